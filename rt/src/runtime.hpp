@@ -1,0 +1,97 @@
+#pragma once
+// The task runtime: a pool of worker threads that run the services'
+// coroutines, and a separate pool for blocking work (files, /proc, archives,
+// hashing, processes) so that blocking never stalls a service.
+
+#include "rt/src/result.hpp"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace tarnik::rt {
+
+namespace asio = boost::asio;
+using Executor = asio::any_io_executor;
+
+class Runtime {
+public:
+    // `workers` threads for the services; the blocking pool is separate.
+    explicit Runtime(std::size_t workers = 4);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Executor executor();
+    // A new strand on the worker pool: one per service, so that a service's
+    // handlers never run at the same time as each other.
+    Executor make_strand();
+
+    // Stops accepting work and waits up to `limit` for running work to end;
+    // what is still pending after that is abandoned. True when all ended.
+    bool shutdown(std::chrono::milliseconds limit);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The process-wide pool for blocking work.
+asio::thread_pool& blocking_pool();
+
+// Logs an exception that escaped a detached task, naming the task.
+void report_task_failure(const std::string& task, std::exception_ptr e);
+
+// Runs a service's coroutine on its own strand, detached. An exception that
+// escapes is logged with the task's name.
+void spawn_service(Runtime& rt, std::string name, asio::awaitable<void> task);
+void spawn_detached(Executor ex, std::string name, asio::awaitable<void> task);
+
+namespace detail {
+template <class R>
+using BlockingValue = std::conditional_t<std::is_void_v<R>, Unit, R>;
+} // namespace detail
+
+// Runs `fn` on the blocking pool and resumes the caller on its own executor.
+// nullopt when the work failed abnormally (threw) or the pool had stopped:
+// the callers turn that into their "failed unexpectedly" error.
+template <class F>
+asio::awaitable<std::optional<detail::BlockingValue<std::invoke_result_t<F&>>>>
+spawn_blocking(F fn) {
+    using R = std::invoke_result_t<F&>;
+    using V = detail::BlockingValue<R>;
+    auto ex = co_await asio::this_coro::executor;
+    // The work is named before the co_await: see HACKING.md.
+    auto work = [f = std::move(fn)]() mutable -> asio::awaitable<std::optional<V>> {
+            try {
+                if constexpr (std::is_void_v<R>) {
+                    f();
+                    co_return V{};
+                } else {
+                    co_return std::optional<V>(f());
+                }
+            } catch (...) {
+                report_task_failure("blocking work", std::current_exception());
+                co_return std::nullopt;
+            }
+        };
+    auto result = co_await asio::co_spawn(blocking_pool().get_executor(), std::move(work),
+                                          asio::bind_executor(ex, asio::use_awaitable));
+    co_return result;
+}
+
+} // namespace tarnik::rt

@@ -1,0 +1,109 @@
+#pragma once
+// The building block of every asynchronous primitive here: one parked
+// completion handler that another thread may wake.
+//
+// A parked handler is woken by posting it to its own executor, never by
+// calling it inline, so that a sender on any thread never runs the waiting
+// coroutine's code. Waits are "readiness" waits: they hand no value over,
+// so a wait that loses a race against a timer (`a || b`) loses nothing.
+
+#include "rt/src/unique_function.hpp"
+
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/cancellation_type.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/system/error_code.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace tarnik::rt {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+namespace detail {
+
+using Wake = UniqueFunction<void(error_code)>;
+
+// Wraps a completion handler so that calling the result posts the handler to
+// its associated executor with the given error code.
+template <class Handler>
+Wake make_wake(Handler&& handler) {
+    auto ex = asio::get_associated_executor(handler);
+    return Wake([h = std::forward<Handler>(handler), ex](error_code ec) mutable {
+        asio::post(ex, [h = std::move(h), ec]() mutable { std::move(h)(ec); });
+    });
+}
+
+// Installs a cancellation handler on the handler's slot that calls
+// `cancel(id)` on the owner (held weakly, so a stale emit is harmless).
+template <class Handler, class Owner>
+void on_cancel(Handler& handler, const std::shared_ptr<Owner>& owner, std::uint64_t id) {
+    auto slot = asio::get_associated_cancellation_slot(handler);
+    if (slot.is_connected()) {
+        slot.assign([w = std::weak_ptr<Owner>(owner), id](asio::cancellation_type type) {
+            if (type == asio::cancellation_type::none)
+                return;
+            if (auto s = w.lock())
+                s->cancel_wait(id);
+        });
+    }
+}
+
+// A state with exactly one parked waiter at a time. `Derived` supplies
+// `bool ready_locked() const` and a `std::mutex mutex`.
+struct SingleWaiter {
+    Wake waiter;
+    std::uint64_t waiter_id = 0;
+    std::uint64_t next_id = 0;
+
+    // Takes the parked waiter out (caller holds the lock) to be woken after
+    // the lock is released.
+    Wake take() {
+        Wake w = std::move(waiter);
+        waiter = nullptr;
+        return w;
+    }
+};
+
+template <class State>
+auto async_ready(std::shared_ptr<State> state) {
+    return asio::async_initiate<decltype(asio::use_awaitable), void(error_code)>(
+        [state](auto handler) mutable {
+            std::unique_lock lk(state->mutex);
+            if (state->ready_locked()) {
+                lk.unlock();
+                make_wake(std::move(handler))(error_code{});
+                return;
+            }
+            auto id = ++state->wait.next_id;
+            on_cancel(handler, state, id);
+            // A second waiter replaces nobody: the primitive is single-consumer.
+            state->wait.waiter = make_wake(std::move(handler));
+            state->wait.waiter_id = id;
+        },
+        asio::use_awaitable);
+}
+
+template <class State>
+void cancel_single(State& s, std::uint64_t id) {
+    Wake w;
+    {
+        std::lock_guard lk(s.mutex);
+        if (!s.wait.waiter || s.wait.waiter_id != id)
+            return;
+        w = s.wait.take();
+    }
+    w(asio::error::operation_aborted);
+}
+
+} // namespace detail
+} // namespace tarnik::rt

@@ -1,0 +1,132 @@
+#include "rt/src/channel.hpp"
+#include "rt/src/oneshot.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace tarnik::rt;
+using namespace boost::asio::experimental::awaitable_operators;
+namespace asio = boost::asio;
+
+namespace {
+template <class F>
+void run_coro(asio::io_context& io, F f) {
+    bool done = false;
+    asio::co_spawn(io, f(), [&](std::exception_ptr e) {
+        done = true;
+        if (e)
+            std::rethrow_exception(e);
+    });
+    io.run();
+    ASSERT_TRUE(done);
+}
+} // namespace
+
+TEST(Channel, ItemsFromManyThreadsArriveInEachSendersOrder) {
+    auto [tx, rx] = channel<std::pair<int, int>>();
+    constexpr int kThreads = 4, kEach = 2000;
+    std::vector<std::thread> ts;
+    for (int t = 0; t < kThreads; ++t)
+        ts.emplace_back([t, tx = tx] {
+            for (int i = 0; i < kEach; ++i)
+                ASSERT_TRUE(tx.send({t, i}));
+        });
+    tx.reset();
+    asio::io_context io;
+    std::vector<int> next(kThreads, 0);
+    int total = 0;
+    run_coro(io, [&, rx = std::move(rx)]() mutable -> asio::awaitable<void> {
+        while (auto item = co_await rx.receive()) {
+            EXPECT_EQ(item->second, next[item->first]++);
+            ++total;
+        }
+    });
+    for (auto& t : ts)
+        t.join();
+    EXPECT_EQ(total, kThreads * kEach);
+}
+
+TEST(Channel, QueuedItemsStillArriveAfterTheLastSenderGoes) {
+    auto [tx, rx] = channel<int>();
+    tx.send(1);
+    tx.send(2);
+    tx.reset();
+    EXPECT_EQ(rx.receive_blocking(), 1);
+    EXPECT_EQ(rx.receive_blocking(), 2);
+    EXPECT_EQ(rx.receive_blocking(), std::nullopt);
+}
+
+TEST(Channel, SendFailsAndDestroysTheItemWhenReceiverHasGone) {
+    auto [tx, rx] = channel<std::shared_ptr<int>>();
+    auto item = std::make_shared<int>(5);
+    std::weak_ptr<int> w = item;
+    tx.send(item);
+    item.reset();
+    rx.close();
+    EXPECT_TRUE(w.expired()) << "queued item must be destroyed with the receiver";
+    EXPECT_FALSE(tx.send(std::make_shared<int>(1)));
+    EXPECT_TRUE(tx.is_closed());
+}
+
+TEST(Channel, ReceiveRacedAgainstATimerLosesNoItem) {
+    // A service loop waits on its channel or a timer; items sent while the
+    // timer wins must still be received later.
+    asio::io_context io;
+    auto [tx, rx] = channel<int>();
+    std::thread producer([tx = tx] {
+        for (int i = 0; i < 500; ++i) {
+            tx.send(i);
+            if (i % 7 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    tx.reset();
+    std::vector<int> got;
+    int timeouts = 0;
+    run_coro(io, [&, rx = std::move(rx)]() mutable -> asio::awaitable<void> {
+        for (;;) {
+            asio::steady_timer t(co_await asio::this_coro::executor, std::chrono::microseconds(30));
+            auto r = co_await (rx.receive() || t.async_wait(asio::use_awaitable));
+            if (r.index() == 0) {
+                auto item = std::get<0>(r);
+                if (!item)
+                    break;
+                got.push_back(*item);
+            } else {
+                ++timeouts;
+            }
+        }
+    });
+    producer.join();
+    ASSERT_EQ(got.size(), 500u);
+    for (int i = 0; i < 500; ++i)
+        EXPECT_EQ(got[i], i);
+}
+
+TEST(Oneshot, DeliversValueOrNulloptWhenSenderDrops) {
+    asio::io_context io;
+    auto [tx, rx] = oneshot<std::string>();
+    auto [tx2, rx2] = oneshot<int>();
+    std::thread t([tx = std::move(tx), tx2 = std::move(tx2)]() mutable {
+        tx.send("hello");
+        // tx2 dropped without a value
+    });
+    run_coro(io, [&]() -> asio::awaitable<void> {
+        EXPECT_EQ(co_await rx.receive(), std::optional<std::string>("hello"));
+        EXPECT_EQ(co_await rx2.receive(), std::nullopt);
+    });
+    t.join();
+}
+
+TEST(Oneshot, SendAfterReceiverGoneReportsFailure) {
+    auto [tx, rx] = oneshot<int>();
+    rx.close();
+    EXPECT_TRUE(tx.is_closed());
+    EXPECT_FALSE(tx.send(3));
+}

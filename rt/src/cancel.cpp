@@ -104,7 +104,9 @@ CancelToken CancelToken::child() const {
     return CancelToken(c);
 }
 
-void CancelToken::cancel() const { s_->cancel(); }
+void CancelToken::cancel() const {
+    s_->cancel();
+}
 
 bool CancelToken::is_cancelled() const {
     std::lock_guard lk(s_->mutex);

@@ -29,18 +29,16 @@ public:
     using value_type = T;
     using error_type = E;
 
-    Result()
-        requires std::is_default_constructible_v<T>
-        : v_(std::in_place_index<0>) {}
+    Result() requires std::is_default_constructible_v<T> : v_(std::in_place_index<0>) {}
     Result(const T& v) : v_(std::in_place_index<0>, v) {}
     Result(T&& v) : v_(std::in_place_index<0>, std::move(v)) {}
     template <class U>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::decay_t<U>, Result> &&
-                 !std::is_same_v<std::decay_t<U>, T>)
-    Result(U&& v) : v_(std::in_place_index<0>, T(std::forward<U>(v))) {}
+    requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, Result> &&
+             !std::is_same_v<std::decay_t<U>, T>) Result(U&& v)
+        : v_(std::in_place_index<0>, T(std::forward<U>(v))) {}
     template <class F>
-        requires std::is_constructible_v<E, F &&>
-    Result(Err<F> e) : v_(std::in_place_index<1>, E(std::move(e.error))) {}
+    requires std::is_constructible_v<E, F&&> Result(Err<F> e)
+        : v_(std::in_place_index<1>, E(std::move(e.error))) {}
 
     static Result failure(E e) { return Result(Err<E>{std::move(e)}); }
 
@@ -97,8 +95,8 @@ public:
     Result() = default;
     Result(Unit) {}
     template <class F>
-        requires std::is_constructible_v<E, F &&>
-    Result(Err<F> e) : e_(std::in_place_index<1>, E(std::move(e.error))) {}
+    requires std::is_constructible_v<E, F&&> Result(Err<F> e)
+        : e_(std::in_place_index<1>, E(std::move(e.error))) {}
     static Result failure(E e) { return Result(Err<E>{std::move(e)}); }
     bool ok() const { return e_.index() == 0; }
     explicit operator bool() const { return ok(); }

@@ -24,9 +24,13 @@ Runtime::~Runtime() {
     }
 }
 
-Executor Runtime::executor() { return impl_->pool.get_executor(); }
+Executor Runtime::executor() {
+    return impl_->pool.get_executor();
+}
 
-Executor Runtime::make_strand() { return asio::make_strand(impl_->pool.get_executor()); }
+Executor Runtime::make_strand() {
+    return asio::make_strand(impl_->pool.get_executor());
+}
 
 bool Runtime::shutdown(std::chrono::milliseconds limit) {
     // thread_pool::join has no time limit, so the join runs on a helper

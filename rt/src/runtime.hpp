@@ -6,14 +6,14 @@
 #include "rt/src/result.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
-#include <boost/asio/bind_executor.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include <chrono>
 #include <exception>
@@ -77,18 +77,18 @@ spawn_blocking(F fn) {
     auto ex = co_await asio::this_coro::executor;
     // The work is named before the co_await: see HACKING.md.
     auto work = [f = std::move(fn)]() mutable -> asio::awaitable<std::optional<V>> {
-            try {
-                if constexpr (std::is_void_v<R>) {
-                    f();
-                    co_return V{};
-                } else {
-                    co_return std::optional<V>(f());
-                }
-            } catch (...) {
-                report_task_failure("blocking work", std::current_exception());
-                co_return std::nullopt;
+        try {
+            if constexpr (std::is_void_v<R>) {
+                f();
+                co_return V{};
+            } else {
+                co_return std::optional<V>(f());
             }
-        };
+        } catch (...) {
+            report_task_failure("blocking work", std::current_exception());
+            co_return std::nullopt;
+        }
+    };
     auto result = co_await asio::co_spawn(blocking_pool().get_executor(), std::move(work),
                                           asio::bind_executor(ex, asio::use_awaitable));
     co_return result;

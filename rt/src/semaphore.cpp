@@ -66,8 +66,7 @@ Permit::~Permit() {
         s_->release();
 }
 
-Semaphore::Semaphore(std::size_t permits)
-    : s_(std::make_shared<detail::SemaphoreState>(permits)) {}
+Semaphore::Semaphore(std::size_t permits) : s_(std::make_shared<detail::SemaphoreState>(permits)) {}
 
 namespace {
 // Completing with success means a permit was handed to us (either taken here

@@ -33,7 +33,9 @@ TEST(CancelToken, CallbacksRunOnceAndUnregisterWhenDropped) {
     CancelToken t;
     int fired = 0, dropped_fired = 0;
     auto keep = t.on_cancel([&] { ++fired; });
-    { auto gone = t.on_cancel([&] { ++dropped_fired; }); }
+    {
+        auto gone = t.on_cancel([&] { ++dropped_fired; });
+    }
     t.cancel();
     t.cancel();
     EXPECT_EQ(fired, 1);

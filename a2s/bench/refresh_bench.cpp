@@ -1,0 +1,146 @@
+// Refreshing 1,000 servers against a loopback stand-in that answers every
+// request after a fixed delay. With the querier's bound of 32 exchanges in
+// flight, the ideal is ceil(1000 / 32) rounds of one delay each; the
+// benchmark prints the wall time as a ratio to that ideal.
+
+#include "a2s/src/querier.hpp"
+#include "a2s/src/refresh.hpp"
+#include "a2s/src/task_group.hpp"
+#include "a2s/tests/support/harness.hpp"
+#include "a2s/tests/support/manual_clock.hpp"
+#include "a2s/tests/support/packet.hpp"
+#include "a2s/tests/support/udp_stand_in.hpp"
+#include "db/src/servers_edit.hpp"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <random>
+
+using namespace tarnik;
+using namespace tarnik::a2s;
+using namespace tarnik::a2s::testing;
+using namespace std::chrono_literals;
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr std::size_t servers = 1000;
+constexpr auto delay = 25ms;
+
+double ideal_ms(std::size_t bound) {
+    const auto rounds = (servers + bound - 1) / bound;
+    return static_cast<double>(rounds) * static_cast<double>(delay.count());
+}
+
+void report(benchmark::State& state, const char* what, double wall_ms, std::size_t bound) {
+    const double ratio = wall_ms / ideal_ms(bound);
+    state.counters["wall_ms"] = wall_ms;
+    state.counters["ratio"] = ratio;
+    std::printf("%s: %zu servers in %.0f ms, ratio %.3f to ceil(%zu / %zu) x %lld ms\n", what,
+                servers, wall_ms, ratio, servers, bound, static_cast<long long>(delay.count()));
+}
+
+DayzBlock one_mod() {
+    DayzBlock b;
+    b.mods = {{1, 2, "m"}};
+    return b;
+}
+
+// The refresher's shape without the store: INFO of every server, at most 64
+// steps at once, through one querier.
+asio::awaitable<std::size_t> query_all(Querier q, SocketAddr at) {
+    auto ex = co_await asio::this_coro::executor;
+    rt::CancelToken token;
+    TaskGroup<Queried<InfoReply>> steps(ex, token);
+    std::size_t next = 0, answered = 0;
+    const auto start_more = [&] {
+        for (; next < servers && steps.running() < 64; ++next)
+            steps.spawn(next, query_info(q, at, steps.token()));
+    };
+    start_more();
+    while (auto done = co_await steps.next()) {
+        start_more();
+        if (done->value && *done->value)
+            ++answered;
+    }
+    co_return answered;
+}
+
+void BM_QueryThousandServers(benchmark::State& state) {
+    spdlog::set_level(spdlog::level::warn);
+    rt::Runtime& rt = test_runtime();
+    UdpStandIn server(scripted_server({.info = info_reply(), .delay = delay}));
+    const auto q = new_querier({});
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto answered = run(rt, query_all(q, server.addr()));
+        const std::chrono::duration<double, std::milli> wall =
+            std::chrono::steady_clock::now() - t0;
+        if (answered != servers)
+            state.SkipWithError("not every server answered");
+        report(state, "querier", wall.count(), q.config().concurrency);
+    }
+}
+BENCHMARK(BM_QueryThousandServers)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A whole timed pass of the refresher over 1,000 saved servers whose mod
+// lists are fresh (INFO only), with the store's read and batch write.
+void BM_RefreshPassOfThousandServers(benchmark::State& state) {
+    spdlog::set_level(spdlog::level::warn);
+    rt::Runtime& rt = test_runtime();
+    UdpStandIn server(scripted_server({.info = info_reply(),
+                                       .rules = rules_reply({}, one_mod()),
+                                       .challenge_rules = false,
+                                       .delay = delay}));
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / fmt::format("tarnik-bench-{}", rd());
+    std::filesystem::create_directories(dir);
+    auto db = run(rt, db::open_database_service(dir / "client.db", 2));
+    if (!db) {
+        state.SkipWithError("the database couldn't be opened");
+        return;
+    }
+    for (std::size_t i = 0; i < servers; ++i)
+        (void)run(rt, db::add_server(*db, {"127.0.0.1", static_cast<std::uint16_t>(2302 + i),
+                                           server.port(), "bench", db::NameSource::Server,
+                                           std::nullopt}));
+    auto clock = std::make_shared<ManualClock>();
+    auto [req_tx, req_rx] = rt::channel<RefreshRequest>();
+    auto [feed_tx, feed_rx] = rt::channel<RefreshFeed>();
+    rt::CancelToken shutdown;
+    const auto q = new_querier({});
+    QueryServices services;
+    services.querier = q;
+    auto task = asio::co_spawn(
+        rt.make_strand(),
+        refresh_task({60s, *db, services, std::move(req_rx), std::move(feed_tx), shutdown, clock}),
+        asio::use_future);
+    const auto pass_end = [&] {
+        for (;;) {
+            auto m = feed_rx.receive_blocking();
+            if (!m || std::holds_alternative<NextRefreshAt>(*m))
+                return;
+        }
+    };
+    pass_end(); // the first pass also reads every mod list
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        clock->advance(60s);
+        pass_end();
+        const std::chrono::duration<double, std::milli> wall =
+            std::chrono::steady_clock::now() - t0;
+        report(state, "refresh pass", wall.count(), q.config().concurrency);
+    }
+    shutdown.cancel();
+    task.get();
+    run(rt, db::stop_database_service(*db));
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_RefreshPassOfThousandServers)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

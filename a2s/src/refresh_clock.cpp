@@ -1,0 +1,35 @@
+#include "a2s/src/refresh_clock.hpp"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <limits>
+
+namespace tarnik::a2s {
+
+namespace {
+
+class SystemClock final : public RefreshClock {
+public:
+    TimePoint now() const override { return std::chrono::steady_clock::now(); }
+
+    std::int64_t unix_ms() const override {
+        const auto since = std::chrono::system_clock::now().time_since_epoch();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+        return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
+    }
+
+    boost::asio::awaitable<void> sleep_until(TimePoint deadline) override {
+        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, deadline);
+        co_await timer.async_wait(boost::asio::use_awaitable);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<RefreshClock> system_refresh_clock() {
+    return std::make_shared<SystemClock>();
+}
+
+} // namespace tarnik::a2s

@@ -1,0 +1,209 @@
+#include "a2s/src/refresh.hpp"
+#include "a2s/src/task_group.hpp"
+#include "db/src/servers.hpp"
+#include "db/src/servers_query.hpp"
+#include "rt/src/log.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/this_coro.hpp>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace tarnik::a2s {
+
+namespace asio = boost::asio;
+using namespace asio::experimental::awaitable_operators;
+
+namespace {
+
+auto logger() {
+    return tarnik::log::get("tarnik::refresh");
+}
+
+constexpr std::size_t steps_at_once = 64;
+constexpr auto shortest_interval = std::chrono::seconds(30);
+
+// The pass to run next: the timer's (all servers, not manual) or one asked
+// for (manual; no ids meaning all servers).
+struct Pending {
+    bool manual = false;
+    std::set<std::int64_t> ids;
+};
+
+struct State {
+    RefreshSetup setup;
+    std::chrono::nanoseconds interval;
+    RefreshClock::TimePoint next_due;
+    std::optional<Pending> pending;
+    std::map<std::int64_t, ServerEndpoint> endpoints;
+};
+
+std::chrono::nanoseconds raised(std::chrono::nanoseconds d) {
+    return d <= shortest_interval ? std::chrono::nanoseconds(shortest_interval) : d;
+}
+
+// `base` plus `d` in whole milliseconds; nothing added when that does not
+// fit.
+std::int64_t unix_after(std::int64_t base, std::chrono::nanoseconds d) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    if (ms <= 0)
+        return base;
+    if (base > std::numeric_limits<std::int64_t>::max() - ms)
+        return base;
+    return base + ms;
+}
+
+void send(const State& s, RefreshFeed message) {
+    // A list service that has gone drops the message; the refresher goes on.
+    (void)s.setup.feed.send(std::move(message));
+}
+
+void set_interval(State& s, std::chrono::nanoseconds d) {
+    s.interval = raised(d);
+    s.next_due = s.setup.clock->now() +
+                 std::chrono::duration_cast<RefreshClock::TimePoint::duration>(s.interval);
+}
+
+// Requests that arrived during a pass, folded into `pending`.
+void fold_requests(State& s, const std::set<std::int64_t>& pass_ids) {
+    const bool pass_was_all = pass_ids.empty();
+    while (auto r = s.setup.requests.try_receive()) {
+        switch (r->kind) {
+        case RefreshRequest::Kind::Every:
+            set_interval(s, r->every);
+            break;
+        case RefreshRequest::Kind::All:
+            if (!pass_was_all)
+                s.pending = Pending{true, {}};
+            break;
+        case RefreshRequest::Kind::One:
+            if (pass_was_all || pass_ids.contains(r->server_id))
+                break;
+            if (!s.pending)
+                s.pending = Pending{true, {r->server_id}};
+            else if (!s.pending->ids.empty())
+                s.pending->ids.insert(r->server_id);
+            break;
+        }
+    }
+}
+
+asio::awaitable<void> run_pass(State& s) {
+    auto ex = co_await asio::this_coro::executor;
+    const Pending pass = std::move(*s.pending);
+    s.pending.reset();
+    const auto started = s.setup.clock->now();
+
+    std::vector<db::SavedServer> servers;
+    if (auto loaded = co_await db::load_saved_servers(s.setup.db))
+        servers = std::move(*loaded);
+    else
+        logger()->error("the saved servers couldn't be read for a refresh: {}",
+                        loaded.error().display());
+    if (!pass.ids.empty())
+        std::erase_if(servers, [&](const auto& srv) { return !pass.ids.contains(srv.id); });
+
+    PassStarted started_msg{{}, pass.manual};
+    for (const auto& srv : servers)
+        started_msg.server_ids.push_back(srv.id);
+    send(s, std::move(started_msg));
+
+    std::vector<RefreshJob> jobs;
+    for (auto& srv : servers) {
+        auto ep = endpoint_from_server(srv);
+        if (auto it = s.endpoints.find(srv.id); it != s.endpoints.end()) {
+            if (it->second.host == srv.address && it->second.game_port == srv.game_port)
+                ep = std::move(it->second);
+            s.endpoints.erase(it);
+        }
+        jobs.push_back({std::move(srv), std::move(ep)});
+    }
+
+    std::vector<db::QueryResult> batch;
+    bool rules_read = false;
+    {
+        TaskGroup<StepResult> steps(ex, s.setup.shutdown);
+        std::size_t next = 0;
+        const auto start_more = [&] {
+            while (next < jobs.size() && steps.running() < steps_at_once) {
+                steps.spawn(next, refresh_server(std::move(jobs[next]), s.setup.services,
+                                                 pass.manual, steps.token(), s.setup.clock));
+                ++next;
+            }
+        };
+        start_more();
+        while (auto done = co_await steps.next()) {
+            start_more();
+            if (!done->value)
+                continue; // cancelled by shutdown, or failed: the endpoint is forgotten
+            auto& step = *done->value;
+            s.endpoints.insert_or_assign(step.server_id, std::move(step.endpoint));
+            if (!step.outcome)
+                continue;
+            if (step.new_query_port) {
+                auto saved = co_await db::set_server_query_port(s.setup.db, step.server_id,
+                                                                *step.new_query_port);
+                if (!saved)
+                    logger()->warn("the new query port couldn't be saved: {} server={}",
+                                   saved.error().display(), step.server_id);
+            }
+            if (step.outcome->mods)
+                rules_read = true;
+            batch.push_back(query_record(*step.outcome));
+            send(s, ServerRefreshed{std::move(*step.outcome)});
+        }
+    }
+
+    if (auto stored = co_await db::store_query_result(s.setup.db, std::move(batch)); !stored)
+        logger()->error("the refresh pass couldn't be stored: {}", stored.error().display());
+    if (pass.ids.empty())
+        s.next_due =
+            started + std::chrono::duration_cast<RefreshClock::TimePoint::duration>(s.interval);
+    fold_requests(s, pass.ids);
+    const auto left = s.next_due - s.setup.clock->now();
+    send(s, NextRefreshAt{unix_after(s.setup.clock->unix_ms(),
+                                     std::max(left, RefreshClock::TimePoint::duration::zero())),
+                          rules_read});
+}
+
+} // namespace
+
+asio::awaitable<void> refresh_task(RefreshSetup setup) {
+    State s{std::move(setup), {}, {}, Pending{false, {}}, {}};
+    s.interval = s.setup.interval;
+    s.next_due = s.setup.clock->now();
+    for (;;) {
+        if (s.pending) {
+            co_await run_pass(s);
+            continue;
+        }
+        auto woke = co_await (s.setup.requests.receive() || s.setup.shutdown.cancelled() ||
+                              s.setup.clock->sleep_until(s.next_due));
+        if (woke.index() == 1)
+            co_return;
+        if (woke.index() == 2) {
+            s.pending = Pending{false, {}};
+            continue;
+        }
+        auto& request = std::get<0>(woke);
+        if (!request)
+            co_return; // the list service has gone
+        switch (request->kind) {
+        case RefreshRequest::Kind::Every:
+            set_interval(s, request->every);
+            send(s, NextRefreshAt{unix_after(s.setup.clock->unix_ms(), s.interval), false});
+            break;
+        case RefreshRequest::Kind::All:
+            s.pending = Pending{true, {}};
+            break;
+        case RefreshRequest::Kind::One:
+            s.pending = Pending{true, {request->server_id}};
+            break;
+        }
+    }
+}
+
+} // namespace tarnik::a2s

@@ -1,0 +1,66 @@
+#pragma once
+// A refresher clock that only moves when the test moves it.
+
+#include "a2s/src/refresh_clock.hpp"
+#include "rt/src/oneshot.hpp"
+
+#include <mutex>
+#include <vector>
+
+namespace tarnik::a2s::testing {
+
+class ManualClock final : public RefreshClock {
+public:
+    TimePoint now() const override {
+        std::lock_guard lk(mutex_);
+        return now_;
+    }
+    std::int64_t unix_ms() const override {
+        std::lock_guard lk(mutex_);
+        return unix_ms_;
+    }
+    boost::asio::awaitable<void> sleep_until(TimePoint deadline) override {
+        rt::OneshotReceiver<int> rx;
+        {
+            std::lock_guard lk(mutex_);
+            if (deadline <= now_)
+                co_return;
+            auto [tx, r] = rt::oneshot<int>();
+            waiters_.push_back({deadline, std::move(tx)});
+            rx = std::move(r);
+        }
+        co_await rx.receive();
+    }
+
+    // Moves both clocks on and wakes the sleepers whose time has come.
+    void advance(std::chrono::milliseconds d) {
+        std::vector<Waiter> due;
+        {
+            std::lock_guard lk(mutex_);
+            now_ += d;
+            unix_ms_ += d.count();
+            for (auto it = waiters_.begin(); it != waiters_.end();) {
+                if (it->at <= now_) {
+                    due.push_back(std::move(*it));
+                    it = waiters_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (auto& w : due)
+            w.tx.send(1);
+    }
+
+private:
+    struct Waiter {
+        TimePoint at;
+        rt::OneshotSender<int> tx;
+    };
+    mutable std::mutex mutex_;
+    TimePoint now_{std::chrono::hours(1000)};
+    std::int64_t unix_ms_ = 1'700'000'000'000;
+    std::vector<Waiter> waiters_;
+};
+
+} // namespace tarnik::a2s::testing

@@ -1,0 +1,24 @@
+#pragma once
+// Paths and quoting taken from the environment for the desktop's files.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnik::app {
+
+// APPIMAGE when it is set, not empty and absolute.
+std::optional<std::filesystem::path> appimage_path();
+
+// The variable's value when it is set, not empty and absolute; else HOME
+// joined with the fallback; none when HOME is not set either.
+std::optional<std::filesystem::path> home_env_path(const char* variable,
+                                                   const std::filesystem::path& fallback);
+
+// A text quoted for a desktop entry's Exec line: bare (with every percent
+// sign doubled) unless it holds a blank or a shell-special character; then
+// in double quotes with '"', '$', '\' and '`' escaped by a backslash.
+std::string shell_quote(std::string_view text);
+
+} // namespace tarnik::app

@@ -1,0 +1,17 @@
+#pragma once
+// Replacing a file's contents whole: the new contents go to a temporary file
+// beside it that is then renamed over it, so a reader never sees half a file.
+
+#include "rt/src/result.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tarnik::app {
+
+// The error is "writing <path>: <cause>".
+Result<void, std::string> replace_file(const std::filesystem::path& path,
+                                       std::string_view contents);
+
+} // namespace tarnik::app

@@ -1,0 +1,17 @@
+// A later start in a process of its own: hands its link to the running
+// instance for a data folder. Arguments: the data folder, then the start's
+// arguments. Exit status 0 when the link was taken, 3 when not.
+
+#include "app/src/single_instance.hpp"
+#include "app/src/start_link.hpp"
+#include "app/src/start_options.hpp"
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return 2;
+    auto args = tarnik::app::arguments_after_program(argc, argv);
+    std::vector<std::string> start_args(args.begin() + 1, args.end());
+    auto link = tarnik::app::find_start_link(start_args);
+    auto name = tarnik::app::single_instance_socket_name(args[0]);
+    return tarnik::app::hand_over_link(name, link) ? 0 : 3;
+}

@@ -1,0 +1,222 @@
+#include "app/src/single_instance.hpp"
+#include "rt/src/runtime.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+using namespace tarnik::app;
+using tarnik::app::test::ScopedEnv;
+using tarnik::app::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the peer program (a later start) and gives its exit status.
+int run_peer(const std::vector<std::string>& args, const fs::path& cwd = fs::current_path()) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(cwd.c_str()) != 0)
+            ::_exit(5);
+        std::vector<char*> argv;
+        std::string prog = TARNIK_HANDOVER_PEER;
+        argv.push_back(prog.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(prog.c_str(), argv.data());
+        ::_exit(6);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<StartLink> wait_for_link(tarnik::rt::Receiver<StartLink>& rx,
+                                       std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (auto l = rx.try_receive())
+            return l;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+}
+
+UniqueFd connect_to(const fs::path& path) {
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
+        return UniqueFd();
+    return fd;
+}
+
+struct Primary {
+    tarnik::rt::Runtime rt{2};
+    tarnik::rt::Receiver<StartLink> rx;
+    explicit Primary(UniqueFd listener, ListenerLimits limits = {}) {
+        auto [tx, r] = tarnik::rt::channel<StartLink>();
+        rx = std::move(r);
+        tarnik::rt::spawn_detached(rt.executor(), "link listener",
+                                   link_listener_task(std::move(listener), std::move(tx), limits));
+    }
+};
+
+class SingleInstance : public ::testing::Test {
+protected:
+    TempDir runtime_dir;
+    ScopedEnv env{"XDG_RUNTIME_DIR", runtime_dir.path().string()};
+    fs::path data = runtime_dir / "Data Folder";
+};
+
+} // namespace
+
+TEST(SingleInstanceName, IsAHashOfTheLowerCasedDataFolder) {
+    EXPECT_EQ(fnv1a64(""), 0xcbf29ce484222325ULL);
+    EXPECT_EQ(fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
+    auto name = single_instance_socket_name("/home/u/.local/share/Tarnik");
+    EXPECT_EQ(name, single_instance_socket_name("/HOME/U/.local/share/tarnik"));
+    EXPECT_EQ(name, "tarnik4-" + fmt::format("{:016x}", fnv1a64("/home/u/.local/share/tarnik")));
+    EXPECT_NE(name, single_instance_socket_name("/home/u/.local/share/tarnik-other"));
+    EXPECT_EQ(single_instance_socket_name("/d/\xc3\x89T\xc3\x89"),
+              single_instance_socket_name("/d/\xc3\xa9t\xc3\xa9"));
+    EXPECT_EQ(single_instance_socket_name("/d/\xff").size(), 24u);
+}
+
+TEST_F(SingleInstance, TheSocketFolderIsPrivateToThisUser) {
+    auto dir = prepare_single_instance_folder();
+    ASSERT_TRUE(dir) << dir.error();
+    EXPECT_EQ(dir->parent_path(), runtime_dir.path());
+    struct stat st {};
+    ASSERT_EQ(::stat(dir->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ::chmod(dir->c_str(), 0777);
+    ASSERT_TRUE(prepare_single_instance_folder());
+    ::stat(dir->c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "an open folder of ours is closed again";
+
+    fs::remove(*dir);
+    fs::create_directory(runtime_dir / "elsewhere");
+    fs::create_directory_symlink(runtime_dir / "elsewhere", *dir);
+    EXPECT_FALSE(prepare_single_instance_folder()) << "a link in its place is not followed";
+    EXPECT_FALSE(bind_single_instance("tarnik4-0000000000000000"));
+    EXPECT_FALSE(hand_over_link("tarnik4-0000000000000000", std::nullopt));
+}
+
+TEST_F(SingleInstance, LaterStartsHandTheirLinksToThePrimaryInAnotherProcess) {
+    auto name = single_instance_socket_name(data);
+    EXPECT_EQ(run_peer({data.string(), "tnk://server?ip=1.2.3.4"}), 3) << "no primary yet";
+    auto listener = bind_single_instance(name);
+    ASSERT_TRUE(listener) << listener.error();
+    Primary primary(std::move(*listener));
+
+    EXPECT_EQ(run_peer({data.string(), "--tray", "tnk://server?ip=1.2.3.4"}), 0);
+    EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://server?ip=1.2.3.4"));
+
+    EXPECT_EQ(run_peer({data.string()}), 0) << "a start without a link still reaches it";
+    EXPECT_EQ(wait_for_link(primary.rx), StartLink::show());
+
+    TempDir cwd;
+    tarnik::app::test::write_file(cwd / "my server.tnk", "{}");
+    EXPECT_EQ(run_peer({data.string(), "my server.tnk"}, cwd.path()), 0);
+    EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_file(cwd / "my server.tnk"));
+
+    // Another data folder is another instance; the same folder in other case is not.
+    EXPECT_EQ(run_peer({(runtime_dir / "other").string(), "tnk://x.y"}), 3);
+    std::string upper = data.string();
+    for (auto& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(run_peer({upper, "tnk://x.y"}), 0);
+    EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://x.y"));
+}
+
+TEST_F(SingleInstance, AStaleSocketIsReplacedButNothingElseIsRemoved) {
+    auto name = single_instance_socket_name(data);
+    auto path = single_instance_socket_path(name);
+    {
+        auto crashed = bind_single_instance(name); // a primary that died
+        ASSERT_TRUE(crashed);
+    }
+    ASSERT_TRUE(fs::is_socket(path));
+    EXPECT_FALSE(hand_over_link(name, std::nullopt)) << "the connection is refused";
+    auto again = bind_single_instance(name);
+    ASSERT_TRUE(again) << again.error();
+    again->reset();
+
+    fs::remove(path);
+    tarnik::app::test::write_file(runtime_dir / "precious", "keep me");
+    fs::create_symlink(runtime_dir / "precious", path);
+    EXPECT_FALSE(bind_single_instance(name));
+    EXPECT_EQ(tarnik::app::test::read_file(runtime_dir / "precious"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(path));
+}
+
+TEST_F(SingleInstance, IdleOversizedOrGarbledPeersCannotBlockTheHandover) {
+    auto name = single_instance_socket_name(data);
+    auto listener = bind_single_instance(name);
+    ASSERT_TRUE(listener);
+    Primary primary(std::move(*listener), ListenerLimits{1024, std::chrono::milliseconds(200)});
+    auto path = single_instance_socket_path(name);
+
+    UniqueFd idle = connect_to(path); // connects and never writes or closes
+    ASSERT_TRUE(idle);
+    UniqueFd big = connect_to(path);
+    std::string junk(4096, 'a');
+    ::send(big.get(), junk.data(), junk.size(), MSG_NOSIGNAL);
+    big.reset();
+    UniqueFd garbled = connect_to(path);
+    ::send(garbled.get(), "tnk://\xff\xfe\n", 9, MSG_NOSIGNAL);
+    garbled.reset();
+
+    EXPECT_EQ(run_peer({data.string(), "tnk://after"}), 0);
+    EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://after"))
+        << "only the well-formed link arrives";
+    EXPECT_FALSE(wait_for_link(primary.rx, std::chrono::milliseconds(100)));
+}
+
+TEST_F(SingleInstance, PeersOfAnotherUserAreRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    // A listener reachable by everyone, so that only the credential check stands.
+    TempDir open_dir;
+    ::chmod(open_dir.path().c_str(), 0777);
+    auto path = open_dir / "s.sock";
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    ASSERT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ::chmod(path.c_str(), 0777);
+    ASSERT_EQ(::listen(fd.get(), 4), 0);
+    Primary primary(std::move(fd));
+
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(7);
+        UniqueFd c = connect_to(path);
+        if (!c)
+            ::_exit(8);
+        ::send(c.get(), "tnk://intruder\n", 15, MSG_NOSIGNAL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    UniqueFd own = connect_to(path);
+    ::send(own.get(), "tnk://own\n", 10, MSG_NOSIGNAL);
+    own.reset();
+    EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://own"));
+    EXPECT_FALSE(wait_for_link(primary.rx, std::chrono::milliseconds(100)));
+}

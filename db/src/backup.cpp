@@ -1,0 +1,439 @@
+#include "db/src/backup.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+namespace tarnik::db {
+
+namespace asio = boost::asio;
+
+namespace {
+
+// What a setup backup never carries: caches, machine-bound records, secrets
+// and the paths of this installation. Emptied in this order.
+constexpr std::array<const char*, 14> kNotCarried = {
+    "mod_backup",    "mod_pbo_key",      "mod_pbo",        "mod_hash",    "mod_last_used",
+    "workshop_item", "unsubscribed_mod", "takeover_count", "takeover",    "last_session",
+    "secret",        "discover_listing", "discover_state", "path_setting"};
+
+// The per-account settings tables whose global and account rows an import
+// replaces, in this order.
+constexpr std::array<const char*, 9> kAccountSettings = {
+    "launch_option_setting",  "mod_fix_setting", "mouse_setting", "discord_account_setting",
+    "account_notice_setting", "servers_view",    "mods_view",     "player_setting",
+    "discover_view"};
+
+std::string sql_name(std::string_view name) {
+    std::string out = "\"";
+    for (char ch : name) {
+        if (ch == '"')
+            out += '"';
+        out += ch;
+    }
+    out += '"';
+    return out;
+}
+
+// The path as UTF-8 text, with byte sequences that are not UTF-8 replaced by
+// U+FFFD.
+std::string path_text(const std::filesystem::path& p) {
+    const std::string& in = p.native();
+    std::string out;
+    out.reserve(in.size());
+    std::size_t i = 0;
+    while (i < in.size()) {
+        auto b0 = static_cast<unsigned char>(in[i]);
+        std::size_t n = b0 < 0x80             ? 1
+                        : (b0 & 0xE0) == 0xC0 ? 2
+                        : (b0 & 0xF0) == 0xE0 ? 3
+                        : (b0 & 0xF8) == 0xF0 ? 4
+                                              : 0;
+        bool valid = n > 0 && i + n <= in.size();
+        char32_t cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            auto b = static_cast<unsigned char>(in[i + k]);
+            if ((b & 0xC0) != 0x80)
+                valid = false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
+        if (valid &&
+            ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) ||
+             (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)))
+            valid = false;
+        if (valid) {
+            out.append(in, i, n);
+            i += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string sql_number_or_null(const std::optional<std::int64_t>& v) {
+    return v ? std::to_string(*v) : std::string("NULL");
+}
+
+DbResult<SetupContents> prepare_setup_copy_now(const std::filesystem::path& copy,
+                                               const std::vector<ExportedPassword>& passwords) {
+    auto opened = Connection::open(copy.string(), kOpenReadWrite);
+    if (!opened)
+        return err(std::move(opened).error());
+    Connection c = std::move(opened).value();
+    try {
+        c.exec("PRAGMA foreign_keys = ON");
+        for (const char* table : kNotCarried)
+            if (attached_table_exists(c, "main", table))
+                c.exec(fmt::format("DELETE FROM {}", sql_name(table)));
+        c.exec("CREATE TABLE export_secret (kind TEXT NOT NULL, server_id INTEGER, "
+               "value TEXT NOT NULL) STRICT;");
+        auto ins = c.prepare("INSERT INTO export_secret (kind, server_id, value) "
+                             "VALUES ('server_password', ?1, ?2)");
+        for (const auto& p : passwords) {
+            ins.reset();
+            ins.bind_all(p.server_id, p.password);
+            ins.run();
+        }
+        ins = Statement();
+        c.exec("VACUUM");
+        c.execute("ATTACH DATABASE ?1 AS src", path_text(copy));
+        SetupContents counts;
+        try {
+            counts = count_setup_contents(c);
+        } catch (DbException&) {
+            (void)c.try_exec("DETACH DATABASE src");
+            throw;
+        }
+        c.exec("DETACH DATABASE src");
+        return counts;
+    } catch (DbException& e) {
+        return err(std::move(e.error));
+    }
+}
+
+void merge_servers(Connection& c, bool with_passwords, SetupImportOutcome& out) {
+    auto group_columns = common_columns(c, "server_group", {"id"});
+    std::string list;
+    for (const auto& col : group_columns)
+        list += (list.empty() ? "" : ", ") + sql_name(col);
+    c.exec(fmt::format("INSERT OR IGNORE INTO main.server_group ({0}) SELECT {0} FROM "
+                       "src.server_group",
+                       list));
+
+    std::vector<std::int64_t> to_add;
+    auto q =
+        c.prepare("SELECT s.id FROM src.server s WHERE NOT EXISTS (SELECT 1 FROM main.server t "
+                  "WHERE t.address = s.address COLLATE NOCASE AND t.game_port = s.game_port)");
+    while (q.step())
+        to_add.push_back(q.i64(0));
+    q = Statement();
+
+    const ColumnSubstitution group{"group_id",
+                                   "(SELECT g.id FROM main.server_group g JOIN src.server_group sg "
+                                   "ON sg.name = g.name WHERE sg.id = s.group_id)"};
+    auto map = c.prepare("INSERT INTO map_server (src, dst) VALUES (?1, ?2)");
+    for (auto id : to_add) {
+        copy_rows(c, "server", {"id", "group_id"}, group, fmt::format("WHERE s.id = {}", id));
+        auto dst = c.last_insert_rowid();
+        map.reset();
+        map.bind_all(id, dst);
+        map.run();
+        out.new_server_ids.push_back(dst);
+        ++out.servers;
+    }
+
+    const ColumnSubstitution server{"server_id",
+                                    "(SELECT dst FROM map_server WHERE src = s.server_id)"};
+    for (const char* table : {"server_last_known", "server_mod", "server_key"})
+        if (attached_table_exists(c, "src", table))
+            copy_rows(c, table, {"server_id"}, server,
+                      "WHERE s.server_id IN (SELECT src FROM map_server)");
+
+    // A copied server's password is not in this keyring.
+    c.exec(
+        "UPDATE main.server SET password_state = 'none' WHERE id IN (SELECT dst FROM map_server) "
+        "AND password_state = 'stored'");
+
+    if (with_passwords && attached_table_exists(c, "src", "export_secret")) {
+        auto s = c.prepare("SELECT m.dst, e.value FROM src.export_secret e JOIN map_server m "
+                           "ON m.src = e.server_id WHERE e.kind = 'server_password'");
+        while (s.step())
+            out.passwords.push_back({s.i64(0), s.text(1)});
+    }
+}
+
+void merge_profiles(Connection& c, SetupImportOutcome& out) {
+    struct Added {
+        std::int64_t src;
+        std::optional<std::int64_t> src_parent;
+    };
+    std::vector<Added> to_add;
+    auto q =
+        c.prepare("SELECT p.id, p.parent_template_id FROM src.offline_profile p "
+                  "WHERE NOT EXISTS (SELECT 1 FROM main.offline_profile m WHERE m.name = p.name) "
+                  "ORDER BY p.parent_template_id IS NOT NULL, p.id");
+    while (q.step())
+        to_add.push_back({q.i64(0), q.opt_i64(1)});
+    q = Statement();
+
+    const ColumnSubstitution parent{
+        "parent_template_id", "(SELECT dst FROM map_profile WHERE src = s.parent_template_id)"};
+    auto map = c.prepare("INSERT INTO map_profile (src, dst) VALUES (?1, ?2)");
+    for (const auto& p : to_add) {
+        copy_rows(c, "offline_profile", {"id", "parent_template_id", "server_id", "group_id"},
+                  parent, fmt::format("WHERE s.id = {}", p.src));
+        map.reset();
+        map.bind_all(p.src, c.last_insert_rowid());
+        map.run();
+        ++out.offline_profiles;
+    }
+    copy_rows(
+        c, "offline_profile_mod", {"profile_id"},
+        ColumnSubstitution{"profile_id", "(SELECT dst FROM map_profile WHERE src = s.profile_id)"},
+        "WHERE s.profile_id IN (SELECT src FROM map_profile)");
+
+    // A variant whose modpack was not added (its name is taken here) loses
+    // its parent; it keeps the modpack's mods ahead of its own, as a variant
+    // does whose modpack goes away, so that it still loads what it was built on.
+    auto orphan_mods = c.prepare(
+        "INSERT INTO main.offline_profile_mod (profile_id, sort_order, workshop_id, local_path, "
+        "local_display_name) SELECT ?3, m.sort_order - 100000, m.workshop_id, m.local_path, "
+        "m.local_display_name FROM src.offline_profile_mod m WHERE m.profile_id = ?1 AND "
+        "(m.workshop_id = 0 OR NOT EXISTS (SELECT 1 FROM src.offline_profile_mod x "
+        "WHERE x.profile_id = ?2 AND x.workshop_id = m.workshop_id))");
+    for (const auto& p : to_add) {
+        if (!p.src_parent)
+            continue;
+        if (c.query_optional<std::int64_t>("SELECT dst FROM map_profile WHERE src = ?1",
+                                           *p.src_parent))
+            continue;
+        auto dst = c.query_one<std::int64_t>("SELECT dst FROM map_profile WHERE src = ?1", p.src);
+        orphan_mods.reset();
+        orphan_mods.bind_all(*p.src_parent, p.src, dst);
+        orphan_mods.run();
+    }
+}
+
+void merge_overlays(Connection& c, SetupImportOutcome& out) {
+    if (c.query_one<std::int64_t>("SELECT count(*) = 0 FROM main.overlay_item WHERE server_id IS "
+                                  "NULL AND group_id IS NULL AND profile_id IS NULL") != 0)
+        out.overlay_items +=
+            copy_rows(c, "overlay_item", {}, std::nullopt,
+                      "WHERE s.server_id IS NULL AND s.group_id IS NULL AND s.profile_id IS NULL");
+    out.overlay_items += copy_rows(
+        c, "overlay_item", {"server_id"},
+        ColumnSubstitution{"server_id", "(SELECT dst FROM map_server WHERE src = s.server_id)"},
+        "WHERE s.server_id IN (SELECT src FROM map_server)");
+    out.overlay_items += copy_rows(
+        c, "overlay_item", {"profile_id"},
+        ColumnSubstitution{"profile_id", "(SELECT dst FROM map_profile WHERE src = s.profile_id)"},
+        "WHERE s.profile_id IN (SELECT src FROM map_profile)");
+}
+
+void merge_settings(Connection& c, std::optional<std::int64_t> target,
+                    std::optional<std::int64_t> source) {
+    const std::string to = sql_number_or_null(target);
+    const std::string from = sql_number_or_null(source);
+    for (const char* table : kAccountSettings) {
+        if (!attached_table_exists(c, "src", table))
+            continue;
+        c.exec(fmt::format("DELETE FROM main.{} WHERE account_id IS NULL OR account_id = {}",
+                           sql_name(table), to));
+        std::string condition;
+        if (target) {
+            condition = fmt::format("WHERE s.account_id IS NULL OR s.account_id = {}", from);
+        } else {
+            // Without an account to receive them, the file's global row and
+            // its account row would both become the global row; the global
+            // row wins, and the account row stands in only when it is alone.
+            condition = fmt::format("WHERE s.account_id IS NULL OR (s.account_id = {} AND NOT "
+                                    "EXISTS (SELECT 1 FROM src.{} g WHERE g.account_id IS NULL))",
+                                    from, sql_name(table));
+        }
+        copy_rows(c, table, {"account_id"},
+                  ColumnSubstitution{"account_id",
+                                     fmt::format("CASE WHEN s.account_id IS NULL THEN NULL ELSE {} "
+                                                 "END",
+                                                 to)},
+                  condition);
+    }
+    if (attached_table_exists(c, "src", "appearance_setting")) {
+        c.exec("DELETE FROM main.appearance_setting");
+        copy_rows(c, "appearance_setting", {}, std::nullopt, "");
+    }
+    if (target && source)
+        c.execute("UPDATE main.steam_account SET default_name = (SELECT default_name FROM "
+                  "src.steam_account WHERE id = ?2) WHERE id = ?1 AND (SELECT default_name FROM "
+                  "src.steam_account WHERE id = ?2) IS NOT NULL",
+                  *target, *source);
+}
+
+SetupImportOutcome merge_attached(Connection& c, const SetupImportChoices& choices,
+                                  std::optional<std::int64_t> account) {
+    SetupImportOutcome out;
+    auto source = c.query_optional<std::int64_t>(
+        "SELECT id FROM src.steam_account ORDER BY is_active DESC, id LIMIT 1");
+    c.exec("CREATE TEMP TABLE map_server (src INTEGER PRIMARY KEY, dst INTEGER); "
+           "CREATE TEMP TABLE map_profile (src INTEGER PRIMARY KEY, dst INTEGER);");
+    if (choices.servers)
+        merge_servers(c, choices.passwords, out);
+    if (choices.player_names)
+        out.player_names = c.execute(
+            "INSERT OR IGNORE INTO main.player_name (name) SELECT name FROM src.player_name");
+    if (choices.offline_profiles)
+        merge_profiles(c, out);
+    if (choices.overlay_layouts && attached_table_exists(c, "src", "overlay_item"))
+        merge_overlays(c, out);
+    if (choices.settings)
+        merge_settings(c, account, source);
+    c.exec("DROP TABLE map_server; DROP TABLE map_profile;");
+    return out;
+}
+
+} // namespace
+
+bool attached_table_exists(Connection& c, std::string_view schema, std::string_view table) {
+    auto s =
+        c.query(fmt::format("SELECT 1 FROM {}.sqlite_master WHERE type = 'table' AND name = ?1",
+                            sql_name(schema)),
+                table);
+    return s.step();
+}
+
+std::vector<std::string> table_columns(Connection& c, std::string_view schema,
+                                       std::string_view table) {
+    std::vector<std::string> out;
+    auto s = c.prepare(fmt::format("PRAGMA {}.table_info({})", sql_name(schema), sql_name(table)));
+    while (s.step())
+        out.push_back(s.text(1));
+    return out;
+}
+
+std::vector<std::string> common_columns(Connection& c, std::string_view table,
+                                        const std::vector<std::string>& excluded) {
+    auto theirs = table_columns(c, "src", table);
+    std::vector<std::string> out;
+    for (auto& col : table_columns(c, "main", table)) {
+        if (std::find(theirs.begin(), theirs.end(), col) == theirs.end())
+            continue;
+        if (std::find(excluded.begin(), excluded.end(), col) != excluded.end())
+            continue;
+        out.push_back(std::move(col));
+    }
+    return out;
+}
+
+std::int64_t copy_rows(Connection& c, std::string_view table,
+                       const std::vector<std::string>& excluded,
+                       const std::optional<ColumnSubstitution>& substitution,
+                       std::string_view condition) {
+    std::string columns, values;
+    for (const auto& col : common_columns(c, table, excluded)) {
+        if (!columns.empty()) {
+            columns += ", ";
+            values += ", ";
+        }
+        columns += sql_name(col);
+        values += "s." + sql_name(col);
+    }
+    if (substitution) {
+        if (!columns.empty()) {
+            columns += ", ";
+            values += ", ";
+        }
+        columns += sql_name(substitution->column);
+        values += substitution->expression;
+    }
+    c.exec(fmt::format("INSERT INTO main.{0} ({1}) SELECT {2} FROM src.{0} s {3}", sql_name(table),
+                       columns, values, condition));
+    return c.changes();
+}
+
+SetupContents count_setup_contents(Connection& c) {
+    SetupContents n;
+    n.servers = c.query_one<std::int64_t>("SELECT count(*) FROM src.server");
+    n.servers_already_saved = c.query_one<std::int64_t>(
+        "SELECT count(*) FROM src.server s WHERE EXISTS (SELECT 1 FROM main.server t "
+        "WHERE t.address = s.address COLLATE NOCASE AND t.game_port = s.game_port)");
+    n.player_names = c.query_one<std::int64_t>("SELECT count(*) FROM src.player_name");
+    n.new_player_names = c.query_one<std::int64_t>(
+        "SELECT count(*) FROM src.player_name n WHERE NOT EXISTS (SELECT 1 FROM main.player_name m "
+        "WHERE m.name = n.name)");
+    n.offline_profiles = c.query_one<std::int64_t>("SELECT count(*) FROM src.offline_profile");
+    if (attached_table_exists(c, "src", "overlay_item"))
+        n.overlay_items = c.query_one<std::int64_t>("SELECT count(*) FROM src.overlay_item");
+    if (attached_table_exists(c, "src", "export_secret"))
+        n.export_secrets = c.query_one<std::int64_t>("SELECT count(*) FROM src.export_secret");
+    n.user_version = c.query_one<std::int64_t>("PRAGMA src.user_version");
+    return n;
+}
+
+asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseService& db,
+                                                     std::filesystem::path target) {
+    auto body = [target = path_text(target)](Connection& c) -> DbResult<Unit> {
+        c.execute("VACUUM INTO ?1", target);
+        return Unit{};
+    };
+    co_return co_await db.write_unframed(std::move(body));
+}
+
+asio::awaitable<DbResult<SetupContents>>
+prepare_setup_copy(std::filesystem::path copy, std::vector<ExportedPassword> passwords) {
+    auto work = [copy = std::move(copy), passwords = std::move(passwords)] {
+        return prepare_setup_copy_now(copy, passwords);
+    };
+    auto r = co_await rt::spawn_blocking(std::move(work));
+    if (!r)
+        co_return err(DbError::request_failed());
+    co_return std::move(*r);
+}
+
+asio::awaitable<DbResult<SetupContents>> preview_setup_file(const DatabaseService& db,
+                                                            std::filesystem::path file) {
+    auto body = [file = path_text(file)](Connection& c) -> DbResult<SetupContents> {
+        c.execute("ATTACH DATABASE ?1 AS src", file);
+        DbResult<SetupContents> r = [&]() -> DbResult<SetupContents> {
+            try {
+                return count_setup_contents(c);
+            } catch (DbException& e) {
+                return err(std::move(e.error));
+            }
+        }();
+        if (auto d = c.try_exec("DETACH DATABASE src"); !d)
+            return err(std::move(d).error());
+        return r;
+    };
+    co_return co_await db.write_unframed(std::move(body));
+}
+
+asio::awaitable<DbResult<SetupImportOutcome>>
+merge_setup_database(const DatabaseService& db, std::filesystem::path file,
+                     SetupImportChoices choices, std::optional<std::int64_t> account) {
+    auto body = [file = path_text(file), choices,
+                 account](Connection& c) -> DbResult<SetupImportOutcome> {
+        c.execute("ATTACH DATABASE ?1 AS src", file);
+        DbResult<SetupImportOutcome> r = [&]() -> DbResult<SetupImportOutcome> {
+            try {
+                c.exec("BEGIN");
+                auto out = merge_attached(c, choices, account);
+                c.exec("COMMIT");
+                return out;
+            } catch (DbException& e) {
+                if (!c.autocommit())
+                    (void)c.try_exec("ROLLBACK");
+                return err(std::move(e.error));
+            }
+        }();
+        if (auto d = c.try_exec("DETACH DATABASE src"); !d && r)
+            return err(std::move(d).error());
+        return r;
+    };
+    co_return co_await db.write_unframed(std::move(body));
+}
+
+} // namespace tarnik::db

@@ -1,0 +1,107 @@
+#pragma once
+// The database inside a setup backup (setup.db): the export's copy of
+// client.db, the counts shown before an import, and the merge that brings a
+// setup database back into client.db.
+
+#include "db/src/error.hpp"
+#include "db/src/service.hpp"
+#include "db/src/sqlite.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnik::db {
+
+// The counts of an attached setup database.
+struct SetupContents {
+    std::int64_t servers = 0;
+    std::int64_t servers_already_saved = 0; // same address (any case) and game port in client.db
+    std::int64_t player_names = 0;
+    std::int64_t new_player_names = 0;
+    std::int64_t offline_profiles = 0;
+    std::int64_t overlay_items = 0;
+    std::int64_t export_secrets = 0;
+    std::int64_t user_version = 0;
+
+    bool operator==(const SetupContents&) const = default;
+};
+
+// What the user ticked for an import. `passwords` acts only with `servers`.
+struct SetupImportChoices {
+    bool servers = false;
+    bool player_names = false;
+    bool offline_profiles = false;
+    bool overlay_layouts = false;
+    bool settings = false;
+    bool passwords = false;
+};
+
+// A server's password carried in a setup file, for the keyring. Never logged.
+struct ExportedPassword {
+    std::int64_t server_id = 0;
+    std::string password;
+
+    bool operator==(const ExportedPassword&) const = default;
+};
+
+struct SetupImportOutcome {
+    std::vector<ExportedPassword> passwords; // by the servers' new ids in client.db
+    std::vector<std::int64_t> new_server_ids;
+    std::int64_t servers = 0;
+    std::int64_t player_names = 0;
+    std::int64_t offline_profiles = 0;
+    std::int64_t overlay_items = 0;
+};
+
+// A consistent copy of the live database in a new file ("VACUUM INTO"),
+// outside any transaction on the writer.
+boost::asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseService& db,
+                                                            std::filesystem::path target);
+
+// Turns a fresh copy into setup.db on the blocking pool: empties what must not
+// travel, adds `export_secret` with the given passwords, compacts it and
+// counts it. The copy is opened directly, outside the database service.
+boost::asio::awaitable<DbResult<SetupContents>>
+prepare_setup_copy(std::filesystem::path copy, std::vector<ExportedPassword> passwords);
+
+// The counts of a setup file against client.db, changing nothing.
+boost::asio::awaitable<DbResult<SetupContents>> preview_setup_file(const DatabaseService& db,
+                                                                   std::filesystem::path file);
+
+// Brings the chosen parts of a setup file into client.db, whole or not at
+// all. `account` is the Steam account that receives the file's settings.
+boost::asio::awaitable<DbResult<SetupImportOutcome>>
+merge_setup_database(const DatabaseService& db, std::filesystem::path file,
+                     SetupImportChoices choices, std::optional<std::int64_t> account);
+
+// Statement-level pieces, on a connection with the setup database attached as
+// `src`. They throw DbException on SQLite failures.
+SetupContents count_setup_contents(Connection& c);
+bool attached_table_exists(Connection& c, std::string_view schema, std::string_view table);
+std::vector<std::string> table_columns(Connection& c, std::string_view schema,
+                                       std::string_view table);
+// The columns of `table` in main (in main's order) that src's table also has,
+// less `excluded`.
+std::vector<std::string> common_columns(Connection& c, std::string_view table,
+                                        const std::vector<std::string>& excluded);
+
+// A column whose value comes from an SQL expression instead of src's column.
+struct ColumnSubstitution {
+    std::string column;
+    std::string expression;
+};
+
+// INSERT INTO main.table (common columns [, substituted]) SELECT s.columns
+// [, expression] FROM src.table s {condition}; the number of rows inserted.
+std::int64_t copy_rows(Connection& c, std::string_view table,
+                       const std::vector<std::string>& excluded,
+                       const std::optional<ColumnSubstitution>& substitution,
+                       std::string_view condition);
+
+} // namespace tarnik::db

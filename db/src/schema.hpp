@@ -1,0 +1,37 @@
+#pragma once
+// The layout of client.db as numbered steps, recorded in PRAGMA user_version.
+
+#include "db/src/error.hpp"
+#include "db/src/sqlite.hpp"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarnik::db {
+
+struct SchemaStep {
+    std::int64_t number; // the version the database has after this step
+    std::string name;    // for the log and error texts
+    std::string sql;     // one batch
+};
+
+// The twenty steps of this build, in order.
+const std::vector<SchemaStep>& schema_steps();
+
+// The statement of step 14, which carries the old single-line overlay text
+// of owners without a layout into `overlay_item`. The takeover of the
+// previous version's data runs it again after writing `overlay_setting`.
+const std::string& overlay_carry_statement();
+
+// The file's version, or SchemaTooNew when it is newer than the last step.
+// Only reads.
+DbResult<std::int64_t> check_schema_version(Connection& conn, const std::vector<SchemaStep>& steps);
+
+// Brings the file from its version to the last step, one step per
+// transaction. Gives (version before, version after).
+DbResult<std::pair<std::int64_t, std::int64_t>>
+apply_schema_steps(Connection& conn, const std::vector<SchemaStep>& steps);
+
+} // namespace tarnik::db

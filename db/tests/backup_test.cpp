@@ -1,0 +1,299 @@
+// The setup backup's database: an export copy of one client.db, previewed
+// and merged into a second one.
+
+#include "db/src/backup.hpp"
+#include "db/src/schema.hpp"
+#include "db/tests/store_db_fixture.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+namespace tarnik::db::test {
+namespace {
+
+// The source installation: one client.db full of things a setup carries and
+// things it must not carry.
+class SetupBackupTest : public StoreDbTest {
+protected:
+    std::filesystem::path setup = dir / "setup.db";
+    std::filesystem::path second_path = dir / "second.db";
+    DatabaseService second = open_service(second_path);
+    std::int64_t s1 = 0, s2 = 0;
+
+    void SetUp() override {
+        auto c = direct();
+        c.exec(R"sql(
+            INSERT INTO steam_account (id, steam_id, display_name, is_active, default_name, created_at)
+                VALUES (1, 7656, 'old', 0, NULL, 1), (2, 7657, 'main', 1, 'Survivor', 1);
+            INSERT INTO server_group (id, name, created_at) VALUES (1, 'Friends', 1);
+            INSERT INTO server (id, address, game_port, name, group_id, password_state, created_at)
+                VALUES (11, '1.2.3.4', 2302, 'One', 1, 'stored', 1),
+                       (12, 'host.example', 2402, 'Two', NULL, 'ask', 1);
+            INSERT INTO server_last_known (server_id, map, players) VALUES (11, 'chernarusplus', 5),
+                (12, 'enoch', 7);
+            INSERT INTO server_mod (server_id, load_order, workshop_id, name) VALUES
+                (11, 0, 100, 'CF'), (11, 1, 101, 'Map'), (12, 0, 100, 'CF');
+            INSERT INTO server_key (server_id, key_name) VALUES (11, 'cf'), (12, 'cf');
+            INSERT INTO player_name (name) VALUES ('Survivor'), ('Bob');
+            INSERT INTO offline_profile (id, name, is_template, created_at) VALUES (21, 'Pack', 1, 1);
+            INSERT INTO offline_profile (id, name, parent_template_id, server_id, created_at)
+                VALUES (22, 'Pack+X', 21, 11, 1);
+            INSERT INTO offline_profile (id, name, created_at) VALUES (23, 'Solo', 1);
+            INSERT INTO offline_profile_mod (profile_id, sort_order, workshop_id, local_path) VALUES
+                (21, 0, 100, NULL), (21, 1, 0, '/local/L'), (22, 0, 101, NULL), (23, 0, 100, NULL);
+            INSERT INTO overlay_item (slot, template) VALUES (1, 'global line');
+            INSERT INTO overlay_item (server_id, slot, template) VALUES (11, 1, 's1'), (11, 2, 's1b');
+            INSERT INTO overlay_item (profile_id, slot, template) VALUES (23, 1, 'solo');
+            INSERT INTO overlay_item (group_id, slot, template) VALUES (1, 1, 'group line');
+            INSERT INTO mods_view (account_id, sort, chip) VALUES (NULL, 'size', 1), (2, 'name', 2);
+            INSERT INTO appearance_setting (id, theme_mode) VALUES (1, 'light');
+            INSERT INTO mod_collection (workshop_id, title, added_at) VALUES (900, 'kept', 1);
+
+            INSERT INTO workshop_item (workshop_id, found, fetched_at) VALUES (100, 1, 1);
+            INSERT INTO mod_hash (workshop_id, computed_at) VALUES (100, 1);
+            INSERT INTO mod_pbo (workshop_id, pbo) VALUES (100, 'a.pbo');
+            INSERT INTO mod_backup (workshop_id, mod_hash, backup_path, created_at)
+                VALUES (100, 1, '/b', 1);
+            INSERT INTO mod_last_used VALUES (100, 1);
+            INSERT INTO unsubscribed_mod VALUES (5);
+            INSERT INTO secret (kind, owner, protected) VALUES ('server_password', '11', x'00');
+            INSERT INTO discover_listing (id, address, game_port) VALUES (1, 'h', 1);
+            INSERT INTO discover_listing_mod (listing_id, load_order, workshop_id) VALUES (1, 0, 1);
+            UPDATE path_setting SET steam = '/home/u/.steam';
+            INSERT INTO takeover (source_path, source_user_version, source_sha256, source_size,
+                started_at, finished_at) VALUES ('p', 1, 's', 1, 1, 1);
+        )sql");
+        s1 = 11;
+        s2 = 12;
+    }
+
+    void TearDown() override {
+        StoreDbTest::TearDown();
+        if (second)
+            run(stop_database_service(second));
+    }
+
+    SetupContents export_setup(std::vector<ExportedPassword> passwords) {
+        ok(run(vacuum_database_into(db, setup)));
+        return ok(run(prepare_setup_copy(setup, std::move(passwords))));
+    }
+
+    Connection second_direct() const {
+        auto c = Connection::open(second_path.string(), kOpenReadWrite).value();
+        c.exec("PRAGMA foreign_keys = ON");
+        return c;
+    }
+    std::int64_t second_count(std::string_view sql) const {
+        return second_direct().query_one<std::int64_t>(sql);
+    }
+
+    static SetupImportChoices everything() { return {true, true, true, true, true, true}; }
+};
+
+TEST_F(SetupBackupTest, ExportCarriesTheSetupButNoCachesOrSecrets) {
+    auto counts = export_setup({{s1, "hunter2"}});
+    EXPECT_EQ(counts, (SetupContents{2, 2, 2, 0, 3, 5, 1, 20}));
+
+    auto c = Connection::open(setup.string(), kOpenReadOnly).value();
+    for (const char* table :
+         {"mod_backup", "mod_pbo_key", "mod_pbo", "mod_hash", "mod_last_used", "workshop_item",
+          "unsubscribed_mod", "takeover_count", "takeover", "last_session", "secret",
+          "discover_listing", "discover_listing_mod", "discover_state", "path_setting"})
+        EXPECT_EQ(c.query_one<std::int64_t>(fmt::format("SELECT count(*) FROM {}", table)), 0)
+            << table;
+    EXPECT_EQ(c.query_one<std::int64_t>("SELECT count(*) FROM mod_collection"), 1);
+    EXPECT_EQ(c.query_one<std::string>("SELECT value FROM export_secret WHERE server_id = 11 AND "
+                                       "kind = 'server_password'"),
+              "hunter2");
+    // The live database keeps everything.
+    EXPECT_EQ(count("SELECT count(*) FROM workshop_item"), 1);
+}
+
+TEST_F(SetupBackupTest, ExportWithoutPasswordsHasAnEmptySecretTable) {
+    EXPECT_EQ(export_setup({}).export_secrets, 0);
+    auto c = Connection::open(setup.string(), kOpenReadOnly).value();
+    EXPECT_EQ(c.query_one<std::int64_t>("SELECT count(*) FROM export_secret"), 0);
+}
+
+TEST_F(SetupBackupTest, VacuumRefusesATargetThatExists) {
+    std::ofstream(setup) << "something already here";
+    auto r = run(vacuum_database_into(db, setup));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, DbError::Kind::Sqlite);
+}
+
+TEST_F(SetupBackupTest, MergeIntoAnEmptyDatabaseKeepsEveryRow) {
+    export_setup({{s1, "hunter2"}});
+    auto out = ok(run(merge_setup_database(second, setup, everything(), std::nullopt)));
+    EXPECT_EQ(out.servers, 2);
+    EXPECT_EQ(out.player_names, 2);
+    EXPECT_EQ(out.offline_profiles, 3);
+    EXPECT_EQ(out.overlay_items, 4); // every layout but the group's
+    ASSERT_EQ(out.passwords.size(), 1u);
+    EXPECT_EQ(out.passwords[0].password, "hunter2");
+
+    EXPECT_EQ(second_count("SELECT count(*) FROM server_group"), 1);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server_last_known"), 2);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server_mod"), 3);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server_key"), 2);
+    EXPECT_EQ(second_count("SELECT count(*) FROM offline_profile_mod"), 4);
+    EXPECT_EQ(second_count("SELECT count(*) FROM overlay_item"), 4);
+    // The password now lives in no keyring here; the server that asked stays so.
+    EXPECT_EQ(second_count(fmt::format("SELECT count(*) FROM server WHERE id = {} AND "
+                                       "password_state = 'none' AND group_id IS NOT NULL",
+                                       out.passwords[0].server_id)),
+              1);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server WHERE password_state = 'ask'"), 1);
+    EXPECT_EQ(second_count("SELECT count(*) FROM offline_profile WHERE name = 'Pack+X' AND "
+                           "parent_template_id IS NOT NULL AND server_id IS NULL"),
+              1);
+    EXPECT_EQ(second_count("SELECT count(*) FROM appearance_setting WHERE theme_mode = 'light'"),
+              1);
+    // Without an account to receive settings, the file's global row wins.
+    EXPECT_EQ(second_count("SELECT count(*) FROM mods_view WHERE account_id IS NULL AND "
+                           "sort = 'size'"),
+              1);
+    EXPECT_EQ(second_count("SELECT count(*) FROM mods_view"), 1);
+}
+
+TEST_F(SetupBackupTest, MergeSkipsWhatIsAlreadyThereAndMapsTheRest) {
+    export_setup({{s1, "hunter2"}});
+    auto c = second_direct();
+    c.exec(R"sql(
+        INSERT INTO steam_account (id, steam_id, is_active, created_at) VALUES (5, 99, 1, 1);
+        INSERT INTO server_group (id, name, created_at) VALUES (3, 'Other', 1), (4, 'Friends', 1);
+        INSERT INTO server (id, address, game_port, name, created_at)
+            VALUES (40, 'HOST.EXAMPLE', 2402, 'mine', 1);
+        INSERT INTO player_name (name) VALUES ('Bob');
+        INSERT INTO offline_profile (id, name, created_at) VALUES (50, 'Pack', 1);
+        INSERT INTO overlay_item (slot, template) VALUES (1, 'my global');
+        INSERT INTO mods_view (account_id, sort) VALUES (NULL, 'status'), (5, 'servers');
+    )sql");
+
+    auto preview = ok(run(preview_setup_file(second, setup)));
+    EXPECT_EQ(preview, (SetupContents{2, 1, 2, 1, 3, 5, 1, 20}));
+
+    auto out = ok(run(merge_setup_database(second, setup, everything(), 5)));
+    EXPECT_EQ(out.servers, 1);
+    ASSERT_EQ(out.new_server_ids.size(), 1u);
+    auto new_s1 = out.new_server_ids[0];
+    EXPECT_EQ(out.passwords, (std::vector<ExportedPassword>{{new_s1, "hunter2"}}));
+    EXPECT_EQ(out.player_names, 1);
+    EXPECT_EQ(out.offline_profiles, 2);
+    EXPECT_EQ(out.overlay_items, 3); // s1's two and Solo's; the global one stays mine
+
+    EXPECT_EQ(second_count(fmt::format("SELECT group_id FROM server WHERE id = {}", new_s1)), 4);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server"), 2);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server_mod"), 2);
+    EXPECT_EQ(second_count("SELECT count(*) FROM overlay_item WHERE server_id IS NULL AND "
+                           "group_id IS NULL AND profile_id IS NULL AND template = 'my global'"),
+              1);
+    // The variant whose modpack was skipped keeps the modpack's mods first.
+    auto v = second_direct().query_one<std::int64_t>(
+        "SELECT id FROM offline_profile WHERE name = 'Pack+X' AND parent_template_id IS NULL");
+    auto mods = second_direct().query(
+        "SELECT group_concat(workshop_id || ':' || ifnull(local_path, '-'), ' ') FROM "
+        "(SELECT * FROM offline_profile_mod WHERE profile_id = ?1 ORDER BY sort_order)",
+        v);
+    ASSERT_TRUE(mods.step());
+    EXPECT_EQ(mods.text(0), "100:- 0:/local/L 101:-");
+
+    // Settings: the file's global and active-account rows replace mine.
+    EXPECT_EQ(second_count("SELECT count(*) FROM mods_view WHERE account_id IS NULL AND "
+                           "sort = 'size'"),
+              1);
+    EXPECT_EQ(second_count("SELECT count(*) FROM mods_view WHERE account_id = 5 AND "
+                           "sort = 'name' AND chip = 2"),
+              1);
+    EXPECT_EQ(second_count("SELECT count(*) FROM steam_account WHERE id = 5 AND "
+                           "default_name = 'Survivor'"),
+              1);
+}
+
+TEST_F(SetupBackupTest, ChoicesLimitWhatIsMerged) {
+    export_setup({{s1, "hunter2"}});
+    SetupImportChoices names_only{};
+    names_only.player_names = true;
+    names_only.passwords = true; // acts only with servers
+    auto out = ok(run(merge_setup_database(second, setup, names_only, std::nullopt)));
+    EXPECT_EQ(out.player_names, 2);
+    EXPECT_TRUE(out.passwords.empty());
+    EXPECT_EQ(second_count("SELECT count(*) FROM server"), 0);
+    EXPECT_EQ(second_count("SELECT count(*) FROM offline_profile"), 0);
+    EXPECT_EQ(second_count("SELECT count(*) FROM overlay_item"), 0);
+    EXPECT_EQ(second_count("SELECT count(*) FROM mods_view"), 0);
+}
+
+TEST_F(SetupBackupTest, AFileThatIsNotASetupDatabaseChangesNothing) {
+    auto garbage = dir / "garbage.tnk";
+    std::ofstream(garbage) << std::string(4096, 'x');
+    auto empty = dir / "empty.db";
+    std::ofstream(empty) << "";
+    auto other = dir / "other.db";
+    Connection::open(other.string(), kOpenReadWrite | kOpenCreate)
+        .value()
+        .exec("CREATE TABLE notes (t TEXT)");
+
+    for (const auto& file : {garbage, empty, other}) {
+        SCOPED_TRACE(file.string());
+        auto p = run(preview_setup_file(second, file));
+        ASSERT_FALSE(p);
+        EXPECT_EQ(p.error().kind, DbError::Kind::Sqlite);
+        auto m = run(merge_setup_database(second, file, everything(), std::nullopt));
+        ASSERT_FALSE(m);
+        EXPECT_EQ(m.error().kind, DbError::Kind::Sqlite);
+    }
+    auto m = run(merge_setup_database(second, garbage, everything(), std::nullopt));
+    EXPECT_EQ(m.error().display(), "database error: file is not a database");
+    EXPECT_EQ(second_count("SELECT count(*) FROM player_name"), 0);
+    // Nothing stayed attached: a real setup file still goes through.
+    export_setup({});
+    EXPECT_EQ(ok(run(preview_setup_file(second, setup))).servers, 2);
+}
+
+TEST_F(SetupBackupTest, AFailureHalfwayLeavesNoTrace) {
+    export_setup({});
+    {
+        auto c = Connection::open(setup.string(), kOpenReadWrite).value();
+        c.exec("DROP TABLE player_name");
+    }
+    auto r = run(merge_setup_database(second, setup, everything(), std::nullopt));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server"), 0);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server_group"), 0);
+    // The maps went with the rollback: the next merge starts clean.
+    SetupImportChoices servers_only{};
+    servers_only.servers = true;
+    EXPECT_EQ(ok(run(merge_setup_database(second, setup, servers_only, std::nullopt))).servers, 2);
+}
+
+TEST_F(SetupBackupTest, AnOlderSetupMergesTheColumnsBothHave) {
+    auto old_path = dir / "old-setup.db";
+    {
+        auto c = Connection::open(old_path.string(), kOpenReadWrite | kOpenCreate).value();
+        c.exec("PRAGMA foreign_keys = ON");
+        std::vector<SchemaStep> first_four(schema_steps().begin(), schema_steps().begin() + 4);
+        ASSERT_TRUE(apply_schema_steps(c, first_four));
+        c.exec(R"sql(
+            INSERT INTO server (address, game_port, name, track_discovery_address, created_at)
+                VALUES ('9.9.9.9', 2302, 'Old', 1, 1);
+            INSERT INTO offline_profile (name, created_at) VALUES ('Old profile', 1);
+            INSERT INTO player_name (name) VALUES ('Oldie');
+            INSERT INTO mods_view (account_id, sort) VALUES (NULL, 'lastused');
+        )sql");
+    }
+    auto preview = ok(run(preview_setup_file(second, old_path)));
+    EXPECT_EQ(preview, (SetupContents{1, 0, 1, 1, 1, 0, 0, 4}));
+
+    auto out = ok(run(merge_setup_database(second, old_path, everything(), std::nullopt)));
+    EXPECT_EQ(out.servers, 1);
+    EXPECT_EQ(out.offline_profiles, 1);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server WHERE name = 'Old' AND "
+                           "address_changes = 'ask'"),
+              1);
+    EXPECT_EQ(second_count("SELECT count(*) FROM mods_view WHERE sort = 'lastused'"), 1);
+}
+
+} // namespace
+} // namespace tarnik::db::test

@@ -1,0 +1,84 @@
+// The keyring operations when the login collection is locked. A program of
+// its own, since it leaves its private keyring locked: run it through
+// with_keyring.sh. Nothing can answer the keyring's unlock prompt there (no
+// display), so every prompt ends dismissed.
+
+#include "db/src/secret.hpp"
+#include "db/tests/keyring_support.hpp"
+#include "db/tests/support.hpp"
+
+#include <gtest/gtest.h>
+
+// libsecret keeps a few bytes of each prompt's D-Bus proxy when the prompt
+// ends dismissed; they are libsecret's, not this program's, to free. GLib is
+// built without frame pointers, so finding that caller needs the slow unwinder.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_secret_prompt_instance\n";
+}
+
+namespace tarnik::db {
+namespace {
+
+using test::Attributes;
+using test::run;
+
+Attributes ours(const std::string& owner) {
+    return {{"application", "tarnik"}, {"kind", "server_password"}, {"owner", owner}};
+}
+
+class LockedKeyring : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!test::keyring_session())
+            return;
+        // Owner 1: only a locked item. Owner 2: a locked item and an
+        // unlocked one in the session collection (which never locks).
+        test::plant_item(test::kLoginCollection, ours("1"), "locked one", "in login 1");
+        test::plant_item(test::kLoginCollection, ours("2"), "locked two", "in login 2");
+        test::plant_item(test::kSessionCollection, ours("2"), "open two", "in session 2");
+        test::lock_collection(test::kLoginCollection);
+    }
+    void SetUp() override { TARNIK_REQUIRE_KEYRING(); }
+};
+
+TEST_F(LockedKeyring, ReadingOnlyALockedItemAsksToUnlockAndReportsTheDismissal) {
+    auto r = run(fetch_keyring_secret(SecretKind::ServerPassword, "1"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "the keyring stayed locked: SS error: prompt dismissed");
+}
+
+TEST_F(LockedKeyring, ReadingPrefersTheUnlockedMatch) {
+    auto r = run(fetch_keyring_secret(SecretKind::ServerPassword, "2"));
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(*r, "in session 2");
+}
+
+TEST_F(LockedKeyring, StoringIntoALockedDefaultCollectionCreatesNothing) {
+    auto r = run(store_keyring_item(SecretKind::ServerPassword, "3", "label", "secret"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "the keyring stayed locked: SS error: prompt dismissed");
+    EXPECT_TRUE(test::keyring_items(ours("3")).empty());
+}
+
+TEST_F(LockedKeyring, DeletingNeverUnlocks) {
+    auto r = run(delete_keyring_items(SecretKind::ServerPassword, "1"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "SS Error: object locked");
+    EXPECT_EQ(test::keyring_items(ours("1")).size(), 1u);
+}
+
+TEST_F(LockedKeyring, DeletingStopsAtTheLockedMatchAndKeepsWhatItDeleted) {
+    auto r = run(delete_keyring_items(SecretKind::ServerPassword, "2"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "SS Error: object locked");
+    auto left = test::keyring_items(ours("2"));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].locked);
+    EXPECT_EQ(left[0].label, "locked two");
+}
+
+} // namespace
+} // namespace tarnik::db

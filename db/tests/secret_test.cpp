@@ -1,0 +1,178 @@
+// The keyring operations against a real gnome-keyring on a private D-Bus
+// session (run through with_keyring.sh; without it only the no-bus cases run).
+
+#include "db/src/secret.hpp"
+#include "db/tests/keyring_support.hpp"
+#include "db/tests/support.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include <gtest/gtest.h>
+
+namespace tarnik::db {
+namespace {
+
+using test::Attributes;
+using test::run;
+
+const Attributes kOurs = {{"application", "tarnik"}};
+
+class Keyring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TARNIK_REQUIRE_KEYRING();
+        test::clear_items(kOurs);
+        test::clear_items({{"kind", "server_password"}});
+    }
+    void TearDown() override {
+        if (test::keyring_session())
+            test::clear_items(kOurs);
+    }
+    static std::string store(SecretKind kind, const std::string& owner, const std::string& label,
+                             const std::string& secret) {
+        auto r = run(store_keyring_item(kind, owner, label, secret));
+        return r ? std::string() : r.error().text;
+    }
+    static std::optional<std::string> fetch(SecretKind kind, const std::string& owner) {
+        auto r = run(fetch_keyring_secret(kind, owner));
+        EXPECT_TRUE(r) << r.error().text;
+        return r ? *r : std::nullopt;
+    }
+};
+
+TEST_F(Keyring, StoredItemHasTheLayoutAndReadsBackByteForByte) {
+    // Not UTF-8, with a zero byte inside: the keyring keeps bytes.
+    const std::string secret("p\xc3\xa4ss\0w\xff", 8);
+    ASSERT_EQ(store(SecretKind::ServerPassword, "42", "Tarnik: Alpha (203.0.113.5:2302)", secret),
+              "");
+
+    auto items = test::keyring_items(kOurs);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].label, "Tarnik: Alpha (203.0.113.5:2302)");
+    // gnome-keyring shows its own schema name among the attributes once it
+    // has written the item to disk; everything else is what was sent.
+    auto attributes = items[0].attributes;
+    attributes.erase("xdg:schema");
+    EXPECT_EQ(
+        attributes,
+        (Attributes{{"application", "tarnik"}, {"kind", "server_password"}, {"owner", "42"}}));
+    EXPECT_EQ(items[0].path.rfind(test::kLoginCollection, 0), 0u) << items[0].path;
+    EXPECT_EQ(items[0].content_type, "text/plain");
+    EXPECT_EQ(items[0].secret, secret);
+
+    EXPECT_EQ(fetch(SecretKind::ServerPassword, "42"), secret);
+}
+
+TEST_F(Keyring, StoringTwiceLeavesOneItemWithTheSecondLabelAndSecret) {
+    ASSERT_EQ(store(SecretKind::ServerPassword, "7", "first", "one"), "");
+    ASSERT_EQ(store(SecretKind::ServerPassword, "7", "second", "two"), "");
+    auto items = test::keyring_items(kOurs);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].label, "second");
+    EXPECT_EQ(items[0].secret, "two");
+    EXPECT_EQ(fetch(SecretKind::ServerPassword, "7"), "two");
+}
+
+TEST_F(Keyring, EmptySecretIsNotTheSameAsNoItem) {
+    ASSERT_EQ(store(SecretKind::DiscoverToken, "76561198000000001", "Tarnik: Discover sign-in", ""),
+              "");
+    EXPECT_EQ(fetch(SecretKind::DiscoverToken, "76561198000000001"), std::string());
+    EXPECT_EQ(fetch(SecretKind::DiscoverToken, "76561198000000002"), std::nullopt);
+}
+
+TEST_F(Keyring, KindsAndOwnersNameDifferentItems) {
+    ASSERT_EQ(store(SecretKind::ServerPassword, "5", "a", "server five"), "");
+    ASSERT_EQ(store(SecretKind::DiscoverToken, "5", "b", "token five"), "");
+    ASSERT_EQ(store(SecretKind::ServerPassword, "6", "c", "server six"), "");
+    EXPECT_EQ(fetch(SecretKind::ServerPassword, "5"), "server five");
+    EXPECT_EQ(fetch(SecretKind::DiscoverToken, "5"), "token five");
+
+    ASSERT_TRUE(run(delete_keyring_items(SecretKind::ServerPassword, "5")));
+    EXPECT_EQ(fetch(SecretKind::ServerPassword, "5"), std::nullopt);
+    EXPECT_EQ(fetch(SecretKind::DiscoverToken, "5"), "token five");
+    EXPECT_EQ(fetch(SecretKind::ServerPassword, "6"), "server six");
+}
+
+TEST_F(Keyring, MissingOwnerReadsNothingAndDeletesWithoutFailure) {
+    EXPECT_EQ(fetch(SecretKind::ServerPassword, "999"), std::nullopt);
+    EXPECT_TRUE(run(delete_keyring_items(SecretKind::ServerPassword, "999")));
+}
+
+TEST_F(Keyring, ItemsOfOtherProgramsAreNeitherReadNorDeleted) {
+    const Attributes foreign = {{"kind", "server_password"}, {"owner", "3"}};
+    test::plant_item(test::kLoginCollection, foreign, "someone else's", "not ours");
+    EXPECT_EQ(fetch(SecretKind::ServerPassword, "3"), std::nullopt);
+    EXPECT_TRUE(run(delete_keyring_items(SecretKind::ServerPassword, "3")));
+    auto left = test::keyring_items(foreign);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].secret, "not ours");
+}
+
+TEST_F(Keyring, DeleteRemovesMatchesInEveryCollection) {
+    const Attributes ours = {
+        {"application", "tarnik"}, {"kind", "server_password"}, {"owner", "8"}};
+    test::plant_item(test::kSessionCollection, ours, "in the session collection", "s");
+    ASSERT_EQ(store(SecretKind::ServerPassword, "8", "in the default collection", "d"), "");
+    ASSERT_EQ(test::keyring_items(ours).size(), 2u);
+
+    ASSERT_TRUE(run(delete_keyring_items(SecretKind::ServerPassword, "8")));
+    EXPECT_TRUE(test::keyring_items(ours).empty());
+}
+
+boost::asio::awaitable<void> store_then_fetch(std::string owner, std::vector<std::string>& failures,
+                                              std::optional<std::string>& read) {
+    auto s =
+        co_await store_keyring_item(SecretKind::ServerPassword, owner, "label", "secret " + owner);
+    if (!s)
+        failures.push_back(s.error().text);
+    auto f = co_await fetch_keyring_secret(SecretKind::ServerPassword, owner);
+    if (!f)
+        failures.push_back(f.error().text);
+    else
+        read = *f;
+}
+
+TEST_F(Keyring, OperationsRunAtTheSameTimeEachWithItsOwnSession) {
+    boost::asio::io_context io;
+    std::vector<std::string> failures;
+    std::vector<std::optional<std::string>> read(8);
+    for (int i = 0; i < 8; ++i)
+        boost::asio::co_spawn(io, store_then_fetch(std::to_string(100 + i), failures, read[i]),
+                              boost::asio::detached);
+    io.run();
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(read[i], "secret " + std::to_string(100 + i));
+}
+
+TEST_F(Keyring, StoringWithoutADefaultCollectionCreatesNothing) {
+    test::set_default_alias("/");
+    auto r = run(store_keyring_item(SecretKind::ServerPassword, "9", "label", "secret"));
+    test::set_default_alias(test::kLoginCollection);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text,
+              "the keyring has no default collection: SS error: result not returned from SS API");
+    EXPECT_TRUE(test::keyring_items(kOurs).empty());
+}
+
+// Needs no keyring: the address points at a socket that does not exist.
+TEST(KeyringWithoutBus, EveryOperationSaysNoKeyringAnswered) {
+    TARNIK_REQUIRE_NO_BUS_YET();
+    test::NoSessionBus no_bus;
+    const std::string expected =
+        "no desktop keyring answered: no secret service provider or dbus session found";
+    auto f = run(fetch_keyring_secret(SecretKind::ServerPassword, "1"));
+    ASSERT_FALSE(f);
+    EXPECT_EQ(f.error().text, expected);
+    auto s = run(store_keyring_item(SecretKind::ServerPassword, "1", "label", "hunter2"));
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().text, expected);
+    auto d = run(delete_keyring_items(SecretKind::DiscoverToken, "1"));
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().text, expected);
+}
+
+} // namespace
+} // namespace tarnik::db

@@ -1,0 +1,59 @@
+#!/bin/sh
+# Runs a command inside a private D-Bus session with its own gnome-keyring,
+# whose login collection is created and unlocked at start, so that keyring
+# tests talk to a real Secret Service and never to the user's own keyring.
+#
+#   with_keyring.sh COMMAND [ARGS...]
+#
+# HOME and the XDG folders point into a throwaway folder that is removed at
+# the end. DISPLAY and WAYLAND_DISPLAY are cleared so that the keyring's
+# unlock prompt can never open a window: a prompt fails at once and the
+# caller sees it dismissed. The command sees TARNIK_TEST_KEYRING=1.
+set -eu
+
+if [ "$#" -eq 0 ]; then
+    echo "usage: $0 COMMAND [ARGS...]" >&2
+    exit 2
+fi
+for tool in dbus-run-session gnome-keyring-daemon; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "$0: $tool is missing (install the dbus and gnome-keyring packages)" >&2
+        exit 2
+    fi
+done
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarnik-keyring.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT INT TERM
+
+export HOME="$scratch/home"
+export XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_CACHE_HOME="$HOME/.cache"
+export XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY GNOME_KEYRING_CONTROL SSH_AUTH_SOCK DBUS_SESSION_BUS_ADDRESS
+export TARNIK_TEST_KEYRING=1
+
+# gnome-keyring creates the login collection with the password it reads on
+# standard input; an empty one makes it ask through a prompt instead, so the
+# throwaway keyring gets a throwaway password.
+status=0
+dbus-run-session -- sh -c '
+    printf "tarnik-test-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    # The daemon claims its bus name a moment after it answers; a test that
+    # came first would start a second daemon through D-Bus activation.
+    tries=0
+    until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
+            grep -q "boolean true"; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 200 ]; then
+            echo "with_keyring.sh: gnome-keyring did not come up on the private bus" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+    exec "$@"
+' with_keyring "$@" || status=$?
+exit "$status"

@@ -1,0 +1,27 @@
+#pragma once
+// Small text helpers shared by every library: UTF-8 checks, lossy
+// decoding, trimming and case-insensitive comparison.
+
+#include <string>
+#include <string_view>
+
+namespace tarnik {
+
+bool is_valid_utf8(std::string_view bytes);
+
+// The bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// Trims Unicode white space at both ends of UTF-8 text (invalid bytes are
+// never white space, so they stay).
+std::string_view trim_unicode_space(std::string_view text);
+
+// Trims ASCII white space (blank, tab, line feed, carriage return, form
+// feed, vertical tab) at both ends.
+std::string_view trim_ascii_space(std::string_view text);
+
+bool iequals_ascii(std::string_view a, std::string_view b);
+bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix);
+std::string to_lower_ascii(std::string_view text);
+
+} // namespace tarnik

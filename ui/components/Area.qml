@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls as QQC
+import Tarnik
+
+// Multi-line text entry: notes, a listing's about text, overlay texts.
+Rectangle {
+    id: root
+
+    property string text: ""
+
+    signal edited(string text)
+
+    readonly property bool focused: input.activeFocus
+
+    implicitWidth: 120
+    implicitHeight: 72
+    radius: 4
+    border.width: focused ? 2 : 1
+    border.color: focused ? WindowTheme.accent_fill : ThemeColours.border
+    color: ThemeColours.surface
+    clip: true
+
+    TextEdit {
+        id: input
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.topMargin: 6
+        anchors.bottomMargin: 6
+        text: root.text
+        textFormat: TextEdit.PlainText
+        wrapMode: TextEdit.Wrap
+        selectByMouse: true
+        font.family: "Inter"
+        font.pixelSize: 13
+        color: ThemeColours.text
+        selectionColor: WindowTheme.highlight
+        selectedTextColor: ThemeColours.text
+
+        Accessible.role: Accessible.EditableText
+        Accessible.editable: true
+        Accessible.readOnly: false
+        Accessible.multiLine: true
+
+        onTextChanged: {
+            // Only the user's edits are reported; a text set from outside is not.
+            if (text !== root.text) {
+                root.text = text;
+                root.edited(text);
+            }
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        cursorShape: Qt.IBeamCursor
+        onClicked: {
+            input.forceActiveFocus();
+            menu.popup();
+        }
+    }
+
+    QQC.Menu {
+        id: menu
+
+        QQC.MenuItem {
+            text: qsTr("Cut")
+            enabled: input.selectedText !== ""
+            onTriggered: input.cut()
+        }
+        QQC.MenuItem {
+            text: qsTr("Copy")
+            enabled: input.selectedText !== ""
+            onTriggered: input.copy()
+        }
+        QQC.MenuItem {
+            text: qsTr("Paste")
+            enabled: input.canPaste
+            onTriggered: input.paste()
+        }
+        QQC.MenuItem {
+            text: qsTr("Select all")
+            onTriggered: input.selectAll()
+        }
+    }
+}

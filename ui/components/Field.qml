@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls as QQC
+import QtQuick.Layouts
+import Tarnik
+
+// One line of text entry: addresses, names, ports, passwords, IDs, links.
+Rectangle {
+    id: root
+
+    // Kept equal to what the user typed.
+    property string text: ""
+    property bool read_only: false
+    property bool error: false
+    property bool mono: false
+    property bool password: false
+    property bool compact: false
+
+    signal edited(string text)
+    signal accepted
+
+    readonly property bool focused: input.activeFocus
+
+    implicitHeight: compact ? 24 : 28
+    implicitWidth: compact ? 84 : 60
+    Layout.minimumWidth: compact ? 84 : 60
+    Layout.fillWidth: true
+    Layout.minimumHeight: implicitHeight
+    Layout.maximumHeight: implicitHeight
+
+    radius: 4
+    border.width: (focused || error) ? 2 : 1
+    border.color: error ? (WindowTheme.light ? "#CC3645" : "#DB5C5C")
+                : focused ? WindowTheme.accent_fill
+                : ThemeColours.border
+    color: read_only ? ThemeColours.surface_header : ThemeColours.surface
+
+    TextInput {
+        id: input
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        verticalAlignment: TextInput.AlignVCenter
+        clip: true
+        text: root.text
+        readOnly: root.read_only
+        echoMode: root.password ? TextInput.Password : TextInput.Normal
+        selectByMouse: true
+        font.family: root.mono ? "JetBrains Mono" : "Inter"
+        font.pixelSize: root.compact ? 12 : 13
+        color: root.read_only ? ThemeColours.text_secondary : ThemeColours.text
+        selectionColor: WindowTheme.highlight
+        selectedTextColor: ThemeColours.text
+
+        Accessible.role: Accessible.EditableText
+        Accessible.editable: !root.read_only
+        Accessible.readOnly: root.read_only
+        Accessible.passwordEdit: root.password
+
+        onTextEdited: {
+            root.text = text;
+            root.edited(text);
+        }
+        onAccepted: root.accepted()
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        cursorShape: Qt.IBeamCursor
+        onClicked: {
+            input.forceActiveFocus();
+            menu.popup();
+        }
+    }
+
+    QQC.Menu {
+        id: menu
+
+        QQC.MenuItem {
+            text: qsTr("Cut")
+            enabled: !root.read_only && !root.password && input.selectedText !== ""
+            onTriggered: input.cut()
+        }
+        QQC.MenuItem {
+            text: qsTr("Copy")
+            enabled: !root.password && input.selectedText !== ""
+            onTriggered: input.copy()
+        }
+        QQC.MenuItem {
+            text: qsTr("Paste")
+            enabled: !root.read_only && input.canPaste
+            onTriggered: input.paste()
+        }
+        QQC.MenuItem {
+            text: qsTr("Select all")
+            onTriggered: input.selectAll()
+        }
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import Tarnik
+
+// The tag naming a server's kind (PvE, PvP, ...), in the kind's colour.
+Rectangle {
+    id: root
+
+    property real kind: 0
+
+    function server_kind_color(k) {
+        const light = WindowTheme.light;
+        if (Math.abs(k - 1) < 1e-6)
+            return light ? "#17703E" : "#57C784";
+        if (Math.abs(k - 2) < 1e-6)
+            return light ? "#B4293A" : "#F2797C";
+        if (Math.abs(k - 3) < 1e-6)
+            return light ? "#9A4F0C" : "#F0A15A";
+        if (Math.abs(k - 4) < 1e-6)
+            return light ? "#6C45B8" : "#C3A6F5";
+        return light ? "#1B64A6" : "#6FB8EF";
+    }
+
+    readonly property color tag_color: server_kind_color(kind)
+
+    implicitWidth: label.implicitWidth + 12
+    implicitHeight: 18
+    color: "transparent"
+    radius: 4
+    border.width: 1
+    border.color: tag_color
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: Words.words_kind_name(root.kind)
+        textFormat: Text.PlainText
+        font.family: "Inter"
+        font.pixelSize: 12
+        font.weight: Font.Normal
+        color: root.tag_color
+    }
+}

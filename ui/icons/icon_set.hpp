@@ -1,0 +1,38 @@
+#pragma once
+// The icon set: 76 named vector drawings on a 24-unit grid. "play", "grip"
+// and "dot" are filled; every other icon is drawn as an outline.
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstddef>
+
+namespace tarnik::ui {
+
+// The path data (SVG syntax) of the named icon; empty for a name that is not
+// in the set. Names are compared exactly, with case.
+QString icon_svg_path(const QString& name);
+bool icon_is_filled(const QString& name);
+
+std::size_t icon_count();
+QString icon_name_at(std::size_t index);
+
+// The icon set for QML (the Icon component reads it).
+class IconSet : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit IconSet(QObject* parent = nullptr) : QObject(parent) {}
+
+    Q_INVOKABLE QString icon_svg_path(const QString& name) const {
+        return tarnik::ui::icon_svg_path(name);
+    }
+    Q_INVOKABLE bool icon_is_filled(const QString& name) const {
+        return tarnik::ui::icon_is_filled(name);
+    }
+};
+
+} // namespace tarnik::ui

@@ -1,0 +1,301 @@
+// The catalogues and widgets as QML sees them: bindings that call a word
+// function follow the clock, the theme, the globals and the language; the
+// widgets keep their sizes, colours and behaviour.
+
+#include "qml_support.hpp"
+
+#include "ui/src/ui_module.hpp"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString text_of(QObject* o) {
+    return o ? o->property("text").toString() : QString();
+}
+double num_of(QObject* o, const char* p) {
+    return o ? o->property(p).toDouble() : -1;
+}
+QString colour_of(QObject* o, const char* p) {
+    return o ? o->property(p).value<QColor>().name(QColor::HexRgb).toUpper() : QString();
+}
+// The Text inside a widget.
+QObject* label_of(QObject* widget) {
+    for (QObject* child : widget->children())
+        if (QByteArray(child->metaObject()->className()).startsWith("QQuickText"))
+            return child;
+    ADD_FAILURE() << "no label";
+    return nullptr;
+}
+QPoint centre(QObject* o) {
+    auto* item = qobject_cast<QQuickItem*>(o);
+    return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint()
+                : QPoint();
+}
+
+class Qml : public ::testing::Test {
+protected:
+    std::unique_ptr<QQmlEngine> engine = make_engine();
+};
+
+} // namespace
+
+TEST_F(Qml, ServerStateFollowsTheClock) {
+    TestWindow w(*engine, R"(
+        Text {
+            objectName: "state"
+            text: Words.words_server_state({state: 2, answered: true, last_answer: 100}, true)
+        }
+        Text {
+            objectName: "countdown"
+            text: Words.words_reboot_countdown({next_reboot: 200, reboot_interval: 3600})
+        })");
+    QObject* bridge = w.global("ListViewBridge");
+    bridge->setProperty("clock", 100 + 3599);
+    EXPECT_EQ(text_of(w.find("state")), "Not responding");
+    bridge->setProperty("clock", 100 + 3600);
+    EXPECT_EQ(text_of(w.find("state")), "Not responding for 1 h");
+    bridge->setProperty("clock", 150);
+    EXPECT_EQ(text_of(w.find("countdown")), "50");
+}
+
+TEST_F(Qml, RecordsAreReadFromJavaScriptObjects) {
+    TestWindow w(*engine, R"(
+        Text { objectName: "says"; text: Says.says_launch_readiness({kind: 12, number: 60, limit: 60, queue: 4}) }
+        Text { objectName: "bar"; text: Bar.bar_download_status({phase: 0, current_index: 2, total: 5, current_name: "CF", percent: 40}) }
+        Text { objectName: "mw"; text: MW.mw_mod_dates_line({installed: true, installed_date_known: true,
+                    installed_date: {day: 3, month: 4, year: 2025}, workshop_date: {year: 0}, days_since_used: -1}) }
+        Text { objectName: "check"; text: CheckWords.check_words_pc_check({kind: 2, state: 1, count: 1}) }
+        Text { objectName: "kind"; text: Words.words_kind_name(1.0000004) })");
+    EXPECT_EQ(text_of(w.find("says")), "Full: 60 of 60, 4 in the queue");
+    EXPECT_EQ(text_of(w.find("bar")), "2 of 5 · CF · 40%");
+    EXPECT_EQ(text_of(w.find("mw")), " · installed 3 Apr 2025 · never used");
+    EXPECT_EQ(text_of(w.find("check")), "1 Workshop mod found");
+    EXPECT_EQ(text_of(w.find("kind")), "PvE") << "case numbers match within 1e-6";
+}
+
+TEST_F(Qml, WordsFollowTheThemeAndTheGlobals) {
+    TestWindow w(*engine, R"(
+        Rectangle { objectName: "queued"; color: MW.mw_state_color(1) }
+        Rectangle { objectName: "downloading"; color: MW.mw_state_color(0) }
+        Text { objectName: "section"; text: SW.sw_section_name(7) }
+        Text { objectName: "summary"; text: Mc.mc_mod_check_summary() }
+        Text { objectName: "toast"; text: App.toast_message })");
+    QObject* theme = w.global("WindowTheme");
+    theme->setProperty("light", true);
+    EXPECT_EQ(colour_of(w.find("queued"), "color"), "#494B57");
+    theme->setProperty("light", false);
+    EXPECT_EQ(colour_of(w.find("queued"), "color"), "#B4B8BF");
+    theme->setProperty("accent_choice", 1);
+    EXPECT_EQ(colour_of(w.find("downloading"), "color"), "#8DD6D4");
+
+    EXPECT_EQ(text_of(w.find("section")), "Windows & startup");
+    w.global("SettingsBridge")->setProperty("desktop_section", true);
+    EXPECT_EQ(text_of(w.find("section")), "Desktop & startup");
+
+    QObject* mc = w.global("Mc");
+    EXPECT_EQ(text_of(w.find("summary")), "");
+    mc->setProperty("libraries_reading", 2);
+    mc->setProperty("check_phase", 1);
+    EXPECT_EQ(text_of(w.find("summary")), "Checking… reading 2 Steam libraries");
+
+    QObject* app = w.global("App");
+    app->setProperty("toast_text", "2.1 GB");
+    app->setProperty("toast_kind", 1);
+    EXPECT_EQ(text_of(w.find("toast")), "Freed 2.1 GB");
+    app->setProperty("toast_kind", 0);
+    EXPECT_EQ(text_of(w.find("toast")), "");
+}
+
+TEST_F(Qml, InstallingACatalogueChangesTheShownTextsAtOnce) {
+    TestWindow w(*engine, R"(
+        Text { objectName: "ago"; text: Words.words_ago(120) }
+        Text { objectName: "days"; text: Words.words_duration(2 * 86400) }
+        Text { objectName: "day"; text: Words.words_duration(86400) }
+        Text { objectName: "toast"; text: App.toast_message }
+        WipeTag { objectName: "wipe" })");
+    w.global("App")->setProperty("toast_kind", 3);
+    QObject* wipe_label = label_of(w.find("wipe"));
+    ASSERT_NE(wipe_label, nullptr);
+    EXPECT_EQ(text_of(w.find("ago")), "2 min ago");
+    EXPECT_EQ(text_of(wipe_label), "WIPE");
+
+    QTranslator test_catalogue;
+    ASSERT_TRUE(test_catalogue.load(QStringLiteral(TARNIK_TEST_QM)));
+    QCoreApplication::installTranslator(&test_catalogue);
+    EXPECT_EQ(text_of(w.find("ago")), "vor 2 min");
+    EXPECT_EQ(text_of(w.find("days")), "2 Tage");
+    EXPECT_EQ(text_of(w.find("day")), "1 Tag");
+    EXPECT_EQ(text_of(w.find("toast")), "Neuestes Protokoll kopiert");
+    EXPECT_EQ(text_of(wipe_label), "NEU");
+
+    QCoreApplication::removeTranslator(&test_catalogue);
+    EXPECT_EQ(text_of(w.find("ago")), "2 min ago");
+    EXPECT_EQ(text_of(wipe_label), "WIPE");
+}
+
+TEST(BuiltIn, FontsAndTheEnglishCatalogueAreInTheProgram) {
+    struct Font {
+        const char* path;
+        const char* family;
+    };
+    for (const Font& f : {Font{":/tarnik/fonts/Inter-Regular.otf", "Inter"},
+                          {":/tarnik/fonts/Inter-SemiBold.otf", "Inter"},
+                          {":/tarnik/fonts/Inter-Bold.otf", "Inter"},
+                          {":/tarnik/fonts/JetBrainsMono-Regular.ttf", "JetBrains Mono"}}) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(f.path));
+        ASSERT_GE(id, 0) << f.path;
+        EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QLatin1String(f.family)))
+            << f.path;
+    }
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral("tarnik-ui_en"), QStringLiteral(":/i18n")));
+    EXPECT_EQ(english.translate("Words", "%n days", nullptr, 1), "%n day");
+    EXPECT_EQ(english.translate("Mc", "Checking… reading %n Steam libraries", nullptr, 1),
+              "Checking… reading %n Steam library");
+}
+
+TEST_F(Qml, TheEnglishCatalogueKeepsTheEnglishForms) {
+    tarnik::ui::install_translations(QLocale(QLocale::English));
+    TestWindow w(*engine, R"(
+        Text { objectName: "one"; text: Words.words_duration(86400) }
+        Text { objectName: "two"; text: Words.words_duration(2 * 86400) }
+        Text { objectName: "zero"; text: Mc.mc_join_names(0, "", "", "", 0) + Words.words_relative_day(30) })");
+    EXPECT_EQ(text_of(w.find("one")), "1 day");
+    EXPECT_EQ(text_of(w.find("two")), "2 days");
+    EXPECT_EQ(text_of(w.find("zero")), "1 month ago");
+}
+
+TEST_F(Qml, IconsDrawByNameAndScaleTheirStroke) {
+    TestWindow w(*engine, R"(
+        Icon { objectName: "unknown"; name: "add" }
+        Icon { objectName: "tick"; name: "tick" }
+        Icon { objectName: "play"; name: "play" }
+        Icon { objectName: "ring"; name: "ring"; size: 24 })");
+    QObject* unknown = w.find("unknown");
+    EXPECT_EQ(num_of(unknown, "width"), 16) << "an unknown name keeps its place";
+    EXPECT_FALSE(unknown->property("filled").toBool());
+    QObject* tick = w.find("tick");
+    EXPECT_NEAR(num_of(tick, "stroke_width"), 1.7 * 16 / 24, 1e-6);
+    tick->setProperty("size", 32);
+    EXPECT_NEAR(num_of(tick, "stroke_width"), 1.7 * 32 / 24, 1e-6);
+    EXPECT_EQ(num_of(tick, "height"), 32);
+    EXPECT_TRUE(w.find("play")->property("filled").toBool());
+    EXPECT_EQ(num_of(w.find("play"), "stroke_width"), 0);
+    EXPECT_NEAR(num_of(w.find("ring"), "stroke_width"), 1.7, 1e-6);
+
+    QObject* theme = w.global("WindowTheme");
+    theme->setProperty("light", true);
+    EXPECT_EQ(colour_of(tick, "color"), "#000000");
+    theme->setProperty("light", false);
+    EXPECT_EQ(colour_of(tick, "color"), "#DFE1E5");
+}
+
+TEST_F(Qml, ButtonsSizeThemselvesAndIgnorePressesWhileDisabled) {
+    TestWindow w(*engine, R"(
+        Column {
+            Button { objectName: "icon_only"; icon: "plus" }
+            Button { objectName: "compact_icon"; icon: "plus"; compact: true }
+            Button { objectName: "disabled"; text: "Save"; enabled: false; disabled_note: "busy"; badge: "F5" }
+            Button { objectName: "enabled"; text: "Save"; disabled_note: "busy"; badge: "F5" }
+        })");
+    EXPECT_EQ(num_of(w.find("icon_only"), "width"), 72);
+    EXPECT_EQ(num_of(w.find("icon_only"), "height"), 28);
+    EXPECT_EQ(num_of(w.find("compact_icon"), "width"), 16 + 2 * 8);
+    EXPECT_EQ(num_of(w.find("compact_icon"), "height"), 24);
+    // The disabled note adds to the width only while the button is disabled.
+    EXPECT_GT(num_of(w.find("disabled"), "width"), num_of(w.find("enabled"), "width"));
+
+    QObject* disabled = w.find("disabled");
+    QObject* enabled = w.find("enabled");
+    QSignalSpy disabled_clicks(disabled, SIGNAL(clicked()));
+    QSignalSpy enabled_clicks(enabled, SIGNAL(clicked()));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(disabled));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(enabled));
+    EXPECT_EQ(disabled_clicks.count(), 0);
+    EXPECT_EQ(enabled_clicks.count(), 1);
+}
+
+TEST_F(Qml, TooltipShowsWhileHoveredAndClearsOnlyItsOwnText) {
+    TestWindow w(*engine, R"(
+        Button { objectName: "a"; x: 10; y: 10; text: "A"; tip: "first" }
+        Button { objectName: "b"; x: 10; y: 100; text: "B"; tip: "second" })");
+    QQuickWindow* win = w.window();
+    QTest::mouseMove(win, centre(w.find("a")));
+    EXPECT_EQ(win->property("tooltip_text").toString(), "first");
+    EXPECT_EQ(win->property("tooltip_x").toDouble(), 10);
+    EXPECT_EQ(win->property("tooltip_y").toDouble(), 10 + 28 + 4);
+    QTest::mouseMove(win, centre(w.find("b")));
+    EXPECT_EQ(win->property("tooltip_text").toString(), "second")
+        << "leaving A did not clear B's text";
+    QTest::mouseMove(win, QPoint(300, 180));
+    EXPECT_EQ(win->property("tooltip_text").toString(), "");
+}
+
+TEST_F(Qml, SegmentedReportsPressesButLeavesTheChoiceToItsOwner) {
+    TestWindow w(*engine, R"(
+        Segmented { objectName: "seg"; y: 10; items: ["Off", "Low", "High"] }
+        Segmented { objectName: "off"; y: 60; items: ["Off", "Low"]; current: 1; enabled: false })");
+    QObject* seg = w.find("seg");
+    QSignalSpy selected(seg, SIGNAL(selected(int)));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(8, 22));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(seg->property("current").toInt(), -1);
+
+    QSignalSpy ignored(w.find("off"), SIGNAL(selected(int)));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(8, 72));
+    EXPECT_EQ(ignored.count(), 0);
+}
+
+TEST_F(Qml, FieldsShowFocusErrorAndSize) {
+    TestWindow w(*engine, R"(
+        Field { objectName: "compact"; compact: true }
+        Field { objectName: "bad"; y: 40; width: 200; error: true }
+        Field { objectName: "ro"; y: 80; width: 200; read_only: true; text: "fixed" })");
+    EXPECT_EQ(num_of(w.find("compact"), "height"), 24);
+    EXPECT_EQ(num_of(w.find("compact"), "width"), 84);
+    QObject* bad = w.find("bad");
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(bad));
+    EXPECT_TRUE(bad->property("focused").toBool());
+    auto* frame = qobject_cast<QQuickItem*>(bad);
+    QObject* border = frame->property("border").value<QObject*>();
+    EXPECT_EQ(border->property("width").toDouble(), 2) << "error wins over focus";
+    EXPECT_EQ(colour_of(border, "color"), "#DB5C5C");
+    EXPECT_EQ(colour_of(w.find("ro"), "color"), "#2B2D30");
+
+    QSignalSpy edited(bad, SIGNAL(edited(QString)));
+    QTest::keyClick(w.window(), 'a');
+    QTest::keyClick(w.window(), 'b');
+    EXPECT_EQ(text_of(bad), "ab");
+    EXPECT_EQ(edited.count(), 2);
+}
+
+TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
+    TestWindow w(*engine, R"(
+        ServerKindTag { objectName: "none"; kind: 0 }
+        ServerKindTag { objectName: "pvp"; kind: 2 }
+        NoticeStrip { objectName: "strip" }
+        FrameBox { objectName: "frame"; borderless: true })");
+    w.global("WindowTheme")->setProperty("light", true);
+    QObject* none = w.find("none");
+    EXPECT_EQ(num_of(none, "width"), 12);
+    EXPECT_EQ(num_of(none, "height"), 18);
+    EXPECT_EQ(colour_of(none, "tag_color"), "#1B64A6");
+    EXPECT_EQ(colour_of(w.find("pvp"), "tag_color"), "#B4293A");
+
+    QObject* strip = w.find("strip");
+    EXPECT_EQ(num_of(strip, "height"), 0);
+    w.global("App")->setProperty("ready_version", "4.0.5");
+    // Positioners lay out when the window polishes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return num_of(strip, "height") > 0; }, 2000));
+
+    QObject* border = w.find("frame")->property("border").value<QObject*>();
+    EXPECT_EQ(border->property("width").toDouble(), 0);
+}

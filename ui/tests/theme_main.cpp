@@ -1,0 +1,14 @@
+// The theme tests run with a session bus of their own, started before the
+// application opens any D-Bus connection.
+
+#include "private_bus.hpp"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    PrivateBus bus;
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

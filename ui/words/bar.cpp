@@ -1,0 +1,134 @@
+#include "ui/words/bar.hpp"
+
+#include "ui/words/translate.hpp"
+
+namespace tarnik::ui {
+
+namespace {
+constexpr const char* ctx = "Bar";
+}
+
+QString bar_download_status(const StatusBarFields& b) {
+    if (b.phase == 2)
+        return tr_count(ctx, "%n mod updated · {}",
+                        QT_TRANSLATE_N_NOOP("Bar", "%n mods updated · {}"), b.updated_count,
+                        {b.finished_note});
+    if (b.phase == 3)
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {} updated · {}"),
+                       {num(b.updated_count), num(b.total), b.finished_note});
+    if (b.phase == 4) {
+        switch (b.steam_wait) {
+        case 1:
+            return tr_text(
+                ctx, QT_TRANSLATE_NOOP("Bar", "The mods download as soon as you're signed in."));
+        case 2:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Start Steam yourself; the mods download "
+                                                         "once you're signed in."));
+        case 3:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Start Steam to download the mods."));
+        case 4:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Close the game there, then Retry."));
+        default:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "The mods download once Steam is open and "
+                                                         "you're signed in."));
+        }
+    }
+    if (b.current_index > 0)
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {} · {} · {}%"),
+                       {num(b.current_index), num(b.total), b.current_name, num(b.percent)});
+    return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {}"), {num(b.updated_count), num(b.total)});
+}
+
+QString bar_mod_fix_status(const StatusBarFields& b) {
+    const QStringList subject{b.fix_subject};
+    const bool plain = b.no_subject;
+    if (b.phase == 2)
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Mods ready · {}"), subject);
+    if (b.phase == 3) {
+        if (plain)
+            return tr_count(ctx, "%n mod failed", QT_TRANSLATE_N_NOOP("Bar", "%n mods failed"),
+                            b.failed_count);
+        return tr_count(ctx, "%n mod failed · {}",
+                        QT_TRANSLATE_N_NOOP("Bar", "%n mods failed · {}"), b.failed_count, subject);
+    }
+    if (b.phase == 4) {
+        switch (b.steam_wait) {
+        case 1:
+            return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Sign in to Steam"))
+                         : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Sign in to Steam · {}"), subject);
+        case 2:
+            return plain
+                       ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't start"))
+                       : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't start · {}"), subject);
+        case 3:
+            return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam was closed"))
+                         : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam was closed · {}"), subject);
+        case 4:
+            return tr_text(ctx,
+                           QT_TRANSLATE_NOOP("Bar", "Your Steam account is playing on another PC"));
+        default:
+            return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Starting Steam"))
+                         : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Starting Steam · {}"), subject);
+        }
+    }
+    if (plain)
+        return tr_count(ctx, "Downloading %n mod",
+                        QT_TRANSLATE_N_NOOP("Bar", "Downloading %n mods"), b.total);
+    return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Updating mods · {}"), subject);
+}
+
+QString bar_download_state(int state, int reason) {
+    switch (state) {
+    case 1:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Downloading"));
+    case 2:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Installing"));
+    case 3:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Done"));
+    case 4:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Failed: {}"), {bar_failure_reason(reason)});
+    case 5:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Cancelled"));
+    default:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Queued"));
+    }
+}
+
+QString bar_failure_reason(int reason) {
+    switch (reason) {
+    case 1:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam isn't running"));
+    case 2:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam stopped the download"));
+    case 3:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam refused it"));
+    case 4:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't install it"));
+    case 6:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "the Steam helper couldn't be started"));
+    default:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "the Steam helper stopped"));
+    }
+}
+
+QString Bar::bar_download_status(const QVariant& bar) const {
+    depend_on_language();
+    return tarnik::ui::bar_download_status(status_bar_from(bar));
+}
+
+QString Bar::bar_mod_fix_status(const QVariant& bar) const {
+    depend_on_language();
+    return tarnik::ui::bar_mod_fix_status(status_bar_from(bar));
+}
+
+QString Bar::bar_download_state(double state, double reason) const {
+    depend_on_language();
+    return tarnik::ui::bar_download_state(case_of(state), case_of(reason));
+}
+
+QString Bar::bar_failure_reason(double reason) const {
+    depend_on_language();
+    return tarnik::ui::bar_failure_reason(case_of(reason));
+}
+
+} // namespace tarnik::ui

@@ -1,0 +1,48 @@
+#pragma once
+// What every word catalogue global shares. A catalogue is made of pure
+// functions, but a QML binding that calls one must be evaluated again when the
+// language or an interface property that the function reads changes. Reads
+// made through the QML engine register with the binding being evaluated, so
+// the catalogues read those properties (their own and other globals') that way.
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QVariant>
+
+namespace tarnik::ui {
+
+class CatalogueBase : public QObject {
+    Q_OBJECT
+    // Advances each time a message catalogue is installed or removed.
+    Q_PROPERTY(int language READ language NOTIFY language_changed)
+
+public:
+    explicit CatalogueBase(QQmlEngine* engine, QObject* parent = nullptr);
+
+    int language() const { return language_; }
+
+signals:
+    void language_changed();
+
+protected:
+    // The binding being evaluated follows the language from now on.
+    void depend_on_language() const;
+
+    // Reads a property so that the binding being evaluated follows it.
+    QVariant read_tracked(QObject* target, const char* name) const;
+
+    // The instance of the Tarnik singleton `qml_name` in this engine, or null
+    // when the catalogue runs without an engine.
+    QObject* global(const char* qml_name) const;
+
+    QQmlEngine* engine() const { return engine_; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QQmlEngine> engine_;
+    int language_ = 0;
+};
+
+} // namespace tarnik::ui

@@ -1,0 +1,106 @@
+#include "ui/words/check_words.hpp"
+
+#include "ui/words/translate.hpp"
+
+namespace tarnik::ui {
+
+namespace {
+constexpr const char* ctx = "CheckWords";
+// Kinds past DayZ and the Workshop mods all read as the previous setup.
+int kind_row(int kind) {
+    return (kind >= 0 && kind <= 2) ? kind : 3;
+}
+} // namespace
+
+QString check_words_pc_check(const SetupCheckFields& r) {
+    const int kind = kind_row(r.kind);
+    if (r.state == 0) {
+        switch (kind) {
+        case 0:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam"));
+        case 1:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "DayZ"));
+        case 2:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Workshop mods"));
+        default:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Your Tarnik 3 setup"));
+        }
+    }
+    switch (kind) {
+    case 0:
+        if (r.state == 2)
+            return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam isn't installed"));
+        if (r.steam_state == 2)
+            return r.title.isEmpty()
+                       ? tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam: signed in"))
+                       : tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam: signed in as {}"),
+                                 {r.title});
+        if (r.steam_state == 1)
+            return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam is open, not signed in"));
+        return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam is installed, not running"));
+    case 1:
+        if (r.state == 2)
+            return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "DayZ isn't installed"));
+        if (r.title.isEmpty())
+            return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "DayZ"));
+        return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "DayZ {}"), {r.title});
+    case 2:
+        if (r.count != 0)
+            return tr_count(ctx, "%n Workshop mod found",
+                            QT_TRANSLATE_N_NOOP("CheckWords", "%n Workshop mods found"), r.count);
+        return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "No Workshop mods yet"));
+    default:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Your Tarnik 3 setup is here"));
+    }
+}
+
+QString check_words_line(const SetupCheckFields& r) {
+    if (r.state == 0)
+        return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Checking…"));
+    switch (kind_row(r.kind)) {
+    case 0:
+        if (r.state == 2)
+            return tr_text(ctx,
+                           QT_TRANSLATE_NOOP("CheckWords", "Install Steam and sign in; Tarnik "
+                                                           "needs it to download mods and start "
+                                                           "DayZ."));
+        if (r.steam_state == 2)
+            return QString();
+        return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Launch starts Steam for you and waits "
+                                                            "for you to sign in."));
+    case 1:
+        if (r.state == 2)
+            return tr_text(ctx,
+                           QT_TRANSLATE_NOOP("CheckWords", "Install it from Steam. Tarnik finds "
+                                                           "it by itself."));
+        return r.detail;
+    case 2:
+        if (r.count != 0)
+            return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Kept up to date for the servers "
+                                                                "that use them."));
+        return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Tarnik downloads them when a server "
+                                                            "needs them."));
+    default:
+        return tr_text(
+            ctx,
+            QT_TRANSLATE_NOOP("CheckWords", "{}, {}, {} and your settings came across. Passwords "
+                                            "too, still only readable on this PC."),
+            {tr_count(ctx, "%n server", QT_TRANSLATE_N_NOOP("CheckWords", "%n servers"), r.count),
+             tr_count(ctx, "%n player name", QT_TRANSLATE_N_NOOP("CheckWords", "%n player names"),
+                      r.name_count),
+             tr_count(ctx, "%n offline profile",
+                      QT_TRANSLATE_N_NOOP("CheckWords", "%n offline profiles"), r.profile_count)});
+    }
+}
+
+QString CheckWords::check_words_pc_check(const QVariant& row) const {
+    depend_on_language();
+    return tarnik::ui::check_words_pc_check(setup_check_from(row));
+}
+
+QString CheckWords::check_words_line(const QVariant& row) const {
+    depend_on_language();
+    return tarnik::ui::check_words_line(setup_check_from(row));
+}
+
+} // namespace tarnik::ui

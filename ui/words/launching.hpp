@@ -1,0 +1,30 @@
+#pragma once
+// Launching: the progress line of a running launch and the title and
+// explanation of one that ended without DayZ running.
+
+#include "ui/words/catalogue_base.hpp"
+#include "ui/words/records.hpp"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace tarnik::ui {
+
+QString launching_progress(const LaunchStatusFields& status);
+QString launching_failure_title(int kind);
+QString launching_failure_detail(int kind, const QString& detail);
+
+class Launching : public CatalogueBase {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit Launching(QQmlEngine* engine) : CatalogueBase(engine) {}
+    static Launching* create(QQmlEngine* engine, QJSEngine*) { return new Launching(engine); }
+
+    Q_INVOKABLE QString launching_progress(const QVariant& status) const;
+    Q_INVOKABLE QString launching_failure_title(double kind) const;
+    Q_INVOKABLE QString launching_failure_detail(double kind, const QString& detail) const;
+};
+
+} // namespace tarnik::ui

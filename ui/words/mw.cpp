@@ -1,0 +1,419 @@
+#include "ui/words/mw.hpp"
+
+#include "ui/words/translate.hpp"
+
+namespace tarnik::ui {
+
+namespace {
+constexpr const char* ctx = "MW";
+
+int state_row(int state) {
+    return (state >= 0 && state <= 6) ? state : 7;
+}
+int action_row(int action) {
+    return (action >= 0 && action <= 6) ? action : 7;
+}
+} // namespace
+
+QString mw_mod_state(int state) {
+    static const char* const words[] = {
+        QT_TRANSLATE_NOOP("MW", "downloading"), QT_TRANSLATE_NOOP("MW", "queued"),
+        QT_TRANSLATE_NOOP("MW", "missing"),     QT_TRANSLATE_NOOP("MW", "out of date"),
+        QT_TRANSLATE_NOOP("MW", "mismatch"),    QT_TRANSLATE_NOOP("MW", "not checked"),
+        QT_TRANSLATE_NOOP("MW", "unused"),      QT_TRANSLATE_NOOP("MW", "up to date")};
+    return tr_text(ctx, words[state_row(state)]);
+}
+
+QString mw_mod_state_title(int state) {
+    static const char* const words[] = {
+        QT_TRANSLATE_NOOP("MW", "Downloading"), QT_TRANSLATE_NOOP("MW", "Queued"),
+        QT_TRANSLATE_NOOP("MW", "Missing"),     QT_TRANSLATE_NOOP("MW", "Out of date"),
+        QT_TRANSLATE_NOOP("MW", "Mismatch"),    QT_TRANSLATE_NOOP("MW", "Not checked"),
+        QT_TRANSLATE_NOOP("MW", "Unused"),      QT_TRANSLATE_NOOP("MW", "Up to date")};
+    return tr_text(ctx, words[state_row(state)]);
+}
+
+QString mw_state_icon_name(int state) {
+    static const char* const icons[] = {"upd", "clock", "upd", "up", "warn", "qm", "ring", "dot"};
+    return QString::fromLatin1(icons[state_row(state)]);
+}
+
+QColor mw_state_color(int state, bool light, const QColor& accent) {
+    static const char* const pairs[][2] = {{nullptr, nullptr},     {"#494B57", "#B4B8BF"},
+                                           {nullptr, nullptr},     {"#8F5A00", "#F2C55C"},
+                                           {"#BC2F3E", "#FF7B72"}, {"#494B57", "#B4B8BF"},
+                                           {"#5A5D6B", "#9DA0A8"}, {"#1F7536", "#5FAD65"}};
+    const int row = state_row(state);
+    if (row == 0 || row == 2)
+        return accent;
+    return QColor(QString::fromLatin1(pairs[row][light ? 0 : 1]));
+}
+
+QString mw_action_label(int action, int state) {
+    switch (action_row(action)) {
+    case 0:
+        return state == 2 ? tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Download"))
+                          : tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Update"));
+    case 1:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Refresh"));
+    case 2:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Validate"));
+    case 3:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Servers using it"));
+    case 4:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Open in Workshop"));
+    case 5:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Open folder"));
+    default:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Uninstall"));
+    }
+}
+
+QString mw_action_icon(int action) {
+    static const char* const icons[] = {"upd", "refresh", "validate", "servers",
+                                        "ext", "folder",  "trash",    "trash"};
+    return QString::fromLatin1(icons[action_row(action)]);
+}
+
+QString mw_action_hint(int action) {
+    switch (action) {
+    case 1:
+        return tr_text(ctx,
+                       QT_TRANSLATE_NOOP("MW", "Reads this mod again and asks the Workshop for its "
+                                               "version"));
+    case 2:
+        return tr_text(ctx,
+                       QT_TRANSLATE_NOOP("MW", "Steam checks this mod's files and replaces any "
+                                               "that are damaged"));
+    case 3:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Shows the saved servers and offline profiles "
+                                                    "that need it"));
+    case 4:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Opens its Workshop page in Steam"));
+    case 5:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Opens its folder"));
+    case 6:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Unsubscribes in Steam and deletes its files"));
+    default:
+        return QString();
+    }
+}
+
+QString mw_row_action_result(int action, const ModRowFields& row) {
+    switch (action) {
+    case 0:
+        if (row.state == 0 || row.state == 1)
+            return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "downloading"));
+        if (row.state == 2 || row.state == 3 || row.state == 4)
+            return QString();
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "already up to date"));
+    case 2:
+    case 5:
+    case 6:
+        return row.installed ? QString() : tr_text(ctx, QT_TRANSLATE_NOOP("MW", "not installed"));
+    default:
+        return QString();
+    }
+}
+
+QString mw_column_name(int column) {
+    switch (column) {
+    case 1:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Status"));
+    case 2:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Size"));
+    case 3:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Date installed"));
+    case 4:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Servers"));
+    case 5:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Last used"));
+    default:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Name"));
+    }
+}
+
+QString mw_sort_direction_name(int column, bool reversed) {
+    const char* up = QT_TRANSLATE_NOOP("MW", "as listed");
+    const char* down = QT_TRANSLATE_NOOP("MW", "reversed");
+    switch (column) {
+    case 0:
+        up = QT_TRANSLATE_NOOP("MW", "A to Z");
+        down = QT_TRANSLATE_NOOP("MW", "Z to A");
+        break;
+    case 2:
+        up = QT_TRANSLATE_NOOP("MW", "smallest first");
+        down = QT_TRANSLATE_NOOP("MW", "largest first");
+        break;
+    case 3:
+    case 5:
+        up = QT_TRANSLATE_NOOP("MW", "oldest first");
+        down = QT_TRANSLATE_NOOP("MW", "newest first");
+        break;
+    case 4:
+        up = QT_TRANSLATE_NOOP("MW", "fewest first");
+        down = QT_TRANSLATE_NOOP("MW", "most first");
+        break;
+    default:
+        break;
+    }
+    return tr_text(ctx, reversed ? down : up);
+}
+
+QString mw_sort_description(int column, bool reversed) {
+    if (column == 1)
+        return reversed ? tr_text(ctx, QT_TRANSLATE_NOOP("MW", "status, reversed"))
+                        : tr_text(ctx, QT_TRANSLATE_NOOP("MW", "status"));
+    return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "{}, {}"),
+                   {mw_column_name(column).toLower(), mw_sort_direction_name(column, reversed)});
+}
+
+QString mw_relative_day(int days) {
+    if (days < 0)
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "never"));
+    if (days == 0)
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "today"));
+    if (days < 60)
+        return tr_count(ctx, "%n day ago", QT_TRANSLATE_N_NOOP("MW", "%n days ago"), days);
+    return tr_count(ctx, "%n month ago", QT_TRANSLATE_N_NOOP("MW", "%n months ago"), days / 30);
+}
+
+QString mw_month_abbrev(int month) {
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("MW", "Jan"), QT_TRANSLATE_NOOP("MW", "Feb"),
+        QT_TRANSLATE_NOOP("MW", "Mar"), QT_TRANSLATE_NOOP("MW", "Apr"),
+        QT_TRANSLATE_NOOP("MW", "May"), QT_TRANSLATE_NOOP("MW", "Jun"),
+        QT_TRANSLATE_NOOP("MW", "Jul"), QT_TRANSLATE_NOOP("MW", "Aug"),
+        QT_TRANSLATE_NOOP("MW", "Sep"), QT_TRANSLATE_NOOP("MW", "Oct"),
+        QT_TRANSLATE_NOOP("MW", "Nov"), QT_TRANSLATE_NOOP("MW", "Dec")};
+    return tr_text(ctx, names[(month >= 1 && month <= 11) ? month - 1 : 11]);
+}
+
+QString mw_date_time(const CalendarDate& date) {
+    return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "{} {} {}"),
+                   {num(date.day), mw_month_abbrev(date.month), num(date.year)});
+}
+
+QString mw_install_state(const ModRowFields& row) {
+    if (!row.installed)
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "not installed"));
+    if (!row.installed_date_known)
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "unknown"));
+    return mw_date_time(row.installed_date);
+}
+
+QString mw_mod_dates_line(const ModRowFields& row) {
+    const QString dot = QStringLiteral(" · ");
+    QString line = dot;
+    if (row.installed)
+        line += tr_text(ctx, QT_TRANSLATE_NOOP("MW", "installed {}"), {mw_install_state(row)});
+    else
+        line += tr_text(ctx, QT_TRANSLATE_NOOP("MW", "not installed"));
+    if (row.workshop_date.year >= 1)
+        line += dot + tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Workshop {}"),
+                              {mw_date_time(row.workshop_date)});
+    line += dot;
+    if (row.days_since_used < 0)
+        line += tr_text(ctx, QT_TRANSLATE_NOOP("MW", "never used"));
+    else
+        line += tr_text(ctx, QT_TRANSLATE_NOOP("MW", "used {}"),
+                        {mw_relative_day(row.days_since_used)});
+    return line;
+}
+
+QString mw_mod_need_line(const ModRowFields& row) {
+    switch (row.need) {
+    case 1:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "{} to download"), {row.detail});
+    case 2:
+        return tr_count(ctx, "needed by %n server",
+                        QT_TRANSLATE_N_NOOP("MW", "needed by %n servers"), row.need_count);
+    case 3:
+        return tr_count(ctx, "differs from %n server",
+                        QT_TRANSLATE_N_NOOP("MW", "differs from %n servers"), row.need_count);
+    case 4:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "installed version unknown"));
+    case 5:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Workshop hasn't answered"));
+    case 6:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "no saved server needs it"));
+    case 7:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "after {}"), {row.detail});
+    default:
+        return QString();
+    }
+}
+
+QString mw_mod_users(int servers, int profiles) {
+    if (servers == 0 && profiles == 0)
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "nothing"));
+    const QString profile_text =
+        tr_count(ctx, "%n profile", QT_TRANSLATE_N_NOOP("MW", "%n profiles"), profiles);
+    const QString server_text =
+        tr_count(ctx, "%n server", QT_TRANSLATE_N_NOOP("MW", "%n servers"), servers);
+    if (servers == 0)
+        return profile_text;
+    if (profiles == 0)
+        return server_text;
+    return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "{}, {}"), {server_text, profile_text});
+}
+
+QString mw_bulk_action_result(int kind, int n, const QString& text) {
+    switch (kind) {
+    case 1:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Scan cancelled"));
+    case 2:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Cancelled"));
+    case 3:
+        return tr_count(ctx, "Uninstalled %n mod", QT_TRANSLATE_N_NOOP("MW", "Uninstalled %n mods"),
+                        n);
+    case 4:
+        return tr_text(ctx,
+                       QT_TRANSLATE_NOOP("MW", "Steam didn't uninstall {}: you're still subscribed "
+                                               "to them in Steam, or Steam didn't answer"),
+                       {text});
+    case 5:
+        return tr_count(ctx, "Checked %n mod: its files match Steam's",
+                        QT_TRANSLATE_N_NOOP("MW", "Checked %n mods: their files match Steam's"), n);
+    case 6:
+        return tr_count(ctx, "%n damaged mod is downloading again",
+                        QT_TRANSLATE_N_NOOP("MW", "%n damaged mods are downloading again"), n);
+    case 7:
+        return tr_count(ctx, "Collection added: %n mod to download",
+                        QT_TRANSLATE_N_NOOP("MW", "Collection added: %n mods to download"), n);
+    case 8:
+        return tr_text(ctx,
+                       QT_TRANSLATE_NOOP("MW", "Steam unsubscribed {}, but the files are still "
+                                               "there: is DayZ running? Uninstall again once it's "
+                                               "closed"),
+                       {text});
+    default:
+        return QString();
+    }
+}
+
+QString mw_collection_link_error(int code, const QString& text) {
+    switch (code) {
+    case 1:
+        return tr_text(ctx,
+                       QT_TRANSLATE_NOOP("MW",
+                                         "That's a single mod ({}), not a collection. Paste a "
+                                         "collection's link, or add the mod from the "
+                                         "Workshop."),
+                       {text});
+    case 2:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "That isn't a Workshop link or ID. Copy the "
+                                                    "collection's link from its Steam page."));
+    case 3:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Steam has nothing by that ID. Check the link "
+                                                    "and try again."));
+    default:
+        return tr_text(
+            ctx, QT_TRANSLATE_NOOP("MW", "Steam's Web API didn't answer. Try again in a minute."));
+    }
+}
+
+// The QML global.
+
+QString MW::mw_mod_state(double state) const {
+    depend_on_language();
+    return tarnik::ui::mw_mod_state(case_of(state));
+}
+
+QString MW::mw_mod_state_title(double state) const {
+    depend_on_language();
+    return tarnik::ui::mw_mod_state_title(case_of(state));
+}
+
+QString MW::mw_state_icon_name(double state) const {
+    return tarnik::ui::mw_state_icon_name(case_of(state));
+}
+
+QColor MW::mw_state_color(double state) const {
+    QObject* theme = global("WindowTheme");
+    const int s = case_of(state);
+    if (s == 0 || s == 2)
+        return read_tracked(theme, "accent").value<QColor>();
+    return tarnik::ui::mw_state_color(s, read_tracked(theme, "light").toBool(), QColor());
+}
+
+QString MW::mw_action_label(double action, double state) const {
+    depend_on_language();
+    return tarnik::ui::mw_action_label(case_of(action), case_of(state));
+}
+
+QString MW::mw_action_icon(double action) const {
+    return tarnik::ui::mw_action_icon(case_of(action));
+}
+
+QString MW::mw_action_hint(double action) const {
+    depend_on_language();
+    return tarnik::ui::mw_action_hint(case_of(action));
+}
+
+QString MW::mw_row_action_result(double action, const QVariant& row) const {
+    depend_on_language();
+    return tarnik::ui::mw_row_action_result(case_of(action), mod_row_from(row));
+}
+
+QString MW::mw_column_name(double column) const {
+    depend_on_language();
+    return tarnik::ui::mw_column_name(case_of(column));
+}
+
+QString MW::mw_sort_direction_name(double column, bool reversed) const {
+    depend_on_language();
+    return tarnik::ui::mw_sort_direction_name(case_of(column), reversed);
+}
+
+QString MW::mw_sort_description(double column, bool reversed) const {
+    depend_on_language();
+    return tarnik::ui::mw_sort_description(case_of(column), reversed);
+}
+
+QString MW::mw_relative_day(int days) const {
+    depend_on_language();
+    return tarnik::ui::mw_relative_day(days);
+}
+
+QString MW::mw_month_abbrev(double month) const {
+    depend_on_language();
+    return tarnik::ui::mw_month_abbrev(case_of(month));
+}
+
+QString MW::mw_date_time(const QVariant& date) const {
+    depend_on_language();
+    return tarnik::ui::mw_date_time(calendar_date_from(date));
+}
+
+QString MW::mw_install_state(const QVariant& row) const {
+    depend_on_language();
+    return tarnik::ui::mw_install_state(mod_row_from(row));
+}
+
+QString MW::mw_mod_dates_line(const QVariant& row) const {
+    depend_on_language();
+    return tarnik::ui::mw_mod_dates_line(mod_row_from(row));
+}
+
+QString MW::mw_mod_need_line(const QVariant& row) const {
+    depend_on_language();
+    return tarnik::ui::mw_mod_need_line(mod_row_from(row));
+}
+
+QString MW::mw_mod_users(int servers, int profiles) const {
+    depend_on_language();
+    return tarnik::ui::mw_mod_users(servers, profiles);
+}
+
+QString MW::mw_bulk_action_result(double kind, int n, const QString& text) const {
+    depend_on_language();
+    return tarnik::ui::mw_bulk_action_result(case_of(kind), n, text);
+}
+
+QString MW::mw_collection_link_error(double code, const QString& text) const {
+    depend_on_language();
+    return tarnik::ui::mw_collection_link_error(case_of(code), text);
+}
+
+} // namespace tarnik::ui

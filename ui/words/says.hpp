@@ -1,0 +1,29 @@
+#pragma once
+// Says: the headline, explanation and Steam action of a pre-launch finding.
+
+#include "ui/words/catalogue_base.hpp"
+#include "ui/words/records.hpp"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace tarnik::ui {
+
+QString says_launch_readiness(const FindingFields& f);
+QString says_join_readiness(const FindingFields& f);
+QString says_store_action(const FindingFields& f);
+
+class Says : public CatalogueBase {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit Says(QQmlEngine* engine) : CatalogueBase(engine) {}
+    static Says* create(QQmlEngine* engine, QJSEngine*) { return new Says(engine); }
+
+    Q_INVOKABLE QString says_launch_readiness(const QVariant& finding) const;
+    Q_INVOKABLE QString says_join_readiness(const QVariant& finding) const;
+    Q_INVOKABLE QString says_store_action(const QVariant& finding) const;
+};
+
+} // namespace tarnik::ui

@@ -1,0 +1,83 @@
+#include "ui/words/sw.hpp"
+
+#include "ui/words/records.hpp"
+#include "ui/words/translate.hpp"
+
+namespace tarnik::ui {
+
+namespace {
+constexpr const char* ctx = "SW";
+}
+
+QString sw_section_name(int section, bool desktop_section) {
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("SW", "Account"),        QT_TRANSLATE_NOOP("SW", "Launching"),
+        QT_TRANSLATE_NOOP("SW", "Server groups"),  QT_TRANSLATE_NOOP("SW", "Server list"),
+        QT_TRANSLATE_NOOP("SW", "Mods & storage"), QT_TRANSLATE_NOOP("SW", "Region"),
+        QT_TRANSLATE_NOOP("SW", "Window")};
+    if (section >= 0 && section <= 6)
+        return tr_text(ctx, names[section]);
+    switch (section) {
+    case 7:
+        return desktop_section ? tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Desktop & startup"))
+                               : tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Windows & startup"));
+    case 8:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "In-game overlay"));
+    case 9:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Discord"));
+    default:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Diagnostics"));
+    }
+}
+
+QString sw_log_level_name(int level) {
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("SW", "Verbose"),     QT_TRANSLATE_NOOP("SW", "Debug"),
+        QT_TRANSLATE_NOOP("SW", "Information"), QT_TRANSLATE_NOOP("SW", "Warning"),
+        QT_TRANSLATE_NOOP("SW", "Error"),       QT_TRANSLATE_NOOP("SW", "Critical only (normal)")};
+    return tr_text(ctx, names[(level >= 0 && level <= 4) ? level : 5]);
+}
+
+QString sw_server_action_name(int action) {
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("SW", "Launch"), QT_TRANSLATE_NOOP("SW", "Refresh"),
+        QT_TRANSLATE_NOOP("SW", "Update mods"), QT_TRANSLATE_NOOP("SW", "Edit"),
+        QT_TRANSLATE_NOOP("SW", "Nothing")};
+    return tr_text(ctx, names[(action >= 0 && action <= 3) ? action : 4]);
+}
+
+QString sw_measured_ago(int seconds) {
+    if (seconds < 60)
+        return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Measured just now."));
+    if (seconds < 3600)
+        return tr_count(ctx, "Measured %n min ago.",
+                        QT_TRANSLATE_N_NOOP("SW", "Measured %n min ago."), seconds / 60);
+    return tr_count(ctx, "Measured %n h ago.", QT_TRANSLATE_N_NOOP("SW", "Measured %n h ago."),
+                    seconds / 3600);
+}
+
+QString SW::sw_section_name(double section) const {
+    depend_on_language();
+    const int s = case_of(section);
+    // Only section 7 follows the settings bridge's flag.
+    const bool desktop =
+        s == 7 && read_tracked(global("SettingsBridge"), "desktop_section").toBool();
+    return tarnik::ui::sw_section_name(s, desktop);
+}
+
+QString SW::sw_log_level_name(double level) const {
+    depend_on_language();
+    return tarnik::ui::sw_log_level_name(case_of(level));
+}
+
+QString SW::sw_server_action_name(double action) const {
+    depend_on_language();
+    return tarnik::ui::sw_server_action_name(case_of(action));
+}
+
+QString SW::sw_measured_ago(int seconds) const {
+    depend_on_language();
+    return tarnik::ui::sw_measured_ago(seconds);
+}
+
+} // namespace tarnik::ui

@@ -1,0 +1,32 @@
+#pragma once
+// SW: the Settings screen's words: section names, log levels, click actions
+// and the age of the last storage measurement.
+
+#include "ui/words/catalogue_base.hpp"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace tarnik::ui {
+
+// `desktop_section` is SettingsBridge's; it names section 7.
+QString sw_section_name(int section, bool desktop_section);
+QString sw_log_level_name(int level);
+QString sw_server_action_name(int action);
+QString sw_measured_ago(int seconds);
+
+class SW : public CatalogueBase {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit SW(QQmlEngine* engine) : CatalogueBase(engine) {}
+    static SW* create(QQmlEngine* engine, QJSEngine*) { return new SW(engine); }
+
+    Q_INVOKABLE QString sw_section_name(double section) const;
+    Q_INVOKABLE QString sw_log_level_name(double level) const;
+    Q_INVOKABLE QString sw_server_action_name(double action) const;
+    Q_INVOKABLE QString sw_measured_ago(int seconds) const;
+};
+
+} // namespace tarnik::ui

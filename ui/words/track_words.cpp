@@ -1,0 +1,21 @@
+#include "ui/words/track_words.hpp"
+
+#include "ui/words/records.hpp"
+#include "ui/words/translate.hpp"
+
+namespace tarnik::ui {
+
+QString track_words_name(int track) {
+    if (track == 1)
+        return tr_text("TrackWords", QT_TRANSLATE_NOOP("TrackWords", "Beta"));
+    if (track == 2)
+        return tr_text("TrackWords", QT_TRANSLATE_NOOP("TrackWords", "Test"));
+    return tr_text("TrackWords", QT_TRANSLATE_NOOP("TrackWords", "Live"));
+}
+
+QString TrackWords::track_words_name(double track) const {
+    depend_on_language();
+    return tarnik::ui::track_words_name(case_of(track));
+}
+
+} // namespace tarnik::ui

@@ -1,0 +1,77 @@
+#pragma once
+// Words: the general word catalogue (durations, ages, days, clock times,
+// hours played, ping quality) and the words of one saved server (answer
+// state, in-game clock, reboot countdown, columns and sort orders).
+
+#include "ui/words/catalogue_base.hpp"
+#include "ui/words/records.hpp"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tarnik::ui {
+
+QString words_duration(int seconds);
+QString words_ago(int seconds);
+QString words_day_count(int seconds);
+QString words_hours_minutes(int seconds);
+QString words_clock_time(int minutes);
+QString words_relative_day(int days);
+QString words_weekday_name(int n);
+QString words_tenths(int tenths);
+QString words_hours_played(int tenths);
+QString words_queue_extra(int count);
+QString words_ping_quality(int ms);
+QString words_join_dot(const QString& a, const QString& b);
+
+// `clock` and `refresh_interval` are ListViewBridge's.
+QString words_server_state(const ServerRowFields& row, bool with_duration, int clock);
+QString words_reply_problem(int kind);
+QString words_reply_problem_sentence(int kind);
+bool words_row_stale(const ServerRowFields& row, int clock, int refresh_interval);
+int words_game_minute(const ServerRowFields& row, int clock);
+int words_reboot_countdown(const ServerRowFields& row, int clock);
+QString words_column_name(int column);
+QString words_sort_order_name(int column, bool descending);
+QString words_sort_direction_name(int column, bool descending);
+QString words_kind_name(int kind);
+
+class Words : public CatalogueBase {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit Words(QQmlEngine* engine);
+    static Words* create(QQmlEngine* engine, QJSEngine*) { return new Words(engine); }
+
+    Q_INVOKABLE QString words_duration(int seconds) const;
+    Q_INVOKABLE QString words_ago(int seconds) const;
+    Q_INVOKABLE QString words_day_count(int seconds) const;
+    Q_INVOKABLE QString words_hours_minutes(int seconds) const;
+    Q_INVOKABLE QString words_clock_time(int minutes) const;
+    Q_INVOKABLE QString words_relative_day(int days) const;
+    Q_INVOKABLE QString words_weekday_name(double n) const;
+    Q_INVOKABLE QString words_tenths(int tenths) const;
+    Q_INVOKABLE QString words_hours_played(int tenths) const;
+    Q_INVOKABLE QString words_queue_extra(int count) const;
+    Q_INVOKABLE QString words_ping_quality(int ms) const;
+    Q_INVOKABLE QString words_join_dot(const QString& a, const QString& b) const;
+
+    Q_INVOKABLE QString words_server_state(const QVariant& row, bool with_duration) const;
+    Q_INVOKABLE QString words_reply_problem(double kind) const;
+    Q_INVOKABLE QString words_reply_problem_sentence(double kind) const;
+    Q_INVOKABLE bool words_row_stale(const QVariant& row) const;
+    Q_INVOKABLE int words_game_minute(const QVariant& row) const;
+    Q_INVOKABLE int words_reboot_countdown(const QVariant& row) const;
+    Q_INVOKABLE QString words_column_name(double column) const;
+    Q_INVOKABLE QString words_sort_order_name(double column, bool descending) const;
+    Q_INVOKABLE QString words_sort_direction_name(double column, bool descending) const;
+    Q_INVOKABLE QString words_kind_name(double kind) const;
+
+private:
+    int clock() const;
+    int refresh_interval() const;
+};
+
+} // namespace tarnik::ui

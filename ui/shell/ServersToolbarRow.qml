@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// The top of the Servers page: the heading "Servers" with its count line,
+// the search field, Refresh all (while servers are saved or still loading)
+// and the Join by address, Import and Add server buttons, in one 44 px row
+// with a rule at its foot.
+Item {
+    id: root
+
+    // The window is 1100 px wide or less; Join and Import become icons.
+    property bool narrow: false
+    // The window is wider than 1500 px; the search shortcut chip shows.
+    property bool wide_1500: false
+    property bool list_loading: false
+    property bool list_empty: false
+    property bool list_filtered: false
+    property int shown_count: 0
+    property int saved_count: 0
+    property string search_text: ""
+
+    signal search_edited(string text)
+    signal search_escaped
+    signal search_left
+    signal search_menu_requested(real x, real y)
+    signal search_menu_closed
+    signal refresh_clicked
+    signal join_clicked
+    signal import_clicked
+    signal add_clicked
+
+    readonly property alias search_field: field
+
+    implicitHeight: 44
+
+    Rectangle {
+        y: 43
+        width: parent.width
+        height: 1
+        color: ThemeColours.hover
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 1
+        spacing: 8
+
+        Text {
+            objectName: "servers_heading"
+            text: qsTranslate("MainWindow", "Servers")
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            color: ThemeColours.text
+        }
+
+        Text {
+            objectName: "servers_count_line"
+            Layout.leftMargin: 4
+            Layout.minimumWidth: 84
+            text: ShellRules.servers_count_line(root.list_loading, root.list_filtered,
+                                                root.shown_count, root.saved_count)
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.pixelSize: 12
+            color: ThemeColours.text_secondary
+        }
+
+        SearchField {
+            id: field
+            objectName: "search_field"
+            Layout.leftMargin: 4
+            Layout.minimumWidth: 160
+            Layout.maximumWidth: 380
+            Layout.preferredWidth: 380
+            Layout.fillWidth: true
+            text: root.search_text
+            show_hint: root.wide_1500
+            onEdited: (text) => root.search_edited(text)
+            onEscaped: root.search_escaped()
+            onLeave: root.search_left()
+            onMenu_requested: (x, y) => root.search_menu_requested(x, y)
+            onMenu_closed: root.search_menu_closed()
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+        }
+
+        Loader {
+            objectName: "refresh_all_slot"
+            active: !root.list_empty
+            Layout.preferredWidth: item ? item.implicitWidth : 0
+            Layout.preferredHeight: 28
+            visible: active
+            sourceComponent: ToolbarButton {
+                objectName: "refresh_all_button"
+                label: qsTranslate("MainWindow", "Refresh all")
+                tooltip: qsTranslate("MainWindow", "Refresh all (F5)")
+                icon: "refresh"
+                narrow: root.narrow
+                onClicked: root.refresh_clicked()
+            }
+        }
+
+        ToolbarButton {
+            objectName: "join_button"
+            label: qsTranslate("MainWindow", "Join by address")
+            tooltip: qsTranslate("MainWindow",
+                                 "Join a server by its address without saving it (Ctrl+J)")
+            icon: "link"
+            narrow: root.narrow
+            onClicked: root.join_clicked()
+        }
+
+        ToolbarButton {
+            objectName: "import_button"
+            label: qsTranslate("MainWindow", "Import")
+            icon: "import"
+            narrow: root.narrow
+            onClicked: root.import_clicked()
+        }
+
+        ToolbarButton {
+            objectName: "add_button"
+            label: qsTranslate("MainWindow", "Add server")
+            icon: "plus"
+            narrow: root.narrow
+            collapses: false
+            onClicked: root.add_clicked()
+        }
+    }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import Tarnik
+
+// The key chip that tells the search field's shortcut.
+Rectangle {
+    implicitWidth: label.implicitWidth + 8
+    implicitHeight: label.implicitHeight + 2
+    radius: 3
+    color: ThemeColours.hover
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: qsTranslate("MainWindow", "Ctrl+F")
+        textFormat: Text.PlainText
+        font.family: "JetBrains Mono"
+        font.pixelSize: 11
+        color: ThemeColours.text_muted
+    }
+}

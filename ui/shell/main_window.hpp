@@ -1,0 +1,96 @@
+#pragma once
+// The main window as the program holds it: what `main` calls to make the
+// window, and the handle through which the program reaches the window's
+// properties, its interface globals and its window functions.
+//
+//     QGuiApplication app(argc, argv);
+//     tarnik::ui::install_translations();               // ui/src/ui_module.hpp
+//     auto made = tarnik::ui::main_window_new();
+//     if (!made)
+//         ... "the window couldn't be created: " + made.error() ...
+//     std::shared_ptr<tarnik::ui::MainWindow> window = *made;
+//     QQuickWindow* w = window->window();
+//     w->setProperty("app_version", QStringLiteral("4.0.4"));
+//     window->global<tarnik::ui::WindowTheme>()->set_light(light);
+//     QObject::connect(w, SIGNAL(page_changed(int)), receiver, SLOT(...));
+//     // The title bar's buttons and the resize zones reach the program:
+//     QObject::connect(w, SIGNAL(minimise_requested()), w, SLOT(showMinimized()));
+//     ... toggle_maximised() -> window->toggle_maximised(),
+//         start_resize(int) -> window->start_resize_from_zone(zone),
+//         close_requested() -> hide to the tray or quit ...
+//     w->resize(1366, 768);
+//     w->show();
+//
+// Services keep a std::weak_ptr<MainWindow> and lock it only on the
+// interface thread, inside a closure posted there.
+
+#include "rt/src/result.hpp"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace tarnik::ui {
+
+class MainWindow {
+    struct Made {};
+
+public:
+    // Made only by main_window_new().
+    explicit MainWindow(Made);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow();
+
+    // The window (the QML component MainWindow). Its properties and signals
+    // are the window's: `page`, `list_loading`, `server_rows`, `page_changed`,
+    // `refresh_all`, `close_requested`, ... Not shown until the program
+    // shows it.
+    QQuickWindow* window() const { return window_.get(); }
+    QQmlEngine& engine() const { return *engine_; }
+
+    // One interface global of this window (each window has its own), by its
+    // C++ type: window->global<tarnik::ui::ModsBridge>(). Null when the type
+    // is not a global of the Tarnik module, which is a programming error.
+    template <class G>
+    G* global() const {
+        return qobject_cast<G*>(global_named(G::staticMetaObject.className()));
+    }
+    // The same by the global's QML name ("ModsBridge").
+    QObject* global_named(const char* name) const;
+
+    // The window functions that program code may call on the interface
+    // thread.
+    void go_to_page(int page);
+    void focus_page();
+    // What the title bar's buttons ask for; the program's handlers of
+    // `minimise_requested` and `toggle_maximised` call these.
+    void minimise();
+    void toggle_maximised();
+    // Lets the window system resize the window from a resize zone (0 top,
+    // then clockwise to 7 top-left; any other number counts as 7). False when
+    // the platform can't, as the off-screen platform can't.
+    bool start_resize_from_zone(int zone);
+
+private:
+    friend tarnik::Result<std::shared_ptr<MainWindow>, QString> main_window_new();
+
+    // Declared first so that the window goes before its engine.
+    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<QQuickWindow> window_;
+};
+
+// Makes the main window with its own interface globals, fonts and defaults,
+// runs its start-up pass and returns it unshown. Needs a QGuiApplication;
+// on the interface thread only. The error is the toolkit's reason, which the
+// caller reports after "the window couldn't be created: ".
+tarnik::Result<std::shared_ptr<MainWindow>, QString> main_window_new();
+
+// The Qt edges that a resize zone drags.
+Qt::Edges resize_zone_edges(int zone);
+
+} // namespace tarnik::ui

@@ -1,0 +1,126 @@
+#include "ui/shell/overlay_window.hpp"
+
+#include "rt/src/log.hpp"
+#include "ui/shell/app_icon.hpp"
+#include "ui/shell/overlay_input.hpp"
+#include "ui/shell/window_setup.hpp"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnik::ui {
+
+namespace {
+
+auto logger() {
+    return tarnik::log::get("tarnik::overlay");
+}
+
+QVariantList line_rows(const std::vector<OverlayItem>& items) {
+    QVariantList rows;
+    rows.reserve(static_cast<qsizetype>(items.size()));
+    for (const OverlayItem& item : items) {
+        rows.append(QVariantMap{{QStringLiteral("text"), item.text},
+                                {QStringLiteral("anchor"), item.anchor},
+                                {QStringLiteral("offset_x"), item.offset_x},
+                                {QStringLiteral("offset_y"), item.offset_y}});
+    }
+    return rows;
+}
+
+} // namespace
+
+OverlayWindow::OverlayWindow(Made) {}
+
+OverlayWindow::~OverlayWindow() = default;
+
+tarnik::Result<std::unique_ptr<OverlayWindow>, QString> overlay_window_new() {
+    auto prepared = prepare_window_engine();
+    if (!prepared)
+        return tarnik::err(std::move(prepared).error());
+    auto made = std::make_unique<OverlayWindow>(OverlayWindow::Made{});
+    made->engine_ = std::move(prepared).value();
+    auto window = create_window(*made->engine_, QStringLiteral("OverlayWindow"));
+    if (!window)
+        return tarnik::err(std::move(window).error());
+    made->window_ = std::move(window).value();
+    made->window_->setIcon(app_icon());
+    return made;
+}
+
+bool make_click_through(QQuickWindow& window) {
+    if (!window.handle())
+        return false;
+    window.setFlag(Qt::WindowTransparentForInput, true);
+    return true;
+}
+
+void apply_overlay_frame(QQuickWindow& window, const Frame& frame) {
+    if (!frame.place) {
+        window.hide();
+        return;
+    }
+    window.setProperty("lines", line_rows(frame.items));
+    window.setProperty("text_colour", frame.text_colour);
+    window.setProperty("bg_colour", frame.bg_colour);
+    window.setProperty("bg_opacity", frame.bg_opacity);
+    window.setProperty("text_opacity", frame.text_opacity);
+    window.setProperty("font_size", static_cast<double>(static_cast<float>(frame.font_size)));
+    window.setProperty("warning", frame.warning);
+    window.setProperty("warn_colour", frame.warn_colour);
+
+    // The place is in physical pixels; the window takes logical ones.
+    const double ratio = window.devicePixelRatio() > 0 ? window.devicePixelRatio() : 1.0;
+    const OverlayPlace& p = *frame.place;
+    window.setGeometry(static_cast<int>(std::lround(p.x / ratio)),
+                       static_cast<int>(std::lround(p.y / ratio)),
+                       std::max(1, static_cast<int>(std::lround(p.w / ratio))),
+                       std::max(1, static_cast<int>(std::lround(p.h / ratio))));
+    if (!window.isVisible()) {
+        window.show();
+        make_click_through(window);
+    }
+}
+
+int run_overlay_loop(QQuickWindow& window, int input_fd) {
+    // Made on the interface thread; the reader only carries it into the
+    // closures it posts, which look at it on the interface thread.
+    auto target = std::make_shared<const QPointer<QQuickWindow>>(&window);
+    QObject* loop = QCoreApplication::instance();
+    OverlayInput::Handlers handlers;
+    handlers.on_line = [target, loop](std::string line) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            return;
+        auto frame = parse_overlay_design(QByteArrayView(line.data(), qsizetype(line.size())));
+        if (!frame) {
+            logger()->warn("an overlay design line was skipped: {}", frame.error().toStdString());
+            return;
+        }
+        QMetaObject::invokeMethod(
+            loop,
+            [target, design = std::move(frame).value()] {
+                if (QQuickWindow* w = target->data())
+                    apply_overlay_frame(*w, design);
+            },
+            Qt::QueuedConnection);
+    };
+    handlers.on_overlong = [] {
+        logger()->warn("an overlay design line longer than {} bytes was skipped", overlay_max_line);
+    };
+    handlers.on_end = [loop] {
+        QMetaObject::invokeMethod(
+            loop, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    };
+    OverlayInput input(input_fd, overlay_max_line, std::move(handlers));
+    return QCoreApplication::exec();
+}
+
+} // namespace tarnik::ui

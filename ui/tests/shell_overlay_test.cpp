@@ -1,0 +1,174 @@
+// The overlay window: its fixed settings and defaults, a design applied to
+// it, its text lines, and the overlay child fed through a pipe and run as a
+// real process.
+
+#include "shell_support.hpp"
+
+#include "ui/shell/overlay_window.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <unistd.h>
+
+using namespace tarnik::ui;
+
+namespace {
+
+QColor colour(QQuickWindow* w, const char* name) {
+    return w->property(name).value<QColor>();
+}
+
+std::vector<QQuickItem*> line_boxes(QQuickWindow* w) {
+    std::vector<QQuickItem*> boxes;
+    for (QQuickItem* i : w->contentItem()->childItems())
+        if (i->property("offset_x").isValid())
+            boxes.push_back(i);
+    return boxes;
+}
+
+Frame design(std::optional<OverlayPlace> place) {
+    Frame f;
+    f.items = {{QStringLiteral("21:40 night"), 8, 10, 20},
+               {QString(), 0, 0, 0},
+               {QStringLiteral("64 players"), 4, 5, -5}};
+    f.place = place;
+    return f;
+}
+
+} // namespace
+
+TEST(OverlayWindow, StartsHiddenAboveOtherWindowsWithTheDefaultStyle) {
+    auto made = overlay_window_new();
+    ASSERT_TRUE(made) << made.error().toStdString();
+    QQuickWindow* w = (*made)->window();
+    EXPECT_EQ(w->title(), QStringLiteral("Tarnik overlay"));
+    EXPECT_TRUE(w->flags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w->color().alpha(), 0);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(line_boxes(w).empty());
+    EXPECT_DOUBLE_EQ(w->property("bg_opacity").toDouble(), 0.66);
+    EXPECT_DOUBLE_EQ(w->property("text_opacity").toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(w->property("font_size").toDouble(), 15);
+    EXPECT_EQ(colour(w, "bg_colour"), QColor(0, 0, 0));
+    EXPECT_EQ(colour(w, "text_colour"), QColor(255, 255, 255));
+    EXPECT_EQ(colour(w, "warn_colour"), QColor(0xFF, 0x3B, 0x30));
+    EXPECT_FALSE(w->property("warning").toBool());
+}
+
+TEST(OverlayWindow, DesignsPlaceShowHideAndRestyleIt) {
+    auto made = overlay_window_new();
+    ASSERT_TRUE(made);
+    QQuickWindow* w = (*made)->window();
+
+    apply_overlay_frame(*w, design(OverlayPlace{100, 50, 400, 120}));
+    settle();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->geometry(), QRect(100, 50, 400, 120));
+    EXPECT_TRUE(w->flags() & Qt::WindowTransparentForInput);
+    // The settings a design never touches.
+    EXPECT_EQ(w->title(), QStringLiteral("Tarnik overlay"));
+    EXPECT_TRUE(w->flags() & Qt::FramelessWindowHint);
+
+    auto boxes = line_boxes(w);
+    ASSERT_EQ(boxes.size(), 3u);
+    QQuickItem* corner = boxes[0];
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_DOUBLE_EQ(corner->x(), 400 - corner->width() - 10);
+    EXPECT_DOUBLE_EQ(corner->y(), 120 - corner->height() - 20);
+    // An empty line shows nothing.
+    EXPECT_FALSE(boxes[1]->isVisible());
+    QQuickItem* centre = boxes[2];
+    EXPECT_DOUBLE_EQ(centre->x(), (400 - centre->width()) / 2 + 5);
+    EXPECT_DOUBLE_EQ(centre->y(), (120 - centre->height()) / 2 - 5);
+    const QColor normal = corner->property("color").value<QColor>();
+    EXPECT_EQ(normal.rgb(), QColor(0, 0, 0).rgb());
+    EXPECT_NEAR(normal.alphaF(), 0.66, 0.01);
+
+    // The warning turns every box to the warning colour at 0.85.
+    Frame warned = design(OverlayPlace{300, 60, 500, 200});
+    warned.warning = true;
+    warned.bg_opacity = 0.2;
+    warned.text_colour = QColor(0x11, 0x22, 0x33);
+    warned.text_opacity = 0.5;
+    apply_overlay_frame(*w, warned);
+    settle();
+    EXPECT_EQ(w->geometry(), QRect(300, 60, 500, 200));
+    corner = line_boxes(w)[0];
+    const QColor warning = corner->property("color").value<QColor>();
+    EXPECT_EQ(warning.rgb(), QColor(0xFF, 0x3B, 0x30).rgb());
+    EXPECT_NEAR(warning.alphaF(), 0.85, 0.01);
+    auto* label = corner->childItems().value(0);
+    ASSERT_NE(label, nullptr);
+    const QColor text = label->property("color").value<QColor>();
+    EXPECT_EQ(text.rgb(), QColor(0x11, 0x22, 0x33).rgb());
+    EXPECT_NEAR(text.alphaF(), 0.5, 0.01);
+
+    // For a reviewer: the overlay as the game would show it beneath.
+    const QImage shot = w->grabWindow();
+    EXPECT_FALSE(shot.isNull());
+    QDir().mkpath(QStringLiteral(TARNIK_SNAPSHOT_DIR));
+    shot.save(QStringLiteral(TARNIK_SNAPSHOT_DIR "/overlay-warning.png"));
+
+    // Without a place it hides; the next design with one shows it again.
+    apply_overlay_frame(*w, design(std::nullopt));
+    settle();
+    EXPECT_FALSE(w->isVisible());
+    apply_overlay_frame(*w, design(OverlayPlace{0, 0, 200, 100}));
+    settle();
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST(OverlayWindow, ReadsDesignsFromItsInputUntilTheEnd) {
+    auto made = overlay_window_new();
+    ASSERT_TRUE(made);
+    QQuickWindow* w = (*made)->window();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string lines =
+        R"({"items": [{"text": "first", "anchor": 0}], "place": {"x": 1, "y": 2, "w": 300, "h": 90}})"
+        "\n{not json}\n\n"
+        R"({"items": [{"text": "second", "anchor": 2}], "font_size": 22,)"
+        R"( "place": {"x": 10, "y": 20, "w": 320, "h": 100}})"
+        "\n";
+    std::thread writer([&] {
+        [[maybe_unused]] auto n = ::write(fds[1], lines.data(), lines.size());
+        ::close(fds[1]);
+    });
+    // The loop ends by itself when the input ends.
+    const int status = run_overlay_loop(*w, fds[0]);
+    writer.join();
+    ::close(fds[0]);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(w->geometry(), QRect(10, 20, 320, 100));
+    EXPECT_DOUBLE_EQ(w->property("font_size").toDouble(), 22);
+    const auto boxes = line_boxes(w);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->property("text").toString(), QStringLiteral("second"));
+}
+
+TEST(OverlayChild, RunsAsItsOwnProcessAndEndsWithItsInput) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--overlay-child")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    child.write(R"({"items": [{"text": "x"}], "place": {"x": 0, "y": 0, "w": 100, "h": 40}})"
+                "\n[broken\n"
+                R"({"warning": "maybe"})"
+                "\n");
+    child.closeWriteChannel();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("an overlay design line was skipped")), 2)
+        << errors.toStdString();
+}

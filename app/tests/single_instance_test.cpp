@@ -2,6 +2,7 @@
 #include "rt/src/runtime.hpp"
 #include "test_support.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

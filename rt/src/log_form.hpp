@@ -19,9 +19,14 @@
 
 namespace tarnik::log {
 
-inline std::string debug_form(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
+// Text in double quotes with quotes, backslashes and control characters
+// escaped. With `escape_c1`, the C1 controls U+0080 to U+009F are escaped too.
+inline std::string quote_escaped(std::string_view text, bool escape_c1) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
         case '"':
             out += "\\\"";
@@ -42,14 +47,24 @@ inline std::string debug_form(std::string_view text) {
             out += "\\0";
             break;
         default:
-            if (c < 0x20 || c == 0x7F)
+            if (c < 0x20 || c == 0x7F) {
                 out += fmt::format("\\u{{{:x}}}", c);
-            else
-                out += static_cast<char>(c);
+            } else if (escape_c1 && c == 0xC2 && i + 1 < text.size() &&
+                       static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                       static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+                out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(text[i + 1]));
+                ++i;
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
         }
     }
-    out += '"';
+    out.push_back('"');
     return out;
+}
+
+inline std::string debug_form(std::string_view text) {
+    return quote_escaped(text, false);
 }
 inline std::string debug_form(const std::string& text) {
     return debug_form(std::string_view(text));

@@ -16,8 +16,9 @@ namespace tarnik::a2s {
 
 namespace {
 
-auto logger() {
-    return tarnik::log::get("tarnik::ping");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = tarnik::log::get("tarnik::ping");
+    return cached;
 }
 
 std::atomic<bool> unavailable_logged{false};

@@ -16,8 +16,9 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-auto logger() {
-    return tarnik::log::get("tarnik::ping");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = tarnik::log::get("tarnik::ping");
+    return cached;
 }
 
 std::string describe(std::exception_ptr e) {

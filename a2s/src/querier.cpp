@@ -19,8 +19,9 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-auto logger() {
-    return tarnik::log::get("tarnik_a2s::querier");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = tarnik::log::get("tarnik_a2s::querier");
+    return cached;
 }
 
 constexpr std::size_t receive_buffer_size = 65535;

@@ -19,8 +19,9 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-auto logger() {
-    return tarnik::log::get("tarnik::refresh");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = tarnik::log::get("tarnik::refresh");
+    return cached;
 }
 
 constexpr std::size_t steps_at_once = 64;

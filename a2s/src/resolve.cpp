@@ -26,8 +26,9 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-auto logger() {
-    return tarnik::log::get("tarnik_a2s::resolve");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = tarnik::log::get("tarnik_a2s::resolve");
+    return cached;
 }
 
 constexpr std::uint32_t dayz_app = 221100;

@@ -3,9 +3,9 @@
 #include "app/src/child_process.hpp"
 #include "app/src/desktop_tools.hpp"
 #include "app/src/path_guard.hpp"
-#include "rt/src/text.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/text.hpp"
 
 #include <boost/asio/post.hpp>
 
@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-auto logger() {
-    return tarnik::log::get("tarnik::handover");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = tarnik::log::get("tarnik::handover");
+    return cached;
 }
 
 struct MoveOutcome {

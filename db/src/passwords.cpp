@@ -11,8 +11,9 @@ namespace tarnik::db {
 
 namespace {
 
-auto logger() {
-    return log::get("tarnik_db::passwords");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = log::get("tarnik_db::passwords");
+    return cached;
 }
 
 // Turns the stored text into what a load answers without the keyring;

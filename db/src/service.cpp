@@ -42,8 +42,9 @@ bool send_read(ServiceShared& s, DbCommand cmd) {
 
 namespace {
 
-auto logger() {
-    return log::get("tarnik_db::service");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = log::get("tarnik_db::service");
+    return cached;
 }
 
 // Linux keeps 15 characters of a thread's name; the rest is cut off there.

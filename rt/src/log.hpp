@@ -12,7 +12,8 @@
 
 namespace tarnik::log {
 
-// The logger of `target`, made on first use.
+// The logger of `target`, made on first use. The lookup takes a lock and
+// builds a string, so code on busy paths keeps the result in a static.
 std::shared_ptr<spdlog::logger> get(std::string_view target);
 
 // Replaces the sinks (and level) of the default logger and of every logger

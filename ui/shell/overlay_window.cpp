@@ -20,8 +20,9 @@ namespace tarnik::ui {
 
 namespace {
 
-auto logger() {
-    return tarnik::log::get("tarnik::overlay");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = tarnik::log::get("tarnik::overlay");
+    return cached;
 }
 
 QVariantList line_rows(const std::vector<OverlayItem>& items) {

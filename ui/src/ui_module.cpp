@@ -21,8 +21,9 @@ namespace tarnik::ui {
 
 namespace {
 
-auto logger() {
-    return tarnik::log::get("tarnik_ui::module");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = tarnik::log::get("tarnik_ui::module");
+    return cached;
 }
 
 // Re-evaluates the engine's qsTr bindings when the catalogues change.

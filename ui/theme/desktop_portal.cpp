@@ -19,8 +19,9 @@ const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString scheme_key = QStringLiteral("color-scheme");
 const QString accent_key = QStringLiteral("accent-color");
 
-auto logger() {
-    return tarnik::log::get("tarnik_ui::desktop_theme");
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto cached = tarnik::log::get("tarnik_ui::desktop_theme");
+    return cached;
 }
 
 // Read() of older portals wraps the value in one more variant.

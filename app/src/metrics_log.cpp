@@ -11,6 +11,10 @@ using nlohmann::json;
 
 struct MetricsLog::State {
     std::chrono::steady_clock::time_point start;
+    // The wall clock is read once, at construction, and every epoch time is
+    // derived from it and the steady clock: two separate wall readings each
+    // truncated to milliseconds could put the start after the first frame.
+    std::optional<std::chrono::nanoseconds> start_epoch;
     mutable std::mutex m;
     std::optional<std::int64_t> first_frame_epoch_ms;
     std::vector<std::pair<std::string, double>> marks;
@@ -22,12 +26,13 @@ struct MetricsLog::State {
 
 namespace {
 
-std::optional<std::int64_t> wall_ms_now() {
-    auto since = std::chrono::system_clock::now().time_since_epoch();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-    if (ms < 0)
+std::optional<std::int64_t> epoch_ms(const std::optional<std::chrono::nanoseconds>& start_epoch,
+                                     std::chrono::steady_clock::duration since_start) {
+    if (!start_epoch)
         return std::nullopt;
-    return ms;
+    auto at = *start_epoch + std::chrono::duration_cast<std::chrono::nanoseconds>(since_start);
+    auto ms = std::chrono::floor<std::chrono::milliseconds>(at).count();
+    return ms < 0 ? 0 : ms;
 }
 
 json number_or_null(double v) {
@@ -39,6 +44,12 @@ json number_or_null(double v) {
 MetricsLog::MetricsLog(std::chrono::steady_clock::time_point start)
     : s_(std::make_shared<State>()) {
     s_->start = start;
+    auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now() - start);
+    if (wall.count() >= 0)
+        s_->start_epoch = wall - elapsed;
 }
 
 double MetricsLog::at_ms() const {
@@ -62,10 +73,11 @@ void MetricsLog::frame_timing_hook(RenderStage stage) {
         s_->render_started = true;
         s_->render_start_ms = t;
     } else if (stage == RenderStage::AfterRendering) {
+        auto now = std::chrono::steady_clock::now();
         auto t = at_ms();
         std::lock_guard lk(s_->m);
         if (!s_->first_frame_epoch_ms) {
-            s_->first_frame_epoch_ms = wall_ms_now();
+            s_->first_frame_epoch_ms = epoch_ms(s_->start_epoch, now - s_->start);
             s_->marks.emplace_back("first_frame", t);
         }
         double render = s_->render_started ? t - s_->render_start_ms : 0.0;
@@ -99,16 +111,12 @@ std::optional<std::int64_t> MetricsLog::first_frame_epoch_ms() const {
 }
 
 json MetricsLog::write_startup_metrics() const {
-    auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - s_->start)
-                          .count();
     std::lock_guard lk(s_->m);
     json out = json::object();
     out["first_frame_epoch_ms"] =
         s_->first_frame_epoch_ms ? json(*s_->first_frame_epoch_ms) : json(nullptr);
-    auto wall = wall_ms_now();
-    out["start_epoch_ms"] =
-        wall ? json(std::max<std::int64_t>(*wall - elapsed_ms, 0)) : json(nullptr);
+    auto start_ms = epoch_ms(s_->start_epoch, {});
+    out["start_epoch_ms"] = start_ms ? json(*start_ms) : json(nullptr);
     json marks = json::array();
     for (const auto& [name, t] : s_->marks)
         marks.push_back(json::array({name, number_or_null(t)}));

@@ -1,0 +1,11 @@
+# The interface bridge: posts from the services to the window, interface
+# callbacks turned into service commands, notices, and the models and
+# globals that QML reads filled from the services' records.
+file(GLOB TARNIK_APP_BRIDGE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/bridge/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/bridge/*.hpp)
+if(TARNIK_APP_BRIDGE_SOURCES)
+  tarnik_library(tarnik_app_bridge
+    SOURCES ${TARNIK_APP_BRIDGE_SOURCES}
+    DEPS tarnik_app_list tarnik_ui Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+  set_target_properties(tarnik_app_bridge PROPERTIES AUTOMOC ON)
+endif()

@@ -1,0 +1,13 @@
+# The server list service: its state, commands, publishing and actions
+# (list/), links and server files (share/) and the view settings (prefs/).
+# It holds no Qt: what it sends to the window are plain records, and the
+# bridge turns them into what QML reads.
+file(GLOB TARNIK_APP_LIST_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/list/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/share/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/prefs/*.cpp)
+if(TARNIK_APP_LIST_SOURCES)
+  tarnik_library(tarnik_app_list
+    SOURCES ${TARNIK_APP_LIST_SOURCES}
+    DEPS tarnik_app_core tarnik_a2s tarnik_db tarnik_rt nlohmann_json::nlohmann_json)
+endif()

@@ -206,7 +206,14 @@ asio::awaitable<void> link_listener_task(UniqueFd listener, rt::Sender<StartLink
             log->warn("a later start's link was unreadable");
             continue;
         }
-        links.send(parse_handed_link(text));
+        StartLink link = parse_handed_link(text);
+        // The link itself may carry a server password: only its kind is logged.
+        log->info("a later start handed over its link kind={}",
+                  link.kind == StartLink::Kind::Url    ? "Url"
+                  : link.kind == StartLink::Kind::File ? "File"
+                                                       : "Show");
+        if (!links.send(std::move(link)))
+            co_return;
     }
 }
 

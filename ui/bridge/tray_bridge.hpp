@@ -1,6 +1,7 @@
 #pragma once
-// TrayBridge: the quit question of the tray. The window shell shows it while
-// mods download at the time the user quits.
+// TrayBridge: the quit question of the tray. The window shows it while mods
+// download at the time the user quits from the tray; its confirming button
+// fires `quit_anyway`.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -19,6 +20,7 @@ public:
 
 signals:
     void downloading_count_changed();
+    void quit_anyway();
 
 private:
     int downloading_count_ = 0;

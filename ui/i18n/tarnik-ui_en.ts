@@ -161,6 +161,16 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message numerus="yes">
+        <source>Checking %n servers…</source>
+        <translation>
+            <numerusform>Checking %n server…</numerusform>
+            <numerusform>Checking %n servers…</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Mc</name>
     <message numerus="yes">
         <source>%n mods installed</source>

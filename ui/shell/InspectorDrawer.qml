@@ -48,8 +48,10 @@ Item {
             objectName: "drawer_inspector"
             anchors.fill: parent
             anchors.leftMargin: 1
-            sourceComponent: ScreenComponents.component("Inspector")
+            sourceComponent: ScreenComponents.component("InspectorHost")
             onLoaded: {
+                if ("closable" in item)
+                    item.closable = true;
                 if ("compact" in item)
                     item.compact = Qt.binding(() => root.compact);
                 if ("fix_bar_shown" in item)

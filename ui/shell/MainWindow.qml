@@ -33,6 +33,8 @@ Window {
     property int open_menu: 0
     property real menu_x: 0
     property real menu_y: 0
+    // The saved server the row menu was opened for.
+    property int menu_row: -1
 
     // The saved-server list, as the list service publishes it.
     property bool list_loading: true
@@ -43,7 +45,36 @@ Window {
     property int selected_row: -1
     property var type_chips: [true, false, false, false, false, false, false]
     property var launch_status: ({})
-    property var row_menu_model: []
+    // The rest of the list's state, as the list service publishes it
+    // through the bridge (server_rows is then a model with a `count`).
+    property var selected_server: ({})
+    property int last_answer_weekday: 0
+    property string last_answer_time: ""
+    property int last_answer_days: -1
+    property int sort_key: 1
+    property bool sort_descending: false
+    property bool cards_view: false
+    property bool hide_full: false
+    property bool hide_passworded: false
+    property string map_filter: ""
+    property var filter_maps: []
+    property int perspective: 0
+    property int max_ping: 0
+    property int group_filter_id: -1
+    property string group_filter_name: ""
+    property var server_groups: null
+    property int checking_count: 0
+    property int next_refresh_at: 0
+    property string load_error: ""
+    property var selected_mod_names: []
+    property int mods_to_download: -1
+    property bool selected_has_website: false
+    property bool selected_has_discord: false
+    property bool selected_own_listing: false
+    property var load_order: ({})
+    // The selected server's action menu, shared by the row menu and the
+    // inspector; rebuilt when the selected server's listing flags change.
+    property var row_menu_model: saved_server_row_menu.entries
     property bool inspector_drawer_open: false
 
     // Texts set by the program.
@@ -64,7 +95,9 @@ Window {
     // Set by the start-up pass; the change watchers act only after it.
     property bool started: false
 
-    readonly property int shown_count: ShellRules.model_row_count(server_rows)
+    readonly property int shown_count: server_rows && server_rows.count !== undefined
+                                       ? server_rows.count
+                                       : ShellRules.model_row_count(server_rows)
     readonly property bool list_empty: !list_loading && saved_count === 0
     readonly property bool no_matches: !list_loading && saved_count >= 1 && shown_count === 0
     readonly property int launch_phase: launch_status && launch_status.phase !== undefined
@@ -116,6 +149,24 @@ Window {
     signal join_clicked
     signal import_clicked
     signal add_clicked
+    // The list's callbacks, each sent to the list service by the bridge.
+    signal select_server(int row)
+    signal server_double_clicked(int row)
+    signal server_middle_clicked(int row)
+    signal move_server(int from_row, int to_row)
+    signal toggle_type(int chip)
+    signal set_hide_full(bool on)
+    signal set_hide_password(bool on)
+    signal set_map_filter(string map)
+    signal set_perspective(int perspective)
+    signal set_max_ping(int ms)
+    signal group_filter(int group_id)
+    signal clear_filters
+    signal set_cards_view(bool on)
+    signal sort_by_column(int column)
+    signal launch_server(int row)
+    signal cancel_launch
+    signal show_mod_list(int row)
 
     onJoin_clicked: open_join_panel()
     onImport_clicked: {
@@ -480,7 +531,7 @@ Window {
         when: root.page === 0 && !root.list_empty
         x: root.rail_width
         y: root.toolbar_bottom
-        width: root.content_width
+        width: root.page_width
         height: 40
     }
     ShellLayer {
@@ -495,9 +546,17 @@ Window {
         type_name: "InspectorHost"
         when: root.page === 0 && root.inspector_docked
         x: root.rail_width + root.content_width
-        y: root.toolbar_bottom
+        y: root.list_top
         width: root.inspector_width
-        height: root.height - root.toolbar_bottom
+        height: root.list_height
+    }
+    ShellLayer {
+        type_name: "ServersStatusLine"
+        when: root.page === 0 && !root.list_empty && SteamBridge.fix_bar_state <= 0
+        x: root.rail_width
+        y: root.height - 24
+        width: root.page_width
+        height: 24
     }
     ShellLayer {
         type_name: "FixBar"
@@ -773,17 +832,7 @@ Window {
         objectName: "layer_ServerRowMenu"
         anchors.fill: parent
         active: root.open_menu === 5
-        sourceComponent: Item {
-            ModelMenu {
-                model: root.row_menu_model
-                anchor_x: root.menu_x
-                anchor_y: root.menu_y
-                onChosen: (action) => {
-                    root.open_menu = 0;
-                    root.run_row_action(action, root.selected_row);
-                }
-            }
-        }
+        sourceComponent: ServerRowMenu {}
     }
 
     // The Mods screen's menus.
@@ -939,6 +988,13 @@ Window {
     ShellLayer {
         type_name: "QuitPanel"
         when: TrayBridge.downloading_count > 0
+    }
+
+    SavedServerRowMenu {
+        id: saved_server_row_menu
+        has_website: root.selected_has_website
+        has_discord: root.selected_has_discord
+        own_listing: root.selected_own_listing
     }
 
     // 8. The hidden copy field: its only use is the clipboard.

@@ -121,7 +121,7 @@ Item {
         ToolbarButton {
             objectName: "import_button"
             label: qsTranslate("MainWindow", "Import")
-            icon: "import"
+            icon: "file"
             narrow: root.narrow
             onClicked: root.import_clicked()
         }

@@ -39,7 +39,7 @@ Rectangle {
         id: content
         anchors.centerIn: parent
         height: parent.height
-        spacing: root.label_shown && !root.narrow ? 12 : (root.label_shown ? 6 : 0)
+        spacing: 6
 
         Icon {
             anchors.verticalCenter: parent.verticalCenter

@@ -7,5 +7,7 @@ if(TARNIK_APP_BRIDGE_SOURCES)
   tarnik_library(tarnik_app_bridge
     SOURCES ${TARNIK_APP_BRIDGE_SOURCES}
     DEPS tarnik_app_list tarnik_ui Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
-  set_target_properties(tarnik_app_bridge PROPERTIES AUTOMOC ON)
+  # Moc reads only this folder's headers: it need not wait for the
+  # libraries below to be built.
+  set_target_properties(tarnik_app_bridge PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
 endif()

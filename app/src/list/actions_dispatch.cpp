@@ -1,0 +1,76 @@
+#include "app/src/list/actions_dispatch.hpp"
+
+#include "app/src/list/add.hpp"
+#include "app/src/list/dialogs.hpp"
+#include "app/src/list/edit.hpp"
+#include "app/src/list/export.hpp"
+#include "app/src/list/join.hpp"
+#include "app/src/list/loadorder.hpp"
+#include "app/src/list/maint.hpp"
+#include "app/src/list/state.hpp"
+
+namespace tarnik::app {
+
+std::shared_ptr<DialogRequest> import_text_request(std::string text) {
+    return make_dialog(dialog::ImportText{std::move(text)});
+}
+
+std::optional<bool> dispatch_action(ListState& state, ActionCall call,
+                                    std::chrono::steady_clock::time_point) {
+    return std::visit(
+        [&](auto& c) -> std::optional<bool> {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, ListCommand*>) {
+                if (!c)
+                    return std::nullopt;
+                return std::visit(
+                    [&](auto& command) -> std::optional<bool> {
+                        using K = std::decay_t<decltype(command)>;
+                        if constexpr (std::is_same_v<K, cmd::Dialog>) {
+                            if (!command.request)
+                                return false;
+                            return dialog_dispatch(state, *command.request);
+                        } else if constexpr (std::is_same_v<K, cmd::Join>) {
+                            if (command.request)
+                                join_dispatch(state, *command.request);
+                            return false;
+                        } else if constexpr (std::is_same_v<K, cmd::FixBugs>) {
+                            if (command.request)
+                                fixbugs_dispatch(state, *command.request);
+                            return false;
+                        } else if constexpr (std::is_same_v<K, cmd::OpenLoadOrder>) {
+                            open_load_order(state, command.row);
+                            return false;
+                        } else {
+                            return std::nullopt;
+                        }
+                    },
+                    *c);
+            } else if constexpr (std::is_same_v<C, action::OpenEditForm>) {
+                open_edit_form(state, c.server_id);
+                return false;
+            } else if constexpr (std::is_same_v<C, action::ShareServer>) {
+                share_server(state, c.server_id, c.include_password, c.export_file);
+                return false;
+            } else if constexpr (std::is_same_v<C, action::AddServer>) {
+                AddServerRequest request;
+                request.group_id = c.group_id;
+                request.address = std::move(c.address);
+                request.name = std::move(c.name);
+                request.game_port = c.game_port;
+                // A server found elsewhere without a query port gets the
+                // usual one beside its game port.
+                request.query_port = c.query_port ? *c.query_port
+                                     : c.game_port == 65535
+                                         ? std::uint16_t{65535}
+                                         : static_cast<std::uint16_t>(c.game_port + 1);
+                request.name_source = c.name_source;
+                start_add_server_task(state, std::move(request), std::nullopt, c.announce);
+                return false;
+            }
+            return std::nullopt;
+        },
+        call);
+}
+
+} // namespace tarnik::app

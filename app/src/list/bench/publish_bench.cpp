@@ -1,0 +1,108 @@
+// The list service's publishing under load: 5,000 saved servers, a tenth of
+// them answering with new figures before every 150 ms tick. Reports the
+// service's CPU time per second of wall time.
+
+#include "app/src/list/dispatch.hpp"
+#include "app/src/list/publish.hpp"
+#include "app/src/list/state.hpp"
+#include "app/src/window_posts.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+using namespace tarnik;
+using namespace tarnik::app;
+
+namespace {
+
+struct NullWindow final : ListWindow {
+    std::size_t rows_seen = 0;
+    void show_toast(std::int32_t, std::string) override {}
+    void publish_list(ListPublish p) override { rows_seen += p.rows.size(); }
+    void show_startup_error(std::string) override {}
+    void launch_status(LaunchStatusView) override {}
+    void selected_details(std::vector<std::string>, std::int32_t) override {}
+    void reset_search_field() override {}
+    void refresh_interval(std::int32_t) override {}
+    void groups(std::vector<GroupEntry>) override {}
+    void saved_server_count(std::int32_t) override {}
+    void account_initial(std::string) override {}
+    void go_to_page(std::int32_t) override {}
+    void bring_up_servers() override {}
+    void next_refresh(std::int32_t) override {}
+    void selected_listing_flags(bool, bool, bool) override {}
+    void copy_to_clipboard(std::string) override {}
+    void list_notice(std::int32_t, std::string) override {}
+    void row_dialog(std::int32_t, std::string, std::string, bool) override {}
+};
+
+constexpr int servers = 5000;
+constexpr std::int64_t base_ms = 1'750'000'000'000;
+
+std::vector<ListRow> saved_rows() {
+    std::vector<ListRow> rows;
+    rows.reserve(servers);
+    for (int i = 0; i < servers; ++i) {
+        db::SavedServer s;
+        s.id = i + 1;
+        s.address = "198.51.100." + std::to_string(i % 254 + 1);
+        s.game_port = static_cast<std::uint16_t>(2302 + i / 254);
+        s.name = "Server " + std::to_string(i);
+        s.custom_order = i;
+        s.last_known.map = i % 2 ? "chernarusplus" : "enoch";
+        s.last_known.players = i % 60;
+        s.last_known.max_players = 60;
+        s.last_known.last_reachable_at = base_ms;
+        rows.emplace_back(std::move(s));
+    }
+    return rows;
+}
+
+void BM_PublishWithATenthChanging(benchmark::State& bench) {
+    auto queue = std::make_shared<HeldPostQueue>();
+    auto window = std::make_shared<NullWindow>();
+    ListStateInit init;
+    init.window = ListPosts(queue, window, nullptr);
+    init.time_base = base_ms;
+    auto state = make_list_state(std::move(init));
+    state.wall_clock = [] { return base_ms + 60'000; };
+    set_rows(state, saved_rows());
+    state.started = true;
+    state.list_view.sort = sort_players;
+
+    std::uint64_t pass = 0;
+    double cpu_s = 0;
+    for (auto _ : bench) {
+        const auto c0 = std::clock();
+        ++pass;
+        for (int i = 0; i < servers / 10; ++i) {
+            a2s::QueryOutcome o;
+            o.server_id = static_cast<std::int64_t>((pass * 997 + i * 10) % servers) + 1;
+            o.queried_at = base_ms + static_cast<std::int64_t>(pass);
+            o.status = a2s::RefreshStatus::Answered;
+            o.query_ms = 20 + i % 100;
+            a2s::LastAnswer a;
+            a.name = "Server";
+            a.map = "chernarusplus";
+            a.players = (pass + i) % 61;
+            a.max_players = 60;
+            o.answer = std::move(a);
+            list_dispatch(state, cmd::QueryResults{a2s::ServerRefreshed{std::move(o)}},
+                          ListClock::now());
+        }
+        list_tick(state, ListClock::now());
+        queue->run_pending();
+        cpu_s += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    }
+    const double ticks_per_s = 1000.0 / 150.0;
+    bench.counters["cpu_ms_per_wall_s"] =
+        cpu_s * 1000.0 / static_cast<double>(bench.iterations()) * ticks_per_s;
+    benchmark::DoNotOptimize(window->rows_seen);
+}
+
+BENCHMARK(BM_PublishWithATenthChanging)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

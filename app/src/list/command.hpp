@@ -1,0 +1,304 @@
+#pragma once
+// The one message type of the server list service. Every change of the list
+// reaches the service as one ListCommand: the Servers screen's callbacks,
+// the start-up task, the feed forwarders, the other services and the list
+// service's own background tasks all send these on its channel.
+//
+// Payloads that another module owns are forward-declared here and carried
+// in a shared_ptr, which needs no complete type to be moved or destroyed;
+// the owning module defines the struct and makes the pointer.
+
+#include "a2s/src/ping.hpp"
+#include "a2s/src/refresh.hpp"
+#include "app/src/start_link.hpp"
+#include "db/src/accounts.hpp"
+#include "db/src/servers.hpp"
+#include "db/src/servers_groups.hpp"
+#include "db/src/settings.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tarnik::app {
+
+// Defined in app/src/list/startup_results.hpp.
+struct StartupResults;
+
+// Defined by the row actions (app/src/list/dialogs.hpp, join.hpp, maint.hpp):
+// a request of the list's dialogs and panels, of joining by address, and of
+// Fix Bugs.
+struct DialogRequest;
+struct JoinRequest;
+struct FixBugsRequest;
+
+// Defined with the launch pipeline and the mod fix: the pre-launch findings,
+// the fix bar's record and an offline profile to launch with its mods.
+struct LaunchFindings;
+struct FixBarRecord;
+struct OfflineLaunch;
+
+// The running launch as the list keeps it and the launch pipeline reports it.
+struct LaunchStatus {
+    std::string text;
+    // The saved server's id; for an offline profile minus the profile's id
+    // (ids below 1 taken as 1), so never 0 or positive.
+    std::int64_t target_id = 0;
+    // 0 none, 1 checking mods, 2 downloading mods, 3 starting DayZ, 4 DayZ
+    // running, 5 clearing caches, 6 waiting for the user's answer, 7 waiting
+    // for Steam, 8 waiting for the user to sign in to Steam.
+    std::int32_t phase = 0;
+    std::uint32_t counters[4] = {0, 0, 0, 0};
+    bool operator==(const LaunchStatus&) const = default;
+};
+
+// One server's play time, as the play-time reads send it back.
+struct PlayStats {
+    std::int64_t server_id = 0;
+    std::int64_t play_seconds = 0;
+    std::optional<std::int64_t> last_played_at; // Unix ms; absent when not read
+    bool operator==(const PlayStats&) const = default;
+};
+
+// What Discover sends into the list.
+struct DiscoverServerAddress {
+    std::string address;
+    std::uint16_t game_port = 0;
+    std::optional<std::uint16_t> query_port;
+    std::string name;
+};
+struct ListingFact {
+    std::int64_t server_id = 0;
+    std::string website;
+    std::string discord;
+    bool own = false;
+};
+namespace discover_msg {
+struct Add {
+    DiscoverServerAddress server;
+};
+struct LaunchSaved {
+    std::int64_t server_id = 0;
+};
+struct ShowSaved {
+    std::int64_t server_id = 0;
+};
+struct ServerChanged {
+    std::int64_t server_id = 0;
+};
+struct ListingFacts {
+    std::vector<ListingFact> facts;
+};
+} // namespace discover_msg
+using DiscoverToList =
+    std::variant<discover_msg::Add, discover_msg::LaunchSaved, discover_msg::ShowSaved,
+                 discover_msg::ServerChanged, discover_msg::ListingFacts>;
+
+// One mod of the Mods screen's download request.
+struct ModDownloadEntry {
+    std::string name;
+    std::uint64_t workshop_id = 0;
+    bool has_value = false;
+    std::int64_t value = 1;
+};
+
+namespace cmd {
+
+// View and filters.
+struct SortByColumn {
+    std::int32_t column = 0;
+};
+struct SetSearch {
+    std::string text;
+};
+struct ToggleChip {
+    std::int32_t chip = 0;
+};
+struct SetHideFull {
+    bool on = false;
+};
+struct SetHidePassworded {
+    bool on = false;
+};
+struct SetMapFilter {
+    std::string map;
+};
+struct SetPerspective {
+    std::int32_t perspective = 0;
+};
+struct SetMaxPing {
+    std::int32_t ms = 0;
+};
+struct SetGroupFilter {
+    std::int32_t group_id = -1;
+};
+struct ClearFilters {};
+struct SetCards {
+    bool on = false;
+};
+
+// Selection and custom order.
+struct SelectRow {
+    std::int32_t row = 0;
+};
+struct MoveSelection {
+    std::int32_t steps = 0;
+};
+struct MoveSelectedServer {
+    bool up = false;
+};
+struct MoveServer {
+    std::int32_t from_row = 0;
+    std::int32_t to_row = 0;
+};
+
+// Row actions and pages.
+struct RefreshAll {};
+struct RowDoubleClicked {
+    std::int32_t row = 0;
+};
+struct RowMiddleClicked {
+    std::int32_t row = 0;
+};
+struct RowMenuAction {
+    std::int32_t action = 0;
+    std::int32_t row = 0;
+};
+struct LaunchRow {
+    std::int32_t row = 0;
+};
+struct LaunchServer {
+    std::int64_t server_id = 0;
+};
+struct OpenLoadOrder {
+    std::int32_t row = 0;
+};
+struct EditServer {
+    std::int64_t server_id = 0;
+};
+struct PageShown {
+    std::int32_t page = 0;
+};
+
+// Launch.
+struct LaunchStatusChanged {
+    LaunchStatus status;
+};
+struct LaunchFindings {
+    std::shared_ptr<app::LaunchFindings> findings;
+};
+struct FixBarUpdate {
+    std::shared_ptr<FixBarRecord> record;
+};
+struct LaunchAnswer {
+    std::int32_t answer = 0;
+};
+struct CancelLaunch {};
+struct LaunchOffline {
+    std::shared_ptr<OfflineLaunch> launch;
+};
+
+// Start-up, feeds and the results of the service's own tasks.
+struct StartupReady {
+    std::shared_ptr<StartupResults> results;
+};
+struct StartupFailed {
+    std::string text;
+};
+struct QueryResults {
+    a2s::RefreshFeed event;
+};
+struct PingResults {
+    std::vector<a2s::PingResult> results;
+};
+struct ModsStateChanged {};
+struct SelectionModsLoaded {
+    std::vector<std::string> mod_names;
+    std::int64_t server_id = 0;
+    std::int32_t to_download = 0;
+};
+struct PlayStatsLoaded {
+    std::vector<PlayStats> stats;
+};
+struct GroupsLoaded {
+    std::vector<db::ServerGroup> groups;
+};
+struct ServerChanged {
+    std::unique_ptr<db::SavedServer> server;
+};
+struct SettingsLoaded {
+    std::unique_ptr<db::Settings> settings;
+};
+
+// From other services.
+struct AccountChanged {
+    std::unique_ptr<db::SteamAccount> account;
+};
+struct SettingsChanged {
+    std::unique_ptr<db::Settings> settings;
+};
+struct SetRefreshInterval {
+    std::uint64_t seconds = 0;
+    std::uint32_t nanos = 0;
+};
+struct ReloadGroups {};
+struct FromDiscover {
+    DiscoverToList message;
+};
+struct OpenOverlayEditor {
+    std::int32_t kind = 0;
+    std::int64_t target_id = 0;
+};
+struct ServersImported {
+    std::vector<db::SavedServer> servers;
+    bool account_changed = false;
+};
+struct ModsScreenDownload {
+    std::vector<ModDownloadEntry> mods;
+};
+struct FixBugs {
+    std::shared_ptr<FixBugsRequest> request;
+};
+struct Join {
+    std::shared_ptr<JoinRequest> request;
+};
+struct Dialog {
+    std::shared_ptr<DialogRequest> request;
+};
+struct Demo {
+    std::string scene;
+};
+struct OpenLink {
+    StartLink link;
+};
+
+} // namespace cmd
+
+using ListCommand = std::variant<
+    // view and filters
+    cmd::SortByColumn, cmd::SetSearch, cmd::ToggleChip, cmd::SetHideFull, cmd::SetHidePassworded,
+    cmd::SetMapFilter, cmd::SetPerspective, cmd::SetMaxPing, cmd::SetGroupFilter, cmd::ClearFilters,
+    cmd::SetCards,
+    // selection and custom order
+    cmd::SelectRow, cmd::MoveSelection, cmd::MoveSelectedServer, cmd::MoveServer,
+    // row actions and pages
+    cmd::RefreshAll, cmd::RowDoubleClicked, cmd::RowMiddleClicked, cmd::RowMenuAction,
+    cmd::LaunchRow, cmd::LaunchServer, cmd::OpenLoadOrder, cmd::EditServer, cmd::PageShown,
+    // launch
+    cmd::LaunchStatusChanged, cmd::LaunchFindings, cmd::FixBarUpdate, cmd::LaunchAnswer,
+    cmd::CancelLaunch, cmd::LaunchOffline,
+    // start-up, feeds and task results
+    cmd::StartupReady, cmd::StartupFailed, cmd::QueryResults, cmd::PingResults,
+    cmd::ModsStateChanged, cmd::SelectionModsLoaded, cmd::PlayStatsLoaded, cmd::GroupsLoaded,
+    cmd::ServerChanged, cmd::SettingsLoaded,
+    // from other services
+    cmd::AccountChanged, cmd::SettingsChanged, cmd::SetRefreshInterval, cmd::ReloadGroups,
+    cmd::FromDiscover, cmd::OpenOverlayEditor, cmd::ServersImported, cmd::ModsScreenDownload,
+    cmd::FixBugs, cmd::Join, cmd::Dialog, cmd::Demo, cmd::OpenLink>;
+
+static_assert(std::variant_size_v<ListCommand> == 53);
+
+} // namespace tarnik::app

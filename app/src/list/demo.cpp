@@ -1,0 +1,196 @@
+#include "app/src/list/demo.hpp"
+
+#include "app/src/list/dialogs.hpp"
+#include "app/src/list/dispatch.hpp"
+#include "app/src/list/loadorder.hpp"
+#include "app/src/list/maint.hpp"
+#include "app/src/list/rows.hpp"
+#include "app/src/list/state.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <utility>
+
+namespace tarnik::app {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> seed_words = {
+    "Raid",      "Survival", "Hardcore", "Vanilla", "PvE",  "Frontier",
+    "Community", "Weekend",  "Zombie",   "Trader",  "Wild", "Coast"};
+
+constexpr std::array<std::string_view, 6> seed_maps = {"chernarusplus", "enoch",   "sakhal",
+                                                       "deerisle",      "namalsk", "banov"};
+
+std::string two_digits(std::uint64_t v) {
+    return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+}
+
+} // namespace
+
+a2s::LastAnswer seed_server_row(std::uint64_t n, std::uint64_t players) {
+    a2s::LastAnswer a;
+    a.time_acceleration = 6.0;
+    a.night_time_acceleration = 2.0;
+    a.name = std::string(seed_words[n % 12]) + " " + std::string(seed_words[n / 12 % 12]) + " " +
+             std::to_string(n);
+    a.map = std::string(seed_maps[n % 6]);
+    a.version = "1.28.159447";
+    a.server_time = two_digits(n % 24) + ":" + two_digits(n % 60);
+    a.keywords = "battleye,";
+    if (n % 4 == 0)
+        a.keywords += "no3rd,";
+    a.keywords += "lqs" + std::to_string(n % 5) + ",etm6.000000,entm2.000000," + *a.server_time;
+    a.players = players;
+    a.max_players = 60;
+    return a;
+}
+
+const std::vector<DemoMod>& demo_mods() {
+    static const std::vector<DemoMod> mods = {
+        {"@CF", 4'200'000},
+        {"@Dabs Framework", 38'000'000},
+        {"@Namalsk Island", 370'000'000},
+        {"@Namalsk Survival", 1'100'000'000},
+        {"@BaseBuildingPlus", 92'000'000},
+    };
+    return mods;
+}
+
+std::optional<FixBarRecord> demo_fix_bar(std::string_view scene, std::string_view server_name) {
+    const auto& mods = demo_mods();
+    // The five demo mods in order, each `done` of its size in `state`.
+    const auto five = [&](std::initializer_list<std::pair<std::uint64_t, std::int32_t>> progress) {
+        FixBarRecord r;
+        r.server_name = std::string(server_name);
+        r.disk = "C:";
+        std::uint64_t id = 1;
+        auto p = progress.begin();
+        for (const auto& m : mods) {
+            FixBarItem item;
+            item.size = m.size;
+            item.name = m.name;
+            item.id = id++;
+            if (p != progress.end()) {
+                item.done = p->first;
+                item.item_state = p->second;
+                ++p;
+            }
+            r.items.push_back(std::move(item));
+        }
+        return r;
+    };
+    if (scene == "bar-mods") {
+        FixBarRecord r;
+        r.bar_state = 1;
+        r.bar_flag = true;
+        // The same mods without the leading "@": the Mods screen's download.
+        const std::pair<std::uint64_t, std::int32_t> progress[] = {
+            {38'000'000, 3}, {66'600'000, 1}, {0, 0}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto& m = mods[i + 1];
+            r.items.push_back(
+                {m.size, m.name.substr(1), i + 1, progress[i].first, progress[i].second, 0});
+        }
+        return r;
+    }
+    if (scene == "bar-working") {
+        auto r = five({{mods[0].size, 3}, {15'200'000, 1}, {0, 0}, {0, 0}, {0, 0}});
+        r.bar_state = 1;
+        r.free_bytes = 1'200'000'000;
+        return r;
+    }
+    if (scene == "bar-failed") {
+        auto r = five(
+            {{mods[0].size, 3}, {22'800'000, 4}, {0, 4}, {mods[3].size, 3}, {mods[4].size, 3}});
+        r.items[1].detail = 2;
+        r.items[2].detail = 3;
+        r.bar_state = 3;
+        return r;
+    }
+    if (scene == "bar-ready") {
+        auto r = five({{0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}});
+        r.bar_state = 2;
+        return r;
+    }
+    if (scene == "bar-steam") {
+        auto r = five({});
+        r.bar_state = 4;
+        return r;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The selected server's place among the visible rows.
+std::optional<std::int32_t> selected_position(const ListState& state) {
+    if (!state.selected_server)
+        return std::nullopt;
+    return visible_position_of(state, state.selected_server);
+}
+
+bool select_by_name(ListState& state, std::string_view text) {
+    for (const auto& row : state.rows) {
+        if (row.server.name.find(text) != std::string::npos) {
+            state.selected_server = row.server.id;
+            state.rows_changed = true;
+            break;
+        }
+    }
+    return true;
+}
+
+void open_fixbugs(ListState& state, bool running) {
+    state.fixbugs_running = running;
+    post_open_panel(state, 13);
+    FixBugsRequest found{fixbugs::Found{false, 0}};
+    fixbugs_dispatch(state, found);
+}
+
+} // namespace
+
+bool apply_demo_scene(ListState& state, std::string_view scene) {
+    if (scene == "maint" || scene == "maint-running") {
+        open_fixbugs(state, scene == "maint-running");
+        return false;
+    }
+    if (scene.starts_with("select:"))
+        return select_by_name(state, scene.substr(7));
+
+    const std::pair<std::string_view, std::int32_t> row_actions[] = {
+        {"edit", 4}, {"share", 5}, {"export", 6}, {"remove", 11}};
+    for (auto [name, action] : row_actions) {
+        if (scene == name) {
+            if (auto position = selected_position(state))
+                open_row_dialog(state, action, *position);
+            return false;
+        }
+    }
+    if (scene == "loadorder") {
+        if (auto position = selected_position(state))
+            open_load_order(state, *position);
+        return false;
+    }
+
+    static constexpr std::string_view bar_scenes[] = {"bar-mods", "bar-ready", "bar-steam",
+                                                      "bar-failed", "bar-working"};
+    static constexpr std::string_view summary_scenes[] = {
+        "summary-all",      "summary-ask",          "summary-full", "summary-password",
+        "summary-noanswer", "summary-password-ask", "skip"};
+    const auto among = [&](const auto& names) {
+        return std::find(std::begin(names), std::end(names), scene) != std::end(names);
+    };
+    if (among(bar_scenes) || among(summary_scenes)) {
+        // The fix bar and the pre-launch summary have no window side here
+        // yet, so these scenes have nothing to show.
+        list_logger()->debug("the demo scene {} has nothing to show it", scene);
+        return false;
+    }
+    return false;
+}
+
+} // namespace tarnik::app

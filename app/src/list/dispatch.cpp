@@ -1,0 +1,535 @@
+#include "app/src/list/dispatch.hpp"
+
+#include "app/src/desktop_tools.hpp"
+#include "app/src/list/actions_dispatch.hpp"
+#include "app/src/list/demo.hpp"
+#include "app/src/list/posts.hpp"
+#include "app/src/list/publish.hpp"
+#include "app/src/list/refresh_results.hpp"
+#include "app/src/list/rows.hpp"
+#include "app/src/list/selection.hpp"
+#include "app/src/list/settings_apply.hpp"
+#include "app/src/list/startup_results.hpp"
+#include "app/src/list/tasks.hpp"
+#include "app/src/server_view_rules.hpp"
+#include "rt/src/log.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
+namespace tarnik::app {
+
+const std::shared_ptr<spdlog::logger>& list_logger() {
+    static const auto log = tarnik::log::get("tarnik::list");
+    return log;
+}
+
+namespace {
+
+void not_built(std::string_view what) {
+    list_logger()->debug("{} isn't built yet", what);
+}
+
+// Hands a call to the row actions; false (and a debug line) when they
+// don't handle it.
+bool to_actions(ListState& state, ActionCall call, ListClock::time_point now,
+                std::string_view what) {
+    if (auto answer = dispatch_action(state, std::move(call), now))
+        return *answer;
+    not_built(what);
+    return false;
+}
+
+void refresh_server(const ListState& state, std::int64_t id) {
+    send_to_refresher(state, a2s::RefreshRequest::one(id));
+}
+
+void click_action(ListState& state, std::uint8_t action, std::int32_t row,
+                  ListClock::time_point now) {
+    auto id = list_visible_row_id(state, row);
+    if (!id)
+        return;
+    switch (action) {
+    case click_launch:
+        launch_server(state, *id);
+        return;
+    case click_refresh:
+        refresh_server(state, *id);
+        return;
+    case click_update_mods:
+        not_built("updating a server's mods");
+        return;
+    case click_edit:
+        to_actions(state, action::OpenEditForm{*id}, now, "the edit form");
+        return;
+    default:
+        return;
+    }
+}
+
+void row_menu_action(ListState& state, std::int32_t action, std::int32_t row,
+                     ListClock::time_point now) {
+    if (action == 1) {
+        not_built("updating a server's mods");
+        return;
+    }
+    if (action < 2 || action > 11) {
+        list_logger()->debug("an action that isn't in this build action={}", action);
+        return;
+    }
+    auto id = list_visible_row_id(state, row);
+    if (!id)
+        return;
+    switch (action) {
+    case 2:
+        refresh_server(state, *id);
+        return;
+    case 3:
+        copy_visible_address(state, row);
+        return;
+    case 4:
+    case 5:
+    case 6:
+    case 11:
+        open_row_dialog(state, action, row);
+        return;
+    case 7:
+    case 8:
+        if (const auto* facts = listing_facts_of(state, id))
+            open_web_link(action == 7 ? facts->website : facts->discord);
+        return;
+    case 9:
+        if (state.own_listings.contains(*id)) {
+            send_to(state.discover_sender, to_discover::EditListing{*id});
+        } else if (const auto* r = list_row_by_id(state, *id)) {
+            send_to(state.discover_sender, to_discover::AddListing{address_line(r->server)});
+        }
+        return;
+    case 10:
+        to_actions(state, action::OpenEditForm{*id}, now, "the edit form");
+        return;
+    default:
+        return;
+    }
+}
+
+void move_selection(ListState& state, std::int32_t steps) {
+    if (state.visible.empty())
+        return;
+    const auto last = static_cast<std::int64_t>(state.visible.size()) - 1;
+    std::int64_t place = 0;
+    if (auto at = visible_position_of(state, state.selected_server))
+        place = std::clamp<std::int64_t>(static_cast<std::int64_t>(*at) + steps, 0, last);
+    if (auto id = list_visible_row_id(state, static_cast<std::int32_t>(place)))
+        state.selected_server = id;
+}
+
+std::int64_t unix_seconds_now(const ListState& state) {
+    return list_now_ms(state) / 1000;
+}
+
+void launch_status_changed(ListState& state, LaunchStatus status) {
+    const auto old_phase = state.launch_status.phase;
+    const bool was_running = old_phase >= 1;
+    state.launch_status = std::move(status);
+    const auto new_phase = state.launch_status.phase;
+    if ((old_phase == 4) != (new_phase == 4)) {
+        if (new_phase == 4)
+            state.game_started_at = unix_seconds_now(state);
+        not_built("Discord presence");
+        not_built("telling the overlay what is played");
+    }
+    post_launch_status(state, state.launch_status);
+    if (new_phase == 0 && was_running) {
+        state.launch_answers.reset();
+        // The launched server's play time and last-played time changed.
+        const auto target = state.launch_status.target_id;
+        if (target > 0 && state.services && state.active_account)
+            spawn_list_task(state, "read_played_server_task",
+                            read_played_server_task(state.services->db, state.active_account->id,
+                                                    target, state.list_sender));
+    }
+}
+
+void server_changed(ListState& state, db::SavedServer server) {
+    if (auto* row = list_row_by_id(state, server.id)) {
+        const bool moved =
+            row->server.address != server.address || row->server.game_port != server.game_port;
+        const auto id = server.id;
+        row->group_name = group_name_of(state.groups, server.group_id);
+        row->server = std::move(server);
+        if (moved) {
+            row->reset_query_state();
+            refresh_server(state, id);
+        }
+    }
+    sync_saved_servers_to_discover(state);
+}
+
+void account_changed(ListState& state, db::SteamAccount account) {
+    send_to(state.backup_sender, to_backup::Account{account});
+    send_to(state.overlay_sender, to_overlay::Account{account.id});
+    send_to(state.offline_sender, to_offline::Account{account});
+    state.active_account = std::move(account);
+    if (state.services)
+        spawn_list_task(state, "account_settings_task",
+                        account_settings_task(state.services->db, state.list_sender));
+}
+
+void servers_imported(ListState& state, std::vector<db::SavedServer> servers,
+                      bool account_changed) {
+    for (auto& s : servers) {
+        const auto id = s.id;
+        add_row(state, std::move(s));
+        refresh_server(state, id);
+    }
+    // New servers are pinged from the next sweep on.
+    send_ping_targets(state);
+    sync_saved_servers_to_discover(state);
+    send_to(state.offline_sender, to_offline::ServersChanged{});
+    send_to(state.accounts_sender, to_accounts::ReadAgain{});
+    if (account_changed && state.active_account)
+        state.list_sender.send(
+            cmd::AccountChanged{std::make_unique<db::SteamAccount>(*state.active_account)});
+    state.list_sender.send(cmd::ReloadGroups{});
+}
+
+void groups_loaded(ListState& state, std::vector<db::ServerGroup> groups) {
+    for (auto& row : state.rows)
+        row.group_name = group_name_of(groups, row.server.group_id);
+    state.groups = std::move(groups);
+    post_groups(state);
+}
+
+void settings_changed(ListState& state, const db::Settings& settings) {
+    const auto account = active_account_id(state);
+    state.launch_prefs = build_launch_prefs(settings, account);
+    state.discord = effective_discord_choices(settings, account);
+    if (state.discord.enabled)
+        not_built("Discord presence");
+}
+
+void ping_results(ListState& state, const std::vector<a2s::PingResult>& results) {
+    for (const auto& p : results) {
+        auto it = state.row_index.find(p.server_id);
+        if (it == state.row_index.end())
+            continue;
+        state.rows[it->second].ping_ms =
+            p.answered ? std::optional<std::uint32_t>(p.milliseconds) : std::nullopt;
+        send_row_ping_to_overlay(state, it->second);
+    }
+}
+
+void play_stats_loaded(ListState& state, const std::vector<PlayStats>& stats) {
+    for (const auto& s : stats) {
+        if (auto* row = list_row_by_id(state, s.server_id)) {
+            row->play_seconds = s.play_seconds;
+            if (s.last_played_at)
+                row->server.last_played_at = s.last_played_at;
+        }
+    }
+}
+
+// Applies the command; the answer is whether to publish at once.
+bool apply(ListState& state, ListCommand& command, ListClock::time_point now) {
+    auto& view = state.list_view;
+    return std::visit(
+        [&](auto& c) -> bool {
+            using C = std::decay_t<decltype(c)>;
+            // View and filters.
+            if constexpr (std::is_same_v<C, cmd::SortByColumn>) {
+                if (c.column >= 0 && c.column < sort_key_count) {
+                    const auto key = static_cast<std::uint8_t>(c.column);
+                    if (key == view.sort) {
+                        view.descending = !view.descending;
+                    } else {
+                        view.sort = key;
+                        view.descending = key == sort_players || key == sort_last_played ||
+                                          key == sort_hours_played;
+                    }
+                }
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::SetSearch>) {
+                view.search = std::move(c.text);
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::ToggleChip>) {
+                if (c.chip >= 1 && c.chip <= static_cast<std::int32_t>(chip_count))
+                    view.chips[static_cast<std::size_t>(c.chip - 1)] ^= true;
+                else
+                    view.chips.fill(false);
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::SetHideFull>) {
+                view.hide_full = c.on;
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::SetHidePassworded>) {
+                view.hide_passworded = c.on;
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::SetMapFilter>) {
+                if (c.map.empty())
+                    view.map_filter.reset();
+                else
+                    view.map_filter = std::move(c.map);
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::SetPerspective>) {
+                view.perspective = c.perspective == 1 || c.perspective == 2 ? c.perspective : 0;
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::SetMaxPing>) {
+                view.max_ping_on = c.ms >= 1;
+                view.max_ping = c.ms >= 1 ? static_cast<std::uint32_t>(c.ms) : 0;
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::SetGroupFilter>) {
+                if (c.group_id >= 0)
+                    view.group_filter = c.group_id;
+                else
+                    view.group_filter.reset();
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::ClearFilters>) {
+                view.chips.fill(false);
+                view.hide_full = false;
+                view.hide_passworded = false;
+                view.map_filter.reset();
+                view.group_filter.reset();
+                view.max_ping_on = false;
+                view.max_ping = 0;
+                view.perspective = 0;
+                view.search.clear();
+                post_window_reset(state);
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::SetCards>) {
+                view.cards = c.on;
+                return true;
+            }
+            // Selection and custom order.
+            else if constexpr (std::is_same_v<C, cmd::SelectRow>) {
+                if (auto id = list_visible_row_id(state, c.row))
+                    state.selected_server = id;
+                if (state.selected_server)
+                    send_to(state.discover_sender, to_discover::Focus{*state.selected_server});
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::MoveSelection>) {
+                move_selection(state, c.steps);
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::MoveSelectedServer>) {
+                return apply_custom_order(state,
+                                          move_in_custom_order(state, state.selected_server, c.up));
+            } else if constexpr (std::is_same_v<C, cmd::MoveServer>) {
+                return apply_custom_order(state, move_server_order(state, c.from_row, c.to_row));
+            }
+            // Row actions and pages.
+            else if constexpr (std::is_same_v<C, cmd::RefreshAll>) {
+                send_to_refresher(state, a2s::RefreshRequest::all());
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::RowDoubleClicked>) {
+                click_action(state, state.launch_prefs.double_click, c.row, now);
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::RowMiddleClicked>) {
+                click_action(state, state.launch_prefs.middle_click, c.row, now);
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::RowMenuAction>) {
+                row_menu_action(state, c.action, c.row, now);
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::LaunchRow>) {
+                launch_visible(state, c.row);
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::LaunchServer>) {
+                launch_server(state, c.server_id);
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::OpenLoadOrder>) {
+                to_actions(state, &command, now, "the load order");
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::EditServer>) {
+                if (list_row_by_id(state, c.server_id)) {
+                    post_show_servers(state);
+                    to_actions(state, action::OpenEditForm{c.server_id}, now, "the edit form");
+                }
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::PageShown>) {
+                if (c.page == 1) {
+                    sync_saved_servers_to_discover(state);
+                    send_to(state.discover_sender, to_discover::PageOpened{});
+                } else if (c.page == 2) {
+                    send_servers_to_mods(state);
+                }
+                return false;
+            }
+            // Launch.
+            else if constexpr (std::is_same_v<C, cmd::LaunchStatusChanged>) {
+                launch_status_changed(state, std::move(c.status));
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::LaunchFindings>) {
+                not_built("the launch summary");
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::FixBarUpdate>) {
+                state.fix_bar = std::move(c.record);
+                not_built("the fix bar");
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::LaunchAnswer>) {
+                if (state.launch_answers && c.answer >= 0 && c.answer <= 4)
+                    state.launch_answers->send(static_cast<std::uint8_t>(c.answer));
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::CancelLaunch>) {
+                if (state.launch_token)
+                    state.launch_token->cancel();
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::LaunchOffline>) {
+                not_built("launching an offline profile");
+                return false;
+            }
+            // Start-up, feeds and task results.
+            else if constexpr (std::is_same_v<C, cmd::StartupReady>) {
+                if (c.results)
+                    apply_startup_results(state, std::move(*c.results));
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::StartupFailed>) {
+                post_startup_error(state, std::move(c.text));
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::QueryResults>) {
+                apply_refresh_event(state, std::move(c.event));
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::PingResults>) {
+                ping_results(state, c.results);
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::ModsStateChanged>) {
+                load_selected_details(state);
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::SelectionModsLoaded>) {
+                if (state.selected_server == c.server_id)
+                    post_selected_details(state, std::move(c.mod_names), c.to_download);
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::PlayStatsLoaded>) {
+                play_stats_loaded(state, c.stats);
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::GroupsLoaded>) {
+                groups_loaded(state, std::move(c.groups));
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::ServerChanged>) {
+                if (c.server)
+                    server_changed(state, std::move(*c.server));
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::SettingsLoaded>) {
+                if (c.settings)
+                    apply_settings(state, *c.settings);
+                return true;
+            }
+            // From other services.
+            else if constexpr (std::is_same_v<C, cmd::AccountChanged>) {
+                if (c.account)
+                    account_changed(state, std::move(*c.account));
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::SettingsChanged>) {
+                if (c.settings)
+                    settings_changed(state, *c.settings);
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::SetRefreshInterval>) {
+                post_refresh_interval(state, c.seconds);
+                const auto max_s =
+                    static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                   std::chrono::nanoseconds::max())
+                                                   .count());
+                const auto every = c.seconds >= max_s ? std::chrono::nanoseconds::max()
+                                                      : std::chrono::seconds(c.seconds) +
+                                                            std::chrono::nanoseconds(c.nanos);
+                send_to_refresher(state, a2s::RefreshRequest::interval(every));
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::ReloadGroups>) {
+                if (state.services)
+                    spawn_list_task(state, "load_groups_task",
+                                    load_groups_task(state.services->db, state.list_sender));
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::FromDiscover>) {
+                apply_discover_message(state, std::move(c.message));
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::OpenOverlayEditor>) {
+                relay_to_overlay(state, c.kind, c.target_id);
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::ServersImported>) {
+                servers_imported(state, std::move(c.servers), c.account_changed);
+                return true;
+            } else if constexpr (std::is_same_v<C, cmd::ModsScreenDownload>) {
+                not_built("the Mods screen's download");
+                return false;
+            } else if constexpr (std::is_same_v<C, cmd::FixBugs>) {
+                return to_actions(state, &command, now, "Fix Bugs");
+            } else if constexpr (std::is_same_v<C, cmd::Join>) {
+                return to_actions(state, &command, now, "joining by address");
+            } else if constexpr (std::is_same_v<C, cmd::Dialog>) {
+                return to_actions(state, &command, now, "the list's dialogs");
+            } else if constexpr (std::is_same_v<C, cmd::Demo>) {
+                return apply_demo_scene(state, c.scene);
+            } else if constexpr (std::is_same_v<C, cmd::OpenLink>) {
+                open_link(state, std::move(c.link));
+                return false;
+            } else {
+                static_assert(sizeof(C) == 0, "a command without handling");
+            }
+        },
+        command);
+}
+
+} // namespace
+
+bool list_dispatch(ListState& state, ListCommand command, ListClock::time_point now) {
+    const auto view_before = state.list_view;
+    const auto selected_before = state.selected_server;
+    // The hand-over reads the selection's details itself.
+    const bool handover = std::holds_alternative<cmd::StartupReady>(command);
+    // A view just read from the store is not written back to it.
+    const bool from_store = handover || std::holds_alternative<cmd::SettingsLoaded>(command);
+
+    const bool publish = apply(state, command, now);
+    state.rows_changed = true;
+
+    if (state.list_view != view_before || state.selected_server != selected_before) {
+        if (state.services && !from_store) {
+            auto account = active_account_id(state);
+            auto row = list_view_row(state.list_view, state.selected_server);
+            spawn_list_task(state, "save_list_view_task",
+                            save_list_choices(state.services->db, account, std::move(row)));
+        }
+    }
+    if (state.selected_server != selected_before) {
+        if (!handover)
+            load_selected_details(state);
+        post_selected_listing_flags(state);
+    }
+    return publish;
+}
+
+void launch_server(ListState& state, std::int64_t server_id) {
+    send_to(state.discover_sender, to_discover::Focus{server_id});
+    if (state.launch_status.phase > 0 || state.launch_answers) {
+        list_logger()->info("a launch is under way; Launch waits for it (LAUNCH-005)");
+        post_list_notice(state, 7, {});
+        return;
+    }
+    if (!list_row_by_id(state, server_id))
+        return;
+    not_built("launching a server");
+}
+
+void open_link(ListState& state, StartLink link) {
+    if (!state.started) {
+        state.pending_links.push_back(std::move(link));
+        return;
+    }
+    state.window.post([](ListWindow& w) { w.bring_up_servers(); });
+    switch (link.kind) {
+    case StartLink::Kind::Show:
+        return;
+    case StartLink::Kind::Url:
+        if (auto request = import_text_request(std::move(link.url)))
+            state.list_sender.send(cmd::Dialog{std::move(request)});
+        else
+            not_built("the import dialog");
+        return;
+    case StartLink::Kind::File:
+        spawn_list_task(state, "read_tnk_file_task",
+                        read_tnk_file_task(std::move(link.file), state.list_sender));
+        return;
+    }
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,30 @@
+#pragma once
+// Applying one ListCommand to the list's state.
+
+#include "app/src/list/command.hpp"
+#include "app/src/list/state.hpp"
+
+#include <spdlog/logger.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace tarnik::app {
+
+using ListClock = std::chrono::steady_clock;
+
+// The list service's logger (tarnik::list).
+const std::shared_ptr<spdlog::logger>& list_logger();
+
+// Applies the command; true when the list is to be published at once.
+bool list_dispatch(ListState& state, ListCommand command, ListClock::time_point now);
+
+// Launches a saved server unless a launch or a mod fix is under way.
+void launch_server(ListState& state, std::int64_t server_id);
+
+// Shows the window and hands the link to the import; queued until the
+// start-up results have been applied.
+void open_link(ListState& state, StartLink link);
+
+} // namespace tarnik::app

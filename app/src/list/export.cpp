@@ -1,0 +1,146 @@
+#include "app/src/list/export.hpp"
+
+#include "app/src/file_write.hpp"
+#include "app/src/list/dialogs.hpp"
+#include "app/src/list/rows.hpp"
+#include "app/src/list/state.hpp"
+#include "app/src/list/tasks.hpp"
+#include "app/src/share/file_name.hpp"
+#include "app/src/share/link.hpp"
+#include "app/src/share/server_file.hpp"
+#include "db/src/passwords.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/log_form.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <ctime>
+
+namespace tarnik::app {
+
+namespace {
+
+namespace asio = boost::asio;
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::list::dialogs");
+    return log;
+}
+
+share::ShareRecord record_of(const ShareSource& s, std::optional<std::string> password) {
+    share::ShareRecord r;
+    r.ip_address = s.address;
+    r.name = s.name;
+    r.game_port = s.game_port;
+    r.query_port = s.query_port           ? *s.query_port
+                   : s.game_port == 65535 ? std::uint16_t{65535}
+                                          : static_cast<std::uint16_t>(s.game_port + 1);
+    r.password = std::move(password);
+    r.branch = s.branch;
+    r.group_name = s.group_name;
+    r.reboot_interval_minutes = s.reboot_interval_minutes;
+    r.reboot_base_time_local = s.reboot_base_time_local;
+    r.show_reboot_as_countdown = s.reboot_show_countdown;
+    return r;
+}
+
+void send_notice(const rt::Sender<ListCommand>& list, std::int32_t kind, std::string text) {
+    auto request =
+        make_dialog(dialog::ShowNotice{std::move(text), static_cast<std::uint32_t>(kind)});
+    list.send(cmd::Dialog{std::move(request)});
+}
+
+} // namespace
+
+std::string export_time_stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    const auto n = std::strftime(buf, sizeof buf, "%Y-%m-%d_%H-%M-%S", &local);
+    return std::string(buf, n);
+}
+
+void share_answer(ListState& state, bool include_password) {
+    post_open_panel(state, panel::none);
+    if (const auto pending = state.pending_dialog)
+        share_server(state, pending->server_id, include_password, pending->export_file);
+}
+
+void share_server(ListState& state, std::int64_t server_id, bool include_password,
+                  bool export_file) {
+    const auto* row = list_row_by_id(state, server_id);
+    if (!row || !state.services)
+        return;
+    const auto& s = row->server;
+    ShareSource source;
+    source.server_id = s.id;
+    source.name = s.name;
+    source.address = s.address;
+    source.game_port = s.game_port;
+    source.query_port = s.query_port;
+    source.branch = s.branch;
+    source.group_name = row->group_name;
+    source.reboot_interval_minutes = s.reboot_interval_minutes;
+    source.reboot_base_time_local = s.reboot_base_time_local;
+    source.reboot_show_countdown = s.reboot_show_countdown;
+    source.password_state = s.password_state;
+    spawn_list_task(state, "share_server_task",
+                    share_server_task(std::move(source), include_password, export_file,
+                                      state.services->db, state.actions.file_dialogs,
+                                      state.list_sender, state.window));
+}
+
+asio::awaitable<void> share_server_task(ShareSource source, bool include_password, bool export_file,
+                                        db::DatabaseService db,
+                                        std::shared_ptr<FileDialogs> dialogs,
+                                        rt::Sender<ListCommand> list, ListPosts window) {
+    std::optional<std::string> password;
+    if (include_password) {
+        auto op = db::load_server_password(db, source.server_id);
+        auto found = co_await std::move(op);
+        if (found && found->kind == db::PasswordLookup::Kind::Text)
+            password = std::move(found->password);
+    }
+    const bool with_password = password.has_value();
+    auto record = record_of(source, std::move(password));
+
+    if (!export_file) {
+        auto link = share::build_server_link(record, with_password);
+        const bool posted = window.post([link = std::move(link)](ListWindow& w) mutable {
+            w.copy_to_clipboard(std::move(link));
+        });
+        if (!posted)
+            co_return;
+        const auto kind = with_password ? notice::copied_with_password
+                          : source.password_state == db::PasswordState::Stored
+                              ? notice::copied_without_password
+                              : notice::copied;
+        send_notice(list, kind, std::string());
+        co_return;
+    }
+
+    const auto proposed = share::export_file_name(record, export_time_stamp());
+    auto content = share::build_server_file(record, with_password);
+    if (!dialogs)
+        co_return;
+    auto pick = [dialogs, proposed] {
+        return dialogs->save_file("Tarnik server", "tnk", proposed);
+    };
+    auto picked = co_await rt::spawn_blocking(std::move(pick));
+    if (!picked || !*picked)
+        co_return;
+    const auto path = **picked;
+    auto write = [path, content = std::move(content)] { return replace_file(path, content); };
+    auto written = co_await rt::spawn_blocking(std::move(write));
+    if (!written || !*written) {
+        const std::string why = written ? written->error() : std::string("the write failed");
+        logger()->error("the server couldn't be exported: {} file={}", why,
+                        log::debug_form(path.string()));
+        co_return;
+    }
+    send_notice(list, notice::exported, source.name);
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,36 @@
+#pragma once
+// Importing: a pasted text, a handed-over link or a .tnk file read as a
+// shared server and handed to the adding path; the other kinds of shared
+// file are passed on or refused.
+
+#include "app/src/list/command.hpp"
+#include "app/src/list/file_dialogs.hpp"
+#include "rt/src/channel.hpp"
+#include "rt/src/result.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tarnik::app {
+
+struct ListState;
+
+void import_text(ListState& state, const std::string& text);
+// Posts the import panel, emptied.
+void open_import(const ListState& state);
+// Spawns open_tnk_file_task.
+void open_tnk_file(ListState& state);
+
+// The file chooser, then the chosen file's text as ImportText (or
+// ShowImportFailed when it can't be read); nothing when cancelled.
+boost::asio::awaitable<void> open_tnk_file_task(std::shared_ptr<FileDialogs> dialogs,
+                                                rt::Sender<ListCommand> list);
+
+// A .tnk file's contents as text. A file larger than a server file may be
+// is refused before it is read. Blocking.
+Result<std::string, std::string> read_share_file(const std::filesystem::path& file);
+
+} // namespace tarnik::app

@@ -1,0 +1,293 @@
+#include "app/src/list/join.hpp"
+
+#include "app/src/list/actions_posts.hpp"
+
+#include "app/src/list/dialogs.hpp"
+#include "app/src/list/posts.hpp"
+#include "app/src/list/state.hpp"
+#include "app/src/list/tasks.hpp"
+#include "app/src/list/view.hpp"
+#include "db/src/passwords.hpp"
+#include "db/src/servers_edit.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/log_form.hpp"
+#include "rt/src/text.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <spdlog/spdlog.h>
+
+#include <charconv>
+
+namespace tarnik::app {
+
+namespace {
+
+namespace asio = boost::asio;
+using namespace asio::experimental::awaitable_operators;
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::list::join");
+    return log;
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && is_blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+void join_lookup(ListState& state, const std::string& text) {
+    auto parsed = parse_join_address(text);
+    if (!parsed || !state.services || !state.actions.queries)
+        return;
+    if (state.join_token)
+        state.join_token->cancel();
+    rt::CancelToken token;
+    state.join_token = token;
+    state.join_address = std::string(trim_blanks(text));
+    auto shown = state.join_address;
+    post_to_actions(state.window, [shown = std::move(shown)](ActionsWindow& w) mutable {
+        w.join_state(2, std::move(shown));
+    });
+    spawn_list_task(state, "join_lookup_task",
+                    join_lookup_task(state.actions.queries, std::move(token),
+                                     std::move(parsed->host), parsed->port, state.join_address,
+                                     state.list_sender));
+}
+
+void join_server(ListState& state, const a2s::QueryPortAnswer& answer) {
+    auto password = std::move(state.join_password);
+    state.join_password.reset();
+    const bool save = state.join_save;
+    auto joining = save ? std::string() : answer.info.name;
+    post_to_actions(state.window, [joining = std::move(joining)](ActionsWindow& w) mutable {
+        w.join_reset(std::move(joining));
+    });
+    if (save) {
+        if (!state.services)
+            return;
+        spawn_list_task(state, "join_save_task",
+                        join_save_task(state.services->db, state.list_sender,
+                                       found_server_request(answer), std::move(password)));
+        return;
+    }
+    if (!state.actions.start_one_time_launch) {
+        logger()->debug("launching a server joined once isn't built yet");
+        return;
+    }
+    state.actions.start_one_time_launch(
+        state, OneTimeLaunch{joined_server_record(answer), std::move(password)});
+}
+
+void join_lookup_done(ListState& state, join::LookupDone& done) {
+    if (done.address != state.join_address)
+        return;
+    if (!state.join_token)
+        return;
+    state.join_token.reset();
+    if (auto* error = std::get_if<std::string>(&done.outcome)) {
+        logger()->info("Join by address found nothing: {} address={}", *error,
+                       log::debug_form(done.address));
+        auto shown = done.address;
+        post_to_actions(state.window, [shown = std::move(shown)](ActionsWindow& w) mutable {
+            w.join_state(4, std::move(shown));
+        });
+        return;
+    }
+    auto& answers = std::get<std::vector<a2s::QueryPortAnswer>>(done.outcome);
+    if (answers.empty()) {
+        auto shown = done.address;
+        post_to_actions(state.window, [shown = std::move(shown)](ActionsWindow& w) mutable {
+            w.join_state(4, std::move(shown));
+        });
+        return;
+    }
+    if (answers.size() == 1) {
+        join_server(state, answers.front());
+        return;
+    }
+    state.join_found = std::move(answers);
+    auto rows = found_server_rows(state.join_found);
+    post_to_actions(state.window, [rows = std::move(rows)](ActionsWindow& w) mutable {
+        w.join_preview(std::move(rows), 0, 3);
+    });
+}
+
+} // namespace
+
+std::optional<JoinAddress> parse_join_address(std::string_view text) {
+    text = trim_blanks(text);
+    if (text.empty())
+        return std::nullopt;
+    const auto colon = text.rfind(':');
+    if (colon == std::string_view::npos)
+        return JoinAddress{std::string(text), std::nullopt};
+    if (text.substr(0, colon).find(':') != std::string_view::npos)
+        return JoinAddress{std::string(text), std::nullopt};
+    auto port_text = trim_blanks(text.substr(colon + 1));
+    if (!port_text.empty() && port_text.front() == '+')
+        port_text.remove_prefix(1);
+    if (port_text.empty())
+        return std::nullopt;
+    for (char c : port_text)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    unsigned value = 0;
+    const auto [end, ec] =
+        std::from_chars(port_text.data(), port_text.data() + port_text.size(), value);
+    if (ec != std::errc() || end != port_text.data() + port_text.size() || value < 1 ||
+        value > 65535)
+        return std::nullopt;
+    return JoinAddress{std::string(trim_blanks(text.substr(0, colon))),
+                       static_cast<std::uint16_t>(value)};
+}
+
+void join_dispatch(ListState& state, JoinRequest& request) {
+    std::visit(
+        [&](auto& r) {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, join::Start>) {
+                if (r.password && r.password->empty())
+                    r.password.reset();
+                state.join_password = std::move(r.password);
+                state.join_save = r.save;
+                join_lookup(state, r.address);
+            } else if constexpr (std::is_same_v<R, join::LookupDone>) {
+                join_lookup_done(state, r);
+            } else if constexpr (std::is_same_v<R, join::Pick>) {
+                if (r.row >= 0 && static_cast<std::size_t>(r.row) < state.join_found.size()) {
+                    const auto answer = state.join_found[static_cast<std::size_t>(r.row)];
+                    join_server(state, answer);
+                }
+            } else if constexpr (std::is_same_v<R, join::Retry>) {
+                const auto address = state.join_address;
+                join_lookup(state, address);
+            } else if constexpr (std::is_same_v<R, join::Cancel>) {
+                if (state.join_token) {
+                    state.join_token->cancel();
+                    state.join_token.reset();
+                }
+                state.join_password.reset();
+                post_to_actions(state.window,
+                                [](ActionsWindow& w) { w.join_state(0, std::string()); });
+            }
+        },
+        request.request);
+}
+
+asio::awaitable<std::optional<LookupOutcome>>
+lookup_until_cancelled(rt::CancelToken token, std::shared_ptr<a2s::QueryServices> queries,
+                       std::string host, std::optional<std::uint16_t> port) {
+    if (token.is_cancelled() || !queries)
+        co_return std::nullopt;
+    auto lookup = a2s::resolve_query_port(*queries, token, std::move(host), port);
+    auto cancelled = token.cancelled();
+    auto first = co_await (std::move(lookup) || std::move(cancelled));
+    if (first.index() == 1)
+        co_return std::nullopt;
+    co_return std::move(std::get<0>(first));
+}
+
+db::SavedServer joined_server_record(const a2s::QueryPortAnswer& answer) {
+    db::SavedServer s;
+    s.id = 0;
+    s.address = answer.addr.ip.to_string();
+    s.game_port = answer.info.game_port.value_or(answer.addr.port);
+    s.query_port = answer.addr.port;
+    s.name = answer.info.name;
+    s.name_source = db::NameSource::Server;
+    s.last_known.map = answer.info.map;
+    s.last_known.version = answer.info.version;
+    s.last_known.players = answer.info.players;
+    s.last_known.max_players = answer.info.max_players;
+    s.password_state = answer.info.password ? db::PasswordState::Needed : db::PasswordState::None;
+    s.created_at = db::now_unix_ms();
+    s.branch = 0;
+    s.custom_order = 0;
+    s.address_changes = db::AddressChanges::Off;
+    s.auto_launch_override = std::nullopt;
+    s.reboot_show_countdown = false;
+    s.auto_launch_after_fix = false;
+    return s;
+}
+
+AddServerRequest found_server_request(const a2s::QueryPortAnswer& answer) {
+    AddServerRequest r;
+    r.address = answer.addr.ip.to_string();
+    r.game_port = answer.info.game_port.value_or(answer.addr.port);
+    r.query_port = answer.addr.port;
+    r.name = answer.info.name;
+    r.name_source = db::NameSource::Server;
+    return r;
+}
+
+asio::awaitable<void> join_lookup_task(std::shared_ptr<a2s::QueryServices> queries,
+                                       rt::CancelToken token, std::string host,
+                                       std::optional<std::uint16_t> port, std::string address,
+                                       rt::Sender<ListCommand> list) {
+    auto lookup =
+        lookup_until_cancelled(std::move(token), std::move(queries), std::move(host), port);
+    auto outcome = co_await std::move(lookup);
+    if (!outcome)
+        co_return;
+    join::LookupDone done;
+    done.address = std::move(address);
+    if (*outcome)
+        done.outcome = std::move(**outcome);
+    else if (outcome->error().kind == a2s::QueryPortError::Kind::NothingAnswers)
+        done.outcome = std::vector<a2s::QueryPortAnswer>{};
+    else
+        done.outcome = a2s::display_query_port_error(outcome->error());
+    auto request = make_join(std::move(done));
+    list.send(cmd::Join{std::move(request)});
+}
+
+asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListCommand> list,
+                                     AddServerRequest input, std::optional<std::string> password) {
+    db::NewServer server;
+    server.address = input.address;
+    server.game_port = input.game_port;
+    server.query_port = input.query_port;
+    server.name = input.name;
+    server.name_source = input.name_source;
+    server.group_id = input.group_id;
+    auto op = db::add_server(db, std::move(server));
+    auto added = co_await std::move(op);
+    std::int64_t id = 0;
+    if (added) {
+        id = *added;
+        auto read = db::load_saved_servers(db);
+        auto servers = co_await std::move(read);
+        if (servers) {
+            for (auto& s : *servers) {
+                if (s.id != id)
+                    continue;
+                auto report = make_dialog(
+                    dialog::ServerAdded{std::make_unique<db::SavedServer>(std::move(s)), false});
+                list.send(cmd::Dialog{std::move(report)});
+                break;
+            }
+        }
+    } else if (added.error().is(db::DbError::Kind::AlreadySaved)) {
+        id = added.error().first;
+    } else {
+        logger()->error("the joined server couldn't be saved: {}", added.error().display());
+        co_return;
+    }
+    if (password) {
+        auto op2 = db::remember_server_password(db, id, std::move(*password));
+        auto stored = co_await std::move(op2);
+        if (!stored)
+            logger()->warn("the joined server's password couldn't be stored: {}",
+                           stored.error().display());
+    }
+    list.send(cmd::LaunchServer{id});
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,91 @@
+#pragma once
+// Joining a server once by its address, with or without saving it, and the
+// pieces the address lookups share: reading an address, the lookup that
+// stops at once when cancelled, and the record of a server that is joined
+// without being saved.
+
+#include "a2s/src/query_services.hpp"
+#include "a2s/src/resolve.hpp"
+#include "app/src/list/add.hpp"
+#include "app/src/list/command.hpp"
+#include "app/src/list/links.hpp"
+#include "db/src/servers.hpp"
+#include "rt/src/cancel.hpp"
+#include "rt/src/channel.hpp"
+#include "rt/src/result.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tarnik::app {
+
+struct ListState;
+
+namespace join {
+struct Start {
+    std::string address;
+    bool save = false;
+    std::optional<std::string> password;
+};
+struct LookupDone {
+    std::string address;
+    std::variant<std::vector<a2s::QueryPortAnswer>, std::string> outcome;
+};
+struct Pick {
+    std::int32_t row = 0;
+};
+struct Retry {};
+struct Cancel {};
+} // namespace join
+
+struct JoinRequest {
+    std::variant<join::Start, join::LookupDone, join::Pick, join::Retry, join::Cancel> request;
+};
+
+template <class R>
+std::shared_ptr<JoinRequest> make_join(R request) {
+    return std::make_shared<JoinRequest>(JoinRequest{std::move(request)});
+}
+
+// A typed address: a host and an optional game port.
+struct JoinAddress {
+    std::string host;
+    std::optional<std::uint16_t> port;
+    bool operator==(const JoinAddress&) const = default;
+};
+
+// "host", "host:port" (port 1 to 65535, an optional "+"), or an IPv6
+// address without brackets taken whole; none for anything else.
+std::optional<JoinAddress> parse_join_address(std::string_view text);
+
+void join_dispatch(ListState& state, JoinRequest& request);
+
+// The lookup's outcome, or none when the token was cancelled first; the
+// lookup is then dropped unfinished.
+using LookupOutcome = Result<std::vector<a2s::QueryPortAnswer>, a2s::QueryPortError>;
+boost::asio::awaitable<std::optional<LookupOutcome>>
+lookup_until_cancelled(rt::CancelToken token, std::shared_ptr<a2s::QueryServices> queries,
+                       std::string host, std::optional<std::uint16_t> port);
+
+// The one-time record of a server joined without saving it (id 0).
+db::SavedServer joined_server_record(const a2s::QueryPortAnswer& answer);
+
+// What saving an answering server stores.
+AddServerRequest found_server_request(const a2s::QueryPortAnswer& answer);
+
+boost::asio::awaitable<void> join_lookup_task(std::shared_ptr<a2s::QueryServices> queries,
+                                              rt::CancelToken token, std::string host,
+                                              std::optional<std::uint16_t> port,
+                                              std::string address, rt::Sender<ListCommand> list);
+boost::asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListCommand> list,
+                                            AddServerRequest input,
+                                            std::optional<std::string> password);
+
+} // namespace tarnik::app

@@ -1,0 +1,209 @@
+#pragma once
+// What the list service hands to the other services: the start-up services
+// bundle, and the messages it sends each service on that service's channel.
+// Only the messages the list itself sends are declared here; each service
+// owns the rest of its own command type and turns these into it.
+
+#include "db/src/accounts.hpp"
+#include "db/src/servers.hpp"
+#include "db/src/servers_enums.hpp"
+#include "db/src/servers_mods.hpp"
+#include "db/src/service.hpp"
+#include "db/src/settings.hpp"
+#include "rt/src/result.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tarnik::app {
+
+// Where Steam and DayZ live on this machine.
+struct SteamInstallation {
+    std::filesystem::path steam_folder;
+    std::optional<std::filesystem::path> dayz_folder;
+    std::int32_t kind = 0; // how Steam was installed
+};
+
+// What the list needs of the mods service. The mods service implements it;
+// the list's tasks hold it through the services bundle.
+class ModsLink {
+public:
+    virtual ~ModsLink() = default;
+    // Reads the servers' mod lists and the offline profiles' Workshop ids again.
+    virtual boost::asio::awaitable<Result<void, std::string>> reload_mod_lists() = 0;
+    // How many of the server's mods are missing or outdated; none while the
+    // installed mods have not been read yet.
+    virtual std::optional<std::size_t>
+    count_to_download(const std::vector<db::ServerMod>& mods,
+                      const std::vector<std::string>& key_names) = 0;
+    // The leading field of the published state: a number that changes when
+    // the mods' state changes.
+    virtual std::optional<std::int64_t> state_mark() = 0;
+    // Waits until the published state is replaced; false once the
+    // publishing side has gone.
+    virtual boost::asio::awaitable<bool> state_replaced() = 0;
+};
+
+// The shared handles that start-up hands over.
+struct ListServices {
+    db::DatabaseService db;
+    std::optional<SteamInstallation> steam;
+    std::shared_ptr<ModsLink> mods;
+};
+
+// One saved server as Discover matches it with its listings.
+struct SavedServerRef {
+    std::string address;
+    std::string display_name; // the name, or the address when the name is empty
+    std::optional<std::string> third;
+    std::int64_t server_id = 0;
+    std::optional<std::uint16_t> query_port;
+    std::uint16_t game_port = 0;
+    db::AddressChanges address_changes = db::AddressChanges::Ask;
+};
+
+// One saved server as the Mods screen lists it.
+struct ServerRefForMods {
+    std::string name;
+    std::int64_t server_id = 0;
+    std::int32_t mode = 0; // 1 to 5, else 0
+};
+
+namespace to_discover {
+struct SavedServers {
+    std::vector<SavedServerRef> servers;
+};
+struct Focus {
+    std::int64_t server_id = 0;
+};
+struct PageOpened {};
+struct AddListing {
+    std::string address; // "address:game_port"
+};
+struct EditListing {
+    std::int64_t server_id = 0;
+};
+struct Startup {
+    std::optional<ListServices> services;
+    std::optional<db::SteamAccount> account;
+};
+} // namespace to_discover
+using ToDiscover =
+    std::variant<to_discover::SavedServers, to_discover::Focus, to_discover::PageOpened,
+                 to_discover::AddListing, to_discover::EditListing, to_discover::Startup>;
+
+namespace to_mods {
+struct Startup {
+    bool account_active = false;
+    std::optional<std::int64_t> account_id;
+    std::optional<ListServices> services;
+    db::Settings settings;
+};
+struct SavedServers {
+    std::vector<ServerRefForMods> servers;
+};
+} // namespace to_mods
+using ToModsScreen = std::variant<to_mods::Startup, to_mods::SavedServers>;
+
+namespace to_settings {
+struct Refresh {
+    std::optional<ListServices> services;
+    std::optional<db::SteamAccount> account;
+    db::Settings settings;
+    std::filesystem::path folder;
+};
+} // namespace to_settings
+using ToSettings = std::variant<to_settings::Refresh>;
+
+namespace to_overlay {
+struct Account {
+    std::int64_t account_id = 0;
+};
+struct OpenEditor {
+    std::int32_t kind = 0;
+    std::int64_t target_id = 0;
+};
+struct Startup {
+    db::DatabaseService db;
+    bool account_active = false;
+    std::optional<std::int64_t> account_id;
+};
+struct RowPing {
+    std::int64_t server_id = 0;
+    std::optional<std::uint32_t> ping_ms;
+    std::optional<std::uint32_t> answer_ms;
+};
+} // namespace to_overlay
+using ToOverlay = std::variant<to_overlay::Account, to_overlay::OpenEditor, to_overlay::Startup,
+                               to_overlay::RowPing>;
+
+namespace to_offline {
+struct Account {
+    db::SteamAccount account;
+};
+struct ServersChanged {};
+struct Startup {
+    db::DatabaseService db;
+    std::shared_ptr<ModsLink> mods;
+    std::optional<db::SteamAccount> account;
+};
+} // namespace to_offline
+using ToOffline =
+    std::variant<to_offline::Account, to_offline::ServersChanged, to_offline::Startup>;
+
+namespace to_backup {
+struct Account {
+    db::SteamAccount account;
+};
+struct Startup {
+    db::DatabaseService db;
+    std::optional<db::SteamAccount> account;
+    std::optional<std::filesystem::path> first_folder;
+    std::filesystem::path folders[3];
+};
+} // namespace to_backup
+using ToBackup = std::variant<to_backup::Account, to_backup::Startup>;
+
+namespace to_accounts {
+struct ReadAgain {};
+struct Startup {
+    db::DatabaseService db;
+    std::optional<SteamInstallation> steam;
+    std::optional<db::SteamAccount> account;
+};
+} // namespace to_accounts
+using ToAccounts = std::variant<to_accounts::ReadAgain, to_accounts::Startup>;
+
+namespace to_tray {
+struct Startup {
+    bool account_active = false;
+    std::optional<std::int64_t> account_id;
+    ListServices services;
+};
+} // namespace to_tray
+using ToTray = std::variant<to_tray::Startup>;
+
+namespace to_setup {
+struct Startup {
+    db::DatabaseService db;
+    std::optional<db::SteamAccount> account;
+    std::optional<SteamInstallation> steam;
+};
+} // namespace to_setup
+using ToSetup = std::variant<to_setup::Startup>;
+
+namespace to_updates {
+struct Startup {
+    db::DatabaseService db;
+};
+} // namespace to_updates
+using ToUpdates = std::variant<to_updates::Startup>;
+
+} // namespace tarnik::app

@@ -1,0 +1,123 @@
+#include "app/src/list/maint.hpp"
+
+#include "app/src/list/actions_posts.hpp"
+
+#include "app/src/dayz_folders.hpp"
+#include "app/src/list/dialogs.hpp"
+#include "app/src/list/state.hpp"
+#include "app/src/list/tasks.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <fstream>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace tarnik::app {
+
+namespace {
+
+namespace asio = boost::asio;
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::list::maint");
+    return log;
+}
+
+bool running_now(const MaintenanceHooks& hooks) {
+    return hooks.dayz_running ? hooks.dayz_running() : dayz_is_running();
+}
+
+void send_fixbugs(const rt::Sender<ListCommand>& list, FixBugsRequest request) {
+    list.send(cmd::FixBugs{std::make_shared<FixBugsRequest>(std::move(request))});
+}
+
+} // namespace
+
+bool dayz_is_running() {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const auto pid = it->path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(it->path() / "cmdline", std::ios::binary);
+        std::string first;
+        std::getline(in, first, '\0');
+        const auto slash = first.find_last_of("/\\");
+        const auto program = slash == std::string::npos ? first : first.substr(slash + 1);
+        if (program == "DayZ_x64.exe" || program == "DayZ_BE.exe" || program == "DayZDiag_x64.exe")
+            return true;
+    }
+    return false;
+}
+
+asio::awaitable<void> fixbugs_prepare(std::filesystem::path profiles, MaintenanceHooks hooks,
+                                      rt::Sender<ListCommand> list) {
+    auto count = [profiles] {
+        return static_cast<std::uint64_t>(list_profile_dirs(profiles).size());
+    };
+    auto counted = co_await rt::spawn_blocking(std::move(count));
+    auto running = [hooks] { return running_now(hooks); };
+    auto is_running = co_await rt::spawn_blocking(std::move(running));
+    send_fixbugs(list,
+                 FixBugsRequest{fixbugs::Found{is_running.value_or(false), counted.value_or(0)}});
+}
+
+asio::awaitable<void> fixbugs_run(std::filesystem::path profiles,
+                                  std::optional<std::filesystem::path> dayz, MaintenanceHooks hooks,
+                                  rt::Sender<ListCommand> list) {
+    auto running = [hooks] { return running_now(hooks); };
+    auto is_running = co_await rt::spawn_blocking(std::move(running));
+    if (is_running.value_or(false)) {
+        logger()->info("Fix Bugs waits: DayZ is running");
+        send_fixbugs(list, FixBugsRequest{fixbugs::Open{}});
+        co_return;
+    }
+    if (!hooks.clear_caches) {
+        // Nothing would be cleared: saying that the caches are cleared would
+        // be untrue, so the dialog stays as it is.
+        logger()->info("clearing DayZ's caches isn't built yet");
+        co_return;
+    }
+    auto clear = [hooks, profiles, dayz] { return hooks.clear_caches(profiles, dayz); };
+    auto cleared = co_await rt::spawn_blocking(std::move(clear));
+    logger()->info("Maintenance's Fix Bugs is done cleared={}", cleared.value_or(0));
+    send_fixbugs(list, FixBugsRequest{fixbugs::Done{}});
+}
+
+void fixbugs_dispatch(ListState& state, FixBugsRequest& request) {
+    std::visit(
+        [&](auto& r) {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, fixbugs::Open>) {
+                spawn_list_task(state, "fixbugs_prepare",
+                                fixbugs_prepare(state.profiles_folders.folder,
+                                                state.actions.maintenance, state.list_sender));
+            } else if constexpr (std::is_same_v<R, fixbugs::Found>) {
+                const auto count = r.profile_count > 2147483647u
+                                       ? std::numeric_limits<std::int32_t>::max()
+                                       : static_cast<std::int32_t>(r.profile_count);
+                const bool running = r.dayz_running || state.fixbugs_running;
+                post_to_actions(state.window, [count, running](ActionsWindow& w) {
+                    w.fixbugs_dialog(count, running);
+                });
+            } else if constexpr (std::is_same_v<R, fixbugs::Confirm>) {
+                std::optional<std::filesystem::path> dayz;
+                if (state.services && state.services->steam)
+                    dayz = state.services->steam->dayz_folder;
+                spawn_list_task(state, "fixbugs_run",
+                                fixbugs_run(state.profiles_folders.folder, std::move(dayz),
+                                            state.actions.maintenance, state.list_sender));
+            } else if constexpr (std::is_same_v<R, fixbugs::Done>) {
+                post_open_panel(state, panel::none);
+                show_list_notice(state, notice::caches_cleared, std::string());
+            }
+        },
+        request.request);
+}
+
+} // namespace tarnik::app

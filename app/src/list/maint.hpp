@@ -1,0 +1,52 @@
+#pragma once
+// Fix Bugs: counting the DayZ profile folders and checking that DayZ isn't
+// running before asking, then clearing DayZ's caches, never while it runs.
+
+#include "app/src/list/actions_state.hpp"
+#include "app/src/list/command.hpp"
+#include "rt/src/channel.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace tarnik::app {
+
+struct ListState;
+
+namespace fixbugs {
+struct Open {};
+struct Found {
+    bool dayz_running = false;
+    std::uint64_t profile_count = 0;
+};
+struct Confirm {};
+struct Done {};
+} // namespace fixbugs
+
+struct FixBugsRequest {
+    std::variant<fixbugs::Open, fixbugs::Found, fixbugs::Confirm, fixbugs::Done> request;
+};
+
+template <class R>
+std::shared_ptr<FixBugsRequest> make_fixbugs(R request) {
+    return std::make_shared<FixBugsRequest>(FixBugsRequest{std::move(request)});
+}
+
+void fixbugs_dispatch(ListState& state, FixBugsRequest& request);
+
+// Whether a DayZ process runs now: a scan of /proc. A scan that fails
+// counts as not running.
+bool dayz_is_running();
+
+boost::asio::awaitable<void> fixbugs_prepare(std::filesystem::path profiles, MaintenanceHooks hooks,
+                                             rt::Sender<ListCommand> list);
+boost::asio::awaitable<void> fixbugs_run(std::filesystem::path profiles,
+                                         std::optional<std::filesystem::path> dayz,
+                                         MaintenanceHooks hooks, rt::Sender<ListCommand> list);
+
+} // namespace tarnik::app

@@ -1,0 +1,170 @@
+#include "app/src/list/search.hpp"
+
+#include "app/src/launch_status_view.hpp"
+#include "app/src/list/command.hpp"
+#include "app/src/text_util.hpp"
+#include "db/src/servers_mods.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace tarnik::app {
+
+namespace {
+
+bool is_word_break(char32_t c) {
+    switch (c) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+// The code point at `i` and its length in bytes; an invalid sequence reads
+// as one byte that is no letter (and never white space).
+std::pair<char32_t, std::size_t> decode_at(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80)
+        return {c, 1};
+    std::size_t n = 0;
+    char32_t v = 0;
+    char32_t min = 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        v = c & 0x1F;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        v = c & 0x0F;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        v = c & 0x07;
+        min = 0x10000;
+    } else {
+        return {0xFFFD, 1};
+    }
+    if (i + n > s.size())
+        return {0xFFFD, 1};
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80)
+            return {0xFFFD, 1};
+        v = (v << 6) | (b(i + k) & 0x3F);
+    }
+    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return {0xFFFD, 1};
+    return {v, n};
+}
+
+// The chip that shows rows of a Mods screen state; 0 for states 0 and 1,
+// which only the all-states chip shows.
+std::int32_t chip_of_state(std::int32_t state) {
+    switch (state) {
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    case 4:
+        return 4;
+    case 5:
+        return 5;
+    case 6:
+        return 6;
+    case 7:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> search_words(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    const auto flush = [&](std::size_t end) {
+        if (end > start)
+            words.push_back(to_lower_unicode(text.substr(start, end - start)));
+    };
+    while (i < text.size()) {
+        const auto [c, n] = decode_at(text, i);
+        if (is_word_break(c)) {
+            flush(i);
+            start = i + n;
+        }
+        i += n;
+    }
+    flush(text.size());
+    return words;
+}
+
+LaunchStatusView launch_status_view(const LaunchStatus& status) {
+    const auto counter = [&](std::size_t i) {
+        return static_cast<std::int32_t>(
+            std::min<std::uint32_t>(status.counters[i], std::numeric_limits<std::int32_t>::max()));
+    };
+    LaunchStatusView v;
+    v.detail = status.text;
+    v.server_id = window_id(status.target_id);
+    v.phase = status.phase;
+    v.downloaded = counter(launch_counter_downloaded);
+    v.mods_total = counter(launch_counter_mods_total);
+    v.percent = counter(launch_counter_percent);
+    v.end_kind = counter(launch_counter_end_kind);
+    v.offline = status.target_id < 0;
+    return v;
+}
+
+std::vector<ServerModRef> server_mod_refs(const std::vector<db::ServerMod>& mods) {
+    std::vector<ServerModRef> out;
+    out.reserve(mods.size());
+    for (const auto& m : mods) {
+        const bool hash_fits = m.hash && *m.hash >= 0 && *m.hash <= 4294967295;
+        out.push_back(
+            {m.name, m.workshop_id, hash_fits ? static_cast<std::uint32_t>(*m.hash) : 0u});
+    }
+    return out;
+}
+
+std::vector<std::size_t> visible_mod_order(const std::vector<ModsScreenRow>& rows,
+                                           const ModsScreenView& view, const ModRowLess& less) {
+    const std::string search = to_lower_unicode(trim_unicode_space(view.search));
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        if (view.state_chip != 0 && chip_of_state(r.state) != view.state_chip)
+            continue;
+        if (view.collections == ModsScreenView::Collections::None && r.collection)
+            continue;
+        if (view.collections == ModsScreenView::Collections::Named &&
+            (!r.collection || *r.collection != view.collection))
+            continue;
+        if (!search.empty() && to_lower_unicode(r.name).find(search) == std::string::npos &&
+            std::to_string(r.workshop_id).find(search) == std::string::npos)
+            continue;
+        kept.push_back(i);
+    }
+    if (less)
+        std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
+            return less(view.sort_column, view.descending, rows[a], rows[b]);
+        });
+    return kept;
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,31 @@
+#pragma once
+// The selected server's details and flags, copying an address, launching
+// by visible position, and the list's links with Discover, the overlay and
+// the mods service.
+
+#include "app/src/list/state.hpp"
+
+#include <cstdint>
+
+namespace tarnik::app {
+
+// Sends Discover every saved server, in list order.
+void sync_saved_servers_to_discover(const ListState& state);
+void post_selected_listing_flags(const ListState& state);
+void load_selected_details(const ListState& state);
+void copy_visible_address(const ListState& state, std::int32_t position);
+void relay_to_overlay(const ListState& state, std::int32_t kind, std::int64_t target_id);
+void send_row_ping_to_overlay(const ListState& state, std::size_t row);
+void send_servers_to_mods(const ListState& state);
+void launch_visible(ListState& state, std::int32_t position);
+void apply_discover_message(ListState& state, DiscoverToList message);
+
+// Queues a message for an optional service; a service that is absent or
+// has stopped gets nothing.
+template <class T, class M>
+void send_to(const std::optional<rt::Sender<T>>& sender, M&& message) {
+    if (sender)
+        sender->send(T(std::forward<M>(message)));
+}
+
+} // namespace tarnik::app

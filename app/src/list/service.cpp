@@ -1,0 +1,53 @@
+#include "app/src/list/service.hpp"
+
+#include "app/src/list/dispatch.hpp"
+#include "app/src/list/publish.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace tarnik::app {
+
+namespace asio = boost::asio;
+using namespace asio::experimental::awaitable_operators;
+
+asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> commands) {
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    // The first tick is due at once.
+    auto due = ListClock::now();
+    for (;;) {
+        // A tick that is due goes first, so that a steady stream of
+        // commands can't hold the publishing back.
+        if (ListClock::now() < due) {
+            timer.expires_at(due);
+            auto wait = timer.async_wait(asio::use_awaitable);
+            auto next = commands.receive();
+            auto got = co_await (std::move(next) || std::move(wait));
+            if (got.index() == 0) {
+                auto command = std::get<0>(std::move(got));
+                if (!command)
+                    co_return;
+                const auto now = ListClock::now();
+                if (list_dispatch(state, std::move(*command), now))
+                    list_tick(state, now);
+                continue;
+            }
+        }
+        const auto now = ListClock::now();
+        list_tick(state, now);
+        // A late tick is followed by the next one a full period later.
+        due = (now > due ? now : due) + list_publish_period;
+    }
+}
+
+void spawn_list_service(rt::Runtime& runtime, ListStateInit init,
+                        rt::Receiver<ListCommand> commands) {
+    if (!init.task_executor)
+        init.task_executor = runtime.executor();
+    auto state = make_list_state(std::move(init));
+    rt::spawn_service(runtime, "list_service", list_service(std::move(state), std::move(commands)));
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,44 @@
+#pragma once
+// The one record the start-up task hands to the list service.
+
+#include "a2s/src/latest.hpp"
+#include "a2s/src/ping.hpp"
+#include "a2s/src/refresh.hpp"
+#include "app/src/list/links.hpp"
+#include "app/src/list/state.hpp"
+#include "db/src/accounts.hpp"
+#include "db/src/servers_groups.hpp"
+#include "db/src/settings.hpp"
+#include "rt/src/channel.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace tarnik::app {
+
+struct BackupFolders {
+    std::optional<std::filesystem::path> first;
+    std::filesystem::path others[3];
+};
+
+struct StartupResults {
+    db::Settings settings;
+    // Every saved server in store order (custom order, then id).
+    std::vector<ListRow> rows;
+    std::vector<db::ServerGroup> groups;
+    ProfilesFolders profiles_folders;
+    std::filesystem::path base_folder;
+    std::optional<db::SteamAccount> active_account;
+    BackupFolders backup_folders;
+    // Absent when the database couldn't be opened.
+    std::optional<ListServices> services;
+    std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
+    std::optional<rt::Sender<a2s::RefreshRequest>> refresher_sender;
+};
+
+// Takes the results over, hands every other service its share, and from
+// then on lets the list publish.
+void apply_startup_results(ListState& state, StartupResults results);
+
+} // namespace tarnik::app

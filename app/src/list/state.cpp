@@ -1,0 +1,107 @@
+#include "app/src/list/state.hpp"
+
+#include <algorithm>
+
+namespace tarnik::app {
+
+ListRow::ListRow(db::SavedServer s) : server(std::move(s)) {
+    if (server.last_known.keywords)
+        keywords = a2s::parse_dayz_keywords(*server.last_known.keywords);
+}
+
+void ListRow::reset_query_state() {
+    query_state = query_state_initial;
+    refreshing = false;
+    answer_ms.reset();
+    mod_count.reset();
+    mod_list_text.clear();
+}
+
+ListState make_list_state(ListStateInit init) {
+    ListState s;
+    s.window = std::move(init.window);
+    s.shared_record = std::move(init.shared_record);
+    s.list_sender = std::move(init.list_sender);
+    s.task_executor = std::move(init.task_executor);
+    s.mods_screen_sender = std::move(init.mods_screen_sender);
+    s.settings_sender = std::move(init.settings_sender);
+    s.discover_sender = std::move(init.discover_sender);
+    s.accounts_sender = std::move(init.accounts_sender);
+    s.offline_sender = std::move(init.offline_sender);
+    s.overlay_sender = std::move(init.overlay_sender);
+    s.backup_sender = std::move(init.backup_sender);
+    s.tray_sender = std::move(init.tray_sender);
+    s.setup_sender = std::move(init.setup_sender);
+    s.updates_sender = std::move(init.updates_sender);
+    s.time_base = init.time_base;
+    return s;
+}
+
+namespace {
+
+void rebuild_index(ListState& state) {
+    state.row_index.clear();
+    state.row_index.reserve(state.rows.size());
+    for (std::size_t i = 0; i < state.rows.size(); ++i)
+        state.row_index[state.rows[i].server.id] = i;
+}
+
+} // namespace
+
+void set_rows(ListState& state, std::vector<ListRow> rows) {
+    state.rows = std::move(rows);
+    rebuild_index(state);
+    state.visible.clear();
+    state.rows_changed = true;
+}
+
+ListRow& add_row(ListState& state, db::SavedServer server) {
+    auto group = group_name_of(state.groups, server.group_id);
+    state.rows_changed = true;
+    if (auto it = state.row_index.find(server.id); it != state.row_index.end()) {
+        auto& row = state.rows[it->second];
+        row = ListRow(std::move(server));
+        row.group_name = std::move(group);
+        return row;
+    }
+    auto id = server.id;
+    auto& row = state.rows.emplace_back(std::move(server));
+    row.group_name = std::move(group);
+    state.row_index[id] = state.rows.size() - 1;
+    return row;
+}
+
+bool remove_row(ListState& state, std::int64_t server_id) {
+    auto it = state.row_index.find(server_id);
+    if (it == state.row_index.end())
+        return false;
+    const auto pos = it->second;
+    state.rows.erase(state.rows.begin() + static_cast<std::ptrdiff_t>(pos));
+    rebuild_index(state);
+    // Positions after the removed row move up by one; the removed row goes.
+    std::vector<std::size_t> visible;
+    visible.reserve(state.visible.size());
+    for (auto v : state.visible) {
+        if (v == pos)
+            continue;
+        visible.push_back(v > pos ? v - 1 : v);
+    }
+    state.visible = std::move(visible);
+    if (state.selected_server == server_id)
+        state.selected_server.reset();
+    state.rows_changed = true;
+    return true;
+}
+
+std::optional<std::string> group_name_of(const std::vector<db::ServerGroup>& groups,
+                                         std::optional<std::int64_t> group_id) {
+    if (!group_id)
+        return std::nullopt;
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](const db::ServerGroup& g) { return g.id == *group_id; });
+    if (it == groups.end())
+        return std::nullopt;
+    return it->name;
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,210 @@
+#pragma once
+// The server list service's state: every saved server with its live state,
+// the view, the selection, the launch, what other services told the list,
+// and the handles it reaches the window and the other services through. One
+// task owns it (service.hpp); nothing else reads or writes it.
+
+#include "a2s/src/keywords.hpp"
+#include "a2s/src/latest.hpp"
+#include "a2s/src/ping.hpp"
+#include "a2s/src/refresh.hpp"
+#include "a2s/src/resolve.hpp"
+#include "app/src/list/actions_state.hpp"
+#include "app/src/list/command.hpp"
+#include "app/src/list/links.hpp"
+#include "app/src/list/list_window.hpp"
+#include "app/src/prefs/list_prefs.hpp"
+#include "app/src/start_link.hpp"
+#include "db/src/accounts.hpp"
+#include "db/src/servers.hpp"
+#include "db/src/servers_groups.hpp"
+#include "rt/src/cancel.hpp"
+#include "rt/src/channel.hpp"
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tarnik::app {
+
+// The query state of a row that has not been queried since it was loaded or
+// since its address or game port changed.
+inline constexpr std::uint8_t query_state_initial = 4;
+
+// One saved server with the live state the list keeps for it.
+struct ListRow {
+    db::SavedServer server;
+    // The name of the row's group; none without a group or when it is unknown.
+    std::optional<std::string> group_name;
+    // Seconds the active account played on the server; 0 when unknown.
+    std::int64_t play_seconds = 0;
+    // The last ICMP ping.
+    std::optional<std::uint32_t> ping_ms;
+    // The state the last query left: a2s::RefreshStatus as a number, or
+    // query_state_initial.
+    std::uint8_t query_state = query_state_initial;
+    // Set while the server is in a running pass that was asked for.
+    bool refreshing = false;
+    // How long the last query took.
+    std::optional<std::uint32_t> answer_ms;
+    // The number of mods in the last rules answer, and those mods as text
+    // (one "workshop_id name" line each).
+    std::optional<std::uint64_t> mod_count;
+    std::string mod_list_text;
+    // The keywords of the last answer, taken apart.
+    a2s::DayzKeywords keywords;
+    // The lower-cased name, kept for the publish's sorting and search;
+    // refreshed when the name changes.
+    mutable std::string name_lower_of;
+    mutable std::string name_lower;
+
+    ListRow() = default;
+    explicit ListRow(db::SavedServer s);
+    // Back to what a row knows before any query.
+    void reset_query_state();
+};
+
+// The DayZ profiles folders handed over at start-up.
+struct ProfilesFolders {
+    std::filesystem::path folder;
+    std::optional<std::filesystem::path> second;
+};
+
+// The offline profile that was launched last.
+struct LaunchedProfile {
+    std::string name;
+    std::int64_t id = 0;
+    bool overlay = false;
+};
+
+// The server a row-menu dialog waits on.
+struct PendingDialog {
+    std::int64_t server_id = 0;
+    bool export_file = false;
+};
+
+// The two texts of a saved server's Discover listing.
+struct ListingTexts {
+    std::string website;
+    std::string discord;
+};
+
+struct ListState {
+    // View and selection.
+    ListView list_view;
+    std::optional<std::int64_t> selected_server;
+
+    // Rows.
+    std::vector<ListRow> rows;
+    std::unordered_map<std::int64_t, std::size_t> row_index;
+    std::vector<std::size_t> visible;
+    std::vector<db::ServerGroup> groups;
+
+    // Launch.
+    LaunchStatus launch_status;
+    std::optional<rt::Sender<std::uint8_t>> launch_answers;
+    std::optional<rt::CancelToken> launch_token;
+    std::optional<LaunchedProfile> launched_profile;
+    LaunchPrefs launch_prefs;
+    ProfilesFolders profiles_folders;
+    std::shared_ptr<FixBarRecord> fix_bar;
+    std::int64_t game_started_at = 0;
+
+    // Account and what other services told the list.
+    std::optional<db::SteamAccount> active_account;
+    std::set<std::int64_t> discover_listed;
+    std::set<std::int64_t> own_listings;
+    std::map<std::int64_t, ListingTexts> listing_facts;
+    DiscordChoices discord;
+    // The list's start time, Unix milliseconds.
+    std::int64_t time_base = 0;
+
+    // Hand-over, window and channels.
+    bool started = false;
+    std::vector<StartLink> pending_links;
+    std::optional<ListServices> services;
+    std::shared_ptr<const SharedRecord> shared_record;
+    ListPosts window;
+    rt::Sender<ListCommand> list_sender;
+    // Where the service's background tasks run (the runtime's workers).
+    boost::asio::any_io_executor task_executor;
+    std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
+    std::optional<rt::Sender<ToSettings>> settings_sender;
+    std::optional<rt::Sender<ToDiscover>> discover_sender;
+    std::optional<rt::Sender<a2s::RefreshRequest>> refresher_sender;
+    std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
+    std::optional<rt::Sender<ToAccounts>> accounts_sender;
+    std::optional<rt::Sender<ToOffline>> offline_sender;
+    std::optional<rt::Sender<ToOverlay>> overlay_sender;
+    std::optional<rt::Sender<ToBackup>> backup_sender;
+    std::optional<rt::Sender<ToTray>> tray_sender;
+    std::optional<rt::Sender<ToSetup>> setup_sender;
+    std::optional<rt::Sender<ToUpdates>> updates_sender;
+    std::optional<PendingDialog> pending_dialog;
+    std::uint64_t notice_seq = 0;
+
+    // Join by address and Fix Bugs.
+    std::string join_address;
+    std::vector<a2s::QueryPortAnswer> join_found;
+    std::optional<std::string> join_password;
+    std::optional<rt::CancelToken> join_token;
+    bool join_save = false;
+    bool fixbugs_running = false;
+
+    // What the row actions keep for themselves.
+    ActionsState actions;
+
+    // Something may have changed since the last publish.
+    bool rows_changed = false;
+    // The wall clock in Unix milliseconds (db::now_unix_ms when empty).
+    std::function<std::int64_t()> wall_clock;
+    // What was last posted, to post only what changed; and when it was built.
+    std::optional<ListPublish> last_publish;
+    std::int64_t last_build_ms = 0;
+};
+
+// What main gives the list service when it builds the state.
+struct ListStateInit {
+    ListPosts window;
+    std::shared_ptr<const SharedRecord> shared_record;
+    rt::Sender<ListCommand> list_sender;
+    boost::asio::any_io_executor task_executor;
+    std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
+    std::optional<rt::Sender<ToSettings>> settings_sender;
+    std::optional<rt::Sender<ToDiscover>> discover_sender;
+    std::optional<rt::Sender<ToAccounts>> accounts_sender;
+    std::optional<rt::Sender<ToOffline>> offline_sender;
+    std::optional<rt::Sender<ToOverlay>> overlay_sender;
+    std::optional<rt::Sender<ToBackup>> backup_sender;
+    std::optional<rt::Sender<ToTray>> tray_sender;
+    std::optional<rt::Sender<ToSetup>> setup_sender;
+    std::optional<rt::Sender<ToUpdates>> updates_sender;
+    std::int64_t time_base = 0;
+};
+
+ListState make_list_state(ListStateInit init);
+
+// Replaces the rows and rebuilds the index from server id to position;
+// `visible` is emptied, as its positions no longer hold.
+void set_rows(ListState& state, std::vector<ListRow> rows);
+// Appends a row for a new server (its group name looked up in `groups`);
+// a server already in the list is replaced in place instead.
+ListRow& add_row(ListState& state, db::SavedServer server);
+// Removes the server's row, keeping the index, `visible` and the
+// selection consistent; false when the id is not in the list.
+bool remove_row(ListState& state, std::int64_t server_id);
+// The group name of a group id among `groups`.
+std::optional<std::string> group_name_of(const std::vector<db::ServerGroup>& groups,
+                                         std::optional<std::int64_t> group_id);
+
+} // namespace tarnik::app

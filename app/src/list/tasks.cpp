@@ -1,0 +1,263 @@
+#include "app/src/list/tasks.hpp"
+
+#include "app/src/list/actions_dispatch.hpp"
+#include "db/src/servers_groups.hpp"
+#include "db/src/servers_mods.hpp"
+#include "db/src/servers_order.hpp"
+#include "db/src/session.hpp"
+#include "db/src/settings.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/log_form.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/strand.hpp>
+#include <spdlog/spdlog.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace tarnik::app {
+
+namespace asio = boost::asio;
+using namespace asio::experimental::awaitable_operators;
+
+namespace {
+
+auto& logger() {
+    static auto log = tarnik::log::get("tarnik::list");
+    return log;
+}
+
+} // namespace
+
+void spawn_list_task(const ListState& state, std::string name, asio::awaitable<void> task) {
+    if (!state.task_executor) {
+        logger()->debug("a background task has nowhere to run: {}", name);
+        return;
+    }
+    rt::spawn_detached(state.task_executor, std::move(name), std::move(task));
+}
+
+asio::awaitable<void> save_custom_order_task(db::DatabaseService db,
+                                             std::vector<std::int64_t> ids) {
+    auto r = co_await db::save_custom_order(db, std::move(ids));
+    if (!r)
+        logger()->warn("the custom order couldn't be saved: {}", r.error().display());
+}
+
+asio::awaitable<void> load_selection_mods(ListServices services, rt::Sender<ListCommand> list,
+                                          std::int64_t server_id) {
+    std::vector<db::ServerMod> mods;
+    if (auto r = co_await db::load_server_mods(services.db, server_id))
+        mods = std::move(r).value();
+    std::vector<std::string> names;
+    names.reserve(mods.size());
+    for (const auto& m : mods)
+        names.push_back(m.name.empty() ? std::to_string(m.workshop_id) : m.name);
+    std::vector<std::string> keys;
+    if (auto r = co_await db::load_server_keys(services.db, server_id))
+        keys = std::move(r).value();
+    std::int32_t to_download = 0;
+    if (services.mods) {
+        if (auto n = services.mods->count_to_download(mods, keys))
+            to_download = static_cast<std::int32_t>(
+                std::min<std::size_t>(*n, std::numeric_limits<std::int32_t>::max()));
+    }
+    list.send(cmd::SelectionModsLoaded{std::move(names), server_id, to_download});
+}
+
+asio::awaitable<void> selection_details_task(ListServices services, rt::Sender<ListCommand> list,
+                                             std::int64_t server_id) {
+    co_await load_selection_mods(std::move(services), std::move(list), server_id);
+}
+
+namespace {
+
+asio::awaitable<void> forward_launch(rt::Receiver<LaunchStatus> status,
+                                     rt::Receiver<std::shared_ptr<LaunchFindings>> findings,
+                                     rt::Sender<ListCommand> list) {
+    bool status_open = true;
+    bool findings_open = true;
+    while (status_open || findings_open) {
+        if (status_open && findings_open) {
+            auto got = co_await (status.receive() || findings.receive());
+            if (got.index() == 0) {
+                auto s = std::get<0>(std::move(got));
+                if (!s)
+                    status_open = false;
+                else if (!list.send(cmd::LaunchStatusChanged{std::move(*s)}))
+                    co_return;
+            } else {
+                auto f = std::get<1>(std::move(got));
+                if (!f)
+                    findings_open = false;
+                else if (!list.send(cmd::LaunchFindings{std::move(*f)}))
+                    co_return;
+            }
+        } else if (status_open) {
+            auto s = co_await status.receive();
+            if (!s)
+                status_open = false;
+            else if (!list.send(cmd::LaunchStatusChanged{std::move(*s)}))
+                co_return;
+        } else {
+            auto f = co_await findings.receive();
+            if (!f)
+                findings_open = false;
+            else if (!list.send(cmd::LaunchFindings{std::move(*f)}))
+                co_return;
+        }
+    }
+}
+
+} // namespace
+
+asio::awaitable<void>
+launch_status_forwarder(rt::Receiver<LaunchStatus> status,
+                        rt::Receiver<std::shared_ptr<LaunchFindings>> findings,
+                        rt::Sender<ListCommand> list) {
+    // Racing two receives loses nothing only on a strand of its own.
+    auto strand = asio::make_strand(co_await asio::this_coro::executor);
+    auto run = forward_launch(std::move(status), std::move(findings), std::move(list));
+    co_await asio::co_spawn(strand, std::move(run), asio::use_awaitable);
+}
+
+namespace {
+
+std::optional<db::SavedServer> take_server_by_id(std::vector<db::SavedServer> servers,
+                                                 std::int64_t id) {
+    for (auto& s : servers)
+        if (s.id == id)
+            return std::move(s);
+    return std::nullopt;
+}
+
+} // namespace
+
+asio::awaitable<void> read_played_server_task(db::DatabaseService db, std::int64_t account_id,
+                                              std::int64_t server_id,
+                                              rt::Sender<ListCommand> list) {
+    PlayStats stats;
+    stats.server_id = server_id;
+    if (auto r = co_await db::load_play_time(db, account_id, server_id))
+        stats.play_seconds = r.value();
+    if (auto r = co_await db::load_saved_servers(db)) {
+        if (auto s = take_server_by_id(std::move(r).value(), server_id))
+            stats.last_played_at = s->last_played_at;
+    }
+    std::vector<PlayStats> all;
+    all.push_back(stats);
+    list.send(cmd::PlayStatsLoaded{std::move(all)});
+}
+
+asio::awaitable<void> reload_server_task(db::DatabaseService db, std::int64_t server_id,
+                                         rt::Sender<ListCommand> list) {
+    auto r = co_await db::load_saved_servers(db);
+    if (!r)
+        co_return;
+    if (auto s = take_server_by_id(std::move(r).value(), server_id))
+        list.send(cmd::ServerChanged{std::make_unique<db::SavedServer>(std::move(*s))});
+}
+
+asio::awaitable<void> read_play_times_task(db::DatabaseService db, std::int64_t account_id,
+                                           std::vector<std::int64_t> server_ids,
+                                           rt::Sender<ListCommand> list) {
+    std::vector<PlayStats> all;
+    all.reserve(server_ids.size());
+    for (auto id : server_ids) {
+        PlayStats stats;
+        stats.server_id = id;
+        if (auto r = co_await db::load_play_time(db, account_id, id))
+            stats.play_seconds = r.value();
+        all.push_back(stats);
+    }
+    list.send(cmd::PlayStatsLoaded{std::move(all)});
+}
+
+asio::awaitable<void> mods_state_watcher(std::shared_ptr<ModsLink> mods,
+                                         rt::Sender<ListCommand> list) {
+    if (!mods)
+        co_return;
+    auto mark = mods->state_mark();
+    while (co_await mods->state_replaced()) {
+        auto now = mods->state_mark();
+        if (now == mark)
+            continue;
+        mark = now;
+        if (!list.send(cmd::ModsStateChanged{}))
+            co_return;
+    }
+}
+
+asio::awaitable<void> reload_mod_lists_task(std::shared_ptr<ModsLink> mods) {
+    if (!mods)
+        co_return;
+    auto r = co_await mods->reload_mod_lists();
+    if (!r)
+        logger()->warn("the mods pipeline couldn't reload the servers' lists: {}", r.error());
+}
+
+asio::awaitable<void> reload_mod_lists_and_details_task(ListServices services,
+                                                        std::optional<std::int64_t> selected,
+                                                        rt::Sender<ListCommand> list) {
+    co_await reload_mod_lists_task(services.mods);
+    if (selected)
+        co_await load_selection_mods(std::move(services), std::move(list), *selected);
+}
+
+asio::awaitable<void> load_groups_task(db::DatabaseService db, rt::Sender<ListCommand> list) {
+    auto r = co_await db::load_server_groups(db);
+    if (r)
+        list.send(cmd::GroupsLoaded{std::move(r).value()});
+}
+
+asio::awaitable<void> account_settings_task(db::DatabaseService db, rt::Sender<ListCommand> list) {
+    auto r = co_await db::load_settings(db);
+    if (!r) {
+        logger()->error("the new account's settings couldn't be read: {}", r.error().display());
+        co_return;
+    }
+    list.send(cmd::SettingsLoaded{std::make_unique<db::Settings>(std::move(r).value())});
+}
+
+namespace {
+
+Result<std::string, std::string> read_whole_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return err(std::string(std::strerror(errno)));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return err(std::string("the file couldn't be read to its end"));
+    return std::move(text).str();
+}
+
+} // namespace
+
+asio::awaitable<void> read_tnk_file_task(std::filesystem::path file, rt::Sender<ListCommand> list) {
+    auto read = [file] { return read_whole_file(file); };
+    auto r = co_await rt::spawn_blocking(std::move(read));
+    if (!r) {
+        logger()->warn("the .tnk file couldn't be read: {} file={}", "the reading failed",
+                       log::debug_form(file.string()));
+        co_return;
+    }
+    if (!*r) {
+        logger()->warn("the .tnk file couldn't be read: {} file={}", r->error(),
+                       log::debug_form(file.string()));
+        co_return;
+    }
+    auto request = import_text_request(std::move(*r).value());
+    if (!request) {
+        logger()->debug("the import dialog isn't built yet");
+        co_return;
+    }
+    list.send(cmd::Dialog{std::move(request)});
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,327 @@
+#include "app/src/startup/program.hpp"
+
+#include "app/src/bridge/window_bridge.hpp"
+#include "app/src/country.hpp"
+#include "app/src/list/service.hpp"
+#include "app/src/logging.hpp"
+#include "app/src/metrics_log.hpp"
+#include "app/src/relaunch.hpp"
+#include "app/src/shell_flags.hpp"
+#include "app/src/single_instance.hpp"
+#include "app/src/start_link.hpp"
+#include "app/src/start_options.hpp"
+#include "app/src/startup/forward_tasks.hpp"
+#include "app/src/startup/interface_bench.hpp"
+#include "app/src/startup/snapshot_runner.hpp"
+#include "app/src/startup/startup_task.hpp"
+#include "app/src/startup/window_close.hpp"
+#include "app/src/version.hpp"
+#include "db/src/paths.hpp"
+#include "rt/src/cancel.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+#include "ui/bridge/list_view_bridge.hpp"
+#include "ui/shell/main_window.hpp"
+#include "ui/shell/overlay_child.hpp"
+#include "ui/src/ui_module.hpp"
+#include "ui/table/flag_picture.hpp"
+#include "ui/theme/window_theme.hpp"
+#include "ui/words/app_global.hpp"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tarnik::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik");
+    return log;
+}
+
+// SIGTERM and SIGINT end the event loop like a close does, so that the
+// shutdown runs in order and the log keeps its last lines.
+int g_signal_pipe[2] = {-1, -1};
+
+void on_signal(int) {
+    const char byte = 1;
+    [[maybe_unused]] auto n = ::write(g_signal_pipe[1], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> watch_stop_signals(QGuiApplication& app) {
+    if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return nullptr;
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+    auto notifier = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [&app] {
+        char buf[16];
+        while (::read(g_signal_pipe[0], buf, sizeof buf) > 0) {
+        }
+        app.quit();
+    });
+    return notifier;
+}
+
+// The built-in country flags, decoded once at start in table order; a
+// flag's index is its country code's place in that order.
+std::vector<QImage> g_flags;
+
+QImage flag_image(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= g_flags.size())
+        return {};
+    return g_flags[static_cast<std::size_t>(index)];
+}
+
+std::int64_t now_unix_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The folders of this run: --data names all of them, otherwise the usual
+// ones after the location note.
+Result<db::StartPaths, std::string> fix_folders(const StartOptions& opts, rt::Runtime& runtime) {
+    if (opts.data_folder) {
+        // Made absolute so that the same folder is the same instance
+        // whatever the working folder of the start.
+        std::error_code ec;
+        auto dir = std::filesystem::absolute(*opts.data_folder, ec).lexically_normal();
+        if (ec)
+            return err("the folder " + opts.data_folder->string() +
+                       " can't be used: " + ec.message());
+        if (dir.has_filename() == false && dir.has_parent_path())
+            dir = dir.parent_path(); // no trailing separator
+        set_data_folder_from_command_line(true);
+        db::StartPaths s;
+        s.paths = db::DataPaths{dir, dir, dir, dir / "takeover"};
+        return s;
+    }
+    auto chosen = boost::asio::co_spawn(runtime.executor(), db::choose_data_folder({}),
+                                        boost::asio::use_future);
+    return chosen.get();
+}
+
+struct Primary {
+    StartOptions opts;
+    std::vector<std::string> args;
+    db::StartPaths folders;
+    Clock::time_point start;
+    std::optional<rt::Receiver<StartLink>> links;
+    std::optional<std::vector<SnapshotJob>> snapshots;
+};
+
+// From the window to the end of the event loop; the runtime is shut down
+// by the caller.
+int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
+    MetricsLog metrics(p.start);
+
+    QGuiApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false); // closing to the tray keeps it running
+    ui::install_translations();
+    auto stop_signals = watch_stop_signals(app);
+
+    int status = 0;
+    {
+        auto made = ui::main_window_new();
+        if (!made) {
+            logger()->error("the window couldn't be created: {}", made.error().toStdString());
+            return 1;
+        }
+        std::shared_ptr<ui::MainWindow> main = std::move(made).value();
+        metrics.mark("window_created");
+        QQuickWindow* w = main->window();
+
+        QGuiApplication::setDesktopFileName(QStringLiteral("tarnik-client-4"));
+        if (p.opts.size) {
+            const auto [width, height] = clamp_window_size(*p.opts.size);
+            w->resize(width, height);
+        }
+        main->global<ui::WindowTheme>()->set_light(p.opts.light);
+        const QString version = QString::fromUtf8(version_text.data(), version_text.size());
+        w->setProperty("app_version", version);
+        main->global<ui::App>()->setProperty("version", version);
+
+        g_flags = decode_flag_images();
+        ui::set_flag_image_lookup(&flag_image);
+        QObject::connect(
+            w, &QQuickWindow::beforeRendering, w,
+            [metrics]() mutable { metrics.frame_timing_hook(RenderStage::BeforeRendering); },
+            Qt::DirectConnection);
+        QObject::connect(
+            w, &QQuickWindow::afterRendering, w,
+            [metrics]() mutable { metrics.frame_timing_hook(RenderStage::AfterRendering); },
+            Qt::DirectConnection);
+
+        const std::int64_t start_time = now_unix_ms();
+        auto [list_tx, list_rx] = rt::channel<ListCommand>();
+        const rt::CancelToken& shutdown = rt::shutdown_token();
+
+        auto bridge = std::make_unique<WindowBridge>(
+            main, qt_notice_timers(),
+            [metrics](std::int32_t rows, double build_ms, double wait_ms, double swap_ms) mutable {
+                metrics.record_frame_timing(rows, build_ms, wait_ms, swap_ms);
+            });
+
+        // The services, in their order: list, tray, backup, setup, updates,
+        // overlay, offline, accounts, Mods screen, settings, Discover,
+        // maintenance, mod check. Each joins here as it is built.
+        ListStateInit list_init;
+        list_init.window = bridge->list_posts(tarnik::log::get("tarnik_app_list::service"));
+        list_init.list_sender = list_tx;
+        list_init.time_base = start_time;
+        spawn_list_service(runtime, std::move(list_init), std::move(list_rx));
+
+        StartupInputs inputs;
+        inputs.runtime = &runtime;
+        inputs.seed = p.opts.seed;
+        inputs.paths = p.folders.paths;
+        inputs.previous = p.folders.previous;
+        inputs.list = list_tx;
+        inputs.shutdown = shutdown.child();
+        rt::spawn_service(runtime, "startup_task", startup_task(std::move(inputs)));
+        if (p.links)
+            rt::spawn_service(runtime, "forward_links_task",
+                              forward_links_task(std::move(*p.links), list_tx));
+
+        bridge->install_list_callbacks(list_tx);
+        bridge->install_window_callbacks([weak = std::weak_ptr(main)] {
+            if (auto m = weak.lock())
+                on_close_requested(*m);
+        });
+
+        // Interface timers.
+        QTimer clock(w);
+        const auto clock_start = Clock::now();
+        QObject::connect(&clock, &QTimer::timeout, w, [weak = std::weak_ptr(main), clock_start] {
+            auto m = weak.lock();
+            if (!m)
+                return;
+            const auto secs =
+                std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - clock_start)
+                    .count();
+            m->global<ui::ListViewBridge>()->setProperty(
+                "clock", static_cast<int>(std::min<std::int64_t>(secs, 2147483647)));
+        });
+        clock.start(std::chrono::seconds(1));
+        QTimer::singleShot(0, w, [metrics]() mutable { metrics.mark("event_loop_running"); });
+        if (p.snapshots)
+            start_snapshot_timer(main, std::move(*p.snapshots), list_tx);
+        if (p.opts.bench_report)
+            start_interface_bench(main, metrics, *p.opts.bench_report);
+
+        // The tray icon joins here with the tray service; until then there
+        // is none and the window is always shown.
+        if (!(p.opts.tray && tray_present()))
+            w->show();
+
+        status = app.exec();
+
+        // Shutdown, in order: the tray, the token, main's list sender, the
+        // runtime; then the timers and the window.
+        set_tray_present(false);
+        rt::shutdown_token().cancel();
+        bridge->close(); // later posts find no window
+        { auto dropped = std::move(list_tx); }
+        runtime.shutdown(std::chrono::seconds(2));
+        if (status != 0)
+            logger()->error("the window failed: the event loop ended with {}", status);
+        clock.stop();
+        ui::set_flag_image_lookup(nullptr);
+        g_flags.clear();
+    }
+    return status == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int run_client(int argc, char** argv) {
+    const std::vector<std::string> args = arguments_after_program(argc, argv);
+    if (is_overlay_child(args))
+        return ui::run_overlay_child(argc, argv);
+    Primary p;
+    p.start = Clock::now();
+    p.args = args;
+    // The self-update framework's start hook runs here once it exists.
+    p.opts = parse_start_options(args);
+    set_start_arguments(args);
+    if (p.opts.wait_pid)
+        wait_for_process_end(*p.opts.wait_pid);
+
+    // Declared first so that it goes last: every queued line reaches the file.
+    std::optional<LogGuard> log_guard;
+    std::unique_ptr<rt::Runtime> runtime;
+    try {
+        runtime = std::make_unique<rt::Runtime>(4);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the async runtime couldn't start: %s\n", e.what());
+        return 1;
+    }
+    auto folders = fix_folders(p.opts, *runtime);
+    if (!folders) {
+        std::fprintf(stderr, "the data folder isn't known: %s\n", folders.error().c_str());
+        return 1;
+    }
+    p.folders = std::move(folders).value();
+    const auto& data = p.folders.paths.data;
+
+    log_guard = set_up_logging(p.folders.paths.state);
+    logger()->info("Tarnik Client 4.0 starting version={} data={}", version_text, data.string());
+    if (p.folders.adopted)
+        logger()->info("Live uses the 4.0 Test's data where it is folder={}",
+                       p.folders.adopted->string());
+
+    if (!p.opts.snapshot_list) {
+        const std::string name = single_instance_socket_name(data);
+        const std::optional<StartLink> link = find_start_link(args);
+        if (hand_over_link(name, link)) {
+            tarnik::log::get("tarnik::tnk")
+                ->info("another client is running; this start's link went to it");
+            runtime->shutdown(std::chrono::seconds(2));
+            return 0;
+        }
+        auto [links_tx, links_rx] = rt::channel<StartLink>();
+        auto bound = bind_single_instance(name);
+        if (!bound)
+            tarnik::log::get("tarnik::tnk")
+                ->warn("links from later starts can't reach this client: {}", bound.error());
+        else
+            rt::spawn_service(*runtime, "link_listener_task",
+                              link_listener_task(std::move(bound).value(), links_tx));
+        if (link)
+            (void)links_tx.send(*link);
+        p.links = std::move(links_rx);
+    } else {
+        auto jobs = prepare_snapshots(*p.opts.snapshot_list);
+        if (!jobs) {
+            logger()->error("the snapshots can't run: {}", jobs.error());
+            runtime->shutdown(std::chrono::seconds(2));
+            return 1;
+        }
+        p.snapshots = std::move(jobs).value();
+    }
+
+    const int status = run_window(p, *runtime, argc, argv);
+    runtime.reset();
+    log_guard.reset();
+    return status;
+}
+
+} // namespace tarnik::app

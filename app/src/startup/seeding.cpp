@@ -1,0 +1,138 @@
+#include "app/src/startup/seeding.hpp"
+
+#include "app/src/list/demo.hpp"
+#include "db/src/servers.hpp"
+#include "db/src/servers_edit.hpp"
+#include "db/src/servers_query.hpp"
+#include "db/src/settings_save.hpp"
+#include "rt/src/log.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace tarnik::app {
+
+namespace {
+
+using namespace boost::asio::experimental::awaitable_operators;
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik");
+    return log;
+}
+
+std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A seeded server's answer as the store keeps it.
+a2s::QueryOutcome seeded_outcome(std::uint64_t i, std::int64_t id) {
+    a2s::QueryOutcome o;
+    o.answer = seed_server_row(i, i % 61);
+    if (i % 3 == 0)
+        o.mods = seed_mod_list(0, i % 20);
+    o.server_id = id;
+    o.queried_at = now_ms() - 3'600'000;
+    o.status = a2s::RefreshStatus::Answered;
+    return o;
+}
+
+boost::asio::awaitable<void> sleep_for(std::chrono::milliseconds d) {
+    boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, d);
+    co_await timer.async_wait(boost::asio::use_awaitable);
+}
+
+} // namespace
+
+std::string seed_server_address(std::uint64_t i) {
+    static constexpr const char* prefixes[] = {"192.0.2", "198.51.100", "203.0.113"};
+    return std::string(prefixes[i % 3]) + "." + std::to_string((i / 3) % 254 + 1);
+}
+
+SeedPorts seed_server_ports(std::uint64_t i) {
+    const std::uint64_t round = i / 762;
+    const std::uint64_t offset = round < 65536 && 100 * round <= 0xFFFF ? 100 * round : 0;
+    return {static_cast<std::uint16_t>(2302 + offset), static_cast<std::uint16_t>(2303 + offset)};
+}
+
+std::vector<a2s::OutcomeMod> seed_mod_list(std::uint64_t first, std::uint64_t end) {
+    std::vector<a2s::OutcomeMod> mods;
+    for (std::uint64_t k = first; k < end; ++k)
+        mods.push_back({static_cast<std::int64_t>(1559212036 + k), "Mod " + std::to_string(k), 7});
+    return mods;
+}
+
+boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint64_t count) {
+    auto saved = co_await db::load_saved_servers(db);
+    if (!saved) {
+        logger()->error("the bench's servers couldn't be seeded: {}", saved.error().display());
+    } else if (saved->empty()) {
+        std::vector<db::QueryResult> records;
+        bool failed = false;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const SeedPorts ports = seed_server_ports(i);
+            db::NewServer server;
+            server.address = seed_server_address(i);
+            server.game_port = ports.game;
+            server.query_port = ports.query;
+            server.name_source = db::NameSource::Server;
+            auto added = co_await db::add_server(db, std::move(server));
+            if (!added) {
+                logger()->error("the bench's servers couldn't be seeded: {}",
+                                added.error().display());
+                failed = true;
+                break;
+            }
+            records.push_back(a2s::query_record(seeded_outcome(i, *added)));
+        }
+        if (!failed) {
+            auto stored = co_await db::store_query_result(db, std::move(records));
+            if (!stored)
+                logger()->error("the bench's servers couldn't be seeded: {}",
+                                stored.error().display());
+        }
+    }
+    for (db::SettingChange change : {db::SettingChange(db::setting::FirstSetupDone{true}),
+                                     db::SettingChange(db::setting::TourDone{true})}) {
+        const std::optional<std::int64_t> global_row; // named: see HACKING.md
+        auto saved_setting = co_await db::save_setting(db, global_row, std::move(change));
+        if (!saved_setting)
+            logger()->error("the seeded data's setup couldn't be marked done: {}",
+                            saved_setting.error().display());
+    }
+}
+
+boost::asio::awaitable<void> seed_task(std::vector<std::int64_t> ids,
+                                       rt::Sender<a2s::RefreshFeed> events,
+                                       rt::CancelToken shutdown, SeedTiming timing) {
+    for (std::uint64_t pass = 0;; ++pass) {
+        (void)events.send(a2s::PassStarted{ids, false});
+        for (std::size_t j = 0; j < ids.size(); ++j) {
+            const std::uint64_t m = (j + pass) % 50;
+            a2s::QueryOutcome o;
+            if (m != 0)
+                o.answer = seed_server_row(j, (j + pass) % 61);
+            o.server_id = ids[j];
+            o.queried_at = now_ms();
+            o.status = m != 0 ? a2s::RefreshStatus::Answered : a2s::RefreshStatus::NotResponding;
+            o.query_ms = static_cast<std::uint32_t>((pass + 7 * j) % 200 + 20);
+            if (!events.send(a2s::ServerRefreshed{std::move(o)}))
+                co_return;
+            if ((j + 1) % 500 == 0)
+                co_await sleep_for(timing.breather);
+        }
+        (void)events.send(a2s::NextRefreshAt{now_ms() + 5000, false});
+        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor,
+                                        timing.pass_every);
+        auto waited =
+            co_await (timer.async_wait(boost::asio::use_awaitable) || shutdown.cancelled());
+        if (waited.index() == 1)
+            co_return;
+    }
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,50 @@
+#pragma once
+// --seed <n>: an empty store filled with n demonstration servers that
+// already carry an answer, and the task that then plays refresh passes over
+// them every 5 seconds without asking any server. Every address lies in the
+// blocks reserved for documentation, so no demo server is a real host.
+
+#include "a2s/src/refresh.hpp"
+#include "db/src/service.hpp"
+#include "rt/src/cancel.hpp"
+#include "rt/src/channel.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarnik::app {
+
+// 192.0.2.x, 198.51.100.x, 203.0.113.x in turn; 762 indices, 762 addresses.
+std::string seed_server_address(std::uint64_t i);
+
+struct SeedPorts {
+    std::uint16_t game = 0;
+    std::uint16_t query = 0;
+    bool operator==(const SeedPorts&) const = default;
+};
+// 2302 and 2303, moved on by 100 for each round of 762 addresses.
+SeedPorts seed_server_ports(std::uint64_t i);
+
+// Mods first <= k < end: Workshop id 1559212036 + k, "Mod k", hash 7.
+std::vector<a2s::OutcomeMod> seed_mod_list(std::uint64_t first, std::uint64_t end);
+
+// The seeding step of the start-up: only an empty store is filled. Failures
+// are logged; the two first-run settings are marked done in any case.
+boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint64_t count);
+
+struct SeedTiming {
+    std::chrono::milliseconds pass_every{5000};
+    std::chrono::milliseconds breather{5}; // after every 500 servers of a pass
+};
+
+// The refresh passes over the seeded servers, until `shutdown` or until no
+// one receives the events.
+boost::asio::awaitable<void> seed_task(std::vector<std::int64_t> ids,
+                                       rt::Sender<a2s::RefreshFeed> events,
+                                       rt::CancelToken shutdown, SeedTiming timing = {});
+
+} // namespace tarnik::app

@@ -1,0 +1,214 @@
+#include "app/src/startup/snapshot_runner.hpp"
+
+#include "rt/src/log.hpp"
+#include "ui/bridge/funding_bridge.hpp"
+#include "ui/bridge/mods_bridge.hpp"
+#include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/shell/main_window.hpp"
+#include "ui/theme/window_theme.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <fstream>
+#include <sstream>
+
+namespace tarnik::app {
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik");
+    return log;
+}
+
+void send(SnapshotRunner& r, ListCommand command) {
+    if (r.list)
+        (void)r.list->send(std::move(command)); // a stopped service is not an error here
+}
+
+void open_menu(QQuickWindow* w, int menu, double x, double y) {
+    w->setProperty("menu_x", x);
+    w->setProperty("menu_y", y);
+    w->setProperty("open_menu", menu);
+}
+
+void reset(SnapshotRunner& r, ui::MainWindow& main) {
+    QQuickWindow* w = main.window();
+    const SnapshotJob& job = r.entries[r.index];
+    const bool previous_cards =
+        r.index > 0 && r.entries[r.index - 1].detail.find("cards") != std::string::npos;
+    w->setProperty("open_menu", 0);
+    w->setProperty("inspector_drawer_open", false);
+    if (auto* funding = main.global<ui::FundingBridge>())
+        funding->setProperty("funding_notice_shown", false);
+    if (auto* mods = main.global<ui::ModsBridge>()) {
+        mods->setProperty("open_menu", 0);
+        mods->setProperty("open_panel", 0);
+    }
+    // Closing the server panels: the list service is told, and the panel
+    // goes at once so that the next picture never shows the last one's.
+    if (auto* panels = main.global<ui::ServerPanelsBridge>())
+        panels->setProperty("open_panel", 0);
+    if (previous_cards)
+        send(r, cmd::SetCards{false});
+    main.go_to_page(0);
+    w->resize(job.width, job.height);
+    if (auto* theme = main.global<ui::WindowTheme>())
+        theme->set_light(job.light);
+}
+
+void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token) {
+    QQuickWindow* w = main.window();
+    const double width = w->width();
+    if (token.size() > 4 && token.rfind("page:", 0) == 0) {
+        if (auto page = snapshot_page_token(token)) {
+            main.go_to_page(*page);
+            return;
+        }
+    } else if (token.size() > 4 && token.rfind("mods:", 0) == 0) {
+        main.go_to_page(2);
+        if (token.substr(5) == "downloading")
+            send(r, cmd::Demo{"bar-mods"});
+        return;
+    }
+    if (token == "mods") {
+        main.go_to_page(2);
+    } else if (token == "sort") {
+        open_menu(w, 1, width - 340, 128);
+    } else if (token == "filters") {
+        open_menu(w, 2, 380, 128);
+    } else if (token == "menu") {
+        open_menu(w, 5, 330, 225);
+    } else if (token == "cards") {
+        send(r, cmd::SetCards{true});
+    } else if (token == "slide") {
+        w->setProperty("inspector_drawer_open", true);
+    } else if (token == "add") {
+        if (auto* panels = main.global<ui::ServerPanelsBridge>()) {
+            panels->setProperty("add_address", QStringLiteral("192.0.2.44"));
+            panels->setProperty("open_panel", 1);
+        }
+    } else if (token == "import") {
+        if (auto* panels = main.global<ui::ServerPanelsBridge>()) {
+            panels->setProperty("import_text", QString());
+            panels->setProperty("open_panel", 6);
+        }
+    } else if (token == "funding") {
+        if (auto* funding = main.global<ui::FundingBridge>())
+            funding->setProperty("funding_notice_shown", true);
+    } else {
+        // Every other state is one the list service knows how to show.
+        send(r, cmd::Demo{token});
+    }
+}
+
+Result<void, std::string> capture(QQuickWindow& w, const std::string& out) {
+    QImage image = w.grabWindow();
+    if (image.isNull())
+        return err(std::string("the window's picture couldn't be taken"));
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    const QString path = QString::fromStdString(out);
+    const QString parent = QFileInfo(path).path();
+    if (!parent.isEmpty() && !QDir().mkpath(parent))
+        return err("the folder " + parent.toStdString() + " couldn't be made");
+    QImageWriter writer(path, "png");
+    if (!writer.write(image))
+        return err(writer.errorString().toStdString());
+    return {};
+}
+
+} // namespace
+
+Result<std::vector<SnapshotJob>, std::string> prepare_snapshots(const std::filesystem::path& list) {
+    std::ifstream in(list, std::ios::binary);
+    if (!in)
+        return err("the list couldn't be read: " + list.string() + " can't be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return err("the list couldn't be read: " + list.string());
+    // The pictures are drawn by the software renderer into a window that is
+    // never on a screen.
+    if (!qputenv("QT_QPA_PLATFORM", "offscreen") || !qputenv("QT_QUICK_BACKEND", "software"))
+        return err(std::string("the off-screen platform couldn't be installed: the environment "
+                               "can't be changed"));
+    return read_snapshot_jobs(text.str());
+}
+
+void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
+    auto main = r.window.lock();
+    if (!main)
+        return;
+    if (r.index >= r.entries.size()) {
+        if (auto* app = QCoreApplication::instance())
+            app->quit();
+        return;
+    }
+    QQuickWindow* w = main->window();
+    const auto since = [&](SnapshotRunner::Clock::time_point t) { return now - t; };
+    switch (r.phase) {
+    case SnapshotRunner::Phase::Start: {
+        const bool loading = w->property("list_loading").toBool();
+        if (since(r.created_at) < r.timings.first_wait)
+            return;
+        if (loading && since(r.created_at) < r.timings.loading_limit)
+            return;
+        r.phase = SnapshotRunner::Phase::Prepare;
+        [[fallthrough]];
+    }
+    case SnapshotRunner::Phase::Prepare:
+        reset(r, *main);
+        r.step_at = now;
+        r.phase = SnapshotRunner::Phase::Apply;
+        return;
+    case SnapshotRunner::Phase::Apply: {
+        if (since(r.step_at) < r.timings.apply_wait)
+            return;
+        const std::string& state = r.entries[r.index].detail;
+        for (const auto& token : snapshot_tokens(state))
+            apply_token(r, *main, token);
+        r.settle =
+            r.timings.use_settle_delays ? snapshot_settle_delay(state) : r.timings.apply_wait;
+        r.step_at = now;
+        r.phase = SnapshotRunner::Phase::Settle;
+        return;
+    }
+    case SnapshotRunner::Phase::Settle: {
+        if (since(r.step_at) < r.settle)
+            return;
+        const std::string& out = r.entries[r.index].name;
+        if (auto done = capture(*w, out); done)
+            logger()->info("snapshot out={}", out);
+        else
+            logger()->error("the snapshot couldn't be written: {} out={}", done.error(), out);
+        ++r.index;
+        r.phase = SnapshotRunner::Phase::Prepare;
+        return;
+    }
+    }
+}
+
+QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
+                             std::vector<SnapshotJob> jobs,
+                             std::optional<rt::Sender<ListCommand>> list, SnapshotTimings timings) {
+    auto runner = std::make_shared<SnapshotRunner>();
+    runner->entries = std::move(jobs);
+    runner->created_at = runner->step_at = SnapshotRunner::Clock::now();
+    runner->window = window;
+    runner->list = std::move(list);
+    runner->timings = timings;
+    auto* timer = new QTimer(window->window());
+    timer->setInterval(timings.tick);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [runner] { snapshot_step(*runner, SnapshotRunner::Clock::now()); });
+    timer->start();
+    return timer;
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,66 @@
+#pragma once
+// --snapshots: renders the listed interface states of the main window to PNG
+// files, one entry after another, then ends the event loop. Driven by a
+// repeating interface timer; each entry is reset, its state tokens applied,
+// given time to settle, then captured.
+
+#include "app/src/list/command.hpp"
+#include "app/src/snapshot_list.hpp"
+#include "rt/src/channel.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace tarnik::ui {
+class MainWindow;
+}
+
+namespace tarnik::app {
+
+struct SnapshotTimings {
+    std::chrono::milliseconds tick{100};
+    std::chrono::milliseconds first_wait{2000}; // after start, before the first reset
+    std::chrono::milliseconds apply_wait{400};  // after a reset, before the tokens
+    // The longest the first entry waits for the saved servers to load, so a
+    // list that never loads doesn't stall the run.
+    std::chrono::milliseconds loading_limit{20000};
+    bool use_settle_delays = true; // false: the settle wait is apply_wait too
+};
+
+struct SnapshotRunner {
+    using Clock = std::chrono::steady_clock;
+    enum class Phase { Start, Prepare, Apply, Settle };
+
+    std::vector<SnapshotJob> entries;
+    std::size_t index = 0;
+    Clock::time_point created_at;
+    Clock::time_point step_at;
+    Phase phase = Phase::Start;
+    std::chrono::milliseconds settle{0};
+    std::weak_ptr<ui::MainWindow> window;
+    std::optional<rt::Sender<ListCommand>> list;
+    SnapshotTimings timings;
+};
+
+// Reads the list file and readies the off-screen platform (before the
+// application object exists). The error text follows "the snapshots can't
+// run: ".
+Result<std::vector<SnapshotJob>, std::string> prepare_snapshots(const std::filesystem::path& list);
+
+// One tick of the runner.
+void snapshot_step(SnapshotRunner& runner, SnapshotRunner::Clock::time_point now);
+
+// Starts the runner's repeating timer on the interface thread; the timer is
+// a child of the window and lives as long as it does.
+QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
+                             std::vector<SnapshotJob> jobs,
+                             std::optional<rt::Sender<ListCommand>> list,
+                             SnapshotTimings timings = {});
+
+} // namespace tarnik::app

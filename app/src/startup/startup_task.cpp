@@ -1,0 +1,229 @@
+#include "app/src/startup/startup_task.hpp"
+
+#include "a2s/src/ping.hpp"
+#include "a2s/src/querier.hpp"
+#include "a2s/src/query_services.hpp"
+#include "a2s/src/refresh.hpp"
+#include "app/src/desktop_registration.hpp"
+#include "app/src/http_client.hpp"
+#include "app/src/list/startup_results.hpp"
+#include "app/src/startup/forward_tasks.hpp"
+#include "app/src/startup/seeding.hpp"
+#include "app/src/version.hpp"
+#include "db/src/accounts.hpp"
+#include "db/src/servers.hpp"
+#include "db/src/servers_groups.hpp"
+#include "db/src/service.hpp"
+#include "db/src/session.hpp"
+#include "db/src/settings.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <boost/asio/ip/address.hpp>
+
+#include <map>
+
+namespace tarnik::app {
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik");
+    return log;
+}
+
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (a.native() == b.native())
+        return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+void fail(const rt::Sender<ListCommand>& list, std::string text) {
+    (void)list.send(cmd::StartupFailed{std::move(text)});
+}
+
+// The saved servers whose address is an IP literal, in list order.
+a2s::PingTargets ping_targets(const std::vector<ListRow>& rows) {
+    a2s::PingTargets targets;
+    for (const auto& row : rows) {
+        boost::system::error_code ec;
+        const auto address = boost::asio::ip::make_address(row.server.address, ec);
+        if (!ec)
+            targets.push_back({row.server.id, address});
+    }
+    return targets;
+}
+
+} // namespace
+
+ProfileFolders profile_folders(const db::DataPaths& paths,
+                               const std::optional<db::PreviousDatabase>& previous) {
+    ProfileFolders f;
+    f.current = paths.data / "Profiles";
+    if (previous && previous->path.has_parent_path()) {
+        auto candidate = previous->path.parent_path() / "Profiles";
+        if (!same_path(candidate, f.current))
+            f.previous = std::move(candidate);
+    }
+    return f;
+}
+
+std::string mod_list_as_text(const std::vector<db::ServerMod>& mods) {
+    std::string text;
+    for (const auto& m : mods)
+        text += std::to_string(m.workshop_id) + " " + m.name + "\n";
+    return text;
+}
+
+std::int64_t refresh_interval_seconds(std::optional<std::int64_t> setting) {
+    return setting && *setting >= 31 ? *setting : 30;
+}
+
+boost::asio::awaitable<void> startup_task(StartupInputs in) {
+    const ProfileFolders profiles = profile_folders(in.paths, in.previous);
+
+    auto created = co_await db::create_data_folder(in.paths);
+    if (!created) {
+        fail(in.list, created.error().display());
+        co_return;
+    }
+    auto database = in.paths.database();
+    auto opened = co_await db::open_database_service(std::move(database), 3);
+    if (!opened) {
+        fail(in.list, "Tarnik's database couldn't be opened: " + opened.error().display());
+        co_return;
+    }
+    db::DatabaseService db = std::move(opened).value();
+
+    // The previous version's data: there is something to take over only
+    // when the folder set-up found its database.
+    if (!in.previous)
+        logger()->info("no 3.x data to take over");
+
+    if (in.seed)
+        co_await seed_demo_servers(db, *in.seed);
+
+    auto servers = co_await db::load_saved_servers(db);
+    if (!servers) {
+        fail(in.list, "The saved servers couldn't be read: " + servers.error().display());
+        co_return;
+    }
+    auto groups = co_await db::load_server_groups(db);
+    if (!groups) {
+        fail(in.list, "The saved servers couldn't be read: " + groups.error().display());
+        co_return;
+    }
+    auto settings = co_await db::load_settings(db);
+    if (!settings) {
+        fail(in.list, "The saved servers couldn't be read: " + settings.error().display());
+        co_return;
+    }
+    auto accounts = co_await db::load_steam_accounts(db);
+    if (!accounts) {
+        fail(in.list, "The saved servers couldn't be read: " + accounts.error().display());
+        co_return;
+    }
+    auto mod_lists = co_await db::load_server_mod_lists(db);
+    if (!mod_lists) {
+        fail(in.list, "The saved servers couldn't be read: " + mod_lists.error().display());
+        co_return;
+    }
+
+    const auto& app = settings->app_setting;
+    register_tnk_handlers(app.register_tnk_protocol.value_or(false),
+                          app.register_tnk_file.value_or(false));
+
+    std::optional<db::SteamAccount> active;
+    for (const auto& a : *accounts)
+        if (a.is_active) {
+            active = a;
+            break;
+        }
+    if (!active && !accounts->empty())
+        active = accounts->front();
+
+    std::map<std::int64_t, const db::ServerModList*> mods_by_server;
+    for (const auto& list : *mod_lists)
+        mods_by_server.emplace(list.server_id, &list);
+    std::vector<ListRow> rows;
+    std::vector<std::int64_t> ids;
+    rows.reserve(servers->size());
+    for (auto& server : *servers) {
+        ListRow row(std::move(server));
+        row.group_name = group_name_of(*groups, row.server.group_id);
+        if (auto it = mods_by_server.find(row.server.id); it != mods_by_server.end()) {
+            row.mod_list_text = mod_list_as_text(it->second->mods);
+            row.mod_count = it->second->mods.size();
+        }
+        if (active) {
+            auto played = co_await db::load_play_time(db, active->id, row.server.id);
+            row.play_seconds = played ? *played : 0;
+        }
+        row.query_state = query_state_initial;
+        ids.push_back(row.server.id);
+        rows.push_back(std::move(row));
+    }
+
+    // The shared clients. Steam, the Workshop and the mods service join
+    // here as they are built.
+    std::optional<ListServices> services;
+    a2s::QueryServices queries;
+    queries.querier = a2s::new_querier(a2s::QuerierConfig{std::chrono::seconds(2), 32, 1, 5, 510});
+    queries.http.user_agent = "TarnikClient/" + std::string(version_text);
+    queries.steam_list_timeout = std::chrono::seconds(5);
+    queries.resolve_timeout = std::chrono::seconds(15);
+    queries.follow_pause = std::chrono::seconds(600);
+    HttpClientConfig http_config;
+    http_config.user_agent = queries.http.user_agent;
+    if (auto http = HttpClient::build(http_config); !http)
+        logger()->error("the services couldn't start: {}", http.error());
+    else
+        services = ListServices{db, std::nullopt, nullptr};
+
+    auto [events_tx, events_rx] = rt::channel<a2s::RefreshFeed>();
+    auto [control_tx, control_rx] = rt::channel<a2s::RefreshRequest>();
+    const auto interval = std::chrono::seconds(refresh_interval_seconds(app.refresh_interval_s));
+
+    std::optional<rt::Sender<a2s::RefreshRequest>> refresher;
+    if (services && in.runtime) {
+        if (in.seed) {
+            rt::spawn_service(*in.runtime, "seed_task",
+                              seed_task(ids, std::move(events_tx), in.shutdown.child()));
+        } else {
+            a2s::RefreshSetup setup{
+                interval,           db, queries, std::move(control_rx), std::move(events_tx),
+                in.shutdown.child()};
+            rt::spawn_service(*in.runtime, "refresh_task", a2s::refresh_task(std::move(setup)));
+            refresher = std::move(control_tx);
+        }
+    }
+
+    std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
+    if (services && !in.seed && in.runtime) {
+        auto [targets_tx, targets_rx] = a2s::latest(ping_targets(rows));
+        auto [sweeps_tx, sweeps_rx] = rt::channel<a2s::PingSweep>();
+        rt::spawn_service(
+            *in.runtime, "ping_task",
+            a2s::ping_task(std::move(targets_rx), std::move(sweeps_tx), in.shutdown.child()));
+        rt::spawn_service(*in.runtime, "list_feed_task_2",
+                          list_feed_task_2(std::move(sweeps_rx), in.list));
+        ping_sender = std::move(targets_tx);
+    }
+    if (in.runtime)
+        rt::spawn_service(*in.runtime, "list_feed_task",
+                          list_feed_task(std::move(events_rx), in.list));
+
+    auto results = std::make_shared<StartupResults>();
+    results->settings = std::move(settings).value();
+    results->rows = std::move(rows);
+    results->groups = std::move(groups).value();
+    results->profiles_folders = ProfilesFolders{profiles.current, profiles.previous};
+    results->base_folder = in.paths.data;
+    results->active_account = std::move(active);
+    results->services = std::move(services);
+    results->ping_sender = std::move(ping_sender);
+    results->refresher_sender = std::move(refresher);
+    (void)in.list.send(cmd::StartupReady{std::move(results)});
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,55 @@
+#pragma once
+// The one-shot task that turns a freshly made window into a working
+// program: it creates the data folder, opens the database, seeds demo
+// servers for --seed, reads what the server list needs, starts the desktop
+// registration and the background tasks, and hands the whole result to the
+// list service in one command (or the text to show when it can't).
+
+#include "app/src/list/command.hpp"
+#include "db/src/paths.hpp"
+#include "db/src/servers_mods.hpp"
+#include "rt/src/cancel.hpp"
+#include "rt/src/channel.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace tarnik::rt {
+class Runtime;
+}
+
+namespace tarnik::app {
+
+struct StartupInputs {
+    rt::Runtime* runtime = nullptr; // where the background tasks run
+    std::optional<std::uint64_t> seed;
+    db::DataPaths paths;
+    std::optional<db::PreviousDatabase> previous; // always absent with --data
+    rt::Sender<ListCommand> list;
+    rt::CancelToken shutdown;
+};
+
+struct ProfileFolders {
+    std::filesystem::path current;
+    std::optional<std::filesystem::path> previous;
+    bool operator==(const ProfileFolders&) const = default;
+};
+
+// "Profiles" in the data folder, and the one beside the previous version's
+// database when that is another folder. Pure path arithmetic.
+ProfileFolders profile_folders(const db::DataPaths& paths,
+                               const std::optional<db::PreviousDatabase>& previous);
+
+// Each mod as its Workshop id, a space, its name and a line feed.
+std::string mod_list_as_text(const std::vector<db::ServerMod>& mods);
+
+// The refresh interval in seconds: the setting when it is at least 31,
+// otherwise 30.
+std::int64_t refresh_interval_seconds(std::optional<std::int64_t> setting);
+
+boost::asio::awaitable<void> startup_task(StartupInputs in);
+
+} // namespace tarnik::app

@@ -1,0 +1,27 @@
+#include "app/src/startup/window_close.hpp"
+
+#include "app/src/shell_flags.hpp"
+#include "rt/src/log.hpp"
+#include "ui/shell/main_window.hpp"
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+
+namespace tarnik::app {
+
+void on_close_requested(ui::MainWindow& main) {
+    if (close_to_tray()) {
+        // The tray service tells the user that the program goes on in the
+        // tray; without a tray close_to_tray() is never true.
+        main.window()->hide();
+        return;
+    }
+    auto* app = QCoreApplication::instance();
+    if (!app) {
+        tarnik::log::get("tarnik::tray")->error("the window couldn't close: no event loop runs");
+        return;
+    }
+    app->quit();
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,142 @@
+// The edit form: what it is filled with, and what Save stores.
+#include "app/src/list/edit.hpp"
+#include "app/tests/actions/fixture.hpp"
+#include "db/src/accounts.hpp"
+#include "db/src/identity.hpp"
+#include "db/src/servers_groups.hpp"
+
+namespace tarnik::app::test {
+namespace {
+
+class EditTest : public ActionsTest {
+protected:
+    db::SavedServer server;
+    void SetUp() override {
+        server = saved("198.51.100.7", 2302, std::nullopt, "Night Owls");
+        auto account =
+            db::test::run(db::activate_steam_account(db, 76561198000000001ull, "Tester"));
+        ASSERT_TRUE(account.ok());
+        state.active_account = *account;
+    }
+
+    // Opens the form and carries its per-account values back.
+    EditFormView open() {
+        open_edit_form(state, server.id);
+        pump();
+        EXPECT_FALSE(window->forms.empty());
+        return window->forms.empty() ? EditFormView{} : window->forms.back();
+    }
+
+    EditSubmission submission(const EditFormView& f) {
+        EditSubmission s;
+        s.name = f.name;
+        s.address = f.address;
+        s.game_port = static_cast<std::uint16_t>(std::stoi(f.game_port));
+        s.query_port = parse_port_text(f.query_port);
+        s.name_choice = f.name_choice;
+        s.group_index = f.group_index;
+        s.name_index = f.name_index;
+        s.address_changes_choice = 1;
+        return s;
+    }
+
+    void save(EditSubmission s) {
+        request(dialog::SaveEdit{std::move(s)});
+        pump();
+    }
+};
+
+TEST(PortText, ReadsOnlyRealPorts) {
+    const std::vector<std::pair<std::string, std::optional<std::uint16_t>>> cases = {
+        {"+2303", 2303},       {" 2302 ", 2302},        {"65535", 65535},
+        {"0", std::nullopt},   {"65536", std::nullopt}, {"-1", std::nullopt},
+        {"abc", std::nullopt}, {"", std::nullopt},      {"+", std::nullopt}};
+    for (const auto& [text, port] : cases)
+        EXPECT_EQ(parse_port_text(text), port) << text;
+}
+
+TEST_F(EditTest, TheFormShowsTheServerAsStored) {
+    ASSERT_TRUE(db::test::run(db::add_player_name(db, "Survivor")).ok());
+    ASSERT_TRUE(db::test::run(db::set_server_name_override(db, state.active_account->id, server.id,
+                                                           "Stranger"))
+                    .ok());
+    state.rows.front().server.query_port.reset();
+    auto f = open();
+    EXPECT_EQ(f.header_address, "198.51.100.7:2302");
+    EXPECT_EQ(f.game_port, "2302");
+    EXPECT_EQ(f.query_port, "") << "no query port of its own";
+    EXPECT_EQ(f.name_choice, 1);
+    // The override is not a saved name: it comes last and is chosen.
+    EXPECT_EQ(f.player_names, (std::vector<std::string>{"", "Survivor", "Stranger"}));
+    EXPECT_EQ(f.name_index, 2);
+    EXPECT_EQ(f.wipe_days_left, -1);
+    EXPECT_EQ(window->panels.back(), panel::edit_form);
+}
+
+TEST_F(EditTest, SaveStoresTheFormAndClosesIt) {
+    auto f = open();
+    auto s = submission(f);
+    s.name = "  Early Birds  ";
+    s.name_choice = 0;
+    s.query_port.reset(); // blank: the game port + 1
+    s.game_port = 2402;
+    s.reboot_interval = "4 h";
+    s.kind = 3;
+    s.new_group = " Friends ";
+    s.name_index = 0; // the account's default: no override
+    s.profile_folder = "  ";
+    save(std::move(s));
+    auto stored_now = stored(server.id);
+    ASSERT_TRUE(stored_now);
+    EXPECT_EQ(stored_now->name, "Early Birds");
+    EXPECT_EQ(stored_now->name_source, db::NameSource::User);
+    EXPECT_EQ(stored_now->game_port, 2402);
+    EXPECT_EQ(stored_now->query_port, 2403);
+    EXPECT_EQ(stored_now->reboot_interval_minutes, 240);
+    EXPECT_EQ(stored_now->mode, 3);
+    auto groups = db::test::run(db::load_server_groups(db));
+    ASSERT_TRUE(groups.ok());
+    ASSERT_EQ(groups->size(), 1u);
+    EXPECT_EQ(stored_now->group_id, (*groups)[0].id);
+    EXPECT_EQ(state.rows.front().server.game_port, 2402);
+    EXPECT_EQ(state.rows.front().group_name, "Friends");
+    EXPECT_EQ(window->panels.back(), panel::none);
+    auto override_now =
+        db::test::run(db::load_server_name_override(db, state.active_account->id, server.id));
+    ASSERT_TRUE(override_now.ok());
+    EXPECT_FALSE(*override_now);
+}
+
+TEST_F(EditTest, AnotherServersAddressIsRefusedWithCodeOne) {
+    saved("203.0.113.5", 2302, 2303, "Other");
+    auto f = open();
+    auto s = submission(f);
+    s.address = "203.0.113.5";
+    save(std::move(s));
+    EXPECT_EQ(window->save_errors, std::vector<std::int32_t>{1});
+    EXPECT_EQ(stored(server.id)->address, "198.51.100.7");
+    EXPECT_NE(window->panels.back(), panel::none) << "the form stays open";
+}
+
+TEST_F(EditTest, AskEveryTimeAndItsUndoing) {
+    auto f = open();
+    auto s = submission(f);
+    s.ask_every_time = true;
+    save(s);
+    EXPECT_EQ(stored(server.id)->password_state, db::PasswordState::Ask);
+    state.rows.front().server.password_state = db::PasswordState::Ask;
+
+    // Left unticked on a server that asks: none, without clearing anything.
+    s.ask_every_time = false;
+    save(s);
+    EXPECT_EQ(stored(server.id)->password_state, db::PasswordState::None);
+}
+
+TEST_F(EditTest, RequestsWithoutAPendingServerAreDropped) {
+    state.pending_dialog.reset();
+    request(dialog::SaveEdit{EditSubmission{}});
+    EXPECT_FALSE(next_command(std::chrono::milliseconds(50)));
+}
+
+} // namespace
+} // namespace tarnik::app::test

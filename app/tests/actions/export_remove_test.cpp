@@ -1,0 +1,151 @@
+// Sharing and exporting a saved server, and removing one.
+#include "app/src/list/rows.hpp"
+#include "app/src/share/read_share.hpp"
+#include "app/tests/actions/fixture.hpp"
+#include "db/src/passwords.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+namespace tarnik::app::test {
+namespace {
+
+std::string file_text(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+using ShareTest = ActionsTest;
+
+TEST_F(ShareTest, ShareLinkWithoutAStoredPasswordCopiesAtOnce) {
+    auto s = saved("198.51.100.7", 2302, 2303, "My Server");
+    show_all();
+    open_row_dialog(state, 5, 0);
+    pump();
+    EXPECT_TRUE(window->row_dialogs.empty()) << "no question without a stored password";
+    EXPECT_EQ(window->clipboard,
+              std::vector<std::string>{
+                  "tnk://server?ip=198.51.100.7&gamePort=2302&queryPort=2303&version=Retail"});
+    ASSERT_EQ(window->notices.size(), 1u);
+    EXPECT_EQ(window->notices[0].first, notice::copied);
+    (void)s;
+}
+
+TEST_F(ShareTest, ExportWritesTheFileAtTheChosenPlace) {
+    auto s = saved("198.51.100.7", 2302, std::nullopt, "My Server");
+    state.rows.front().server.query_port.reset(); // no query port of its own
+    state.rows.front().group_name = "Friends";
+    const auto target = dir / "out.tnk";
+    dialogs->save_answer = target;
+    state.pending_dialog = PendingDialog{s.id, true};
+    request(dialog::ShareAnswer{true});
+    pump();
+    EXPECT_TRUE(std::regex_match(
+        dialogs->proposed,
+        std::regex(R"(My Server_198\.51\.100\.7_2302_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.tnk)")))
+        << dialogs->proposed;
+    auto back = share::read_share_text(file_text(target));
+    ASSERT_TRUE(back.ok()) << back.error().debug();
+    EXPECT_EQ(back->query_port, 2303) << "the game port + 1";
+    EXPECT_EQ(back->group_name, "Friends");
+    EXPECT_EQ(back->name, "My Server");
+    EXPECT_FALSE(back->password) << "nothing stored, nothing exported";
+    EXPECT_NE(file_text(target).find("\"websiteUrl\": null"), std::string::npos);
+    ASSERT_EQ(window->notices.size(), 1u);
+    EXPECT_EQ(window->notices[0],
+              (std::pair<std::int32_t, std::string>{notice::exported, "My Server"}));
+
+    // A cancelled save dialog writes nothing and says nothing.
+    std::filesystem::remove(target);
+    dialogs->save_answer.reset();
+    request(dialog::ShareAnswer{false});
+    EXPECT_FALSE(next_command(std::chrono::milliseconds(100)));
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(ShareTest, AStoredPasswordThatIsGoneIsSharedWithoutIt) {
+    auto s = saved("198.51.100.7", 2302);
+    // The store says "stored" but no keyring holds it.
+    state.rows.front().server.password_state = db::PasswordState::Stored;
+    state.pending_dialog = PendingDialog{s.id, false};
+    request(dialog::ShareAnswer{true});
+    pump();
+    ASSERT_EQ(window->clipboard.size(), 1u);
+    EXPECT_EQ(window->clipboard[0].find("password"), std::string::npos);
+    EXPECT_EQ(window->notices.back().first, notice::copied_without_password);
+}
+
+class RemoveTest : public ActionsTest {
+protected:
+    std::vector<db::SavedServer> servers;
+    void SetUp() override {
+        for (int i = 0; i < 3; ++i)
+            servers.push_back(saved("10.0.0." + std::to_string(i + 1), 2302));
+        show_all();
+    }
+    void confirm(std::int64_t id) {
+        state.pending_dialog = PendingDialog{id, false};
+        request(dialog::ConfirmRemove{});
+        pump();
+    }
+};
+
+TEST_F(RemoveTest, RemovesFromStoreAndListAndSelectsTheNextShown) {
+    state.selected_server = servers[1].id;
+    confirm(servers[1].id);
+    EXPECT_FALSE(stored(servers[1].id));
+    EXPECT_EQ(all_stored().size(), 2u);
+    EXPECT_EQ(state.rows.size(), 2u);
+    EXPECT_EQ(state.selected_server, servers[2].id);
+
+    // The last one shown: the one before it.
+    confirm(servers[2].id);
+    EXPECT_EQ(state.selected_server, servers[0].id);
+    // The only one: nothing.
+    confirm(servers[0].id);
+    EXPECT_FALSE(state.selected_server);
+    EXPECT_TRUE(state.rows.empty());
+}
+
+TEST_F(RemoveTest, HiddenSelectedServerFallsBackToTheFirstAndOthersKeepTheirSelection) {
+    state.visible = {0, 2}; // the middle one is filtered away
+    state.selected_server = servers[1].id;
+    confirm(servers[1].id);
+    EXPECT_EQ(state.selected_server, servers[0].id);
+
+    state.selected_server = servers[0].id;
+    confirm(servers[2].id);
+    EXPECT_EQ(state.selected_server, servers[0].id);
+}
+
+TEST_F(RemoveTest, ConfirmingTwiceRemovesOnceAndAskingFirstRemovesNothing) {
+    open_row_dialog(state, 11, 0);
+    flush();
+    ASSERT_EQ(window->row_dialogs.size(), 1u);
+    EXPECT_EQ(window->row_dialogs[0].first, panel::remove_confirmation);
+    EXPECT_EQ(all_stored().size(), 3u) << "asking removes nothing";
+    request(dialog::ConfirmRemove{});
+    request(dialog::ConfirmRemove{});
+    pump();
+    EXPECT_FALSE(next_command(std::chrono::milliseconds(100)));
+    EXPECT_EQ(all_stored().size(), 2u);
+    EXPECT_EQ(state.rows.size(), 2u);
+}
+
+TEST_F(RemoveTest, AServerGoneMeanwhileIsLoggedAndTheListKeepsIt) {
+    a2s::testing::LogCapture log("tarnik::list::dialogs");
+    ASSERT_TRUE(db::test::run(db::remove_server(db, servers[0].id)).ok());
+    state.pending_dialog = PendingDialog{servers[0].id, false};
+    request(dialog::ConfirmRemove{});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (log.count("the server couldn't be removed: ") == 0 &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(log.count("the server couldn't be removed: no saved server with ID "), 1u);
+    EXPECT_FALSE(next_command(std::chrono::milliseconds(20)));
+    EXPECT_EQ(state.rows.size(), 3u);
+}
+
+} // namespace
+} // namespace tarnik::app::test

@@ -1,0 +1,248 @@
+#pragma once
+// A list state for the row actions' tests: a real store in a temporary
+// folder, a window side that records every post, file choosers that answer
+// as the test says, and the list's own channel, whose commands the test
+// carries back into the actions one at a time.
+
+#include "a2s/tests/support/harness.hpp"
+#include "app/src/list/actions_dispatch.hpp"
+#include "app/src/list/actions_posts.hpp"
+#include "app/src/list/dialogs.hpp"
+#include "app/src/list/state.hpp"
+#include "app/src/window_posts.hpp"
+#include "db/src/servers.hpp"
+#include "db/src/servers_edit.hpp"
+#include "db/tests/support.hpp"
+#include "rt/src/channel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarnik::app::test {
+
+// Every post the window receives, in order.
+struct RecordingWindow final : ListWindow, ActionsWindow {
+    std::vector<std::int32_t> panels;
+    std::vector<std::pair<std::int32_t, std::string>> notices;
+    std::vector<std::pair<std::int32_t, std::string>> toasts;
+    std::vector<std::string> clipboard;
+    std::vector<std::int32_t> pages;
+    struct AlreadySaved {
+        std::string name, address_line;
+        std::int32_t port;
+    };
+    std::vector<AlreadySaved> already;
+    std::vector<std::string> looked_up;
+    std::vector<std::vector<FoundServerRow>> previews;
+    std::vector<std::pair<std::int32_t, std::string>> join_states;
+    std::vector<std::vector<FoundServerRow>> join_previews;
+    std::vector<std::string> join_resets;
+    std::vector<EditFormView> forms;
+    std::vector<std::int32_t> save_errors;
+    std::vector<std::string> folders;
+    std::vector<std::pair<std::int32_t, bool>> fixbugs;
+    std::vector<LoadOrderView> load_orders;
+    std::vector<std::vector<std::string>> prompt_lists;
+    std::vector<std::pair<std::int32_t, std::string>> row_dialogs;
+
+    void show_toast(std::int32_t kind, std::string text) override {
+        toasts.emplace_back(kind, std::move(text));
+    }
+    void publish_list(ListPublish) override {}
+    void show_startup_error(std::string) override {}
+    void launch_status(LaunchStatusView) override {}
+    void selected_details(std::vector<std::string>, std::int32_t) override {}
+    void reset_search_field() override {}
+    void refresh_interval(std::int32_t) override {}
+    void groups(std::vector<GroupEntry>) override {}
+    void saved_server_count(std::int32_t) override {}
+    void account_initial(std::string) override {}
+    void go_to_page(std::int32_t page) override { pages.push_back(page); }
+    void bring_up_servers() override {}
+    void next_refresh(std::int32_t) override {}
+    void selected_listing_flags(bool, bool, bool) override {}
+    void copy_to_clipboard(std::string text) override { clipboard.push_back(std::move(text)); }
+    void list_notice(std::int32_t kind, std::string text) override {
+        notices.emplace_back(kind, std::move(text));
+    }
+    void row_dialog(std::int32_t panel, std::string, std::string address, bool) override {
+        row_dialogs.emplace_back(panel, std::move(address));
+    }
+
+    void open_panel(std::int32_t panel) override { panels.push_back(panel); }
+    void open_import() override { panels.push_back(1); }
+    void already_saved(std::string name, std::string line, std::int32_t port) override {
+        already.push_back({std::move(name), std::move(line), port});
+        panels.push_back(5);
+    }
+    void looking_up(std::string address) override {
+        looked_up.push_back(std::move(address));
+        panels.push_back(2);
+    }
+    void import_preview(std::vector<FoundServerRow> rows) override {
+        previews.push_back(std::move(rows));
+        panels.push_back(3);
+    }
+    void join_state(std::int32_t state, std::string address) override {
+        join_states.emplace_back(state, std::move(address));
+    }
+    void join_preview(std::vector<FoundServerRow> rows, std::int32_t, std::int32_t state) override {
+        join_previews.push_back(std::move(rows));
+        join_states.emplace_back(state, std::string());
+    }
+    void join_reset(std::string name) override { join_resets.push_back(std::move(name)); }
+    void edit_form(EditFormView form) override {
+        forms.push_back(std::move(form));
+        panels.push_back(10);
+    }
+    void edit_save_error(std::int32_t code) override { save_errors.push_back(code); }
+    void profile_folder(std::string folder) override { folders.push_back(std::move(folder)); }
+    void prompt_mods(std::vector<std::string> mods, bool) override {
+        prompt_lists.push_back(std::move(mods));
+        panels.push_back(12);
+    }
+    void fixbugs_dialog(std::int32_t count, bool running) override {
+        fixbugs.emplace_back(count, running);
+    }
+    void load_order(LoadOrderView view) override { load_orders.push_back(std::move(view)); }
+};
+
+// File choosers that give what the test put in them (none: cancelled).
+struct ScriptedDialogs final : FileDialogs {
+    std::optional<std::filesystem::path> open_answer;
+    std::optional<std::filesystem::path> save_answer;
+    std::optional<std::filesystem::path> folder_answer;
+    std::string proposed;
+    std::optional<std::filesystem::path> folder_start;
+
+    std::optional<std::filesystem::path> open_file(const std::string&,
+                                                   const std::string&) override {
+        return open_answer;
+    }
+    std::optional<std::filesystem::path> save_file(const std::string&, const std::string&,
+                                                   const std::string& name) override {
+        proposed = name;
+        return save_answer;
+    }
+    std::optional<std::filesystem::path>
+    pick_folder(const std::string&, const std::optional<std::filesystem::path>& start) override {
+        folder_start = start;
+        return folder_answer;
+    }
+};
+
+class ActionsTest : public ::testing::Test {
+protected:
+    db::test::TempDir dir;
+    db::DatabaseService db = db::test::open_service(dir / "client.db");
+    std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
+    std::shared_ptr<RecordingWindow> window = std::make_shared<RecordingWindow>();
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> channel =
+        rt::channel<ListCommand>();
+    ListState state = make_state();
+    // Commands that the actions don't handle, as they came back.
+    std::vector<ListCommand> others;
+
+    ListState make_state() {
+        ListStateInit init;
+        init.window = ListPosts(queue, window, nullptr);
+        init.list_sender = channel.first;
+        init.task_executor = a2s::testing::test_runtime().make_strand();
+        auto s = make_list_state(std::move(init));
+        s.services = ListServices{db, std::nullopt, nullptr};
+        s.started = true;
+        s.actions.file_dialogs = dialogs;
+        return s;
+    }
+
+    void TearDown() override {
+        queue->close();
+        db::test::run(db::stop_database_service(db));
+    }
+
+    // Runs the posts queued so far on this thread, as the interface would.
+    void flush() { queue->run_pending(); }
+
+    // Carries one command to the actions the way the list's dispatch does.
+    bool dispatch(ListCommand command) {
+        auto answer = dispatch_action(state, &command, std::chrono::steady_clock::now());
+        if (!answer)
+            others.push_back(std::move(command));
+        flush();
+        return answer.value_or(false);
+    }
+
+    template <class R>
+    bool request(R r) {
+        return dispatch(cmd::Dialog{make_dialog(std::move(r))});
+    }
+
+    // Waits (bounded) for the next command a task sends back.
+    std::optional<ListCommand>
+    next_command(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (auto c = channel.second.try_receive())
+                return c;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return std::nullopt;
+    }
+
+    // Carries the next command back into the actions; fails without one.
+    bool pump() {
+        auto c = next_command();
+        EXPECT_TRUE(c.has_value()) << "no command came back";
+        if (!c)
+            return false;
+        dispatch(std::move(*c));
+        return true;
+    }
+
+    // Saves a server straight into the store and into the list's rows.
+    db::SavedServer saved(std::string address, std::uint16_t game_port,
+                          std::optional<std::uint16_t> query_port = std::nullopt,
+                          std::string name = "Server") {
+        db::NewServer n;
+        n.address = std::move(address);
+        n.game_port = game_port;
+        n.query_port = query_port.value_or(game_port + 1);
+        n.name = std::move(name);
+        auto id = db::test::run(db::add_server(db, n));
+        EXPECT_TRUE(id.ok());
+        auto server = stored(*id);
+        EXPECT_TRUE(server.has_value());
+        add_row(state, *server);
+        return *server;
+    }
+
+    std::vector<db::SavedServer> all_stored() {
+        auto r = db::test::run(db::load_saved_servers(db));
+        EXPECT_TRUE(r.ok());
+        return r.ok() ? *r : std::vector<db::SavedServer>{};
+    }
+
+    std::optional<db::SavedServer> stored(std::int64_t id) {
+        for (auto& s : all_stored())
+            if (s.id == id)
+                return s;
+        return std::nullopt;
+    }
+
+    // Shows every row, in list order.
+    void show_all() {
+        state.visible.clear();
+        for (std::size_t i = 0; i < state.rows.size(); ++i)
+            state.visible.push_back(i);
+    }
+};
+
+} // namespace tarnik::app::test

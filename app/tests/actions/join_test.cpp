@@ -1,0 +1,247 @@
+// Joining and adding by address against loopback game-server and Web API
+// stand-ins: the address grammar, the one-time record, one lookup at a time.
+#include "a2s/tests/support/packet.hpp"
+#include "a2s/tests/support/udp_stand_in.hpp"
+#include "a2s/tests/support/web_stand_in.hpp"
+#include "app/src/list/join.hpp"
+#include "app/tests/actions/fixture.hpp"
+
+#include <fmt/format.h>
+
+namespace tarnik::app::test {
+namespace {
+
+using namespace a2s::testing;
+using namespace std::chrono_literals;
+
+TEST(JoinAddressText, ReadsHostAndOptionalPort) {
+    using A = std::optional<JoinAddress>;
+    const std::vector<std::pair<std::string, A>> cases = {
+        {"1.2.3.4:2302", JoinAddress{"1.2.3.4", 2302}},
+        {"1.2.3.4", JoinAddress{"1.2.3.4", std::nullopt}},
+        {"  1.2.3.4 : +2302 ", JoinAddress{"1.2.3.4", 2302}},
+        {"2001:db8::1", JoinAddress{"2001:db8::1", std::nullopt}},
+        {"play.example.org:65535", JoinAddress{"play.example.org", 65535}},
+        {":2302", JoinAddress{"", 2302}},
+        {"1.2.3.4:0", std::nullopt},
+        {"1.2.3.4:", std::nullopt},
+        {"1.2.3.4:-5", std::nullopt},
+        {"1.2.3.4:70000", std::nullopt},
+        {"1.2.3.4:+", std::nullopt},
+        {"1.2.3.4:23a", std::nullopt},
+        {"   ", std::nullopt},
+    };
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(parse_join_address(text), want) << text;
+}
+
+TEST(JoinedServerRecord, IsAOneTimeServerFromTheAnswer) {
+    a2s::QueryPortAnswer answer;
+    answer.addr = {*a2s::parse_ip("127.0.0.1"), 27016};
+    answer.info.name = "Lone Wolf";
+    answer.info.map = "enoch";
+    answer.info.version = "1.25";
+    answer.info.players = 7;
+    answer.info.max_players = 60;
+    answer.info.password = true;
+    const auto r = joined_server_record(answer);
+    EXPECT_EQ(r.id, 0);
+    EXPECT_EQ(r.address, "127.0.0.1");
+    EXPECT_EQ(r.game_port, 27016) << "no game port announced: the answering port";
+    EXPECT_EQ(r.query_port, 27016);
+    EXPECT_EQ(r.last_known.map, "enoch");
+    EXPECT_EQ(r.last_known.players, 7);
+    EXPECT_EQ(r.password_state, db::PasswordState::Needed);
+    EXPECT_EQ(r.address_changes, db::AddressChanges::Off);
+    EXPECT_GT(r.created_at, 0);
+    answer.info.password = false;
+    answer.info.game_port = 2302;
+    EXPECT_EQ(joined_server_record(answer).password_state, db::PasswordState::None);
+    EXPECT_EQ(joined_server_record(answer).game_port, 2302);
+}
+
+// DayZ servers on loopback that Steam's list stand-in names.
+class ByAddressTest : public ActionsTest {
+protected:
+    std::vector<std::unique_ptr<UdpStandIn>> servers;
+    std::unique_ptr<WebStandIn> web;
+
+    UdpStandIn& server(std::uint16_t game_port, std::string name,
+                       std::chrono::milliseconds delay = 0ms) {
+        InfoFields f;
+        f.game_port = game_port;
+        f.name = std::move(name);
+        servers.push_back(
+            std::make_unique<UdpStandIn>(scripted_server({.info = info_reply(f), .delay = delay})));
+        return *servers.back();
+    }
+
+    // Steam lists every stand-in made so far.
+    void list_them() {
+        std::vector<std::string> rows;
+        for (const auto& s : servers) {
+            rows.push_back(fmt::format(
+                R"({{"addr":"127.0.0.1:{}","gameport":{},"steamid":"90000000000000001","appid":221100}})",
+                s->port(), game_ports.at(rows.size())));
+        }
+        auto body = fmt::format(R"({{"response":{{"success":true,"servers":[{}]}}}})",
+                                fmt::join(rows, ","));
+        web = std::make_unique<WebStandIn>([body](const std::string&) {
+            return WebReply{200, body};
+        });
+        auto q = std::make_shared<a2s::QueryServices>();
+        a2s::QuerierConfig config;
+        config.timeout = 500ms;
+        q->querier = a2s::new_querier(config);
+        q->http.ca_file = web->ca_file();
+        q->steam_web_api = web->base() + "/";
+        state.actions.queries = q;
+    }
+
+    std::vector<std::uint16_t> game_ports;
+    UdpStandIn& listed(std::uint16_t game_port, std::string name,
+                       std::chrono::milliseconds delay = 0ms) {
+        game_ports.push_back(game_port);
+        return server(game_port, std::move(name), delay);
+    }
+
+    bool join(JoinRequest r) {
+        return dispatch(cmd::Join{std::make_shared<JoinRequest>(std::move(r))});
+    }
+
+    // The commands that came back and aren't the actions' own.
+    std::optional<std::int64_t> launched() {
+        for (auto& c : others)
+            if (auto* l = std::get_if<cmd::LaunchServer>(&c))
+                return l->server_id;
+        return std::nullopt;
+    }
+};
+
+TEST_F(ByAddressTest, JoinWithSaveAddsTheServerAndLaunchesIt) {
+    listed(2302, "Saved Too");
+    list_them();
+    join({join::Start{" 127.0.0.1:2302 ", true, std::string("pw")}});
+    EXPECT_EQ(window->join_states.front(),
+              (std::pair<std::int32_t, std::string>{2, "127.0.0.1:2302"}));
+    pump(); // the lookup's outcome
+    EXPECT_EQ(window->join_resets, std::vector<std::string>{""});
+    pump(); // ServerAdded
+    auto saved_now = all_stored();
+    ASSERT_EQ(saved_now.size(), 1u);
+    EXPECT_EQ(saved_now[0].name, "Saved Too");
+    EXPECT_EQ(saved_now[0].query_port, servers[0]->port());
+    EXPECT_EQ(state.selected_server, saved_now[0].id);
+    EXPECT_TRUE(window->notices.empty()) << "joining announces nothing";
+    pump(); // LaunchServer
+    EXPECT_EQ(launched(), saved_now[0].id);
+    EXPECT_FALSE(state.join_password);
+}
+
+TEST_F(ByAddressTest, JoinWithoutSavingLaunchesTheOneTimeRecordAndStoresNothing) {
+    listed(2302, "Just Once");
+    list_them();
+    std::vector<OneTimeLaunch> launches;
+    state.actions.start_one_time_launch = [&](ListState&, OneTimeLaunch l) {
+        launches.push_back(std::move(l));
+    };
+    join({join::Start{"127.0.0.1:2302", false, std::string()}});
+    pump();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].server.id, 0);
+    EXPECT_EQ(launches[0].server.name, "Just Once");
+    EXPECT_FALSE(launches[0].password) << "an empty password is none";
+    EXPECT_EQ(window->join_resets, std::vector<std::string>{"Just Once"});
+    EXPECT_TRUE(all_stored().empty());
+}
+
+TEST_F(ByAddressTest, SeveralAnswersAreOfferedAndOnePicked) {
+    listed(2302, "First");
+    listed(2402, "Second");
+    list_them();
+    std::vector<OneTimeLaunch> launches;
+    state.actions.start_one_time_launch = [&](ListState&, OneTimeLaunch l) {
+        launches.push_back(std::move(l));
+    };
+    join({join::Start{"127.0.0.1", false, std::nullopt}});
+    pump();
+    ASSERT_EQ(window->join_previews.size(), 1u);
+    EXPECT_EQ(window->join_previews[0].size(), 2u);
+    join({join::Pick{-1}});
+    join({join::Pick{2}});
+    EXPECT_TRUE(launches.empty());
+    join({join::Pick{1}});
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].server.name, "Second");
+}
+
+TEST_F(ByAddressTest, ANewerJoinCancelsTheOlderAndCancelDropsTheLateResult) {
+    listed(2302, "Slow", 1500ms);
+    listed(2402, "Quick");
+    list_them();
+    std::vector<OneTimeLaunch> launches;
+    state.actions.start_one_time_launch = [&](ListState&, OneTimeLaunch l) {
+        launches.push_back(std::move(l));
+    };
+    join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
+    join({join::Start{"127.0.0.1:2402", false, std::nullopt}});
+    pump();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].server.name, "Quick");
+    EXPECT_FALSE(next_command(200ms)) << "the first lookup ended without a report";
+
+    join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
+    join({join::Cancel{}});
+    EXPECT_EQ(window->join_states.back().first, 0);
+    EXPECT_FALSE(next_command(2500ms)) << "a cancelled lookup reports nothing";
+    EXPECT_EQ(launches.size(), 1u);
+}
+
+TEST_F(ByAddressTest, AddByAddressAddsTheOneFoundOrShowsTheSavedOne) {
+    listed(2302, "Found Here");
+    list_them();
+    request(dialog::LookUpAddress{" 127.0.0.1:2302 "});
+    EXPECT_EQ(window->looked_up, std::vector<std::string>{"127.0.0.1:2302"});
+    pump(); // LookupDone
+    pump(); // ServerAdded
+    auto saved_now = all_stored();
+    ASSERT_EQ(saved_now.size(), 1u);
+    EXPECT_EQ(saved_now[0].name, "Found Here");
+    EXPECT_EQ(saved_now[0].game_port, 2302);
+    EXPECT_EQ(state.selected_server, saved_now[0].id);
+
+    // The same address again: the already-saved view, no second copy.
+    request(dialog::RetryLookup{});
+    pump();
+    pump();
+    EXPECT_EQ(all_stored().size(), 1u);
+    ASSERT_EQ(window->already.size(), 1u);
+    EXPECT_EQ(window->already[0].port, 0);
+}
+
+TEST_F(ByAddressTest, NothingAnsweringShowsTheEmptyViewAndOutOfRangePicksDoNothing) {
+    list_them(); // Steam lists nothing
+    request(dialog::LookUpAddress{"127.0.0.1:2302"});
+    pump();
+    EXPECT_EQ(window->panels.back(), panel::nothing_found);
+    request(dialog::PickFoundServer{0});
+    EXPECT_FALSE(next_command(50ms));
+    // An address that doesn't read starts nothing.
+    window->looked_up.clear();
+    request(dialog::LookUpAddress{"127.0.0.1:0"});
+    EXPECT_TRUE(window->looked_up.empty());
+}
+
+TEST_F(ByAddressTest, CancelDialogStopsTheAddLookup) {
+    listed(2302, "Slow", 1500ms);
+    list_them();
+    request(dialog::LookUpAddress{"127.0.0.1:2302"});
+    request(dialog::CancelDialog{});
+    EXPECT_FALSE(state.actions.add_lookup_token);
+    EXPECT_EQ(window->panels.back(), panel::none);
+    EXPECT_FALSE(next_command(2500ms));
+    EXPECT_TRUE(all_stored().empty());
+}
+
+} // namespace
+} // namespace tarnik::app::test

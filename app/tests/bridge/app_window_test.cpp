@@ -1,0 +1,104 @@
+// The posts into App, Mc and TrayBridge, and the window-level posts.
+
+#include "app/src/bridge/app_window_bridge.hpp"
+#include "app/src/bridge/window_bridge.hpp"
+#include "app/tests/bridge/bridge_support.hpp"
+#include "ui/bridge/tray_bridge.hpp"
+#include "ui/shell/main_window.hpp"
+#include "ui/words/app_global.hpp"
+#include "ui/words/mc.hpp"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+using namespace tarnik::app;
+
+namespace {
+
+struct Fixture {
+    std::shared_ptr<tarnik::ui::MainWindow> window;
+    std::unique_ptr<WindowBridge> bridge;
+    AppPosts posts;
+
+    Fixture() {
+        auto made = tarnik::ui::main_window_new();
+        EXPECT_TRUE(made);
+        if (!made)
+            return;
+        window = *made;
+        bridge = std::make_unique<WindowBridge>(window, std::make_shared<test::ManualTimers>());
+        posts = bridge->app_posts(nullptr);
+    }
+    void post(std::function<void(AppWindow&)> fn) {
+        ASSERT_TRUE(posts.post([fn = std::move(fn)](AppWindow& w) { fn(w); }));
+        test::run_pending_events();
+    }
+    QVariant app(const char* name) const {
+        return window->global<tarnik::ui::App>()->property(name);
+    }
+    QVariant mc(const char* name) const { return window->global<tarnik::ui::Mc>()->property(name); }
+};
+
+} // namespace
+
+TEST(AppWindowBridge, AccountAndSteamState) {
+    Fixture f;
+    ASSERT_TRUE(f.window);
+    f.post([](AppWindow& w) {
+        w.identity("ärger");
+        w.accounts_state(true, false, "stale", true);
+    });
+    EXPECT_EQ(f.app("account_name").toString(), QStringLiteral("ärger"));
+    EXPECT_EQ(f.app("account_initial").toString(), QStringLiteral("Ä"));
+    EXPECT_EQ(f.app("steam_state").toInt(), 1);
+    EXPECT_EQ(f.app("signed_in_account").toString(), "");
+    EXPECT_TRUE(f.app("dayz_running").toBool());
+
+    f.post([](AppWindow& w) { w.accounts_state(false, true, "me", false); });
+    EXPECT_EQ(f.app("steam_state").toInt(), 0);
+    f.post([](AppWindow& w) { w.accounts_state(true, true, "me", false); });
+    EXPECT_EQ(f.app("steam_state").toInt(), 2);
+    EXPECT_EQ(f.app("signed_in_account").toString(), "me");
+
+    EXPECT_EQ(account_initial_of(""), "");
+    EXPECT_EQ(account_initial_of(QStringLiteral("ßtraße")), "SS"); // the full mapping
+}
+
+TEST(AppWindowBridge, ModCheckResultNamesThreeAndCountsTheRest) {
+    Fixture f;
+    ASSERT_TRUE(f.window);
+    f.post([](AppWindow& w) { w.mods_reading(2); });
+    EXPECT_EQ(f.mc("check_phase").toInt(), 1);
+    EXPECT_EQ(f.mc("libraries_reading").toInt(), 2);
+
+    ModCheckResult r;
+    r.installed_count = 12;
+    r.unlisted = {"a", "b", "c", "d", "e"};
+    r.unreadable_libraries = {"/mnt/games"};
+    r.check_time_text = "09:15";
+    f.post([r](AppWindow& w) { w.mod_check_result(r); });
+    EXPECT_EQ(f.mc("check_phase").toInt(), 2);
+    EXPECT_EQ(f.mc("unlisted_found").toInt(), 5);
+    EXPECT_EQ(f.mc("unlisted_name_3").toString(), "c");
+    EXPECT_EQ(f.mc("unlisted_more").toInt(), 2);
+    EXPECT_EQ(f.mc("unreadable_library_count").toInt(), 1);
+    EXPECT_EQ(f.mc("unreadable_library_2").toString(), "");
+    EXPECT_EQ(f.mc("unreadable_library_more").toInt(), 0);
+    EXPECT_EQ(f.mc("check_time_text").toString(), "09:15");
+}
+
+TEST(AppWindowBridge, TrayCountShowsTheWindowAndSaturates) {
+    Fixture f;
+    ASSERT_TRUE(f.window);
+    f.post([](AppWindow& w) { w.tray_count(3, 2); });
+    EXPECT_EQ(f.window->global<tarnik::ui::TrayBridge>()->property("downloading_count").toInt(), 5);
+    EXPECT_TRUE(f.window->window()->isVisible());
+    f.post([](AppWindow& w) { w.tray_count(1ull << 40, 7); });
+    EXPECT_EQ(f.window->global<tarnik::ui::TrayBridge>()->property("downloading_count").toInt(),
+              2147483647);
+
+    f.post([](AppWindow& w) { w.copy_to_clipboard("76561198000000000"); });
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "76561198000000000");
+}

@@ -1,0 +1,60 @@
+// The start-up hand-over: what the list keeps and what the window and the
+// other services are given.
+
+#include "app/tests/list/list_fixture.hpp"
+
+#include "db/src/settings_views.hpp"
+
+using namespace tarnik;
+using namespace tarnik::app;
+using namespace tarnik::app::test;
+
+namespace {
+
+TEST_F(ListTest, AStoredSelectionThatIsGoneSelectsTheFirstRow) {
+    save_server("Bravo", "192.0.2.2", 2302);
+    const auto a = save_server("Alpha", "192.0.2.1", 2302);
+    db::ServersViewChoices stored;
+    stored.selected_server = 999;
+    stored.sort = "players";
+    ASSERT_TRUE(db::test::run(db::save_servers_view(db, std::nullopt, stored)).ok());
+
+    auto to_settings = rt::channel<ToSettings>();
+    state.settings_sender = to_settings.first;
+    start();
+    EXPECT_TRUE(state.started);
+    EXPECT_EQ(state.list_view.sort, sort_players);
+    EXPECT_EQ(state.selected_server, state.rows.front().server.id);
+    EXPECT_NE(state.selected_server, a) << "the first row in store order, not by the view";
+    run_posts();
+    EXPECT_EQ(window->counts, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(window->group_models.size(), 1u);
+    EXPECT_EQ(window->initials, (std::vector<std::string>{""}));
+    EXPECT_EQ(window->publishes.size(), 1u);
+    auto sent = to_settings.second.try_receive();
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(std::get<to_settings::Refresh>(*sent).services);
+}
+
+TEST_F(ListTest, ResultsWithoutServicesStillShowTheRows) {
+    save_server("Alpha", "192.0.2.1", 2302);
+    auto tray = rt::channel<ToTray>();
+    state.tray_sender = tray.first;
+    auto results = std::make_shared<StartupResults>(results_from_store());
+    results->services.reset();
+    ASSERT_TRUE(dispatch(cmd::StartupReady{results}));
+    tick();
+    EXPECT_EQ(last().rows.size(), 1u);
+    EXPECT_FALSE(tray.second.try_receive()) << "the tray gets nothing without services";
+    // Nothing that needs the database runs.
+    dispatch(cmd::ReloadGroups{});
+    EXPECT_FALSE(next_command(std::chrono::milliseconds(50)));
+}
+
+TEST_F(ListTest, NoRowsSelectNothing) {
+    start();
+    EXPECT_FALSE(state.selected_server);
+    EXPECT_EQ(last().saved_count, 0);
+}
+
+} // namespace

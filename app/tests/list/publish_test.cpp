@@ -1,0 +1,129 @@
+// Publishing the list: nothing before the start-up results, only changes
+// after them, and what one publish holds.
+
+#include "app/tests/list/list_fixture.hpp"
+
+#include "app/src/list/rows.hpp"
+
+using namespace tarnik;
+using namespace tarnik::app;
+using namespace tarnik::app::test;
+
+namespace {
+
+a2s::RefreshFeed answered(std::int64_t id, std::string map, std::uint64_t players,
+                          std::int64_t at) {
+    a2s::QueryOutcome o;
+    o.server_id = id;
+    o.queried_at = at;
+    o.status = a2s::RefreshStatus::Answered;
+    o.query_ms = 30;
+    a2s::LastAnswer a;
+    a.map = std::move(map);
+    a.players = players;
+    a.max_players = 60;
+    o.answer = a;
+    return a2s::ServerRefreshed{o};
+}
+
+TEST_F(ListTest, NothingIsPublishedBeforeTheStartUpResults) {
+    save_server("Alpha", "192.0.2.1", 2302);
+    EXPECT_TRUE(dispatch(cmd::SortByColumn{2}));
+    tick();
+    tick();
+    EXPECT_TRUE(dispatch(cmd::SelectRow{0}));
+    run_posts();
+    EXPECT_TRUE(window->publishes.empty());
+    EXPECT_TRUE(state.visible.empty());
+    EXPECT_FALSE(state.selected_server) << "a row click before start-up finds no server";
+
+    start();
+    ASSERT_EQ(last().rows.size(), 1u);
+    EXPECT_EQ(last().view.sort, sort_name) << "the stored view replaces what came before";
+}
+
+TEST_F(ListTest, OnlyChangesArePublished) {
+    save_server("Alpha", "192.0.2.1", 2302);
+    save_server("Bravo", "192.0.2.2", 2302);
+    start();
+    run_posts();
+    ASSERT_EQ(window->publishes.size(), 1u);
+
+    tick();
+    tick();
+    run_posts();
+    EXPECT_EQ(window->publishes.size(), 1u) << "nothing changed, nothing sent";
+
+    // A command that leaves the view as it was publishes nothing either.
+    if (dispatch(cmd::SetHideFull{false}))
+        tick();
+    run_posts();
+    EXPECT_EQ(window->publishes.size(), 1u);
+
+    // Several changes inside one period reach the window as one publish.
+    dispatch(cmd::QueryResults{answered(state.rows[0].server.id, "enoch", 12, wall_ms)});
+    dispatch(cmd::QueryResults{answered(state.rows[1].server.id, "enoch", 30, wall_ms)});
+    tick();
+    run_posts();
+    ASSERT_EQ(window->publishes.size(), 2u);
+    EXPECT_EQ(last().rows[0].players, 12);
+    EXPECT_EQ(last().rows[1].players, 30);
+
+    // A command that asks for it publishes at once.
+    ASSERT_TRUE(dispatch(cmd::SortByColumn{2}));
+    tick();
+    EXPECT_EQ(shown_names(), (std::vector<std::string>{"Bravo", "Alpha"}));
+}
+
+TEST_F(ListTest, OnePublishHoldsTheViewSelectionMapsAndCounts) {
+    const auto a = save_server("Alpha", "192.0.2.1", 2302);
+    const auto b = save_server("Bravo", "192.0.2.2", 2302);
+    const auto c = save_server("Charlie", "192.0.2.3", 2302);
+    start();
+    dispatch(cmd::QueryResults{answered(a, "chernarusplus", 5, wall_ms - 60'000)});
+    dispatch(cmd::QueryResults{answered(b, "ChernarusPlus", 50, wall_ms)});
+    dispatch(cmd::QueryResults{answered(c, "enoch", 60, wall_ms)});
+    state.selected_server = a;
+    dispatch(cmd::SetGroupFilter{77}); // no such group
+    dispatch(cmd::SetGroupFilter{-1});
+    dispatch(cmd::SetSearch{"  BRAVO "});
+    tick();
+
+    const auto& p = last();
+    EXPECT_EQ(shown_names(), (std::vector<std::string>{"Bravo"}));
+    EXPECT_EQ(p.saved_count, 3);
+    EXPECT_EQ(p.shown_count, 1);
+    EXPECT_EQ(p.selected_row, -1) << "the selected server is hidden by the search";
+    ASSERT_TRUE(p.selection);
+    EXPECT_EQ(p.selection->name, "Alpha");
+    EXPECT_FALSE(p.last_answer.clock_text.empty());
+    EXPECT_EQ(p.map_names, (std::vector<std::string>{"Chernarus", "Livonia"}));
+    EXPECT_FALSE(p.group_name);
+
+    dispatch(cmd::SetSearch{""});
+    dispatch(cmd::SetGroupFilter{77});
+    tick();
+    EXPECT_FALSE(last().group_name) << "a group id that isn't among the groups names nothing";
+    EXPECT_EQ(last().shown_count, 0);
+}
+
+TEST_F(ListTest, StartUpFailureReachesTheWindowAsItsText) {
+    dispatch(cmd::StartupFailed{"The saved servers couldn't be read: disk I/O error"});
+    tick();
+    run_posts();
+    EXPECT_EQ(window->startup_errors,
+              (std::vector<std::string>{"The saved servers couldn't be read: disk I/O error"}));
+    EXPECT_TRUE(window->publishes.empty());
+}
+
+TEST_F(ListTest, AClosedWindowCostsOnlyADebugLine) {
+    save_server("Alpha", "192.0.2.1", 2302);
+    queue->close();
+    start();
+    dispatch(cmd::SortByColumn{2});
+    tick();
+    EXPECT_TRUE(state.started);
+    EXPECT_EQ(state.visible.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// Refresh and ping results reaching the rows, and the ping targets.
+
+#include "app/tests/list/list_fixture.hpp"
+#include "app/tests/log_capture.hpp"
+
+#include "app/src/list/refresh_results.hpp"
+#include "app/src/list/rows.hpp"
+
+using namespace tarnik;
+using namespace tarnik::app;
+using namespace tarnik::app::test;
+
+namespace {
+
+class RefreshTest : public ListTest {
+protected:
+    std::int64_t user_named = 0, server_named = 0, host = 0, v6 = 0;
+
+    void SetUp() override {
+        user_named = save_server("My name", "192.0.2.1", 2302);
+        server_named = save_server("Old name", "192.0.2.2", 2302);
+        host = save_server("Host", "dayz.example.org", 2302);
+        v6 = save_server("Six", "2001:db8::1", 2302);
+        start();
+        list_row_by_id(state, server_named)->server.name_source = db::NameSource::Server;
+    }
+
+    static a2s::QueryOutcome outcome(std::int64_t id, std::int64_t at) {
+        a2s::QueryOutcome o;
+        o.server_id = id;
+        o.queried_at = at;
+        o.query_ms = 25;
+        o.status = a2s::RefreshStatus::Answered;
+        return o;
+    }
+
+    static a2s::LastAnswer answer(std::string name, std::optional<std::uint16_t> dlc) {
+        a2s::LastAnswer a;
+        a.name = std::move(name);
+        a.map = "deerisle";
+        a.version = "1.28.1";
+        a.keywords = "battleye,no3rd,lqs2";
+        a.server_time = "11:30";
+        a.players = 20;
+        a.max_players = 60;
+        a.required_dlc_flags = dlc;
+        return a;
+    }
+
+    void refreshed(a2s::QueryOutcome o) { dispatch(cmd::QueryResults{a2s::ServerRefreshed{o}}); }
+};
+
+TEST_F(RefreshTest, AnAnswerUpdatesTheRowAndNamesFollowOnlyServerNamedRows) {
+    auto o = outcome(user_named, 1000);
+    o.answer = answer("Their name", 4);
+    o.mods = std::vector<a2s::OutcomeMod>{{1559212036, "CF", 1}, {1828439124, "VPPAdminTools", 2}};
+    refreshed(o);
+    const auto& row = *list_row_by_id(state, user_named);
+    EXPECT_EQ(row.server.name, "My name");
+    EXPECT_EQ(row.server.last_known.map, "deerisle");
+    EXPECT_EQ(row.server.last_known.players, 20);
+    EXPECT_EQ(row.server.last_known.last_reachable_at, 1000);
+    EXPECT_EQ(row.server.last_known.required_dlc_flags, 4);
+    EXPECT_TRUE(row.keywords.no3rd);
+    EXPECT_EQ(row.answer_ms, 25u);
+    EXPECT_EQ(row.mod_count, 2u);
+    EXPECT_EQ(row.mod_list_text, "1559212036 CF\n1828439124 VPPAdminTools");
+    EXPECT_EQ(row.server.last_known.mods_fetched_at, 1000);
+
+    auto named = outcome(server_named, 1000);
+    named.answer = answer("New name", std::nullopt);
+    refreshed(named);
+    EXPECT_EQ(list_row_by_id(state, server_named)->server.name, "New name");
+    named.answer = answer("", std::nullopt);
+    refreshed(named);
+    EXPECT_EQ(list_row_by_id(state, server_named)->server.name, "New name")
+        << "an empty name is not taken";
+
+    // No DLC flags in a later answer keeps the earlier ones.
+    auto again = outcome(user_named, 2000);
+    again.answer = answer("Their name", std::nullopt);
+    refreshed(again);
+    EXPECT_EQ(list_row_by_id(state, user_named)->server.last_known.required_dlc_flags, 4);
+}
+
+TEST_F(RefreshTest, NoAnswerKeepsTheLastKnownStateAndUnknownIdsAreDropped) {
+    auto o = outcome(user_named, 1000);
+    o.answer = answer("x", std::nullopt);
+    refreshed(o);
+    auto silent = outcome(user_named, 5000);
+    silent.status = a2s::RefreshStatus::NotResponding;
+    silent.query_ms.reset();
+    refreshed(silent);
+    const auto& row = *list_row_by_id(state, user_named);
+    EXPECT_EQ(row.query_state, static_cast<std::uint8_t>(a2s::RefreshStatus::NotResponding));
+    EXPECT_EQ(row.server.last_known.queried_at, 5000);
+    EXPECT_FALSE(row.answer_ms);
+    EXPECT_EQ(row.server.last_known.map, "deerisle");
+    EXPECT_EQ(row.server.last_known.players, 20);
+    EXPECT_EQ(row.server.last_known.last_reachable_at, 1000);
+
+    const auto rows_before = state.rows.size();
+    refreshed(outcome(4242, 1000));
+    EXPECT_EQ(state.rows.size(), rows_before);
+}
+
+TEST_F(RefreshTest, AskedForPassesMarkRowsAndTheNextRefreshIsPosted) {
+    dispatch(cmd::QueryResults{a2s::PassStarted{{user_named, 777}, false}});
+    EXPECT_FALSE(list_row_by_id(state, user_named)->refreshing);
+    dispatch(cmd::QueryResults{a2s::PassStarted{{user_named, 777}, true}});
+    EXPECT_TRUE(list_row_by_id(state, user_named)->refreshing);
+    refreshed(outcome(user_named, 1000));
+    EXPECT_FALSE(list_row_by_id(state, user_named)->refreshing);
+
+    dispatch(cmd::QueryResults{a2s::NextRefreshAt{state.time_base + 30'999, false}});
+    dispatch(cmd::QueryResults{a2s::NextRefreshAt{state.time_base + 10'000'000'000'000, false}});
+    run_posts();
+    EXPECT_EQ(window->next_refreshes, (std::vector<std::int32_t>{30, 2147483647}));
+}
+
+TEST_F(RefreshTest, PingsReachTheirRowsAndOnlyAddressLiteralsArePinged) {
+    dispatch(cmd::PingResults{{{user_named, 1, 42}, {server_named, 0, 0}, {999, 1, 5}}});
+    EXPECT_EQ(list_row_by_id(state, user_named)->ping_ms, 42u);
+    EXPECT_FALSE(list_row_by_id(state, server_named)->ping_ms);
+
+    auto [targets_tx, targets_rx] = a2s::latest<a2s::PingTargets>({});
+    state.ping_sender = targets_tx;
+    send_ping_targets(state);
+    std::vector<std::int64_t> ids;
+    for (const auto& t : targets_rx.borrow_and_mark_seen())
+        ids.push_back(t.server_id);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{user_named, server_named, v6}));
+}
+
+TEST_F(RefreshTest, RefreshRequestsReachTheRefresherAndAStoppedOneIsLogged) {
+    auto refresher = rt::channel<a2s::RefreshRequest>();
+    state.refresher_sender = refresher.first;
+    tick();
+    dispatch(cmd::RefreshAll{});
+    dispatch(cmd::RowMiddleClicked{0}); // middle click refreshes by default
+    auto all = refresher.second.try_receive();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->kind, a2s::RefreshRequest::Kind::All);
+    auto one = refresher.second.try_receive();
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->kind, a2s::RefreshRequest::Kind::One);
+    EXPECT_EQ(one->server_id, state.rows[state.visible[0]].server.id);
+
+    LogCapture log;
+    { auto gone = std::move(refresher.second); }
+    dispatch(cmd::RefreshAll{});
+    EXPECT_TRUE(log.has("error tarnik::list: the refresher has stopped"));
+}
+
+} // namespace

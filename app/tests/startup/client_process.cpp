@@ -1,0 +1,93 @@
+#include "app/tests/startup/client_process.hpp"
+
+#include "app/tests/test_support.hpp"
+
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tarnik::app::test {
+
+ClientProcess::ClientProcess(const std::vector<std::string>& args,
+                             const std::filesystem::path& runtime_dir,
+                             const std::filesystem::path& stderr_file,
+                             std::map<std::string, std::string> env) {
+    env.emplace("QT_QPA_PLATFORM", "offscreen");
+    env.emplace("QT_QUICK_BACKEND", "software");
+    env.emplace("XDG_RUNTIME_DIR", runtime_dir.string());
+    env.emplace("TARNIK_LOG", "debug");
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const auto eq = entry.find('=');
+        if (env.count(entry.substr(0, eq)) == 0)
+            env_text.push_back(entry);
+    }
+    for (const auto& [k, v] : env)
+        env_text.push_back(k + "=" + v);
+    std::vector<std::string> argv_text{TARNIK_CLIENT};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+
+    std::vector<char*> argv, envp;
+    for (auto& a : argv_text)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env_text)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&pid_, TARNIK_CLIENT, &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+ClientProcess::~ClientProcess() {
+    if (pid_ > 0 && !reaped_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::optional<int> ClientProcess::wait(std::chrono::milliseconds limit) {
+    if (pid_ <= 0 || reaped_)
+        return std::nullopt;
+    int status = 0;
+    const bool ended = eventually(
+        [&] {
+            const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+            return r == pid_;
+        },
+        limit);
+    if (!ended)
+        return std::nullopt;
+    reaped_ = true;
+    if (!WIFEXITED(status))
+        return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+void ClientProcess::signal(int sig) {
+    if (pid_ > 0 && !reaped_)
+        ::kill(pid_, sig);
+}
+
+std::string read_logs(const std::filesystem::path& folder) {
+    std::string text;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        text += read_file(e.path());
+    return text;
+}
+
+} // namespace tarnik::app::test

@@ -1,0 +1,54 @@
+#pragma once
+// tarnik-client as a child process of a test: the off-screen platform, a
+// private runtime folder for its socket, standard error in a file, and a
+// hard time limit on every wait.
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tarnik::app::test {
+
+class ClientProcess {
+public:
+    ClientProcess(const std::vector<std::string>& args, const std::filesystem::path& runtime_dir,
+                  const std::filesystem::path& stderr_file,
+                  std::map<std::string, std::string> env = {});
+    ~ClientProcess(); // kills the child when it still runs
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // The exit status, or nullopt when it didn't end in time (or died of a
+    // signal).
+    std::optional<int> wait(std::chrono::milliseconds limit);
+    void signal(int sig);
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+// Polls `pred` every 50 ms until it holds or the limit passes.
+template <class Pred>
+bool eventually(Pred pred, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        struct timespec ts {
+            0, 50'000'000
+        };
+        nanosleep(&ts, nullptr);
+    }
+    return true;
+}
+
+// The text of every log file in `folder`.
+std::string read_logs(const std::filesystem::path& folder);
+
+} // namespace tarnik::app::test

@@ -1,0 +1,118 @@
+// The start-up's small text rules: snapshot list lines and state tokens,
+// tray menu labels, the check status record and the restart's arguments.
+
+#include "app/src/modcheck_status.hpp"
+#include "app/src/relaunch.hpp"
+#include "app/src/shell_flags.hpp"
+#include "app/src/snapshot_list.hpp"
+#include "app/tests/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tarnik::app {
+namespace {
+
+TEST(SnapshotLines, ReadsJobsAndPassesOverBadLines) {
+    const std::string text = "a.png\t1280x800\tlight\r\n"
+                             "\n"
+                             "   \n"
+                             "no tabs here\n"
+                             "b.png\t1280 x 800\tdark\n" // blanks around the x
+                             "c.png\t+800x+600\tLight\tpage:2, sort\textra\n"
+                             "d.png\t70000x600\tdark\n" // width too large
+                             "e.png\t640x480\n"         // no theme field
+                             "f.png\t640480\tdark\n"    // no x
+                             " g.png \t 1x1 \t light \n";
+    const auto jobs = read_snapshot_jobs(text);
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_EQ(jobs[0], (SnapshotJob{"a.png", 1280, 800, true, ""}));
+    EXPECT_EQ(jobs[1], (SnapshotJob{"c.png", 800, 600, false, "page:2, sort"}));
+    EXPECT_EQ(jobs[2], (SnapshotJob{"g.png", 1, 1, true, ""}));
+}
+
+TEST(SnapshotLines, TokensAndDelays) {
+    EXPECT_EQ(snapshot_tokens(" page:2 ,, sort,  ,cards "),
+              (std::vector<std::string>{"page:2", "sort", "cards"}));
+    EXPECT_TRUE(snapshot_tokens("").empty());
+
+    struct Case {
+        const char* state;
+        int ms;
+    };
+    for (const Case& c : {Case{"sort", 1500}, Case{"add", 1500}, Case{"add:192.0.2.1", 15000},
+                          Case{"page:1", 15000}, Case{"page:10", 15000}, Case{"page:abc", 1500}})
+        EXPECT_EQ(snapshot_settle_delay(c.state).count(), c.ms) << c.state;
+
+    EXPECT_EQ(snapshot_page_token("page:3"), 3);
+    EXPECT_EQ(snapshot_page_token("page:-1"), -1);
+    EXPECT_EQ(snapshot_page_token("page:+7"), 7);
+    EXPECT_EQ(snapshot_page_token("page:"), std::nullopt);
+    EXPECT_EQ(snapshot_page_token("page:abc"), std::nullopt);
+    EXPECT_EQ(snapshot_page_token("page:3x"), std::nullopt);
+    EXPECT_EQ(snapshot_page_token("page:99999999999"), std::nullopt);
+}
+
+TEST(TrayLabels, UnderscoresDoubledFirstTabShown) {
+    EXPECT_EQ(tray_menu_label("a_b"), "a__b");
+    EXPECT_EQ(tray_menu_label("Join\tDayZ\tnow"), "Join \u00B7 DayZ\tnow");
+    EXPECT_EQ(tray_menu_label(""), "");
+}
+
+TEST(TrayLabels, CloseToTrayNeedsATray) {
+    set_tray_present(false);
+    set_close_to_tray(true);
+    EXPECT_FALSE(close_to_tray());
+    set_tray_present(true);
+    set_close_to_tray(true);
+    EXPECT_TRUE(close_to_tray());
+    set_close_to_tray(false);
+    set_tray_present(false);
+}
+
+TEST(ModCheckStatus, FirstThreeAndMore) {
+    EXPECT_EQ(first_three_and_more({"a", "b"}), (FirstThree{{"a", "b", ""}, 0}));
+    EXPECT_EQ(first_three_and_more({"1", "2", "3", "4", "5"}), (FirstThree{{"1", "2", "3"}, 2}));
+}
+
+TEST(ModCheckStatus, CountsAndDays) {
+    test::ScopedEnv tz("TZ", "UTC");
+    tzset();
+    // 2026-03-05 10:00 UTC
+    const std::time_t now = 1772704800;
+    const std::int64_t now_ms = static_cast<std::int64_t>(now) * 1000;
+
+    ModCheckOutcome o;
+    o.found = {"a", "b"};
+    o.checked = 5'000'000'000ULL;
+    o.checked_at_ms = now_ms - 3'600'000;
+    auto r = mod_check_status(o, now);
+    EXPECT_EQ(r.installed_count, 2147483647);
+    EXPECT_EQ(r.unlisted, o.found);
+    EXPECT_EQ(r.check_date_text, "5 Mar");
+    EXPECT_EQ(r.check_time_text, "09:00");
+    EXPECT_EQ(r.check_day, 0);
+
+    // 23:59 the day before is "yesterday", though only ten hours ago.
+    o.checked_at_ms = now_ms - 10 * 3'600'000 - 60'000;
+    r = mod_check_status(o, now);
+    EXPECT_EQ(r.check_time_text, "23:59");
+    EXPECT_EQ(r.check_day, 1);
+
+    o.checked_at_ms = now_ms + 86'400'000; // tomorrow
+    EXPECT_EQ(mod_check_status(o, now).check_day, 2);
+
+    o.checked_at_ms = INT64_MAX; // beyond any calendar
+    r = mod_check_status(o, now);
+    EXPECT_EQ(r.check_date_text, "");
+    EXPECT_EQ(r.check_time_text, "");
+    EXPECT_EQ(r.check_day, 2);
+}
+
+TEST(Relaunch, ReplacesTheWaitWithThisProcess) {
+    EXPECT_EQ(relaunch_arguments({"--data", "/d", "--wait-pid", "12", "--light"}, 99),
+              (std::vector<std::string>{"--data", "/d", "--light", "--wait-pid", "99"}));
+    EXPECT_EQ(relaunch_arguments({"--wait-pid"}, 5), (std::vector<std::string>{"--wait-pid", "5"}));
+}
+
+} // namespace
+} // namespace tarnik::app

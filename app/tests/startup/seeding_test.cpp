@@ -1,0 +1,193 @@
+// The demo seeding and the start-up task against real SQLite files.
+
+#include "app/src/list/startup_results.hpp"
+#include "app/src/startup/seeding.hpp"
+#include "app/src/startup/startup_task.hpp"
+#include "app/tests/run_sync.hpp"
+#include "app/tests/test_support.hpp"
+#include "db/src/servers.hpp"
+#include "db/src/servers_edit.hpp"
+#include "db/src/servers_mods.hpp"
+#include "db/src/settings.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+namespace tarnik::app {
+namespace {
+
+using test::run_sync;
+
+db::DatabaseService open_store(const std::filesystem::path& file) {
+    auto opened = run_sync(db::open_database_service(file, 1));
+    EXPECT_TRUE(opened.ok());
+    return std::move(opened).value();
+}
+
+TEST(Seeding, AddressesPortsAndMods) {
+    EXPECT_EQ(seed_server_address(0), "192.0.2.1");
+    EXPECT_EQ(seed_server_address(1), "198.51.100.1");
+    EXPECT_EQ(seed_server_address(5), "203.0.113.2");
+    EXPECT_EQ(seed_server_address(761), "203.0.113.254");
+    EXPECT_EQ(seed_server_address(762), "192.0.2.1");
+    EXPECT_EQ(seed_server_ports(761), (SeedPorts{2302, 2303}));
+    EXPECT_EQ(seed_server_ports(762), (SeedPorts{2402, 2403}));
+    EXPECT_EQ(seed_server_ports(499'871), (SeedPorts{static_cast<std::uint16_t>(2302 + 65500),
+                                                     static_cast<std::uint16_t>(2303 + 65500)}));
+    EXPECT_EQ(seed_server_ports(499'872), (SeedPorts{2302, 2303}));
+    EXPECT_TRUE(seed_mod_list(3, 3).empty());
+    const auto mods = seed_mod_list(1, 3);
+    ASSERT_EQ(mods.size(), 2u);
+    EXPECT_EQ(mods[1], (a2s::OutcomeMod{1559212038, "Mod 2", 7}));
+}
+
+TEST(Seeding, FillsOnlyAnEmptyStore) {
+    test::TempDir dir;
+    auto db = open_store(dir / "client.db");
+    run_sync(seed_demo_servers(db, 763));
+    auto saved = run_sync(db::load_saved_servers(db));
+    ASSERT_TRUE(saved.ok());
+    ASSERT_EQ(saved->size(), 763u);
+    const auto& first = saved->front();
+    EXPECT_EQ(first.address, "192.0.2.1");
+    EXPECT_EQ(first.name, "Raid Raid 0");
+    const auto& last = saved->back();
+    EXPECT_EQ(last.address, "192.0.2.1");
+    EXPECT_EQ(last.game_port, 2402);
+    EXPECT_EQ(last.query_port, 2403);
+    auto mods = run_sync(db::load_server_mod_lists(db));
+    ASSERT_TRUE(mods.ok());
+    for (const auto& list : *mods) // one server in three has 0 to 19 mods
+        EXPECT_EQ(list.mods.size(), static_cast<std::size_t>((list.server_id - first.id) % 20));
+    auto settings = run_sync(db::load_settings(db));
+    ASSERT_TRUE(settings.ok());
+    EXPECT_EQ(settings->app_setting.first_setup_done, true);
+    EXPECT_EQ(settings->app_setting.tour_done, true);
+
+    // A store that holds servers gets nothing more.
+    run_sync(seed_demo_servers(db, 10));
+    EXPECT_EQ(run_sync(db::load_saved_servers(db))->size(), 763u);
+}
+
+TEST(Seeding, ZeroStillMarksTheSetupDone) {
+    test::TempDir dir;
+    auto db = open_store(dir / "client.db");
+    run_sync(seed_demo_servers(db, 0));
+    EXPECT_TRUE(run_sync(db::load_saved_servers(db))->empty());
+    EXPECT_EQ(run_sync(db::load_settings(db))->app_setting.tour_done, true);
+}
+
+TEST(Seeding, PassesMoveTheSilentServer) {
+    std::vector<std::int64_t> ids(120);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] = static_cast<std::int64_t>(i) + 1000;
+    auto [tx, rx] = rt::channel<a2s::RefreshFeed>();
+    rt::CancelToken token;
+    // silent[pass] = positions without an answer
+    std::vector<std::vector<std::size_t>> silent(2);
+    std::vector<std::uint32_t> pings;
+    boost::asio::io_context io;
+    boost::asio::co_spawn(
+        io,
+        seed_task(ids, tx, token,
+                  SeedTiming{std::chrono::milliseconds(1), std::chrono::milliseconds(0)}),
+        boost::asio::detached);
+    { auto dropped = std::move(tx); }
+    auto consume = [&]() -> boost::asio::awaitable<void> {
+        std::size_t pass = 0, position = 0;
+        while (auto e = co_await rx.receive()) {
+            if (std::holds_alternative<a2s::PassStarted>(*e)) {
+                EXPECT_EQ(std::get<a2s::PassStarted>(*e).server_ids, ids);
+                position = 0;
+            } else if (auto* r = std::get_if<a2s::ServerRefreshed>(&*e)) {
+                EXPECT_EQ(r->outcome.server_id, ids[position]);
+                if (!r->outcome.answer) {
+                    EXPECT_EQ(r->outcome.status, a2s::RefreshStatus::NotResponding);
+                    silent[pass].push_back(position);
+                }
+                if (pass == 0)
+                    pings.push_back(*r->outcome.query_ms);
+                ++position;
+            } else if (++pass == 2) {
+                token.cancel();
+            }
+        }
+    };
+    boost::asio::co_spawn(io, consume(), boost::asio::detached);
+    io.run();
+    EXPECT_EQ(silent[0], (std::vector<std::size_t>{0, 50, 100}));
+    EXPECT_EQ(silent[1], (std::vector<std::size_t>{49, 99}));
+    EXPECT_EQ(pings[0], 20u);
+    EXPECT_EQ(pings[1], 27u);
+}
+
+TEST(StartupTask, HelpersOfTheSequence) {
+    db::DataPaths paths{"/d", "/d", "/d", "/d/takeover"};
+    EXPECT_EQ(profile_folders(paths, std::nullopt), (ProfileFolders{"/d/Profiles", std::nullopt}));
+    EXPECT_EQ(profile_folders(paths, db::PreviousDatabase{"/old/tarnik.db"}),
+              (ProfileFolders{"/d/Profiles", "/old/Profiles"}));
+    EXPECT_EQ(profile_folders(paths, db::PreviousDatabase{"/d/x.db"}),
+              (ProfileFolders{"/d/Profiles", std::nullopt}));
+    EXPECT_EQ(profile_folders(paths, db::PreviousDatabase{"/d//x.db"}),
+              (ProfileFolders{"/d/Profiles", std::nullopt}));
+
+    EXPECT_EQ(mod_list_as_text({{123, "Name", std::nullopt}}), "123 Name\n");
+    EXPECT_EQ(mod_list_as_text({}), "");
+
+    EXPECT_EQ(refresh_interval_seconds(10), 30);
+    EXPECT_EQ(refresh_interval_seconds(31), 31);
+    EXPECT_EQ(refresh_interval_seconds(std::nullopt), 30);
+    EXPECT_EQ(refresh_interval_seconds(-5), 30);
+}
+
+std::optional<ListCommand> run_startup(const db::DataPaths& paths,
+                                       std::optional<std::uint64_t> seed = std::nullopt) {
+    auto [tx, rx] = rt::channel<ListCommand>();
+    StartupInputs in;
+    in.seed = seed;
+    in.paths = paths;
+    in.list = tx;
+    run_sync(startup_task(std::move(in)));
+    return rx.try_receive();
+}
+
+TEST(StartupTask, ReadsTheStoreIntoOneRecord) {
+    test::TempDir dir;
+    const db::DataPaths paths{dir / "data", dir / "data", dir / "data", dir / "data/takeover"};
+    auto empty = run_startup(paths);
+    ASSERT_TRUE(empty && std::holds_alternative<cmd::StartupReady>(*empty));
+    const auto& first = *std::get<cmd::StartupReady>(*empty).results;
+    EXPECT_TRUE(first.rows.empty());
+    EXPECT_TRUE(first.groups.empty());
+    EXPECT_FALSE(first.active_account);
+    EXPECT_TRUE(first.services);
+    EXPECT_EQ(first.base_folder, dir / "data");
+    EXPECT_EQ(first.profiles_folders.folder, dir / "data/Profiles");
+
+    auto seeded = run_startup(paths, 7);
+    ASSERT_TRUE(seeded && std::holds_alternative<cmd::StartupReady>(*seeded));
+    const auto& second = *std::get<cmd::StartupReady>(*seeded).results;
+    ASSERT_EQ(second.rows.size(), 7u);
+    EXPECT_EQ(second.rows[0].mod_list_text, "");
+    EXPECT_EQ(second.rows[3].mod_list_text,
+              "1559212036 Mod 0\n1559212037 Mod 1\n1559212038 Mod 2\n");
+    EXPECT_EQ(second.rows[3].mod_count, 3u);
+    EXPECT_FALSE(second.refresher_sender); // no refresh over seeded servers
+}
+
+TEST(StartupTask, FailuresGoToTheWindow) {
+    test::TempDir dir;
+    test::write_file(dir / "file", "not a folder");
+    const db::DataPaths paths{dir / "file/data", dir / "file/data", dir / "file/data",
+                              dir / "file/data/takeover"};
+    auto failed = run_startup(paths);
+    ASSERT_TRUE(failed && std::holds_alternative<cmd::StartupFailed>(*failed));
+    EXPECT_NE(std::get<cmd::StartupFailed>(*failed).text.find("creating the data folder"),
+              std::string::npos)
+        << std::get<cmd::StartupFailed>(*failed).text;
+}
+
+} // namespace
+} // namespace tarnik::app

@@ -1,0 +1,14 @@
+// The window tests need one application object for the whole program.
+
+#include "ui/src/ui_module.hpp"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QGuiApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    tarnik::ui::install_translations();
+    return RUN_ALL_TESTS();
+}

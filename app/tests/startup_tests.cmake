@@ -1,0 +1,17 @@
+# The start-up's tests, included from this folder's CMakeLists.
+
+# Text rules, the seeding and the start-up task against real SQLite files,
+# and the window side on the off-screen platform.
+tarnik_test(tarnik_app_startup_test
+  SOURCES startup/lines_test.cpp startup/seeding_test.cpp startup/window_test.cpp
+          startup/window_main.cpp
+  DEPS tarnik_app_startup)
+
+# tarnik-client as a real process.
+tarnik_test(tarnik_app_client_test
+  SOURCES startup/program_test.cpp startup/client_process.cpp
+  DEPS tarnik_app_core Qt6::Gui SQLite::SQLite3 nlohmann_json::nlohmann_json
+  TIMEOUT 240)
+add_dependencies(tarnik_app_client_test tarnik-client)
+target_compile_definitions(tarnik_app_client_test PRIVATE
+  TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>")

@@ -1,0 +1,46 @@
+import QtQuick
+import Tarnik
+
+// A chip of the type row: one kind of server (or "All"), or the "+2 types"
+// chip that stands for the two folded ones. Drawn as chosen while
+// `selected`; a folded chip takes no width and draws nothing.
+Rectangle {
+    id: root
+
+    property string text: ""
+    property bool selected: false
+    property bool folded: false
+
+    signal clicked
+
+    readonly property bool hovered: area.containsMouse
+
+    implicitWidth: folded ? 0 : label.implicitWidth + 16
+    implicitHeight: 28
+    width: implicitWidth
+    height: 28
+    clip: true
+    visible: !folded
+    radius: 4
+    color: selected ? (WindowTheme.light ? "#DFE1E5" : "#43454A")
+         : hovered ? ThemeColours.hover
+         : "transparent"
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: root.text
+        textFormat: Text.PlainText
+        font.family: "Inter"
+        font.pixelSize: 13
+        font.weight: Font.Normal
+        color: root.selected ? ThemeColours.text : ThemeColours.text_secondary
+    }
+
+    ClickArea {
+        id: area
+        anchors.fill: parent
+        enabled: !root.folded
+        onClicked: root.clicked()
+    }
+}

@@ -1,0 +1,381 @@
+import QtQuick
+import Tarnik
+
+// One saved server as a card of the card view: its answer state, name block,
+// players, ping and in-game time, last play and a state line. The card holds
+// no state: it follows its record, the theme and the interface clock, and
+// reports the pointer's buttons to the card grid. Texts from a server or the
+// user are shown as plain text.
+Rectangle {
+    id: root
+
+    property var server: ({})
+    property bool selected: false
+    property real card_width: width
+
+    signal card_clicked
+    signal card_double_clicked
+    signal card_middle_pressed
+    signal card_right_pressed(real x, real y)
+
+    readonly property alias facts: facts
+    readonly property string subline: Words.words_join_dot(
+        Words.words_join_dot(facts.map, facts.label), facts.version)
+    readonly property real name_max_width: card_width - 44 - (facts.country !== "" ? 26 : 0)
+    readonly property int in_game_minutes: facts.in_game_minutes
+    readonly property int seconds_since_answer: facts.answer_age
+    readonly property bool figures_stale: facts.figures_stale
+    readonly property color figure_colour: figures_stale ? ThemeColours.text_muted
+                                                         : ThemeColours.text
+
+    readonly property string state_line: {
+        const s = facts.state;
+        if (s === 3)
+            return facts.fill(qsTr("Unreadable reply: {}"),
+                              Words.words_reply_problem(facts.reply_problem));
+        if (facts.refreshing)
+            return qsTr("refreshing…");
+        if (s === 2)
+            return facts.answered
+                ? facts.fill(qsTr("last answered {}"), Words.words_ago(seconds_since_answer))
+                : qsTr("never answered");
+        if (facts.has_values)
+            return facts.fill(qsTr("updated {}"), Words.words_ago(facts.update_age));
+        return "";
+    }
+    readonly property color state_line_colour: {
+        const s = facts.state;
+        if (s === 2)
+            return ThemeColours.danger;
+        if (s === 3 || (s === 1 && figures_stale))
+            return ThemeColours.warning;
+        return ThemeColours.text_muted;
+    }
+
+    width: card_width
+    height: 186
+    radius: 4
+    border.width: selected ? 2 : 1
+    border.color: selected ? WindowTheme.accent_fill : ThemeColours.hover
+    color: selected ? WindowTheme.highlight
+         : pointer.containsMouse ? ThemeColours.hover : ThemeColours.surface_header
+
+    ServerFacts {
+        id: facts
+        server: root.server
+    }
+
+    MouseArea {
+        id: pointer
+        objectName: "card_pointer"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.LeftButton)
+                root.card_clicked();
+        }
+        onDoubleClicked: (mouse) => {
+            if (mouse.button === Qt.LeftButton)
+                root.card_double_clicked();
+        }
+        onPressed: (mouse) => {
+            if (mouse.button === Qt.RightButton)
+                root.card_right_pressed(mouse.x, mouse.y);
+            else if (mouse.button === Qt.MiddleButton)
+                root.card_middle_pressed();
+        }
+    }
+
+    Column {
+        id: content
+        x: 12
+        y: 12
+        width: root.card_width - 24
+        spacing: 8
+
+        // 1. The answer state, and the WIPE tag at the end.
+        Item {
+            width: content.width
+            height: Math.max(state_word.implicitHeight, facts.wiped_recently ? 18 : 0)
+
+            StateDot {
+                y: (parent.height - 8) / 2
+                width: 8
+                height: 8
+                state: facts.state
+            }
+            Text {
+                id: state_word
+                objectName: "card_state_word"
+                x: 14
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, content.width - 14
+                                - (wipe.active ? wipe.width + 6 : 0))
+                elide: Text.ElideRight
+                text: Words.words_server_state(facts.words_record, true)
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                font.weight: Font.Normal
+                color: facts.state_colour
+            }
+            Loader {
+                id: wipe
+                objectName: "card_wipe_tag"
+                active: facts.wiped_recently
+                visible: active
+                x: content.width - width
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: WipeTag {}
+            }
+        }
+
+        // 2. The name line and the subline.
+        Column {
+            width: content.width
+            spacing: 2
+
+            Row {
+                id: name_line
+                spacing: 6
+                height: name_text.implicitHeight
+
+                Loader {
+                    objectName: "card_country_tag"
+                    active: facts.country !== ""
+                    visible: active
+                    y: (name_line.height - (facts.flag_index >= 0 ? 15 : 14)) / 2
+                    sourceComponent: CountryTag {
+                        code: facts.country
+                        flag_index: facts.flag_index
+                    }
+                }
+                Text {
+                    id: name_text
+                    objectName: "card_name"
+                    width: Math.max(0, Math.min(implicitWidth, root.name_max_width))
+                    elide: Text.ElideRight
+                    text: facts.name
+                    textFormat: Text.PlainText
+                    font.family: "Inter"
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: ThemeColours.text
+                }
+                Loader {
+                    objectName: "card_lock_icon"
+                    active: facts.marked
+                    visible: active
+                    y: (name_line.height - 13) / 2
+                    sourceComponent: Icon {
+                        name: "lock"
+                        size: 13
+                        color: ThemeColours.text_muted
+                    }
+                }
+            }
+            Row {
+                id: sub_line
+                height: Math.max(subline_text.implicitHeight, facts.kind_code > 0 ? 18 : 0)
+
+                Loader {
+                    id: kind_loader
+                    objectName: "card_kind_tag"
+                    active: facts.kind_code > 0
+                    visible: active
+                    y: (sub_line.height - 18) / 2
+                    sourceComponent: ServerKindTag {
+                        kind: facts.kind_code
+                    }
+                }
+                Text {
+                    id: subline_text
+                    objectName: "card_subline"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(implicitWidth, content.width
+                                                - (kind_loader.active ? kind_loader.width : 0)))
+                    elide: Text.ElideRight
+                    text: facts.kind_code > 0 && root.subline !== "" ? " · " + root.subline
+                                                                 : root.subline
+                    textFormat: Text.PlainText
+                    font.family: "Inter"
+                    font.pixelSize: 12
+                    color: ThemeColours.text_muted
+                }
+            }
+        }
+
+        // 3. The divider.
+        Rectangle {
+            width: content.width
+            height: 1
+            color: ThemeColours.hover
+        }
+
+        // 4. Players, ping and in-game time, a third of the row each.
+        Item {
+            id: figures
+            readonly property real column_width: (content.width - 16) / 3
+            width: content.width
+            height: players_column.implicitHeight
+
+            Column {
+                id: players_column
+                width: figures.column_width
+                spacing: 2
+
+                Text {
+                    text: qsTr("Players")
+                    textFormat: Text.PlainText
+                    font.family: "Inter"
+                    font.pixelSize: 12
+                    color: ThemeColours.text_secondary
+                }
+                Row {
+                    spacing: 4
+                    Text {
+                        id: players_text
+                        objectName: "card_players"
+                        text: facts.players_text
+                        textFormat: Text.PlainText
+                        font.family: "JetBrains Mono"
+                        font.pixelSize: 13
+                        color: root.figure_colour
+                    }
+                    Loader {
+                        objectName: "card_queue"
+                        active: facts.queue > 0
+                        visible: active
+                        height: players_text.height
+                        sourceComponent: Text {
+                            height: players_text.height
+                            verticalAlignment: Text.AlignVCenter
+                            text: facts.queue_text
+                            textFormat: Text.PlainText
+                            font.family: "Inter"
+                            font.pixelSize: 12
+                            color: ThemeColours.text_secondary
+                        }
+                    }
+                }
+            }
+            Column {
+                x: figures.column_width + 8
+                width: figures.column_width
+                spacing: 2
+
+                Text {
+                    text: qsTr("Ping")
+                    textFormat: Text.PlainText
+                    font.family: "Inter"
+                    font.pixelSize: 12
+                    color: ThemeColours.text_secondary
+                }
+                Row {
+                    spacing: 4
+                    height: players_text.height
+                    Loader {
+                        objectName: "card_ping"
+                        active: facts.ping >= 0
+                        visible: active
+                        sourceComponent: Text {
+                            text: facts.ping + " " + qsTr("ms")
+                            textFormat: Text.PlainText
+                            font.family: "JetBrains Mono"
+                            font.pixelSize: 13
+                            color: root.figure_colour
+                        }
+                    }
+                    Text {
+                        objectName: "card_ping_quality"
+                        height: players_text.height
+                        verticalAlignment: Text.AlignVCenter
+                        text: facts.ping < 0 ? qsTr("no ping")
+                                                : Words.words_ping_quality(facts.ping)
+                        textFormat: Text.PlainText
+                        font.family: "Inter"
+                        font.pixelSize: 11
+                        color: ThemeColours.text_muted
+                    }
+                }
+            }
+            Column {
+                x: 2 * (figures.column_width + 8)
+                width: figures.column_width
+                spacing: 2
+
+                Text {
+                    text: qsTr("In-game")
+                    textFormat: Text.PlainText
+                    font.family: "Inter"
+                    font.pixelSize: 12
+                    color: ThemeColours.text_secondary
+                }
+                Row {
+                    spacing: 5
+                    height: players_text.height
+                    Loader {
+                        objectName: "card_day_night_icon"
+                        active: root.in_game_minutes >= 0
+                        visible: active
+                        y: (players_text.height - 13) / 2
+                        sourceComponent: Icon {
+                            name: facts.in_game_day ? "sun" : "moon"
+                            size: 13
+                            color: root.figure_colour
+                        }
+                    }
+                    Text {
+                        objectName: "card_in_game_time"
+                        text: root.in_game_minutes < 0 ? "—" : facts.clock_text
+                        textFormat: Text.PlainText
+                        font.family: "JetBrains Mono"
+                        font.pixelSize: 13
+                        color: root.figure_colour
+                    }
+                }
+            }
+        }
+
+        // 5. The last play.
+        Row {
+            spacing: 12
+            Text {
+                text: qsTr("Played")
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: ThemeColours.text_muted
+            }
+            Text {
+                objectName: "card_played_day"
+                text: Words.words_relative_day(facts.days_since_played)
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: ThemeColours.text_secondary
+            }
+            Text {
+                objectName: "card_hours_played"
+                text: Words.words_hours_played(facts.hours_played)
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: ThemeColours.text_muted
+            }
+        }
+
+        // 6. The state line.
+        Text {
+            objectName: "card_state_line"
+            width: content.width
+            elide: Text.ElideRight
+            text: root.state_line
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.pixelSize: 12
+            color: root.state_line_colour
+        }
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import Tarnik
+
+// Where a server is: its flag in a thin frame when the flag table has one
+// (`flag_index` not negative), otherwise its two-letter code in an outlined
+// pill. Parents centre it by its height, 15 px with a flag and 14 without.
+Item {
+    id: root
+
+    property string code: ""
+    property int flag_index: -1
+
+    readonly property bool flagged: flag_index >= 0
+
+    implicitWidth: flagged ? 20 : pill_text.implicitWidth + 6
+    implicitHeight: flagged ? 15 : 14
+    width: implicitWidth
+    height: implicitHeight
+
+    Loader {
+        objectName: "country_flag"
+        active: root.flagged
+        visible: active
+        sourceComponent: Item {
+            width: 20
+            height: 15
+
+            FlagPicture {
+                width: 20
+                height: 15
+                index: root.flag_index
+            }
+            Rectangle {
+                width: 20
+                height: 15
+                color: "transparent"
+                radius: 1
+                border.width: 1
+                border.color: ThemeColours.hover
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "country_pill"
+        visible: !root.flagged
+        width: pill_text.implicitWidth + 6
+        height: 14
+        color: "transparent"
+        radius: 4
+        border.width: 1
+        border.color: ThemeColours.hover
+
+        Text {
+            id: pill_text
+            objectName: "country_code"
+            x: 3
+            y: (14 - height) / 2
+            text: root.code
+            textFormat: Text.PlainText
+            font.family: "JetBrains Mono"
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+            color: ThemeColours.text_secondary
+        }
+    }
+}

@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import Tarnik
+
+// The saved-server table: the band of column heads over a scrolling list
+// with one TableRow per record of `rows`, in display order. The table never
+// changes the list: a click on a head asks for a sort order, and every row
+// gesture is reported with the row's index in `rows` for the window to pass
+// on. The scroll position is shared with the window both ways: `scroll_y`
+// (0 at the top, negative when scrolled down) scrolls the list when the
+// window writes it, and `scroll_moved` reports where the user scrolled.
+Item {
+    id: root
+
+    // The model of ServerRowView records: a list model whose roles are the
+    // record's fields, or a list of plain objects.
+    property var rows: []
+    property int sort_key: 1
+    property bool sort_descending: false
+    property real list_width: width
+    property real list_height: height
+    property real scroll_y: 0
+    property int selected_index: -1
+    // The open popup of the Servers page (5 is the row menu) and its row.
+    property int open_menu: 0
+    property int menu_row: -1
+
+    signal sort_by(int key)
+    signal row_clicked(int row)
+    signal row_double_clicked(int row)
+    signal row_middle_clicked(int row)
+    // A row of the custom order was dragged to `to`, bounded to the rows.
+    signal move_requested(int from, int to)
+    // The row menu was asked for at (x, y) in window coordinates.
+    signal menu_requested(int row, real x, real y)
+    signal scroll_moved(real y)
+
+    readonly property alias list: list
+    readonly property real content_width: Math.max(50, list_width)
+
+    // Where a row dragged by `dy` px lands: whole rows, halves rounded away
+    // from zero, kept within the list.
+    function reorder_target(from, dy) {
+        const rows = dy / TableLayout.row_height;
+        const steps = Math.sign(rows) * Math.floor(Math.abs(rows) + 0.5);
+        const last = Math.max(0, list.count - 1);
+        if (!isFinite(steps))
+            return from;
+        return Math.max(0, Math.min(last, from + steps));
+    }
+
+    // The record of a delegate: a list model's row gives its roles, a list
+    // of plain objects gives the object.
+    function record_of(model_data) {
+        const d = model_data.modelData;
+        return (d !== undefined && d !== null && typeof d === "object") ? d : model_data;
+    }
+
+    width: list_width
+    height: list_height
+
+    // The column geometry follows the window: the drag grip column is there
+    // exactly while the list is in the custom order, and the optional
+    // columns by the window's width as the window publishes it.
+    Binding {
+        target: TableLayout
+        property: "grip_column"
+        value: root.sort_key === 0
+    }
+    Binding {
+        target: TableLayout
+        property: "table_width"
+        value: DesktopBridge.list_width
+    }
+    Binding {
+        target: TableLayout
+        property: "row_height"
+        value: DesktopBridge.row_height > 0 ? DesktopBridge.row_height : 40
+    }
+    Binding {
+        target: TableLayout
+        property: "show_wide_columns"
+        value: DesktopBridge.wide_1100
+    }
+    Binding {
+        target: TableLayout
+        property: "show_reboot_column"
+        value: DesktopBridge.wide_1300
+    }
+    Binding {
+        target: TableLayout
+        property: "show_query_column"
+        value: DesktopBridge.wide_1500
+    }
+
+    TableHead {
+        id: head
+        objectName: "table_head"
+        y: 0
+        width: root.list_width
+        line_width: root.list_width
+        sort_key: root.sort_key
+        descending: root.sort_descending
+        onSort_by: (key) => root.sort_by(key)
+    }
+
+    ListView {
+        id: list
+        objectName: "table_rows"
+        y: 28
+        width: root.list_width
+        height: Math.max(50, root.list_height - 28)
+        contentWidth: root.content_width
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        model: root.rows
+
+        ScrollBar.vertical: ScrollBar {}
+
+        onContentYChanged: {
+            const y = -(contentY - originY);
+            if (y !== root.scroll_y)
+                root.scroll_moved(y);
+        }
+
+        delegate: TableRow {
+            id: row
+
+            required property int index
+            required property var model
+
+            server: root.record_of(model)
+            selected: index === root.selected_index
+            menu_open: root.open_menu === 5 && root.menu_row === index
+            row_width: root.content_width
+
+            onClicked: root.row_clicked(index)
+            onDouble_clicked: root.row_double_clicked(index)
+            onMiddle_clicked: root.row_middle_clicked(index)
+            onDragged: (dy) => root.move_requested(index, root.reorder_target(index, dy))
+            onMenu_requested: (x, y) => {
+                const at = row.mapToItem(null, x, y);
+                root.menu_requested(index, at.x, at.y);
+            }
+        }
+    }
+
+    function apply_scroll() {
+        const wanted = list.originY - root.scroll_y;
+        if (list.contentY !== wanted)
+            list.contentY = wanted;
+    }
+
+    onScroll_yChanged: apply_scroll()
+    Component.onCompleted: apply_scroll()
+}

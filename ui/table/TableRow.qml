@@ -1,0 +1,456 @@
+import QtQuick
+import Tarnik
+
+// One saved server as a row of the table: the background, the Status,
+// Server, Players and Ping cells, the optional Map, Query, In-game, Played
+// and Next reboot cells, and the drag grip of the custom order. The row only
+// displays and reports the user's pointer gestures; it never changes
+// `selected` or `menu_open` itself. Texts from a server or the user are
+// shown as plain text.
+Item {
+    id: root
+
+    property var server: ({})
+    property bool selected: false
+    property bool menu_open: false
+    property real row_width: width
+
+    signal clicked
+    signal double_clicked
+    signal dragged(real dy)
+    signal middle_clicked
+    signal menu_requested(real x, real y)
+
+    readonly property alias facts: facts
+    readonly property real row_height: TableLayout.row_height
+
+    readonly property int answer_age: facts.answer_age
+    readonly property bool figures_stale: facts.figures_stale
+    readonly property color figure_colour: figures_stale ? ThemeColours.text_muted
+                                                         : ThemeColours.text_secondary
+    readonly property color players_colour: figures_stale ? ThemeColours.text_muted
+                                                          : ThemeColours.text
+    readonly property int in_game_minutes: facts.in_game_minutes
+    readonly property int reboot_in_seconds: facts.reboot_in_seconds
+
+    // The second line of the Status cell.
+    readonly property string status_note: {
+        const s = facts.state;
+        if (s === 2) {
+            if (!facts.answered)
+                return "";
+            return answer_age <= 3599
+                ? facts.fill(qsTr("last answered {}"), Words.words_ago(answer_age))
+                : facts.fill(qsTr("for {}"), Words.words_day_count(answer_age));
+        }
+        if (s === 3)
+            return Words.words_reply_problem(facts.reply_problem);
+        if (facts.refreshing)
+            return qsTr("refreshing…");
+        if (facts.has_values && (s === 0 || figures_stale))
+            return facts.fill(qsTr("updated {}"), Words.words_ago(facts.update_age));
+        return "";
+    }
+    readonly property color status_note_colour: {
+        const s = facts.state;
+        if (s === 2 && answer_age > 3599)
+            return ThemeColours.danger;
+        if (s === 3)
+            return ThemeColours.warning;
+        if (s === 0 || facts.refreshing)
+            return ThemeColours.text_muted;
+        return ThemeColours.warning;
+    }
+
+    // What the hidden Map, In-game and Played columns would say, moved into
+    // the subline of a narrow table.
+    readonly property string narrow_extras: {
+        if (TableLayout.show_wide_columns)
+            return "";
+        const clock = in_game_minutes < 0 ? ""
+            : facts.clock_text + " " + (facts.in_game_day ? qsTr("day") : qsTr("night"));
+        let played = Words.words_relative_day(facts.days_since_played);
+        if (facts.hours_played > 0)
+            played += ", " + Words.words_tenths(facts.hours_played) + " h";
+        return Words.words_join_dot(Words.words_join_dot(facts.map, clock), played);
+    }
+    readonly property string subline: Words.words_join_dot(
+        Words.words_join_dot(Words.words_join_dot(facts.label, narrow_extras), facts.version),
+        facts.dlc_names)
+    readonly property real name_max_width: TableLayout.server_width - 16
+                                           - (facts.country !== "" ? 26 : 0)
+                                           - (facts.marked ? 19 : 0)
+                                           - (facts.wiped_recently ? 44 : 0)
+
+    // Left edges of the columns, the same chain as the column heads.
+    readonly property real status_x: TableLayout.grip_width
+    readonly property real server_x: status_x + 140
+    readonly property real map_x: server_x + TableLayout.server_width
+    readonly property real players_x: map_x + (TableLayout.show_wide_columns ? 96 : 0)
+    readonly property real ping_x: players_x + 104
+    readonly property real query_x: players_x + 194
+    readonly property real in_game_x: query_x + (TableLayout.show_query_column ? 66 : 0)
+    readonly property real played_x: in_game_x + (TableLayout.show_wide_columns ? 90 : 0)
+    readonly property real reboot_x: played_x + (TableLayout.show_wide_columns ? 112 : 0)
+
+    width: row_width
+    height: row_height
+
+    ServerFacts {
+        id: facts
+        server: root.server
+    }
+
+    Rectangle {
+        objectName: "row_background"
+        width: root.row_width
+        height: root.row_height
+        color: root.selected ? WindowTheme.highlight
+             : (root.menu_open || pointer.containsMouse) ? ThemeColours.hover : "transparent"
+    }
+
+    MouseArea {
+        id: pointer
+        objectName: "row_pointer"
+        width: root.row_width
+        height: root.row_height
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.LeftButton)
+                root.clicked();
+        }
+        onDoubleClicked: (mouse) => {
+            if (mouse.button === Qt.LeftButton)
+                root.double_clicked();
+        }
+        onPressed: (mouse) => {
+            if (mouse.button === Qt.RightButton)
+                root.menu_requested(mouse.x, mouse.y);
+            else if (mouse.button === Qt.MiddleButton)
+                root.middle_clicked();
+        }
+    }
+
+    // Status: the answer-state mark and word, and the note under them.
+    Column {
+        objectName: "status_cell"
+        x: root.status_x + 8
+        width: 124
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+
+        Row {
+            spacing: 6
+            height: state_word.implicitHeight
+
+            StateDot {
+                y: (parent.height - 8) / 2
+                width: 8
+                height: 8
+                state: facts.state
+            }
+            Text {
+                id: state_word
+                objectName: "state_word"
+                width: Math.min(implicitWidth, 110)
+                elide: Text.ElideRight
+                text: Words.words_server_state(facts.words_record, false)
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                font.weight: Font.Normal
+                color: facts.state_colour
+            }
+        }
+        Loader {
+            objectName: "status_note"
+            active: root.status_note !== ""
+            visible: active
+            width: 124
+            sourceComponent: Text {
+                width: 124
+                elide: Text.ElideRight
+                text: root.status_note
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: root.status_note_colour
+            }
+        }
+    }
+
+    // Server: the name line with its marks, and the kind tag with the subline.
+    Item {
+        objectName: "server_cell"
+        x: root.server_x
+        width: TableLayout.server_width
+        height: root.row_height
+        clip: true
+
+        Column {
+            x: 8
+            width: parent.width - 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+
+            Row {
+                id: name_line
+                spacing: 6
+                height: name_text.implicitHeight
+
+                Loader {
+                    objectName: "country_tag"
+                    active: facts.country !== ""
+                    visible: active
+                    y: (name_line.height - (facts.flag_index >= 0 ? 15 : 14)) / 2
+                    sourceComponent: CountryTag {
+                        code: facts.country
+                        flag_index: facts.flag_index
+                    }
+                }
+                Text {
+                    id: name_text
+                    objectName: "server_name"
+                    width: Math.max(0, Math.min(implicitWidth, root.name_max_width))
+                    elide: Text.ElideRight
+                    text: facts.name
+                    textFormat: Text.PlainText
+                    font.family: "Inter"
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: ThemeColours.text
+                }
+                Loader {
+                    objectName: "lock_icon"
+                    active: facts.marked
+                    visible: active
+                    y: (name_line.height - 13) / 2
+                    sourceComponent: Icon {
+                        name: "lock"
+                        size: 13
+                        color: ThemeColours.text_muted
+                    }
+                }
+                Loader {
+                    objectName: "wipe_tag"
+                    active: facts.wiped_recently
+                    visible: active
+                    y: (name_line.height - 18) / 2
+                    sourceComponent: WipeTag {}
+                }
+            }
+
+            Row {
+                id: sub_line
+                height: Math.max(subline_text.implicitHeight, facts.kind_code > 0 ? 18 : 0)
+
+                Loader {
+                    id: kind_loader
+                    objectName: "kind_tag"
+                    active: facts.kind_code > 0
+                    visible: active
+                    y: (sub_line.height - 18) / 2
+                    sourceComponent: ServerKindTag {
+                        kind: facts.kind_code
+                    }
+                }
+                Text {
+                    id: subline_text
+                    objectName: "subline"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(implicitWidth, TableLayout.server_width - 16
+                                                - (kind_loader.active ? kind_loader.width : 0)))
+                    elide: Text.ElideRight
+                    text: facts.kind_code > 0 && root.subline !== "" ? " · " + root.subline
+                                                                 : root.subline
+                    textFormat: Text.PlainText
+                    font.family: "Inter"
+                    font.pixelSize: 12
+                    color: ThemeColours.text_muted
+                }
+            }
+        }
+    }
+
+    Loader {
+        objectName: "map_cell"
+        active: TableLayout.show_wide_columns
+        x: root.map_x
+        sourceComponent: TableCell {
+            width: 96
+            height: root.row_height
+            text: facts.map
+            colour: root.figure_colour
+        }
+    }
+
+    TableCell {
+        objectName: "players_cell"
+        x: root.players_x
+        width: 104
+        height: root.row_height
+        align_end: true
+        monospace: true
+        text: facts.players_text
+        colour: root.players_colour
+        hint: facts.queue_text
+        hint_colour: ThemeColours.text_secondary
+    }
+
+    // Ping: the milliseconds and the quality word, at the end of the cell.
+    Item {
+        objectName: "ping_cell"
+        x: root.ping_x
+        width: 90
+        height: root.row_height
+        clip: true
+
+        Row {
+            x: parent.width - 8 - width
+            height: parent.height
+            spacing: 4
+
+            Loader {
+                objectName: "ping_ms"
+                active: facts.ping >= 0
+                visible: active
+                height: parent.height
+                sourceComponent: Text {
+                    height: root.row_height
+                    verticalAlignment: Text.AlignVCenter
+                    text: facts.ping + " " + qsTr("ms")
+                    textFormat: Text.PlainText
+                    font.family: "JetBrains Mono"
+                    font.pixelSize: 13
+                    color: root.figure_colour
+                }
+            }
+            Text {
+                objectName: "ping_quality"
+                height: parent.height
+                verticalAlignment: Text.AlignVCenter
+                text: facts.ping < 0 ? qsTr("no ping") : Words.words_ping_quality(facts.ping)
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 11
+                color: ThemeColours.text_muted
+            }
+        }
+    }
+
+    Loader {
+        objectName: "query_cell"
+        active: TableLayout.show_query_column
+        x: root.query_x
+        sourceComponent: TableCell {
+            width: 66
+            height: root.row_height
+            align_end: true
+            colour: root.figure_colour
+            monospace: facts.query_ms >= 0
+            text: facts.query_ms >= 0 && facts.state === 1 ? String(facts.query_ms) : "—"
+        }
+    }
+
+    // In-game: the sun or moon and the server's time now.
+    Loader {
+        objectName: "in_game_cell"
+        active: TableLayout.show_wide_columns
+        x: root.in_game_x
+        sourceComponent: Item {
+            width: 90
+            height: root.row_height
+
+            Loader {
+                objectName: "in_game_content"
+                active: root.in_game_minutes >= 0
+                x: 8
+                sourceComponent: Row {
+                    height: root.row_height
+                    spacing: 5
+
+                    Icon {
+                        objectName: "day_night_icon"
+                        y: (root.row_height - 13) / 2
+                        name: facts.in_game_day ? "sun" : "moon"
+                        size: 13
+                        color: root.figure_colour
+                    }
+                    Text {
+                        objectName: "in_game_time"
+                        height: root.row_height
+                        verticalAlignment: Text.AlignVCenter
+                        text: facts.clock_text
+                        textFormat: Text.PlainText
+                        font.family: "JetBrains Mono"
+                        font.pixelSize: 13
+                        color: root.figure_colour
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        objectName: "played_cell"
+        active: TableLayout.show_wide_columns
+        x: root.played_x
+        sourceComponent: TableCell {
+            width: 112
+            height: root.row_height
+            text: Words.words_relative_day(facts.days_since_played)
+            hint: Words.words_hours_played(facts.hours_played)
+        }
+    }
+
+    Loader {
+        objectName: "reboot_cell"
+        active: TableLayout.show_reboot_column
+        x: root.reboot_x
+        sourceComponent: TableCell {
+            width: 120
+            height: root.row_height
+            text: root.reboot_in_seconds < 0 ? qsTr("No schedule set")
+                                             : Words.words_hours_minutes(root.reboot_in_seconds)
+        }
+    }
+
+    Rectangle {
+        objectName: "row_line"
+        y: root.row_height - 1
+        width: root.row_width
+        height: 1
+        color: ThemeColours.hover
+    }
+
+    // The drag grip of the custom order: its icon and the area that reports
+    // how far it was dragged when the left button is released.
+    Loader {
+        objectName: "grip"
+        active: TableLayout.grip_column
+        sourceComponent: Item {
+            width: 26
+            height: root.row_height
+
+            Icon {
+                x: (26 - width) / 2
+                y: (root.row_height - height) / 2
+                name: "grip"
+                size: 14
+                color: ThemeColours.text_muted
+            }
+            MouseArea {
+                objectName: "grip_area"
+                property real press_y: 0
+                width: 26
+                height: root.row_height
+                acceptedButtons: Qt.LeftButton
+                preventStealing: true
+                cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                onPressed: (mouse) => press_y = mouse.y
+                onReleased: (mouse) => root.dragged(mouse.y - press_y)
+            }
+        }
+    }
+}

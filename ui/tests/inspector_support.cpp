@@ -1,0 +1,111 @@
+#include "inspector_support.hpp"
+
+#include "shell_support.hpp"
+
+#include <QtQuickTest/quicktest.h>
+#include <gtest/gtest.h>
+
+QVariantMap answering_server() {
+    return {{QStringLiteral("server_id"), 7},
+            {QStringLiteral("name"), QStringLiteral("Ranger's Rest")},
+            {QStringLiteral("address"), QStringLiteral("203.0.113.24:2302")},
+            {QStringLiteral("map"), QStringLiteral("Chernarus")},
+            {QStringLiteral("kind_code"), 1},
+            {QStringLiteral("state"), 1},
+            {QStringLiteral("reply_problem"), 0},
+            {QStringLiteral("answered"), true},
+            {QStringLiteral("has_values"), true},
+            {QStringLiteral("refreshing"), false},
+            {QStringLiteral("last_answer"), 100000 - 60},
+            {QStringLiteral("last_refresh"), 100000 - 60},
+            {QStringLiteral("reading_time"), 100000 - 60},
+            {QStringLiteral("players"), 42},
+            {QStringLiteral("max_players"), 60},
+            {QStringLiteral("queue"), 0},
+            {QStringLiteral("ping"), 38},
+            {QStringLiteral("query_ms"), 61},
+            {QStringLiteral("game_minute_at_reading"), -1},
+            {QStringLiteral("time_acceleration"), 1.0},
+            {QStringLiteral("night_acceleration"), 1.0},
+            {QStringLiteral("next_reboot"), -1},
+            {QStringLiteral("reboot_interval"), 0},
+            {QStringLiteral("mods"), 12},
+            {QStringLiteral("notes"), QString()}};
+}
+
+QVariantMap launch_record(int server_id, int phase, int outcome, int wait_seconds,
+                          const QString& detail) {
+    return {
+        {QStringLiteral("server_id"), server_id}, {QStringLiteral("phase"), phase},
+        {QStringLiteral("outcome"), outcome},     {QStringLiteral("wait_seconds"), wait_seconds},
+        {QStringLiteral("detail"), detail},       {QStringLiteral("downloaded"), 0},
+        {QStringLiteral("mods_total"), 0},        {QStringLiteral("percent"), 0}};
+}
+
+InspectorPanel::InspectorPanel(int panel_height) : engine_(make_engine()) {
+    window_ = std::make_unique<TestWindow>(
+        *engine_,
+        QStringLiteral("Inspector { objectName: \"inspector\"; panel_width: 340; "
+                       "panel_height: %1 }")
+            .arg(panel_height),
+        400, panel_height);
+    panel_ = window_->find("inspector");
+    // Steam running and no crash unless a test says otherwise.
+    global("App")->setProperty("steam_state", 2);
+    set_clock(100000);
+    show_server();
+}
+
+void InspectorPanel::set(const char* property, const QVariant& value) {
+    EXPECT_TRUE(panel_->setProperty(property, value)) << property;
+    lay_out();
+}
+
+void InspectorPanel::lay_out() {
+    settle();
+    // Layouts place their children on the next polish, before a frame.
+    window()->contentItem()->update();
+    EXPECT_TRUE(QQuickTest::qWaitForPolish(window()));
+}
+
+void InspectorPanel::show_server(const QVariantMap& changes) {
+    QVariantMap server = answering_server();
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        server.insert(it.key(), it.value());
+    set("server", server);
+}
+
+void InspectorPanel::set_clock(int seconds) {
+    QObject* clock = global("ListViewBridge");
+    clock->setProperty("clock", seconds);
+    clock->setProperty("now", seconds);
+    lay_out();
+}
+
+QQuickItem* InspectorPanel::item(const char* name) const {
+    return find_item(window(), name);
+}
+
+bool InspectorPanel::shown(const char* name) const {
+    return made(name) != nullptr;
+}
+
+QQuickItem* InspectorPanel::made(const char* name) const {
+    QQuickItem* loader = item(name);
+    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+}
+
+QString InspectorPanel::text(const char* name) const {
+    QQuickItem* found = item(name);
+    return found ? found->property("text").toString() : QString();
+}
+
+void InspectorPanel::click(const char* name) {
+    if (QQuickItem* found = item(name))
+        ::click(window(), found);
+}
+
+void InspectorPanel::hover(const char* name) {
+    if (QQuickItem* found = item(name))
+        ::hover(window(), found);
+}

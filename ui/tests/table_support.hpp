@@ -1,0 +1,33 @@
+#pragma once
+// Reading and driving the table's components in a test window.
+
+#include "qml_support.hpp"
+
+#include <QColor>
+#include <QPoint>
+#include <QQuickItem>
+#include <QString>
+
+// What a test reads when a part does not exist.
+inline const QString absent = QStringLiteral("<absent>");
+
+// The descendant of `root` named `name` ("a/b": b inside a); for a Loader,
+// the item it made, or null while it is inactive.
+QObject* part(QObject* root, const char* name);
+// The `text` of that part, or `absent`.
+QString text_of(QObject* root, const char* name);
+// The colour of that part: its `color`, else its `colour`.
+QColor colour_of(QObject* root, const char* name);
+
+// Sets a global's property: the interface clock, the layout flags, ...
+void set_global(TestWindow& window, const char* global, const char* property,
+                const QVariant& value);
+// Publishes the window width's column flags and the list width the way the
+// window does.
+void set_layout(TestWindow& window, int window_width, double list_width);
+
+// The delegate of row `index` of a ListView, or null.
+QQuickItem* row_item(QObject* list, int index);
+// A point of `item` in window coordinates.
+QPoint window_point(QQuickItem* item, double x, double y);
+void settle_events();

@@ -1,0 +1,171 @@
+// The small widgets that the table, the cards and other screens share: the
+// chip button's size and look, the country tag, the notice box's tones and
+// the rail's Steam caption.
+
+#include "table_support.hpp"
+
+#include "ui/table/flag_picture.hpp"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage red_flag(int) {
+    QImage image(64, 48, QImage::Format_RGBA8888);
+    image.fill(QColor("#DD0000"));
+    return image;
+}
+
+TEST(ChipButton, SizeLookAndClicks) {
+    auto engine = make_engine();
+    TestWindow window(*engine, R"(
+        ChipButton { objectName: "chip"; x: 10; y: 10; icon: "filter"; tight: true; tip: "Filters" })");
+    QObject* chip = window.find("chip");
+    struct Look {
+        const char* icon;
+        const char* label;
+        const char* trailing;
+        bool tight;
+        double width;
+    };
+    const Look looks[] = {
+        {"filter", "", "", true, 16 + 2 * 7},   // icon only, tight
+        {"filter", "", "", false, 16 + 2 * 10}, // icon only
+        {"", "", "close", false, 12 + 2 * 10},  // a trailing close icon is 12 px
+        {"", "", "down", true, 11 + 2 * 7},     // any other trailing icon 11 px
+    };
+    for (const Look& l : looks) {
+        chip->setProperty("icon", QString::fromLatin1(l.icon));
+        chip->setProperty("label", QString::fromLatin1(l.label));
+        chip->setProperty("trailing_icon", QString::fromLatin1(l.trailing));
+        chip->setProperty("tight", l.tight);
+        settle_events();
+        EXPECT_DOUBLE_EQ(chip->property("width").toDouble(), l.width)
+            << l.icon << "/" << l.trailing << (l.tight ? " tight" : "");
+    }
+    // A label widens it by its text and a spacing; `tight` no longer narrows.
+    chip->setProperty("icon", QStringLiteral("filter"));
+    chip->setProperty("trailing_icon", QString());
+    chip->setProperty("label", QStringLiteral("Filter"));
+    settle_events();
+    const double label_width = part(chip, "chip_label")->property("implicitWidth").toDouble();
+    EXPECT_DOUBLE_EQ(chip->property("width").toDouble(), 10 + 16 + 6 + label_width + 10);
+
+    // Outlined shows its border only while neither on nor active.
+    const QColor selection("#273648");
+    chip->setProperty("outlined", true);
+    settle_events();
+    EXPECT_EQ(chip->property("border").value<QObject*>()->property("width").toDouble(), 1);
+    chip->setProperty("on", true);
+    settle_events();
+    EXPECT_EQ(chip->property("border").value<QObject*>()->property("width").toDouble(), 0);
+    EXPECT_EQ(chip->property("color").value<QColor>(), selection);
+    // Hovering a lit chip keeps its fill; the tip shows.
+    auto* item = qobject_cast<QQuickItem*>(chip);
+    QTest::mouseMove(window.window(), window_point(item, 5, 14));
+    settle_events();
+    EXPECT_EQ(chip->property("color").value<QColor>(), selection);
+    EXPECT_EQ(window.window()->property("tooltip_text").toString(), "Filters");
+    chip->setProperty("on", false);
+    settle_events();
+    EXPECT_EQ(chip->property("color").value<QColor>(), QColor("#393B40"));
+
+    QSignalSpy clicked(chip, SIGNAL(clicked()));
+    QTest::mouseClick(window.window(), Qt::LeftButton, {}, window_point(item, 5, 14));
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(CountryTag, FlagOrCodePill) {
+    tarnik::ui::set_flag_image_lookup(&red_flag);
+    auto engine = make_engine();
+    TestWindow window(*engine, R"(CountryTag { objectName: "tag"; x: 10; y: 10; code: "DE" })");
+    QObject* tag = window.find("tag");
+    auto* item = qobject_cast<QQuickItem*>(tag);
+    settle_events();
+    // No flag: the code in a pill as wide as the code and 6 px.
+    EXPECT_DOUBLE_EQ(item->height(), 14);
+    EXPECT_DOUBLE_EQ(item->width(),
+                     part(tag, "country_code")->property("implicitWidth").toDouble() + 6);
+    EXPECT_FALSE(part(tag, "country_flag"));
+
+    tag->setProperty("flag_index", 4);
+    settle_events();
+    EXPECT_DOUBLE_EQ(item->width(), 20);
+    EXPECT_DOUBLE_EQ(item->height(), 15);
+    EXPECT_FALSE(part(tag, "country_pill")->property("visible").toBool());
+    const QImage shot = window.window()->grabWindow();
+    EXPECT_EQ(shot.pixelColor(20, 17).rgb(), QColor("#DD0000").rgb()) << "the flag covers its box";
+    EXPECT_EQ(shot.pixelColor(20, 10).rgb(), QColor("#393B40").rgb()) << "its frame";
+
+    // An empty code without a flag is an empty 6 px pill.
+    tag->setProperty("flag_index", -1);
+    tag->setProperty("code", QString());
+    settle_events();
+    EXPECT_DOUBLE_EQ(item->width(), 6);
+    tarnik::ui::set_flag_image_lookup(nullptr);
+}
+
+TEST(Callout, ToneIconAndHeight) {
+    auto engine = make_engine();
+    TestWindow window(*engine, R"(
+        Callout { objectName: "box"; width: 300; title: "Not answering"; body: "" })");
+    QObject* box = window.find("box");
+    struct Tone {
+        bool neutral, warning;
+        const char* icon;
+        const char* shown_icon;
+        QColor title, border;
+    };
+    const Tone tones[] = {
+        {true, true, "", "maint", QColor("#DFE1E5"), QColor("#393B40")},
+        {false, true, "", "warn", QColor("#F2C55C"), QColor("#F2C55C")},
+        {false, false, "", "warn", QColor("#FF7B72"), QColor("#DB5C5C")},
+        {true, false, "steam", "steam", QColor("#DFE1E5"), QColor("#393B40")},
+    };
+    for (const Tone& t : tones) {
+        box->setProperty("neutral", t.neutral);
+        box->setProperty("warning", t.warning);
+        box->setProperty("icon", QString::fromLatin1(t.icon));
+        settle_events();
+        EXPECT_EQ(part(box, "callout_icon")->property("name").toString(), t.shown_icon);
+        EXPECT_EQ(colour_of(box, "callout_title"), t.title);
+        EXPECT_EQ(box->property("border").value<QObject*>()->property("color").value<QColor>(),
+                  t.border);
+    }
+    // An empty body leaves the first line inside the padding; a long body grows
+    // the box as it gets narrower.
+    const double empty = box->property("implicitHeight").toDouble();
+    box->setProperty("body",
+                     QStringLiteral("The server didn't answer the last three queries. It may "
+                                    "be restarting, or its query port may have changed."));
+    settle_events();
+    const double wide = box->property("implicitHeight").toDouble();
+    box->setProperty("width", 160);
+    settle_events();
+    const double narrow = box->property("implicitHeight").toDouble();
+    EXPECT_GT(wide, empty);
+    EXPECT_GT(narrow, wide);
+}
+
+TEST(RailSteamCaption, TakesNoRoomInTheNarrowRail) {
+    auto engine = make_engine();
+    TestWindow window(*engine, R"(
+        RailSteamCaption { objectName: "caption"; row_height: 40
+                           text: "A very long account name indeed · Steam signed in" })");
+    QObject* caption = window.find("caption");
+    QObject* rail = window.global("ServerListBridge");
+    rail->setProperty("show_nav_labels", true);
+    settle_events();
+    EXPECT_DOUBLE_EQ(caption->property("width").toDouble(), 120);
+    EXPECT_TRUE(caption->property("visible").toBool());
+    const double height = caption->property("height").toDouble();
+    EXPECT_DOUBLE_EQ(caption->property("y").toDouble(), (40 - 4 - height) / 2);
+    rail->setProperty("show_nav_labels", false);
+    settle_events();
+    EXPECT_DOUBLE_EQ(caption->property("width").toDouble(), -16);
+    EXPECT_FALSE(caption->property("visible").toBool());
+}
+
+} // namespace

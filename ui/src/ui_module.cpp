@@ -53,8 +53,9 @@ void register_fonts() {
         return;
     done = true;
     static const char* const fonts[] = {
-        ":/tarnik/fonts/Inter-Regular.otf", ":/tarnik/fonts/Inter-SemiBold.otf",
-        ":/tarnik/fonts/Inter-Bold.otf", ":/tarnik/fonts/JetBrainsMono-Regular.ttf"};
+        ":/tarnik/fonts/Inter-Regular.otf", ":/tarnik/fonts/Inter-Medium.otf",
+        ":/tarnik/fonts/Inter-SemiBold.otf", ":/tarnik/fonts/Inter-Bold.otf",
+        ":/tarnik/fonts/JetBrainsMono-Regular.ttf"};
     for (const char* path : fonts) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(path)) < 0)
             logger()->warn("the font {} couldn't be registered", path);

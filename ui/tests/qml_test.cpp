@@ -146,6 +146,7 @@ TEST(BuiltIn, FontsAndTheEnglishCatalogueAreInTheProgram) {
         const char* family;
     };
     for (const Font& f : {Font{":/tarnik/fonts/Inter-Regular.otf", "Inter"},
+                          {":/tarnik/fonts/Inter-Medium.otf", "Inter"},
                           {":/tarnik/fonts/Inter-SemiBold.otf", "Inter"},
                           {":/tarnik/fonts/Inter-Bold.otf", "Inter"},
                           {":/tarnik/fonts/JetBrainsMono-Regular.ttf", "JetBrains Mono"}}) {

@@ -45,6 +45,8 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i, char32_t* cp
     return n;
 }
 
+} // namespace
+
 bool is_unicode_space(char32_t c) {
     switch (c) {
     case 0x09:
@@ -66,8 +68,6 @@ bool is_unicode_space(char32_t c) {
         return c >= 0x2000 && c <= 0x200A;
     }
 }
-
-} // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {

@@ -12,6 +12,9 @@ bool is_valid_utf8(std::string_view bytes);
 // The bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 
+// Unicode's White_Space property.
+bool is_unicode_space(char32_t c);
+
 // Trims Unicode white space at both ends of UTF-8 text (invalid bytes are
 // never white space, so they stay).
 std::string_view trim_unicode_space(std::string_view text);

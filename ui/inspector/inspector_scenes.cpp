@@ -5,7 +5,6 @@
 #include <QQuickWindow>
 #include <QVariantMap>
 
-
 namespace tarnik::ui {
 
 namespace {

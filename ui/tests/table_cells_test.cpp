@@ -158,9 +158,7 @@ TEST(TableRowCells, Figures) {
              r["queue"] = 5;
          },
          {{"players_cell", "3/60"}, {"players_cell/cell_hint", "+5 in queue"}}},
-        {"map",
-         [](QVariantMap& r) { r["map"] = "Chernarus"; },
-         {{"map_cell", "Chernarus", grey}}},
+        {"map", [](QVariantMap& r) { r["map"] = "Chernarus"; }, {{"map_cell", "Chernarus", grey}}},
         {"query of an answered server, 0 ms",
          [](QVariantMap& r) { r["query_ms"] = 0; },
          {{"query_cell", "0"}}},

@@ -194,6 +194,14 @@ lookup_until_cancelled(rt::CancelToken token, std::shared_ptr<a2s::QueryServices
     co_return std::move(std::get<0>(first));
 }
 
+LookupShown shown_lookup(LookupOutcome outcome) {
+    if (outcome)
+        return std::move(*outcome);
+    if (outcome.error().kind == a2s::QueryPortError::Kind::NothingAnswers)
+        return std::vector<a2s::QueryPortAnswer>{};
+    return a2s::display_query_port_error(outcome.error());
+}
+
 db::SavedServer joined_server_record(const a2s::QueryPortAnswer& answer) {
     db::SavedServer s;
     s.id = 0;
@@ -238,12 +246,7 @@ asio::awaitable<void> join_lookup_task(std::shared_ptr<a2s::QueryServices> queri
         co_return;
     join::LookupDone done;
     done.address = std::move(address);
-    if (*outcome)
-        done.outcome = std::move(**outcome);
-    else if (outcome->error().kind == a2s::QueryPortError::Kind::NothingAnswers)
-        done.outcome = std::vector<a2s::QueryPortAnswer>{};
-    else
-        done.outcome = a2s::display_query_port_error(outcome->error());
+    done.outcome = shown_lookup(std::move(*outcome));
     auto request = make_join(std::move(done));
     list.send(cmd::Join{std::move(request)});
 }

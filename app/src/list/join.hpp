@@ -74,6 +74,11 @@ boost::asio::awaitable<std::optional<LookupOutcome>>
 lookup_until_cancelled(rt::CancelToken token, std::shared_ptr<a2s::QueryServices> queries,
                        std::string host, std::optional<std::uint16_t> port);
 
+// What a finished lookup shows: the answering servers (none when nothing
+// answered) or the error's text.
+using LookupShown = std::variant<std::vector<a2s::QueryPortAnswer>, std::string>;
+LookupShown shown_lookup(LookupOutcome outcome);
+
 // The one-time record of a server joined without saving it (id 0).
 db::SavedServer joined_server_record(const a2s::QueryPortAnswer& answer);
 

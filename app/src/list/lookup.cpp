@@ -100,12 +100,7 @@ asio::awaitable<void> look_up_address_task(std::shared_ptr<a2s::QueryServices> q
         co_return;
     dialog::LookupDone done;
     done.address = std::move(address);
-    if (*outcome)
-        done.result = std::move(**outcome);
-    else if (outcome->error().kind == a2s::QueryPortError::Kind::NothingAnswers)
-        done.result = std::vector<a2s::QueryPortAnswer>{};
-    else
-        done.result = a2s::display_query_port_error(outcome->error());
+    done.result = shown_lookup(std::move(*outcome));
     auto request = make_dialog(std::move(done));
     list.send(cmd::Dialog{std::move(request)});
 }

@@ -4,6 +4,7 @@
 #include "app/src/list/command.hpp"
 #include "app/src/text_util.hpp"
 #include "db/src/servers_mods.hpp"
+#include "rt/src/text.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -13,25 +14,7 @@ namespace tarnik::app {
 namespace {
 
 bool is_word_break(char32_t c) {
-    switch (c) {
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x20:
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
-    }
+    return is_unicode_space(c);
 }
 
 // The code point at `i` and its length in bytes; an invalid sequence reads

@@ -13,18 +13,27 @@ namespace tarnik::app {
 namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
 
-asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> commands) {
+asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> commands,
+                                   rt::CancelToken stop) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     // The first tick is due at once.
     auto due = ListClock::now();
     for (;;) {
         // A tick that is due goes first, so that a steady stream of
         // commands can't hold the publishing back.
+        if (stop.is_cancelled())
+            co_return;
         if (ListClock::now() < due) {
             timer.expires_at(due);
             auto wait = timer.async_wait(asio::use_awaitable);
             auto next = commands.receive();
-            auto got = co_await (std::move(next) || std::move(wait));
+            // The state holds a sender of its own (its tasks report back
+            // through it), so the channel never closes by itself: the
+            // service also ends when it is told to stop.
+            auto stopped = stop.cancelled();
+            auto got = co_await (std::move(next) || std::move(wait) || std::move(stopped));
+            if (got.index() == 2)
+                co_return;
             if (got.index() == 0) {
                 auto command = std::get<0>(std::move(got));
                 if (!command)
@@ -47,7 +56,9 @@ void spawn_list_service(rt::Runtime& runtime, ListStateInit init,
     if (!init.task_executor)
         init.task_executor = runtime.executor();
     auto state = make_list_state(std::move(init));
-    rt::spawn_service(runtime, "list_service", list_service(std::move(state), std::move(commands)));
+    auto stop = rt::shutdown_token().child();
+    rt::spawn_service(runtime, "list_service",
+                      list_service(std::move(state), std::move(commands), std::move(stop)));
 }
 
 } // namespace tarnik::app

@@ -5,6 +5,7 @@
 
 #include "app/src/list/command.hpp"
 #include "app/src/list/state.hpp"
+#include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -19,9 +20,11 @@ namespace tarnik::app {
 
 inline constexpr std::chrono::milliseconds list_publish_period{150};
 
-// The task body; ends when every sender of the channel has gone. Run it on
-// a strand of its own.
-boost::asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> commands);
+// The task body; ends when every sender of the channel has gone or `stop`
+// is cancelled (the state keeps a sender of its own for its tasks, so in the
+// program it is the stop that ends it). Run it on a strand of its own.
+boost::asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> commands,
+                                          rt::CancelToken stop = rt::CancelToken());
 
 // Builds the state from what main holds and runs list_service on its own
 // strand of the runtime. `init.task_executor` defaults to the runtime's

@@ -1,6 +1,7 @@
 #include "app/src/list/tasks.hpp"
 
 #include "app/src/list/actions_dispatch.hpp"
+#include "app/src/list/import.hpp"
 #include "db/src/servers_groups.hpp"
 #include "db/src/servers_mods.hpp"
 #include "db/src/servers_order.hpp"
@@ -224,23 +225,10 @@ asio::awaitable<void> account_settings_task(db::DatabaseService db, rt::Sender<L
     list.send(cmd::SettingsLoaded{std::make_unique<db::Settings>(std::move(r).value())});
 }
 
-namespace {
-
-Result<std::string, std::string> read_whole_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return err(std::string(std::strerror(errno)));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return err(std::string("the file couldn't be read to its end"));
-    return std::move(text).str();
-}
-
-} // namespace
-
 asio::awaitable<void> read_tnk_file_task(std::filesystem::path file, rt::Sender<ListCommand> list) {
-    auto read = [file] { return read_whole_file(file); };
+    // The same bounded reader as an import: a stranger's file is refused
+    // before it is read whole when it is too large.
+    auto read = [file] { return read_share_file(file); };
     auto r = co_await rt::spawn_blocking(std::move(read));
     if (!r) {
         logger()->warn("the .tnk file couldn't be read: {} file={}", "the reading failed",

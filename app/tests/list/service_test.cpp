@@ -1,5 +1,5 @@
 // The list service's loop: commands from many tasks in send order, and the
-// end of the loop when every sender has gone.
+// end of the loop when every sender has gone or it is told to stop.
 
 #include "app/src/list/service.hpp"
 #include "app/src/list/startup_results.hpp"
@@ -68,6 +68,31 @@ TEST(ListService, CommandsFromManySendersAreAppliedInSendOrder) {
         ++seen;
     }
     EXPECT_EQ(seen, senders * per_sender);
+    runtime.shutdown(std::chrono::seconds(5));
+}
+
+TEST(ListService, EndsWhenStoppedThoughItsStateHoldsASender) {
+    rt::Runtime runtime(2);
+    auto queue = std::make_shared<HeldPostQueue>();
+    auto window = std::make_shared<RecordingWindow>();
+    auto [tx, rx] = rt::channel<ListCommand>();
+
+    ListStateInit init;
+    init.window = ListPosts(queue, window, nullptr);
+    init.task_executor = runtime.executor();
+    init.list_sender = tx;
+    auto state = make_list_state(std::move(init));
+    rt::CancelToken stop;
+    auto done = boost::asio::co_spawn(
+        runtime.make_strand(), list_service(std::move(state), std::move(rx), stop),
+        boost::asio::use_future);
+    tx.send(cmd::StartupReady{std::make_shared<StartupResults>()});
+    { auto last = std::move(tx); }
+    EXPECT_EQ(done.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "the state's own sender keeps the channel open";
+    stop.cancel();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    done.get();
     runtime.shutdown(std::chrono::seconds(5));
 }
 

@@ -7,6 +7,7 @@
 // WindowPosts<AppWindow> (window_posts.hpp); every argument is owned.
 
 #include "app/src/window_posts.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <string>
@@ -56,7 +57,7 @@ struct AppWindow : NoticeWindow {
     // Ends the event loop.
     virtual void quit() = 0;
     virtual void copy_to_clipboard(std::string text) = 0;
-    virtual void go_to_page(std::int32_t page) = 0;
+    virtual void go_to_page(ui::Page page) = 0;
 };
 
 using AppPosts = WindowPosts<AppWindow>;

@@ -18,5 +18,6 @@ if(TARGET tarnik_app_bridge)
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/callbacks_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/app_window_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/bridge_main.cpp
+            ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
     DEPS tarnik_app_bridge tarnik_ui_module Qt6::Test Qt6::Quick)
 endif()

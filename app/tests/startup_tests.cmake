@@ -4,7 +4,7 @@
 # and the window side on the off-screen platform.
 tarnik_test(tarnik_app_startup_test
   SOURCES startup/lines_test.cpp startup/seeding_test.cpp startup/window_test.cpp
-          startup/window_main.cpp
+          startup/window_main.cpp ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
   DEPS tarnik_app_startup)
 
 # tarnik-client as a real process.

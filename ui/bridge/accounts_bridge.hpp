@@ -1,38 +1,47 @@
 #pragma once
 // AccountsBridge: the account menu and the account switch. The window shell
-// opens and closes the menu from the rail's account chip; the bridge adds
-// the accounts themselves.
+// opens and closes the menu from the rail's account chip; the accounts
+// service adds the accounts themselves.
+
+#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace tarnik::ui {
+
+class AccountsActions {
+public:
+    virtual ~AccountsActions() = default;
+    // Brings the Steam client's window up.
+    virtual void show_steam() = 0;
+};
 
 class AccountsBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(bool account_menu_open MEMBER account_menu_open_ NOTIFY account_menu_open_changed)
+    TARNIK_PROPERTY(bool, account_menu_open, false)
     // Where the account menu opens, in window coordinates.
-    Q_PROPERTY(double account_menu_x MEMBER account_menu_x_ NOTIFY account_menu_x_changed)
-    Q_PROPERTY(double account_menu_y MEMBER account_menu_y_ NOTIFY account_menu_y_changed)
-    // 0 none, 1 the switch panel, 2 the switch failed.
-    Q_PROPERTY(int switch_state MEMBER switch_state_ NOTIFY switch_state_changed)
+    TARNIK_PROPERTY(double, account_menu_x, 0)
+    TARNIK_PROPERTY(double, account_menu_y, 0)
+    TARNIK_POSTED(tarnik::ui::switch_state_enum::SwitchState, switch_state, tarnik::ui::switch_state_enum::SwitchState::None)
 
 public:
     explicit AccountsBridge(QObject* parent = nullptr) : QObject(parent) {}
 
-signals:
-    void account_menu_open_changed();
-    void account_menu_x_changed();
-    void account_menu_y_changed();
-    void switch_state_changed();
+    void set_actions(std::shared_ptr<AccountsActions> actions) { actions_ = std::move(actions); }
+
+    Q_INVOKABLE void show_steam() {
+        if (actions_)
+            actions_->show_steam();
+    }
 
 private:
-    bool account_menu_open_ = false;
-    double account_menu_x_ = 0;
-    double account_menu_y_ = 0;
-    int switch_state_ = 0;
+    std::shared_ptr<AccountsActions> actions_;
 };
 
 } // namespace tarnik::ui

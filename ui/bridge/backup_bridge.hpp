@@ -1,6 +1,9 @@
 #pragma once
 // BackupBridge: the Backup screen's global. The window shell shows its
-// panels from `backup_state`; the bridge adds the rest of this global.
+// panels from `backup_state`; the backup service adds the rest.
+
+#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -11,17 +14,10 @@ class BackupBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // 0 idle, 1 the export panel, 2 the import preview, 3 the import failed.
-    Q_PROPERTY(int backup_state MEMBER backup_state_ NOTIFY backup_state_changed)
+    TARNIK_POSTED(tarnik::ui::backup_state_enum::BackupState, backup_state, tarnik::ui::backup_state_enum::BackupState::Idle)
 
 public:
     explicit BackupBridge(QObject* parent = nullptr) : QObject(parent) {}
-
-signals:
-    void backup_state_changed();
-
-private:
-    int backup_state_ = 0;
 };
 
 } // namespace tarnik::ui

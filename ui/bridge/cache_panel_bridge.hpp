@@ -2,32 +2,47 @@
 // CachePanelBridge: the "Clear DayZ's caches?" dialog: how many profiles
 // would be cleared and whether DayZ holds the caches now.
 
+#include "ui/bridge/typed_property.hpp"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace tarnik::ui {
+
+class CacheActions {
+public:
+    virtual ~CacheActions() = default;
+    // Counts the DayZ profiles whose caches the dialog would clear.
+    virtual void count_cache_profiles() = 0;
+    virtual void clear_caches() = 0;
+};
 
 class CachePanelBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(int cache_profiles MEMBER cache_profiles_ NOTIFY cache_profiles_changed)
+    TARNIK_POSTED(int, cache_profiles, 0)
     // DayZ uses the caches: the clear button does nothing while set.
-    Q_PROPERTY(bool cache_blocked MEMBER cache_blocked_ NOTIFY cache_blocked_changed)
+    TARNIK_POSTED(bool, cache_blocked, false)
 
 public:
     explicit CachePanelBridge(QObject* parent = nullptr) : QObject(parent) {}
 
-signals:
-    void cache_profiles_changed();
-    void cache_blocked_changed();
-    // Counts the DayZ profiles whose caches the dialog would clear.
-    void count_cache_profiles();
-    void clear_caches();
+    void set_actions(std::shared_ptr<CacheActions> actions) { actions_ = std::move(actions); }
+
+    Q_INVOKABLE void count_cache_profiles() {
+        if (actions_)
+            actions_->count_cache_profiles();
+    }
+    Q_INVOKABLE void clear_caches() {
+        if (actions_ && !cache_blocked())
+            actions_->clear_caches();
+    }
 
 private:
-    int cache_profiles_ = 0;
-    bool cache_blocked_ = false;
+    std::shared_ptr<CacheActions> actions_;
 };
 
 } // namespace tarnik::ui

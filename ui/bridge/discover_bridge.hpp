@@ -1,42 +1,54 @@
 #pragma once
 // DiscoverBridge: the Discover screen's global. The window shell closes its
-// menus on a page change and shows its row menu; the bridge adds the rest.
+// menus on a page change and shows its row menu; the Discover service adds
+// the rest.
+
+#include "ui/bridge/record_model.hpp"
+#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace tarnik::ui {
+
+class DiscoverActions {
+public:
+    virtual ~DiscoverActions() = default;
+    // An entry of the row menu was chosen.
+    virtual void listing_action(int action) = 0;
+};
 
 class DiscoverBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // 0 none; 1 filters, 2 sort, 3 the row menu, 4 add to a list, 5 your
-    // listings, 6 set group.
-    Q_PROPERTY(int open_menu MEMBER open_menu_ NOTIFY open_menu_changed)
+    TARNIK_PROPERTY(tarnik::ui::discover_menu_enum::DiscoverMenu, open_menu, tarnik::ui::discover_menu_enum::DiscoverMenu::None)
     // Where the open menu opens, in window coordinates.
-    Q_PROPERTY(double menu_x MEMBER menu_x_ NOTIFY menu_x_changed)
-    Q_PROPERTY(double menu_y MEMBER menu_y_ NOTIFY menu_y_changed)
-    // The row menu's entries (icon, label, hint, action).
-    Q_PROPERTY(QVariant row_menu MEMBER row_menu_ NOTIFY row_menu_changed)
+    TARNIK_PROPERTY(double, menu_x, 0)
+    TARNIK_PROPERTY(double, menu_y, 0)
+    // The row menu's entries (RowActionView roles).
+    Q_PROPERTY(tarnik::ui::RecordModel* row_menu READ row_menu_model CONSTANT)
 
 public:
-    explicit DiscoverBridge(QObject* parent = nullptr) : QObject(parent) {}
+    explicit DiscoverBridge(QObject* parent = nullptr)
+        : QObject(parent), row_menu_(new RowActionModel(this)) {}
 
-signals:
-    void open_menu_changed();
-    void menu_x_changed();
-    void menu_y_changed();
-    void row_menu_changed();
-    // An entry of the row menu was chosen.
-    void listing_action(int action);
+    void set_actions(std::shared_ptr<DiscoverActions> actions) { actions_ = std::move(actions); }
+
+    RowActionModel& row_menu() { return *row_menu_; }
+    RecordModel* row_menu_model() const { return row_menu_; }
+
+    Q_INVOKABLE void listing_action(int action) {
+        if (actions_)
+            actions_->listing_action(action);
+    }
 
 private:
-    int open_menu_ = 0;
-    double menu_x_ = 0;
-    double menu_y_ = 0;
-    QVariant row_menu_;
+    RowActionModel* row_menu_;
+    std::shared_ptr<DiscoverActions> actions_;
 };
 
 } // namespace tarnik::ui

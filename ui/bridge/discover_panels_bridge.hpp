@@ -1,6 +1,9 @@
 #pragma once
 // DiscoverPanelsBridge: the panels that open over the Discover page. The
-// window shell reads `open_panel`; the bridge adds the rest of this global.
+// window shell reads `open_panel`; the Discover service adds the rest.
+
+#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -11,18 +14,10 @@ class DiscoverPanelsBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // 0 none; 1 lists, 2-3 sign-in, 4 listing editor, 5 report, 6 moved
-    // server, 7 groups, 8 blacklist, 9-12 administration.
-    Q_PROPERTY(int open_panel MEMBER open_panel_ NOTIFY open_panel_changed)
+    TARNIK_PROPERTY(tarnik::ui::discover_panel_enum::DiscoverPanel, open_panel, tarnik::ui::discover_panel_enum::DiscoverPanel::None)
 
 public:
     explicit DiscoverPanelsBridge(QObject* parent = nullptr) : QObject(parent) {}
-
-signals:
-    void open_panel_changed();
-
-private:
-    int open_panel_ = 0;
 };
 
 } // namespace tarnik::ui

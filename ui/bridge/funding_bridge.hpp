@@ -1,6 +1,8 @@
 #pragma once
 // FundingBridge: whether the funding notice shows over the window.
 
+#include "ui/bridge/typed_property.hpp"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -10,17 +12,10 @@ class FundingBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(
-        bool funding_notice_shown MEMBER funding_notice_shown_ NOTIFY funding_notice_shown_changed)
+    TARNIK_POSTED(bool, funding_notice_shown, false)
 
 public:
     explicit FundingBridge(QObject* parent = nullptr) : QObject(parent) {}
-
-signals:
-    void funding_notice_shown_changed();
-
-private:
-    bool funding_notice_shown_ = false;
 };
 
 } // namespace tarnik::ui

@@ -3,61 +3,83 @@
 // fields; the list service posts the lookup's states and the servers found,
 // and the panel's buttons send the join, the pick, a retry or a cancel.
 
+#include "ui/bridge/record_model.hpp"
+#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/typed_property.hpp"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace tarnik::ui {
+
+// The panel's buttons, each sent to the list service.
+class JoinActions {
+public:
+    virtual ~JoinActions() = default;
+    // An empty password is no password.
+    virtual void join_server(const QString& address, const QString& password, bool save) = 0;
+    virtual void join_pick_server(int index) = 0;
+    virtual void join_retry() = 0;
+    virtual void join_cancel() = 0;
+};
 
 class JoinPanelBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString join_address MEMBER join_address_ NOTIFY join_address_changed)
+    TARNIK_PROPERTY(QString, join_address)
     // Typed for this join only; never stored.
-    Q_PROPERTY(QString join_password MEMBER join_password_ NOTIFY join_password_changed)
+    TARNIK_PROPERTY(QString, join_password)
     // "Save it to my servers too".
-    Q_PROPERTY(bool join_save MEMBER join_save_ NOTIFY join_save_changed)
-    // 0 closed or idle, 1 open with its fields ready, 2 looking up, 3 several
-    // DayZ servers answer (pick one), 4 none found or the lookup failed.
-    Q_PROPERTY(int join_state MEMBER join_state_ NOTIFY join_state_changed)
+    TARNIK_PROPERTY(bool, join_save, false)
+    TARNIK_POSTED(tarnik::ui::join_state_enum::JoinState, join_state, tarnik::ui::join_state_enum::JoinState::Closed)
     // The name of a server being joined without saving it; empty otherwise.
-    Q_PROPERTY(QString join_name MEMBER join_name_ NOTIFY join_name_changed)
+    TARNIK_POSTED(QString, joining_name)
     // The selected row of `join_found`.
-    Q_PROPERTY(int join_pick MEMBER join_pick_ NOTIFY join_pick_changed)
-    // A RecordListModel of the servers found (map, name, address, players,
-    // ports, marker).
-    Q_PROPERTY(QObject* join_found MEMBER join_found_ NOTIFY join_found_changed)
-    Q_PROPERTY(
-        QString join_lookup_address MEMBER join_lookup_address_ NOTIFY join_lookup_address_changed)
+    TARNIK_PROPERTY(int, join_pick, 0)
+    // The DayZ servers that answer at the address (FoundServerView roles).
+    Q_PROPERTY(tarnik::ui::RecordModel* join_found READ join_found_model CONSTANT)
+    TARNIK_POSTED(QString, join_lookup_address)
 
 public:
-    explicit JoinPanelBridge(QObject* parent = nullptr) : QObject(parent) {}
+    explicit JoinPanelBridge(QObject* parent = nullptr)
+        : QObject(parent), join_found_(new FoundServerModel(this)) {}
 
-signals:
-    void join_address_changed();
-    void join_password_changed();
-    void join_save_changed();
-    void join_state_changed();
-    void join_name_changed();
-    void join_pick_changed();
-    void join_found_changed();
-    void join_lookup_address_changed();
+    void set_actions(std::shared_ptr<JoinActions> actions) { actions_ = std::move(actions); }
 
-    void join_server(const QString& address, const QString& password, bool save);
-    void join_pick_server(int index);
-    void join_retry();
-    void join_cancel();
+    FoundServerModel& join_found() { return *join_found_; }
+    RecordModel* join_found_model() const { return join_found_; }
+
+    // Opens the panel with empty fields (the window's own).
+    Q_INVOKABLE void open_join_panel() {
+        set_join_address({});
+        set_join_password({});
+        set_join_save(false);
+        post_join_state(JoinState::Form);
+    }
+    Q_INVOKABLE void join_server(const QString& address, const QString& password, bool save) {
+        if (actions_)
+            actions_->join_server(address, password, save);
+    }
+    Q_INVOKABLE void join_pick_server(int index) {
+        if (actions_)
+            actions_->join_pick_server(index);
+    }
+    Q_INVOKABLE void join_retry() {
+        if (actions_)
+            actions_->join_retry();
+    }
+    Q_INVOKABLE void join_cancel() {
+        if (actions_)
+            actions_->join_cancel();
+    }
 
 private:
-    QString join_address_;
-    QString join_password_;
-    bool join_save_ = false;
-    int join_state_ = 0;
-    QString join_name_;
-    int join_pick_ = 0;
-    QObject* join_found_ = nullptr;
-    QString join_lookup_address_;
+    FoundServerModel* join_found_;
+    std::shared_ptr<JoinActions> actions_;
 };
 
 } // namespace tarnik::ui

@@ -1,7 +1,9 @@
 #pragma once
 // ListViewBridge: the seconds clock that the interface timer advances and the
 // saved-server refresh interval that the list service posts. The word
-// catalogues read both; the bridge adds the rest of this global's traffic.
+// catalogues and the rows read both.
+
+#include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -12,21 +14,14 @@ class ListViewBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // Whole seconds since the interface's timers started.
-    Q_PROPERTY(int clock MEMBER clock_ NOTIFY clock_changed)
+    // Whole seconds since the list's start instant, the one origin of every
+    // time the list's rows carry.
+    TARNIK_POSTED(int, clock, 0)
     // The saved-server refresh interval in seconds.
-    Q_PROPERTY(int refresh_interval MEMBER refresh_interval_ NOTIFY refresh_interval_changed)
+    TARNIK_POSTED(int, refresh_interval, 30)
 
 public:
     explicit ListViewBridge(QObject* parent = nullptr) : QObject(parent) {}
-
-signals:
-    void clock_changed();
-    void refresh_interval_changed();
-
-private:
-    int clock_ = 0;
-    int refresh_interval_ = 30;
 };
 
 } // namespace tarnik::ui

@@ -1,34 +1,51 @@
 #pragma once
 // MaintenanceBridge: the Maintenance screen's global. The window shell shows
 // the clean-up and move dialogs from it and tells it when the Maintenance
-// page is shown; the bridge adds the rest of this global.
+// page is shown; the maintenance service adds the rest.
+
+#include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace tarnik::ui {
+
+class MaintenanceActions {
+public:
+    virtual ~MaintenanceActions() = default;
+    // Each time the Maintenance page becomes visible.
+    virtual void maintenance_shown() = 0;
+    // Opens the latest log.
+    virtual void open_log() = 0;
+};
 
 class MaintenanceBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     // The clean-up panel is open.
-    Q_PROPERTY(bool clean_panel_open MEMBER clean_panel_open_ NOTIFY clean_panel_open_changed)
+    TARNIK_POSTED(bool, clean_panel_open, false)
     // The move of the data folder: 0 idle, otherwise its dialog shows.
-    Q_PROPERTY(int move_state MEMBER move_state_ NOTIFY move_state_changed)
+    TARNIK_POSTED(int, move_state, 0)
 
 public:
     explicit MaintenanceBridge(QObject* parent = nullptr) : QObject(parent) {}
 
-signals:
-    void clean_panel_open_changed();
-    void move_state_changed();
-    // Each time the Maintenance page becomes visible.
-    void maintenance_shown();
+    void set_actions(std::shared_ptr<MaintenanceActions> actions) { actions_ = std::move(actions); }
+
+    Q_INVOKABLE void maintenance_shown() {
+        if (actions_)
+            actions_->maintenance_shown();
+    }
+    Q_INVOKABLE void open_log() {
+        if (actions_)
+            actions_->open_log();
+    }
 
 private:
-    bool clean_panel_open_ = false;
-    int move_state_ = 0;
+    std::shared_ptr<MaintenanceActions> actions_;
 };
 
 } // namespace tarnik::ui

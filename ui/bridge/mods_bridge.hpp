@@ -1,34 +1,44 @@
 #pragma once
 // ModsBridge: the Mods screen's global. The window shell closes its menus on
-// a page change, watches `open_panel` and fires `repair_all` for the Help
-// page's quick fix; the bridge adds the rest of this global.
+// a page change, watches `open_panel` and asks for the Help page's quick
+// repair; the mods screen service adds the rest.
+
+#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace tarnik::ui {
+
+class ModsActions {
+public:
+    virtual ~ModsActions() = default;
+    // Steam checks every installed mod's files.
+    virtual void repair_all() = 0;
+};
 
 class ModsBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // 0 none; 1 sort, 2 more, 3 collections, 4 a row's menu.
-    Q_PROPERTY(int open_menu MEMBER open_menu_ NOTIFY open_menu_changed)
-    // 0 none; 1-5 uninstall, 6-8 collection, 9 load order.
-    Q_PROPERTY(int open_panel MEMBER open_panel_ NOTIFY open_panel_changed)
+    TARNIK_PROPERTY(tarnik::ui::mods_menu_enum::ModsMenu, open_menu, tarnik::ui::mods_menu_enum::ModsMenu::None)
+    TARNIK_PROPERTY(tarnik::ui::mods_panel_enum::ModsPanel, open_panel, tarnik::ui::mods_panel_enum::ModsPanel::None)
 
 public:
     explicit ModsBridge(QObject* parent = nullptr) : QObject(parent) {}
 
-signals:
-    void open_menu_changed();
-    void open_panel_changed();
-    // Steam checks every installed mod's files.
-    void repair_all();
+    void set_actions(std::shared_ptr<ModsActions> actions) { actions_ = std::move(actions); }
+
+    Q_INVOKABLE void repair_all() {
+        if (actions_)
+            actions_->repair_all();
+    }
 
 private:
-    int open_menu_ = 0;
-    int open_panel_ = 0;
+    std::shared_ptr<ModsActions> actions_;
 };
 
 } // namespace tarnik::ui

@@ -4,6 +4,8 @@
 // page is laid out with. The light flag and the accent colours of the same
 // theme live in WindowTheme, which every shared widget reads.
 
+#include "ui/bridge/typed_property.hpp"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,35 +16,17 @@ class ServerListBridge : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     // The rail shows page names (176 px wide) or icons only (40 px).
-    Q_PROPERTY(bool show_nav_labels READ show_nav_labels WRITE set_show_nav_labels NOTIFY
-                   show_nav_labels_changed)
+    TARNIK_PROPERTY(bool, show_nav_labels, true)
     Q_PROPERTY(double rail_width READ rail_width NOTIFY show_nav_labels_changed)
     // Where the Servers page's toolbar starts: right under the title bar.
-    Q_PROPERTY(double toolbar_top MEMBER toolbar_top_ NOTIFY toolbar_top_changed)
+    TARNIK_POSTED(double, toolbar_top, 40)
     // The gap between the Servers page's cards.
-    Q_PROPERTY(double card_gap MEMBER card_gap_ NOTIFY card_gap_changed)
+    TARNIK_POSTED(double, card_gap, 12)
 
 public:
     explicit ServerListBridge(QObject* parent = nullptr) : QObject(parent) {}
 
-    bool show_nav_labels() const { return show_nav_labels_; }
-    void set_show_nav_labels(bool on) {
-        if (on == show_nav_labels_)
-            return;
-        show_nav_labels_ = on;
-        emit show_nav_labels_changed();
-    }
-    double rail_width() const { return show_nav_labels_ ? 176 : 40; }
-
-signals:
-    void show_nav_labels_changed();
-    void toolbar_top_changed();
-    void card_gap_changed();
-
-private:
-    bool show_nav_labels_ = true;
-    double toolbar_top_ = 40;
-    double card_gap_ = 12;
+    double rail_width() const { return show_nav_labels() ? 176 : 40; }
 };
 
 } // namespace tarnik::ui

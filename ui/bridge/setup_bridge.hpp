@@ -1,6 +1,8 @@
 #pragma once
 // SetupBridge: the first-run flow's global. The window shell shows the flow
-// while `first_run_open` is set; the bridge adds the flow's state.
+// while `first_run_open` is set; the setup service adds the flow's state.
+
+#include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -11,16 +13,10 @@ class SetupBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(bool first_run_open MEMBER first_run_open_ NOTIFY first_run_open_changed)
+    TARNIK_POSTED(bool, first_run_open, false)
 
 public:
     explicit SetupBridge(QObject* parent = nullptr) : QObject(parent) {}
-
-signals:
-    void first_run_open_changed();
-
-private:
-    bool first_run_open_ = false;
 };
 
 } // namespace tarnik::ui

@@ -1,34 +1,45 @@
 #pragma once
-// SteamBridge: the download and mod-fix bar above the Servers list. The
-// window shell reserves the bar's height and hands it Escape and Return;
-// the bridge adds the bar's rows and figures.
+// SteamBridge: the mod-fix bar along the foot of the window. The window
+// shell reserves the bar's height and hands it Escape and Return; the list
+// service's bar posts join here with the mod fix.
+
+#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace tarnik::ui {
+
+class FixBarActions {
+public:
+    virtual ~FixBarActions() = default;
+    // A press of the bar, sent to the list service.
+    virtual void fix_bar_action(FixBarAction action) = 0;
+};
 
 class SteamBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // The bar's state; 0 or less while the bar is hidden.
-    Q_PROPERTY(int fix_bar_state MEMBER fix_bar_state_ NOTIFY fix_bar_state_changed)
+    TARNIK_POSTED(tarnik::ui::fix_bar_state_enum::FixBarState, fix_bar_state, tarnik::ui::fix_bar_state_enum::FixBarState::None)
     // The bar's height while it shows.
-    Q_PROPERTY(double bar_height MEMBER bar_height_ NOTIFY bar_height_changed)
+    TARNIK_POSTED(double, bar_height, 0)
 
 public:
     explicit SteamBridge(QObject* parent = nullptr) : QObject(parent) {}
 
-signals:
-    void fix_bar_state_changed();
-    void bar_height_changed();
-    // One of the bar's actions (Escape sends 0 or 4, Return 3).
-    void fix_bar_action(int action);
+    void set_actions(std::shared_ptr<FixBarActions> actions) { actions_ = std::move(actions); }
+
+    Q_INVOKABLE void fix_bar_action(tarnik::ui::fix_bar_action_enum::FixBarAction action) {
+        if (actions_)
+            actions_->fix_bar_action(action);
+    }
 
 private:
-    int fix_bar_state_ = 0;
-    double bar_height_ = 0;
+    std::shared_ptr<FixBarActions> actions_;
 };
 
 } // namespace tarnik::ui

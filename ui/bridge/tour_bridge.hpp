@@ -2,6 +2,8 @@
 // TourBridge: the guided tour's step. The window shell shows the tour layer
 // while a step is set and moves to each step's page.
 
+#include "ui/bridge/typed_property.hpp"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,16 +14,10 @@ class TourBridge : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     // 0 no tour, 1 to 9 the step shown.
-    Q_PROPERTY(int tour_step MEMBER tour_step_ NOTIFY tour_step_changed)
+    TARNIK_POSTED(int, tour_step, 0)
 
 public:
     explicit TourBridge(QObject* parent = nullptr) : QObject(parent) {}
-
-signals:
-    void tour_step_changed();
-
-private:
-    int tour_step_ = 0;
 };
 
 } // namespace tarnik::ui

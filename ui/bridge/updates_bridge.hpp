@@ -1,31 +1,43 @@
 #pragma once
 // UpdatesBridge: the About page's global. The window shell shows the
-// licences panel from it and forwards the Help page's link; the bridge adds
-// the update state.
+// licences panel from it and forwards the Help page's link; the updates
+// service adds the update state.
+
+#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace tarnik::ui {
+
+class UpdatesActions {
+public:
+    virtual ~UpdatesActions() = default;
+    // Opens one of the maker's web pages.
+    virtual void open_link(MakerLink which) = 0;
+};
 
 class UpdatesBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // Which panel of the About page is open: 0 none, 2 the licences.
-    Q_PROPERTY(int about_panel MEMBER about_panel_ NOTIFY about_panel_changed)
+    TARNIK_PROPERTY(tarnik::ui::about_panel_enum::AboutPanel, about_panel, tarnik::ui::about_panel_enum::AboutPanel::None)
 
 public:
     explicit UpdatesBridge(QObject* parent = nullptr) : QObject(parent) {}
 
-signals:
-    void about_panel_changed();
-    // Opens one of the maker's web pages: 0 the site, 1 the community chat,
-    // 2 donations.
-    void open_link(int which);
+    void set_actions(std::shared_ptr<UpdatesActions> actions) { actions_ = std::move(actions); }
+
+    Q_INVOKABLE void open_link(tarnik::ui::maker_link_enum::MakerLink which) {
+        if (actions_)
+            actions_->open_link(which);
+    }
 
 private:
-    int about_panel_ = 0;
+    std::shared_ptr<UpdatesActions> actions_;
 };
 
 } // namespace tarnik::ui

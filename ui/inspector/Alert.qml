@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -71,7 +72,7 @@ Rectangle {
                 color: root.accent_colour
             }
 
-            Loader {
+            BoundLoader {
                 objectName: "alert_close"
                 active: root.dismissable
                 visible: active

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tarnik
@@ -32,7 +33,7 @@ Item {
             color: ThemeColours.text_muted
         }
 
-        Loader {
+        BoundLoader {
             objectName: "figure_explain"
             active: root.explain
             visible: active
@@ -85,7 +86,7 @@ Item {
             color: root.muted ? ThemeColours.text_muted : ThemeColours.text
         }
 
-        Loader {
+        BoundLoader {
             objectName: "figure_note"
             active: root.note !== ""
             visible: active

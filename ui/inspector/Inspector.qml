@@ -1,28 +1,27 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls as QQC
-import QtQml.Models
 import Tarnik
 
 // The details panel of the selected saved server: its answer state, name and
 // summary, the notices of what stands between the user and playing on it,
 // the launch button with the running launch's progress, the live figures,
-// the server's actions, its mods and the user's note. It keeps no state that
-// matters: everything is computed from its inputs and from the globals
-// WindowTheme, Words, Launching, ListViewBridge and App, and the user's
-// actions leave through its signals, which the holder routes.
-//
-// A field missing from a record reads as "unknown".
+// the server's actions, its mods and the user's note. It decides nothing:
+// everything it shows comes from one `inspectorView` that InspectorRules
+// makes from its inputs and the globals ListViewBridge and App, and the
+// user's actions leave through its signals, which the holder routes.
 Item {
     id: root
 
-    // The selected saved server (a ServerRowView record).
-    property var server: ({})
+    // The selected saved server.
+    property serverRow server
     // The launch the window shows, whatever server it is for. It keeps an
     // ended launch's outcome until the user moves on.
-    property var launch: ({})
-    // The saved server's action list; entry 0 (Launch) is not in the grid.
-    property var row_actions: []
+    property launchStatus launch
+    // The saved server's action menu (RowActionView roles); entry Launch is
+    // not in the grid.
+    property RecordModel row_actions: null
     property int answer_days: 0
     property string answer_time: ""
     property int answer_weekday: 0
@@ -35,7 +34,7 @@ Item {
 
     signal launch_clicked
     signal cancel_launch
-    signal row_action(int index)
+    signal row_action(int action)
     signal show_mods
     signal open_log
     signal show_steam
@@ -44,145 +43,27 @@ Item {
     width: panel_width
     height: panel_height
 
-    // -- Reading the records ------------------------------------------------
+    readonly property inspectorView v: InspectorRules.view(
+        root.server, root.launch, root.answer_days, root.answer_time, root.answer_weekday,
+        root.mods_to_download, root.launch_unavailable, ListViewBridge.clock,
+        ListViewBridge.refresh_interval, App.steam_state, App.crash_notice_shown,
+        App.crash_notice_seconds, App.crash_notice_mod, App.crash_notice_time)
 
-    function pick(record, names, fallback) {
-        if (record === undefined || record === null)
-            return fallback;
-        for (let i = 0; i < names.length; ++i) {
-            const v = record[names[i]];
-            if (v !== undefined && v !== null)
-                return v;
-        }
-        return fallback;
-    }
-
-    function number_of(record, names, fallback) {
-        const v = Number(pick(record, names, fallback));
-        return isFinite(v) ? v : fallback;
-    }
-
-    function text_of(record, names) {
-        const v = pick(record, names, "");
-        return v === undefined || v === null ? "" : String(v);
-    }
-
-    // Fills each "{}" with the next argument, left to right in one pass, so
-    // that an argument holding "{}" is never filled again.
-    function fill(text, args) {
-        let i = 0;
-        return text.replace(/\{\}/g, function () {
-            return i < args.length ? String(args[i++]) : "";
-        });
-    }
-
-    // A difference of interface-clock seconds as the 32-bit count the word
-    // functions take.
-    function clamp32(x) {
-        if (isNaN(x))
-            return 0;
-        return Math.max(-2147483648, Math.min(2147483647, Math.trunc(x)));
-    }
-
-    // Durations and ages of the panel: a time ahead of the clock (a negative
-    // count) reads as 0 s, never as a negative number of seconds.
-    function duration_words(seconds) {
-        return Words.words_duration(Math.max(0, clamp32(seconds)));
-    }
-
-    function ago_words(seconds) {
-        return Words.words_ago(Math.max(0, clamp32(seconds)));
-    }
-
-    // The selected server's fields, typed, with the record's own "unknown"
-    // values for a field the record lacks. The word catalogue reads it too.
-    readonly property var s: ({
-        server_id: number_of(server, ["server_id"], -1),
-        name: text_of(server, ["name"]),
-        address: text_of(server, ["address"]),
-        map: text_of(server, ["map"]),
-        kind_code: number_of(server, ["kind_code"], 0),
-        state: number_of(server, ["state"], 0),
-        reply_problem: number_of(server, ["reply_problem"], 1),
-        answered: !!pick(server, ["answered"], false),
-        has_values: !!pick(server, ["has_values"], false),
-        refreshing: !!pick(server, ["refreshing"], false),
-        last_answer: number_of(server, ["last_answer"], -1073741824),
-        last_refresh: number_of(server, ["last_refresh"], -1073741824),
-        reading_time: number_of(server, ["reading_time"], 0),
-        players: number_of(server, ["players"], -1),
-        max_players: number_of(server, ["max_players"], -1),
-        queue: number_of(server, ["queue"], 0),
-        ping: number_of(server, ["ping"], -1),
-        query_ms: number_of(server, ["query_ms"], -1),
-        game_minute_at_reading: number_of(server, ["game_minute_at_reading"], -1),
-        time_acceleration: number_of(server, ["time_acceleration"], 1),
-        night_acceleration: number_of(server, ["night_acceleration"], 1),
-        next_reboot: number_of(server, ["next_reboot"], -1),
-        reboot_interval: number_of(server, ["reboot_interval"], 0),
-        mods: number_of(server, ["mods"], -1),
-        notes: text_of(server, ["notes"])
-    })
-
-    readonly property int launch_phase: number_of(launch, ["phase"], 0)
-    readonly property int launch_outcome: number_of(launch, ["outcome", "end_kind"], 0)
-    // An offline profile's launch carries the profile's id, never a server's.
-    readonly property bool launch_offline: !!pick(launch, ["offline"], false)
-    readonly property var launch_server: pick(launch, ["server_id", "target_id"], null)
-    readonly property string launch_detail: text_of(launch, ["detail", "text"])
-    readonly property int launch_wait_seconds: number_of(launch, ["wait_seconds"], 0)
-    readonly property var launch_words: ({
-        phase: launch_phase,
-        downloaded: number_of(launch, ["downloaded", "mods_done"], 0),
-        mods_total: number_of(launch, ["mods_total"], 0),
-        percent: number_of(launch, ["percent"], 0)
-    })
-
-    // -- Derived properties -------------------------------------------------
-
-    readonly property int now: ListViewBridge.now !== undefined ? ListViewBridge.now
-                                                                 : ListViewBridge.clock
-    readonly property int steam_state: App.steam_state
-    readonly property bool crash_pending: App.crash_notice_shown
-
-    readonly property bool launch_here: launch_server !== null && !launch_offline
-                                        && Number(launch_server) === s.server_id
-    readonly property bool launch_idle: launch_phase <= 0
-    readonly property bool launch_busy_wait: launch_here && (launch_phase === 5
-                                                             || launch_phase === 7
-                                                             || launch_phase === 8)
-    readonly property bool launching_here: launch_here && launch_phase > 0
-    readonly property bool launch_muted: s.state === 2 ? true
-                                       : launch_busy_wait ? true
-                                       : launch_unavailable
     readonly property real padding: compact ? 12 : 16
     readonly property real inner_width: panel_width - 1 - 2 * padding
-    readonly property bool players_stale: Words.words_row_stale(s)
-    readonly property int game_time: Words.words_game_minute(s)
-    readonly property int next_reboot_in: Words.words_reboot_countdown(s)
-
-    readonly property bool no_launch_busy: launch_phase <= 0 || launch_phase === 4
-    readonly property bool show_steam_notice: no_launch_busy && steam_state === 0
-                                              && (!launch_here || launch_outcome !== 15)
-    readonly property bool show_crash_notice: no_launch_busy && crash_pending
-                                              && (!launch_here || launch_outcome <= 0)
-    readonly property bool show_failure_notice: launch_here && launch_outcome > 0
-                                                && launch_outcome !== 11
-
-    readonly property color state_colour: s.state === 1 ? ThemeColours.success
-                                        : s.state === 2 ? ThemeColours.danger
-                                        : s.state === 3 ? ThemeColours.warning
+    readonly property color state_colour: v.state === QueryState.Online ? ThemeColours.success
+                                        : v.state === QueryState.NotResponding ? ThemeColours.danger
+                                        : v.state === QueryState.UnreadableReply ? ThemeColours.warning
                                         : ThemeColours.text_secondary
-    readonly property color launch_content_colour: launch_muted ? WindowTheme.accent
-                                                                : WindowTheme.on_accent
+    readonly property color launch_content_colour: v.launch_muted ? WindowTheme.accent
+                                                                  : WindowTheme.on_accent
 
     // -- Cancel -------------------------------------------------------------
 
     // A Cancel reaches the holder once per wait of a launch: pressed again
     // before the launch record moves on, or with no wait left, it does nothing.
-    readonly property string wait_key: launch_here && (launch_phase === 7 || launch_phase === 8)
-                                       ? String(launch_server) + ":" + launch_phase : ""
     property string cancel_sent_for: ""
+    readonly property string wait_key: v.wait_key
     onWait_keyChanged: if (wait_key !== cancel_sent_for) cancel_sent_for = ""
 
     function request_cancel() {
@@ -190,118 +71,6 @@ Item {
             return;
         cancel_sent_for = wait_key;
         root.cancel_launch();
-    }
-
-    // -- Texts --------------------------------------------------------------
-
-    function refresh_line() {
-        if (s.refreshing)
-            return "· " + qsTr("refreshing…");
-        return "· " + fill(qsTr("updated {}"), [ago_words(now - s.last_refresh)]);
-    }
-
-    function second_line() {
-        let t = s.kind_code > 0 ? " · " : "";
-        if (s.map !== "")
-            t += s.map + " · ";
-        return t;
-    }
-
-    function last_answer_title() {
-        if (!s.answered)
-            return qsTr("No answer yet");
-        if (answer_days === 0)
-            return fill(qsTr("Last answer: today {}"), [answer_time]);
-        if (answer_days < 7)
-            return fill(qsTr("Last answer: {} {}"),
-                        [Words.words_weekday_name(answer_weekday), answer_time]);
-        return fill(qsTr("Last answer: {}"),
-                    [ago_words(now - s.last_answer)]);
-    }
-
-    function unreadable_text() {
-        return fill(qsTr("{}. Tarnik keeps asking; one bad reply is usually a busy network. If it lasts, tell the server's owner. The values below are from its last good reply, {}."),
-                    [Words.words_reply_problem_sentence(s.reply_problem),
-                     ago_words(now - s.last_refresh)]);
-    }
-
-    function crash_text() {
-        const ran = duration_words(App.crash_notice_seconds);
-        if (App.crash_notice_mod === "")
-            return fill(qsTr("After {}. The next launch clears DayZ's caches first."), [ran]);
-        return fill(qsTr("After {}. DayZ's report points at the mod {}. The next launch clears DayZ's caches first."),
-                    [ran, App.crash_notice_mod]);
-    }
-
-    function launch_label() {
-        if (launching_here)
-            return Launching.launching_progress(launch_words);
-        if (launch_here && launch_outcome === 15)
-            return qsTr("Try again");
-        if (steam_state === 0)
-            return qsTr("Start Steam and launch");
-        return qsTr("Launch");
-    }
-
-    function launch_hint() {
-        return !launch_idle && !launch_here ? qsTr("DayZ is already running from another launch")
-                                            : "";
-    }
-
-    function players_value() {
-        return s.players < 0 ? "—" : s.players + " / " + s.max_players;
-    }
-
-    function in_game_value() {
-        if (game_time < 0)
-            return "—";
-        const part = game_time >= 300 && game_time <= 1139 ? qsTr("day") : qsTr("night");
-        return Words.words_clock_time(game_time) + " " + part
-                + (s.state === 2 ? qsTr(", approx.") : "");
-    }
-
-    function mods_line() {
-        const n = s.mods;
-        if (n < 0)
-            return qsTr("Not read yet");
-        if (n === 0)
-            return qsTr("No mods");
-        let t = qsTr("%n mods", "", n);
-        // Without a catalogue entry the English singular is the source's own.
-        if (n === 1 && t === "1 mods")
-            t = "1 mod";
-        return t + " · ";
-    }
-
-    function mods_status() {
-        if (mods_to_download < 0)
-            return qsTr("checking");
-        if (mods_to_download === 0)
-            return qsTr("all installed");
-        return fill(qsTr("{} to download"), [mods_to_download]);
-    }
-
-    // -- Action grid --------------------------------------------------------
-
-    // The entries of `row_actions`, whether it is a JavaScript array or an
-    // item model (whose rows give their roles through `model`).
-    property int actions_revision: 0
-    Instantiator {
-        id: action_entries
-        model: root.row_actions
-        delegate: QtObject {
-            readonly property var entry: typeof modelData === "object" && modelData !== null
-                                         ? modelData : model
-        }
-        onObjectAdded: root.actions_revision++
-        onObjectRemoved: root.actions_revision++
-    }
-
-    function action_at(k) {
-        if (actions_revision < 0 || k >= action_entries.count)
-            return null;
-        const o = action_entries.objectAt(k);
-        return o ? o.entry : null;
     }
 
     // -- Frame --------------------------------------------------------------
@@ -350,13 +119,13 @@ Item {
                     Layout.preferredWidth: 8
                     Layout.preferredHeight: 8
                     Layout.alignment: Qt.AlignVCenter
-                    state: root.s.state
+                    state: root.v.state
                 }
 
                 Text {
                     objectName: "inspector_state_words"
                     Layout.alignment: Qt.AlignVCenter
-                    text: Words.words_server_state(root.s, true)
+                    text: root.v.state_words
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 12
@@ -364,13 +133,13 @@ Item {
                     color: root.state_colour
                 }
 
-                Loader {
+                BoundLoader {
                     objectName: "inspector_refresh_line"
-                    active: root.s.state !== 2 && root.s.state !== 3 && root.s.has_values
+                    active: root.v.show_refresh_line
                     visible: active
                     Layout.alignment: Qt.AlignVCenter
                     sourceComponent: Text {
-                        text: root.refresh_line()
+                        text: root.v.refresh_line
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: 12
@@ -382,7 +151,7 @@ Item {
                     Layout.fillWidth: true
                 }
 
-                Loader {
+                BoundLoader {
                     objectName: "inspector_close"
                     active: root.closable
                     visible: active
@@ -411,7 +180,7 @@ Item {
             Text {
                 objectName: "inspector_title"
                 Layout.fillWidth: true
-                text: root.s.name
+                text: root.server.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: "Inter"
@@ -428,14 +197,14 @@ Item {
                 Layout.preferredHeight: 18
                 spacing: 6
 
-                Loader {
+                BoundLoader {
                     objectName: "inspector_type_tag"
-                    active: root.s.kind_code > 0
+                    active: root.server.kind_code > 0
                     visible: active
                     Layout.alignment: Qt.AlignVCenter
                     Layout.preferredHeight: 18
                     sourceComponent: ServerKindTag {
-                        kind: root.s.kind_code
+                        kind: root.server.kind_code
                     }
                 }
 
@@ -443,7 +212,7 @@ Item {
                     objectName: "inspector_summary"
                     Layout.alignment: Qt.AlignVCenter
                     visible: text !== ""
-                    text: root.second_line()
+                    text: root.v.second_line
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 12
@@ -454,7 +223,7 @@ Item {
                     objectName: "inspector_address"
                     Layout.alignment: Qt.AlignVCenter
                     Layout.fillWidth: true
-                    text: root.s.address
+                    text: root.server.address
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: "JetBrains Mono"
@@ -464,35 +233,35 @@ Item {
             }
 
             // 4. Not responding.
-            Loader {
+            BoundLoader {
                 objectName: "block_not_responding"
-                active: root.s.state === 2
+                active: root.v.show_not_responding
                 visible: active
                 Layout.preferredWidth: root.inner_width
                 sourceComponent: Callout {
                     width: root.inner_width
-                    title: root.last_answer_title()
+                    title: root.v.last_answer_title
                     body: qsTr("It may be down for maintenance, or its address may have changed. Tarnik keeps asking and shows it the moment it is back. The values below are from its last answer.")
                 }
             }
 
             // 5. Unreadable reply.
-            Loader {
+            BoundLoader {
                 objectName: "block_unreadable"
-                active: root.s.state === 3
+                active: root.v.show_unreadable
                 visible: active
                 Layout.preferredWidth: root.inner_width
                 sourceComponent: Callout {
                     width: root.inner_width
                     title: qsTr("Its last reply couldn't be read")
-                    body: root.unreadable_text()
+                    body: root.v.unreadable_text
                 }
             }
 
             // 6. Steam isn't running.
-            Loader {
+            BoundLoader {
                 objectName: "block_steam_not_running"
-                active: root.show_steam_notice
+                active: root.v.show_steam_notice
                 visible: active
                 Layout.preferredWidth: root.inner_width
                 sourceComponent: Callout {
@@ -505,9 +274,9 @@ Item {
             }
 
             // 7. Waiting for Steam to open.
-            Loader {
+            BoundLoader {
                 objectName: "block_steam_wait"
-                active: root.launch_here && root.launch_phase === 7
+                active: root.v.show_steam_wait
                 visible: active
                 Layout.preferredWidth: root.inner_width
                 sourceComponent: Alert {
@@ -515,8 +284,7 @@ Item {
                     tone: 0
                     icon: "refresh"
                     title: qsTr("Starting Steam…")
-                    text: root.fill(qsTr("Waiting for Steam to open: {} s so far. Once it's open, Tarnik waits for you to sign in as long as it takes."),
-                                    [root.launch_wait_seconds])
+                    text: root.v.steam_wait_text
 
                     NoticeButton {
                         objectName: "steam_wait_cancel"
@@ -527,9 +295,9 @@ Item {
             }
 
             // 8. Waiting for the Steam sign-in.
-            Loader {
+            BoundLoader {
                 objectName: "block_sign_in"
-                active: root.launch_here && root.launch_phase === 8
+                active: root.v.show_sign_in
                 visible: active
                 Layout.preferredWidth: root.inner_width
                 sourceComponent: Alert {
@@ -559,9 +327,9 @@ Item {
             }
 
             // 9. DayZ crashed in the last session.
-            Loader {
+            BoundLoader {
                 objectName: "block_crash"
-                active: root.show_crash_notice
+                active: root.v.show_crash_notice
                 visible: active
                 Layout.preferredWidth: root.inner_width
                 sourceComponent: Alert {
@@ -569,8 +337,8 @@ Item {
                     tone: 2
                     icon: "warn"
                     dismissable: true
-                    title: root.fill(qsTr("DayZ closed unexpectedly, {}"), [App.crash_notice_time])
-                    text: root.crash_text()
+                    title: root.v.crash_title
+                    text: root.v.crash_text
                     onDismissed: App.dismiss_crash()
 
                     NoticeButton {
@@ -588,18 +356,18 @@ Item {
                 objectName: "launch_button"
                 Layout.preferredWidth: root.inner_width
                 Layout.preferredHeight: 28
-                opacity: root.launch_idle || root.launch_here ? 1 : 0.55
+                opacity: root.v.launch_idle || root.v.launch_here ? 1 : 0.55
 
                 readonly property bool hovered: launch_area.containsMouse
-                readonly property string label: root.launch_label()
+                readonly property string label: root.v.launch_label
 
                 Rectangle {
                     anchors.fill: parent
                     radius: 4
                     border.width: 1
                     border.color: WindowTheme.accent_fill
-                    color: !root.launch_muted ? WindowTheme.accent_fill
-                         : (launch_button.hovered && root.launch_idle) ? ThemeColours.hover
+                    color: !root.v.launch_muted ? WindowTheme.accent_fill
+                         : (launch_button.hovered && root.v.launch_idle) ? ThemeColours.hover
                          : "transparent"
                 }
 
@@ -608,9 +376,9 @@ Item {
                     height: 28
                     spacing: 8
 
-                    Loader {
+                    BoundLoader {
                         objectName: "launch_busy_icon"
-                        active: root.launch_busy_wait
+                        active: root.v.launch_busy_wait
                         visible: active
                         anchors.verticalCenter: parent.verticalCenter
                         sourceComponent: Icon {
@@ -619,14 +387,13 @@ Item {
                         }
                     }
 
-                    Loader {
+                    BoundLoader {
                         objectName: "launch_action_icon"
-                        active: !root.launching_here
+                        active: !root.v.launching_here
                         visible: active
                         anchors.verticalCenter: parent.verticalCenter
                         sourceComponent: Icon {
-                            name: root.launch_here && root.launch_outcome === 15 ? "refresh"
-                                                                                 : "play"
+                            name: root.v.launch_icon
                             color: root.launch_content_colour
                         }
                     }
@@ -643,9 +410,9 @@ Item {
                         color: root.launch_content_colour
                     }
 
-                    Loader {
+                    BoundLoader {
                         objectName: "launch_key_cap"
-                        active: !root.launching_here && !root.launch_unavailable
+                        active: root.v.show_key_cap
                         visible: active
                         anchors.verticalCenter: parent.verticalCenter
                         sourceComponent: MonoBadge {
@@ -666,21 +433,21 @@ Item {
                     objectName: "launch_area"
                     anchors.fill: parent
                     hoverEnabled: true
-                    cursorShape: root.launch_idle ? Qt.PointingHandCursor : Qt.ArrowCursor
-                    onClicked: if (root.launch_idle) root.launch_clicked()
+                    cursorShape: root.v.launch_idle ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    onClicked: if (root.v.launch_idle) root.launch_clicked()
                 }
 
                 TooltipRule {
                     target: launch_button
-                    tip: root.launch_hint()
+                    tip: root.v.launch_hint
                     hovered: launch_area.containsMouse
                 }
             }
 
             // 11. Clearing DayZ's caches.
-            Loader {
+            BoundLoader {
                 objectName: "block_cache_clearing"
-                active: root.launch_here && root.launch_phase === 5
+                active: root.v.show_cache_clearing
                 visible: active
                 Layout.preferredWidth: root.inner_width
                 sourceComponent: Callout {
@@ -692,23 +459,22 @@ Item {
             }
 
             // 12. How the launch ended.
-            Loader {
+            BoundLoader {
                 objectName: "block_launch_failure"
-                active: root.show_failure_notice
+                active: root.v.show_failure_notice
                 visible: active
                 Layout.preferredWidth: root.inner_width
                 sourceComponent: Alert {
                     width: root.inner_width
-                    tone: root.launch_outcome === 14 ? 1 : 2
+                    tone: root.v.failure_tone
                     icon: "warn"
                     indent_body: true
-                    title: Launching.launching_failure_title(root.launch_outcome)
-                    text: Launching.launching_failure_detail(root.launch_outcome,
-                                                              root.launch_detail)
+                    title: root.v.failure_title
+                    text: root.v.failure_text
 
-                    Loader {
+                    BoundLoader {
                         objectName: "failure_open_log"
-                        active: root.launch_outcome === 15
+                        active: root.v.failure_has_log
                         sourceComponent: NoticeButton {
                             icon: "log"
                             text: qsTr("Open log")
@@ -756,45 +522,41 @@ Item {
                         objectName: "figure_players"
                         width: lower.width - 32
                         label: qsTr("Players")
-                        value: root.players_value()
-                        note: root.s.queue > 0 ? "· " + Words.words_queue_extra(root.s.queue) : ""
+                        value: root.v.players_value
+                        note: root.v.players_note
                         mono: true
-                        muted: root.players_stale
+                        muted: root.v.figures_stale
                     }
                     Figure {
                         objectName: "figure_ping"
                         width: lower.width - 32
                         label: qsTr("Ping")
-                        value: root.s.ping < 0 ? qsTr("no ping") : root.s.ping + " " + qsTr("ms")
-                        note: root.s.ping >= 0 ? Words.words_ping_quality(root.s.ping) : ""
-                        mono: root.s.ping >= 0
-                        muted: root.players_stale
+                        value: root.v.ping_value
+                        note: root.v.ping_note
+                        mono: root.v.ping_known
+                        muted: root.v.figures_stale
                     }
                     Figure {
                         objectName: "figure_query"
                         width: lower.width - 32
                         label: qsTr("Query")
                         explain: true
-                        value: root.s.query_ms >= 0 && root.s.state === 1
-                               ? root.s.query_ms + " " + qsTr("ms") : "—"
+                        value: root.v.query_value
                         mono: true
-                        muted: root.players_stale
+                        muted: root.v.figures_stale
                     }
                     Figure {
                         objectName: "figure_in_game"
                         width: lower.width - 32
                         label: qsTr("In-game")
-                        value: root.in_game_value()
-                        muted: root.players_stale
+                        value: root.v.in_game_value
+                        muted: root.v.figures_stale
                     }
                     Figure {
                         objectName: "figure_next_reboot"
                         width: lower.width - 32
                         label: qsTr("Next reboot")
-                        value: root.next_reboot_in < 0
-                               ? qsTr("No schedule set")
-                               : root.fill(qsTr("in {}"),
-                                           [Words.words_hours_minutes(root.next_reboot_in)])
+                        value: root.v.next_reboot_value
                     }
                 }
 
@@ -804,102 +566,88 @@ Item {
                     color: ThemeColours.hover
                 }
 
-                // The server's actions, entries 1 to 12, two to a row.
-                Column {
+                // The server's actions but Launch, two to a row.
+                Grid {
                     objectName: "inspector_actions"
                     width: lower.width
                     topPadding: 8
                     bottomPadding: 8
                     leftPadding: 8
-                    spacing: 1
+                    columns: 2
+                    rowSpacing: 1
+                    columnSpacing: 1
 
                     Repeater {
-                        model: 6
+                        model: root.row_actions
 
-                        Row {
-                            id: grid_row
-                            required property int index
-                            width: lower.width - 16
+                        Item {
+                            id: cell
+                            required property int action
+                            required property string icon
+                            required property string label
+                            required property string hint
+                            required property bool danger
+                            required property bool available
+                            readonly property bool usable: cell.available
+                            readonly property bool warning: cell.usable && cell.danger
+
+                            objectName: "action_cell_" + cell.action
+                            // Launch has the button above the figures.
+                            visible: cell.action !== RowAction.Launch
+                            width: (lower.width - 16 - 1) / 2
                             height: 30
-                            spacing: 1
 
-                            Repeater {
-                                model: 2
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 4
+                                color: cell.usable && cell_area.containsMouse
+                                       ? ThemeColours.hover : "transparent"
+                            }
 
-                                Item {
-                                    id: cell
-                                    required property int index
-                                    readonly property int entry_index: 1 + 2 * grid_row.index + index
-                                    readonly property var entry: root.action_at(entry_index)
-                                    readonly property bool usable: entry !== null
-                                                                   && entry.enabled !== false
-                                    readonly property bool danger: usable && !!entry.danger
-                                    readonly property string reason: entry !== null && !usable
-                                                                     ? root.text_of(entry, ["reason"])
-                                                                     : ""
+                            Icon {
+                                x: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: cell.icon
+                                color: cell.warning ? ThemeColours.danger : ThemeColours.text_muted
+                            }
+                            Column {
+                                x: 32
+                                width: parent.width - 40
+                                anchors.verticalCenter: parent.verticalCenter
 
-                                    objectName: "action_cell_" + entry_index
-                                    width: (grid_row.width - 1) / 2
-                                    height: 30
-
-                                    Rectangle {
-                                        anchors.fill: parent
-                                        radius: 4
-                                        color: cell.usable && cell_area.containsMouse
-                                               ? ThemeColours.hover : "transparent"
-                                    }
-
-                                    Loader {
-                                        anchors.fill: parent
-                                        active: cell.entry !== null
-                                        sourceComponent: Item {
-                                            Icon {
-                                                x: 8
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                name: root.text_of(cell.entry, ["icon"])
-                                                color: cell.danger ? ThemeColours.danger
-                                                                   : ThemeColours.text_muted
-                                            }
-                                            Column {
-                                                x: 32
-                                                width: parent.width - 40
-                                                anchors.verticalCenter: parent.verticalCenter
-
-                                                Text {
-                                                    width: parent.width
-                                                    text: root.text_of(cell.entry, ["label"])
-                                                    textFormat: Text.PlainText
-                                                    elide: Text.ElideRight
-                                                    font.family: "Inter"
-                                                    font.pixelSize: 12
-                                                    color: !cell.usable ? ThemeColours.text_muted
-                                                         : cell.danger ? ThemeColours.danger
-                                                         : ThemeColours.text_secondary
-                                                }
-                                                Loader {
-                                                    width: parent.width
-                                                    active: cell.reason !== ""
-                                                    visible: active
-                                                    sourceComponent: Text {
-                                                        text: cell.reason
-                                                        textFormat: Text.PlainText
-                                                        elide: Text.ElideRight
-                                                        font.family: "Inter"
-                                                        font.pixelSize: 11
-                                                        color: ThemeColours.text_muted
-                                                    }
-                                                }
-                                            }
-                                        }
-                                    }
-
-                                    ClickArea {
-                                        id: cell_area
-                                        anchors.fill: parent
-                                        enabled: cell.usable
-                                        onClicked: if (cell.usable) root.row_action(cell.entry_index)
+                                Text {
+                                    width: parent.width
+                                    text: cell.label
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.family: "Inter"
+                                    font.pixelSize: 12
+                                    color: !cell.usable ? ThemeColours.text_muted
+                                         : cell.warning ? ThemeColours.danger
+                                         : ThemeColours.text_secondary
+                                }
+                                // Why the entry can't be chosen now.
+                                BoundLoader {
+                                    objectName: "action_reason_" + cell.action
+                                    width: parent.width
+                                    active: !cell.usable && cell.hint !== ""
+                                    visible: active
+                                    sourceComponent: Text {
+                                        text: cell.hint
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.family: "Inter"
+                                        font.pixelSize: 11
+                                        color: ThemeColours.text_muted
                                     }
                                 }
+                            }
+
+                            ClickArea {
+                                id: cell_area
+                                anchors.fill: parent
+                                enabled: cell.usable
+                                onClicked: if (cell.usable) root.row_action(cell.action)
                             }
                         }
                     }
@@ -934,24 +682,24 @@ Item {
                             Layout.alignment: Qt.AlignVCenter
                             Layout.preferredHeight: 16
                             verticalAlignment: Text.AlignVCenter
-                            text: root.mods_line()
+                            text: root.v.mods_line
                             textFormat: Text.PlainText
                             font.family: "Inter"
                             font.pixelSize: 13
                             color: ThemeColours.text
                         }
 
-                        Loader {
+                        BoundLoader {
                             objectName: "mods_status"
-                            active: root.s.mods > 0
+                            active: root.v.show_mods_status
                             visible: active
                             Layout.alignment: Qt.AlignVCenter
                             sourceComponent: Text {
-                                text: root.mods_status()
+                                text: root.v.mods_status
                                 textFormat: Text.PlainText
                                 font.family: "Inter"
                                 font.pixelSize: 13
-                                color: root.mods_to_download === 0 ? ThemeColours.success
+                                color: root.v.mods_ready ? ThemeColours.success
                                                                    : ThemeColours.text_secondary
                             }
                         }
@@ -960,9 +708,9 @@ Item {
                             Layout.fillWidth: true
                         }
 
-                        Loader {
+                        BoundLoader {
                             objectName: "mods_show_list"
-                            active: root.s.mods > 0
+                            active: root.v.show_mods_status
                             visible: active
                             Layout.alignment: Qt.AlignVCenter
                             sourceComponent: Text {
@@ -981,9 +729,9 @@ Item {
                         }
                     }
 
-                    Loader {
+                    BoundLoader {
                         objectName: "note_heading"
-                        active: root.s.notes !== ""
+                        active: root.server.notes !== ""
                         visible: active
                         sourceComponent: SectionTitle {
                             width: lower.width - 32
@@ -991,14 +739,14 @@ Item {
                         }
                     }
 
-                    Loader {
+                    BoundLoader {
                         objectName: "note_text"
-                        active: root.s.notes !== ""
+                        active: root.server.notes !== ""
                         visible: active
                         sourceComponent: Text {
                             width: lower.width - 32
                             clip: true
-                            text: root.s.notes
+                            text: root.server.notes
                             textFormat: Text.PlainText
                             wrapMode: Text.NoWrap
                             elide: Text.ElideNone

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -30,7 +31,7 @@ Rectangle {
         height: 28
         spacing: 6
 
-        Loader {
+        BoundLoader {
             active: root.icon !== ""
             visible: active
             anchors.verticalCenter: parent.verticalCenter
@@ -40,7 +41,7 @@ Rectangle {
             }
         }
 
-        Loader {
+        BoundLoader {
             active: root.text !== ""
             visible: active
             anchors.verticalCenter: parent.verticalCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -8,77 +9,77 @@ import Tarnik
 Item {
     id: root
 
-    // The main window; the shell's layer leaves it to the item's window.
-    property var main_window: Window.window
-    readonly property ServersWindow view: ServersWindow {
-        window: root.main_window
-    }
-    readonly property bool list_shown: !view.no_saved_servers && !view.nothing_shown
-                                       && !view.loading
+    // The window is wider than 1100 px.
+    property bool wide: true
+    // What takes the keyboard after a click on a row or card.
+    property Item key_target: null
+
+    readonly property bool list_shown: !ListBridge.no_saved_servers && !ListBridge.nothing_shown
+                                       && !ListBridge.loading
 
     clip: true
 
     readonly property ServersRowWiring wiring: ServersRowWiring {
-        view: root.view
+        wide: root.wide
+        key_target: root.key_target
     }
 
-    Loader {
+    BoundLoader {
         objectName: "servers_table_slot"
-        active: root.list_shown && !root.view.cards
+        active: root.list_shown && !ListBridge.cards_view
         width: root.width
         height: root.height
         sourceComponent: ServerTable {
             objectName: "servers_table"
-            rows: root.view.rows
-            sort_key: root.view.sort_key
-            sort_descending: root.view.sort_descending
+            rows: ListBridge.server_rows
+            sort_key: ListBridge.sort_order
+            sort_descending: ListBridge.sort_descending
             list_width: root.width
             list_height: root.height
-            scroll_y: root.view.pick(["list_scroll_y"], 0)
-            selected_index: root.view.selected_row
-            open_menu: root.view.open_menu
-            menu_row: root.view.menu_row
-            onSort_by: (key) => root.view.send(["sort_by_column"], [key])
+            scroll_y: ListBridge.list_scroll_y
+            selected_index: ListBridge.selected_position
+            open_menu: ListBridge.open_menu
+            menu_row: ListBridge.menu_row
+            onSort_by: (key) => ListBridge.sort_by_column(key)
             onRow_clicked: (row) => root.wiring.clicked(row)
             onRow_double_clicked: (row) => root.wiring.double_clicked(row)
             onRow_middle_clicked: (row) => root.wiring.middle_clicked(row)
-            onMove_requested: (from, to) => root.view.send(["move_server"], [from, to])
-            onMenu_requested: (row, x, y) => root.wiring.menu_at(row, x, y)
-            onScroll_moved: (y) => root.view.put(["list_scroll_y"], y)
+            onMove_requested: (from, to) => ListBridge.move_server(from, to)
+            onMenu_requested: (row, x, y) => ListBridge.open_row_menu(row, x, y)
+            onScroll_moved: (y) => ListBridge.list_scroll_y = y
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "card_grid_slot"
-        active: root.list_shown && root.view.cards
+        active: root.list_shown && ListBridge.cards_view
         width: root.width
         height: root.height
         sourceComponent: ServerCardGrid {
             objectName: "card_grid"
-            view: root.view
+            wiring: root.wiring
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "loading_line_slot"
-        active: root.view.loading || root.view.load_error !== ""
+        active: ListBridge.loading || ListBridge.load_message !== ""
         width: root.width
         height: root.height
         sourceComponent: ServersLoadingLine {
             objectName: "loading_line"
-            load_error: root.view.load_error
-            at_top: root.view.no_saved_servers || root.view.nothing_shown
+            load_error: ListBridge.load_message
+            at_top: ListBridge.no_saved_servers || ListBridge.nothing_shown
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "empty_state_slot"
-        active: root.view.no_saved_servers || root.view.nothing_shown
+        active: ListBridge.no_saved_servers || ListBridge.nothing_shown
         width: root.width
         height: root.height
         sourceComponent: ServersEmptyState {
             objectName: "empty_state"
-            view: root.view
         }
     }
 }

@@ -1,43 +1,30 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
-// The saved-server row menu (open menu 5): the twelve entries of the
-// selected server's action menu at the anchor the row or card wrote, kept
+// The saved-server row menu (ListMenu.RowMenu): the twelve entries of the
+// selected server's action menu at the anchor the row or card set, kept
 // inside the window. An entry that isn't available is greyed with its hint;
 // Remove is drawn as a danger. A choice closes the menu and acts on the row
 // the menu was opened for.
 Item {
     id: root
 
-    // The main window; the shell's layer leaves it to the item's window.
-    property var main_window: Window.window
-    readonly property ServersWindow view: ServersWindow {
-        window: root.main_window
-    }
-    readonly property SavedServerRowMenu menu: SavedServerRowMenu {
-        has_website: root.view.pick(["selected_has_website"], false)
-        has_discord: root.view.pick(["selected_has_discord"], false)
-        own_listing: root.view.pick(["selected_own_listing"], false)
-    }
-    // The window's own model of the menu when it publishes one.
-    readonly property var published: root.view.pick(["saved_server_row_menu", "row_menu_model"], [])
-    readonly property var entries: ShellRules.model_row_count(published) > 0 ? published
-                                                                              : menu.entries
-    // The row the menu belongs to; the selection when the window keeps none.
-    readonly property int row: root.view.menu_row >= 0 ? root.view.menu_row
-                                                       : root.view.selected_row
+    // The row the menu belongs to; the selection when none was given.
+    readonly property int row: ListBridge.menu_row >= 0 ? ListBridge.menu_row
+                                                        : ListBridge.selected_position
 
     function choose(action) {
         const row = root.row;
-        root.view.put(["open_menu"], 0);
-        root.view.send(["run_row_action"], [action, row]);
+        ListBridge.open_menu = ListMenu.None;
+        ListBridge.row_action(action, row);
     }
 
     Rectangle {
         id: box
         objectName: "row_menu_box"
-        x: Math.max(4, Math.min(root.view.pick(["menu_x"], 0), root.width - width - 4))
-        y: Math.max(4, Math.min(root.view.pick(["menu_y"], 0), root.height - height - 4))
+        x: Math.max(4, Math.min(ListBridge.menu_x, root.width - width - 4))
+        y: Math.max(4, Math.min(ListBridge.menu_y, root.height - height - 4))
         width: Math.max(220, entries_column.implicitWidth + 8)
         height: entries_column.implicitHeight + 8
         radius: 4
@@ -57,19 +44,33 @@ Item {
             y: 4
 
             Repeater {
-                model: root.entries
-                MenuItem {
-                    readonly property var entry: typeof modelData === "object" && modelData !== null
-                                                 ? modelData : model
-                    objectName: "row_menu_entry_" + index
+                model: ListBridge.row_actions
+                Item {
+                    id: entry
+                    required property int index
+                    required property int action
+                    required property string icon
+                    required property string label
+                    required property string shortcut
+                    required property string hint
+                    required property bool danger
+                    required property bool available
                     width: box.width - 8
-                    text: entry.label || ""
-                    icon: entry.icon || ""
-                    badge: entry.shortcut || ""
-                    hint: entry.enabled === false ? (entry.hint || "") : ""
-                    danger: entry.danger === true
-                    enabled: entry.enabled !== false
-                    onClicked: root.choose(entry.action !== undefined ? entry.action : index)
+                    height: entry_item.implicitHeight
+                    implicitWidth: entry_item.implicitWidth
+
+                    MenuItem {
+                        id: entry_item
+                        objectName: "row_menu_entry_" + entry.index
+                        width: entry.width
+                        text: entry.label
+                        icon: entry.icon
+                        badge: entry.shortcut
+                        hint: entry.hint
+                        danger: entry.danger
+                        enabled: entry.available
+                        onClicked: root.choose(entry.action)
+                    }
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -8,10 +9,8 @@ import Tarnik
 Item {
     id: root
 
-    // The Servers page's view of the window (ServersWindow).
-    property var view: null
-    readonly property bool no_saved: view ? view.no_saved_servers : true
-    readonly property string search_text: view ? view.search_text : ""
+    readonly property bool no_saved: ListBridge.no_saved_servers
+    readonly property string search_text: ListBridge.search_text
 
     Column {
         id: column
@@ -76,21 +75,20 @@ Item {
                 primary: true
                 icon: "plus"
                 text: qsTranslate("MainWindow", "Add server")
-                onClicked: if (root.view) root.view.send(["open_add_panel",
-                                                          "open_add_server_panel"], [])
+                onClicked: ServerPanelsBridge.open_add_entry()
             }
             Button {
                 objectName: "empty_discover_button"
                 visible: root.no_saved
                 icon: "discover"
                 text: qsTranslate("MainWindow", "Discover")
-                onClicked: if (root.view) root.view.send(["go_to_page"], [1])
+                onClicked: Shell.go_to_page(Page.Discover)
             }
             Button {
                 objectName: "empty_clear_button"
                 visible: !root.no_saved
                 text: qsTranslate("MainWindow", "Clear filters")
-                onClicked: if (root.view) root.view.send(["clear_filters"], [])
+                onClicked: ListBridge.clear_filters()
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tarnik
@@ -5,24 +6,19 @@ import Tarnik
 // The Servers toolbar: the 40 px bar above the saved servers with the type
 // chips, the Group button, one chip per filter that is on, the Filter
 // button, a flexible gap, the Sort button and the switch between cards and
-// rows. It only shows what the list service publishes into the window,
-// opens the page's popup menus (writing their anchor first, then toggling
-// `open_menu`) and hands every choice to a window callback.
+// rows. It only shows what the list service publishes, opens the page's
+// popup menus and hands every choice to the list's callbacks.
 Rectangle {
     id: root
 
-    // The main window; the shell's layer leaves it to the item's window.
-    property var main_window: Window.window
-    readonly property ServersWindow view: ServersWindow {
-        window: root.main_window
-    }
+    // The window is wider than 1100 px.
+    property bool wide: true
 
-    // Writes the popup anchor under `button` and toggles menu `number`.
-    function toggle_menu(button, number, x_offset) {
+    // Opens `menu` under `button` (its right edge `x_offset` further), or
+    // closes it when it is the one open.
+    function toggle_menu(button, menu, x_offset) {
         const corner = button.mapToItem(null, 0, 0);
-        view.put(["menu_x"], corner.x + x_offset);
-        view.put(["menu_y"], corner.y + 28 + 6);
-        view.put(["open_menu"], view.open_menu === number ? 0 : number);
+        ListBridge.toggle_menu(menu, corner.x + x_offset, corner.y + 28 + 6);
     }
 
     implicitHeight: 40
@@ -48,7 +44,7 @@ Rectangle {
 
         TypeChips {
             objectName: "type_chips"
-            view: root.view
+            narrow: !root.wide
             Layout.preferredHeight: 28
         }
 
@@ -56,65 +52,65 @@ Rectangle {
             id: group_button
             objectName: "group_button"
             icon: "group"
-            label: root.view.group_filter_id < 0
+            label: ListBridge.group_filter < 0
                    ? qsTranslate("MainWindow", "Group: all")
-                   : qsTranslate("MainWindow", "Group: %1").arg(root.view.group_filter_name)
-            on: root.view.group_filter_id >= 0
-            active: root.view.open_menu === 3
-            onClicked: root.toggle_menu(group_button, 3, 0)
+                   : qsTranslate("MainWindow", "Group: %1").arg(ListBridge.group_filter_name)
+            on: ListBridge.group_filter >= 0
+            active: ListBridge.open_menu === ListMenu.Group
+            onClicked: root.toggle_menu(group_button, ListMenu.Group, 0)
         }
 
-        Loader {
+        BoundLoader {
             objectName: "hide_full_slot"
-            active: root.view.hide_full
+            active: ListBridge.hide_full
             visible: active
             sourceComponent: ServersFilterChip {
                 objectName: "hide_full_chip"
                 label: qsTranslate("MainWindow", "Hide full")
-                onClicked: root.view.send(["set_hide_full"], [false])
+                onClicked: ListBridge.set_hide_full(false)
             }
         }
-        Loader {
+        BoundLoader {
             objectName: "hide_passworded_slot"
-            active: root.view.hide_passworded
+            active: ListBridge.hide_passworded
             visible: active
             sourceComponent: ServersFilterChip {
                 objectName: "hide_passworded_chip"
                 label: qsTranslate("MainWindow", "Hide password-protected")
-                onClicked: root.view.send(["set_hide_password", "set_hide_passworded"], [false])
+                onClicked: ListBridge.set_hide_password(false)
             }
         }
-        Loader {
+        BoundLoader {
             objectName: "map_slot"
-            active: root.view.map_filter !== ""
+            active: ListBridge.map_filter !== ""
             visible: active
             // A long map name takes what it needs; the gap gives way first.
-            Layout.minimumWidth: item ? item.implicitWidth : 0
+            Layout.minimumWidth: implicitWidth
             sourceComponent: ServersFilterChip {
                 objectName: "map_chip"
-                label: root.view.map_filter
-                onClicked: root.view.send(["set_map_filter"], [""])
+                label: ListBridge.map_filter
+                onClicked: ListBridge.set_map_filter("")
             }
         }
-        Loader {
+        BoundLoader {
             objectName: "perspective_slot"
-            active: root.view.perspective > 0
+            active: ListBridge.perspective_filter !== Perspective.Any
             visible: active
             sourceComponent: ServersFilterChip {
                 objectName: "perspective_chip"
-                label: root.view.perspective === 1 ? qsTranslate("MainWindow", "First person")
+                label: ListBridge.perspective_filter === Perspective.FirstPerson ? qsTranslate("MainWindow", "First person")
                                                    : qsTranslate("MainWindow", "Third person")
-                onClicked: root.view.send(["set_perspective"], [0])
+                onClicked: ListBridge.set_perspective(Perspective.Any)
             }
         }
-        Loader {
+        BoundLoader {
             objectName: "max_ping_slot"
-            active: root.view.max_ping > 0
+            active: ListBridge.max_ping > 0
             visible: active
             sourceComponent: ServersFilterChip {
                 objectName: "max_ping_chip"
-                label: qsTranslate("MainWindow", "Ping under %1 ms").arg(String(root.view.max_ping))
-                onClicked: root.view.send(["set_max_ping"], [0])
+                label: qsTranslate("MainWindow", "Ping under %1 ms").arg(String(ListBridge.max_ping))
+                onClicked: ListBridge.set_max_ping(0)
             }
         }
 
@@ -122,11 +118,11 @@ Rectangle {
             id: filter_button
             objectName: "filter_button"
             icon: "filter"
-            label: root.view.wide ? qsTranslate("MainWindow", "Filter") : ""
-            tight: !root.view.wide
+            label: root.wide ? qsTranslate("MainWindow", "Filter") : ""
+            tight: !root.wide
             tip: qsTranslate("MainWindow", "Filters")
-            active: root.view.open_menu === 2
-            onClicked: root.toggle_menu(filter_button, 2, 0)
+            active: ListBridge.open_menu === ListMenu.Filters
+            onClicked: root.toggle_menu(filter_button, ListMenu.Filters, 0)
         }
 
         Item {
@@ -140,14 +136,15 @@ Rectangle {
             id: sort_button
             objectName: "sort_button"
             icon: "sort"
-            label: root.view.sort_key === 0 ? qsTranslate("MainWindow", "Custom")
-                                            : Words.words_column_name(root.view.sort_key)
-            trailing_icon: root.view.sort_key === 0 ? ""
-                         : root.view.sort_descending ? "down" : "up"
+            label: ListBridge.sort_order === SortOrder.Custom
+                   ? qsTranslate("MainWindow", "Custom")
+                   : Words.words_column_name(ListBridge.sort_order)
+            trailing_icon: ListBridge.sort_order === SortOrder.Custom ? ""
+                         : ListBridge.sort_descending ? "down" : "up"
             outlined: true
             tip: qsTranslate("MainWindow", "Sort")
-            active: root.view.open_menu === 1
-            onClicked: root.toggle_menu(sort_button, 1, sort_button.width - 240)
+            active: ListBridge.open_menu === ListMenu.Sort
+            onClicked: root.toggle_menu(sort_button, ListMenu.Sort, sort_button.width - 240)
         }
 
         Row {
@@ -159,11 +156,12 @@ Rectangle {
             Repeater {
                 model: ["cards", "list"]
                 ViewSwitchButton {
+                    required index
+                    required property string modelData
                     objectName: "view_switch_" + modelData
-                    index: model.index
                     icon_name: modelData
-                    cards: root.view.cards
-                    onChosen: (cards) => root.view.send(["set_cards_view", "set_cards"], [cards])
+                    cards: ListBridge.cards_view
+                    onChosen: (cards) => ListBridge.set_cards_view(cards)
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tarnik
@@ -10,27 +11,15 @@ import Tarnik
 Rectangle {
     id: root
 
-    // The main window; the shell's layer leaves it to the item's window.
-    property var main_window: Window.window
-    readonly property ServersWindow view: ServersWindow {
-        window: root.main_window
-    }
+    // The window is wider than 1100 and 1300 px.
+    property bool wide: true
+    property bool wide_1300: true
 
-    readonly property int outcome: typeof ServerPanelsBridge !== "undefined"
-                                   && ServerPanelsBridge.outcome !== undefined
-                                   ? ServerPanelsBridge.outcome : 0
-    readonly property string join_name: typeof JoinPanelBridge !== "undefined"
-                                        && JoinPanelBridge.join_name !== undefined
-                                        ? JoinPanelBridge.join_name : ""
-    readonly property var launch: view.launch_status
-    readonly property int launch_phase: launch && launch.phase !== undefined ? launch.phase : 0
-    // The launch's target: 0 while a server is joined without being saved.
-    readonly property int launch_target: launch && launch.server_id !== undefined
-                                         ? launch.server_id : -1
-    readonly property bool joining: launch_phase > 0 && launch_target === 0 && join_name !== ""
-    readonly property int clock_seconds: ListViewBridge.clock_seconds !== undefined
-                                         ? ListViewBridge.clock_seconds : ListViewBridge.clock
-    readonly property int refresh_interval: ListViewBridge.refresh_interval
+    readonly property int outcome: ServerPanelsBridge.outcome_kind
+    readonly property string join_name: JoinPanelBridge.joining_name
+    readonly property launchStatus launch: ListBridge.launch_status
+    // A server joined without being saved has the launch's target 0.
+    readonly property bool joining: launch.phase > 0 && launch.server_id === 0 && join_name !== ""
 
     // Fills the placeholders %1, %2, ... in one pass, so that a server's
     // name that holds a placeholder stays as it is.
@@ -58,14 +47,12 @@ Rectangle {
         height: 24
         spacing: 16
 
-        Loader {
-            objectName: "status_words_slot"
+        StatusWords {
+            objectName: "status_words"
             Layout.preferredHeight: 24
-            sourceComponent: ScreenComponents.component("StatusWords")
-            visible: item !== null
         }
 
-        Loader {
+        BoundLoader {
             objectName: "join_notice_slot"
             active: root.joining
             visible: active
@@ -87,46 +74,46 @@ Rectangle {
             }
         }
 
-        Loader {
+        BoundLoader {
             id: outcome_slot
             objectName: "outcome_slot"
-            active: root.outcome > 0
+            active: root.outcome !== OutcomeKind.None
             visible: active
             Layout.preferredHeight: 24
             sourceComponent: ScreenComponents.component("Outcome")
             onLoaded: if ("kind" in item) item.kind = Qt.binding(() => root.outcome)
         }
 
-        Loader {
+        BoundLoader {
             objectName: "refresh_state_slot"
-            active: root.outcome === 0
+            active: root.outcome === OutcomeKind.None
             visible: active
             sourceComponent: RefreshState {
                 objectName: "refresh_state"
-                checking_count: root.view.checking_count
-                next_refresh_at: root.view.next_refresh_at
-                clock_seconds: root.clock_seconds
+                checking_count: ListBridge.checking_count
+                next_refresh_at: ListBridge.refresh_seconds
+                clock_seconds: ListViewBridge.clock
             }
         }
 
-        Loader {
+        BoundLoader {
             objectName: "refresh_interval_slot"
-            active: root.view.width > 1300 && root.view.checking_count === 0
+            active: root.wide_1300 && ListBridge.checking_count === 0
             visible: active
             sourceComponent: RefreshInterval {
                 objectName: "refresh_interval"
-                interval: root.refresh_interval
+                interval: ListViewBridge.refresh_interval
             }
         }
 
-        Loader {
+        BoundLoader {
             objectName: "sort_line_slot"
-            active: root.view.wide
+            active: root.wide
             visible: active
             sourceComponent: SortLine {
                 objectName: "sort_line"
-                sort_key: root.view.sort_key
-                descending: root.view.sort_descending
+                sort_key: ListBridge.sort_order
+                descending: ListBridge.sort_descending
             }
         }
 
@@ -137,7 +124,7 @@ Rectangle {
 
         ServersStatusText {
             objectName: "version_text"
-            text: root.view.version_text
+            text: App.version
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -9,18 +10,12 @@ import Tarnik
 Row {
     id: root
 
-    // The Servers page's view of the window (ServersWindow).
-    property var view: null
-    readonly property bool narrow: view ? !view.wide : false
-    readonly property var states: view ? view.chip_states : []
+    // The window is 1100 px wide or less.
+    property bool narrow: false
+    readonly property var states: ListBridge.type_chips
 
     function chosen(n) {
-        if (!root.states)
-            return false;
-        const value = Array.isArray(root.states) ? root.states[n]
-                    : typeof root.states.get === "function" ? root.states.get(n) : root.states[n];
-        return value === true || (value !== null && typeof value === "object"
-                                  && (value.modelData === true || value.value === true));
+        return n < root.states.length && root.states[n] === true;
     }
 
     readonly property var labels: [
@@ -39,15 +34,17 @@ Row {
     Repeater {
         model: root.labels
         TypeChip {
+            required property int index
+            required property string modelData
             objectName: "type_chip_" + index
             text: modelData
             selected: root.chosen(index)
-            folded: root.narrow && (index === 3 || index === 4)
-            onClicked: if (root.view) root.view.send(["toggle_type", "toggle_chip"], [index])
+            folded: root.narrow && (index === TypeChoice.PvPZones || index === TypeChoice.WeekendPvP)
+            onClicked: ListBridge.toggle_type(index)
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "types_summary_slot"
         active: root.narrow
         visible: active
@@ -55,14 +52,10 @@ Row {
             id: summary
             objectName: "types_summary_chip"
             text: qsTranslate("MainWindow", "+2 types")
-            selected: root.chosen(3) || root.chosen(4)
+            selected: root.chosen(TypeChoice.PvPZones) || root.chosen(TypeChoice.WeekendPvP)
             onClicked: {
-                if (!root.view)
-                    return;
                 const corner = summary.mapToItem(null, 0, 0);
-                root.view.put(["menu_x"], corner.x);
-                root.view.put(["menu_y"], corner.y + 28 + 6);
-                root.view.put(["open_menu"], root.view.open_menu === 4 ? 0 : 4);
+                ListBridge.toggle_menu(ListMenu.Types, corner.x, corner.y + 28 + 6);
             }
         }
     }

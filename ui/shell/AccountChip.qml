@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -44,11 +45,12 @@ Item {
         width: 10
         height: 10
         radius: 5
-        color: root.steam_state === 2 ? ThemeColours.success
-             : root.steam_state === 1 ? ThemeColours.warning
+        color: root.steam_state === SteamState.SignedIn ? ThemeColours.success
+             : root.steam_state === SteamState.NotSignedIn ? ThemeColours.warning
              : root.rail_background
-        border.width: root.steam_state === 0 ? 1.5 : 2
-        border.color: root.steam_state === 0 ? ThemeColours.text_muted : root.rail_background
+        border.width: root.steam_state === SteamState.NotRunning ? 1.5 : 2
+        border.color: root.steam_state === SteamState.NotRunning ? ThemeColours.text_muted
+                                                                 : root.rail_background
     }
 
     ClickArea {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A page whose screen isn't in the interface yet: empty, but it can take

@@ -1,16 +1,14 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
 // The server inspector of a narrow window: a 340 px panel at the right over
-// a dimmed window. It binds the hosted Inspector as the docked one is bound.
+// a dimmed window. It holds the same InspectorHost as the docked place.
 Item {
     id: root
 
-    // The main window, whose selection and functions the inspector uses.
-    property var main_window: null
-
-    readonly property bool compact: main_window ? main_window.height <= 760 : false
-    readonly property bool fix_bar_shown: SteamBridge.fix_bar_state > 0
+    // The window is at most 760 px high: the panel's short layout.
+    property bool compact: false
 
     Rectangle {
         anchors.fill: parent
@@ -20,7 +18,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
-            onClicked: if (root.main_window) root.main_window.inspector_drawer_open = false
+            onClicked: ListBridge.details_open = false
         }
     }
 
@@ -43,36 +41,12 @@ Item {
             acceptedButtons: Qt.AllButtons
         }
 
-        Loader {
-            id: inspector
+        InspectorHost {
             objectName: "drawer_inspector"
             anchors.fill: parent
             anchors.leftMargin: 1
-            sourceComponent: ScreenComponents.component("InspectorHost")
-            onLoaded: {
-                if ("closable" in item)
-                    item.closable = true;
-                if ("compact" in item)
-                    item.compact = Qt.binding(() => root.compact);
-                if ("fix_bar_shown" in item)
-                    item.fix_bar_shown = Qt.binding(() => root.fix_bar_shown);
-                if ("action_menu" in item)
-                    item.action_menu = Qt.binding(() => root.main_window
-                                                        ? root.main_window.row_menu_model : []);
-            }
-        }
-
-        Connections {
-            target: inspector.item
-            ignoreUnknownSignals: true
-            function onRow_action(action) {
-                if (root.main_window)
-                    root.main_window.run_row_action(action, root.main_window.selected_row);
-            }
-            function onDetails_requested() {
-                if (root.main_window)
-                    root.main_window.inspector_request(root.main_window.selected_row);
-            }
+            closable: true
+            compact: root.compact
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Tarnik
@@ -5,17 +6,11 @@ import Tarnik
 // The main window: a frameless window with its own title bar (Chrome), the
 // navigation rail (Rail), the Servers page's top row and list layers, the
 // ten other screens, every panel and popup menu as a conditional layer, the
-// tooltip bubble and eight resize zones along the border.
-//
-// Reads: WindowTheme (light), ServerListBridge (rail width, toolbar top,
-// card gap), App (Steam state, signed-in account, ready update), Mc (Steam
-// not found), SteamBridge (fix bar), TourBridge, and the open-state numbers
-// of ServerPanelsBridge, DiscoverPanelsBridge, ModsBridge, DiscoverBridge,
-// AccountsBridge, SettingsBridge, OfflineBridge, BackupBridge,
-// JoinPanelBridge, MaintenanceBridge, UpdatesBridge, FundingBridge,
-// SetupBridge and TrayBridge.
-// Writes: DesktopBridge (layout metrics), the open-state numbers it closes
-// or opens, and the window's own tooltip.
+// tooltip bubble and eight resize zones along the border. It lays the shell
+// out; what it shows and what its parts ask for live in the window's
+// globals: Shell (the page, the title bar's requests), ListBridge (the
+// saved-server list), the panels' and screens' bridges, App and Mc, the
+// theme globals and TooltipState.
 Window {
     id: root
 
@@ -27,84 +22,19 @@ Window {
     minimumWidth: 960
     color: WindowTheme.light ? "#FFFFFF" : "#1E1F22"
 
-    // Navigation and menus.
-    property int page: 0
-    // 1 sort, 2 filters, 3 group, 4 types, 5 the saved-server row menu.
-    property int open_menu: 0
-    property real menu_x: 0
-    property real menu_y: 0
-    // The saved server the row menu was opened for.
-    property int menu_row: -1
-
-    // The saved-server list, as the list service publishes it.
-    property bool list_loading: true
-    property int saved_count: 0
-    property var server_rows: []
-    property bool list_filtered: false
-    property bool server_selected: false
-    property int selected_row: -1
-    property var type_chips: [true, false, false, false, false, false, false]
-    property var launch_status: ({})
-    // The rest of the list's state, as the list service publishes it
-    // through the bridge (server_rows is then a model with a `count`).
-    property var selected_server: ({})
-    property int last_answer_weekday: 0
-    property string last_answer_time: ""
-    property int last_answer_days: -1
-    property int sort_key: 1
-    property bool sort_descending: false
-    property bool cards_view: false
-    property bool hide_full: false
-    property bool hide_passworded: false
-    property string map_filter: ""
-    property var filter_maps: []
-    property int perspective: 0
-    property int max_ping: 0
-    property int group_filter_id: -1
-    property string group_filter_name: ""
-    property var server_groups: null
-    property int checking_count: 0
-    property int next_refresh_at: 0
-    property string load_error: ""
-    property var selected_mod_names: []
-    property int mods_to_download: -1
-    property bool selected_has_website: false
-    property bool selected_has_discord: false
-    property bool selected_own_listing: false
-    property var load_order: ({})
-    // The selected server's action menu, shared by the row menu and the
-    // inspector; rebuilt when the selected server's listing flags change.
-    property var row_menu_model: saved_server_row_menu.entries
-    property bool inspector_drawer_open: false
-
-    // Texts set by the program.
-    property string app_version: ""
-    property string rail_caption: ""
-
-    // The search field's text.
-    property string search_text: ""
-    // The open search context menu, 0 when none is open.
+    // The search field's open context menu, 0 when none is open.
     property int search_menu_id: 0
     property int search_menu_serial: 0
-
-    // The window's single tooltip, written by every hoverable widget.
-    property string tooltip_text: ""
-    property real tooltip_x: 0
-    property real tooltip_y: 0
 
     // Set by the start-up pass; the change watchers act only after it.
     property bool started: false
 
-    readonly property int shown_count: server_rows && server_rows.count !== undefined
-                                       ? server_rows.count
-                                       : ShellRules.model_row_count(server_rows)
-    readonly property bool list_empty: !list_loading && saved_count === 0
-    readonly property bool no_matches: !list_loading && saved_count >= 1 && shown_count === 0
-    readonly property int launch_phase: launch_status && launch_status.phase !== undefined
-                                        ? launch_status.phase : 0
+    readonly property int page: Shell.page
+    readonly property bool list_empty: ListBridge.no_saved_servers
+    readonly property bool no_matches: ListBridge.nothing_shown
     readonly property bool narrow: width <= 1100
-    readonly property bool inspector_docked: width > 1100 && server_selected && !list_empty
-                                             && !no_matches
+    readonly property bool inspector_docked: width > 1100 && ListBridge.has_selected_row
+                                             && !list_empty && !no_matches
 
     // Geometry.
     readonly property real rail_width: ServerListBridge.rail_width
@@ -113,18 +43,12 @@ Window {
     readonly property real inspector_width: width > 1500 ? 360 : 340
     readonly property real content_width: width - rail_width
                                           - (inspector_docked ? inspector_width : 0)
-    readonly property int card_columns: ShellRules.card_columns(content_width,
-                                                                ServerListBridge.card_gap)
-    readonly property real card_width: ShellRules.card_width(content_width,
-                                                             ServerListBridge.card_gap,
-                                                             card_columns)
     readonly property real toolbar_bottom: ServerListBridge.toolbar_top + 44
     readonly property real list_top: list_empty ? toolbar_bottom : toolbar_bottom + 40
-    readonly property real bar_allowance: SteamBridge.fix_bar_state <= 0 ? 24
-                                                                         : SteamBridge.bar_height
+    readonly property bool fix_bar_shown: SteamBridge.fix_bar_state !== FixBarState.None
+    readonly property real bar_allowance: fix_bar_shown ? SteamBridge.bar_height : 24
     readonly property real list_height: height - list_top - (list_empty ? 0 : bar_allowance)
-    readonly property real list_inner_height: list_height - 28
-    readonly property real offline_body_height: page_height - (SteamBridge.fix_bar_state > 0
+    readonly property real offline_body_height: page_height - (fix_bar_shown
                                                                ? SteamBridge.bar_height : 0)
 
     // The rail's Steam line and update dot.
@@ -132,110 +56,37 @@ Window {
         Mc.check_phase, App.steam_state, App.signed_in_account)
     readonly property bool update_ready: App.ready_version !== ""
 
-    signal page_changed(int page)
-    signal activate_selected(int row)
-    signal row_activated(int row)
-    signal inspector_request(int row)
-    signal row_action(int action, int row)
-    signal move_selection(int delta)
-    signal move_selected(bool up)
-    signal refresh_all
-    signal launch_escape
-    signal search_changed(string text)
-    signal start_resize(int zone)
-    signal close_requested
-    signal toggle_maximised
-    signal minimise_requested
-    signal join_clicked
-    signal import_clicked
-    signal add_clicked
-    // The list's callbacks, each sent to the list service by the bridge.
-    signal select_server(int row)
-    signal server_double_clicked(int row)
-    signal server_middle_clicked(int row)
-    signal move_server(int from_row, int to_row)
-    signal toggle_type(int chip)
-    signal set_hide_full(bool on)
-    signal set_hide_password(bool on)
-    signal set_map_filter(string map)
-    signal set_perspective(int perspective)
-    signal set_max_ping(int ms)
-    signal group_filter(int group_id)
-    signal clear_filters
-    signal set_cards_view(bool on)
-    signal sort_by_column(int column)
-    signal launch_server(int row)
-    signal cancel_launch
-    signal show_mod_list(int row)
-
-    onJoin_clicked: open_join_panel()
-    onImport_clicked: {
-        ServerPanelsBridge.import_text = "";
-        ServerPanelsBridge.open_panel = 6;
-    }
-    onAdd_clicked: open_add_panel()
-
-    // Every change of page goes through here: the popup menus of the page
-    // being left close, the page changes, the program hears of it and the
-    // keyboard moves onto the new page. Panels, selections and texts stay.
-    function go_to_page(n) {
-        root.open_menu = 0;
-        ModsBridge.open_menu = 0;
-        DiscoverBridge.open_menu = 0;
-        AccountsBridge.account_menu_open = false;
-        root.page = n;
-        root.page_changed(n);
-        root.focus_page();
-    }
-
-    function screen_slot(k) {
-        switch (k) {
-        case 1: return discover_screen;
-        case 2: return mods_screen;
-        case 3: return settings_screen;
-        case 4: return identity_screen;
-        case 5: return offline_screen;
-        case 6: return backup_screen;
-        case 7: return maintenance_screen;
-        case 8: return help_screen;
-        case 9: return about_screen;
-        case 10: return overlay_screen;
+    function screen_slot(page) {
+        switch (page) {
+        case Page.Discover: return discover_screen;
+        case Page.Mods: return mods_screen;
+        case Page.Settings: return settings_screen;
+        case Page.Identity: return identity_screen;
+        case Page.Offline: return offline_screen;
+        case Page.Backup: return backup_screen;
+        case Page.Maintenance: return maintenance_screen;
+        case Page.Help: return help_screen;
+        case Page.About: return about_screen;
+        case Page.OverlayEditor: return overlay_screen;
         }
         return null;
     }
 
+    // The keyboard onto the page shown: its screen, or the window's key
+    // scope on the Servers page and on a page without a screen.
     function focus_page() {
-        const slot = root.screen_slot(ShellRules.focus_screen_for_page(root.page));
+        const slot = ShellRules.page_has_screen(Shell.page) ? root.screen_slot(Shell.page) : null;
         if (slot && slot.item)
             slot.item.forceActiveFocus(Qt.OtherFocusReason);
         else
             key_scope.forceActiveFocus(Qt.OtherFocusReason);
     }
 
-    function open_add_panel() {
-        ServerPanelsBridge.add_address = "";
-        ServerPanelsBridge.open_panel = 1;
-    }
-
-    function open_join_panel() {
-        JoinPanelBridge.join_address = "";
-        JoinPanelBridge.join_password = "";
-        JoinPanelBridge.join_save = false;
-        JoinPanelBridge.join_state = 1;
-    }
-
-    function run_row_action(action, row) {
-        if (action === 0)
-            root.row_activated(row);
-        else if (action === 3)
-            root.copy_to_clipboard(ShellRules.model_row_text(root.server_rows, row, "address"));
-        else
-            root.row_action(action, row);
-    }
-
-    function open_drawer_if_narrow() {
-        if (root.width <= 1100)
-            root.inspector_drawer_open = true;
+    function close_page_menus() {
+        ListBridge.open_menu = ListMenu.None;
+        ModsBridge.open_menu = ModsMenu.None;
+        DiscoverBridge.open_menu = DiscoverMenu.None;
+        AccountsBridge.account_menu_open = false;
     }
 
     function update_layout_metrics() {
@@ -244,17 +95,6 @@ Window {
         DesktopBridge.wide_1300 = root.width > 1300;
         DesktopBridge.wide_1100 = root.width > 1100;
         DesktopBridge.row_height = 40;
-    }
-
-    // Puts a text on the clipboard through the hidden copy field; an empty
-    // text leaves the clipboard as it was.
-    function copy_to_clipboard(text) {
-        if (text === "")
-            return;
-        copy_field.text = text;
-        copy_field.selectAll();
-        copy_field.copy();
-        copy_field.text = "";
     }
 
     function focus_search() {
@@ -285,129 +125,134 @@ Window {
 
     // The account menu's link to the account settings.
     function open_account_settings() {
-        root.go_to_page(3);
+        Shell.go_to_page(Page.Settings);
         SettingsBridge.section_request = 0;
     }
 
     // The Help page's quick fixes.
     function help_fix_bugs() {
-        root.go_to_page(7);
-        ServerPanelsBridge.open_panel = 13;
+        Shell.go_to_page(Page.Maintenance);
+        ServerPanelsBridge.open_panel = ServerPanel.ClearCaches;
         CachePanelBridge.count_cache_profiles();
     }
     function help_repair_all() {
-        root.go_to_page(2);
+        Shell.go_to_page(Page.Mods);
         ModsBridge.repair_all();
     }
     function help_open_chat() {
-        UpdatesBridge.open_link(1);
+        UpdatesBridge.open_link(MakerLink.CommunityChat);
     }
 
-    // The window's shortcuts, on its key scope. Returns whether the key was
-    // taken; a key that isn't goes on to the window.
+    // The window's shortcuts, on its key scope (ShellRules decides what each
+    // key does). Returns whether the key was taken; a key that isn't goes
+    // on to the window.
     function handle_window_key(key, modifiers) {
-        const bar = SteamBridge.fix_bar_state;
-        const is_return = key === Qt.Key_Return || key === Qt.Key_Enter;
-        if (key === Qt.Key_Escape) {
-            if (root.open_menu !== 0) {
-                root.open_menu = 0;
-                return true;
-            }
-            if (root.launch_phase === 7 || root.launch_phase === 8) {
-                root.launch_escape();
-                return true;
-            }
-            if (root.inspector_drawer_open) {
-                root.inspector_drawer_open = false;
-                return true;
-            }
-            if (bar < 1)
-                return false;
-            SteamBridge.fix_bar_action(bar === 2 ? 4 : 0);
-            return true;
+        const action = ShellRules.window_key_action(
+            key, modifiers, ListBridge.open_menu, ListBridge.launch_status.phase,
+            ListBridge.details_open, SteamBridge.fix_bar_state, Shell.page,
+            ListBridge.selected_position);
+        switch (action) {
+        case WindowKey.Unhandled:
+            return false;
+        case WindowKey.CloseMenu:
+            ListBridge.open_menu = ListMenu.None;
+            break;
+        case WindowKey.CancelLaunch:
+            ListBridge.cancel_launch();
+            break;
+        case WindowKey.CloseDrawer:
+            ListBridge.details_open = false;
+            break;
+        case WindowKey.FixBarCancel:
+            SteamBridge.fix_bar_action(FixBarAction.Cancel);
+            break;
+        case WindowKey.FixBarDismiss:
+            SteamBridge.fix_bar_action(FixBarAction.Dismiss);
+            break;
+        case WindowKey.FixBarLaunch:
+            SteamBridge.fix_bar_action(FixBarAction.Launch);
+            break;
+        case WindowKey.RefreshAll:
+            ListBridge.refresh_all();
+            break;
+        case WindowKey.FocusSearch:
+            root.focus_search();
+            break;
+        case WindowKey.OpenJoin:
+            JoinPanelBridge.open_join_panel();
+            break;
+        case WindowKey.MoveSelectedUp:
+            ListBridge.move_selected(true);
+            break;
+        case WindowKey.MoveSelectedDown:
+            ListBridge.move_selected(false);
+            break;
+        case WindowKey.SelectionUp:
+            ListBridge.move_selection(-1);
+            break;
+        case WindowKey.SelectionDown:
+            ListBridge.move_selection(1);
+            break;
+        case WindowKey.ActivateSelected:
+            ListBridge.launch_server(ListBridge.selected_position);
+            break;
+        case WindowKey.RemoveSelected:
+            ListBridge.row_action(RowAction.Remove, ListBridge.selected_position);
+            break;
         }
-        if (is_return && bar >= 1) {
-            if (bar === 2)
-                SteamBridge.fix_bar_action(3);
-            return true;
-        }
-        if (key === Qt.Key_F5) {
-            root.refresh_all();
-            return true;
-        }
-        if (modifiers & Qt.ControlModifier) {
-            if (key === Qt.Key_F && root.page === 0) {
-                root.focus_search();
-                return true;
-            }
-            if (key === Qt.Key_J && root.page === 0) {
-                root.open_join_panel();
-                return true;
-            }
-            if (key === Qt.Key_Up) {
-                root.move_selected(true);
-                return true;
-            }
-            if (key === Qt.Key_Down) {
-                root.move_selected(false);
-                return true;
-            }
-        }
-        if (key === Qt.Key_Up) {
-            root.move_selection(-1);
-            return true;
-        }
-        if (key === Qt.Key_Down) {
-            root.move_selection(1);
-            return true;
-        }
-        if (is_return && root.selected_row >= 0) {
-            root.activate_selected(root.selected_row);
-            return true;
-        }
-        if (key === Qt.Key_Delete && root.selected_row >= 0) {
-            root.row_action(11, root.selected_row);
-            return true;
-        }
-        return false;
+        return true;
     }
 
     // The start-up pass, run once the window exists: the layout metrics, the
     // keyboard on the window's key scope, then the change watchers.
-    function start() {
-        if (root.started)
-            return;
+    Component.onCompleted: {
         root.update_layout_metrics();
         key_scope.forceActiveFocus(Qt.OtherFocusReason);
         root.started = true;
-        root.publish_discover_layout();
-    }
-
-    function publish_discover_layout() {
-        const screen = discover_screen.item;
-        if (screen && typeof screen.publish_discover_layout === "function")
-            screen.publish_discover_layout();
     }
 
     // The metrics are published once the change has settled, so that every
     // length they read already follows the new size.
-    onWidthChanged: if (started) Qt.callLater(update_layout_metrics)
-    onHeightChanged: if (started) Qt.callLater(update_layout_metrics)
-    onInspector_dockedChanged: if (started) Qt.callLater(update_layout_metrics)
-    onLaunch_phaseChanged: {
-        if (started && launch_phase > 0 && width <= 1100 && server_selected)
-            inspector_drawer_open = true;
+    Timer {
+        id: relayout
+        interval: 0
+        onTriggered: root.update_layout_metrics()
     }
-    onPageChanged: {
-        if (started && page === 7)
-            MaintenanceBridge.maintenance_shown();
-    }
+    onWidthChanged: if (started) relayout.restart()
+    onHeightChanged: if (started) relayout.restart()
+    onInspector_dockedChanged: if (started) relayout.restart()
 
+    Connections {
+        target: Shell
+        function onLeaving_page() {
+            root.close_page_menus();
+        }
+        function onPage_entered() {
+            root.focus_page();
+        }
+        function onPage_changed() {
+            if (root.started && Shell.page === Page.Maintenance)
+                MaintenanceBridge.maintenance_shown();
+        }
+    }
+    Connections {
+        target: ListBridge
+        enabled: root.started
+        // A launch that starts in a narrow window opens the details.
+        function onLaunch_status_changed() {
+            if (ListBridge.launch_status.phase > 0 && root.narrow && ListBridge.has_selected_row)
+                ListBridge.details_open = true;
+        }
+        function onDetails_open_changed() {
+            if (!ListBridge.details_open)
+                root.focus_page();
+        }
+    }
     Connections {
         target: ServerPanelsBridge
         enabled: root.started
         function onOpen_panel_changed() {
-            if (ServerPanelsBridge.open_panel === 0)
+            if (ServerPanelsBridge.open_panel === ServerPanel.None)
                 root.focus_page();
         }
     }
@@ -415,7 +260,7 @@ Window {
         target: DiscoverPanelsBridge
         enabled: root.started
         function onOpen_panel_changed() {
-            if (DiscoverPanelsBridge.open_panel === 0)
+            if (DiscoverPanelsBridge.open_panel === DiscoverPanel.None)
                 root.focus_page();
         }
     }
@@ -423,7 +268,7 @@ Window {
         target: ModsBridge
         enabled: root.started
         function onOpen_panel_changed() {
-            if (ModsBridge.open_panel === 0)
+            if (ModsBridge.open_panel === ModsPanel.None)
                 root.focus_page();
         }
     }
@@ -433,7 +278,7 @@ Window {
         function onTour_step_changed() {
             const shown = ShellRules.tour_step_page(TourBridge.tour_step);
             if (shown >= 0)
-                root.go_to_page(shown);
+                Shell.go_to_page(shown);
         }
     }
 
@@ -456,9 +301,9 @@ Window {
         y: 0
         width: root.width
         height: 40
-        onMinimise_pressed: root.minimise_requested()
-        onMaximise_pressed: root.toggle_maximised()
-        onClose_pressed: root.close_requested()
+        onMinimise_pressed: Shell.minimise_window()
+        onMaximise_pressed: Shell.toggle_maximised()
+        onClose_pressed: Shell.close_window()
     }
 
     // 3. The navigation rail.
@@ -469,12 +314,12 @@ Window {
         y: 40
         height: root.height - 40
         rail_width: root.rail_width
-        current_page: root.page
+        current_page: Shell.page
         steam_state: App.steam_state
         status_line: root.steam_status_line
-        caption: root.rail_caption
+        caption: App.account_initial
         update_dot: root.update_ready
-        onNavigate: (page) => root.go_to_page(page)
+        onNavigate: (page) => Shell.go_to_page(page)
         onAccount_menu_requested: (x, y) => {
             AccountsBridge.account_menu_x = x;
             AccountsBridge.account_menu_y = y;
@@ -486,7 +331,7 @@ Window {
     // The Servers page's background, with the rule under its top row.
     Rectangle {
         objectName: "servers_page"
-        visible: root.page === 0
+        visible: Shell.page === Page.Servers
         x: root.rail_width
         y: 40
         width: root.page_width
@@ -498,69 +343,69 @@ Window {
     ServersToolbarRow {
         id: servers_toolbar
         objectName: "servers_toolbar"
-        visible: root.page === 0
+        visible: Shell.page === Page.Servers
         x: root.rail_width
         y: ServerListBridge.toolbar_top
         width: root.page_width
         height: 44
         narrow: root.narrow
         wide_1500: root.width > 1500
-        list_loading: root.list_loading
-        list_empty: root.list_empty
-        list_filtered: root.list_filtered
-        shown_count: root.shown_count
-        saved_count: root.saved_count
-        search_text: root.search_text
-        onSearch_edited: (text) => {
-            root.search_text = text;
-            root.search_changed(text);
-        }
         onSearch_escaped: key_scope.forceActiveFocus(Qt.OtherFocusReason)
         onSearch_left: key_scope.forceActiveFocus(Qt.OtherFocusReason)
         onSearch_menu_requested: (x, y) => root.open_search_menu(x, y)
         onSearch_menu_closed: root.close_search_menu()
-        onRefresh_clicked: root.refresh_all()
-        onJoin_clicked: root.join_clicked()
-        onImport_clicked: root.import_clicked()
-        onAdd_clicked: root.add_clicked()
     }
 
     // 5. The Servers page's layers: filter bar, list and docked inspector.
-    ShellLayer {
-        type_name: "ServersFilterBar"
-        when: root.page === 0 && !root.list_empty
+    BoundLoader {
+        objectName: "layer_ServersFilterBar"
+        active: Shell.page === Page.Servers && !root.list_empty
         x: root.rail_width
         y: root.toolbar_bottom
         width: root.page_width
         height: 40
+        sourceComponent: ServersFilterBar {
+            wide: !root.narrow
+        }
     }
-    ShellLayer {
-        type_name: "ServerListView"
-        when: root.page === 0
+    BoundLoader {
+        objectName: "layer_ServerListView"
+        active: Shell.page === Page.Servers
         x: root.rail_width
         y: root.list_top
         width: root.content_width
         height: root.list_height
+        sourceComponent: ServerListView {
+            wide: !root.narrow
+            key_target: key_scope
+        }
     }
-    ShellLayer {
-        type_name: "InspectorHost"
-        when: root.page === 0 && root.inspector_docked
+    BoundLoader {
+        objectName: "layer_InspectorHost"
+        active: Shell.page === Page.Servers && root.inspector_docked
         x: root.rail_width + root.content_width
         y: root.list_top
         width: root.inspector_width
         height: root.list_height
+        sourceComponent: InspectorHost {
+            compact: root.height <= 760
+        }
     }
-    ShellLayer {
-        type_name: "ServersStatusLine"
-        when: root.page === 0 && !root.list_empty && SteamBridge.fix_bar_state <= 0
+    BoundLoader {
+        objectName: "layer_ServersStatusLine"
+        active: Shell.page === Page.Servers && !root.list_empty && !root.fix_bar_shown
         x: root.rail_width
         y: root.height - 24
         width: root.page_width
         height: 24
+        sourceComponent: ServersStatusLine {
+            wide: !root.narrow
+            wide_1300: root.width > 1300
+        }
     }
     ShellLayer {
         type_name: "FixBar"
-        when: SteamBridge.fix_bar_state > 0
+        when: root.fix_bar_shown
         x: root.rail_width
         y: root.height - SteamBridge.bar_height
         width: root.page_width
@@ -571,35 +416,28 @@ Window {
     ScreenSlot {
         id: discover_screen
         type_name: "DiscoverScreen"
-        page_number: 1
-        current_page: root.page
+        page_number: Page.Discover
+        current_page: Shell.page
         x: root.rail_width
         y: 40
         width: root.page_width
         height: root.page_height
-        onLoaded: if ("app_version" in item) item.app_version = Qt.binding(() => root.app_version)
     }
     ScreenSlot {
         id: mods_screen
         type_name: "ModsScreen"
-        page_number: 2
-        current_page: root.page
+        page_number: Page.Mods
+        current_page: Shell.page
         x: root.rail_width
         y: 40
         width: root.page_width
         height: root.page_height
-        onLoaded: {
-            if ("app_version" in item)
-                item.app_version = Qt.binding(() => root.app_version);
-            if ("bar_allowance" in item)
-                item.bar_allowance = Qt.binding(() => root.bar_allowance);
-        }
     }
     ScreenSlot {
         id: backup_screen
         type_name: "BackupScreen"
-        page_number: 6
-        current_page: root.page
+        page_number: Page.Backup
+        current_page: Shell.page
         x: root.rail_width
         y: 40
         width: root.page_width
@@ -608,8 +446,8 @@ Window {
     ScreenSlot {
         id: help_screen
         type_name: "HelpScreen"
-        page_number: 8
-        current_page: root.page
+        page_number: Page.Help
+        current_page: Shell.page
         x: root.rail_width
         y: 40
         width: root.page_width
@@ -631,8 +469,8 @@ Window {
     ScreenSlot {
         id: about_screen
         type_name: "AboutScreen"
-        page_number: 9
-        current_page: root.page
+        page_number: Page.About
+        current_page: Shell.page
         x: root.rail_width
         y: 40
         width: root.page_width
@@ -641,8 +479,8 @@ Window {
     ScreenSlot {
         id: overlay_screen
         type_name: "OverlayScreen"
-        page_number: 10
-        current_page: root.page
+        page_number: Page.OverlayEditor
+        current_page: Shell.page
         x: root.rail_width
         y: 40
         width: root.page_width
@@ -651,8 +489,8 @@ Window {
     ScreenSlot {
         id: offline_screen
         type_name: "OfflineScreen"
-        page_number: 5
-        current_page: root.page
+        page_number: Page.Offline
+        current_page: Shell.page
         x: root.rail_width
         y: 40
         width: root.page_width
@@ -661,19 +499,18 @@ Window {
     ScreenSlot {
         id: maintenance_screen
         type_name: "MaintenanceScreen"
-        page_number: 7
-        current_page: root.page
+        page_number: Page.Maintenance
+        current_page: Shell.page
         x: root.rail_width
         y: 40
         width: root.page_width
         height: root.page_height
-        onLoaded: if ("shown" in item) item.shown = Qt.binding(() => root.page === 7)
     }
     ScreenSlot {
         id: identity_screen
         type_name: "IdentityScreen"
-        page_number: 4
-        current_page: root.page
+        page_number: Page.Identity
+        current_page: Shell.page
         x: root.rail_width
         y: 40
         width: root.page_width
@@ -682,119 +519,124 @@ Window {
     ScreenSlot {
         id: settings_screen
         type_name: "SettingsScreen"
-        page_number: 3
-        current_page: root.page
+        page_number: Page.Settings
+        current_page: Shell.page
         x: root.rail_width
         y: 40
         width: root.page_width
         height: root.page_height
-        onLoaded: if ("caption" in item) item.caption = Qt.binding(() => root.rail_caption)
     }
 
     // 7. Panels, menus and the other layers over the pages.
     ShellLayer {
         type_name: "AddPanel"
-        when: ServerPanelsBridge.open_panel >= 1 && ServerPanelsBridge.open_panel <= 5
+        when: ServerPanelsBridge.open_panel >= ServerPanel.AddEntry
+              && ServerPanelsBridge.open_panel <= ServerPanel.AddAlreadySaved
     }
     ShellLayer {
         type_name: "ImportPanel"
-        when: ServerPanelsBridge.open_panel === 6 || ServerPanelsBridge.open_panel === 7
+        when: ServerPanelsBridge.open_panel === ServerPanel.ImportEntry
+              || ServerPanelsBridge.open_panel === ServerPanel.ImportFailed
     }
     ShellLayer {
         type_name: "SharePanel"
-        when: ServerPanelsBridge.open_panel === 8
+        when: ServerPanelsBridge.open_panel === ServerPanel.ShareQuestion
     }
     ShellLayer {
         type_name: "RemovePanel"
-        when: ServerPanelsBridge.open_panel === 9
+        when: ServerPanelsBridge.open_panel === ServerPanel.RemoveQuestion
     }
     ShellLayer {
         type_name: "EditPanel"
-        when: ServerPanelsBridge.open_panel === 10
+        when: ServerPanelsBridge.open_panel === ServerPanel.Edit
     }
     ShellLayer {
         type_name: "SummaryPanel"
-        when: ServerPanelsBridge.open_panel === 11
+        when: ServerPanelsBridge.open_panel === ServerPanel.LaunchSummary
     }
     ShellLayer {
         type_name: "SkipPanel"
-        when: ServerPanelsBridge.open_panel === 12
+        when: ServerPanelsBridge.open_panel === ServerPanel.SkipMods
     }
     ShellLayer {
         type_name: "MaintPanel"
-        when: ServerPanelsBridge.open_panel === 13
+        when: ServerPanelsBridge.open_panel === ServerPanel.ClearCaches
     }
     ShellLayer {
         type_name: "JoinPanel"
-        when: JoinPanelBridge.join_state !== 0
+        when: JoinPanelBridge.join_state !== JoinState.Closed
     }
     ShellLayer {
         type_name: "DListsPanel"
-        when: DiscoverPanelsBridge.open_panel === 1
+        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.Lists
     }
     ShellLayer {
         type_name: "DSignInPanel"
-        when: DiscoverPanelsBridge.open_panel === 2 || DiscoverPanelsBridge.open_panel === 3
+        when: DiscoverPanelsBridge.open_panel >= DiscoverPanel.SignInFirst
+              && DiscoverPanelsBridge.open_panel <= DiscoverPanel.SignInLast
     }
     ShellLayer {
         type_name: "DListingPanel"
-        when: DiscoverPanelsBridge.open_panel === 4
+        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.ListingEditor
     }
     ShellLayer {
         type_name: "DReportPanel"
-        when: DiscoverPanelsBridge.open_panel === 5
+        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.Report
     }
     ShellLayer {
         type_name: "DMovedPanel"
-        when: DiscoverPanelsBridge.open_panel === 6
+        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.MovedServer
     }
     ShellLayer {
         type_name: "DGroupsPanel"
-        when: DiscoverPanelsBridge.open_panel === 7
+        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.Groups
     }
     ShellLayer {
         type_name: "DBlacklistPanel"
-        when: DiscoverPanelsBridge.open_panel === 8
+        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.Blacklist
     }
     ShellLayer {
         type_name: "DAdminPanel"
-        when: DiscoverPanelsBridge.open_panel >= 9 && DiscoverPanelsBridge.open_panel <= 12
+        when: DiscoverPanelsBridge.open_panel >= DiscoverPanel.AdminFirst
+              && DiscoverPanelsBridge.open_panel <= DiscoverPanel.AdminLast
     }
     ShellLayer {
         type_name: "MUninstallPanel"
-        when: ModsBridge.open_panel >= 1 && ModsBridge.open_panel <= 5
+        when: ModsBridge.open_panel >= ModsPanel.UninstallFirst
+              && ModsBridge.open_panel <= ModsPanel.UninstallLast
     }
     ShellLayer {
         type_name: "MCollectionPanel"
-        when: ModsBridge.open_panel >= 6 && ModsBridge.open_panel <= 8
+        when: ModsBridge.open_panel >= ModsPanel.CollectionFirst
+              && ModsBridge.open_panel <= ModsPanel.CollectionLast
     }
     ShellLayer {
         type_name: "MLoadOrderPanel"
-        when: ModsBridge.open_panel === 9
+        when: ModsBridge.open_panel === ModsPanel.LoadOrder
     }
     ShellLayer {
         type_name: "PickPanel"
-        when: OfflineBridge.offline_panel === 1
+        when: OfflineBridge.offline_panel === OfflinePanel.ModPicker
     }
     ShellLayer {
         type_name: "SharePanelOff"
-        when: OfflineBridge.offline_panel === 2
+        when: OfflineBridge.offline_panel === OfflinePanel.Share
     }
     ShellLayer {
         type_name: "DeletePanelOff"
-        when: OfflineBridge.offline_panel === 3
+        when: OfflineBridge.offline_panel === OfflinePanel.Delete
     }
     ShellLayer {
         type_name: "ExportPanel"
-        when: BackupBridge.backup_state === 1
+        when: BackupBridge.backup_state === BackupState.Export
     }
     ShellLayer {
         type_name: "ImportPanel2"
-        when: BackupBridge.backup_state === 2
+        when: BackupBridge.backup_state === BackupState.ImportPreview
     }
     ShellLayer {
         type_name: "ImportFailPanel"
-        when: BackupBridge.backup_state === 3
+        when: BackupBridge.backup_state === BackupState.ImportFailed
     }
     ShellLayer {
         type_name: "CleanPanel"
@@ -809,29 +651,29 @@ Window {
     MenuBackdrop {
         objectName: "backdrop_window"
         anchors.fill: parent
-        visible: root.open_menu !== 0
-        onDismissed: root.open_menu = 0
+        visible: ListBridge.open_menu !== ListMenu.None
+        onDismissed: ListBridge.open_menu = ListMenu.None
     }
     ShellLayer {
         type_name: "SortMenu"
-        when: root.open_menu === 1
+        when: ListBridge.open_menu === ListMenu.Sort
     }
     ShellLayer {
         type_name: "FiltersMenu"
-        when: root.open_menu === 2
+        when: ListBridge.open_menu === ListMenu.Filters
     }
     ShellLayer {
         type_name: "GroupMenu"
-        when: root.open_menu === 3
+        when: ListBridge.open_menu === ListMenu.Group
     }
     ShellLayer {
         type_name: "TypesMenu"
-        when: root.open_menu === 4
+        when: ListBridge.open_menu === ListMenu.Types
     }
-    Loader {
+    BoundLoader {
         objectName: "layer_ServerRowMenu"
         anchors.fill: parent
-        active: root.open_menu === 5
+        active: ListBridge.open_menu === ListMenu.RowMenu
         sourceComponent: ServerRowMenu {}
     }
 
@@ -839,52 +681,52 @@ Window {
     MenuBackdrop {
         objectName: "backdrop_mods"
         anchors.fill: parent
-        visible: ModsBridge.open_menu !== 0
-        onDismissed: ModsBridge.open_menu = 0
+        visible: ModsBridge.open_menu !== ModsMenu.None
+        onDismissed: ModsBridge.open_menu = ModsMenu.None
     }
     ShellLayer {
         type_name: "MSortMenu"
-        when: ModsBridge.open_menu === 1
+        when: ModsBridge.open_menu === ModsMenu.Sort
     }
     ShellLayer {
         type_name: "MMoreMenu"
-        when: ModsBridge.open_menu === 2
+        when: ModsBridge.open_menu === ModsMenu.More
     }
     ShellLayer {
         type_name: "MCollMenu"
-        when: ModsBridge.open_menu === 3
+        when: ModsBridge.open_menu === ModsMenu.Collections
     }
     ShellLayer {
         type_name: "MRowMenu"
-        when: ModsBridge.open_menu === 4
+        when: ModsBridge.open_menu === ModsMenu.RowMenu
     }
 
     // The Discover screen's menus.
     MenuBackdrop {
         objectName: "backdrop_discover"
         anchors.fill: parent
-        visible: DiscoverBridge.open_menu !== 0
-        onDismissed: DiscoverBridge.open_menu = 0
+        visible: DiscoverBridge.open_menu !== DiscoverMenu.None
+        onDismissed: DiscoverBridge.open_menu = DiscoverMenu.None
     }
     ShellLayer {
         type_name: "DFilters"
-        when: DiscoverBridge.open_menu === 1
+        when: DiscoverBridge.open_menu === DiscoverMenu.Filters
     }
     ShellLayer {
         type_name: "DSort"
-        when: DiscoverBridge.open_menu === 2
+        when: DiscoverBridge.open_menu === DiscoverMenu.Sort
     }
-    Loader {
+    BoundLoader {
         objectName: "layer_DiscoverRowMenu"
         anchors.fill: parent
-        active: DiscoverBridge.open_menu === 3
+        active: DiscoverBridge.open_menu === DiscoverMenu.RowMenu
         sourceComponent: Item {
             ModelMenu {
                 model: DiscoverBridge.row_menu
                 anchor_x: DiscoverBridge.menu_x
                 anchor_y: DiscoverBridge.menu_y
                 onChosen: (action) => {
-                    DiscoverBridge.open_menu = 0;
+                    DiscoverBridge.open_menu = DiscoverMenu.None;
                     DiscoverBridge.listing_action(action);
                 }
             }
@@ -892,15 +734,15 @@ Window {
     }
     ShellLayer {
         type_name: "DAddList"
-        when: DiscoverBridge.open_menu === 4
+        when: DiscoverBridge.open_menu === DiscoverMenu.AddToList
     }
     ShellLayer {
         type_name: "DYours"
-        when: DiscoverBridge.open_menu === 5
+        when: DiscoverBridge.open_menu === DiscoverMenu.YourListings
     }
     ShellLayer {
         type_name: "DSetGroup"
-        when: DiscoverBridge.open_menu === 6
+        when: DiscoverBridge.open_menu === DiscoverMenu.SetGroup
     }
 
     // The Settings screen's choice menu closes on a left click only.
@@ -917,25 +759,25 @@ Window {
     }
 
     // The inspector of a narrow window.
-    Loader {
+    BoundLoader {
         objectName: "layer_InspectorDrawer"
         anchors.fill: parent
-        active: root.page === 0 && root.width <= 1100 && root.inspector_drawer_open
-                && root.server_selected && !root.list_empty
+        active: Shell.page === Page.Servers && root.narrow && ListBridge.details_open
+                && ListBridge.has_selected_row && !root.list_empty
         sourceComponent: InspectorDrawer {
-            main_window: root
+            compact: root.height <= 760
         }
     }
 
     // The tooltip.
-    Loader {
+    BoundLoader {
         objectName: "layer_TooltipBubble"
         anchors.fill: parent
-        active: root.tooltip_text !== ""
+        active: TooltipState.text !== ""
         sourceComponent: TooltipBubble {
-            text: root.tooltip_text
-            tip_x: root.tooltip_x
-            tip_y: root.tooltip_y
+            text: TooltipState.text
+            tip_x: TooltipState.x
+            tip_y: TooltipState.y
             window_width: root.width
             window_height: root.height
         }
@@ -962,11 +804,11 @@ Window {
     }
     ShellLayer {
         type_name: "SwitchPanel"
-        when: AccountsBridge.switch_state === 1
+        when: AccountsBridge.switch_state === SwitchState.Switching
     }
     ShellLayer {
         type_name: "SwitchFailPanel"
-        when: AccountsBridge.switch_state === 2
+        when: AccountsBridge.switch_state === SwitchState.Failed
     }
 
     ShellLayer {
@@ -975,7 +817,7 @@ Window {
     }
     ShellLayer {
         type_name: "LicencesPanel"
-        when: UpdatesBridge.about_panel === 2
+        when: UpdatesBridge.about_panel === AboutPanel.Licences
     }
     ShellLayer {
         type_name: "FundingPanel"
@@ -988,13 +830,6 @@ Window {
     ShellLayer {
         type_name: "QuitPanel"
         when: TrayBridge.downloading_count > 0
-    }
-
-    SavedServerRowMenu {
-        id: saved_server_row_menu
-        has_website: root.selected_has_website
-        has_discord: root.selected_has_discord
-        own_listing: root.selected_own_listing
     }
 
     // 8. The hidden copy field: its only use is the clipboard.
@@ -1016,31 +851,35 @@ Window {
     // the program, which lets the window system resize from there.
     Repeater {
         model: [
-            { zone: 0, shape: Qt.SizeVerCursor },
-            { zone: 1, shape: Qt.SizeBDiagCursor },
-            { zone: 2, shape: Qt.SizeHorCursor },
-            { zone: 3, shape: Qt.SizeFDiagCursor },
-            { zone: 4, shape: Qt.SizeVerCursor },
-            { zone: 5, shape: Qt.SizeBDiagCursor },
-            { zone: 6, shape: Qt.SizeHorCursor },
-            { zone: 7, shape: Qt.SizeFDiagCursor }
+            { zone: ResizeZone.Top, shape: Qt.SizeVerCursor },
+            { zone: ResizeZone.TopRight, shape: Qt.SizeBDiagCursor },
+            { zone: ResizeZone.Right, shape: Qt.SizeHorCursor },
+            { zone: ResizeZone.BottomRight, shape: Qt.SizeFDiagCursor },
+            { zone: ResizeZone.Bottom, shape: Qt.SizeVerCursor },
+            { zone: ResizeZone.BottomLeft, shape: Qt.SizeBDiagCursor },
+            { zone: ResizeZone.Left, shape: Qt.SizeHorCursor },
+            { zone: ResizeZone.TopLeft, shape: Qt.SizeFDiagCursor }
         ]
         MouseArea {
-            objectName: "resize_zone_" + modelData.zone
+            required property var modelData
             readonly property int zone: modelData.zone
-            x: zone === 0 || zone === 4 ? 10
-             : zone === 1 || zone === 3 ? root.width - 10
-             : zone === 2 ? root.width - 5
+            readonly property bool top_edge: zone === ResizeZone.Top || zone === ResizeZone.Bottom
+            readonly property bool side_edge: zone === ResizeZone.Right || zone === ResizeZone.Left
+            objectName: "resize_zone_" + zone
+            x: top_edge ? 10
+             : zone === ResizeZone.TopRight || zone === ResizeZone.BottomRight ? root.width - 10
+             : zone === ResizeZone.Right ? root.width - 5
              : 0
-            y: zone === 0 || zone === 1 || zone === 7 ? 0
-             : zone === 2 || zone === 6 ? 10
-             : zone === 4 ? root.height - 5
+            y: zone === ResizeZone.Top || zone === ResizeZone.TopRight
+               || zone === ResizeZone.TopLeft ? 0
+             : side_edge ? 10
+             : zone === ResizeZone.Bottom ? root.height - 5
              : root.height - 10
-            width: zone === 0 || zone === 4 ? root.width - 20 : zone === 2 || zone === 6 ? 5 : 10
-            height: zone === 2 || zone === 6 ? root.height - 20 : zone === 0 || zone === 4 ? 5 : 10
+            width: top_edge ? root.width - 20 : side_edge ? 5 : 10
+            height: side_edge ? root.height - 20 : top_edge ? 5 : 10
             acceptedButtons: Qt.LeftButton
             cursorShape: modelData.shape
-            onPressed: root.start_resize(zone)
+            onPressed: Shell.start_resize(zone)
         }
     }
 }

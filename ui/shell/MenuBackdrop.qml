@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import Tarnik
 
 // The transparent layer under an open popup menu. A left click on it, or a
 // press of any other button, closes the menu; with `left_only` only the

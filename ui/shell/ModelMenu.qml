@@ -1,14 +1,14 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
-// A popup menu drawn from a model of entries (icon, label, hint and the
-// action number, which defaults to the entry's position), opened at an
-// anchor point and kept inside the window. The saved-server row menu and the
-// Discover row menu are made this way.
+// A popup menu drawn from a model of entries (RowActionView roles: the
+// action number, icon, label and hint), opened at an anchor point and kept
+// inside the window. The Discover row menu is made this way.
 Rectangle {
     id: root
 
-    property var model: []
+    property RecordModel model: null
     property real anchor_x: 0
     property real anchor_y: 0
 
@@ -36,16 +36,24 @@ Rectangle {
 
         Repeater {
             model: root.model
-            MenuItem {
-                // A JavaScript array gives each entry as modelData; an item
-                // model gives its roles through model.
-                readonly property var entry: typeof modelData === "object" && modelData !== null
-                                             ? modelData : model
+            Item {
+                id: entry
+                required property int action
+                required property string icon
+                required property string label
+                required property string hint
                 width: root.width - 8
-                text: entry.label !== undefined ? entry.label : ""
-                icon: entry.icon !== undefined ? entry.icon : ""
-                hint: entry.hint !== undefined ? entry.hint : ""
-                onClicked: root.chosen(entry.action !== undefined ? entry.action : index)
+                height: entry_item.implicitHeight
+                implicitWidth: entry_item.implicitWidth
+
+                MenuItem {
+                    id: entry_item
+                    width: entry.width
+                    text: entry.label
+                    icon: entry.icon
+                    hint: entry.hint
+                    onClicked: root.chosen(entry.action)
+                }
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Tarnik
@@ -29,6 +30,7 @@ Window {
     Repeater {
         model: root.lines
         OverlayLine {
+            required property var modelData
             text: modelData.text !== undefined ? modelData.text : ""
             anchor: modelData.anchor !== undefined ? modelData.anchor : 0
             offset_x: modelData.offset_x !== undefined ? modelData.offset_x : 0

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -22,18 +23,18 @@ Rectangle {
 
     readonly property bool names: ServerListBridge.show_nav_labels
     readonly property var top_pages: [
-        { icon: "servers", label: qsTr("Servers"), page: 0 },
-        { icon: "discover", label: qsTr("Discover"), page: 1 },
-        { icon: "mods", label: qsTr("Mods"), page: 2 },
-        { icon: "identity", label: qsTr("Identity"), page: 4 },
-        { icon: "offline", label: qsTr("Offline"), page: 5 }
+        { icon: "servers", label: qsTr("Servers"), page: Page.Servers },
+        { icon: "discover", label: qsTr("Discover"), page: Page.Discover },
+        { icon: "mods", label: qsTr("Mods"), page: Page.Mods },
+        { icon: "identity", label: qsTr("Identity"), page: Page.Identity },
+        { icon: "offline", label: qsTr("Offline"), page: Page.Offline }
     ]
     readonly property var bottom_pages: [
-        { icon: "settings", label: qsTr("Settings"), page: 3 },
-        { icon: "backup", label: qsTr("Backup"), page: 6 },
-        { icon: "maint", label: qsTr("Maintenance"), page: 7 },
-        { icon: "help", label: qsTr("Help"), page: 8 },
-        { icon: "about", label: qsTr("About"), page: 9 }
+        { icon: "settings", label: qsTr("Settings"), page: Page.Settings },
+        { icon: "backup", label: qsTr("Backup"), page: Page.Backup },
+        { icon: "maint", label: qsTr("Maintenance"), page: Page.Maintenance },
+        { icon: "help", label: qsTr("Help"), page: Page.Help },
+        { icon: "about", label: qsTr("About"), page: Page.About }
     ]
 
     width: rail_width
@@ -55,6 +56,7 @@ Rectangle {
         Repeater {
             model: root.top_pages
             RailButton {
+                required property var modelData
                 objectName: "rail_" + modelData.icon
                 icon: modelData.icon
                 label: modelData.label
@@ -74,12 +76,13 @@ Rectangle {
         Repeater {
             model: root.bottom_pages
             RailButton {
+                required property var modelData
                 objectName: "rail_" + modelData.icon
                 icon: modelData.icon
                 label: modelData.label
                 rail_width: root.rail_width
                 selected: ShellRules.rail_button_selected(root.current_page, modelData.page)
-                dot: modelData.page === 9 && root.update_dot
+                dot: modelData.page === Page.About && root.update_dot
                 onClicked: root.navigate(modelData.page)
             }
         }
@@ -103,16 +106,15 @@ Rectangle {
                 }
             }
 
-            Loader {
+            BoundLoader {
+                id: status_slot
                 objectName: "rail_status"
                 active: root.names
                 x: chip.x + chip.width + 10
-                y: 4
-                width: root.rail_width - x - 8
-                height: 28
-                sourceComponent: RailStatus {
+                height: 34
+                sourceComponent: RailSteamCaption {
                     text: root.status_line
-                    verticalAlignment: Text.AlignVCenter
+                    row_height: status_slot.height
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -56,7 +57,7 @@ Rectangle {
         color: root.text === "" ? ThemeColours.text_muted : ThemeColours.text
     }
 
-    Loader {
+    BoundLoader {
         objectName: "search_placeholder"
         anchors.left: icon.right
         anchors.leftMargin: 6
@@ -67,14 +68,14 @@ Rectangle {
         sourceComponent: SearchPlaceholder {}
     }
 
-    Loader {
+    BoundLoader {
         id: hint
         objectName: "shortcut_hint"
         anchors.right: parent.right
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
         active: root.show_hint && root.text === ""
-        width: item ? item.implicitWidth : 0
+        width: implicitWidth
         sourceComponent: ShortcutHint {}
     }
 

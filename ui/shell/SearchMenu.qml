@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC
 
@@ -6,7 +7,7 @@ import QtQuick.Controls as QQC
 QQC.Menu {
     id: root
 
-    property Item target: null
+    property TextInput target: null
 
     QQC.MenuItem {
         text: qsTr("Cut")

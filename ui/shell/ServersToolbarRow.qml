@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tarnik
@@ -13,22 +14,11 @@ Item {
     property bool narrow: false
     // The window is wider than 1500 px; the search shortcut chip shows.
     property bool wide_1500: false
-    property bool list_loading: false
-    property bool list_empty: false
-    property bool list_filtered: false
-    property int shown_count: 0
-    property int saved_count: 0
-    property string search_text: ""
 
-    signal search_edited(string text)
     signal search_escaped
     signal search_left
     signal search_menu_requested(real x, real y)
     signal search_menu_closed
-    signal refresh_clicked
-    signal join_clicked
-    signal import_clicked
-    signal add_clicked
 
     readonly property alias search_field: field
 
@@ -62,8 +52,8 @@ Item {
             objectName: "servers_count_line"
             Layout.leftMargin: 4
             Layout.minimumWidth: 84
-            text: ShellRules.servers_count_line(root.list_loading, root.list_filtered,
-                                                root.shown_count, root.saved_count)
+            text: ShellRules.servers_count_line(ListBridge.loading, ListBridge.filter_active,
+                                                ListBridge.shown_count, ListBridge.saved_count)
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 12
@@ -78,9 +68,9 @@ Item {
             Layout.maximumWidth: 380
             Layout.preferredWidth: 380
             Layout.fillWidth: true
-            text: root.search_text
+            text: ListBridge.search_text
             show_hint: root.wide_1500
-            onEdited: (text) => root.search_edited(text)
+            onEdited: (text) => ListBridge.search_servers(text)
             onEscaped: root.search_escaped()
             onLeave: root.search_left()
             onMenu_requested: (x, y) => root.search_menu_requested(x, y)
@@ -92,10 +82,10 @@ Item {
             Layout.minimumWidth: 0
         }
 
-        Loader {
+        BoundLoader {
             objectName: "refresh_all_slot"
-            active: !root.list_empty
-            Layout.preferredWidth: item ? item.implicitWidth : 0
+            active: !ListBridge.no_saved_servers
+            Layout.preferredWidth: implicitWidth
             Layout.preferredHeight: 28
             visible: active
             sourceComponent: ToolbarButton {
@@ -104,7 +94,7 @@ Item {
                 tooltip: qsTranslate("MainWindow", "Refresh all (F5)")
                 icon: "refresh"
                 narrow: root.narrow
-                onClicked: root.refresh_clicked()
+                onClicked: ListBridge.refresh_all()
             }
         }
 
@@ -115,7 +105,7 @@ Item {
                                  "Join a server by its address without saving it (Ctrl+J)")
             icon: "link"
             narrow: root.narrow
-            onClicked: root.join_clicked()
+            onClicked: JoinPanelBridge.open_join_panel()
         }
 
         ToolbarButton {
@@ -123,7 +113,7 @@ Item {
             label: qsTranslate("MainWindow", "Import")
             icon: "file"
             narrow: root.narrow
-            onClicked: root.import_clicked()
+            onClicked: ServerPanelsBridge.open_import_entry()
         }
 
         ToolbarButton {
@@ -132,7 +122,7 @@ Item {
             icon: "plus"
             narrow: root.narrow
             collapses: false
-            onClicked: root.add_clicked()
+            onClicked: ServerPanelsBridge.open_add_entry()
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "ui/shell/main_window.hpp"
 
 #include "ui/shell/app_icon.hpp"
-#include "ui/shell/window_control.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/shell/window_setup.hpp"
 
 #include <QQmlComponent>
@@ -27,47 +27,8 @@ QObject* MainWindow::global_named(const char* name) const {
 }
 
 void MainWindow::go_to_page(int page) {
-    QMetaObject::invokeMethod(window_.get(), "go_to_page", Q_ARG(QVariant, page));
-}
-
-void MainWindow::focus_page() {
-    QMetaObject::invokeMethod(window_.get(), "focus_page");
-}
-
-void MainWindow::minimise() {
-    window_->showMinimized();
-}
-
-void MainWindow::toggle_maximised() {
-    if (window_->windowStates() & Qt::WindowMaximized)
-        window_->showNormal();
-    else
-        window_->showMaximized();
-}
-
-Qt::Edges resize_zone_edges(int zone) {
-    switch (zone) {
-    case 0:
-        return Qt::TopEdge;
-    case 1:
-        return Qt::TopEdge | Qt::RightEdge;
-    case 2:
-        return Qt::RightEdge;
-    case 3:
-        return Qt::BottomEdge | Qt::RightEdge;
-    case 4:
-        return Qt::BottomEdge;
-    case 5:
-        return Qt::BottomEdge | Qt::LeftEdge;
-    case 6:
-        return Qt::LeftEdge;
-    default:
-        return Qt::TopEdge | Qt::LeftEdge;
-    }
-}
-
-bool MainWindow::start_resize_from_zone(int zone) {
-    return start_system_resize(*window_, resize_zone_edges(zone));
+    if (auto* shell = global<Shell>())
+        shell->go_to_page(static_cast<Page>(page));
 }
 
 tarnik::Result<std::shared_ptr<MainWindow>, QString> main_window_new() {
@@ -82,7 +43,8 @@ tarnik::Result<std::shared_ptr<MainWindow>, QString> main_window_new() {
         return tarnik::err(std::move(made_window).error());
     made->window_ = std::move(made_window).value();
     made->window_->setIcon(app_icon());
-    QMetaObject::invokeMethod(made->window_.get(), "start");
+    if (auto* shell = made->global<Shell>())
+        shell->set_window(made->window_.get());
     return made;
 }
 

@@ -9,17 +9,12 @@
 //     if (!made)
 //         ... "the window couldn't be created: " + made.error() ...
 //     std::shared_ptr<tarnik::ui::MainWindow> window = *made;
-//     QQuickWindow* w = window->window();
-//     w->setProperty("app_version", QStringLiteral("4.0.4"));
+//     window->global<tarnik::ui::App>()->post_version(QStringLiteral("4.0.4"));
 //     window->global<tarnik::ui::WindowTheme>()->set_light(light);
-//     QObject::connect(w, SIGNAL(page_changed(int)), receiver, SLOT(...));
-//     // The title bar's buttons and the resize zones reach the program:
-//     QObject::connect(w, SIGNAL(minimise_requested()), w, SLOT(showMinimized()));
-//     ... toggle_maximised() -> window->toggle_maximised(),
-//         start_resize(int) -> window->start_resize_from_zone(zone),
-//         close_requested() -> hide to the tray or quit ...
-//     w->resize(1366, 768);
-//     w->show();
+//     // The page callback and the close request reach the program:
+//     window->global<tarnik::ui::Shell>()->set_actions(program_side);
+//     window->window()->resize(1366, 768);
+//     window->window()->show();
 //
 // Services keep a std::weak_ptr<MainWindow> and lock it only on the
 // interface thread, inside a closure posted there.
@@ -46,10 +41,9 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow();
 
-    // The window (the QML component MainWindow). Its properties and signals
-    // are the window's: `page`, `list_loading`, `server_rows`, `page_changed`,
-    // `refresh_all`, `close_requested`, ... Not shown until the program
-    // shows it.
+    // The window (the QML component MainWindow): the shell's layout. What
+    // the program reads and sets is in the window's globals (`Shell`,
+    // `ListBridge`, ...). Not shown until the program shows it.
     QQuickWindow* window() const { return window_.get(); }
     QQmlEngine& engine() const { return *engine_; }
 
@@ -63,18 +57,8 @@ public:
     // The same by the global's QML name ("ModsBridge").
     QObject* global_named(const char* name) const;
 
-    // The window functions that program code may call on the interface
-    // thread.
+    // Goes to a page (Shell::go_to_page). On the interface thread.
     void go_to_page(int page);
-    void focus_page();
-    // What the title bar's buttons ask for; the program's handlers of
-    // `minimise_requested` and `toggle_maximised` call these.
-    void minimise();
-    void toggle_maximised();
-    // Lets the window system resize the window from a resize zone (0 top,
-    // then clockwise to 7 top-left; any other number counts as 7). False when
-    // the platform can't, as the off-screen platform can't.
-    bool start_resize_from_zone(int zone);
 
 private:
     friend tarnik::Result<std::shared_ptr<MainWindow>, QString> main_window_new();
@@ -89,8 +73,5 @@ private:
 // on the interface thread only. The error is the toolkit's reason, which the
 // caller reports after "the window couldn't be created: ".
 tarnik::Result<std::shared_ptr<MainWindow>, QString> main_window_new();
-
-// The Qt edges that a resize zone drags.
-Qt::Edges resize_zone_edges(int zone);
 
 } // namespace tarnik::ui

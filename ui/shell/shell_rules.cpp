@@ -1,10 +1,6 @@
 #include "ui/shell/shell_rules.hpp"
 
-#include <QAbstractItemModel>
 #include <QCoreApplication>
-#include <QJSValue>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +10,9 @@ namespace tarnik::ui {
 
 namespace {
 
+// Overlay anchors are compared as numbers, within this tolerance.
 bool near(double a, double b) {
-    return std::abs(a - b) < page_tolerance;
+    return std::abs(a - b) < 0.000001;
 }
 
 // A floating-point count as an int: NaN gives 0, values past the int range
@@ -30,16 +27,6 @@ int saturating_int(double v) {
     return static_cast<int>(v);
 }
 
-QVariant plain(const QVariant& model) {
-    if (model.metaType() == QMetaType::fromType<QJSValue>())
-        return model.value<QJSValue>().toVariant();
-    return model;
-}
-
-QAbstractItemModel* item_model(const QVariant& model) {
-    return qobject_cast<QAbstractItemModel*>(model.value<QObject*>());
-}
-
 } // namespace
 
 int card_columns(double content_width, double gap) {
@@ -52,18 +39,16 @@ double card_width(double content_width, double gap, int columns) {
     return (content_width - 32 - gap * (columns - 1)) / columns;
 }
 
-int focus_screen_for_page(double page) {
-    for (int k = 1; k <= 10; ++k) {
-        if (near(page, k))
-            return k;
-    }
-    return 0;
+bool page_has_screen(Page page) {
+    const auto n = static_cast<int>(page);
+    return n >= static_cast<int>(Page::Discover) && n <= static_cast<int>(Page::OverlayEditor);
 }
 
-bool rail_button_selected(double current_page, int button_page) {
-    if (button_page == 3)
-        return near(current_page, 3) || near(current_page, 10) || near(current_page, 11);
-    return near(current_page, button_page);
+bool rail_button_selected(Page current_page, Page button_page) {
+    if (button_page == Page::Settings)
+        return current_page == Page::Settings || current_page == Page::OverlayEditor ||
+               static_cast<int>(current_page) == 11;
+    return current_page == button_page;
 }
 
 int tour_step_page(int step) {
@@ -132,47 +117,55 @@ QString servers_count_line(bool loading, bool filtered, int shown, int saved) {
     return QCoreApplication::translate("MainWindow", "%n saved", nullptr, saved);
 }
 
-QString steam_status_line(int modcheck_state, int steam_state, const QString& account_name) {
-    if (modcheck_state == 3)
+QString steam_status_line(CheckPhase check, SteamState steam, const QString& account_name) {
+    if (check == CheckPhase::SteamMissing)
         return QCoreApplication::translate("MainWindow", "Steam not found");
-    if (steam_state == 2)
+    if (steam == SteamState::SignedIn)
         return QCoreApplication::translate("MainWindow", "%1 · Steam signed in").arg(account_name);
-    if (steam_state == 1)
+    if (steam == SteamState::NotSignedIn)
         return QCoreApplication::translate("MainWindow", "Steam is open, not signed in");
     return QCoreApplication::translate("MainWindow", "Steam isn't running");
 }
 
-int model_row_count(const QVariant& value) {
-    const QVariant model = plain(value);
-    if (auto* m = item_model(model))
-        return m->rowCount();
-    if (model.canConvert<QVariantList>() && model.metaType() != QMetaType::fromType<QString>())
-        return static_cast<int>(model.toList().size());
-    return 0;
-}
-
-QString model_row_text(const QVariant& value, int row, const QString& field) {
-    if (row < 0)
-        return {};
-    const QVariant model = plain(value);
-    if (auto* m = item_model(model)) {
-        if (row >= m->rowCount())
-            return {};
-        const QByteArray name = field.toUtf8();
-        const auto roles = m->roleNames();
-        for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
-            if (it.value() == name)
-                return m->data(m->index(row, 0), it.key()).toString();
-        }
-        return {};
+WindowKey window_key_action(int key, int modifiers, const WindowKeyState& s) {
+    const bool is_return = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool bar = static_cast<int>(s.fix_bar) >= 1;
+    if (key == Qt::Key_Escape) {
+        if (s.open_menu != ListMenu::None)
+            return WindowKey::CloseMenu;
+        if (s.launch_phase == LaunchPhase::WaitingForSteam ||
+            s.launch_phase == LaunchPhase::WaitingForSignIn)
+            return WindowKey::CancelLaunch;
+        if (s.drawer_open)
+            return WindowKey::CloseDrawer;
+        if (!bar)
+            return WindowKey::Unhandled;
+        return s.fix_bar == FixBarState::Ready ? WindowKey::FixBarDismiss
+                                               : WindowKey::FixBarCancel;
     }
-    if (model.canConvert<QVariantList>() && model.metaType() != QMetaType::fromType<QString>()) {
-        const QVariantList rows = model.toList();
-        if (row >= rows.size())
-            return {};
-        return plain(rows.at(row)).toMap().value(field).toString();
+    if (is_return && bar)
+        return s.fix_bar == FixBarState::Ready ? WindowKey::FixBarLaunch : WindowKey::Taken;
+    if (key == Qt::Key_F5)
+        return WindowKey::RefreshAll;
+    if (modifiers & Qt::ControlModifier) {
+        if (key == Qt::Key_F && s.page == Page::Servers)
+            return WindowKey::FocusSearch;
+        if (key == Qt::Key_J && s.page == Page::Servers)
+            return WindowKey::OpenJoin;
+        if (key == Qt::Key_Up)
+            return WindowKey::MoveSelectedUp;
+        if (key == Qt::Key_Down)
+            return WindowKey::MoveSelectedDown;
     }
-    return {};
+    if (key == Qt::Key_Up)
+        return WindowKey::SelectionUp;
+    if (key == Qt::Key_Down)
+        return WindowKey::SelectionDown;
+    if (is_return && s.selected_position >= 0)
+        return WindowKey::ActivateSelected;
+    if (key == Qt::Key_Delete && s.selected_position >= 0)
+        return WindowKey::RemoveSelected;
+    return WindowKey::Unhandled;
 }
 
 } // namespace tarnik::ui

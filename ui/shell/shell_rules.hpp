@@ -1,14 +1,15 @@
 #pragma once
-// The window shell's rules that are pure arithmetic or words: the card grid,
-// the page a number focuses, the rail's selection, the tour's pages, where a
-// tooltip bubble and an overlay line go, and the Servers page's count and
-// Steam status lines. QML reads them through the ShellRules singleton; tests
-// call them without a window.
+// The window shell's rules that are pure arithmetic, words or decisions: the
+// card grid, the page a number focuses, the rail's selection, the tour's
+// pages, where a tooltip bubble and an overlay line go, the Servers page's
+// count and Steam status lines, and what a key does in the window. QML reads
+// them through the ShellRules singleton; tests call them without a window.
+
+#include "ui/bridge/seam_enums.hpp"
 
 #include <QObject>
 #include <QPointF>
 #include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -16,20 +17,64 @@ class QJSEngine;
 
 namespace tarnik::ui {
 
-// Numbers that the window compares "as numbers" match within this tolerance.
-inline constexpr double page_tolerance = 0.000001;
+// What a key pressed in the window's key scope does; the window carries it
+// out. Unhandled keys go on to the window.
+namespace window_key_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(WindowKey)
+enum class WindowKey : std::int32_t {
+    Unhandled = 0,
+    // Taken, nothing more to do (Return while the fix bar waits for no launch).
+    Taken,
+    CloseMenu,
+    // Escape while a launch waits for Steam or the sign-in.
+    CancelLaunch,
+    CloseDrawer,
+    FixBarCancel,
+    FixBarDismiss,
+    FixBarLaunch,
+    RefreshAll,
+    FocusSearch,
+    OpenJoin,
+    MoveSelectedUp,
+    MoveSelectedDown,
+    SelectionUp,
+    SelectionDown,
+    ActivateSelected,
+    RemoveSelected,
+};
+Q_ENUM_NS(WindowKey)
+} // namespace window_key_enum
+using window_key_enum::WindowKey;
+
+// What the window's key scope knows when a key arrives.
+struct WindowKeyState {
+    ListMenu open_menu = ListMenu::None;
+    LaunchPhase launch_phase = LaunchPhase::None;
+    bool drawer_open = false;
+    FixBarState fix_bar = FixBarState::None;
+    Page page = Page::Servers;
+    int selected_position = -1;
+};
+
+// The window's key handling, in order: Escape closes a menu, cancels a
+// launch that waits for Steam, closes the details drawer, or answers the fix
+// bar; Return belongs to the fix bar while it shows; F5 refreshes; Control
+// with F, J, Up or Down; Up and Down move the selection; Return launches and
+// Delete removes the selected server.
+WindowKey window_key_action(int key, int modifiers, const WindowKeyState& state);
 
 // The card view's columns: at least 1, however narrow the content.
 int card_columns(double content_width, double gap);
 double card_width(double content_width, double gap, int columns);
 
-// The screen that `focus_page` focuses for a page: 1 to 10, or 0 for the
-// window's own key scope (page 0 and every number outside 1 to 10).
-int focus_screen_for_page(double page);
+// Whether `focus_page` focuses the page's screen rather than the window's
+// own key scope: every page but Servers, and nothing outside Page.
+bool page_has_screen(Page page);
 
-// Whether the rail's button for `button_page` is selected; Settings (3) also
-// stays selected on the overlay editor (10) and on 11.
-bool rail_button_selected(double current_page, int button_page);
+// Whether the rail's button for `button_page` is selected; Settings also
+// stays selected on the overlay editor and on 11.
+bool rail_button_selected(Page current_page, Page button_page);
 
 // The page a tour step shows, or -1 when the step changes no page.
 int tour_step_page(int step);
@@ -50,14 +95,8 @@ QPointF overlay_line_position(double anchor, double offset_x, double offset_y, d
 // The Servers heading's count line: "Loading…", "{} of {} shown" or "{n} saved".
 QString servers_count_line(bool loading, bool filtered, int shown, int saved);
 
-// The rail's Steam line. `modcheck_state` 3 means Steam isn't on this PC.
-QString steam_status_line(int modcheck_state, int steam_state, const QString& account_name);
-
-// Rows of a list model as the window receives it: a QAbstractItemModel, a
-// list of records or a JavaScript array; anything else has no rows.
-int model_row_count(const QVariant& model);
-// The text of one field of a row, or empty when the row or field is missing.
-QString model_row_text(const QVariant& model, int row, const QString& field);
+// The rail's Steam line.
+QString steam_status_line(CheckPhase check, SteamState steam, const QString& account_name);
 
 class ShellRules : public QObject {
     Q_OBJECT
@@ -73,10 +112,11 @@ public:
     Q_INVOKABLE double card_width(double content_width, double gap, int columns) const {
         return tarnik::ui::card_width(content_width, gap, columns);
     }
-    Q_INVOKABLE int focus_screen_for_page(double page) const {
-        return tarnik::ui::focus_screen_for_page(page);
+    Q_INVOKABLE bool page_has_screen(tarnik::ui::page_enum::Page page) const {
+        return tarnik::ui::page_has_screen(page);
     }
-    Q_INVOKABLE bool rail_button_selected(double current_page, int button_page) const {
+    Q_INVOKABLE bool rail_button_selected(tarnik::ui::page_enum::Page current_page,
+                                          tarnik::ui::page_enum::Page button_page) const {
         return tarnik::ui::rail_button_selected(current_page, button_page);
     }
     Q_INVOKABLE int tour_step_page(int step) const { return tarnik::ui::tour_step_page(step); }
@@ -99,15 +139,21 @@ public:
                                            int saved) const {
         return tarnik::ui::servers_count_line(loading, filtered, shown, saved);
     }
-    Q_INVOKABLE QString steam_status_line(int modcheck_state, int steam_state,
+    Q_INVOKABLE QString steam_status_line(tarnik::ui::check_phase_enum::CheckPhase check,
+                                          tarnik::ui::steam_state_enum::SteamState steam,
                                           const QString& account_name) const {
-        return tarnik::ui::steam_status_line(modcheck_state, steam_state, account_name);
+        return tarnik::ui::steam_status_line(check, steam, account_name);
     }
-    Q_INVOKABLE int model_row_count(const QVariant& model) const {
-        return tarnik::ui::model_row_count(model);
-    }
-    Q_INVOKABLE QString model_row_text(const QVariant& model, int row, const QString& field) const {
-        return tarnik::ui::model_row_text(model, row, field);
+    Q_INVOKABLE tarnik::ui::window_key_enum::WindowKey window_key_action(int key, int modifiers,
+                                                       tarnik::ui::list_menu_enum::ListMenu open_menu,
+                                                       int launch_phase, bool drawer_open,
+                                                       tarnik::ui::fix_bar_state_enum::FixBarState fix_bar,
+                                                       tarnik::ui::page_enum::Page page,
+                                                       int selected_position) const {
+        return tarnik::ui::window_key_action(
+            key, modifiers,
+            {open_menu, static_cast<LaunchPhase>(launch_phase), drawer_open, fix_bar, page,
+             selected_position});
     }
 };
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -9,7 +10,7 @@ import Tarnik
 Rectangle {
     id: root
 
-    property var server: ({})
+    property serverRow server
     property bool selected: false
     property real card_width: width
 
@@ -20,8 +21,8 @@ Rectangle {
 
     readonly property alias facts: facts
     readonly property string subline: Words.words_join_dot(
-        Words.words_join_dot(facts.map, facts.label), facts.version)
-    readonly property real name_max_width: card_width - 44 - (facts.country !== "" ? 26 : 0)
+        Words.words_join_dot(facts.server.map, facts.server.label), facts.server.version)
+    readonly property real name_max_width: card_width - 44 - (facts.server.country !== "" ? 26 : 0)
     readonly property int in_game_minutes: facts.in_game_minutes
     readonly property int seconds_since_answer: facts.answer_age
     readonly property bool figures_stale: facts.figures_stale
@@ -29,25 +30,25 @@ Rectangle {
                                                          : ThemeColours.text
 
     readonly property string state_line: {
-        const s = facts.state;
-        if (s === 3)
+        const s = facts.server.state;
+        if (s === QueryState.UnreadableReply)
             return facts.fill(qsTr("Unreadable reply: {}"),
-                              Words.words_reply_problem(facts.reply_problem));
-        if (facts.refreshing)
+                              Words.words_reply_problem(facts.server.reply_problem));
+        if (facts.server.refreshing)
             return qsTr("refreshing…");
-        if (s === 2)
-            return facts.answered
+        if (s === QueryState.NotResponding)
+            return facts.server.answered
                 ? facts.fill(qsTr("last answered {}"), Words.words_ago(seconds_since_answer))
                 : qsTr("never answered");
-        if (facts.has_values)
+        if (facts.server.has_values)
             return facts.fill(qsTr("updated {}"), Words.words_ago(facts.update_age));
         return "";
     }
     readonly property color state_line_colour: {
-        const s = facts.state;
-        if (s === 2)
+        const s = facts.server.state;
+        if (s === QueryState.NotResponding)
             return ThemeColours.danger;
-        if (s === 3 || (s === 1 && figures_stale))
+        if (s === QueryState.UnreadableReply || (s === QueryState.Online && figures_stale))
             return ThemeColours.warning;
         return ThemeColours.text_muted;
     }
@@ -97,13 +98,13 @@ Rectangle {
         // 1. The answer state, and the WIPE tag at the end.
         Item {
             width: content.width
-            height: Math.max(state_word.implicitHeight, facts.wiped_recently ? 18 : 0)
+            height: Math.max(state_word.implicitHeight, facts.server.wiped_recently ? 18 : 0)
 
             StateDot {
                 y: (parent.height - 8) / 2
                 width: 8
                 height: 8
-                state: facts.state
+                state: facts.server.state
             }
             Text {
                 id: state_word
@@ -113,17 +114,17 @@ Rectangle {
                 width: Math.max(0, content.width - 14
                                 - (wipe.active ? wipe.width + 6 : 0))
                 elide: Text.ElideRight
-                text: Words.words_server_state(facts.words_record, true)
+                text: Words.words_server_state(facts.server, true)
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
                 font.weight: Font.Normal
                 color: facts.state_colour
             }
-            Loader {
+            BoundLoader {
                 id: wipe
                 objectName: "card_wipe_tag"
-                active: facts.wiped_recently
+                active: facts.server.wiped_recently
                 visible: active
                 x: content.width - width
                 anchors.verticalCenter: parent.verticalCenter
@@ -141,14 +142,14 @@ Rectangle {
                 spacing: 6
                 height: name_text.implicitHeight
 
-                Loader {
+                BoundLoader {
                     objectName: "card_country_tag"
-                    active: facts.country !== ""
+                    active: facts.server.country !== ""
                     visible: active
-                    y: (name_line.height - (facts.flag_index >= 0 ? 15 : 14)) / 2
+                    y: (name_line.height - (facts.server.flag_index >= 0 ? 15 : 14)) / 2
                     sourceComponent: CountryTag {
-                        code: facts.country
-                        flag_index: facts.flag_index
+                        code: facts.server.country
+                        flag_index: facts.server.flag_index
                     }
                 }
                 Text {
@@ -156,16 +157,16 @@ Rectangle {
                     objectName: "card_name"
                     width: Math.max(0, Math.min(implicitWidth, root.name_max_width))
                     elide: Text.ElideRight
-                    text: facts.name
+                    text: facts.server.name
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: ThemeColours.text
                 }
-                Loader {
+                BoundLoader {
                     objectName: "card_lock_icon"
-                    active: facts.marked
+                    active: facts.server.marked
                     visible: active
                     y: (name_line.height - 13) / 2
                     sourceComponent: Icon {
@@ -177,16 +178,16 @@ Rectangle {
             }
             Row {
                 id: sub_line
-                height: Math.max(subline_text.implicitHeight, facts.kind_code > 0 ? 18 : 0)
+                height: Math.max(subline_text.implicitHeight, facts.server.kind_code > 0 ? 18 : 0)
 
-                Loader {
+                BoundLoader {
                     id: kind_loader
                     objectName: "card_kind_tag"
-                    active: facts.kind_code > 0
+                    active: facts.server.kind_code > 0
                     visible: active
                     y: (sub_line.height - 18) / 2
                     sourceComponent: ServerKindTag {
-                        kind: facts.kind_code
+                        kind: facts.server.kind_code
                     }
                 }
                 Text {
@@ -196,7 +197,7 @@ Rectangle {
                     width: Math.max(0, Math.min(implicitWidth, content.width
                                                 - (kind_loader.active ? kind_loader.width : 0)))
                     elide: Text.ElideRight
-                    text: facts.kind_code > 0 && root.subline !== "" ? " · " + root.subline
+                    text: facts.server.kind_code > 0 && root.subline !== "" ? " · " + root.subline
                                                                  : root.subline
                     textFormat: Text.PlainText
                     font.family: "Inter"
@@ -243,9 +244,9 @@ Rectangle {
                         font.pixelSize: 13
                         color: root.figure_colour
                     }
-                    Loader {
+                    BoundLoader {
                         objectName: "card_queue"
-                        active: facts.queue > 0
+                        active: facts.server.queue > 0
                         visible: active
                         height: players_text.height
                         sourceComponent: Text {
@@ -275,12 +276,12 @@ Rectangle {
                 Row {
                     spacing: 4
                     height: players_text.height
-                    Loader {
+                    BoundLoader {
                         objectName: "card_ping"
-                        active: facts.ping >= 0
+                        active: facts.server.ping >= 0
                         visible: active
                         sourceComponent: Text {
-                            text: facts.ping + " " + qsTr("ms")
+                            text: facts.server.ping + " " + qsTr("ms")
                             textFormat: Text.PlainText
                             font.family: "JetBrains Mono"
                             font.pixelSize: 13
@@ -291,8 +292,8 @@ Rectangle {
                         objectName: "card_ping_quality"
                         height: players_text.height
                         verticalAlignment: Text.AlignVCenter
-                        text: facts.ping < 0 ? qsTr("no ping")
-                                                : Words.words_ping_quality(facts.ping)
+                        text: facts.server.ping < 0 ? qsTr("no ping")
+                                                : Words.words_ping_quality(facts.server.ping)
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: 11
@@ -315,7 +316,7 @@ Rectangle {
                 Row {
                     spacing: 5
                     height: players_text.height
-                    Loader {
+                    BoundLoader {
                         objectName: "card_day_night_icon"
                         active: root.in_game_minutes >= 0
                         visible: active
@@ -350,7 +351,7 @@ Rectangle {
             }
             Text {
                 objectName: "card_played_day"
-                text: Words.words_relative_day(facts.days_since_played)
+                text: Words.words_relative_day(facts.server.days_since_played)
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
@@ -358,7 +359,7 @@ Rectangle {
             }
             Text {
                 objectName: "card_hours_played"
-                text: Words.words_hours_played(facts.hours_played)
+                text: Words.words_hours_played(facts.server.hours_played)
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -58,7 +59,7 @@ Rectangle {
         height: 28
         spacing: 6
 
-        Loader {
+        BoundLoader {
             objectName: "chip_icon"
             active: root.icon !== ""
             visible: active
@@ -69,7 +70,7 @@ Rectangle {
                 color: root.lit ? WindowTheme.accent : ThemeColours.text_secondary
             }
         }
-        Loader {
+        BoundLoader {
             objectName: "chip_label"
             active: root.label !== ""
             visible: active
@@ -85,7 +86,7 @@ Rectangle {
                 color: ThemeColours.text
             }
         }
-        Loader {
+        BoundLoader {
             objectName: "chip_trailing"
             active: root.trailing_icon !== ""
             visible: active

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -17,7 +18,7 @@ Item {
     width: implicitWidth
     height: implicitHeight
 
-    Loader {
+    BoundLoader {
         objectName: "country_flag"
         active: root.flagged
         visible: active

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -39,7 +40,7 @@ Item {
             color: root.active ? ThemeColours.text : ThemeColours.text_secondary
         }
 
-        Loader {
+        BoundLoader {
             objectName: "head_arrow"
             active: root.active
             visible: active
@@ -54,7 +55,7 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "head_click"
         active: root.sortable
         anchors.fill: parent

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tarnik
@@ -12,17 +13,16 @@ import Tarnik
 Item {
     id: root
 
-    // The model of ServerRowView records: a list model whose roles are the
-    // record's fields, or a list of plain objects.
-    property var rows: []
-    property int sort_key: 1
+    // The saved servers (ListBridge.server_rows), one TableRow each.
+    property RecordModel rows: null
+    property int sort_key: SortOrder.Name
     property bool sort_descending: false
     property real list_width: width
     property real list_height: height
     property real scroll_y: 0
     property int selected_index: -1
-    // The open popup of the Servers page (5 is the row menu) and its row.
-    property int open_menu: 0
+    // The open popup of the Servers page and the row of the row menu.
+    property int open_menu: ListMenu.None
     property int menu_row: -1
 
     signal sort_by(int key)
@@ -49,13 +49,6 @@ Item {
         return Math.max(0, Math.min(last, from + steps));
     }
 
-    // The record of a delegate: a list model's row gives its roles, a list
-    // of plain objects gives the object.
-    function record_of(model_data) {
-        const d = model_data.modelData;
-        return (d !== undefined && d !== null && typeof d === "object") ? d : model_data;
-    }
-
     width: list_width
     height: list_height
 
@@ -65,7 +58,7 @@ Item {
     Binding {
         target: TableLayout
         property: "grip_column"
-        value: root.sort_key === 0
+        value: root.sort_key === SortOrder.Custom
     }
     Binding {
         target: TableLayout
@@ -128,11 +121,11 @@ Item {
             id: row
 
             required property int index
-            required property var model
+            required property serverRow record
 
-            server: root.record_of(model)
+            server: record
             selected: index === root.selected_index
-            menu_open: root.open_menu === 5 && root.menu_row === index
+            menu_open: root.open_menu === ListMenu.RowMenu && root.menu_row === index
             row_width: root.content_width
 
             onClicked: root.row_clicked(index)

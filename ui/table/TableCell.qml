@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -37,7 +38,7 @@ Item {
             font.pixelSize: 13
             color: root.colour
         }
-        Loader {
+        BoundLoader {
             objectName: "cell_hint"
             active: root.hint !== ""
             visible: active

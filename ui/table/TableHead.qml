@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -9,9 +10,8 @@ import Tarnik
 Rectangle {
     id: root
 
-    // 0 Custom, 1 Name, 2 Players, 3 Ping, 4 Last played, 5 Hours played,
-    // 6 Map, 7 Next reboot.
-    property int sort_key: 1
+    // A SortOrder.
+    property int sort_key: SortOrder.Name
     property bool descending: false
     property real line_width: width
 
@@ -50,11 +50,11 @@ Rectangle {
         width: TableLayout.server_width
         label: qsTr("Server")
         sortable: true
-        active: root.sort_key === 1
+        active: root.sort_key === SortOrder.Name
         descending: root.descending
-        onClicked: root.sort_by(1)
+        onClicked: root.sort_by(SortOrder.Name)
     }
-    Loader {
+    BoundLoader {
         active: TableLayout.show_wide_columns
         x: root.map_x
         sourceComponent: Head {
@@ -62,9 +62,9 @@ Rectangle {
             width: 96
             label: qsTr("Map")
             sortable: true
-            active: root.sort_key === 6
+            active: root.sort_key === SortOrder.Map
             descending: root.descending
-            onClicked: root.sort_by(6)
+            onClicked: root.sort_by(SortOrder.Map)
         }
     }
     Head {
@@ -74,9 +74,9 @@ Rectangle {
         label: qsTr("Players")
         align_end: true
         sortable: true
-        active: root.sort_key === 2
+        active: root.sort_key === SortOrder.Players
         descending: root.descending
-        onClicked: root.sort_by(2)
+        onClicked: root.sort_by(SortOrder.Players)
     }
     Head {
         objectName: "head_ping"
@@ -85,11 +85,11 @@ Rectangle {
         label: qsTr("Ping")
         align_end: true
         sortable: true
-        active: root.sort_key === 3
+        active: root.sort_key === SortOrder.Ping
         descending: root.descending
-        onClicked: root.sort_by(3)
+        onClicked: root.sort_by(SortOrder.Ping)
     }
-    Loader {
+    BoundLoader {
         active: TableLayout.show_query_column
         x: root.query_x
         sourceComponent: Head {
@@ -99,7 +99,7 @@ Rectangle {
             align_end: true
         }
     }
-    Loader {
+    BoundLoader {
         active: TableLayout.show_wide_columns
         x: root.in_game_x
         sourceComponent: Head {
@@ -108,7 +108,7 @@ Rectangle {
             label: qsTr("In-game")
         }
     }
-    Loader {
+    BoundLoader {
         active: TableLayout.show_wide_columns
         x: root.played_x
         sourceComponent: Head {
@@ -116,12 +116,12 @@ Rectangle {
             width: 112
             label: qsTr("Played")
             sortable: true
-            active: root.sort_key === 4
+            active: root.sort_key === SortOrder.LastPlayed
             descending: root.descending
-            onClicked: root.sort_by(4)
+            onClicked: root.sort_by(SortOrder.LastPlayed)
         }
     }
-    Loader {
+    BoundLoader {
         active: TableLayout.show_reboot_column
         x: root.reboot_x
         sourceComponent: Head {
@@ -129,9 +129,9 @@ Rectangle {
             width: 120
             label: qsTr("Next reboot")
             sortable: true
-            active: root.sort_key === 7
+            active: root.sort_key === SortOrder.NextReboot
             descending: root.descending
-            onClicked: root.sort_by(7)
+            onClicked: root.sort_by(SortOrder.NextReboot)
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
@@ -10,7 +11,7 @@ import Tarnik
 Item {
     id: root
 
-    property var server: ({})
+    property serverRow server
     property bool selected: false
     property bool menu_open: false
     property real row_width: width
@@ -35,29 +36,29 @@ Item {
 
     // The second line of the Status cell.
     readonly property string status_note: {
-        const s = facts.state;
-        if (s === 2) {
-            if (!facts.answered)
+        const s = facts.server.state;
+        if (s === QueryState.NotResponding) {
+            if (!facts.server.answered)
                 return "";
             return answer_age <= 3599
                 ? facts.fill(qsTr("last answered {}"), Words.words_ago(answer_age))
                 : facts.fill(qsTr("for {}"), Words.words_day_count(answer_age));
         }
-        if (s === 3)
-            return Words.words_reply_problem(facts.reply_problem);
-        if (facts.refreshing)
+        if (s === QueryState.UnreadableReply)
+            return Words.words_reply_problem(facts.server.reply_problem);
+        if (facts.server.refreshing)
             return qsTr("refreshing…");
-        if (facts.has_values && (s === 0 || figures_stale))
+        if (facts.server.has_values && (s === QueryState.Checking || figures_stale))
             return facts.fill(qsTr("updated {}"), Words.words_ago(facts.update_age));
         return "";
     }
     readonly property color status_note_colour: {
-        const s = facts.state;
-        if (s === 2 && answer_age > 3599)
+        const s = facts.server.state;
+        if (s === QueryState.NotResponding && answer_age > 3599)
             return ThemeColours.danger;
-        if (s === 3)
+        if (s === QueryState.UnreadableReply)
             return ThemeColours.warning;
-        if (s === 0 || facts.refreshing)
+        if (s === QueryState.Checking || facts.server.refreshing)
             return ThemeColours.text_muted;
         return ThemeColours.warning;
     }
@@ -69,18 +70,18 @@ Item {
             return "";
         const clock = in_game_minutes < 0 ? ""
             : facts.clock_text + " " + (facts.in_game_day ? qsTr("day") : qsTr("night"));
-        let played = Words.words_relative_day(facts.days_since_played);
-        if (facts.hours_played > 0)
-            played += ", " + Words.words_tenths(facts.hours_played) + " h";
-        return Words.words_join_dot(Words.words_join_dot(facts.map, clock), played);
+        let played = Words.words_relative_day(facts.server.days_since_played);
+        if (facts.server.hours_played > 0)
+            played += ", " + Words.words_tenths(facts.server.hours_played) + " h";
+        return Words.words_join_dot(Words.words_join_dot(facts.server.map, clock), played);
     }
     readonly property string subline: Words.words_join_dot(
-        Words.words_join_dot(Words.words_join_dot(facts.label, narrow_extras), facts.version),
-        facts.dlc_names)
+        Words.words_join_dot(Words.words_join_dot(facts.server.label, narrow_extras), facts.server.version),
+        facts.server.dlc_names)
     readonly property real name_max_width: TableLayout.server_width - 16
-                                           - (facts.country !== "" ? 26 : 0)
-                                           - (facts.marked ? 19 : 0)
-                                           - (facts.wiped_recently ? 44 : 0)
+                                           - (facts.server.country !== "" ? 26 : 0)
+                                           - (facts.server.marked ? 19 : 0)
+                                           - (facts.server.wiped_recently ? 44 : 0)
 
     // Left edges of the columns, the same chain as the column heads.
     readonly property real status_x: TableLayout.grip_width
@@ -148,14 +149,14 @@ Item {
                 y: (parent.height - 8) / 2
                 width: 8
                 height: 8
-                state: facts.state
+                state: facts.server.state
             }
             Text {
                 id: state_word
                 objectName: "state_word"
                 width: Math.min(implicitWidth, 110)
                 elide: Text.ElideRight
-                text: Words.words_server_state(facts.words_record, false)
+                text: Words.words_server_state(facts.server, false)
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
@@ -163,7 +164,7 @@ Item {
                 color: facts.state_colour
             }
         }
-        Loader {
+        BoundLoader {
             objectName: "status_note"
             active: root.status_note !== ""
             visible: active
@@ -199,14 +200,14 @@ Item {
                 spacing: 6
                 height: name_text.implicitHeight
 
-                Loader {
+                BoundLoader {
                     objectName: "country_tag"
-                    active: facts.country !== ""
+                    active: facts.server.country !== ""
                     visible: active
-                    y: (name_line.height - (facts.flag_index >= 0 ? 15 : 14)) / 2
+                    y: (name_line.height - (facts.server.flag_index >= 0 ? 15 : 14)) / 2
                     sourceComponent: CountryTag {
-                        code: facts.country
-                        flag_index: facts.flag_index
+                        code: facts.server.country
+                        flag_index: facts.server.flag_index
                     }
                 }
                 Text {
@@ -214,16 +215,16 @@ Item {
                     objectName: "server_name"
                     width: Math.max(0, Math.min(implicitWidth, root.name_max_width))
                     elide: Text.ElideRight
-                    text: facts.name
+                    text: facts.server.name
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: ThemeColours.text
                 }
-                Loader {
+                BoundLoader {
                     objectName: "lock_icon"
-                    active: facts.marked
+                    active: facts.server.marked
                     visible: active
                     y: (name_line.height - 13) / 2
                     sourceComponent: Icon {
@@ -232,9 +233,9 @@ Item {
                         color: ThemeColours.text_muted
                     }
                 }
-                Loader {
+                BoundLoader {
                     objectName: "wipe_tag"
-                    active: facts.wiped_recently
+                    active: facts.server.wiped_recently
                     visible: active
                     y: (name_line.height - 18) / 2
                     sourceComponent: WipeTag {}
@@ -243,16 +244,16 @@ Item {
 
             Row {
                 id: sub_line
-                height: Math.max(subline_text.implicitHeight, facts.kind_code > 0 ? 18 : 0)
+                height: Math.max(subline_text.implicitHeight, facts.server.kind_code > 0 ? 18 : 0)
 
-                Loader {
+                BoundLoader {
                     id: kind_loader
                     objectName: "kind_tag"
-                    active: facts.kind_code > 0
+                    active: facts.server.kind_code > 0
                     visible: active
                     y: (sub_line.height - 18) / 2
                     sourceComponent: ServerKindTag {
-                        kind: facts.kind_code
+                        kind: facts.server.kind_code
                     }
                 }
                 Text {
@@ -262,7 +263,7 @@ Item {
                     width: Math.max(0, Math.min(implicitWidth, TableLayout.server_width - 16
                                                 - (kind_loader.active ? kind_loader.width : 0)))
                     elide: Text.ElideRight
-                    text: facts.kind_code > 0 && root.subline !== "" ? " · " + root.subline
+                    text: facts.server.kind_code > 0 && root.subline !== "" ? " · " + root.subline
                                                                  : root.subline
                     textFormat: Text.PlainText
                     font.family: "Inter"
@@ -273,14 +274,14 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "map_cell"
         active: TableLayout.show_wide_columns
         x: root.map_x
         sourceComponent: TableCell {
             width: 96
             height: root.row_height
-            text: facts.map
+            text: facts.server.map
             colour: root.figure_colour
         }
     }
@@ -311,15 +312,15 @@ Item {
             height: parent.height
             spacing: 4
 
-            Loader {
+            BoundLoader {
                 objectName: "ping_ms"
-                active: facts.ping >= 0
+                active: facts.server.ping >= 0
                 visible: active
                 height: parent.height
                 sourceComponent: Text {
                     height: root.row_height
                     verticalAlignment: Text.AlignVCenter
-                    text: facts.ping + " " + qsTr("ms")
+                    text: facts.server.ping + " " + qsTr("ms")
                     textFormat: Text.PlainText
                     font.family: "JetBrains Mono"
                     font.pixelSize: 13
@@ -330,7 +331,7 @@ Item {
                 objectName: "ping_quality"
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
-                text: facts.ping < 0 ? qsTr("no ping") : Words.words_ping_quality(facts.ping)
+                text: facts.server.ping < 0 ? qsTr("no ping") : Words.words_ping_quality(facts.server.ping)
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 11
@@ -339,7 +340,7 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "query_cell"
         active: TableLayout.show_query_column
         x: root.query_x
@@ -348,13 +349,13 @@ Item {
             height: root.row_height
             align_end: true
             colour: root.figure_colour
-            monospace: facts.query_ms >= 0
-            text: facts.query_ms >= 0 && facts.state === 1 ? String(facts.query_ms) : "—"
+            monospace: facts.server.query_ms >= 0
+            text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online ? String(facts.server.query_ms) : "—"
         }
     }
 
     // In-game: the sun or moon and the server's time now.
-    Loader {
+    BoundLoader {
         objectName: "in_game_cell"
         active: TableLayout.show_wide_columns
         x: root.in_game_x
@@ -362,7 +363,7 @@ Item {
             width: 90
             height: root.row_height
 
-            Loader {
+            BoundLoader {
                 objectName: "in_game_content"
                 active: root.in_game_minutes >= 0
                 x: 8
@@ -392,19 +393,19 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "played_cell"
         active: TableLayout.show_wide_columns
         x: root.played_x
         sourceComponent: TableCell {
             width: 112
             height: root.row_height
-            text: Words.words_relative_day(facts.days_since_played)
-            hint: Words.words_hours_played(facts.hours_played)
+            text: Words.words_relative_day(facts.server.days_since_played)
+            hint: Words.words_hours_played(facts.server.hours_played)
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "reboot_cell"
         active: TableLayout.show_reboot_column
         x: root.reboot_x
@@ -426,7 +427,7 @@ Item {
 
     // The drag grip of the custom order: its icon and the area that reports
     // how far it was dragged when the left button is released.
-    Loader {
+    BoundLoader {
         objectName: "grip"
         active: TableLayout.grip_column
         sourceComponent: Item {

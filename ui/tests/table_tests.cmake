@@ -4,7 +4,7 @@
 # in the build folder).
 tarnik_test(tarnik_ui_table_test
   SOURCES table_cells_test.cpp table_view_test.cpp table_widgets_test.cpp table_snapshots_test.cpp
-          table_fixtures.cpp table_support.cpp qml_support.cpp test_main.cpp
+          table_fixtures.cpp table_support.cpp qml_support.cpp test_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
 target_compile_definitions(tarnik_ui_table_test PRIVATE
   TARNIK_TABLE_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/table-snapshots")

@@ -2,6 +2,7 @@
 // application opens any D-Bus connection.
 
 #include "private_bus.hpp"
+#include "qml_warnings.hpp"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     PrivateBus bus;
     QGuiApplication app(argc, argv);
+    fail_tests_on_qml_warnings();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -80,7 +80,7 @@ App::App(QQmlEngine* engine) : CatalogueBase(engine) {
     connect(this, &CatalogueBase::language_changed, this, &App::toast_message_changed);
 }
 
-void App::set_toast_kind(int kind) {
+void App::post_toast_kind(ToastKind kind) {
     if (kind == toast_kind_)
         return;
     toast_kind_ = kind;
@@ -88,7 +88,7 @@ void App::set_toast_kind(int kind) {
     emit toast_message_changed();
 }
 
-void App::set_toast_text(const QString& text) {
+void App::post_toast_text(const QString& text) {
     if (text == toast_text_)
         return;
     toast_text_ = text;

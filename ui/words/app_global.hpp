@@ -1,88 +1,93 @@
 #pragma once
 // App: what any screen may show (the shown Steam account and Steam's state,
 // whether DayZ runs, the transient notice, the crash notice, the ready update,
-// the version) and the words of the transient notice. The interface bridge
-// sets the plain properties and connects the three callback signals.
+// the version) and the words of the transient notice. The services' posts
+// set the properties; the three callbacks go to the maintenance and updates
+// services.
 
+#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/typed_property.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 namespace tarnik::ui {
 
 QString app_toast_message(int kind, const QString& text);
 bool app_toast_failed(int kind);
 
+// The three callbacks of App: the crash notice's "Dismiss" and "See why"
+// and the status line's "Restart and update".
+class AppActions {
+public:
+    virtual ~AppActions() = default;
+    virtual void dismiss_crash() = 0;
+    virtual void notice_restart_and_update() = 0;
+    // Loads the last session's report and opens the Maintenance page.
+    virtual void show_crash_details() = 0;
+};
+
 class App : public CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString account_initial MEMBER account_initial_ NOTIFY account_initial_changed)
-    Q_PROPERTY(QString account_name MEMBER account_name_ NOTIFY account_name_changed)
-    Q_PROPERTY(
-        int crash_notice_seconds MEMBER crash_notice_seconds_ NOTIFY crash_notice_seconds_changed)
-    Q_PROPERTY(QString crash_notice_mod MEMBER crash_notice_mod_ NOTIFY crash_notice_mod_changed)
-    Q_PROPERTY(QString crash_notice_time MEMBER crash_notice_time_ NOTIFY crash_notice_time_changed)
-    Q_PROPERTY(bool crash_notice_shown MEMBER crash_notice_shown_ NOTIFY crash_notice_shown_changed)
-    Q_PROPERTY(bool dayz_running MEMBER dayz_running_ NOTIFY dayz_running_changed)
-    Q_PROPERTY(int toast_kind READ toast_kind WRITE set_toast_kind NOTIFY toast_kind_changed)
-    Q_PROPERTY(QString toast_text READ toast_text WRITE set_toast_text NOTIFY toast_text_changed)
+    TARNIK_POSTED(QString, account_initial)
+    TARNIK_POSTED(QString, account_name)
+    TARNIK_POSTED(int, crash_notice_seconds, 0)
+    TARNIK_POSTED(QString, crash_notice_mod)
+    TARNIK_POSTED(QString, crash_notice_time)
+    TARNIK_POSTED(bool, crash_notice_shown, false)
+    TARNIK_POSTED(bool, dayz_running, false)
+    // The transient notice: its kind (None: no notice) and detail text.
+    Q_PROPERTY(tarnik::ui::toast_kind_enum::ToastKind toast_kind READ toast_kind NOTIFY toast_kind_changed)
+    Q_PROPERTY(QString toast_text READ toast_text NOTIFY toast_text_changed)
     Q_PROPERTY(bool toast_failed READ toast_failed NOTIFY toast_kind_changed)
     Q_PROPERTY(QString toast_message READ toast_message NOTIFY toast_message_changed)
-    Q_PROPERTY(int steam_state MEMBER steam_state_ NOTIFY steam_state_changed)
-    Q_PROPERTY(QString signed_in_account MEMBER signed_in_account_ NOTIFY signed_in_account_changed)
-    Q_PROPERTY(QString switching_to MEMBER switching_to_ NOTIFY switching_to_changed)
-    Q_PROPERTY(QString ready_version MEMBER ready_version_ NOTIFY ready_version_changed)
-    Q_PROPERTY(QString version MEMBER version_ NOTIFY version_changed)
+    TARNIK_POSTED(tarnik::ui::steam_state_enum::SteamState, steam_state, tarnik::ui::steam_state_enum::SteamState::NotRunning)
+    TARNIK_POSTED(QString, signed_in_account)
+    TARNIK_POSTED(QString, switching_to)
+    TARNIK_POSTED(QString, ready_version)
+    TARNIK_POSTED(QString, version)
 
 public:
     explicit App(QQmlEngine* engine);
     static App* create(QQmlEngine* engine, QJSEngine*) { return new App(engine); }
 
-    int toast_kind() const { return toast_kind_; }
-    void set_toast_kind(int kind);
+    void set_actions(std::shared_ptr<AppActions> actions) { actions_ = std::move(actions); }
+
+    ToastKind toast_kind() const { return toast_kind_; }
+    void post_toast_kind(ToastKind kind);
     QString toast_text() const { return toast_text_; }
-    void set_toast_text(const QString& text);
-    bool toast_failed() const { return app_toast_failed(toast_kind_); }
-    QString toast_message() const { return app_toast_message(toast_kind_, toast_text_); }
+    void post_toast_text(const QString& text);
+    bool toast_failed() const { return app_toast_failed(static_cast<int>(toast_kind_)); }
+    QString toast_message() const {
+        return app_toast_message(static_cast<int>(toast_kind_), toast_text_);
+    }
+
+    Q_INVOKABLE void dismiss_crash() {
+        if (actions_)
+            actions_->dismiss_crash();
+    }
+    Q_INVOKABLE void notice_restart_and_update() {
+        if (actions_)
+            actions_->notice_restart_and_update();
+    }
+    Q_INVOKABLE void show_crash_details() {
+        if (actions_)
+            actions_->show_crash_details();
+    }
 
 signals:
-    void account_initial_changed();
-    void account_name_changed();
-    void crash_notice_seconds_changed();
-    void crash_notice_mod_changed();
-    void crash_notice_time_changed();
-    void crash_notice_shown_changed();
-    void dayz_running_changed();
     void toast_kind_changed();
     void toast_text_changed();
     void toast_message_changed();
-    void steam_state_changed();
-    void signed_in_account_changed();
-    void switching_to_changed();
-    void ready_version_changed();
-    void version_changed();
-
-    // Callbacks that the bridge connects to its services.
-    void dismiss_crash();
-    void notice_restart_and_update();
-    void show_crash_details();
 
 private:
-    QString account_initial_;
-    QString account_name_;
-    int crash_notice_seconds_ = 0;
-    QString crash_notice_mod_;
-    QString crash_notice_time_;
-    bool crash_notice_shown_ = false;
-    bool dayz_running_ = false;
-    int toast_kind_ = 0;
+    ToastKind toast_kind_ = ToastKind::None;
     QString toast_text_;
-    int steam_state_ = 0;
-    QString signed_in_account_;
-    QString switching_to_;
-    QString ready_version_;
-    QString version_;
+    std::shared_ptr<AppActions> actions_;
 };
 
 } // namespace tarnik::ui

@@ -85,7 +85,7 @@ McState Mc::tracked_state() const {
     auto i = [&](const char* name) { return clamp_int(read_tracked(self, name).toDouble()); };
     auto s = [&](const char* name) { return read_tracked(self, name).toString(); };
     McState st;
-    st.check_phase = case_of(read_tracked(self, "check_phase").toDouble());
+    st.check_phase = read_tracked(self, "check_phase").toInt();
     st.libraries_reading = i("libraries_reading");
     st.check_day = case_of(read_tracked(self, "check_day").toDouble());
     st.check_date_text = s("check_date_text");

@@ -21,11 +21,6 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-void set(QObject* o, const char* name, const QVariant& v) {
-    if (o)
-        o->setProperty(name, v);
-}
-
 void show(QQuickWindow* win) {
     if (!win->isVisible() || (win->windowStates() & Qt::WindowMinimized))
         win->showNormal();
@@ -33,14 +28,15 @@ void show(QQuickWindow* win) {
     win->requestActivate();
 }
 
-// Three names and the number of the rest.
-void set_three(QObject* mc, const std::vector<std::string>& names, const char* n1, const char* n2,
-               const char* n3, const char* more) {
-    const char* fields[] = {n1, n2, n3};
-    for (std::size_t i = 0; i < 3; ++i)
-        set(mc, fields[i], i < names.size() ? text(names[i]) : QString());
+// The name at `i`, or empty.
+QString name_at(const std::vector<std::string>& names, std::size_t i) {
+    return i < names.size() ? text(names[i]) : QString();
+}
+
+// The number of names past the first three.
+int rest_of(const std::vector<std::string>& names) {
     const std::size_t rest = names.size() > 3 ? names.size() - 3 : 0;
-    set(mc, more, static_cast<int>(std::min<std::size_t>(rest, std::numeric_limits<int>::max())));
+    return static_cast<int>(std::min<std::size_t>(rest, std::numeric_limits<int>::max()));
 }
 
 int count_of(std::size_t n) {
@@ -69,8 +65,8 @@ void AppWindowBridge::identity(std::string account_name) {
     if (auto w = window_.lock()) {
         auto* app = w->global<ui::App>();
         const QString name = text(account_name);
-        set(app, "account_name", name);
-        set(app, "account_initial", account_initial_of(name));
+        app->post_account_name(name);
+        app->post_account_initial(account_initial_of(name));
     }
 }
 
@@ -78,49 +74,51 @@ void AppWindowBridge::accounts_state(bool steam_running, bool signed_in,
                                      std::string signed_in_account, bool dayz_running) {
     if (auto w = window_.lock()) {
         auto* app = w->global<ui::App>();
-        set(app, "steam_state", !steam_running ? 0 : (signed_in ? 2 : 1));
-        set(app, "signed_in_account", signed_in ? text(signed_in_account) : QString());
-        set(app, "dayz_running", dayz_running);
+        app->post_steam_state(!steam_running ? ui::SteamState::NotRunning
+                              : signed_in    ? ui::SteamState::SignedIn
+                                             : ui::SteamState::NotSignedIn);
+        app->post_signed_in_account(signed_in ? text(signed_in_account) : QString());
+        app->post_dayz_running(dayz_running);
     }
 }
 
 void AppWindowBridge::switching_to(std::string account) {
     if (auto w = window_.lock())
-        set(w->global<ui::App>(), "switching_to", text(account));
+        w->global<ui::App>()->post_switching_to(text(account));
 }
 
 void AppWindowBridge::last_session(bool shown, std::string start_time, std::int32_t seconds,
                                    std::string mod) {
     if (auto w = window_.lock()) {
         auto* app = w->global<ui::App>();
-        set(app, "crash_notice_shown", shown);
-        set(app, "crash_notice_time", text(start_time));
-        set(app, "crash_notice_seconds", seconds);
-        set(app, "crash_notice_mod", text(mod));
+        app->post_crash_notice_shown(shown);
+        app->post_crash_notice_time(text(start_time));
+        app->post_crash_notice_seconds(seconds);
+        app->post_crash_notice_mod(text(mod));
     }
 }
 
 void AppWindowBridge::crash_dismissed() {
     if (auto w = window_.lock())
-        set(w->global<ui::App>(), "crash_notice_shown", false);
+        w->global<ui::App>()->post_crash_notice_shown(false);
 }
 
 void AppWindowBridge::update_ready(std::string version) {
     if (auto w = window_.lock())
-        set(w->global<ui::App>(), "ready_version", text(version));
+        w->global<ui::App>()->post_ready_version(text(version));
 }
 
 void AppWindowBridge::mods_reading(std::int32_t libraries) {
     if (auto w = window_.lock()) {
         auto* mc = w->global<ui::Mc>();
-        set(mc, "libraries_reading", libraries);
-        set(mc, "check_phase", 1);
+        mc->post_libraries_reading(libraries);
+        mc->post_check_phase(ui::CheckPhase::Checking);
     }
 }
 
 void AppWindowBridge::steam_missing() {
     if (auto w = window_.lock())
-        set(w->global<ui::Mc>(), "check_phase", 3);
+        w->global<ui::Mc>()->post_check_phase(ui::CheckPhase::SteamMissing);
 }
 
 void AppWindowBridge::mod_check_result(ModCheckResult r) {
@@ -128,17 +126,21 @@ void AppWindowBridge::mod_check_result(ModCheckResult r) {
     if (!w)
         return;
     auto* mc = w->global<ui::Mc>();
-    set(mc, "installed_count", r.installed_count);
-    set(mc, "unlisted_found", count_of(r.unlisted.size()));
-    set_three(mc, r.unlisted, "unlisted_name_1", "unlisted_name_2", "unlisted_name_3",
-              "unlisted_more");
-    set(mc, "unreadable_library_count", count_of(r.unreadable_libraries.size()));
-    set_three(mc, r.unreadable_libraries, "unreadable_library_1", "unreadable_library_2",
-              "unreadable_library_3", "unreadable_library_more");
-    set(mc, "check_day", r.check_day);
-    set(mc, "check_date_text", text(r.check_date_text));
-    set(mc, "check_time_text", text(r.check_time_text));
-    set(mc, "check_phase", 2);
+    mc->post_installed_count(r.installed_count);
+    mc->post_unlisted_found(count_of(r.unlisted.size()));
+    mc->post_unlisted_name_1(name_at(r.unlisted, 0));
+    mc->post_unlisted_name_2(name_at(r.unlisted, 1));
+    mc->post_unlisted_name_3(name_at(r.unlisted, 2));
+    mc->post_unlisted_more(rest_of(r.unlisted));
+    mc->post_unreadable_library_count(count_of(r.unreadable_libraries.size()));
+    mc->post_unreadable_library_1(name_at(r.unreadable_libraries, 0));
+    mc->post_unreadable_library_2(name_at(r.unreadable_libraries, 1));
+    mc->post_unreadable_library_3(name_at(r.unreadable_libraries, 2));
+    mc->post_unreadable_library_more(rest_of(r.unreadable_libraries));
+    mc->post_check_day(r.check_day);
+    mc->post_check_date_text(text(r.check_date_text));
+    mc->post_check_time_text(text(r.check_time_text));
+    mc->post_check_phase(ui::CheckPhase::Done);
 }
 
 void AppWindowBridge::tray_count(std::uint64_t downloading, std::uint64_t queued) {
@@ -149,7 +151,7 @@ void AppWindowBridge::tray_count(std::uint64_t downloading, std::uint64_t queued
     const std::uint64_t sum =
         downloading > top || queued > top - std::min(downloading, top) ? top : downloading + queued;
     show(w->window());
-    set(w->global<ui::TrayBridge>(), "downloading_count", static_cast<int>(std::min(sum, top)));
+    w->global<ui::TrayBridge>()->post_downloading_count(static_cast<int>(std::min(sum, top)));
 }
 
 void AppWindowBridge::show_window() {
@@ -169,9 +171,9 @@ void AppWindowBridge::copy_to_clipboard(std::string t) {
         clipboard->setText(text(t));
 }
 
-void AppWindowBridge::go_to_page(std::int32_t page) {
+void AppWindowBridge::go_to_page(ui::Page page) {
     if (auto w = window_.lock())
-        w->go_to_page(page);
+        w->go_to_page(static_cast<int>(page));
 }
 
 } // namespace tarnik::app

@@ -37,7 +37,7 @@ public:
     void show_window() override;
     void quit() override;
     void copy_to_clipboard(std::string text) override;
-    void go_to_page(std::int32_t page) override;
+    void go_to_page(ui::Page page) override;
 
 private:
     std::weak_ptr<ui::MainWindow> window_;

@@ -1,11 +1,10 @@
 #include "app/src/bridge/list_window_bridge.hpp"
 
 #include "app/src/bridge/notices.hpp"
-#include "app/src/bridge/row_records.hpp"
 #include "ui/bridge/cache_panel_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
-#include "ui/bridge/record_list_model.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/server_table_bridge.hpp"
@@ -24,13 +23,16 @@ namespace tarnik::app {
 
 namespace {
 
-void set(QObject* o, const char* name, const QVariant& v) {
-    if (o)
-        o->setProperty(name, v);
-}
-
 QString text(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+QStringList text_list(const std::vector<std::string>& texts) {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(texts.size()));
+    for (const auto& t : texts)
+        out.append(QString::fromStdString(t));
+    return out;
 }
 
 bool blank(const std::string& s) {
@@ -51,11 +53,6 @@ int saturate(std::uint32_t n) {
                : static_cast<int>(n);
 }
 
-const QList<QByteArray>& mod_item_fields() {
-    static const QList<QByteArray> fields{"name", "size_text", "flag"};
-    return fields;
-}
-
 } // namespace
 
 ListWindowBridge::ListWindowBridge(std::weak_ptr<ui::MainWindow> window,
@@ -69,20 +66,6 @@ std::shared_ptr<ui::MainWindow> ListWindowBridge::upgrade() const {
     return window_.lock();
 }
 
-ui::RecordListModel* ListWindowBridge::model(QObject* owner, const char* property, int key_field,
-                                             const QList<QByteArray>& fields) {
-    if (!owner)
-        return nullptr;
-    auto* current = qobject_cast<ui::RecordListModel*>(owner->property(property).value<QObject*>());
-    if (current && current->parent() == owner)
-        return current;
-    // Owned by `owner`, which the window keeps as long as it lives.
-    auto made = std::make_unique<ui::RecordListModel>(fields, key_field, owner);
-    auto* m = made.release();
-    owner->setProperty(property, QVariant::fromValue<QObject*>(m));
-    return m;
-}
-
 void ListWindowBridge::show_toast(std::int32_t kind, std::string text) {
     if (!upgrade() || !notices_)
         return;
@@ -94,103 +77,105 @@ void ListWindowBridge::publish_list(ListPublish p) {
     auto w = upgrade();
     if (!w)
         return;
-    QQuickWindow* win = w->window();
+    auto* list = w->global<ui::ListBridge>();
+    if (!list)
+        return;
     const ListView& v = p.view;
 
-    if (auto* rows = model(win, "server_rows", server_row_key_field(), server_row_fields()))
-        rows->replace(server_row_records(p.rows));
-    set(win, "saved_count", p.saved_count);
-    set(win, "list_filtered", filter_active(v));
-    set(win, "selected_row", p.selected_row);
-    set(win, "server_selected", p.selection.has_value());
+    const auto row_count = static_cast<std::int32_t>(p.rows.size());
+    list->server_rows().replace(std::move(p.rows));
+    list->post_saved_count(p.saved_count);
+    list->post_filter_active(filter_active(v));
+    list->post_selected_position(p.selected_row);
+    list->post_has_selected_row(p.selection.has_value());
     if (p.selection)
-        set(win, "selected_server", server_row_map(*p.selection));
-    set(win, "last_answer_weekday", p.last_answer.weekday);
-    set(win, "last_answer_time", text(p.last_answer.clock_text));
-    set(win, "last_answer_days", p.last_answer.days);
-    set(win, "sort_key", v.sort < sort_key_count ? static_cast<int>(v.sort) : 1);
-    set(win, "sort_descending", v.descending);
-    set(win, "cards_view", v.cards);
-    QVariantList chips;
+        list->post_selected_row(ui::ServerRow(*p.selection));
+    list->post_last_answer_weekday(p.last_answer.weekday);
+    list->post_last_answer_time(text(p.last_answer.clock_text));
+    list->post_last_answer_days(p.last_answer.days);
+    list->post_sort_order(static_cast<ui::SortOrder>(v.sort < sort_key_count ? v.sort : sort_name));
+    list->post_sort_descending(v.descending);
+    list->post_cards_view(v.cards);
+    QList<bool> chips;
     chips.append(std::none_of(v.chips.begin(), v.chips.end(), [](bool b) { return b; }));
     for (bool on : v.chips)
         chips.append(on);
-    set(win, "type_chips", chips);
-    set(win, "hide_full", v.hide_full);
-    set(win, "hide_passworded", v.hide_passworded);
-    set(win, "map_filter", v.map_filter ? text(*v.map_filter) : QString());
-    set(win, "filter_maps", text_list(p.map_names));
-    set(win, "perspective", v.perspective);
-    set(win, "max_ping", v.max_ping_on ? saturate(v.max_ping) : 0);
-    set(win, "group_filter_id", v.group_filter ? window_id(*v.group_filter) : -1);
-    set(win, "group_filter_name", p.group_name ? text(*p.group_name) : QString());
-    set(w->global<ui::ServerTableBridge>(), "custom_order", v.sort == sort_custom);
+    list->post_type_chips(chips);
+    list->post_hide_full(v.hide_full);
+    list->post_hide_passworded(v.hide_passworded);
+    list->post_map_filter(v.map_filter ? text(*v.map_filter) : QString());
+    list->post_filter_maps(text_list(p.map_names));
+    list->post_perspective_filter(static_cast<ui::Perspective>(v.perspective));
+    list->post_max_ping(v.max_ping_on ? saturate(v.max_ping) : 0);
+    list->post_group_filter(v.group_filter ? window_id(*v.group_filter) : -1);
+    list->post_group_filter_name(p.group_name ? text(*p.group_name) : QString());
+    if (auto* table = w->global<ui::ServerTableBridge>())
+        table->post_custom_order(v.sort == sort_custom);
 
     if (frame_timing_) {
         const std::chrono::duration<double, std::milli> swap =
             std::chrono::steady_clock::now() - started;
-        frame_timing_(static_cast<std::int32_t>(p.rows.size()), p.build_ms, p.wait_ms,
-                      swap.count());
+        frame_timing_(row_count, p.build_ms, p.wait_ms, swap.count());
     }
 }
 
 void ListWindowBridge::show_startup_error(std::string message) {
     if (auto w = upgrade()) {
-        set(w->window(), "load_error", text(message));
-        set(w->window(), "list_loading", false);
+        auto* list = w->global<ui::ListBridge>();
+        list->post_load_message(text(message));
+        list->post_loading(false);
     }
 }
 
 void ListWindowBridge::launch_status(LaunchStatusView view) {
     if (auto w = upgrade())
-        set(w->window(), "launch_status", launch_status_map(view));
+        w->global<ui::ListBridge>()->post_launch_status(ui::LaunchStatus(view));
 }
 
 void ListWindowBridge::selected_details(std::vector<std::string> mod_names,
                                         std::int32_t to_download) {
     if (auto w = upgrade()) {
-        set(w->window(), "selected_mod_names", text_list(mod_names));
-        set(w->window(), "mods_to_download", to_download);
+        auto* list = w->global<ui::ListBridge>();
+        list->post_selected_mod_names(text_list(mod_names));
+        list->post_mods_to_download(to_download);
     }
 }
 
 void ListWindowBridge::reset_search_field() {
     if (auto w = upgrade())
-        set(w->window(), "search_text", QString());
+        w->global<ui::ListBridge>()->set_search_text(QString());
 }
 
 void ListWindowBridge::refresh_interval(std::int32_t seconds) {
     if (auto w = upgrade())
-        set(w->global<ui::ListViewBridge>(), "refresh_interval", seconds);
+        w->global<ui::ListViewBridge>()->post_refresh_interval(seconds);
 }
 
 void ListWindowBridge::groups(std::vector<GroupEntry> groups) {
     auto w = upgrade();
     if (!w)
         return;
-    QList<Record> records;
-    for (const auto& g : groups)
-        records.append(group_record(g));
-    if (auto* m = model(w->window(), "server_groups", 1, group_fields()))
-        m->replace(std::move(records));
-    set(w->window(), "list_loading", false);
+    auto* list = w->global<ui::ListBridge>();
+    list->server_groups().replace(std::move(groups));
+    list->post_loading(false);
 }
 
 void ListWindowBridge::saved_server_count(std::int32_t count) {
     if (auto w = upgrade()) {
-        set(w->window(), "saved_count", count);
-        set(w->window(), "list_loading", false);
+        auto* list = w->global<ui::ListBridge>();
+        list->post_saved_count(count);
+        list->post_loading(false);
     }
 }
 
 void ListWindowBridge::account_initial(std::string initial) {
     if (auto w = upgrade())
-        set(w->global<ui::App>(), "account_initial", text(initial));
+        w->global<ui::App>()->post_account_initial(text(initial));
 }
 
-void ListWindowBridge::go_to_page(std::int32_t page) {
+void ListWindowBridge::go_to_page(ui::Page page) {
     if (auto w = upgrade())
-        w->go_to_page(page);
+        w->go_to_page(static_cast<int>(page));
 }
 
 void ListWindowBridge::bring_up_servers() {
@@ -202,21 +187,23 @@ void ListWindowBridge::bring_up_servers() {
         win->showNormal();
     win->raise();
     win->requestActivate();
-    w->go_to_page(0);
+    w->go_to_page(static_cast<int>(ui::Page::Servers));
 }
 
 void ListWindowBridge::next_refresh(std::int32_t seconds) {
     if (auto w = upgrade()) {
-        set(w->window(), "next_refresh_at", seconds);
-        set(w->window(), "checking_count", 0);
+        auto* list = w->global<ui::ListBridge>();
+        list->post_refresh_seconds(seconds);
+        list->post_checking_count(0);
     }
 }
 
 void ListWindowBridge::selected_listing_flags(bool website, bool discord, bool own_listing) {
     if (auto w = upgrade()) {
-        set(w->window(), "selected_has_website", website);
-        set(w->window(), "selected_has_discord", discord);
-        set(w->window(), "selected_own_listing", own_listing);
+        auto* list = w->global<ui::ListBridge>();
+        list->post_selection_flag_1(website);
+        list->post_selection_flag_2(discord);
+        list->post_selection_flag_3(own_listing);
     }
 }
 
@@ -227,104 +214,89 @@ void ListWindowBridge::copy_to_clipboard(std::string t) {
         clipboard->setText(text(t));
 }
 
-void ListWindowBridge::list_notice(std::int32_t kind, std::string t) {
+void ListWindowBridge::list_notice(ui::OutcomeKind kind, std::string t) {
     if (auto w = upgrade()) {
         auto* panels = w->global<ui::ServerPanelsBridge>();
-        set(panels, "outcome_text", text(t));
-        set(panels, "outcome", kind);
+        panels->post_outcome_text(text(t));
+        panels->post_outcome_kind(kind);
     }
 }
 
-void ListWindowBridge::row_dialog(std::int32_t panel, std::string name, std::string address_line,
-                                  bool export_file) {
+void ListWindowBridge::row_dialog(ui::ServerPanel panel, std::string name,
+                                  std::string address_line, bool export_file) {
     if (auto w = upgrade()) {
         auto* panels = w->global<ui::ServerPanelsBridge>();
-        set(panels, "panel_title", text(name));
-        set(panels, "panel_subtitle", text(address_line));
-        set(panels, "share_as_file", export_file);
-        set(panels, "open_panel", panel);
+        panels->post_panel_title(text(name));
+        panels->post_panel_subtitle(text(address_line));
+        panels->post_share_as_file(export_file);
+        panels->set_open_panel(panel);
     }
 }
 
-void ListWindowBridge::open_panel(std::int32_t panel) {
+void ListWindowBridge::open_panel(ui::ServerPanel panel) {
     if (auto w = upgrade())
-        set(w->global<ui::ServerPanelsBridge>(), "open_panel", panel);
+        w->global<ui::ServerPanelsBridge>()->set_open_panel(panel);
 }
 
 void ListWindowBridge::open_import() {
-    if (auto w = upgrade()) {
-        auto* panels = w->global<ui::ServerPanelsBridge>();
-        set(panels, "import_text", QString());
-        // The window's import entry is its panel 6.
-        set(panels, "open_panel", 6);
-    }
+    if (auto w = upgrade())
+        w->global<ui::ServerPanelsBridge>()->open_import_entry();
 }
 
 void ListWindowBridge::already_saved(std::string name, std::string address_line,
                                      std::int32_t query_port) {
     if (auto w = upgrade()) {
         auto* panels = w->global<ui::ServerPanelsBridge>();
-        set(panels, "saved_address", text(address_line));
-        set(panels, "saved_name", text(name));
-        set(panels, "new_query_port", query_port);
-        set(panels, "open_panel", 5);
+        panels->post_saved_address(text(address_line));
+        panels->post_saved_name(text(name));
+        panels->post_new_query_port(query_port);
+        panels->set_open_panel(ui::ServerPanel::AddAlreadySaved);
     }
 }
 
 void ListWindowBridge::looking_up(std::string address) {
     if (auto w = upgrade()) {
         auto* panels = w->global<ui::ServerPanelsBridge>();
-        set(panels, "add_lookup_address", text(address));
-        set(panels, "open_panel", 2);
+        panels->post_add_lookup_address(text(address));
+        panels->set_open_panel(ui::ServerPanel::AddLookingUp);
     }
 }
 
 void ListWindowBridge::import_preview(std::vector<FoundServerRow> rows) {
-    auto w = upgrade();
-    if (!w)
-        return;
-    auto* panels = w->global<ui::ServerPanelsBridge>();
-    QList<Record> records;
-    for (const auto& r : rows)
-        records.append(found_server_record(r));
-    if (auto* m = model(panels, "add_found", -1, found_server_fields()))
-        m->replace(std::move(records));
-    set(panels, "add_pick", 0);
-    set(panels, "open_panel", 3);
-}
-
-void ListWindowBridge::join_state(std::int32_t state, std::string address) {
     if (auto w = upgrade()) {
-        auto* join = w->global<ui::JoinPanelBridge>();
-        if (state == 2)
-            set(join, "join_lookup_address", text(address));
-        set(join, "join_state", state);
+        auto* panels = w->global<ui::ServerPanelsBridge>();
+        panels->add_found().replace(std::move(rows));
+        panels->set_add_pick(0);
+        panels->set_open_panel(ui::ServerPanel::AddPick);
     }
 }
 
-void ListWindowBridge::join_preview(std::vector<FoundServerRow> rows, std::int32_t current,
-                                    std::int32_t state) {
-    auto w = upgrade();
-    if (!w)
-        return;
-    auto* join = w->global<ui::JoinPanelBridge>();
-    QList<Record> records;
-    for (const auto& r : rows)
-        records.append(found_server_record(r));
-    if (auto* m = model(join, "join_found", -1, found_server_fields()))
-        m->replace(std::move(records));
-    set(join, "join_pick", current);
-    set(join, "join_state", state);
+void ListWindowBridge::join_state(ui::JoinState state, std::string address) {
+    if (auto w = upgrade()) {
+        auto* join = w->global<ui::JoinPanelBridge>();
+        if (state == ui::JoinState::LookingUp)
+            join->post_join_lookup_address(text(address));
+        join->post_join_state(state);
+    }
+}
+
+void ListWindowBridge::join_preview(std::vector<FoundServerRow> rows, std::int32_t current) {
+    if (auto w = upgrade()) {
+        auto* join = w->global<ui::JoinPanelBridge>();
+        join->join_found().replace(std::move(rows));
+        join->set_join_pick(current);
+        join->post_join_state(ui::JoinState::Pick);
+    }
 }
 
 void ListWindowBridge::join_reset(std::string joining_name) {
     if (auto w = upgrade()) {
         auto* join = w->global<ui::JoinPanelBridge>();
-        set(join, "join_state", 0);
-        set(join, "join_address", QString());
-        set(join, "join_password", QString());
-        set(join, "join_save", false);
-        set(join, "join_name", text(joining_name));
+        join->post_join_state(ui::JoinState::Closed);
+        join->set_join_address(QString());
+        join->set_join_password(QString());
+        join->set_join_save(false);
+        join->post_joining_name(text(joining_name));
     }
 }
 
@@ -334,63 +306,63 @@ void ListWindowBridge::edit_form(EditFormView f) {
         return;
     auto* panels = w->global<ui::ServerPanelsBridge>();
     auto* e = w->global<ui::ServerPanelsExtraBridge>();
-    set(panels, "panel_title", text(f.header_name));
-    set(panels, "panel_subtitle", text(f.header_address));
-    set(e, "header_name", text(f.header_name));
-    set(e, "header_address", text(f.header_address));
-    set(e, "name", text(f.name));
-    set(e, "name_choice", f.name_choice);
-    set(e, "discover_name_offered", f.discover_name_offered);
-    set(e, "kind", f.kind);
-    set(e, "group_names", text_list(f.group_names));
-    set(e, "group_index", f.group_index);
-    set(e, "adding_group", false);
-    set(e, "new_group_name", QString());
-    set(e, "notes", text(f.notes));
-    set(e, "extra_args", text(f.extra_args));
-    set(e, "address", text(f.address));
-    set(e, "stored_address", text(f.stored_address));
-    set(e, "game_port", text(f.game_port));
-    set(e, "query_port", text(f.query_port));
-    set(e, "password_state", f.password_state);
-    set(e, "new_password", QString());
-    set(e, "store_password", false);
-    set(e, "clear_password", false);
-    set(e, "ask_every_time", f.ask_every_time);
-    set(e, "build", f.build);
-    set(e, "reboot_time", text(f.reboot_time));
-    set(e, "reboot_interval", text(f.reboot_interval));
-    set(e, "show_countdown", f.show_countdown);
-    set(e, "wipe_date", text(f.wipe_date));
-    set(e, "loaded_wipe_date", text(f.loaded_wipe_date));
-    set(e, "wipe_days_left", f.wipe_days_left);
-    set(e, "wipe_date_invalid", false);
-    set(e, "date_format_hint", text(f.date_format_hint));
-    set(e, "fix_mods_choice", f.fix_mods_choice);
-    set(e, "auto_launch_choice", f.auto_launch_choice);
-    set(e, "player_names", text_list(f.player_names));
-    set(e, "name_index", f.name_index);
-    set(e, "account_default_name", text(f.account_default_name));
-    set(e, "account_present", f.account_present);
-    set(e, "advanced_open", false);
-    set(e, "profile_folder", text(f.profile_folder));
-    set(e, "account_profile_folder", text(f.account_profile_folder));
-    set(e, "address_taken", 0);
-    set(e, "save_error", 0);
-    set(panels, "open_panel", 10);
+    panels->post_panel_title(text(f.header_name));
+    panels->post_panel_subtitle(text(f.header_address));
+    e->post_header_name(text(f.header_name));
+    e->post_header_address(text(f.header_address));
+    e->set_name(text(f.name));
+    e->set_name_source(f.name_choice);
+    e->post_discover_name_offered(f.discover_name_offered);
+    e->set_kind(f.kind);
+    e->post_group_names(text_list(f.group_names));
+    e->set_group_choice(f.group_index);
+    e->set_adding_group(false);
+    e->set_new_group_name(QString());
+    e->set_notes(text(f.notes));
+    e->set_extra_args(text(f.extra_args));
+    e->set_address(text(f.address));
+    e->post_stored_address(text(f.stored_address));
+    e->set_game_port(text(f.game_port));
+    e->set_query_port(text(f.query_port));
+    e->post_password_state(f.password_state);
+    e->set_new_password(QString());
+    e->set_store_password(false);
+    e->set_clear_password(false);
+    e->set_ask_every_time(f.ask_every_time);
+    e->set_build(f.build);
+    e->set_reboot_time(text(f.reboot_time));
+    e->set_reboot_interval(text(f.reboot_interval));
+    e->set_show_countdown(f.show_countdown);
+    e->set_wipe_date_text(text(f.wipe_date));
+    e->post_loaded_wipe_date(text(f.loaded_wipe_date));
+    e->post_wipe_days_left(f.wipe_days_left);
+    e->post_wipe_date_invalid(false);
+    e->post_date_format_hint(text(f.date_format_hint));
+    e->set_fix_mods_choice(f.fix_mods_choice);
+    e->set_auto_launch_choice(f.auto_launch_choice);
+    e->post_player_names(text_list(f.player_names));
+    e->set_name_index(f.name_index);
+    e->post_account_default_name(text(f.account_default_name));
+    e->post_account_present(f.account_present);
+    e->set_advanced_open(false);
+    e->set_profile_folder(text(f.profile_folder));
+    e->post_account_profile_folder(text(f.account_profile_folder));
+    e->post_address_taken(0);
+    e->post_save_error(0);
+    panels->set_open_panel(ui::ServerPanel::Edit);
 }
 
 void ListWindowBridge::edit_save_error(std::int32_t code) {
     if (auto w = upgrade()) {
         auto* e = w->global<ui::ServerPanelsExtraBridge>();
-        set(e, "address_taken", code == 1 ? 1 : 0);
-        set(e, "save_error", code);
+        e->post_address_taken(code == 1 ? 1 : 0);
+        e->post_save_error(code);
     }
 }
 
 void ListWindowBridge::profile_folder(std::string folder) {
     if (auto w = upgrade())
-        set(w->global<ui::ServerPanelsExtraBridge>(), "profile_folder", text(folder));
+        w->global<ui::ServerPanelsExtraBridge>()->set_profile_folder(text(folder));
 }
 
 void ListWindowBridge::prompt_mods(std::vector<std::string> mod_names, bool question) {
@@ -398,20 +370,23 @@ void ListWindowBridge::prompt_mods(std::vector<std::string> mod_names, bool ques
     if (!w)
         return;
     auto* panels = w->global<ui::ServerPanelsBridge>();
-    QList<Record> records;
-    for (const auto& n : mod_names)
-        records.append(Record{text(n), QString(), false});
-    if (auto* m = model(panels, "skip_mods", -1, mod_item_fields()))
-        m->replace(std::move(records));
-    set(panels, "skip_from_summary", question);
-    set(panels, "open_panel", 12);
+    std::vector<ui::ModItemView> items;
+    items.reserve(mod_names.size());
+    for (auto& n : mod_names) {
+        ui::ModItemView item;
+        item.name = std::move(n);
+        items.push_back(std::move(item));
+    }
+    panels->skip_mods().replace(std::move(items));
+    panels->post_skip_from_summary(question);
+    panels->set_open_panel(ui::ServerPanel::SkipMods);
 }
 
 void ListWindowBridge::fixbugs_dialog(std::int32_t profile_count, bool dayz_running) {
     if (auto w = upgrade()) {
         auto* cache = w->global<ui::CachePanelBridge>();
-        set(cache, "cache_blocked", dayz_running);
-        set(cache, "cache_profiles", profile_count);
+        cache->post_cache_blocked(dayz_running);
+        cache->post_cache_profiles(profile_count);
     }
 }
 
@@ -419,16 +394,14 @@ void ListWindowBridge::load_order(LoadOrderView view) {
     auto w = upgrade();
     if (!w)
         return;
-    QVariantList rows;
-    for (const auto& r : view.rows)
-        rows.append(
-            QVariantMap{{"name", text(r.name)}, {"state", r.state}, {"size", text(r.size)}});
-    set(w->window(), "load_order",
-        QVariantMap{{"rows", rows},
-                    {"server_name", text(view.server_name)},
-                    {"address_line", text(view.address_line)},
-                    {"age_s", view.age_s},
-                    {"server_id", window_id(view.server_id)}});
+    auto* list = w->global<ui::ListBridge>();
+    const auto count = static_cast<std::int32_t>(
+        std::min<std::size_t>(view.rows.size(), std::numeric_limits<std::int32_t>::max()));
+    list->aux_rows().replace(std::move(view.rows));
+    list->post_aux_row_count(count);
+    list->post_aux_title(text(view.server_name));
+    list->post_aux_subtitle(text(view.address_line));
+    list->post_aux_age_s(view.age_s);
 }
 
 } // namespace tarnik::app

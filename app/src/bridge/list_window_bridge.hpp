@@ -1,7 +1,7 @@
 #pragma once
 // The list service's window side: every post of the list service lands in
-// one of these functions on the interface thread and sets the main window's
-// properties and the list's bridge globals (ServerTableBridge,
+// one of these functions on the interface thread and sets the list's bridge
+// globals through their setters (ListBridge, ServerTableBridge,
 // ServerPanelsBridge, ServerPanelsExtraBridge, JoinPanelBridge,
 // CachePanelBridge, ListViewBridge, App). Each function first upgrades its
 // weak handle of the window and does nothing when the window has gone.
@@ -9,17 +9,11 @@
 #include "app/src/list/actions_posts.hpp"
 #include "app/src/list/list_window.hpp"
 
-#include <QByteArray>
-#include <QList>
-
 #include <functional>
 #include <memory>
 
-class QObject;
-
 namespace tarnik::ui {
 class MainWindow;
-class RecordListModel;
 } // namespace tarnik::ui
 
 namespace tarnik::app {
@@ -50,25 +44,24 @@ public:
     void groups(std::vector<GroupEntry> groups) override;
     void saved_server_count(std::int32_t count) override;
     void account_initial(std::string initial) override;
-    void go_to_page(std::int32_t page) override;
+    void go_to_page(ui::Page page) override;
     void bring_up_servers() override;
     void next_refresh(std::int32_t seconds) override;
     void selected_listing_flags(bool website, bool discord, bool own_listing) override;
     void copy_to_clipboard(std::string text) override;
-    void list_notice(std::int32_t kind, std::string text) override;
-    void row_dialog(std::int32_t panel, std::string name, std::string address_line,
+    void list_notice(ui::OutcomeKind kind, std::string text) override;
+    void row_dialog(ui::ServerPanel panel, std::string name, std::string address_line,
                     bool export_file) override;
 
     // ActionsWindow
-    void open_panel(std::int32_t panel) override;
+    void open_panel(ui::ServerPanel panel) override;
     void open_import() override;
     void already_saved(std::string name, std::string address_line,
                        std::int32_t query_port) override;
     void looking_up(std::string address) override;
     void import_preview(std::vector<FoundServerRow> rows) override;
-    void join_state(std::int32_t state, std::string address) override;
-    void join_preview(std::vector<FoundServerRow> rows, std::int32_t current,
-                      std::int32_t state) override;
+    void join_state(ui::JoinState state, std::string address) override;
+    void join_preview(std::vector<FoundServerRow> rows, std::int32_t current) override;
     void join_reset(std::string joining_name) override;
     void edit_save_error(std::int32_t code) override;
     void profile_folder(std::string folder) override;
@@ -79,9 +72,6 @@ public:
 
 private:
     std::shared_ptr<ui::MainWindow> upgrade() const;
-    // The model held by `property` of `owner`, made on first use.
-    ui::RecordListModel* model(QObject* owner, const char* property, int key_field,
-                               const QList<QByteArray>& fields);
 
     std::weak_ptr<ui::MainWindow> window_;
     std::shared_ptr<Notices> notices_;

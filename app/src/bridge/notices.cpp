@@ -1,8 +1,9 @@
 #include "app/src/bridge/notices.hpp"
 
+#include "ui/words/app_global.hpp"
+
 #include <QObject>
 #include <QTimer>
-#include <QVariant>
 
 namespace tarnik::app {
 
@@ -22,18 +23,20 @@ std::shared_ptr<NoticeTimers> qt_notice_timers() {
     return std::make_shared<QtNoticeTimers>();
 }
 
-Notices::Notices(QObject* app, std::shared_ptr<NoticeTimers> timers)
+Notices::Notices(ui::App* app, std::shared_ptr<NoticeTimers> timers)
     : app_(app), timers_(std::move(timers)) {}
 
-void Notices::show(std::int32_t kind, std::string text) {
+void Notices::show(std::int32_t number, std::string text) {
     if (!app_)
         return;
-    app_->setProperty("toast_text", QString::fromStdString(text));
-    app_->setProperty("toast_kind", kind);
-    QPointer<QObject> app = app_;
+    // Any number is shown as it comes: one without a sentence shows none.
+    const auto kind = static_cast<ui::ToastKind>(number);
+    app_->post_toast_text(QString::fromStdString(text));
+    app_->post_toast_kind(kind);
+    QPointer<ui::App> app = app_;
     timers_->after(toast_lifetime, app_.data(), [app, kind] {
-        if (app && app->property("toast_kind").toInt() == kind)
-            app->setProperty("toast_kind", 0);
+        if (app && app->toast_kind() == kind)
+            app->post_toast_kind(ui::ToastKind::None);
     });
 }
 

@@ -16,6 +16,10 @@
 
 class QObject;
 
+namespace tarnik::ui {
+class App;
+}
+
 namespace tarnik::app {
 
 inline constexpr std::chrono::milliseconds toast_lifetime{6000};
@@ -35,12 +39,12 @@ std::shared_ptr<NoticeTimers> qt_notice_timers();
 class Notices {
 public:
     // `app` is the window's App global.
-    Notices(QObject* app, std::shared_ptr<NoticeTimers> timers);
+    Notices(ui::App* app, std::shared_ptr<NoticeTimers> timers);
 
     void show(std::int32_t kind, std::string text);
 
 private:
-    QPointer<QObject> app_;
+    QPointer<ui::App> app_;
     std::shared_ptr<NoticeTimers> timers_;
 };
 

@@ -8,6 +8,10 @@
 //     bridge->install_list_callbacks(list_sender);
 //     bridge->install_app_callbacks({...});
 //     bridge->install_window_callbacks([&] { hide_to_tray_or_quit(); });
+//
+// Callbacks reach the services through each global's actions (a QML call of
+// `ListBridge.refresh_all()` ends in one ListCommand on the list's channel);
+// posts set the globals through their typed setters.
 //     app.exec();
 //     bridge->close();   // later posts are refused and logged
 //
@@ -60,11 +64,12 @@ public:
     ListPosts list_posts(std::shared_ptr<spdlog::logger> log) const;
     AppPosts app_posts(std::shared_ptr<spdlog::logger> log) const;
 
+    // The list's globals and the window's page callback.
     void install_list_callbacks(const rt::Sender<ListCommand>& list);
     void install_app_callbacks(AppCallbacks callbacks);
-    // The title bar's minimise, maximise and close buttons, the resize
-    // zones, and the window manager's close request: the window never closes
-    // on its own; `close_requested` hides it to the tray or ends the loop.
+    // The title bar's close button and the window manager's close request:
+    // the window never closes on its own; `close_requested` hides it to the
+    // tray or ends the loop.
     void install_window_callbacks(std::function<void()> close_requested);
 
     // Refuses every later post (logged by its poster) and drops the
@@ -72,7 +77,10 @@ public:
     void close();
 
 private:
+    struct ShellSide;
+
     std::shared_ptr<ui::MainWindow> window_;
+    std::shared_ptr<ShellSide> shell_;
     std::shared_ptr<QtPostQueue> queue_;
     std::shared_ptr<Notices> notices_;
     std::shared_ptr<ListWindowBridge> list_;

@@ -15,43 +15,14 @@ std::shared_ptr<DialogRequest> import_text_request(std::string text) {
     return make_dialog(dialog::ImportText{std::move(text)});
 }
 
-std::optional<bool> dispatch_action(ListState& state, ActionCall call,
-                                    std::chrono::steady_clock::time_point) {
-    return std::visit(
-        [&](auto& c) -> std::optional<bool> {
+void dispatch_action(ListState& state, ActionCall call) {
+    std::visit(
+        [&](auto& c) {
             using C = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<C, ListCommand*>) {
-                if (!c)
-                    return std::nullopt;
-                return std::visit(
-                    [&](auto& command) -> std::optional<bool> {
-                        using K = std::decay_t<decltype(command)>;
-                        if constexpr (std::is_same_v<K, cmd::Dialog>) {
-                            if (!command.request)
-                                return false;
-                            return dialog_dispatch(state, *command.request);
-                        } else if constexpr (std::is_same_v<K, cmd::Join>) {
-                            if (command.request)
-                                join_dispatch(state, *command.request);
-                            return false;
-                        } else if constexpr (std::is_same_v<K, cmd::FixBugs>) {
-                            if (command.request)
-                                fixbugs_dispatch(state, *command.request);
-                            return false;
-                        } else if constexpr (std::is_same_v<K, cmd::OpenLoadOrder>) {
-                            open_load_order(state, command.row);
-                            return false;
-                        } else {
-                            return std::nullopt;
-                        }
-                    },
-                    *c);
-            } else if constexpr (std::is_same_v<C, action::OpenEditForm>) {
+            if constexpr (std::is_same_v<C, action::OpenEditForm>) {
                 open_edit_form(state, c.server_id);
-                return false;
             } else if constexpr (std::is_same_v<C, action::ShareServer>) {
                 share_server(state, c.server_id, c.include_password, c.export_file);
-                return false;
             } else if constexpr (std::is_same_v<C, action::AddServer>) {
                 AddServerRequest request;
                 request.group_id = c.group_id;
@@ -66,9 +37,7 @@ std::optional<bool> dispatch_action(ListState& state, ActionCall call,
                                          : static_cast<std::uint16_t>(c.game_port + 1);
                 request.name_source = c.name_source;
                 start_add_server_task(state, std::move(request), std::nullopt, c.announce);
-                return false;
             }
-            return std::nullopt;
         },
         call);
 }

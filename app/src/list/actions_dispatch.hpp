@@ -1,8 +1,6 @@
 #pragma once
-// The row actions' share of the list service's commands: the dialogs and
-// panels, adding and importing, sharing and exporting, editing, joining,
-// removing, Fix Bugs and the load order. The list's dispatch hands each such
-// command, and each action its own handling needs done, to dispatch_action.
+// What the list's own handling asks of the row actions: opening the edit
+// form, sharing or exporting a server, saving a server found elsewhere.
 
 #include "app/src/list/command.hpp"
 #include "db/src/servers_enums.hpp"
@@ -42,18 +40,14 @@ struct AddServer {
 };
 } // namespace action
 
-// A command of the row actions (Dialog, Join, FixBugs, OpenLoadOrder), or an
-// action the list's own handling asks for.
-using ActionCall =
-    std::variant<ListCommand*, action::OpenEditForm, action::ShareServer, action::AddServer>;
+// An action the list's own handling asks of the row actions.
+using ActionCall = std::variant<action::OpenEditForm, action::ShareServer, action::AddServer>;
 
 // The import dialog's request for a text (a tnk:// link, a .tnk file's
 // contents); none while the dialogs are not built.
 std::shared_ptr<DialogRequest> import_text_request(std::string text);
 
-// Carries out the call on the list service's task. Gives whether to publish
-// at once, or none when the call is not handled here.
-std::optional<bool> dispatch_action(ListState& state, ActionCall call,
-                                    std::chrono::steady_clock::time_point now);
+// Carries out the call on the list service's task.
+void dispatch_action(ListState& state, ActionCall call);
 
 } // namespace tarnik::app

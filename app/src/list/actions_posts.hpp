@@ -15,8 +15,8 @@
 
 namespace tarnik::app {
 
-// The edit form as the window fills it in one piece (the form opens as
-// panel 10 with no save error).
+// The edit form as the window fills it in one piece (the form opens with no
+// save error).
 struct EditFormView {
     std::string header_name;
     std::string header_address; // "address:game_port"
@@ -53,12 +53,7 @@ struct EditFormView {
 };
 
 // One mod of a server's load order.
-struct LoadOrderRow {
-    std::string name;
-    std::int32_t state = 5; // the installed mod's state; 5 not installed
-    std::string size;
-    bool operator==(const LoadOrderRow&) const = default;
-};
+using ui::LoadOrderRow;
 
 struct LoadOrderView {
     std::vector<LoadOrderRow> rows;
@@ -70,26 +65,24 @@ struct LoadOrderView {
 
 struct ActionsWindow {
     virtual ~ActionsWindow() = default;
-    // Opens one panel of the Servers screen and closes any other (0 none).
-    virtual void open_panel(std::int32_t panel) = 0;
-    // Empties the import panel's text and opens it (panel 1).
+    // Opens one panel of the Servers screen and closes any other.
+    virtual void open_panel(ui::ServerPanel panel) = 0;
+    // Empties the import panel's text and opens it.
     virtual void open_import() = 0;
-    // The already-saved view (panel 5): the server's label and its new query
-    // port, 0 when it did not change.
+    // The already-saved view: the server's label and its new query port, 0
+    // when it did not change.
     virtual void already_saved(std::string name, std::string address_line,
                                std::int32_t query_port) = 0;
-    // The add panel looks an address up (panel 2).
+    // The add panel looks an address up.
     virtual void looking_up(std::string address) = 0;
-    // The add panel's servers found at an address, the first current (panel 3).
+    // The add panel's servers found at an address, the first current.
     virtual void import_preview(std::vector<FoundServerRow> rows) = 0;
-    // The join panel's state (0 form, 2 looking up, 4 nothing answered) with
-    // the address it shows.
-    virtual void join_state(std::int32_t state, std::string address) = 0;
-    // The join panel's found servers, the current row and state 3.
-    virtual void join_preview(std::vector<FoundServerRow> rows, std::int32_t current,
-                              std::int32_t state) = 0;
-    // The join panel back to its empty form (state 0); the name of a server
-    // joined without saving, empty when it is being saved.
+    // The join panel's state with the address it shows.
+    virtual void join_state(ui::JoinState state, std::string address) = 0;
+    // The join panel's found servers and the current row (JoinState::Pick).
+    virtual void join_preview(std::vector<FoundServerRow> rows, std::int32_t current) = 0;
+    // The join panel back to its empty form (JoinState::Closed); the name of
+    // a server joined without saving, empty when it is being saved.
     virtual void join_reset(std::string joining_name) = 0;
     virtual void edit_form(EditFormView form) = 0;
     // 1 another saved server has this address and game port; 2 anything else.

@@ -147,9 +147,9 @@ bool server_added(ListState& state, db::SavedServer server, bool announce) {
     auto name = server.name;
     insert_saved_row(state, std::move(server));
     state.selected_server = id;
-    post_open_panel(state, panel::none);
+    post_open_panel(state, ServerPanel::None);
     if (announce)
-        show_list_notice(state, notice::imported, std::move(name));
+        show_list_notice(state, OutcomeKind::Imported, std::move(name));
     send_to_refresher(state, a2s::RefreshRequest::one(id));
     sync_saved_servers_to_discover(state);
     return true;
@@ -174,7 +174,7 @@ bool show_saved_server(ListState& state) {
         state.selected_server = *id;
         state.actions.select_on_close.reset();
     }
-    post_open_panel(state, panel::none);
+    post_open_panel(state, ServerPanel::None);
     return true;
 }
 

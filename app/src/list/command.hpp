@@ -1,8 +1,18 @@
 #pragma once
-// The one message type of the server list service. Every change of the list
-// reaches the service as one ListCommand: the Servers screen's callbacks,
-// the start-up task, the feed forwarders, the other services and the list
-// service's own background tasks all send these on its channel.
+// The message type of the server list service, split by role so that the
+// service visits each message once, in the handler of its role:
+//
+// - ListRequest: what the Servers screen's callbacks and the other services
+//   ask of the list (view and filters, selection, row actions, pages,
+//   launches, changes made elsewhere);
+// - cmd::Dialog: the list's dialogs and panels (adding, importing, sharing,
+//   editing, removing, joining by address, clearing DayZ's caches), both the
+//   panels' answers and the results of the tasks they start;
+// - TaskResult: what the start-up task, the feeds and the service's own
+//   background tasks report.
+//
+// Any one message converts to ListCommand, so a sender writes
+// `list.send(cmd::RefreshAll{})`.
 //
 // Payloads that another module owns are forward-declared here and carried
 // in a shared_ptr, which needs no complete type to be moved or destroyed;
@@ -15,10 +25,12 @@
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
 #include "db/src/settings.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,12 +40,9 @@ namespace tarnik::app {
 // Defined in app/src/list/startup_results.hpp.
 struct StartupResults;
 
-// Defined by the row actions (app/src/list/dialogs.hpp, join.hpp, maint.hpp):
-// a request of the list's dialogs and panels, of joining by address, and of
-// Fix Bugs.
+// Defined by the row actions (app/src/list/dialog_requests.hpp): a message
+// of the list's dialogs and panels.
 struct DialogRequest;
-struct JoinRequest;
-struct FixBugsRequest;
 
 // Defined with the launch pipeline and the mod fix: the pre-launch findings,
 // the fix bar's record and an offline profile to launch with its mods.
@@ -109,13 +118,13 @@ namespace cmd {
 
 // View and filters.
 struct SortByColumn {
-    std::int32_t column = 0;
+    ui::SortOrder column = ui::SortOrder::Name;
 };
 struct SetSearch {
     std::string text;
 };
 struct ToggleChip {
-    std::int32_t chip = 0;
+    ui::TypeChoice chip = ui::TypeChoice::All;
 };
 struct SetHideFull {
     bool on = false;
@@ -127,7 +136,7 @@ struct SetMapFilter {
     std::string map;
 };
 struct SetPerspective {
-    std::int32_t perspective = 0;
+    ui::Perspective perspective = ui::Perspective::Any;
 };
 struct SetMaxPing {
     std::int32_t ms = 0;
@@ -164,7 +173,7 @@ struct RowMiddleClicked {
     std::int32_t row = 0;
 };
 struct RowMenuAction {
-    std::int32_t action = 0;
+    ui::RowAction action = ui::RowAction::Launch;
     std::int32_t row = 0;
 };
 struct LaunchRow {
@@ -180,25 +189,51 @@ struct EditServer {
     std::int64_t server_id = 0;
 };
 struct PageShown {
-    std::int32_t page = 0;
+    ui::Page page = ui::Page::Servers;
 };
 
 // Launch.
-struct LaunchStatusChanged {
-    LaunchStatus status;
-};
-struct LaunchFindings {
-    std::shared_ptr<app::LaunchFindings> findings;
-};
-struct FixBarUpdate {
-    std::shared_ptr<FixBarRecord> record;
-};
 struct LaunchAnswer {
     std::int32_t answer = 0;
 };
 struct CancelLaunch {};
 struct LaunchOffline {
     std::shared_ptr<OfflineLaunch> launch;
+};
+
+// From other services and the hand-over of links.
+struct AccountChanged {
+    std::unique_ptr<db::SteamAccount> account;
+};
+struct SettingsChanged {
+    std::unique_ptr<db::Settings> settings;
+};
+struct SetRefreshInterval {
+    std::uint64_t seconds = 0;
+    std::uint32_t nanos = 0;
+};
+struct ReloadGroups {};
+struct FromDiscover {
+    DiscoverToList message;
+};
+struct OpenOverlayEditor {
+    std::int32_t kind = 0;
+    std::int64_t target_id = 0;
+};
+struct ServersImported {
+    std::vector<db::SavedServer> servers;
+    bool account_changed = false;
+};
+struct ModsScreenDownload {
+    std::vector<ModDownloadEntry> mods;
+};
+struct OpenLink {
+    StartLink link;
+};
+
+// The dialogs and panels.
+struct Dialog {
+    std::shared_ptr<DialogRequest> request;
 };
 
 // Start-up, feeds and the results of the service's own tasks.
@@ -232,52 +267,19 @@ struct ServerChanged {
 struct SettingsLoaded {
     std::unique_ptr<db::Settings> settings;
 };
-
-// From other services.
-struct AccountChanged {
-    std::unique_ptr<db::SteamAccount> account;
+struct LaunchStatusChanged {
+    LaunchStatus status;
 };
-struct SettingsChanged {
-    std::unique_ptr<db::Settings> settings;
+struct LaunchFindings {
+    std::shared_ptr<app::LaunchFindings> findings;
 };
-struct SetRefreshInterval {
-    std::uint64_t seconds = 0;
-    std::uint32_t nanos = 0;
-};
-struct ReloadGroups {};
-struct FromDiscover {
-    DiscoverToList message;
-};
-struct OpenOverlayEditor {
-    std::int32_t kind = 0;
-    std::int64_t target_id = 0;
-};
-struct ServersImported {
-    std::vector<db::SavedServer> servers;
-    bool account_changed = false;
-};
-struct ModsScreenDownload {
-    std::vector<ModDownloadEntry> mods;
-};
-struct FixBugs {
-    std::shared_ptr<FixBugsRequest> request;
-};
-struct Join {
-    std::shared_ptr<JoinRequest> request;
-};
-struct Dialog {
-    std::shared_ptr<DialogRequest> request;
-};
-struct Demo {
-    std::string scene;
-};
-struct OpenLink {
-    StartLink link;
+struct FixBarUpdate {
+    std::shared_ptr<FixBarRecord> record;
 };
 
 } // namespace cmd
 
-using ListCommand = std::variant<
+using ListRequest = std::variant<
     // view and filters
     cmd::SortByColumn, cmd::SetSearch, cmd::ToggleChip, cmd::SetHideFull, cmd::SetHidePassworded,
     cmd::SetMapFilter, cmd::SetPerspective, cmd::SetMaxPing, cmd::SetGroupFilter, cmd::ClearFilters,
@@ -288,17 +290,45 @@ using ListCommand = std::variant<
     cmd::RefreshAll, cmd::RowDoubleClicked, cmd::RowMiddleClicked, cmd::RowMenuAction,
     cmd::LaunchRow, cmd::LaunchServer, cmd::OpenLoadOrder, cmd::EditServer, cmd::PageShown,
     // launch
-    cmd::LaunchStatusChanged, cmd::LaunchFindings, cmd::FixBarUpdate, cmd::LaunchAnswer,
-    cmd::CancelLaunch, cmd::LaunchOffline,
-    // start-up, feeds and task results
-    cmd::StartupReady, cmd::StartupFailed, cmd::QueryResults, cmd::PingResults,
-    cmd::ModsStateChanged, cmd::SelectionModsLoaded, cmd::PlayStatsLoaded, cmd::GroupsLoaded,
-    cmd::ServerChanged, cmd::SettingsLoaded,
+    cmd::LaunchAnswer, cmd::CancelLaunch, cmd::LaunchOffline,
     // from other services
     cmd::AccountChanged, cmd::SettingsChanged, cmd::SetRefreshInterval, cmd::ReloadGroups,
     cmd::FromDiscover, cmd::OpenOverlayEditor, cmd::ServersImported, cmd::ModsScreenDownload,
-    cmd::FixBugs, cmd::Join, cmd::Dialog, cmd::Demo, cmd::OpenLink>;
+    cmd::OpenLink>;
 
-static_assert(std::variant_size_v<ListCommand> == 53);
+using TaskResult =
+    std::variant<cmd::StartupReady, cmd::StartupFailed, cmd::QueryResults, cmd::PingResults,
+                 cmd::ModsStateChanged, cmd::SelectionModsLoaded, cmd::PlayStatsLoaded,
+                 cmd::GroupsLoaded, cmd::ServerChanged, cmd::SettingsLoaded,
+                 cmd::LaunchStatusChanged, cmd::LaunchFindings, cmd::FixBarUpdate>;
+
+using ListCommand = std::variant<ListRequest, cmd::Dialog, TaskResult>;
+
+template <class T, class V>
+inline constexpr bool is_alternative_of = false;
+template <class T, class... A>
+inline constexpr bool is_alternative_of<T, std::variant<A...>> = (std::is_same_v<T, A> || ...);
+
+// The message of type T inside a command, or null.
+template <class T>
+T* command_as(ListCommand& command) {
+    return std::visit(
+        [](auto& role) -> T* {
+            using Role = std::decay_t<decltype(role)>;
+            if constexpr (std::is_same_v<Role, T>)
+                return &role;
+            else if constexpr (is_alternative_of<T, Role>)
+                return std::get_if<T>(&role);
+            else
+                return nullptr;
+        },
+        command);
+}
+
+// A demo scene of the screen snapshots (`--snapshots`): reaches the list
+// service on a channel of its own, which only that run opens.
+struct DemoScene {
+    std::string scene;
+};
 
 } // namespace tarnik::app

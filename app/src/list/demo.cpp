@@ -146,9 +146,9 @@ bool select_by_name(ListState& state, std::string_view text) {
 
 void open_fixbugs(ListState& state, bool running) {
     state.fixbugs_running = running;
-    post_open_panel(state, 13);
-    FixBugsRequest found{fixbugs::Found{false, 0}};
-    fixbugs_dispatch(state, found);
+    post_open_panel(state, ServerPanel::ClearCaches);
+    fixbugs::Found found{false, 0};
+    on_fixbugs(state, found);
 }
 
 } // namespace
@@ -161,8 +161,11 @@ bool apply_demo_scene(ListState& state, std::string_view scene) {
     if (scene.starts_with("select:"))
         return select_by_name(state, scene.substr(7));
 
-    const std::pair<std::string_view, std::int32_t> row_actions[] = {
-        {"edit", 4}, {"share", 5}, {"export", 6}, {"remove", 11}};
+    const std::pair<std::string_view, ui::RowAction> row_actions[] = {
+        {"edit", ui::RowAction::Edit},
+        {"share", ui::RowAction::ShareLink},
+        {"export", ui::RowAction::Export},
+        {"remove", ui::RowAction::Remove}};
     for (auto [name, action] : row_actions) {
         if (scene == name) {
             if (auto position = selected_position(state))

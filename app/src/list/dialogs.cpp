@@ -7,7 +7,9 @@
 #include "app/src/list/edit.hpp"
 #include "app/src/list/export.hpp"
 #include "app/src/list/import.hpp"
+#include "app/src/list/join.hpp"
 #include "app/src/list/lookup.hpp"
+#include "app/src/list/maint.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/remove.hpp"
 #include "app/src/list/selection.hpp"
@@ -45,7 +47,7 @@ void cancel_dialog(ListState& state) {
         a.prompt_reply.reset();
         reply->send(FindingsAnswer{2, std::nullopt, false});
     }
-    post_open_panel(state, panel::none);
+    post_open_panel(state, ServerPanel::None);
 }
 
 void answer_prompt(ListState& state, dialog::AnswerPrompt& answer) {
@@ -53,7 +55,7 @@ void answer_prompt(ListState& state, dialog::AnswerPrompt& answer) {
     if (answer.choice == 3) {
         a.prompt_items = std::move(a.prompt_items_saved);
         a.prompt_items_saved.clear();
-        post_open_panel(state, panel::launch_summary);
+        post_open_panel(state, ServerPanel::LaunchSummary);
         return;
     }
     if (answer.choice == 2 && !a.prompt_items.empty()) {
@@ -75,7 +77,7 @@ void answer_prompt(ListState& state, dialog::AnswerPrompt& answer) {
         out.text = std::move(answer.text);
     out.flag = answer.flag;
     reply->send(std::move(out));
-    post_open_panel(state, panel::none);
+    post_open_panel(state, ServerPanel::None);
 }
 
 void open_prompt_link(ListState& state, std::int32_t position) {
@@ -93,17 +95,17 @@ void open_prompt_link(ListState& state, std::int32_t position) {
 void edit_overlay(ListState& state) {
     if (!state.pending_dialog)
         return;
-    post_open_panel(state, panel::none);
+    post_open_panel(state, ServerPanel::None);
     relay_to_overlay(state, 2, state.pending_dialog->server_id);
 }
 
 } // namespace
 
-void post_open_panel(const ListState& state, std::int32_t number) {
-    post_to_actions(state.window, [number](ActionsWindow& w) { w.open_panel(number); });
+void post_open_panel(const ListState& state, ServerPanel panel) {
+    post_to_actions(state.window, [panel](ActionsWindow& w) { w.open_panel(panel); });
 }
 
-void show_list_notice(ListState& state, std::int32_t kind, std::string text) {
+void show_list_notice(ListState& state, OutcomeKind kind, std::string text) {
     post_list_notice(state, kind, std::move(text));
     spawn_list_task(state, "clear_notice_later_task",
                     clear_notice_later_task(state.notice_seq, state.list_sender));
@@ -152,7 +154,7 @@ bool dialog_dispatch(ListState& state, DialogRequest& request) {
             } else if constexpr (std::is_same_v<R, dialog::ServerAlreadySaved>) {
                 server_already_saved(state, r.server_id, r.query_port_changed, r.query_port);
             } else if constexpr (std::is_same_v<R, dialog::ShowImportFailed>) {
-                post_open_panel(state, panel::import_failed);
+                post_open_panel(state, ServerPanel::ImportFailed);
             } else if constexpr (std::is_same_v<R, dialog::EditFormLoaded>) {
                 edit_form_loaded(state, std::move(r));
             } else if constexpr (std::is_same_v<R, dialog::EditSaved>) {
@@ -164,13 +166,16 @@ bool dialog_dispatch(ListState& state, DialogRequest& request) {
             } else if constexpr (std::is_same_v<R, dialog::ServerRemoved>) {
                 return server_removed(state, r.server_id);
             } else if constexpr (std::is_same_v<R, dialog::ShowNotice>) {
-                // Kinds above the 32-bit range show as the catch-all kind.
-                const auto kind =
-                    r.kind > 2147483647u ? notice::exported : static_cast<std::int32_t>(r.kind);
-                show_list_notice(state, kind, std::move(r.text));
+                show_list_notice(state, r.kind, std::move(r.text));
             } else if constexpr (std::is_same_v<R, dialog::ClearNotice>) {
                 if (r.seq == state.notice_seq)
-                    state.window.post([](ListWindow& w) { w.list_notice(notice::cleared, {}); });
+                    state.window.post([](ListWindow& w) { w.list_notice(OutcomeKind::None, {}); });
+            } else if constexpr (requires { on_join(state, r); }) {
+                on_join(state, r);
+            } else if constexpr (requires { on_fixbugs(state, r); }) {
+                on_fixbugs(state, r);
+            } else {
+                static_assert(sizeof(R) == 0, "a dialog message without handling");
             }
             return false;
         },

@@ -3,6 +3,8 @@
 #include "app/src/desktop_tools.hpp"
 #include "app/src/list/actions_dispatch.hpp"
 #include "app/src/list/demo.hpp"
+#include "app/src/list/dialogs.hpp"
+#include "app/src/list/loadorder.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/publish.hpp"
 #include "app/src/list/refresh_results.hpp"
@@ -33,22 +35,11 @@ void not_built(std::string_view what) {
     list_logger()->debug("{} isn't built yet", what);
 }
 
-// Hands a call to the row actions; false (and a debug line) when they
-// don't handle it.
-bool to_actions(ListState& state, ActionCall call, ListClock::time_point now,
-                std::string_view what) {
-    if (auto answer = dispatch_action(state, std::move(call), now))
-        return *answer;
-    not_built(what);
-    return false;
-}
-
 void refresh_server(const ListState& state, std::int64_t id) {
     send_to_refresher(state, a2s::RefreshRequest::one(id));
 }
 
-void click_action(ListState& state, std::uint8_t action, std::int32_t row,
-                  ListClock::time_point now) {
+void click_action(ListState& state, std::uint8_t action, std::int32_t row) {
     auto id = list_visible_row_id(state, row);
     if (!id)
         return;
@@ -63,55 +54,53 @@ void click_action(ListState& state, std::uint8_t action, std::int32_t row,
         not_built("updating a server's mods");
         return;
     case click_edit:
-        to_actions(state, action::OpenEditForm{*id}, now, "the edit form");
+        dispatch_action(state, action::OpenEditForm{*id});
         return;
     default:
         return;
     }
 }
 
-void row_menu_action(ListState& state, std::int32_t action, std::int32_t row,
-                     ListClock::time_point now) {
-    if (action == 1) {
+void row_menu_action(ListState& state, ui::RowAction action, std::int32_t row) {
+    using ui::RowAction;
+    if (action == RowAction::UpdateMods) {
         not_built("updating a server's mods");
-        return;
-    }
-    if (action < 2 || action > 11) {
-        list_logger()->debug("an action that isn't in this build action={}", action);
         return;
     }
     auto id = list_visible_row_id(state, row);
     if (!id)
         return;
     switch (action) {
-    case 2:
+    case RowAction::Refresh:
         refresh_server(state, *id);
         return;
-    case 3:
+    case RowAction::CopyAddress:
         copy_visible_address(state, row);
         return;
-    case 4:
-    case 5:
-    case 6:
-    case 11:
+    case RowAction::Edit:
+    case RowAction::ShareLink:
+    case RowAction::Export:
+    case RowAction::Remove:
         open_row_dialog(state, action, row);
         return;
-    case 7:
-    case 8:
+    case RowAction::Website:
+    case RowAction::Discord:
         if (const auto* facts = listing_facts_of(state, id))
-            open_web_link(action == 7 ? facts->website : facts->discord);
+            open_web_link(action == RowAction::Website ? facts->website : facts->discord);
         return;
-    case 9:
+    case RowAction::DiscoverListing:
         if (state.own_listings.contains(*id)) {
             send_to(state.discover_sender, to_discover::EditListing{*id});
         } else if (const auto* r = list_row_by_id(state, *id)) {
             send_to(state.discover_sender, to_discover::AddListing{address_line(r->server)});
         }
         return;
-    case 10:
-        to_actions(state, action::OpenEditForm{*id}, now, "the edit form");
+    case RowAction::AddressChanges:
+        dispatch_action(state, action::OpenEditForm{*id});
         return;
     default:
+        list_logger()->debug("an action that isn't in this build action={}",
+                             static_cast<std::int32_t>(action));
         return;
     }
 }
@@ -217,8 +206,12 @@ void ping_results(ListState& state, const std::vector<a2s::PingResult>& results)
         auto it = state.row_index.find(p.server_id);
         if (it == state.row_index.end())
             continue;
-        state.rows[it->second].ping_ms =
-            p.answered ? std::optional<std::uint32_t>(p.milliseconds) : std::nullopt;
+        auto& ping = state.rows[it->second].ping_ms;
+        const auto now = p.answered ? std::optional<std::uint32_t>(p.milliseconds) : std::nullopt;
+        if (ping != now) {
+            ping = now;
+            state.rows_changed = true;
+        }
         send_row_ping_to_overlay(state, it->second);
     }
 }
@@ -233,254 +226,315 @@ void play_stats_loaded(ListState& state, const std::vector<PlayStats>& stats) {
     }
 }
 
-// Applies the command; the answer is whether to publish at once.
-bool apply(ListState& state, ListCommand& command, ListClock::time_point now) {
-    auto& view = state.list_view;
-    return std::visit(
-        [&](auto& c) -> bool {
-            using C = std::decay_t<decltype(c)>;
-            // View and filters.
-            if constexpr (std::is_same_v<C, cmd::SortByColumn>) {
-                if (c.column >= 0 && c.column < sort_key_count) {
-                    const auto key = static_cast<std::uint8_t>(c.column);
-                    if (key == view.sort) {
-                        view.descending = !view.descending;
-                    } else {
-                        view.sort = key;
-                        view.descending = key == sort_players || key == sort_last_played ||
-                                          key == sort_hours_played;
-                    }
-                }
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::SetSearch>) {
-                view.search = std::move(c.text);
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::ToggleChip>) {
-                if (c.chip >= 1 && c.chip <= static_cast<std::int32_t>(chip_count))
-                    view.chips[static_cast<std::size_t>(c.chip - 1)] ^= true;
-                else
-                    view.chips.fill(false);
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::SetHideFull>) {
-                view.hide_full = c.on;
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::SetHidePassworded>) {
-                view.hide_passworded = c.on;
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::SetMapFilter>) {
-                if (c.map.empty())
-                    view.map_filter.reset();
-                else
-                    view.map_filter = std::move(c.map);
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::SetPerspective>) {
-                view.perspective = c.perspective == 1 || c.perspective == 2 ? c.perspective : 0;
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::SetMaxPing>) {
-                view.max_ping_on = c.ms >= 1;
-                view.max_ping = c.ms >= 1 ? static_cast<std::uint32_t>(c.ms) : 0;
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::SetGroupFilter>) {
-                if (c.group_id >= 0)
-                    view.group_filter = c.group_id;
-                else
-                    view.group_filter.reset();
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::ClearFilters>) {
-                view.chips.fill(false);
-                view.hide_full = false;
-                view.hide_passworded = false;
-                view.map_filter.reset();
-                view.group_filter.reset();
-                view.max_ping_on = false;
-                view.max_ping = 0;
-                view.perspective = 0;
-                view.search.clear();
-                post_window_reset(state);
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::SetCards>) {
-                view.cards = c.on;
-                return true;
-            }
-            // Selection and custom order.
-            else if constexpr (std::is_same_v<C, cmd::SelectRow>) {
-                if (auto id = list_visible_row_id(state, c.row))
-                    state.selected_server = id;
-                if (state.selected_server)
-                    send_to(state.discover_sender, to_discover::Focus{*state.selected_server});
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::MoveSelection>) {
-                move_selection(state, c.steps);
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::MoveSelectedServer>) {
-                return apply_custom_order(state,
-                                          move_in_custom_order(state, state.selected_server, c.up));
-            } else if constexpr (std::is_same_v<C, cmd::MoveServer>) {
-                return apply_custom_order(state, move_server_order(state, c.from_row, c.to_row));
-            }
-            // Row actions and pages.
-            else if constexpr (std::is_same_v<C, cmd::RefreshAll>) {
-                send_to_refresher(state, a2s::RefreshRequest::all());
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::RowDoubleClicked>) {
-                click_action(state, state.launch_prefs.double_click, c.row, now);
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::RowMiddleClicked>) {
-                click_action(state, state.launch_prefs.middle_click, c.row, now);
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::RowMenuAction>) {
-                row_menu_action(state, c.action, c.row, now);
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::LaunchRow>) {
-                launch_visible(state, c.row);
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::LaunchServer>) {
-                launch_server(state, c.server_id);
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::OpenLoadOrder>) {
-                to_actions(state, &command, now, "the load order");
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::EditServer>) {
-                if (list_row_by_id(state, c.server_id)) {
-                    post_show_servers(state);
-                    to_actions(state, action::OpenEditForm{c.server_id}, now, "the edit form");
-                }
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::PageShown>) {
-                if (c.page == 1) {
-                    sync_saved_servers_to_discover(state);
-                    send_to(state.discover_sender, to_discover::PageOpened{});
-                } else if (c.page == 2) {
-                    send_servers_to_mods(state);
-                }
-                return false;
-            }
-            // Launch.
-            else if constexpr (std::is_same_v<C, cmd::LaunchStatusChanged>) {
-                launch_status_changed(state, std::move(c.status));
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::LaunchFindings>) {
-                not_built("the launch summary");
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::FixBarUpdate>) {
-                state.fix_bar = std::move(c.record);
-                not_built("the fix bar");
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::LaunchAnswer>) {
-                if (state.launch_answers && c.answer >= 0 && c.answer <= 4)
-                    state.launch_answers->send(static_cast<std::uint8_t>(c.answer));
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::CancelLaunch>) {
-                if (state.launch_token)
-                    state.launch_token->cancel();
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::LaunchOffline>) {
-                not_built("launching an offline profile");
-                return false;
-            }
-            // Start-up, feeds and task results.
-            else if constexpr (std::is_same_v<C, cmd::StartupReady>) {
-                if (c.results)
-                    apply_startup_results(state, std::move(*c.results));
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::StartupFailed>) {
-                post_startup_error(state, std::move(c.text));
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::QueryResults>) {
-                apply_refresh_event(state, std::move(c.event));
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::PingResults>) {
-                ping_results(state, c.results);
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::ModsStateChanged>) {
-                load_selected_details(state);
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::SelectionModsLoaded>) {
-                if (state.selected_server == c.server_id)
-                    post_selected_details(state, std::move(c.mod_names), c.to_download);
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::PlayStatsLoaded>) {
-                play_stats_loaded(state, c.stats);
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::GroupsLoaded>) {
-                groups_loaded(state, std::move(c.groups));
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::ServerChanged>) {
-                if (c.server)
-                    server_changed(state, std::move(*c.server));
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::SettingsLoaded>) {
-                if (c.settings)
-                    apply_settings(state, *c.settings);
-                return true;
-            }
-            // From other services.
-            else if constexpr (std::is_same_v<C, cmd::AccountChanged>) {
-                if (c.account)
-                    account_changed(state, std::move(*c.account));
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::SettingsChanged>) {
-                if (c.settings)
-                    settings_changed(state, *c.settings);
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::SetRefreshInterval>) {
-                post_refresh_interval(state, c.seconds);
-                const auto max_s =
-                    static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                                   std::chrono::nanoseconds::max())
-                                                   .count());
-                const auto every = c.seconds >= max_s ? std::chrono::nanoseconds::max()
-                                                      : std::chrono::seconds(c.seconds) +
-                                                            std::chrono::nanoseconds(c.nanos);
-                send_to_refresher(state, a2s::RefreshRequest::interval(every));
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::ReloadGroups>) {
-                if (state.services)
-                    spawn_list_task(state, "load_groups_task",
-                                    load_groups_task(state.services->db, state.list_sender));
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::FromDiscover>) {
-                apply_discover_message(state, std::move(c.message));
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::OpenOverlayEditor>) {
-                relay_to_overlay(state, c.kind, c.target_id);
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::ServersImported>) {
-                servers_imported(state, std::move(c.servers), c.account_changed);
-                return true;
-            } else if constexpr (std::is_same_v<C, cmd::ModsScreenDownload>) {
-                not_built("the Mods screen's download");
-                return false;
-            } else if constexpr (std::is_same_v<C, cmd::FixBugs>) {
-                return to_actions(state, &command, now, "Fix Bugs");
-            } else if constexpr (std::is_same_v<C, cmd::Join>) {
-                return to_actions(state, &command, now, "joining by address");
-            } else if constexpr (std::is_same_v<C, cmd::Dialog>) {
-                return to_actions(state, &command, now, "the list's dialogs");
-            } else if constexpr (std::is_same_v<C, cmd::Demo>) {
-                return apply_demo_scene(state, c.scene);
-            } else if constexpr (std::is_same_v<C, cmd::OpenLink>) {
-                open_link(state, std::move(c.link));
-                return false;
-            } else {
-                static_assert(sizeof(C) == 0, "a command without handling");
-            }
-        },
-        command);
+// The list requests, each applied to the state; the answer is whether to
+// publish at once.
+struct ApplyRequest {
+    ListState& state;
+
+    ListView& view() { return state.list_view; }
+
+    // View and filters.
+    bool operator()(cmd::SortByColumn& c) {
+        const auto key = sort_key(c.column);
+        if (key >= sort_key_count)
+            return true;
+        if (key == view().sort) {
+            view().descending = !view().descending;
+        } else {
+            view().sort = key;
+            view().descending =
+                key == sort_players || key == sort_last_played || key == sort_hours_played;
+        }
+        return true;
+    }
+    bool operator()(cmd::SetSearch& c) {
+        view().search = std::move(c.text);
+        return true;
+    }
+    bool operator()(cmd::ToggleChip& c) {
+        const auto chip = static_cast<std::int32_t>(c.chip);
+        if (chip >= 1 && chip <= static_cast<std::int32_t>(chip_count))
+            view().chips[static_cast<std::size_t>(chip - 1)] ^= true;
+        else
+            view().chips.fill(false);
+        return true;
+    }
+    bool operator()(cmd::SetHideFull& c) {
+        view().hide_full = c.on;
+        return true;
+    }
+    bool operator()(cmd::SetHidePassworded& c) {
+        view().hide_passworded = c.on;
+        return true;
+    }
+    bool operator()(cmd::SetMapFilter& c) {
+        if (c.map.empty())
+            view().map_filter.reset();
+        else
+            view().map_filter = std::move(c.map);
+        return true;
+    }
+    bool operator()(cmd::SetPerspective& c) {
+        const auto p = static_cast<std::int32_t>(c.perspective);
+        view().perspective = p == 1 || p == 2 ? p : 0;
+        return true;
+    }
+    bool operator()(cmd::SetMaxPing& c) {
+        view().max_ping_on = c.ms >= 1;
+        view().max_ping = c.ms >= 1 ? static_cast<std::uint32_t>(c.ms) : 0;
+        return true;
+    }
+    bool operator()(cmd::SetGroupFilter& c) {
+        if (c.group_id >= 0)
+            view().group_filter = c.group_id;
+        else
+            view().group_filter.reset();
+        return true;
+    }
+    bool operator()(cmd::ClearFilters&) {
+        auto& v = view();
+        v.chips.fill(false);
+        v.hide_full = false;
+        v.hide_passworded = false;
+        v.map_filter.reset();
+        v.group_filter.reset();
+        v.max_ping_on = false;
+        v.max_ping = 0;
+        v.perspective = 0;
+        v.search.clear();
+        post_window_reset(state);
+        return true;
+    }
+    bool operator()(cmd::SetCards& c) {
+        view().cards = c.on;
+        return true;
+    }
+
+    // Selection and custom order.
+    bool operator()(cmd::SelectRow& c) {
+        if (auto id = list_visible_row_id(state, c.row))
+            state.selected_server = id;
+        if (state.selected_server)
+            send_to(state.discover_sender, to_discover::Focus{*state.selected_server});
+        return true;
+    }
+    bool operator()(cmd::MoveSelection& c) {
+        move_selection(state, c.steps);
+        return true;
+    }
+    bool operator()(cmd::MoveSelectedServer& c) {
+        return apply_custom_order(state, move_in_custom_order(state, state.selected_server, c.up));
+    }
+    bool operator()(cmd::MoveServer& c) {
+        return apply_custom_order(state, move_server_order(state, c.from_row, c.to_row));
+    }
+
+    // Row actions and pages.
+    bool operator()(cmd::RefreshAll&) {
+        send_to_refresher(state, a2s::RefreshRequest::all());
+        return false;
+    }
+    bool operator()(cmd::RowDoubleClicked& c) {
+        click_action(state, state.launch_prefs.double_click, c.row);
+        return false;
+    }
+    bool operator()(cmd::RowMiddleClicked& c) {
+        click_action(state, state.launch_prefs.middle_click, c.row);
+        return false;
+    }
+    bool operator()(cmd::RowMenuAction& c) {
+        row_menu_action(state, c.action, c.row);
+        return false;
+    }
+    bool operator()(cmd::LaunchRow& c) {
+        launch_visible(state, c.row);
+        return false;
+    }
+    bool operator()(cmd::LaunchServer& c) {
+        launch_server(state, c.server_id);
+        return false;
+    }
+    bool operator()(cmd::OpenLoadOrder& c) {
+        open_load_order(state, c.row);
+        return false;
+    }
+    bool operator()(cmd::EditServer& c) {
+        if (list_row_by_id(state, c.server_id)) {
+            post_show_servers(state);
+            dispatch_action(state, action::OpenEditForm{c.server_id});
+        }
+        return false;
+    }
+    bool operator()(cmd::PageShown& c) {
+        if (c.page == ui::Page::Discover) {
+            sync_saved_servers_to_discover(state);
+            send_to(state.discover_sender, to_discover::PageOpened{});
+        } else if (c.page == ui::Page::Mods) {
+            send_servers_to_mods(state);
+        }
+        return false;
+    }
+
+    // Launch.
+    bool operator()(cmd::LaunchAnswer& c) {
+        if (state.launch_answers && c.answer >= 0 && c.answer <= 4)
+            state.launch_answers->send(static_cast<std::uint8_t>(c.answer));
+        return false;
+    }
+    bool operator()(cmd::CancelLaunch&) {
+        if (state.launch_token)
+            state.launch_token->cancel();
+        return false;
+    }
+    bool operator()(cmd::LaunchOffline&) {
+        not_built("launching an offline profile");
+        return false;
+    }
+
+    // From other services.
+    bool operator()(cmd::AccountChanged& c) {
+        if (c.account)
+            account_changed(state, std::move(*c.account));
+        return false;
+    }
+    bool operator()(cmd::SettingsChanged& c) {
+        if (c.settings)
+            settings_changed(state, *c.settings);
+        return false;
+    }
+    bool operator()(cmd::SetRefreshInterval& c) {
+        post_refresh_interval(state, c.seconds);
+        const auto max_s = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::nanoseconds::max())
+                .count());
+        const auto every = c.seconds >= max_s ? std::chrono::nanoseconds::max()
+                                              : std::chrono::seconds(c.seconds) +
+                                                    std::chrono::nanoseconds(c.nanos);
+        send_to_refresher(state, a2s::RefreshRequest::interval(every));
+        return false;
+    }
+    bool operator()(cmd::ReloadGroups&) {
+        if (state.services)
+            spawn_list_task(state, "load_groups_task",
+                            load_groups_task(state.services->db, state.list_sender));
+        return false;
+    }
+    bool operator()(cmd::FromDiscover& c) {
+        apply_discover_message(state, std::move(c.message));
+        return true;
+    }
+    bool operator()(cmd::OpenOverlayEditor& c) {
+        relay_to_overlay(state, c.kind, c.target_id);
+        return false;
+    }
+    bool operator()(cmd::ServersImported& c) {
+        servers_imported(state, std::move(c.servers), c.account_changed);
+        return true;
+    }
+    bool operator()(cmd::ModsScreenDownload&) {
+        not_built("the Mods screen's download");
+        return false;
+    }
+    bool operator()(cmd::OpenLink& c) {
+        open_link(state, std::move(c.link));
+        return false;
+    }
+};
+
+// What the start-up, the feeds and the service's own tasks report; the
+// answer is whether to publish at once.
+struct ApplyResult {
+    ListState& state;
+
+    bool operator()(cmd::StartupReady& c) {
+        if (c.results)
+            apply_startup_results(state, std::move(*c.results));
+        return true;
+    }
+    bool operator()(cmd::StartupFailed& c) {
+        post_startup_error(state, std::move(c.text));
+        return false;
+    }
+    bool operator()(cmd::QueryResults& c) {
+        apply_refresh_event(state, std::move(c.event));
+        return false;
+    }
+    bool operator()(cmd::PingResults& c) {
+        ping_results(state, c.results);
+        return false;
+    }
+    bool operator()(cmd::ModsStateChanged&) {
+        load_selected_details(state);
+        return false;
+    }
+    bool operator()(cmd::SelectionModsLoaded& c) {
+        if (state.selected_server == c.server_id)
+            post_selected_details(state, std::move(c.mod_names), c.to_download);
+        return false;
+    }
+    bool operator()(cmd::PlayStatsLoaded& c) {
+        play_stats_loaded(state, c.stats);
+        return true;
+    }
+    bool operator()(cmd::GroupsLoaded& c) {
+        groups_loaded(state, std::move(c.groups));
+        return true;
+    }
+    bool operator()(cmd::ServerChanged& c) {
+        if (c.server)
+            server_changed(state, std::move(*c.server));
+        return true;
+    }
+    bool operator()(cmd::SettingsLoaded& c) {
+        if (c.settings)
+            apply_settings(state, *c.settings);
+        return true;
+    }
+    bool operator()(cmd::LaunchStatusChanged& c) {
+        launch_status_changed(state, std::move(c.status));
+        return false;
+    }
+    bool operator()(cmd::LaunchFindings&) {
+        not_built("the launch summary");
+        return false;
+    }
+    bool operator()(cmd::FixBarUpdate& c) {
+        state.fix_bar = std::move(c.record);
+        not_built("the fix bar");
+        return false;
+    }
+};
+
+// Applies the command in the handler of its role.
+bool apply(ListState& state, ListCommand& command) {
+    struct Roles {
+        ListState& state;
+        bool operator()(ListRequest& r) { return std::visit(ApplyRequest{state}, r); }
+        bool operator()(cmd::Dialog& d) { return d.request && dialog_dispatch(state, *d.request); }
+        bool operator()(TaskResult& r) { return std::visit(ApplyResult{state}, r); }
+    };
+    return std::visit(Roles{state}, command);
 }
 
 } // namespace
 
-bool list_dispatch(ListState& state, ListCommand command, ListClock::time_point now) {
+namespace {
+
+// Runs `change` and what follows a change of the view or the selection:
+// the choices are stored and the new selection's details are read.
+// `handover`: the start-up hand-over, which reads the selection's details
+// itself; `from_store`: a view just read from the store, not written back.
+template <class Change>
+bool apply_and_follow(ListState& state, bool handover, bool from_store, Change change) {
     const auto view_before = state.list_view;
     const auto selected_before = state.selected_server;
-    // The hand-over reads the selection's details itself.
-    const bool handover = std::holds_alternative<cmd::StartupReady>(command);
-    // A view just read from the store is not written back to it.
-    const bool from_store = handover || std::holds_alternative<cmd::SettingsLoaded>(command);
 
-    const bool publish = apply(state, command, now);
-    state.rows_changed = true;
+    const bool publish = change();
+    // What is published at once has changed; other changes of the rows mark
+    // them where they happen, so that a command that leaves the list alone
+    // (a notice clearing, a page shown) rebuilds nothing.
+    if (publish)
+        state.rows_changed = true;
 
     if (state.list_view != view_before || state.selected_server != selected_before) {
         if (state.services && !from_store) {
@@ -498,11 +552,24 @@ bool list_dispatch(ListState& state, ListCommand command, ListClock::time_point 
     return publish;
 }
 
+} // namespace
+
+bool list_dispatch(ListState& state, ListCommand command) {
+    const bool handover = command_as<cmd::StartupReady>(command) != nullptr;
+    const bool from_store = handover || command_as<cmd::SettingsLoaded>(command) != nullptr;
+    return apply_and_follow(state, handover, from_store, [&] { return apply(state, command); });
+}
+
+bool list_demo(ListState& state, const DemoScene& scene) {
+    return apply_and_follow(state, false, false,
+                            [&] { return apply_demo_scene(state, scene.scene); });
+}
+
 void launch_server(ListState& state, std::int64_t server_id) {
     send_to(state.discover_sender, to_discover::Focus{server_id});
     if (state.launch_status.phase > 0 || state.launch_answers) {
         list_logger()->info("a launch is under way; Launch waits for it (LAUNCH-005)");
-        post_list_notice(state, 7, {});
+        post_list_notice(state, OutcomeKind::LaunchBusy, {});
         return;
     }
     if (!list_row_by_id(state, server_id))

@@ -401,7 +401,7 @@ bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::Server
         state.rows_changed = true;
     }
     post_groups(state);
-    post_open_panel(state, panel::none);
+    post_open_panel(state, ServerPanel::None);
     if (moved) {
         send_ping_targets(state);
         send_to_refresher(state, a2s::RefreshRequest::one(id));

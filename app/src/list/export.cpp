@@ -45,9 +45,8 @@ share::ShareRecord record_of(const ShareSource& s, std::optional<std::string> pa
     return r;
 }
 
-void send_notice(const rt::Sender<ListCommand>& list, std::int32_t kind, std::string text) {
-    auto request =
-        make_dialog(dialog::ShowNotice{std::move(text), static_cast<std::uint32_t>(kind)});
+void send_notice(const rt::Sender<ListCommand>& list, OutcomeKind kind, std::string text) {
+    auto request = make_dialog(dialog::ShowNotice{std::move(text), kind});
     list.send(cmd::Dialog{std::move(request)});
 }
 
@@ -63,7 +62,7 @@ std::string export_time_stamp() {
 }
 
 void share_answer(ListState& state, bool include_password) {
-    post_open_panel(state, panel::none);
+    post_open_panel(state, ServerPanel::None);
     if (const auto pending = state.pending_dialog)
         share_server(state, pending->server_id, include_password, pending->export_file);
 }
@@ -113,10 +112,10 @@ asio::awaitable<void> share_server_task(ShareSource source, bool include_passwor
         });
         if (!posted)
             co_return;
-        const auto kind = with_password ? notice::copied_with_password
+        const auto kind = with_password ? OutcomeKind::CopiedWithPassword
                           : source.password_state == db::PasswordState::Stored
-                              ? notice::copied_without_password
-                              : notice::copied;
+                              ? OutcomeKind::CopiedWithoutPassword
+                              : OutcomeKind::Copied;
         send_notice(list, kind, std::string());
         co_return;
     }
@@ -140,7 +139,7 @@ asio::awaitable<void> share_server_task(ShareSource source, bool include_passwor
                         log::debug_form(path.string()));
         co_return;
     }
-    send_notice(list, notice::exported, source.name);
+    send_notice(list, OutcomeKind::Exported, source.name);
 }
 
 } // namespace tarnik::app

@@ -55,13 +55,13 @@ void import_text(ListState& state, const std::string& text) {
     const auto& why = read.error();
     if (why.kind == share::LinkParseError::Kind::NotAServer) {
         if (iequals_ascii(why.kind_text, "channel")) {
-            post_open_panel(state, panel::none);
+            post_open_panel(state, ServerPanel::None);
             show_toast(state.window, toast_track_invite, std::string());
             post_show_about(state);
             return;
         }
         if (iequals_ascii(why.kind_text, "offline")) {
-            post_open_panel(state, panel::none);
+            post_open_panel(state, ServerPanel::None);
             // The offline profiles service reads the file itself; until it
             // takes imports, the user is only taken to its page.
             if (state.offline_sender)
@@ -72,7 +72,7 @@ void import_text(ListState& state, const std::string& text) {
     }
     // The text itself may hold a password: only the reason is logged.
     logger()->info("an import wasn't a server link or file why={}", why.debug());
-    post_open_panel(state, panel::import_failed);
+    post_open_panel(state, ServerPanel::ImportFailed);
 }
 
 void open_import(const ListState& state) {

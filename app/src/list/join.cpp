@@ -53,7 +53,7 @@ void join_lookup(ListState& state, const std::string& text) {
     state.join_address = std::string(trim_blanks(text));
     auto shown = state.join_address;
     post_to_actions(state.window, [shown = std::move(shown)](ActionsWindow& w) mutable {
-        w.join_state(2, std::move(shown));
+        w.join_state(ui::JoinState::LookingUp, std::move(shown));
     });
     spawn_list_task(state, "join_lookup_task",
                     join_lookup_task(state.actions.queries, std::move(token),
@@ -96,7 +96,7 @@ void join_lookup_done(ListState& state, join::LookupDone& done) {
                        log::debug_form(done.address));
         auto shown = done.address;
         post_to_actions(state.window, [shown = std::move(shown)](ActionsWindow& w) mutable {
-            w.join_state(4, std::move(shown));
+            w.join_state(ui::JoinState::NothingFound, std::move(shown));
         });
         return;
     }
@@ -104,7 +104,7 @@ void join_lookup_done(ListState& state, join::LookupDone& done) {
     if (answers.empty()) {
         auto shown = done.address;
         post_to_actions(state.window, [shown = std::move(shown)](ActionsWindow& w) mutable {
-            w.join_state(4, std::move(shown));
+            w.join_state(ui::JoinState::NothingFound, std::move(shown));
         });
         return;
     }
@@ -115,7 +115,7 @@ void join_lookup_done(ListState& state, join::LookupDone& done) {
     state.join_found = std::move(answers);
     auto rows = found_server_rows(state.join_found);
     post_to_actions(state.window, [rows = std::move(rows)](ActionsWindow& w) mutable {
-        w.join_preview(std::move(rows), 0, 3);
+        w.join_preview(std::move(rows), 0);
     });
 }
 
@@ -148,37 +148,39 @@ std::optional<JoinAddress> parse_join_address(std::string_view text) {
                        static_cast<std::uint16_t>(value)};
 }
 
-void join_dispatch(ListState& state, JoinRequest& request) {
-    std::visit(
-        [&](auto& r) {
-            using R = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<R, join::Start>) {
-                if (r.password && r.password->empty())
-                    r.password.reset();
-                state.join_password = std::move(r.password);
-                state.join_save = r.save;
-                join_lookup(state, r.address);
-            } else if constexpr (std::is_same_v<R, join::LookupDone>) {
-                join_lookup_done(state, r);
-            } else if constexpr (std::is_same_v<R, join::Pick>) {
-                if (r.row >= 0 && static_cast<std::size_t>(r.row) < state.join_found.size()) {
-                    const auto answer = state.join_found[static_cast<std::size_t>(r.row)];
-                    join_server(state, answer);
-                }
-            } else if constexpr (std::is_same_v<R, join::Retry>) {
-                const auto address = state.join_address;
-                join_lookup(state, address);
-            } else if constexpr (std::is_same_v<R, join::Cancel>) {
-                if (state.join_token) {
-                    state.join_token->cancel();
-                    state.join_token.reset();
-                }
-                state.join_password.reset();
-                post_to_actions(state.window,
-                                [](ActionsWindow& w) { w.join_state(0, std::string()); });
-            }
-        },
-        request.request);
+void on_join(ListState& state, join::Start& r) {
+    if (r.password && r.password->empty())
+        r.password.reset();
+    state.join_password = std::move(r.password);
+    state.join_save = r.save;
+    join_lookup(state, r.address);
+}
+
+void on_join(ListState& state, join::LookupDone& r) {
+    join_lookup_done(state, r);
+}
+
+void on_join(ListState& state, join::Pick& r) {
+    if (r.row >= 0 && static_cast<std::size_t>(r.row) < state.join_found.size()) {
+        const auto answer = state.join_found[static_cast<std::size_t>(r.row)];
+        join_server(state, answer);
+    }
+}
+
+void on_join(ListState& state, join::Retry&) {
+    const auto address = state.join_address;
+    join_lookup(state, address);
+}
+
+void on_join(ListState& state, join::Cancel&) {
+    if (state.join_token) {
+        state.join_token->cancel();
+        state.join_token.reset();
+    }
+    state.join_password.reset();
+    post_to_actions(state.window, [](ActionsWindow& w) {
+        w.join_state(ui::JoinState::Closed, std::string());
+    });
 }
 
 asio::awaitable<std::optional<LookupOutcome>>
@@ -247,8 +249,8 @@ asio::awaitable<void> join_lookup_task(std::shared_ptr<a2s::QueryServices> queri
     join::LookupDone done;
     done.address = std::move(address);
     done.outcome = shown_lookup(std::move(*outcome));
-    auto request = make_join(std::move(done));
-    list.send(cmd::Join{std::move(request)});
+    auto request = make_dialog(std::move(done));
+    list.send(cmd::Dialog{std::move(request)});
 }
 
 asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListCommand> list,

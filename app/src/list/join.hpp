@@ -8,6 +8,7 @@
 #include "a2s/src/resolve.hpp"
 #include "app/src/list/add.hpp"
 #include "app/src/list/command.hpp"
+#include "app/src/list/dialog_requests.hpp"
 #include "app/src/list/links.hpp"
 #include "db/src/servers.hpp"
 #include "rt/src/cancel.hpp"
@@ -28,32 +29,6 @@ namespace tarnik::app {
 
 struct ListState;
 
-namespace join {
-struct Start {
-    std::string address;
-    bool save = false;
-    std::optional<std::string> password;
-};
-struct LookupDone {
-    std::string address;
-    std::variant<std::vector<a2s::QueryPortAnswer>, std::string> outcome;
-};
-struct Pick {
-    std::int32_t row = 0;
-};
-struct Retry {};
-struct Cancel {};
-} // namespace join
-
-struct JoinRequest {
-    std::variant<join::Start, join::LookupDone, join::Pick, join::Retry, join::Cancel> request;
-};
-
-template <class R>
-std::shared_ptr<JoinRequest> make_join(R request) {
-    return std::make_shared<JoinRequest>(JoinRequest{std::move(request)});
-}
-
 // A typed address: a host and an optional game port.
 struct JoinAddress {
     std::string host;
@@ -65,7 +40,12 @@ struct JoinAddress {
 // address without brackets taken whole; none for anything else.
 std::optional<JoinAddress> parse_join_address(std::string_view text);
 
-void join_dispatch(ListState& state, JoinRequest& request);
+// The join panel's messages.
+void on_join(ListState& state, join::Start& message);
+void on_join(ListState& state, join::LookupDone& message);
+void on_join(ListState& state, join::Pick& message);
+void on_join(ListState& state, join::Retry& message);
+void on_join(ListState& state, join::Cancel& message);
 
 // The lookup's outcome, or none when the token was cancelled first; the
 // lookup is then dropped unfinished.

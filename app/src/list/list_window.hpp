@@ -9,6 +9,7 @@
 #include "app/src/list/view.hpp"
 #include "app/src/prefs/list_prefs.hpp"
 #include "app/src/window_posts.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -65,8 +66,7 @@ struct ListWindow : NoticeWindow, ListActionsWindow {
     // The first character of the active account's display name ("" without
     // one); the window shows it upper-cased by Unicode rules ("ß" gives "SS").
     virtual void account_initial(std::string first_character) = 0;
-    // Goes to a page (0 Servers, 5 Offline, 9 About).
-    virtual void go_to_page(std::int32_t page) = 0;
+    virtual void go_to_page(ui::Page page) = 0;
     // Shows the window, brings it out of its minimised state and goes to the
     // Servers page.
     virtual void bring_up_servers() = 0;
@@ -78,10 +78,10 @@ struct ListWindow : NoticeWindow, ListActionsWindow {
     // Puts the text on the desktop clipboard.
     virtual void copy_to_clipboard(std::string text) = 0;
     // The Servers screen's outcome line: a kind and a text.
-    virtual void list_notice(std::int32_t kind, std::string text) = 0;
-    // A row-menu dialog: the share or export question (panel 8) for a server
-    // with a stored password, or the remove confirmation (panel 9).
-    virtual void row_dialog(std::int32_t panel, std::string name, std::string address_line,
+    virtual void list_notice(ui::OutcomeKind kind, std::string text) = 0;
+    // A row-menu dialog: the share or export question for a server with a
+    // stored password, or the remove confirmation.
+    virtual void row_dialog(ui::ServerPanel panel, std::string name, std::string address_line,
                             bool export_file) = 0;
 };
 

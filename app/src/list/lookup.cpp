@@ -62,12 +62,12 @@ void lookup_done(ListState& state,
     a.add_lookup_token.reset();
     if (auto* error = std::get_if<std::string>(&result)) {
         logger()->info("Add found nothing: {} address={}", *error, log::debug_form(address));
-        post_open_panel(state, panel::nothing_found);
+        post_open_panel(state, ServerPanel::AddNothingFound);
         return;
     }
     auto& found = std::get<std::vector<a2s::QueryPortAnswer>>(result);
     if (found.empty()) {
-        post_open_panel(state, panel::nothing_found);
+        post_open_panel(state, ServerPanel::AddNothingFound);
         return;
     }
     if (found.size() == 1) {

@@ -31,8 +31,9 @@ bool running_now(const MaintenanceHooks& hooks) {
     return hooks.dayz_running ? hooks.dayz_running() : dayz_is_running();
 }
 
-void send_fixbugs(const rt::Sender<ListCommand>& list, FixBugsRequest request) {
-    list.send(cmd::FixBugs{std::make_shared<FixBugsRequest>(std::move(request))});
+template <class M>
+void send_fixbugs(const rt::Sender<ListCommand>& list, M message) {
+    list.send(cmd::Dialog{make_dialog(std::move(message))});
 }
 
 } // namespace
@@ -64,7 +65,7 @@ asio::awaitable<void> fixbugs_prepare(std::filesystem::path profiles, Maintenanc
     auto running = [hooks] { return running_now(hooks); };
     auto is_running = co_await rt::spawn_blocking(std::move(running));
     send_fixbugs(list,
-                 FixBugsRequest{fixbugs::Found{is_running.value_or(false), counted.value_or(0)}});
+                 fixbugs::Found{is_running.value_or(false), counted.value_or(0)});
 }
 
 asio::awaitable<void> fixbugs_run(std::filesystem::path profiles,
@@ -74,7 +75,7 @@ asio::awaitable<void> fixbugs_run(std::filesystem::path profiles,
     auto is_running = co_await rt::spawn_blocking(std::move(running));
     if (is_running.value_or(false)) {
         logger()->info("Fix Bugs waits: DayZ is running");
-        send_fixbugs(list, FixBugsRequest{fixbugs::Open{}});
+        send_fixbugs(list, fixbugs::Open{});
         co_return;
     }
     if (!hooks.clear_caches) {
@@ -86,38 +87,35 @@ asio::awaitable<void> fixbugs_run(std::filesystem::path profiles,
     auto clear = [hooks, profiles, dayz] { return hooks.clear_caches(profiles, dayz); };
     auto cleared = co_await rt::spawn_blocking(std::move(clear));
     logger()->info("Maintenance's Fix Bugs is done cleared={}", cleared.value_or(0));
-    send_fixbugs(list, FixBugsRequest{fixbugs::Done{}});
+    send_fixbugs(list, fixbugs::Done{});
 }
 
-void fixbugs_dispatch(ListState& state, FixBugsRequest& request) {
-    std::visit(
-        [&](auto& r) {
-            using R = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<R, fixbugs::Open>) {
-                spawn_list_task(state, "fixbugs_prepare",
-                                fixbugs_prepare(state.profiles_folders.folder,
-                                                state.actions.maintenance, state.list_sender));
-            } else if constexpr (std::is_same_v<R, fixbugs::Found>) {
-                const auto count = r.profile_count > 2147483647u
-                                       ? std::numeric_limits<std::int32_t>::max()
-                                       : static_cast<std::int32_t>(r.profile_count);
-                const bool running = r.dayz_running || state.fixbugs_running;
-                post_to_actions(state.window, [count, running](ActionsWindow& w) {
-                    w.fixbugs_dialog(count, running);
-                });
-            } else if constexpr (std::is_same_v<R, fixbugs::Confirm>) {
-                std::optional<std::filesystem::path> dayz;
-                if (state.services && state.services->steam)
-                    dayz = state.services->steam->dayz_folder;
-                spawn_list_task(state, "fixbugs_run",
-                                fixbugs_run(state.profiles_folders.folder, std::move(dayz),
-                                            state.actions.maintenance, state.list_sender));
-            } else if constexpr (std::is_same_v<R, fixbugs::Done>) {
-                post_open_panel(state, panel::none);
-                show_list_notice(state, notice::caches_cleared, std::string());
-            }
-        },
-        request.request);
+void on_fixbugs(ListState& state, fixbugs::Open&) {
+    spawn_list_task(state, "fixbugs_prepare",
+                    fixbugs_prepare(state.profiles_folders.folder, state.actions.maintenance,
+                                    state.list_sender));
+}
+
+void on_fixbugs(ListState& state, fixbugs::Found& r) {
+    const auto count = r.profile_count > 2147483647u ? std::numeric_limits<std::int32_t>::max()
+                                                     : static_cast<std::int32_t>(r.profile_count);
+    const bool running = r.dayz_running || state.fixbugs_running;
+    post_to_actions(state.window,
+                    [count, running](ActionsWindow& w) { w.fixbugs_dialog(count, running); });
+}
+
+void on_fixbugs(ListState& state, fixbugs::Confirm&) {
+    std::optional<std::filesystem::path> dayz;
+    if (state.services && state.services->steam)
+        dayz = state.services->steam->dayz_folder;
+    spawn_list_task(state, "fixbugs_run",
+                    fixbugs_run(state.profiles_folders.folder, std::move(dayz),
+                                state.actions.maintenance, state.list_sender));
+}
+
+void on_fixbugs(ListState& state, fixbugs::Done&) {
+    post_open_panel(state, ServerPanel::None);
+    show_list_notice(state, OutcomeKind::CachesCleared, std::string());
 }
 
 } // namespace tarnik::app

@@ -4,6 +4,7 @@
 
 #include "app/src/list/actions_state.hpp"
 #include "app/src/list/command.hpp"
+#include "app/src/list/dialog_requests.hpp"
 #include "rt/src/channel.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -18,26 +19,11 @@ namespace tarnik::app {
 
 struct ListState;
 
-namespace fixbugs {
-struct Open {};
-struct Found {
-    bool dayz_running = false;
-    std::uint64_t profile_count = 0;
-};
-struct Confirm {};
-struct Done {};
-} // namespace fixbugs
-
-struct FixBugsRequest {
-    std::variant<fixbugs::Open, fixbugs::Found, fixbugs::Confirm, fixbugs::Done> request;
-};
-
-template <class R>
-std::shared_ptr<FixBugsRequest> make_fixbugs(R request) {
-    return std::make_shared<FixBugsRequest>(FixBugsRequest{std::move(request)});
-}
-
-void fixbugs_dispatch(ListState& state, FixBugsRequest& request);
+// The cache-clearing panel's messages.
+void on_fixbugs(ListState& state, fixbugs::Open& message);
+void on_fixbugs(ListState& state, fixbugs::Found& message);
+void on_fixbugs(ListState& state, fixbugs::Confirm& message);
+void on_fixbugs(ListState& state, fixbugs::Done& message);
 
 // Whether a DayZ process runs now: a scan of /proc. A scan that fails
 // counts as not running.

@@ -44,15 +44,15 @@ void post_groups(const ListState& state) {
 }
 
 void post_show_servers(const ListState& state) {
-    state.window.post([](ListWindow& w) { w.go_to_page(0); });
+    state.window.post([](ListWindow& w) { w.go_to_page(ui::Page::Servers); });
 }
 
 void post_show_about(const ListState& state) {
-    state.window.post([](ListWindow& w) { w.go_to_page(9); });
+    state.window.post([](ListWindow& w) { w.go_to_page(ui::Page::About); });
 }
 
 void post_show_offline(const ListState& state) {
-    state.window.post([](ListWindow& w) { w.go_to_page(5); });
+    state.window.post([](ListWindow& w) { w.go_to_page(ui::Page::Offline); });
 }
 
 std::string first_character(std::string_view text) {
@@ -86,7 +86,7 @@ void post_clipboard(const ListState& state, std::string text) {
         [text = std::move(text)](ListWindow& w) mutable { w.copy_to_clipboard(std::move(text)); });
 }
 
-void post_list_notice(ListState& state, std::int32_t kind, std::string text) {
+void post_list_notice(ListState& state, ui::OutcomeKind kind, std::string text) {
     ++state.notice_seq;
     state.window.post([kind, text = std::move(text)](ListWindow& w) mutable {
         w.list_notice(kind, std::move(text));

@@ -28,7 +28,7 @@ void post_saved_server_count(const ListState& state);
 void post_next_refresh(const ListState& state, std::int32_t seconds);
 void post_clipboard(const ListState& state, std::string text);
 // Raises the list notice's sequence number and shows the notice.
-void post_list_notice(ListState& state, std::int32_t kind, std::string text);
+void post_list_notice(ListState& state, ui::OutcomeKind kind, std::string text);
 
 // The first character (one UTF-8 sequence) of a text; "" for an empty text.
 std::string first_character(std::string_view text);

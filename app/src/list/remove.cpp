@@ -30,7 +30,7 @@ const std::shared_ptr<spdlog::logger>& logger() {
 } // namespace
 
 void confirm_remove(ListState& state) {
-    post_open_panel(state, panel::none);
+    post_open_panel(state, ServerPanel::None);
     auto pending = std::move(state.pending_dialog);
     state.pending_dialog.reset();
     if (!pending || !state.services)

@@ -14,14 +14,8 @@ namespace tarnik::app {
 
 namespace {
 
-auto& logger() {
-    static auto log = tarnik::log::get("tarnik::list");
-    return log;
-}
-
-void hand_to_actions(ListState& state, ActionCall call, std::string_view what) {
-    if (!dispatch_action(state, std::move(call), std::chrono::steady_clock::now()))
-        logger()->debug("{} isn't built yet", what);
+void hand_to_actions(ListState& state, ActionCall call) {
+    dispatch_action(state, std::move(call));
 }
 
 } // namespace
@@ -150,37 +144,38 @@ ServerLabel server_label(const ListState& state, std::int64_t id) {
     return {row->server.name, address_line(row->server)};
 }
 
-void open_row_dialog(ListState& state, std::int32_t action, std::int32_t position) {
+void open_row_dialog(ListState& state, ui::RowAction action, std::int32_t position) {
     auto id = list_visible_row_id(state, position);
     if (!id)
         return;
     switch (action) {
-    case 4:
-        hand_to_actions(state, action::OpenEditForm{*id}, "the edit form");
+    case ui::RowAction::Edit:
+        hand_to_actions(state, action::OpenEditForm{*id});
         return;
-    case 5:
-    case 6: {
-        const bool export_file = action == 6;
+    case ui::RowAction::ShareLink:
+    case ui::RowAction::Export: {
+        const bool export_file = action == ui::RowAction::Export;
         const auto* row = list_row_by_id(state, *id);
         if (!row)
             return;
         if (row->server.password_state != db::PasswordState::Stored) {
-            hand_to_actions(state, action::ShareServer{*id, export_file, false},
-                            export_file ? "exporting a server" : "sharing a server");
+            hand_to_actions(state, action::ShareServer{*id, export_file, false});
             return;
         }
         state.pending_dialog = PendingDialog{*id, export_file};
         auto label = server_label(state, *id);
         state.window.post([label = std::move(label), export_file](ListWindow& w) mutable {
-            w.row_dialog(8, std::move(label.name), std::move(label.address_line), export_file);
+            w.row_dialog(ui::ServerPanel::ShareQuestion, std::move(label.name),
+                         std::move(label.address_line), export_file);
         });
         return;
     }
-    case 11: {
+    case ui::RowAction::Remove: {
         state.pending_dialog = PendingDialog{*id, false};
         auto label = server_label(state, *id);
         state.window.post([label = std::move(label)](ListWindow& w) mutable {
-            w.row_dialog(9, std::move(label.name), std::move(label.address_line), false);
+            w.row_dialog(ui::ServerPanel::RemoveQuestion, std::move(label.name),
+                         std::move(label.address_line), false);
         });
         return;
     }
@@ -198,7 +193,7 @@ void add_from_socket_address(ListState& state, const a2s::SocketAddr& from,
     add.name = info.name;
     add.name_source = db::NameSource::Server;
     add.announce = false;
-    hand_to_actions(state, std::move(add), "adding a server");
+    hand_to_actions(state, std::move(add));
 }
 
 bool exceeds_256_chars(const std::optional<std::string>& text) {

@@ -44,8 +44,8 @@ std::optional<std::vector<std::int64_t>> move_server_order(const ListState& stat
 std::string address_line(const db::SavedServer& server);
 ServerLabel server_label(const ListState& state, std::int64_t id);
 
-// Row-menu actions 4 (Edit), 5 (Share link), 6 (Export) and 11 (Remove).
-void open_row_dialog(ListState& state, std::int32_t action, std::int32_t position);
+// The row-menu actions Edit, Share link, Export and Remove.
+void open_row_dialog(ListState& state, ui::RowAction action, std::int32_t position);
 
 // Saves a server found answering at a socket address.
 void add_from_socket_address(ListState& state, const a2s::SocketAddr& from,

@@ -16,10 +16,14 @@ namespace tarnik::db {
 struct ServerMod;
 } // namespace tarnik::db
 
+namespace tarnik::ui {
+struct LaunchStatusView;
+} // namespace tarnik::ui
+
 namespace tarnik::app {
 
 struct LaunchStatus;
-struct LaunchStatusView;
+using ui::LaunchStatusView;
 
 // The search text split at every run of Unicode white space, each word
 // lower-cased by Unicode rules; no words for a blank text.

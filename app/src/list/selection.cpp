@@ -102,8 +102,7 @@ void apply_discover_message(ListState& state, DiscoverToList message) {
                 add.name = std::move(m.server.name);
                 add.name_source = db::NameSource::Discover;
                 add.announce = false;
-                if (!dispatch_action(state, std::move(add), std::chrono::steady_clock::now()))
-                    list_logger()->debug("adding a server isn't built yet");
+                dispatch_action(state, std::move(add));
             } else if constexpr (std::is_same_v<M, discover_msg::LaunchSaved>) {
                 state.selected_server = m.server_id;
                 post_show_servers(state);

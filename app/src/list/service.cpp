@@ -13,8 +13,26 @@ namespace tarnik::app {
 namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
 
+namespace {
+
+// The next demo scene; with no demo channel, waits for the stop (and gives
+// none), so that the service's wait has the same shape either way.
+asio::awaitable<std::optional<DemoScene>>
+next_demo_scene(std::optional<rt::Receiver<DemoScene>>& demo, rt::CancelToken stop) {
+    if (demo) {
+        auto next = demo->receive();
+        co_return co_await std::move(next);
+    }
+    auto stopped = stop.cancelled();
+    co_await std::move(stopped);
+    co_return std::nullopt;
+}
+
+} // namespace
+
 asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> commands,
-                                   rt::CancelToken stop) {
+                                   rt::CancelToken stop,
+                                   std::optional<rt::Receiver<DemoScene>> demo) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     // The first tick is due at once.
     auto due = ListClock::now();
@@ -31,15 +49,25 @@ asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> co
             // through it), so the channel never closes by itself: the
             // service also ends when it is told to stop.
             auto stopped = stop.cancelled();
-            auto got = co_await (std::move(next) || std::move(wait) || std::move(stopped));
+            auto scene = next_demo_scene(demo, stop);
+            auto got = co_await (std::move(next) || std::move(wait) || std::move(stopped) ||
+                                 std::move(scene));
             if (got.index() == 2)
                 co_return;
+            if (got.index() == 3) {
+                auto shown = std::get<3>(std::move(got));
+                if (!shown)
+                    demo.reset(); // the snapshot run has ended
+                else if (list_demo(state, *shown))
+                    list_tick(state, ListClock::now());
+                continue;
+            }
             if (got.index() == 0) {
                 auto command = std::get<0>(std::move(got));
                 if (!command)
                     co_return;
                 const auto now = ListClock::now();
-                if (list_dispatch(state, std::move(*command), now))
+                if (list_dispatch(state, std::move(*command)))
                     list_tick(state, now);
                 continue;
             }
@@ -52,13 +80,15 @@ asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> co
 }
 
 void spawn_list_service(rt::Runtime& runtime, ListStateInit init,
-                        rt::Receiver<ListCommand> commands) {
+                        rt::Receiver<ListCommand> commands,
+                        std::optional<rt::Receiver<DemoScene>> demo) {
     if (!init.task_executor)
         init.task_executor = runtime.executor();
     auto state = make_list_state(std::move(init));
     auto stop = rt::shutdown_token().child();
     rt::spawn_service(runtime, "list_service",
-                      list_service(std::move(state), std::move(commands), std::move(stop)));
+                      list_service(std::move(state), std::move(commands), std::move(stop),
+                                   std::move(demo)));
 }
 
 } // namespace tarnik::app

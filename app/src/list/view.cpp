@@ -328,11 +328,11 @@ std::vector<FoundServerRow> found_server_rows(const std::vector<a2s::QueryPortAn
     out.reserve(answers.size());
     for (const auto& a : answers) {
         FoundServerRow r;
-        r.version_text = version_label(a.info.version, false);
-        r.map_name = map_display_name(a.info.map);
+        r.version = version_label(a.info.version, false);
+        r.map = map_display_name(a.info.map);
         r.name = a.info.name;
-        r.players_text = std::to_string(a.info.players) + "/" + std::to_string(a.info.max_players);
-        r.ports_text =
+        r.players = std::to_string(a.info.players) + "/" + std::to_string(a.info.max_players);
+        r.ports =
             std::to_string(a.info.game_port.value_or(0)) + " \u00B7 " + std::to_string(a.addr.port);
         out.push_back(std::move(r));
     }

@@ -5,6 +5,7 @@
 // row's value applies.
 
 #include "db/src/settings.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <array>
 #include <cstdint>
@@ -14,18 +15,19 @@
 
 namespace tarnik::app {
 
-// Sort keys, in the order of the Servers screen's columns.
-enum SortKey : std::uint8_t {
-    sort_custom = 0,
-    sort_name = 1,
-    sort_players = 2,
-    sort_ping = 3,
-    sort_last_played = 4,
-    sort_hours_played = 5,
-    sort_map = 6,
-    sort_next_reboot = 7,
-};
-inline constexpr std::uint8_t sort_key_count = 8;
+// Sort keys as the window numbers them (ui::SortOrder), stored as one byte.
+inline constexpr std::uint8_t sort_key(ui::SortOrder order) {
+    return static_cast<std::uint8_t>(order);
+}
+inline constexpr std::uint8_t sort_custom = sort_key(ui::SortOrder::Custom);
+inline constexpr std::uint8_t sort_name = sort_key(ui::SortOrder::Name);
+inline constexpr std::uint8_t sort_players = sort_key(ui::SortOrder::Players);
+inline constexpr std::uint8_t sort_ping = sort_key(ui::SortOrder::Ping);
+inline constexpr std::uint8_t sort_last_played = sort_key(ui::SortOrder::LastPlayed);
+inline constexpr std::uint8_t sort_hours_played = sort_key(ui::SortOrder::HoursPlayed);
+inline constexpr std::uint8_t sort_map = sort_key(ui::SortOrder::Map);
+inline constexpr std::uint8_t sort_next_reboot = sort_key(ui::SortOrder::NextReboot);
+inline constexpr std::uint8_t sort_key_count = sort_next_reboot + 1;
 inline constexpr std::uint8_t no_sort_key = 255;
 
 // Click actions on a row.

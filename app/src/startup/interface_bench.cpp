@@ -2,6 +2,7 @@
 
 #include "app/src/file_write.hpp"
 #include "rt/src/log.hpp"
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
 #include <QCoreApplication>
@@ -27,7 +28,8 @@ void bench_step(InterfaceBench& b, InterfaceBench::Clock::time_point now) {
         return;
     if (!b.measuring_since) {
         const bool drawn = b.metrics.first_frame_epoch_ms().has_value();
-        const bool loaded = !main->window()->property("list_loading").toBool();
+        const auto* list = main->global<ui::ListBridge>();
+        const bool loaded = list && !list->loading();
         if (!(drawn && loaded) && now - b.started < b.ready_limit)
             return;
         b.measuring_since = now;

@@ -155,9 +155,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
             w->resize(width, height);
         }
         main->global<ui::WindowTheme>()->set_light(p.opts.light);
-        const QString version = QString::fromUtf8(version_text.data(), version_text.size());
-        w->setProperty("app_version", version);
-        main->global<ui::App>()->setProperty("version", version);
+        main->global<ui::App>()->post_version(
+            QString::fromUtf8(version_text.data(), version_text.size()));
 
         g_flags = decode_flag_images();
         ui::set_flag_image_lookup(&flag_image);
@@ -170,7 +169,10 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
             [metrics]() mutable { metrics.frame_timing_hook(RenderStage::AfterRendering); },
             Qt::DirectConnection);
 
+        // One origin for the list's instants and the interface clock, taken
+        // together: a row's time is never ahead of the clock that ages it.
         const std::int64_t start_time = now_unix_ms();
+        const auto clock_start = Clock::now();
         auto [list_tx, list_rx] = rt::channel<ListCommand>();
         const rt::CancelToken& shutdown = rt::shutdown_token();
 
@@ -187,7 +189,14 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         list_init.window = bridge->list_posts(tarnik::log::get("tarnik_app_list::service"));
         list_init.list_sender = list_tx;
         list_init.time_base = start_time;
-        spawn_list_service(runtime, std::move(list_init), std::move(list_rx));
+        std::optional<rt::Sender<DemoScene>> demo_tx;
+        std::optional<rt::Receiver<DemoScene>> demo_rx;
+        if (p.snapshots) {
+            auto [tx, rx] = rt::channel<DemoScene>();
+            demo_tx = std::move(tx);
+            demo_rx = std::move(rx);
+        }
+        spawn_list_service(runtime, std::move(list_init), std::move(list_rx), std::move(demo_rx));
 
         StartupInputs inputs;
         inputs.runtime = &runtime;
@@ -207,23 +216,32 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                 on_close_requested(*m);
         });
 
-        // Interface timers.
+        // Interface timers. The clock ticks just after each whole second from
+        // its origin, on a precise timer: a coarse one, or one started later
+        // than the origin, would leave the clock a second behind the rows.
         QTimer clock(w);
-        const auto clock_start = Clock::now();
-        QObject::connect(&clock, &QTimer::timeout, w, [weak = std::weak_ptr(main), clock_start] {
+        clock.setTimerType(Qt::PreciseTimer);
+        auto tick = [weak = std::weak_ptr(main), clock_start] {
             auto m = weak.lock();
             if (!m)
                 return;
             const auto secs =
                 std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - clock_start)
                     .count();
-            m->global<ui::ListViewBridge>()->setProperty(
-                "clock", static_cast<int>(std::min<std::int64_t>(secs, 2147483647)));
-        });
-        clock.start(std::chrono::seconds(1));
+            m->global<ui::ListViewBridge>()->post_clock(
+                static_cast<int>(std::min<std::int64_t>(secs, 2147483647)));
+        };
+        QObject::connect(&clock, &QTimer::timeout, w, tick);
+        const auto since_origin = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Clock::now() - clock_start);
+        QTimer::singleShot(std::chrono::milliseconds(1001 - since_origin.count() % 1000),
+                           Qt::PreciseTimer, &clock, [&clock, tick] {
+                               tick();
+                               clock.start(std::chrono::seconds(1));
+                           });
         QTimer::singleShot(0, w, [metrics]() mutable { metrics.mark("event_loop_running"); });
         if (p.snapshots)
-            start_snapshot_timer(main, std::move(*p.snapshots), list_tx);
+            start_snapshot_timer(main, std::move(*p.snapshots), list_tx, std::move(demo_tx));
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);
 

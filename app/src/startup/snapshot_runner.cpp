@@ -2,6 +2,7 @@
 
 #include "rt/src/log.hpp"
 #include "ui/bridge/funding_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/shell/main_window.hpp"
@@ -32,10 +33,17 @@ void send(SnapshotRunner& r, ListCommand command) {
         (void)r.list->send(std::move(command)); // a stopped service is not an error here
 }
 
-void open_menu(QQuickWindow* w, int menu, double x, double y) {
-    w->setProperty("menu_x", x);
-    w->setProperty("menu_y", y);
-    w->setProperty("open_menu", menu);
+void show_scene(SnapshotRunner& r, std::string scene) {
+    if (r.demo)
+        (void)r.demo->send(DemoScene{std::move(scene)});
+}
+
+void open_menu(ui::MainWindow& main, ui::ListMenu menu, double x, double y) {
+    if (auto* list = main.global<ui::ListBridge>()) {
+        list->set_menu_x(x);
+        list->set_menu_y(y);
+        list->set_open_menu(menu);
+    }
 }
 
 void reset(SnapshotRunner& r, ui::MainWindow& main) {
@@ -43,21 +51,23 @@ void reset(SnapshotRunner& r, ui::MainWindow& main) {
     const SnapshotJob& job = r.entries[r.index];
     const bool previous_cards =
         r.index > 0 && r.entries[r.index - 1].detail.find("cards") != std::string::npos;
-    w->setProperty("open_menu", 0);
-    w->setProperty("inspector_drawer_open", false);
-    if (auto* funding = main.global<ui::FundingBridge>())
-        funding->setProperty("funding_notice_shown", false);
-    if (auto* mods = main.global<ui::ModsBridge>()) {
-        mods->setProperty("open_menu", 0);
-        mods->setProperty("open_panel", 0);
+    if (auto* list = main.global<ui::ListBridge>()) {
+        list->set_open_menu(ui::ListMenu::None);
+        list->set_details_open(false);
     }
-    // Closing the server panels: the list service is told, and the panel
-    // goes at once so that the next picture never shows the last one's.
+    if (auto* funding = main.global<ui::FundingBridge>())
+        funding->post_funding_notice_shown(false);
+    if (auto* mods = main.global<ui::ModsBridge>()) {
+        mods->set_open_menu(ui::ModsMenu::None);
+        mods->set_open_panel(ui::ModsPanel::None);
+    }
+    // Closing the server panels: the panel goes at once so that the next
+    // picture never shows the last one's.
     if (auto* panels = main.global<ui::ServerPanelsBridge>())
-        panels->setProperty("open_panel", 0);
+        panels->set_open_panel(ui::ServerPanel::None);
     if (previous_cards)
         send(r, cmd::SetCards{false});
-    main.go_to_page(0);
+    main.go_to_page(static_cast<int>(ui::Page::Servers));
     w->resize(job.width, job.height);
     if (auto* theme = main.global<ui::WindowTheme>())
         theme->set_light(job.light);
@@ -72,39 +82,38 @@ void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& tok
             return;
         }
     } else if (token.size() > 4 && token.rfind("mods:", 0) == 0) {
-        main.go_to_page(2);
+        main.go_to_page(static_cast<int>(ui::Page::Mods));
         if (token.substr(5) == "downloading")
-            send(r, cmd::Demo{"bar-mods"});
+            show_scene(r, "bar-mods");
         return;
     }
     if (token == "mods") {
-        main.go_to_page(2);
+        main.go_to_page(static_cast<int>(ui::Page::Mods));
     } else if (token == "sort") {
-        open_menu(w, 1, width - 340, 128);
+        open_menu(main, ui::ListMenu::Sort, width - 340, 128);
     } else if (token == "filters") {
-        open_menu(w, 2, 380, 128);
+        open_menu(main, ui::ListMenu::Filters, 380, 128);
     } else if (token == "menu") {
-        open_menu(w, 5, 330, 225);
+        open_menu(main, ui::ListMenu::RowMenu, 330, 225);
     } else if (token == "cards") {
         send(r, cmd::SetCards{true});
     } else if (token == "slide") {
-        w->setProperty("inspector_drawer_open", true);
+        if (auto* list = main.global<ui::ListBridge>())
+            list->set_details_open(true);
     } else if (token == "add") {
         if (auto* panels = main.global<ui::ServerPanelsBridge>()) {
-            panels->setProperty("add_address", QStringLiteral("192.0.2.44"));
-            panels->setProperty("open_panel", 1);
+            panels->open_add_entry();
+            panels->set_add_address(QStringLiteral("192.0.2.44"));
         }
     } else if (token == "import") {
-        if (auto* panels = main.global<ui::ServerPanelsBridge>()) {
-            panels->setProperty("import_text", QString());
-            panels->setProperty("open_panel", 6);
-        }
+        if (auto* panels = main.global<ui::ServerPanelsBridge>())
+            panels->open_import_entry();
     } else if (token == "funding") {
         if (auto* funding = main.global<ui::FundingBridge>())
-            funding->setProperty("funding_notice_shown", true);
+            funding->post_funding_notice_shown(true);
     } else {
         // Every other state is one the list service knows how to show.
-        send(r, cmd::Demo{token});
+        show_scene(r, token);
     }
 }
 
@@ -154,7 +163,8 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
     const auto since = [&](SnapshotRunner::Clock::time_point t) { return now - t; };
     switch (r.phase) {
     case SnapshotRunner::Phase::Start: {
-        const bool loading = w->property("list_loading").toBool();
+        auto* list = main->global<ui::ListBridge>();
+        const bool loading = list && list->loading();
         if (since(r.created_at) < r.timings.first_wait)
             return;
         if (loading && since(r.created_at) < r.timings.loading_limit)
@@ -196,12 +206,14 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
 
 QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::vector<SnapshotJob> jobs,
-                             std::optional<rt::Sender<ListCommand>> list, SnapshotTimings timings) {
+                             std::optional<rt::Sender<ListCommand>> list,
+                             std::optional<rt::Sender<DemoScene>> demo, SnapshotTimings timings) {
     auto runner = std::make_shared<SnapshotRunner>();
     runner->entries = std::move(jobs);
     runner->created_at = runner->step_at = SnapshotRunner::Clock::now();
     runner->window = window;
     runner->list = std::move(list);
+    runner->demo = std::move(demo);
     runner->timings = timings;
     auto* timer = new QTimer(window->window());
     timer->setInterval(timings.tick);

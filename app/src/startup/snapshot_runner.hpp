@@ -45,6 +45,8 @@ struct SnapshotRunner {
     std::chrono::milliseconds settle{0};
     std::weak_ptr<ui::MainWindow> window;
     std::optional<rt::Sender<ListCommand>> list;
+    // The list service's demo scenes, which only a snapshot run opens.
+    std::optional<rt::Sender<DemoScene>> demo;
     SnapshotTimings timings;
 };
 
@@ -61,6 +63,7 @@ void snapshot_step(SnapshotRunner& runner, SnapshotRunner::Clock::time_point now
 QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::vector<SnapshotJob> jobs,
                              std::optional<rt::Sender<ListCommand>> list,
+                             std::optional<rt::Sender<DemoScene>> demo,
                              SnapshotTimings timings = {});
 
 } // namespace tarnik::app

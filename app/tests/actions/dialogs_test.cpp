@@ -15,16 +15,16 @@ using namespace std::chrono_literals;
 using DialogsTest = ActionsTest;
 
 TEST_F(DialogsTest, OnlyTheNewestNoticeIsCleared) {
-    request(dialog::ShowNotice{"", 4});
-    request(dialog::ShowNotice{"Ours", 9}); // any other kind is the window's "Exported"
+    request(dialog::ShowNotice{"", OutcomeKind::Copied});
+    request(dialog::ShowNotice{"Ours", OutcomeKind(9)}); // any other kind reads "Exported"
     ASSERT_EQ(window->notices.size(), 2u);
-    EXPECT_EQ(window->notices[1], (std::pair<std::int32_t, std::string>{9, "Ours"}));
+    EXPECT_EQ(window->notices[1], (std::pair<OutcomeKind, std::string>{OutcomeKind(9), "Ours"}));
     const auto newest = state.notice_seq;
     request(dialog::ClearNotice{newest - 1}); // the first one's clear, arriving late
     EXPECT_EQ(window->notices.size(), 2u);
     request(dialog::ClearNotice{newest});
     ASSERT_EQ(window->notices.size(), 3u);
-    EXPECT_EQ(window->notices[2].first, notice::cleared);
+    EXPECT_EQ(window->notices[2].first, OutcomeKind::None);
 }
 
 TEST_F(DialogsTest, TheLaunchsQuestionIsAnsweredOnce) {
@@ -38,7 +38,7 @@ TEST_F(DialogsTest, TheLaunchsQuestionIsAnsweredOnce) {
     ASSERT_EQ(window->prompt_lists.size(), 1u);
     EXPECT_EQ(window->prompt_lists[0], (std::vector<std::string>{"CF", "Trader"}));
     request(dialog::AnswerPrompt{"", 3, false});
-    EXPECT_EQ(window->panels.back(), panel::launch_summary);
+    EXPECT_EQ(window->panels.back(), ServerPanel::LaunchSummary);
     request(dialog::AnswerPrompt{"", 2, false});
     ASSERT_EQ(window->prompt_lists.size(), 2u);
     EXPECT_EQ(window->prompt_lists[1], window->prompt_lists[0]);
@@ -63,7 +63,7 @@ TEST_F(DialogsTest, CancelAnswersAWaitingQuestionWithNoAnswer) {
     auto got = rx.try_receive();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->choice, 2);
-    EXPECT_EQ(window->panels.back(), panel::none);
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
 }
 
 TEST_F(DialogsTest, PromptLinksOutsideTheListOpenNothing) {
@@ -94,25 +94,26 @@ protected:
             return std::uint64_t{3};
         };
     }
-    void fixbugs(FixBugsRequest r) {
-        dispatch(cmd::FixBugs{std::make_shared<FixBugsRequest>(std::move(r))});
+    template <class M>
+    void fixbugs(M m) {
+        request(std::move(m));
     }
 };
 
 TEST_F(FixBugsTest, OpenCountsProfilesAndConfirmClearsWhenDayzIsClosed) {
-    fixbugs({fixbugs::Open{}});
+    fixbugs(fixbugs::Open{});
     pump();
     EXPECT_EQ(window->fixbugs, (std::vector<std::pair<std::int32_t, bool>>{{2, false}}));
-    fixbugs({fixbugs::Confirm{}});
+    fixbugs(fixbugs::Confirm{});
     pump();
     EXPECT_EQ(clears, 1);
-    EXPECT_EQ(window->panels.back(), panel::none);
-    EXPECT_EQ(window->notices.back().first, notice::caches_cleared);
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
+    EXPECT_EQ(window->notices.back().first, OutcomeKind::CachesCleared);
 }
 
 TEST_F(FixBugsTest, ConfirmWhileDayzRunsClearsNothingAndAsksAgain) {
     running = true;
-    fixbugs({fixbugs::Confirm{}});
+    fixbugs(fixbugs::Confirm{});
     pump(); // Open again
     pump(); // Found
     EXPECT_EQ(clears, 0);

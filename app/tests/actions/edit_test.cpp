@@ -70,7 +70,7 @@ TEST_F(EditTest, TheFormShowsTheServerAsStored) {
     EXPECT_EQ(f.player_names, (std::vector<std::string>{"", "Survivor", "Stranger"}));
     EXPECT_EQ(f.name_index, 2);
     EXPECT_EQ(f.wipe_days_left, -1);
-    EXPECT_EQ(window->panels.back(), panel::edit_form);
+    EXPECT_EQ(window->panels.back(), ServerPanel::Edit);
 }
 
 TEST_F(EditTest, SaveStoresTheFormAndClosesIt) {
@@ -100,7 +100,7 @@ TEST_F(EditTest, SaveStoresTheFormAndClosesIt) {
     EXPECT_EQ(stored_now->group_id, (*groups)[0].id);
     EXPECT_EQ(state.rows.front().server.game_port, 2402);
     EXPECT_EQ(state.rows.front().group_name, "Friends");
-    EXPECT_EQ(window->panels.back(), panel::none);
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
     auto override_now =
         db::test::run(db::load_server_name_override(db, state.active_account->id, server.id));
     ASSERT_TRUE(override_now.ok());
@@ -115,7 +115,7 @@ TEST_F(EditTest, AnotherServersAddressIsRefusedWithCodeOne) {
     save(std::move(s));
     EXPECT_EQ(window->save_errors, std::vector<std::int32_t>{1});
     EXPECT_EQ(stored(server.id)->address, "198.51.100.7");
-    EXPECT_NE(window->panels.back(), panel::none) << "the form stays open";
+    EXPECT_NE(window->panels.back(), ServerPanel::None) << "the form stays open";
 }
 
 TEST_F(EditTest, AskEveryTimeAndItsUndoing) {

@@ -21,14 +21,14 @@ using ShareTest = ActionsTest;
 TEST_F(ShareTest, ShareLinkWithoutAStoredPasswordCopiesAtOnce) {
     auto s = saved("198.51.100.7", 2302, 2303, "My Server");
     show_all();
-    open_row_dialog(state, 5, 0);
+    open_row_dialog(state, ui::RowAction::ShareLink, 0);
     pump();
     EXPECT_TRUE(window->row_dialogs.empty()) << "no question without a stored password";
     EXPECT_EQ(window->clipboard,
               std::vector<std::string>{
                   "tnk://server?ip=198.51.100.7&gamePort=2302&queryPort=2303&version=Retail"});
     ASSERT_EQ(window->notices.size(), 1u);
-    EXPECT_EQ(window->notices[0].first, notice::copied);
+    EXPECT_EQ(window->notices[0].first, OutcomeKind::Copied);
     (void)s;
 }
 
@@ -54,7 +54,7 @@ TEST_F(ShareTest, ExportWritesTheFileAtTheChosenPlace) {
     EXPECT_NE(file_text(target).find("\"websiteUrl\": null"), std::string::npos);
     ASSERT_EQ(window->notices.size(), 1u);
     EXPECT_EQ(window->notices[0],
-              (std::pair<std::int32_t, std::string>{notice::exported, "My Server"}));
+              (std::pair<OutcomeKind, std::string>{OutcomeKind::Exported, "My Server"}));
 
     // A cancelled save dialog writes nothing and says nothing.
     std::filesystem::remove(target);
@@ -73,7 +73,7 @@ TEST_F(ShareTest, AStoredPasswordThatIsGoneIsSharedWithoutIt) {
     pump();
     ASSERT_EQ(window->clipboard.size(), 1u);
     EXPECT_EQ(window->clipboard[0].find("password"), std::string::npos);
-    EXPECT_EQ(window->notices.back().first, notice::copied_without_password);
+    EXPECT_EQ(window->notices.back().first, OutcomeKind::CopiedWithoutPassword);
 }
 
 class RemoveTest : public ActionsTest {
@@ -120,10 +120,10 @@ TEST_F(RemoveTest, HiddenSelectedServerFallsBackToTheFirstAndOthersKeepTheirSele
 }
 
 TEST_F(RemoveTest, ConfirmingTwiceRemovesOnceAndAskingFirstRemovesNothing) {
-    open_row_dialog(state, 11, 0);
+    open_row_dialog(state, ui::RowAction::Remove, 0);
     flush();
     ASSERT_EQ(window->row_dialogs.size(), 1u);
-    EXPECT_EQ(window->row_dialogs[0].first, panel::remove_confirmation);
+    EXPECT_EQ(window->row_dialogs[0].first, ServerPanel::RemoveQuestion);
     EXPECT_EQ(all_stored().size(), 3u) << "asking removes nothing";
     request(dialog::ConfirmRemove{});
     request(dialog::ConfirmRemove{});

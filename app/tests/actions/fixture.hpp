@@ -8,6 +8,7 @@
 #include "app/src/list/actions_dispatch.hpp"
 #include "app/src/list/actions_posts.hpp"
 #include "app/src/list/dialogs.hpp"
+#include "app/src/list/loadorder.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/window_posts.hpp"
 #include "db/src/servers.hpp"
@@ -29,11 +30,11 @@ namespace tarnik::app::test {
 
 // Every post the window receives, in order.
 struct RecordingWindow final : ListWindow, ActionsWindow {
-    std::vector<std::int32_t> panels;
-    std::vector<std::pair<std::int32_t, std::string>> notices;
+    std::vector<ServerPanel> panels;
+    std::vector<std::pair<OutcomeKind, std::string>> notices;
     std::vector<std::pair<std::int32_t, std::string>> toasts;
     std::vector<std::string> clipboard;
-    std::vector<std::int32_t> pages;
+    std::vector<ui::Page> pages;
     struct AlreadySaved {
         std::string name, address_line;
         std::int32_t port;
@@ -41,7 +42,7 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     std::vector<AlreadySaved> already;
     std::vector<std::string> looked_up;
     std::vector<std::vector<FoundServerRow>> previews;
-    std::vector<std::pair<std::int32_t, std::string>> join_states;
+    std::vector<std::pair<ui::JoinState, std::string>> join_states;
     std::vector<std::vector<FoundServerRow>> join_previews;
     std::vector<std::string> join_resets;
     std::vector<EditFormView> forms;
@@ -50,7 +51,7 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     std::vector<std::pair<std::int32_t, bool>> fixbugs;
     std::vector<LoadOrderView> load_orders;
     std::vector<std::vector<std::string>> prompt_lists;
-    std::vector<std::pair<std::int32_t, std::string>> row_dialogs;
+    std::vector<std::pair<ServerPanel, std::string>> row_dialogs;
 
     void show_toast(std::int32_t kind, std::string text) override {
         toasts.emplace_back(kind, std::move(text));
@@ -64,49 +65,49 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     void groups(std::vector<GroupEntry>) override {}
     void saved_server_count(std::int32_t) override {}
     void account_initial(std::string) override {}
-    void go_to_page(std::int32_t page) override { pages.push_back(page); }
+    void go_to_page(ui::Page page) override { pages.push_back(page); }
     void bring_up_servers() override {}
     void next_refresh(std::int32_t) override {}
     void selected_listing_flags(bool, bool, bool) override {}
     void copy_to_clipboard(std::string text) override { clipboard.push_back(std::move(text)); }
-    void list_notice(std::int32_t kind, std::string text) override {
+    void list_notice(OutcomeKind kind, std::string text) override {
         notices.emplace_back(kind, std::move(text));
     }
-    void row_dialog(std::int32_t panel, std::string, std::string address, bool) override {
+    void row_dialog(ServerPanel panel, std::string, std::string address, bool) override {
         row_dialogs.emplace_back(panel, std::move(address));
     }
 
-    void open_panel(std::int32_t panel) override { panels.push_back(panel); }
-    void open_import() override { panels.push_back(1); }
+    void open_panel(ServerPanel panel) override { panels.push_back(panel); }
+    void open_import() override { panels.push_back(ServerPanel::ImportEntry); }
     void already_saved(std::string name, std::string line, std::int32_t port) override {
         already.push_back({std::move(name), std::move(line), port});
-        panels.push_back(5);
+        panels.push_back(ServerPanel::AddAlreadySaved);
     }
     void looking_up(std::string address) override {
         looked_up.push_back(std::move(address));
-        panels.push_back(2);
+        panels.push_back(ServerPanel::AddLookingUp);
     }
     void import_preview(std::vector<FoundServerRow> rows) override {
         previews.push_back(std::move(rows));
-        panels.push_back(3);
+        panels.push_back(ServerPanel::AddPick);
     }
-    void join_state(std::int32_t state, std::string address) override {
+    void join_state(ui::JoinState state, std::string address) override {
         join_states.emplace_back(state, std::move(address));
     }
-    void join_preview(std::vector<FoundServerRow> rows, std::int32_t, std::int32_t state) override {
+    void join_preview(std::vector<FoundServerRow> rows, std::int32_t) override {
         join_previews.push_back(std::move(rows));
-        join_states.emplace_back(state, std::string());
+        join_states.emplace_back(ui::JoinState::Pick, std::string());
     }
     void join_reset(std::string name) override { join_resets.push_back(std::move(name)); }
     void edit_form(EditFormView form) override {
         forms.push_back(std::move(form));
-        panels.push_back(10);
+        panels.push_back(ServerPanel::Edit);
     }
     void edit_save_error(std::int32_t code) override { save_errors.push_back(code); }
     void profile_folder(std::string folder) override { folders.push_back(std::move(folder)); }
     void prompt_mods(std::vector<std::string> mods, bool) override {
         prompt_lists.push_back(std::move(mods));
-        panels.push_back(12);
+        panels.push_back(ServerPanel::SkipMods);
     }
     void fixbugs_dialog(std::int32_t count, bool running) override {
         fixbugs.emplace_back(count, running);
@@ -171,13 +172,18 @@ protected:
     // Runs the posts queued so far on this thread, as the interface would.
     void flush() { queue->run_pending(); }
 
-    // Carries one command to the actions the way the list's dispatch does.
+    // Carries a dialog's or the load order's command to the actions the way
+    // the list's dispatch does; keeps every other command.
     bool dispatch(ListCommand command) {
-        auto answer = dispatch_action(state, &command, std::chrono::steady_clock::now());
-        if (!answer)
+        bool publish = false;
+        if (auto* d = std::get_if<cmd::Dialog>(&command))
+            publish = d->request && dialog_dispatch(state, *d->request);
+        else if (auto* o = command_as<cmd::OpenLoadOrder>(command))
+            open_load_order(state, o->row);
+        else
             others.push_back(std::move(command));
         flush();
-        return answer.value_or(false);
+        return publish;
     }
 
     template <class R>

@@ -35,9 +35,9 @@ TEST_F(ImportTest, ALinkAddsTheServerSelectsAndAnnouncesIt) {
     EXPECT_EQ(servers[0].name, "");
     ASSERT_EQ(state.rows.size(), 1u);
     EXPECT_EQ(state.selected_server, servers[0].id);
-    EXPECT_EQ(window->panels.back(), panel::none);
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
     ASSERT_EQ(window->notices.size(), 1u);
-    EXPECT_EQ(window->notices[0], (std::pair<std::int32_t, std::string>{notice::imported, ""}));
+    EXPECT_EQ(window->notices[0], (std::pair<OutcomeKind, std::string>{OutcomeKind::Imported, ""}));
 }
 
 TEST_F(ImportTest, ASharedLinkRoundTripsThroughShareAndImport) {
@@ -88,7 +88,7 @@ TEST_F(ImportTest, AnAlreadySavedServerIsShownNotAddedAndItsQueryPortFollows) {
     state.selected_server.reset();
     EXPECT_TRUE(request(dialog::ShowSavedServer{}));
     EXPECT_EQ(state.selected_server, existing.id);
-    EXPECT_EQ(window->panels.back(), panel::none);
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
 }
 
 TEST_F(ImportTest, AFileBringsItsScheduleAndBranchAndPassword) {
@@ -129,7 +129,7 @@ TEST_F(ImportTest, RefusedTextsChangeNothingAndLogOnlyTheReason) {
     for (const auto& [text, why] : cases) {
         window->panels.clear();
         request(dialog::ImportText{text});
-        EXPECT_EQ(window->panels, std::vector<std::int32_t>{panel::import_failed}) << text;
+        EXPECT_EQ(window->panels, std::vector<ServerPanel>{ServerPanel::ImportFailed}) << text;
         EXPECT_EQ(log.count("an import wasn't a server link or file why=" + why), 1u) << text;
     }
     EXPECT_FALSE(next_command(std::chrono::milliseconds(50)));
@@ -139,14 +139,14 @@ TEST_F(ImportTest, RefusedTextsChangeNothingAndLogOnlyTheReason) {
 
 TEST_F(ImportTest, OtherKindsOfShareGoWhereTheyBelong) {
     request(dialog::ImportText{R"({"token":"abc"})"});
-    EXPECT_EQ(window->panels.back(), panel::none);
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
     ASSERT_EQ(window->toasts.size(), 1u);
     EXPECT_EQ(window->toasts[0].first, 20);
-    EXPECT_EQ(window->pages, std::vector<std::int32_t>{9});
+    EXPECT_EQ(window->pages, std::vector<ui::Page>{ui::Page::About});
 
     window->pages.clear();
     request(dialog::ImportText{R"({"name":"profile"})"});
-    EXPECT_EQ(window->pages, std::vector<std::int32_t>{5});
+    EXPECT_EQ(window->pages, std::vector<ui::Page>{ui::Page::Offline});
     EXPECT_TRUE(all_stored().empty());
 }
 

@@ -105,14 +105,15 @@ protected:
         return server(game_port, std::move(name), delay);
     }
 
-    bool join(JoinRequest r) {
-        return dispatch(cmd::Join{std::make_shared<JoinRequest>(std::move(r))});
+    template <class M>
+    bool join(M m) {
+        return request(std::move(m));
     }
 
     // The commands that came back and aren't the actions' own.
     std::optional<std::int64_t> launched() {
         for (auto& c : others)
-            if (auto* l = std::get_if<cmd::LaunchServer>(&c))
+            if (auto* l = command_as<cmd::LaunchServer>(c))
                 return l->server_id;
         return std::nullopt;
     }
@@ -121,9 +122,9 @@ protected:
 TEST_F(ByAddressTest, JoinWithSaveAddsTheServerAndLaunchesIt) {
     listed(2302, "Saved Too");
     list_them();
-    join({join::Start{" 127.0.0.1:2302 ", true, std::string("pw")}});
+    join(join::Start{" 127.0.0.1:2302 ", true, std::string("pw")});
     EXPECT_EQ(window->join_states.front(),
-              (std::pair<std::int32_t, std::string>{2, "127.0.0.1:2302"}));
+              (std::pair<ui::JoinState, std::string>{ui::JoinState::LookingUp, "127.0.0.1:2302"}));
     pump(); // the lookup's outcome
     EXPECT_EQ(window->join_resets, std::vector<std::string>{""});
     pump(); // ServerAdded
@@ -145,7 +146,7 @@ TEST_F(ByAddressTest, JoinWithoutSavingLaunchesTheOneTimeRecordAndStoresNothing)
     state.actions.start_one_time_launch = [&](ListState&, OneTimeLaunch l) {
         launches.push_back(std::move(l));
     };
-    join({join::Start{"127.0.0.1:2302", false, std::string()}});
+    join(join::Start{"127.0.0.1:2302", false, std::string()});
     pump();
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].server.id, 0);
@@ -163,14 +164,14 @@ TEST_F(ByAddressTest, SeveralAnswersAreOfferedAndOnePicked) {
     state.actions.start_one_time_launch = [&](ListState&, OneTimeLaunch l) {
         launches.push_back(std::move(l));
     };
-    join({join::Start{"127.0.0.1", false, std::nullopt}});
+    join(join::Start{"127.0.0.1", false, std::nullopt});
     pump();
     ASSERT_EQ(window->join_previews.size(), 1u);
     EXPECT_EQ(window->join_previews[0].size(), 2u);
-    join({join::Pick{-1}});
-    join({join::Pick{2}});
+    join(join::Pick{-1});
+    join(join::Pick{2});
     EXPECT_TRUE(launches.empty());
-    join({join::Pick{1}});
+    join(join::Pick{1});
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].server.name, "Second");
 }
@@ -183,16 +184,16 @@ TEST_F(ByAddressTest, ANewerJoinCancelsTheOlderAndCancelDropsTheLateResult) {
     state.actions.start_one_time_launch = [&](ListState&, OneTimeLaunch l) {
         launches.push_back(std::move(l));
     };
-    join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
-    join({join::Start{"127.0.0.1:2402", false, std::nullopt}});
+    join(join::Start{"127.0.0.1:2302", false, std::nullopt});
+    join(join::Start{"127.0.0.1:2402", false, std::nullopt});
     pump();
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].server.name, "Quick");
     EXPECT_FALSE(next_command(200ms)) << "the first lookup ended without a report";
 
-    join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
-    join({join::Cancel{}});
-    EXPECT_EQ(window->join_states.back().first, 0);
+    join(join::Start{"127.0.0.1:2302", false, std::nullopt});
+    join(join::Cancel{});
+    EXPECT_EQ(window->join_states.back().first, ui::JoinState::Closed);
     EXPECT_FALSE(next_command(2500ms)) << "a cancelled lookup reports nothing";
     EXPECT_EQ(launches.size(), 1u);
 }
@@ -223,7 +224,7 @@ TEST_F(ByAddressTest, NothingAnsweringShowsTheEmptyViewAndOutOfRangePicksDoNothi
     list_them(); // Steam lists nothing
     request(dialog::LookUpAddress{"127.0.0.1:2302"});
     pump();
-    EXPECT_EQ(window->panels.back(), panel::nothing_found);
+    EXPECT_EQ(window->panels.back(), ServerPanel::AddNothingFound);
     request(dialog::PickFoundServer{0});
     EXPECT_FALSE(next_command(50ms));
     // An address that doesn't read starts nothing.
@@ -238,7 +239,7 @@ TEST_F(ByAddressTest, CancelDialogStopsTheAddLookup) {
     request(dialog::LookUpAddress{"127.0.0.1:2302"});
     request(dialog::CancelDialog{});
     EXPECT_FALSE(state.actions.add_lookup_token);
-    EXPECT_EQ(window->panels.back(), panel::none);
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
     EXPECT_FALSE(next_command(2500ms));
     EXPECT_TRUE(all_stored().empty());
 }

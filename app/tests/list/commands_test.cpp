@@ -26,36 +26,36 @@ TEST_F(ListTest, ViewCommandsChangeTheViewAsTheScreenAsks) {
     const ViewCase cases[] = {
         {"same key flips the direction",
          [](ListView& v) { v.sort = sort_name; },
-         {[] { return cmd::SortByColumn{1}; }},
+         {[] { return cmd::SortByColumn{ui::SortOrder(1)}; }},
          [](ListView& v) { v.descending = true; }},
         {"a new key takes its own direction",
          [](ListView& v) {
              v.sort = sort_name;
              v.descending = true;
          },
-         {[] { return cmd::SortByColumn{3}; }},
+         {[] { return cmd::SortByColumn{ui::SortOrder(3)}; }},
          [](ListView& v) {
              v.sort = sort_ping;
              v.descending = false;
          }},
         {"players sort starts descending",
          [](ListView& v) { v.sort = sort_name; },
-         {[] { return cmd::SortByColumn{2}; }},
+         {[] { return cmd::SortByColumn{ui::SortOrder(2)}; }},
          [](ListView& v) {
              v.sort = sort_players;
              v.descending = true;
          }},
         {"columns 8 and -1 change nothing",
          [](ListView&) {},
-         {[] { return cmd::SortByColumn{8}; }, [] { return cmd::SortByColumn{-1}; }},
+         {[] { return cmd::SortByColumn{ui::SortOrder(8)}; }, [] { return cmd::SortByColumn{ui::SortOrder(-1)}; }},
          [](ListView&) {}},
         {"chip 3 twice leaves zones as it was",
          [](ListView& v) { v.chips[2] = true; },
-         {[] { return cmd::ToggleChip{3}; }, [] { return cmd::ToggleChip{3}; }},
+         {[] { return cmd::ToggleChip{ui::TypeChoice(3)}; }, [] { return cmd::ToggleChip{ui::TypeChoice(3)}; }},
          [](ListView&) {}},
         {"chip 0 turns every chip off",
          [](ListView& v) { v.chips = {true, true, false, true, false, true}; },
-         {[] { return cmd::ToggleChip{0}; }},
+         {[] { return cmd::ToggleChip{ui::TypeChoice(0)}; }},
          [](ListView& v) { v.chips.fill(false); }},
         {"max ping 0 turns the limit off",
          [](ListView& v) {
@@ -84,7 +84,7 @@ TEST_F(ListTest, ViewCommandsChangeTheViewAsTheScreenAsks) {
          [](ListView& v) { v.map_filter.reset(); }},
         {"perspective 7 means any",
          [](ListView& v) { v.perspective = 1; },
-         {[] { return cmd::SetPerspective{7}; }},
+         {[] { return cmd::SetPerspective{ui::Perspective(7)}; }},
          [](ListView& v) { v.perspective = 0; }},
         {"clear filters keeps sort, direction and cards",
          [](ListView& v) {
@@ -132,7 +132,7 @@ TEST_F(ListTest, ViewCommandsChangeTheViewAsTheScreenAsks) {
 TEST_F(ListTest, ViewChangesAreStoredForTheAccountButNotTheSearchText) {
     save_server("Alpha", "192.0.2.1", 2302);
     start();
-    ASSERT_TRUE(dispatch(cmd::SortByColumn{6}));
+    ASSERT_TRUE(dispatch(cmd::SortByColumn{ui::SortOrder(6)}));
     ASSERT_TRUE(dispatch(cmd::SetSearch{"only the search"}));
 
     // The view is stored by a background task; wait a bounded time for it.
@@ -201,7 +201,7 @@ TEST_F(SelectionTest, LaunchIsRefusedWhileAModFixWaitsAndDiscoverIsToldAllTheSam
     dispatch(cmd::LaunchServer{c});
     run_posts();
     ASSERT_EQ(window->notices.size(), 1u);
-    EXPECT_EQ(window->notices[0].first, 7);
+    EXPECT_EQ(window->notices[0].first, ui::OutcomeKind::LaunchBusy);
     EXPECT_EQ(window->notices[0].second, "");
     EXPECT_TRUE(
         log.has("info tarnik::list: a launch is under way; Launch waits for it (LAUNCH-005)"));
@@ -242,13 +242,13 @@ TEST_F(SelectionTest, ServerChangedResetsTheQueryStateOnlyWhenTheAddressMoves) {
 
 TEST_F(SelectionTest, RowMenuActions) {
     LogCapture log;
-    dispatch(cmd::RowMenuAction{3, 1});  // copy address
-    dispatch(cmd::RowMenuAction{3, 9});  // a row without a server
-    dispatch(cmd::RowMenuAction{11, 2}); // remove asks first
-    dispatch(cmd::RowMenuAction{12, 0});
+    dispatch(cmd::RowMenuAction{ui::RowAction(3), 1});  // copy address
+    dispatch(cmd::RowMenuAction{ui::RowAction(3), 9});  // a row without a server
+    dispatch(cmd::RowMenuAction{ui::RowAction(11), 2}); // remove asks first
+    dispatch(cmd::RowMenuAction{ui::RowAction(12), 0});
     run_posts();
     EXPECT_EQ(window->clipboard, (std::vector<std::string>{"192.0.2.2:2302"}));
-    EXPECT_EQ(window->dialogs, (std::vector<std::int32_t>{9}));
+    EXPECT_EQ(window->dialogs, (std::vector<ui::ServerPanel>{ui::ServerPanel::RemoveQuestion}));
     ASSERT_TRUE(state.pending_dialog);
     EXPECT_EQ(state.pending_dialog->server_id, c);
     EXPECT_TRUE(log.has("an action that isn't in this build action=12"));

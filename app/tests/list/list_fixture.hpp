@@ -27,14 +27,14 @@ namespace tarnik::app::test {
 
 struct RecordingWindow final : ListWindow {
     std::vector<ListPublish> publishes;
-    std::vector<std::pair<std::int32_t, std::string>> notices;
+    std::vector<std::pair<ui::OutcomeKind, std::string>> notices;
     std::vector<std::string> startup_errors;
     std::vector<std::vector<GroupEntry>> group_models;
-    std::vector<std::int32_t> pages;
+    std::vector<ui::Page> pages;
     std::vector<std::string> clipboard;
     std::vector<std::tuple<bool, bool, bool>> listing_flags;
     std::vector<std::pair<std::vector<std::string>, std::int32_t>> details;
-    std::vector<std::int32_t> dialogs;
+    std::vector<ui::ServerPanel> dialogs;
     std::vector<std::int32_t> next_refreshes;
     std::vector<std::int32_t> counts;
     std::vector<std::string> initials;
@@ -55,17 +55,17 @@ struct RecordingWindow final : ListWindow {
     void groups(std::vector<GroupEntry> g) override { group_models.push_back(std::move(g)); }
     void saved_server_count(std::int32_t n) override { counts.push_back(n); }
     void account_initial(std::string c) override { initials.push_back(std::move(c)); }
-    void go_to_page(std::int32_t page) override { pages.push_back(page); }
+    void go_to_page(ui::Page page) override { pages.push_back(page); }
     void bring_up_servers() override { ++bring_ups; }
     void next_refresh(std::int32_t s) override { next_refreshes.push_back(s); }
     void selected_listing_flags(bool a, bool b, bool c) override {
         listing_flags.emplace_back(a, b, c);
     }
     void copy_to_clipboard(std::string text) override { clipboard.push_back(std::move(text)); }
-    void list_notice(std::int32_t kind, std::string text) override {
+    void list_notice(ui::OutcomeKind kind, std::string text) override {
         notices.emplace_back(kind, std::move(text));
     }
-    void row_dialog(std::int32_t panel, std::string, std::string, bool) override {
+    void row_dialog(ui::ServerPanel panel, std::string, std::string, bool) override {
         dialogs.push_back(panel);
     }
 };
@@ -134,7 +134,7 @@ protected:
         return results;
     }
 
-    bool dispatch(ListCommand c) { return list_dispatch(state, std::move(c), ListClock::now()); }
+    bool dispatch(ListCommand c) { return list_dispatch(state, std::move(c)); }
 
     void start() {
         auto results = std::make_shared<StartupResults>(results_from_store());
@@ -176,7 +176,7 @@ protected:
     template <class C>
     bool apply_until() {
         while (auto c = next_command()) {
-            const bool match = std::holds_alternative<C>(*c);
+            const bool match = command_as<C>(*c) != nullptr;
             dispatch(std::move(*c));
             if (match)
                 return true;

@@ -28,7 +28,7 @@ a2s::RefreshFeed answered(std::int64_t id, std::string map, std::uint64_t player
 
 TEST_F(ListTest, NothingIsPublishedBeforeTheStartUpResults) {
     save_server("Alpha", "192.0.2.1", 2302);
-    EXPECT_TRUE(dispatch(cmd::SortByColumn{2}));
+    EXPECT_TRUE(dispatch(cmd::SortByColumn{ui::SortOrder(2)}));
     tick();
     tick();
     EXPECT_TRUE(dispatch(cmd::SelectRow{0}));
@@ -70,7 +70,7 @@ TEST_F(ListTest, OnlyChangesArePublished) {
     EXPECT_EQ(last().rows[1].players, 30);
 
     // A command that asks for it publishes at once.
-    ASSERT_TRUE(dispatch(cmd::SortByColumn{2}));
+    ASSERT_TRUE(dispatch(cmd::SortByColumn{ui::SortOrder(2)}));
     tick();
     EXPECT_EQ(shown_names(), (std::vector<std::string>{"Bravo", "Alpha"}));
 }
@@ -120,7 +120,7 @@ TEST_F(ListTest, AClosedWindowCostsOnlyADebugLine) {
     save_server("Alpha", "192.0.2.1", 2302);
     queue->close();
     start();
-    dispatch(cmd::SortByColumn{2});
+    dispatch(cmd::SortByColumn{ui::SortOrder(2)});
     tick();
     EXPECT_TRUE(state.started);
     EXPECT_EQ(state.visible.size(), 1u);

@@ -33,7 +33,7 @@ TEST_F(ListTest, CustomOrderMovesAreStoredAndSurviveARestart) {
     state.selected_server = c;
     EXPECT_FALSE(dispatch(cmd::MoveSelectedServer{true}));
 
-    ASSERT_TRUE(dispatch(cmd::SortByColumn{0}));
+    ASSERT_TRUE(dispatch(cmd::SortByColumn{ui::SortOrder(0)}));
     tick();
     EXPECT_TRUE(dispatch(cmd::MoveSelectedServer{true}));
     tick();
@@ -59,7 +59,7 @@ TEST_F(ListTest, AFailedSaveIsLoggedWithItsCause) {
     save_server("Alpha", "192.0.2.1", 2302);
     save_server("Bravo", "192.0.2.2", 2302);
     start();
-    dispatch(cmd::SortByColumn{0});
+    dispatch(cmd::SortByColumn{ui::SortOrder(0)});
     tick();
     db::test::run(db::stop_database_service(db));
     db = {};

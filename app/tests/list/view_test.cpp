@@ -386,7 +386,7 @@ TEST(FoundServerRows, OneRowPerAnswerInOrder) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (FoundServerRow{"1.28", "Livonia", "Coast", "5/60", "0 \u00B7 27016", 0}));
     EXPECT_EQ(rows[1].name, "Trader");
-    EXPECT_EQ(rows[1].ports_text, "2302 \u00B7 27016");
+    EXPECT_EQ(rows[1].ports, "2302 \u00B7 27016");
 }
 
 TEST(GroupsModel, KeepsOrderAndMarksWideIds) {

@@ -157,8 +157,8 @@ TEST(StartupTask, ReadsTheStoreIntoOneRecord) {
     test::TempDir dir;
     const db::DataPaths paths{dir / "data", dir / "data", dir / "data", dir / "data/takeover"};
     auto empty = run_startup(paths);
-    ASSERT_TRUE(empty && std::holds_alternative<cmd::StartupReady>(*empty));
-    const auto& first = *std::get<cmd::StartupReady>(*empty).results;
+    ASSERT_TRUE(empty && command_as<cmd::StartupReady>(*empty));
+    const auto& first = *command_as<cmd::StartupReady>(*empty)->results;
     EXPECT_TRUE(first.rows.empty());
     EXPECT_TRUE(first.groups.empty());
     EXPECT_FALSE(first.active_account);
@@ -167,8 +167,8 @@ TEST(StartupTask, ReadsTheStoreIntoOneRecord) {
     EXPECT_EQ(first.profiles_folders.folder, dir / "data/Profiles");
 
     auto seeded = run_startup(paths, 7);
-    ASSERT_TRUE(seeded && std::holds_alternative<cmd::StartupReady>(*seeded));
-    const auto& second = *std::get<cmd::StartupReady>(*seeded).results;
+    ASSERT_TRUE(seeded && command_as<cmd::StartupReady>(*seeded));
+    const auto& second = *command_as<cmd::StartupReady>(*seeded)->results;
     ASSERT_EQ(second.rows.size(), 7u);
     EXPECT_EQ(second.rows[0].mod_list_text, "");
     EXPECT_EQ(second.rows[3].mod_list_text,
@@ -183,10 +183,10 @@ TEST(StartupTask, FailuresGoToTheWindow) {
     const db::DataPaths paths{dir / "file/data", dir / "file/data", dir / "file/data",
                               dir / "file/data/takeover"};
     auto failed = run_startup(paths);
-    ASSERT_TRUE(failed && std::holds_alternative<cmd::StartupFailed>(*failed));
-    EXPECT_NE(std::get<cmd::StartupFailed>(*failed).text.find("creating the data folder"),
+    ASSERT_TRUE(failed && command_as<cmd::StartupFailed>(*failed));
+    EXPECT_NE(command_as<cmd::StartupFailed>(*failed)->text.find("creating the data folder"),
               std::string::npos)
-        << std::get<cmd::StartupFailed>(*failed).text;
+        << command_as<cmd::StartupFailed>(*failed)->text;
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "app/src/startup/window_close.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/test_support.hpp"
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/shell/main_window.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/theme/window_theme.hpp"
 
 #include <QCoreApplication>
@@ -48,8 +50,8 @@ bool loop_quits(int limit_ms) {
 }
 
 template <class T>
-bool holds(const std::optional<ListCommand>& c) {
-    return c && std::holds_alternative<T>(*c);
+const T* as(std::optional<ListCommand>& c) {
+    return c ? command_as<T>(*c) : nullptr;
 }
 
 TEST(WindowClose, QuitsWithoutATrayAndHidesWithOne) {
@@ -85,11 +87,13 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
     auto main = open_window();
     ASSERT_TRUE(main);
     auto [tx, rx] = rt::channel<ListCommand>();
-    main->window()->setProperty("list_loading", false);
+    auto [demo_tx, demo_rx] = rt::channel<DemoScene>();
+    main->global<ui::ListBridge>()->post_loading(false);
 
     SnapshotRunner r;
     r.window = main;
     r.list = tx;
+    r.demo = demo_tx;
     r.timings = SnapshotTimings{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                 std::chrono::milliseconds(0), std::chrono::milliseconds(0), false};
     std::filesystem::create_directories(dir / "taken");
@@ -109,8 +113,12 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
     EXPECT_TRUE(main->global<ui::WindowTheme>()->light());
     EXPECT_EQ(main->window()->width(), 1000);
     step(); // tokens
-    EXPECT_EQ(main->window()->property("page").toInt(), 3);
-    EXPECT_TRUE(holds<cmd::SetCards>(rx.try_receive()));
+    auto* shell = main->global<ui::Shell>();
+    auto* list = main->global<ui::ListBridge>();
+    EXPECT_EQ(shell->page(), ui::Page::Settings);
+    auto cards_on = rx.try_receive();
+    ASSERT_TRUE(as<cmd::SetCards>(cards_on));
+    EXPECT_TRUE(as<cmd::SetCards>(cards_on)->on);
     step(); // picture
     QImage one(QString::fromStdString((dir / "deep/er/one.png").string()));
     ASSERT_FALSE(one.isNull());
@@ -118,23 +126,25 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
 
     step(); // reset of entry 2: the cards of entry 1 are turned off
     auto cards_off = rx.try_receive();
-    ASSERT_TRUE(holds<cmd::SetCards>(cards_off));
-    EXPECT_FALSE(std::get<cmd::SetCards>(*cards_off).on);
-    EXPECT_EQ(main->window()->property("page").toInt(), 0);
+    ASSERT_TRUE(as<cmd::SetCards>(cards_off));
+    EXPECT_FALSE(as<cmd::SetCards>(cards_off)->on);
+    EXPECT_EQ(shell->page(), ui::Page::Servers);
     step();
-    EXPECT_EQ(main->window()->property("open_menu").toInt(), 1);
+    EXPECT_EQ(list->open_menu(), ui::ListMenu::Sort);
     step();
     EXPECT_TRUE(log.has("the snapshot couldn't be written: "));
 
     step(); // reset 3: the sort menu is closed
-    EXPECT_EQ(main->window()->property("open_menu").toInt(), 0);
+    EXPECT_EQ(list->open_menu(), ui::ListMenu::None);
     step();
     auto* panels = main->global<ui::ServerPanelsBridge>();
-    EXPECT_EQ(panels->property("open_panel").toInt(), 1);
-    EXPECT_EQ(panels->property("add_address").toString(), QStringLiteral("192.0.2.44"));
-    auto demo = rx.try_receive(); // "page:x" is a demo state for the list service
-    ASSERT_TRUE(holds<cmd::Demo>(demo));
-    EXPECT_EQ(std::get<cmd::Demo>(*demo).scene, "page:x");
+    EXPECT_EQ(panels->open_panel(), ui::ServerPanel::AddEntry);
+    EXPECT_EQ(panels->add_address(), QStringLiteral("192.0.2.44"));
+    // "page:x" is a demo scene for the list service, on its own channel.
+    EXPECT_FALSE(rx.try_receive());
+    auto demo = demo_rx.try_receive();
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->scene, "page:x");
     step();
     EXPECT_TRUE(std::filesystem::exists(dir / "three.png"));
     EXPECT_EQ(log.count("snapshot out="), 2u);

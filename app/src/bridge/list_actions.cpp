@@ -1,0 +1,228 @@
+#include "app/src/bridge/list_actions.hpp"
+
+#include "app/src/bridge/day_date.hpp"
+#include "app/src/list/dialogs.hpp"
+#include "rt/src/log.hpp"
+#include "ui/bridge/cache_panel_bridge.hpp"
+#include "ui/bridge/join_panel_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/server_panels_extra_bridge.hpp"
+#include "ui/bridge/status_bar_bridge.hpp"
+#include "ui/shell/main_window.hpp"
+
+namespace tarnik::app {
+
+namespace {
+
+// One callback family's own clone of the list service's sender.
+struct ListSend {
+    rt::Sender<ListCommand> sender;
+    bool log_stopped = true;
+
+    void operator()(ListCommand command) const {
+        static const auto log = tarnik::log::get("tarnik_app_bridge::list");
+        if (!sender.send(std::move(command)) && log_stopped)
+            log->error("the list service has stopped");
+    }
+    template <class M>
+    void dialog(M message) const {
+        (*this)(cmd::Dialog{make_dialog(std::move(message))});
+    }
+};
+
+std::string owned(const QString& s) {
+    return s.toStdString();
+}
+
+// A typed port: decimal digits with an optional leading "+", 1 to 65535.
+std::optional<std::uint16_t> port_of(const QString& text) {
+    QString t = text.trimmed();
+    if (t.startsWith(u'+'))
+        t.remove(0, 1);
+    if (t.isEmpty() || t.size() > 5)
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int n = t.toInt();
+    if (n < 1 || n > 65535)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(n);
+}
+
+class ScreenActions final : public ui::ListActions {
+public:
+    explicit ScreenActions(ListSend send) : send_(std::move(send)) {}
+
+    void search_servers(const QString& text) override { send_(cmd::SetSearch{owned(text)}); }
+    void set_group_filter(int group_id) override { send_(cmd::SetGroupFilter{group_id}); }
+    void clear_filters() override { send_(cmd::ClearFilters{}); }
+    void refresh_all() override { send_(cmd::RefreshAll{}); }
+    void cancel_launch() override { send_(cmd::CancelLaunch{}); }
+    void select_server(int row) override { send_(cmd::SelectRow{row}); }
+    void server_double_clicked(int row) override { send_(cmd::RowDoubleClicked{row}); }
+    void server_middle_clicked(int row) override { send_(cmd::RowMiddleClicked{row}); }
+    void move_server(int from_row, int to_row) override {
+        send_(cmd::MoveServer{from_row, to_row});
+    }
+    void toggle_type(ui::TypeChoice chip) override { send_(cmd::ToggleChip{chip}); }
+    void set_hide_full(bool on) override { send_(cmd::SetHideFull{on}); }
+    void set_hide_password(bool on) override { send_(cmd::SetHidePassworded{on}); }
+    void set_map_filter(const QString& map) override { send_(cmd::SetMapFilter{owned(map)}); }
+    void set_perspective(ui::Perspective perspective) override {
+        send_(cmd::SetPerspective{perspective});
+    }
+    void set_max_ping(int ms) override { send_(cmd::SetMaxPing{ms}); }
+    void set_cards_view(bool on) override { send_(cmd::SetCards{on}); }
+    void sort_by_column(ui::SortOrder order) override { send_(cmd::SortByColumn{order}); }
+    void launch_server(int row) override { send_(cmd::LaunchRow{row}); }
+    void show_mod_list(int row) override { send_(cmd::OpenLoadOrder{row}); }
+    void row_action(ui::RowAction action, int row) override {
+        send_(cmd::RowMenuAction{action, row});
+    }
+    void move_selection(int steps) override { send_(cmd::MoveSelection{steps}); }
+    void move_selected(bool up) override { send_(cmd::MoveSelectedServer{up}); }
+
+private:
+    ListSend send_;
+};
+
+class PanelActions final : public ui::ServerPanelsActions {
+public:
+    explicit PanelActions(ListSend send) : send_(std::move(send)) {}
+
+    void close_server_panel() override { send_.dialog(dialog::CancelDialog{}); }
+    void look_up_address(const QString& address) override {
+        send_.dialog(dialog::LookUpAddress{owned(address)});
+    }
+    void pick_found_server(int index) override { send_.dialog(dialog::PickFoundServer{index}); }
+    void look_up_again() override { send_.dialog(dialog::RetryLookup{}); }
+    void show_saved_server() override { send_.dialog(dialog::ShowSavedServer{}); }
+    void import_text(const QString& text) override { send_.dialog(dialog::ImportText{owned(text)}); }
+    void choose_server_import_file() override { send_.dialog(dialog::OpenTnkFile{}); }
+    void share_answer(bool with_password) override {
+        send_.dialog(dialog::ShareAnswer{with_password});
+    }
+    void confirm_remove() override { send_.dialog(dialog::ConfirmRemove{}); }
+    void summary_choice(int choice, const QString& password, bool remember) override {
+        send_.dialog(dialog::AnswerPrompt{owned(password), choice, remember});
+    }
+    void open_finding_link(int index) override { send_.dialog(dialog::OpenPromptLink{index}); }
+
+private:
+    ListSend send_;
+};
+
+class FormActions final : public ui::EditFormActions {
+public:
+    explicit FormActions(ListSend send) : send_(std::move(send)) {}
+
+    void save_edit(ui::ServerPanelsExtraBridge& form) override {
+        send_.dialog(dialog::SaveEdit{read_edit_form(form)});
+    }
+    void choose_server_profile_folder() override { send_.dialog(dialog::PickProfileFolder{}); }
+    void edit_overlay() override { send_.dialog(dialog::EditOverlay{}); }
+
+    // The form as the user left it; a wipe date that is no day is left
+    // unset and marked on the form.
+    static EditSubmission read_edit_form(ui::ServerPanelsExtraBridge& f) {
+        EditSubmission s;
+        const QString wipe = f.wipe_date_text().trimmed();
+        if (wipe.isEmpty()) {
+            f.post_wipe_date_invalid(false);
+        } else {
+            const bool month_first = f.date_format_hint().startsWith(u'm');
+            s.wipe_at = parse_day_date(wipe, month_first);
+            f.post_wipe_date_invalid(!s.wipe_at.has_value());
+        }
+        s.name = owned(f.name());
+        s.notes = owned(f.notes());
+        s.address = owned(f.address());
+        s.password = owned(f.new_password());
+        s.reboot_time = owned(f.reboot_time());
+        s.reboot_interval = owned(f.reboot_interval());
+        s.extra_args = owned(f.extra_args());
+        s.profile_folder = owned(f.profile_folder());
+        if (f.adding_group())
+            s.new_group = owned(f.new_group_name());
+        s.query_port = port_of(f.query_port());
+        s.name_choice = f.name_source();
+        s.kind = f.kind();
+        s.group_index = f.group_choice();
+        s.address_changes_choice = f.address_changes();
+        s.build = f.build();
+        s.fix_mods_choice = f.fix_mods_choice();
+        s.auto_launch_choice = f.auto_launch_choice();
+        s.name_index = f.name_index();
+        s.game_port = port_of(f.game_port()).value_or(0);
+        s.store_password = f.store_password();
+        s.clear_password = f.clear_password();
+        s.ask_every_time = f.ask_every_time();
+        s.show_countdown = f.show_countdown();
+        return s;
+    }
+
+private:
+    ListSend send_;
+};
+
+class JoinSend final : public ui::JoinActions {
+public:
+    explicit JoinSend(ListSend send) : send_(std::move(send)) {}
+
+    void join_server(const QString& address, const QString& password, bool save) override {
+        std::optional<std::string> pw;
+        if (!password.isEmpty())
+            pw = owned(password);
+        send_.dialog(join::Start{owned(address), save, std::move(pw)});
+    }
+    void join_pick_server(int index) override { send_.dialog(join::Pick{index}); }
+    void join_retry() override { send_.dialog(join::Retry{}); }
+    void join_cancel() override { send_.dialog(join::Cancel{}); }
+
+private:
+    ListSend send_;
+};
+
+class CacheSend final : public ui::CacheActions {
+public:
+    explicit CacheSend(ListSend send) : send_(std::move(send)) {}
+
+    void count_cache_profiles() override { send_.dialog(fixbugs::Open{}); }
+    void clear_caches() override { send_.dialog(fixbugs::Confirm{}); }
+
+private:
+    ListSend send_;
+};
+
+class StatusBarSend final : public ui::StatusBarActions {
+public:
+    explicit StatusBarSend(ListSend send) : send_(std::move(send)) {}
+
+    void steam_wait_choice(int choice) override { send_(cmd::LaunchAnswer{choice}); }
+
+private:
+    ListSend send_;
+};
+
+} // namespace
+
+void install_list_actions(ui::MainWindow& window, const rt::Sender<ListCommand>& list) {
+    const ListSend logged{list, true};
+    const ListSend quiet{list, false};
+    if (auto* g = window.global<ui::ListBridge>())
+        g->set_actions(std::make_shared<ScreenActions>(logged));
+    if (auto* g = window.global<ui::ServerPanelsBridge>())
+        g->set_actions(std::make_shared<PanelActions>(logged));
+    if (auto* g = window.global<ui::ServerPanelsExtraBridge>())
+        g->set_actions(std::make_shared<FormActions>(logged));
+    if (auto* g = window.global<ui::JoinPanelBridge>())
+        g->set_actions(std::make_shared<JoinSend>(quiet));
+    if (auto* g = window.global<ui::CachePanelBridge>())
+        g->set_actions(std::make_shared<CacheSend>(quiet));
+    if (auto* g = window.global<ui::StatusBarBridge>())
+        g->set_actions(std::make_shared<StatusBarSend>(quiet));
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,345 @@
+#pragma once
+// The list models of the bridge: one typed model per view record
+// (view_records.hpp). Its roles are the record's fields, in their order from
+// Qt::UserRole, named as the fields, so a delegate reads
+// `required property string name`; a record with a QML value type also has
+// the role `record`, the whole record as that type.
+//
+// `replace` takes the whole new sequence, as every publish does, and tells
+// the views only what changed: rows keep their delegates when their key (the
+// record's id) stays, and report only the roles whose values changed; rows
+// that came, went or moved are inserted, removed or moved. Without a key, or
+// when keys repeat, rows are matched by position. A reorder of many rows
+// resets the model instead of sending one move per row.
+
+#include "ui/bridge/record_values.hpp"
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tarnik::ui {
+
+// What QML sees of every record model: the roles and the row count.
+class RecordModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the bridge makes the record models")
+    Q_PROPERTY(int count READ count NOTIFY count_changed)
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int count() const { return rowCount(); }
+
+signals:
+    void count_changed();
+
+protected:
+    // More moves than this in one replace reset the model instead.
+    static constexpr int max_moves = 16;
+};
+
+// The fields of a record as member pointers and names, from its X-macro.
+template <class R>
+struct RecordFields;
+
+#define TARNIK_MEMBER_POINTER(kind, name, init) &Record::name,
+#define TARNIK_MEMBER_NAME(kind, name, init) #name,
+#define TARNIK_RECORD_FIELDS(R, FIELDS, key_member)                                                \
+    template <>                                                                                    \
+    struct RecordFields<R> {                                                                       \
+        using Record = R;                                                                          \
+        static constexpr auto members = std::tuple{FIELDS(TARNIK_MEMBER_POINTER)};                 \
+        static constexpr const char* names[] = {FIELDS(TARNIK_MEMBER_NAME)};                       \
+        static constexpr auto key = key_member;                                                    \
+    };
+
+TARNIK_RECORD_FIELDS(ServerRowView, TARNIK_SERVER_ROW_FIELDS, &Record::server_id)
+TARNIK_RECORD_FIELDS(GroupView, TARNIK_GROUP_FIELDS, &Record::id)
+TARNIK_RECORD_FIELDS(FoundServerView, TARNIK_FOUND_SERVER_FIELDS, nullptr)
+TARNIK_RECORD_FIELDS(ModItemView, TARNIK_MOD_ITEM_FIELDS, nullptr)
+TARNIK_RECORD_FIELDS(LoadOrderRow, TARNIK_LOAD_ORDER_FIELDS, nullptr)
+TARNIK_RECORD_FIELDS(RowActionView, TARNIK_ROW_ACTION_FIELDS, &Record::action)
+
+// The QML value type of a whole record, where it has one.
+template <class R>
+struct RecordValueType {
+    using type = void;
+};
+template <>
+struct RecordValueType<ServerRowView> {
+    using type = ServerRow;
+};
+
+template <class R>
+class TypedRecordModel final : public RecordModel {
+    using Fields = RecordFields<R>;
+    static constexpr int field_count = static_cast<int>(std::tuple_size_v<decltype(Fields::members)>);
+    using Whole = typename RecordValueType<R>::type;
+    static constexpr bool has_whole = !std::is_void_v<Whole>;
+    static constexpr bool has_key = !std::is_same_v<std::decay_t<decltype(Fields::key)>, std::nullptr_t>;
+
+public:
+    using Record = R;
+    static constexpr int whole_role = Qt::UserRole + field_count;
+
+    explicit TypedRecordModel(QObject* parent = nullptr) : RecordModel(parent) {}
+
+    const std::vector<R>& records() const { return rows_; }
+    // The record at `row`; null past the end.
+    const R* at(int row) const {
+        return row >= 0 && row < static_cast<int>(rows_.size()) ? &rows_[static_cast<std::size_t>(row)]
+                                                                : nullptr;
+    }
+
+    // The role of a field, by its member: role_of(&ServerRowView::ping).
+    template <class T>
+    static int role_of(T R::*member) {
+        int role = -1;
+        int k = 0;
+        std::apply(
+            [&](auto... m) {
+                ((same_member(m, member) ? (role = Qt::UserRole + k, ++k) : ++k), ...);
+            },
+            Fields::members);
+        return role;
+    }
+
+    void replace(std::vector<R> next) {
+        const int before = count();
+        if (!has_key || !keys_unique(rows_) || !keys_unique(next))
+            replace_by_position(next);
+        else
+            replace_by_key(next);
+        if (count() != before)
+            emit count_changed();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const R* r = index.isValid() ? at(index.row()) : nullptr;
+        if (!r)
+            return {};
+        if constexpr (has_whole) {
+            if (role == whole_role)
+                return QVariant::fromValue(Whole(*r));
+        }
+        const int field = role - Qt::UserRole;
+        QVariant out;
+        int k = 0;
+        std::apply(
+            [&](auto... m) {
+                ((k++ == field ? (out = QVariant::fromValue(qt_value(r->*m)), true) : false), ...);
+            },
+            Fields::members);
+        return out;
+    }
+
+    QHash<int, QByteArray> roleNames() const override {
+        QHash<int, QByteArray> names;
+        for (int i = 0; i < field_count; ++i)
+            names.insert(Qt::UserRole + i, QByteArray(Fields::names[i]));
+        if constexpr (has_whole)
+            names.insert(whole_role, QByteArrayLiteral("record"));
+        return names;
+    }
+
+private:
+    template <class A, class B>
+    static bool same_member(A a, B b) {
+        if constexpr (std::is_same_v<A, B>)
+            return a == b;
+        else
+            return false;
+    }
+
+    static std::int64_t key_of(const R& r) {
+        if constexpr (has_key)
+            return static_cast<std::int64_t>(r.*(Fields::key));
+        else
+            return 0;
+    }
+
+    static bool keys_unique(const std::vector<R>& records) {
+        std::unordered_map<std::int64_t, int> seen;
+        seen.reserve(records.size());
+        for (const R& r : records)
+            if (!seen.emplace(key_of(r), 0).second)
+                return false;
+        return true;
+    }
+
+    // The roles whose values differ between the two records.
+    static QList<int> changed_roles(const R& a, const R& b) {
+        QList<int> roles;
+        int k = 0;
+        std::apply(
+            [&](auto... m) {
+                ((a.*m == b.*m ? void() : roles.append(Qt::UserRole + k), ++k), ...);
+            },
+            Fields::members);
+        if constexpr (has_whole)
+            if (!roles.isEmpty())
+                roles.append(whole_role);
+        return roles;
+    }
+
+    void update_row(int row, R value) {
+        R& old = rows_[static_cast<std::size_t>(row)];
+        const QList<int> roles = changed_roles(old, value);
+        if (roles.isEmpty())
+            return;
+        old = std::move(value);
+        const QModelIndex i = index(row);
+        emit dataChanged(i, i, roles);
+    }
+
+    void replace_by_position(std::vector<R>& next) {
+        const int old_n = count();
+        const int new_n = static_cast<int>(next.size());
+        const int common = std::min(old_n, new_n);
+        for (int i = 0; i < common; ++i)
+            update_row(i, std::move(next[static_cast<std::size_t>(i)]));
+        if (new_n > old_n) {
+            beginInsertRows(QModelIndex(), old_n, new_n - 1);
+            for (int i = old_n; i < new_n; ++i)
+                rows_.push_back(std::move(next[static_cast<std::size_t>(i)]));
+            endInsertRows();
+        } else if (new_n < old_n) {
+            beginRemoveRows(QModelIndex(), new_n, old_n - 1);
+            rows_.erase(rows_.begin() + new_n, rows_.end());
+            endRemoveRows();
+        }
+    }
+
+    void replace_by_key(std::vector<R>& next) {
+        std::unordered_map<std::int64_t, int> new_place;
+        new_place.reserve(next.size());
+        for (int i = 0; i < static_cast<int>(next.size()); ++i)
+            new_place.emplace(key_of(next[static_cast<std::size_t>(i)]), i);
+
+        // Rows that are gone, last first so that earlier positions hold.
+        for (int i = count() - 1; i >= 0;) {
+            if (new_place.contains(key_of(row(i)))) {
+                --i;
+                continue;
+            }
+            int first = i;
+            while (first > 0 && !new_place.contains(key_of(row(first - 1))))
+                --first;
+            beginRemoveRows(QModelIndex(), first, i);
+            rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
+            endRemoveRows();
+            i = first - 1;
+        }
+
+        // The rows that stay keep their old order; those off a longest run
+        // of increasing new places must move. Too many moves reset instead.
+        std::vector<int> places;
+        places.reserve(rows_.size());
+        for (const R& r : rows_)
+            places.push_back(new_place.at(key_of(r)));
+        std::vector<bool> in_order = longest_increasing_run(places);
+        const auto moving = std::count(in_order.begin(), in_order.end(), false);
+        if (moving > max_moves) {
+            beginResetModel();
+            rows_ = std::move(next);
+            endResetModel();
+            return;
+        }
+
+        // Each row out of order goes, by ascending new place, right after
+        // the last row in order whose new place is lower.
+        std::vector<int> order;
+        for (int i = 0; i < static_cast<int>(places.size()); ++i)
+            if (!in_order[static_cast<std::size_t>(i)])
+                order.push_back(places[static_cast<std::size_t>(i)]);
+        std::sort(order.begin(), order.end());
+        for (int place : order) {
+            const auto from_it = std::find(places.begin(), places.end(), place);
+            const int from = static_cast<int>(from_it - places.begin());
+            int after = -1;
+            for (int i = 0; i < static_cast<int>(places.size()); ++i)
+                if (in_order[static_cast<std::size_t>(i)] && places[static_cast<std::size_t>(i)] < place)
+                    after = i;
+            const int to = after + 1; // the row it goes before, counted before the move
+            if (to != from && to != from + 1) {
+                beginMoveRows(QModelIndex(), from, from, QModelIndex(), to);
+                move_entry(rows_, from, to);
+                endMoveRows();
+                move_entry(places, from, to);
+                move_entry(in_order, from, to);
+            }
+            in_order[static_cast<std::size_t>(from < to ? to - 1 : to)] = true;
+        }
+
+        // Now in the new order: insert the new rows, update the rest.
+        for (int i = 0; i < static_cast<int>(next.size()); ++i) {
+            R& value = next[static_cast<std::size_t>(i)];
+            if (i < count() && key_of(row(i)) == key_of(value)) {
+                update_row(i, std::move(value));
+            } else {
+                beginInsertRows(QModelIndex(), i, i);
+                rows_.insert(rows_.begin() + i, std::move(value));
+                endInsertRows();
+            }
+        }
+    }
+
+    const R& row(int i) const { return rows_[static_cast<std::size_t>(i)]; }
+
+    // Moves entry `from` to stand before entry `to` (counted before the move).
+    template <class V>
+    static void move_entry(V& v, int from, int to) {
+        typename V::value_type value = std::move(v[static_cast<std::size_t>(from)]);
+        v.erase(v.begin() + from);
+        v.insert(v.begin() + (from < to ? to - 1 : to), std::move(value));
+    }
+
+    // Which entries lie on one longest strictly increasing run.
+    static std::vector<bool> longest_increasing_run(const std::vector<int>& places) {
+        const std::size_t n = places.size();
+        std::vector<int> tails; // index of the last entry of the best run of each length
+        std::vector<int> before(n, -1);
+        for (std::size_t i = 0; i < n; ++i) {
+            auto it = std::lower_bound(tails.begin(), tails.end(), places[i], [&](int t, int p) {
+                return places[static_cast<std::size_t>(t)] < p;
+            });
+            if (it != tails.begin())
+                before[i] = *(it - 1);
+            if (it == tails.end())
+                tails.push_back(static_cast<int>(i));
+            else
+                *it = static_cast<int>(i);
+        }
+        std::vector<bool> on(n, false);
+        for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = before[static_cast<std::size_t>(i)])
+            on[static_cast<std::size_t>(i)] = true;
+        return on;
+    }
+
+    std::vector<R> rows_;
+};
+
+using ServerRowModel = TypedRecordModel<ServerRowView>;
+using GroupModel = TypedRecordModel<GroupView>;
+using FoundServerModel = TypedRecordModel<FoundServerView>;
+using ModItemModel = TypedRecordModel<ModItemView>;
+using LoadOrderModel = TypedRecordModel<LoadOrderRow>;
+using RowActionModel = TypedRecordModel<RowActionView>;
+
+} // namespace tarnik::ui

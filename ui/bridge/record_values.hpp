@@ -1,0 +1,68 @@
+#pragma once
+// Turning the fields of the view records (view_records.hpp) into what QML
+// reads: the Qt type of each field kind, one field as a QVariant, and the
+// QML value types that show a whole record (`serverRow`, `launchStatus`).
+
+#include "ui/bridge/view_records.hpp"
+
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace tarnik::ui {
+
+// The Qt type of each field kind. Written as macros so that moc, which
+// reads the Q_PROPERTY lines the X-macros make, sees the plain type names.
+#define TARNIK_QT_TYPE_text QString
+#define TARNIK_QT_TYPE_int32 int
+#define TARNIK_QT_TYPE_real double
+#define TARNIK_QT_TYPE_flag bool
+
+inline QString qt_value(const std::string& s) {
+    return QString::fromStdString(s);
+}
+inline int qt_value(std::int32_t n) {
+    return n;
+}
+inline double qt_value(float f) {
+    return static_cast<double>(f);
+}
+inline bool qt_value(bool b) {
+    return b;
+}
+
+// A field of a QML value type, filled from the plain record's field.
+#define TARNIK_GADGET_FIELD(kind, name, init)                                                      \
+    Q_PROPERTY(TARNIK_QT_TYPE_##kind name MEMBER name)                                             \
+public:                                                                                            \
+    TARNIK_QT_TYPE_##kind name = ::tarnik::ui::qt_value(::tarnik::ui::record_kind::kind(init));
+#define TARNIK_GADGET_COPY(kind, name, init) name = ::tarnik::ui::qt_value(view.name);
+
+// One saved server as QML reads it: `property serverRow server`, then
+// `server.name`, `server.state`, ... with the record's own "unknown" values.
+class ServerRow {
+    Q_GADGET
+    QML_VALUE_TYPE(serverRow)
+    TARNIK_SERVER_ROW_FIELDS(TARNIK_GADGET_FIELD)
+
+public:
+    ServerRow() = default;
+    explicit ServerRow(const ServerRowView& view) { TARNIK_SERVER_ROW_FIELDS(TARNIK_GADGET_COPY) }
+    bool operator==(const ServerRow&) const = default;
+};
+
+// The running launch as QML reads it.
+class LaunchStatus {
+    Q_GADGET
+    QML_VALUE_TYPE(launchStatus)
+    TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_GADGET_FIELD)
+
+public:
+    LaunchStatus() = default;
+    explicit LaunchStatus(const LaunchStatusView& view) {
+        TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_GADGET_COPY)
+    }
+    bool operator==(const LaunchStatus&) const = default;
+};
+
+} // namespace tarnik::ui

@@ -1,0 +1,206 @@
+#pragma once
+// The records in which the services hand their data to the window: plain
+// structs of texts, 32-bit numbers and flags, made off the interface thread
+// and shown by the bridge's models and structured properties. Each field
+// list is written once, as an X-macro, and from it come the struct, the QML
+// value type that shows one record (row_gadgets.hpp), the model's roles and
+// their names (the field names), and the field-by-field comparison that
+// lets a model tell QML only which roles of which rows changed.
+//
+// Qt-free: the list service includes it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarnik::ui {
+
+// Instants are whole seconds of the interface clock (ListViewBridge.clock).
+inline constexpr std::int32_t unknown_instant_s = -1073741824;
+inline constexpr std::int32_t saturated_s32 = 2147483647;
+
+// The field kinds of the X-macros, as the plain structs hold them.
+namespace record_kind {
+using text = std::string;
+using int32 = std::int32_t;
+using real = float;
+using flag = bool;
+} // namespace record_kind
+
+// X(kind, name, initial value)
+#define TARNIK_PLAIN_FIELD(kind, name, init) ::tarnik::ui::record_kind::kind name = init;
+
+// One saved server as the table, the cards and the details inspector show
+// it (the rows of ListBridge.server_rows and ListBridge.selected_row). A
+// default record is a server about which nothing is known.
+#define TARNIK_SERVER_ROW_FIELDS(X)                                                                \
+    /* "address:game_port". */                                                                     \
+    X(text, address, "")                                                                           \
+    /* Short version label ("1.28", "1.28 Experimental"); empty when unknown. */                   \
+    X(text, version, "")                                                                           \
+    /* Two-letter country code; empty when unknown. */                                             \
+    X(text, country, "")                                                                           \
+    /* Names of the required DLCs joined by ", "; empty when none or unknown. */                   \
+    X(text, dlc_names, "")                                                                         \
+    /* The name of the server's group; empty when it has none. */                                  \
+    X(text, label, "")                                                                             \
+    /* Display name of the map; empty when unknown. */                                             \
+    X(text, map, "")                                                                               \
+    X(text, name, "")                                                                              \
+    X(text, notes, "")                                                                             \
+    /* Last answer; unknown_instant_s when the server never answered. */                           \
+    X(int32, last_answer, unknown_instant_s)                                                       \
+    /* Kind of unreadable reply (0 to 3) while state is UnreadableReply. */                        \
+    X(int32, reply_problem, 0)                                                                     \
+    X(real, time_acceleration, 1.0f)                                                               \
+    /* Position of `country` in the country flag table; -1 when not there. */                      \
+    X(int32, flag_index, -1)                                                                       \
+    /* Hours played in tenths (play seconds / 360), saturated. */                                  \
+    X(int32, hours_played, 0)                                                                      \
+    /* Saved server id; -1 when it does not fit. */                                                \
+    X(int32, server_id, -1)                                                                        \
+    /* In-game time of day in minutes after midnight; -1 when unknown. */                          \
+    X(int32, game_minute_at_reading, -1)                                                           \
+    /* When that in-game time was read: the last query, else the last answer; 0 when neither. */   \
+    X(int32, reading_time, 0)                                                                      \
+    X(int32, max_players, -1)                                                                      \
+    /* The server's kind: 0 none, 1 PvE, 2 PvP, 3 PvP zones, 4 Weekend PvP, 5 Roleplay. */         \
+    X(int32, kind_code, 0)                                                                         \
+    /* Mod count; -1 while the mod list has not been read. */                                      \
+    X(int32, mods, -1)                                                                             \
+    X(real, night_acceleration, 1.0f)                                                              \
+    /* Ping in milliseconds; -1 when none. */                                                      \
+    X(int32, ping, -1)                                                                             \
+    /* Whole local days since last played; -1 never played. */                                     \
+    X(int32, days_since_played, -1)                                                                \
+    X(int32, players, -1)                                                                          \
+    /* How long the last query took to be answered; -1 unknown. */                                 \
+    X(int32, query_ms, -1)                                                                         \
+    /* Login queue size; 0 when none or unknown. */                                                \
+    X(int32, queue, 0)                                                                             \
+    /* Next scheduled reboot; -1 when there is none. */                                            \
+    X(int32, next_reboot, -1)                                                                      \
+    /* Reboot interval in seconds; 0 when none. */                                                 \
+    X(int32, reboot_interval, 0)                                                                   \
+    /* A QueryState. */                                                                            \
+    X(int32, state, 0)                                                                             \
+    /* Last answer, else last query; unknown_instant_s when neither is known. */                   \
+    X(int32, last_refresh, unknown_instant_s)                                                      \
+    /* The server has answered at least once. */                                                   \
+    X(flag, answered, false)                                                                       \
+    /* The player count is known and an answer or query time exists. */                            \
+    X(flag, has_values, false)                                                                     \
+    /* The server asks for a password. */                                                          \
+    X(flag, marked, false)                                                                         \
+    /* A query of this server is under way. */                                                     \
+    X(flag, refreshing, false)                                                                     \
+    /* The last wipe lies less than 14 days back (and not in the future). */                       \
+    X(flag, wiped_recently, false)
+
+struct ServerRowView {
+    TARNIK_SERVER_ROW_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const ServerRowView&) const = default;
+};
+
+// The running launch (ListBridge.launch_status): the list service copies
+// its launch status into it field for field; the launch words and the
+// details inspector read it.
+#define TARNIK_LAUNCH_STATUS_FIELDS(X)                                                             \
+    /* The detail text that goes with `end_kind` (fills the failure sentences). */                 \
+    X(text, detail, "")                                                                            \
+    /* Mods downloaded so far in the launch's download phase. */                                   \
+    X(int32, downloaded, 0)                                                                        \
+    /* A LaunchEnd; None while the launch runs or when none ended. */                              \
+    X(int32, end_kind, 0)                                                                          \
+    /* Percent of the launch's download, 0 to 100. */                                              \
+    X(int32, percent, 0)                                                                           \
+    /* The saved server being launched; -1 when none or when its id doesn't fit in 32 bits. */     \
+    X(int32, server_id, -1)                                                                        \
+    /* A LaunchPhase; any other value: no phase. */                                                \
+    X(int32, phase, 0)                                                                             \
+    /* Mods in the launch's download. */                                                           \
+    X(int32, mods_total, 0)                                                                        \
+    /* Whole seconds the launch has waited so far for Steam's window. */                           \
+    X(int32, wait_seconds, 0)                                                                      \
+    /* The launch is an offline profile's rather than a saved server's. */                         \
+    X(flag, offline, false)
+
+struct LaunchStatusView {
+    TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const LaunchStatusView&) const = default;
+};
+
+// One saved-server group (ListBridge.server_groups).
+#define TARNIK_GROUP_FIELDS(X)                                                                     \
+    X(text, name, "")                                                                              \
+    /* The group's id; -1 when it doesn't fit a 32-bit number. */                                  \
+    X(int32, id, -1)
+
+struct GroupView {
+    TARNIK_GROUP_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const GroupView&) const = default;
+};
+
+// One DayZ server that answers at an address (the add and join panels'
+// pick lists).
+#define TARNIK_FOUND_SERVER_FIELDS(X)                                                              \
+    /* Its short DayZ version. */                                                                  \
+    X(text, version, "")                                                                           \
+    /* The map's display name. */                                                                  \
+    X(text, map, "")                                                                               \
+    X(text, name, "")                                                                              \
+    /* "players/limit". */                                                                         \
+    X(text, players, "")                                                                           \
+    /* "game port · query port". */                                                                \
+    X(text, ports, "")                                                                             \
+    X(int32, marker, 0)
+
+struct FoundServerView {
+    TARNIK_FOUND_SERVER_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const FoundServerView&) const = default;
+};
+
+// One mod that a launch would go without (ServerPanelsBridge.skip_mods).
+#define TARNIK_MOD_ITEM_FIELDS(X)                                                                  \
+    X(text, name, "")                                                                              \
+    /* The mod's size in decimal byte units; empty when unknown. */                                \
+    X(text, size_text, "")                                                                         \
+    X(flag, flag, false)
+
+struct ModItemView {
+    TARNIK_MOD_ITEM_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const ModItemView&) const = default;
+};
+
+// One mod of a server's load order (ListBridge.aux_rows).
+#define TARNIK_LOAD_ORDER_FIELDS(X)                                                                \
+    X(text, name, "")                                                                              \
+    /* The installed mod's state; 5 not installed. */                                              \
+    X(int32, state, 5)                                                                             \
+    X(text, size, "")
+
+struct LoadOrderRow {
+    TARNIK_LOAD_ORDER_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const LoadOrderRow&) const = default;
+};
+
+// One entry of a saved server's action menu (ListBridge.row_actions), in
+// the order of RowAction.
+#define TARNIK_ROW_ACTION_FIELDS(X)                                                                \
+    /* The RowAction it carries out. */                                                            \
+    X(int32, action, 0)                                                                            \
+    X(text, icon, "")                                                                              \
+    X(text, label, "")                                                                             \
+    /* Its key, shown as a key cap; empty without one. */                                          \
+    X(text, shortcut, "")                                                                          \
+    /* Why it can't be chosen now; empty while it can. */                                          \
+    X(text, hint, "")                                                                              \
+    X(flag, danger, false)                                                                         \
+    X(flag, available, true)
+
+struct RowActionView {
+    TARNIK_ROW_ACTION_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const RowActionView&) const = default;
+};
+
+} // namespace tarnik::ui

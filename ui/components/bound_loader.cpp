@@ -1,0 +1,100 @@
+#include "ui/components/bound_loader.hpp"
+
+#include <QQmlContext>
+
+namespace tarnik::ui {
+
+BoundLoader::BoundLoader(QQuickItem* parent) : QQuickItem(parent) {}
+
+BoundLoader::~BoundLoader() {
+    clear();
+}
+
+void BoundLoader::set_active(bool on) {
+    if (on == active_)
+        return;
+    active_ = on;
+    emit active_changed();
+    reload();
+}
+
+void BoundLoader::set_source_component(QQmlComponent* component) {
+    if (component == component_)
+        return;
+    component_ = component;
+    emit source_component_changed();
+    reload();
+}
+
+void BoundLoader::componentComplete() {
+    QQuickItem::componentComplete();
+    complete_ = true;
+    reload();
+}
+
+void BoundLoader::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    fit();
+}
+
+void BoundLoader::clear() {
+    disconnect(implicit_width_);
+    disconnect(implicit_height_);
+    if (!item_)
+        return;
+    QQuickItem* gone = item_;
+    item_ = nullptr;
+    gone->setParentItem(nullptr);
+    gone->setVisible(false);
+    // Later, not now: the change that ends the item may come from the item.
+    gone->deleteLater();
+}
+
+void BoundLoader::reload() {
+    if (!complete_)
+        return;
+    const bool had = item_ != nullptr;
+    clear();
+    if (!active_ || !component_) {
+        if (had)
+            emit item_changed();
+        setImplicitSize(0, 0);
+        return;
+    }
+    QQmlContext* context = component_->creationContext();
+    if (!context)
+        context = qmlContext(this);
+    QObject* made = component_->beginCreate(context);
+    auto* item = qobject_cast<QQuickItem*>(made);
+    if (!item) {
+        if (made) {
+            component_->completeCreate();
+            delete made;
+        }
+        if (had)
+            emit item_changed();
+        return;
+    }
+    item->setParentItem(this);
+    item_ = item;
+    component_->completeCreate();
+    implicit_width_ = connect(item, &QQuickItem::widthChanged, this, &BoundLoader::fit);
+    implicit_height_ = connect(item, &QQuickItem::heightChanged, this, &BoundLoader::fit);
+    fit();
+    emit item_changed();
+    emit loaded();
+}
+
+void BoundLoader::fit() {
+    if (!item_)
+        return;
+    // A size of the loader's own is the item's; otherwise the loader takes
+    // the item's size, as Loader does.
+    if (widthValid())
+        item_->setWidth(width());
+    if (heightValid())
+        item_->setHeight(height());
+    setImplicitSize(item_->width(), item_->height());
+}
+
+} // namespace tarnik::ui

@@ -1,0 +1,62 @@
+#pragma once
+// BoundLoader: a Loader for the components of files that declare
+// `pragma ComponentBehavior: Bound` (every file of the interface, so that
+// qmllint checks each reference to an outer id). Qt 6.4's Loader makes its
+// item in a context of its own, which a bound component refuses; this one
+// makes it in the component's own creation context.
+//
+// It offers what the interface uses of Loader: `active`, `sourceComponent`,
+// `item` and `loaded`. The item is made while `active` holds and a component
+// is set, and destroyed, with all its state, as soon as either goes. Sized
+// like a Loader: with a width (or height) of its own the item takes it,
+// otherwise the loader takes the item's size.
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace tarnik::ui {
+
+class BoundLoader : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool active READ active WRITE set_active NOTIFY active_changed)
+    Q_PROPERTY(QQmlComponent* sourceComponent READ source_component WRITE set_source_component
+                   NOTIFY source_component_changed)
+    Q_PROPERTY(QQuickItem* item READ item NOTIFY item_changed)
+
+public:
+    explicit BoundLoader(QQuickItem* parent = nullptr);
+    ~BoundLoader() override;
+
+    bool active() const { return active_; }
+    void set_active(bool on);
+    QQmlComponent* source_component() const { return component_; }
+    void set_source_component(QQmlComponent* component);
+    QQuickItem* item() const { return item_; }
+
+signals:
+    void active_changed();
+    void source_component_changed();
+    void item_changed();
+    void loaded();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF& now, const QRectF& before) override;
+
+private:
+    void reload();
+    void clear();
+    void fit();
+
+    bool active_ = true;
+    bool complete_ = false;
+    QPointer<QQmlComponent> component_;
+    QPointer<QQuickItem> item_;
+    QMetaObject::Connection implicit_width_;
+    QMetaObject::Connection implicit_height_;
+};
+
+} // namespace tarnik::ui

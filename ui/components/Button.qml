@@ -5,6 +5,8 @@ import Tarnik
 
 // Every command the user can press: a framed box with an optional icon, a
 // label and optional extras, plain, primary or danger, normal or compact.
+// A compact button draws its icons at 14 px; a disabled one drops its key
+// cap (a key that can't act now isn't offered) and shows its note instead.
 Rectangle {
     id: root
 
@@ -23,6 +25,7 @@ Rectangle {
 
     readonly property bool hovered: area.containsMouse
     readonly property real padding: compact ? 8 : 12
+    readonly property real icon_size: compact ? 14 : 16
     readonly property color label_color: !enabled ? ThemeColours.text_muted
                                        : primary ? WindowTheme.on_accent
                                        : danger ? ThemeColours.danger
@@ -59,7 +62,7 @@ Rectangle {
             visible: root.icon !== ""
             anchors.verticalCenter: parent.verticalCenter
             name: root.icon
-            size: 16
+            size: root.icon_size
             color: root.label_color
         }
 
@@ -78,12 +81,13 @@ Rectangle {
             visible: root.trailing_icon !== ""
             anchors.verticalCenter: parent.verticalCenter
             name: root.trailing_icon
-            size: 16
+            size: root.icon_size
             color: root.label_color
         }
 
         MonoBadge {
-            visible: root.badge !== ""
+            objectName: "button_key_cap"
+            visible: root.badge !== "" && root.enabled
             anchors.verticalCenter: parent.verticalCenter
             text: root.badge
             color: root.primary ? WindowTheme.on_accent : ThemeColours.text_muted

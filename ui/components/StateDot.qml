@@ -1,55 +1,85 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Shapes
 import Tarnik
 
-// The small indicator of a server's state: a disc for states 1 and 2, a
-// diamond for 3 and a ring for 0; other states show nothing.
+// The 8 x 8 px mark of how a server last answered (a QueryState): a filled
+// dot while it answers or doesn't, an amber diamond for an unreadable reply
+// and a dashed grey ring while it is being checked; any other state draws
+// nothing. Each shape exists only while the state selects it.
 Item {
     id: root
 
     // Shadows Item's own `state` (the name of a States entry), which this
     // component does not use.
-    property real state: 0
+    property int state: QueryState.Checking
 
-    function near(k) {
-        return Math.abs(root.state - k) < 1e-6;
+    readonly property color dot_color: root.state === QueryState.Online
+                                       ? (WindowTheme.light ? "#1F7536" : "#5FAD65")
+                                       : root.state === QueryState.NotResponding
+                                       ? (WindowTheme.light ? "#BC2F3E" : "#FF7B72")
+                                       : root.state === QueryState.UnreadableReply
+                                       ? (WindowTheme.light ? "#8F5A00" : "#F2C55C")
+                                       : (WindowTheme.light ? "#494B57" : "#B4B8BF")
+
+    implicitWidth: 8
+    implicitHeight: 8
+
+    BoundLoader {
+        objectName: "state_dot"
+        active: root.state === QueryState.Online || root.state === QueryState.NotResponding
+        sourceComponent: Rectangle {
+            width: 8
+            height: 8
+            radius: 4
+            color: root.dot_color
+        }
     }
 
-    readonly property color dot_color: near(1) ? (WindowTheme.light ? "#1F7536" : "#5FAD65")
-                                     : near(2) ? (WindowTheme.light ? "#BC2F3E" : "#FF7B72")
-                                     : near(3) ? (WindowTheme.light ? "#8F5A00" : "#F2C55C")
-                                     : (WindowTheme.light ? "#494B57" : "#B4B8BF")
-
-    implicitWidth: 10
-    implicitHeight: 10
-
-    Rectangle {
-        visible: root.near(1) || root.near(2)
-        anchors.centerIn: parent
-        width: 8
-        height: 8
-        radius: 4
-        color: root.dot_color
+    BoundLoader {
+        objectName: "state_diamond"
+        active: root.state === QueryState.UnreadableReply
+        sourceComponent: Shape {
+            width: 8
+            height: 8
+            antialiasing: true
+            ShapePath {
+                fillColor: root.dot_color
+                strokeWidth: -1
+                strokeColor: "transparent"
+                startX: 4
+                startY: 0.4
+                PathLine { x: 7.6; y: 4 }
+                PathLine { x: 4; y: 7.6 }
+                PathLine { x: 0.4; y: 4 }
+                PathLine { x: 4; y: 0.4 }
+            }
+        }
     }
 
-    Rectangle {
-        visible: root.near(3)
-        anchors.centerIn: parent
-        width: 6
-        height: 6
-        rotation: 45
-        color: root.dot_color
-        antialiasing: true
-    }
-
-    Rectangle {
-        visible: root.near(0)
-        anchors.centerIn: parent
-        width: 8
-        height: 8
-        radius: 4
-        color: "transparent"
-        border.width: 1.5
-        border.color: root.dot_color
+    // Eight arcs of 22.5° with gaps of 22.5°, clockwise from the rightmost
+    // point of the ring.
+    BoundLoader {
+        objectName: "state_ring"
+        active: root.state === QueryState.Checking
+        sourceComponent: Shape {
+            width: 8
+            height: 8
+            antialiasing: true
+            ShapePath {
+                fillColor: "transparent"
+                strokeColor: root.dot_color
+                strokeWidth: 1.5
+                capStyle: ShapePath.FlatCap
+                PathAngleArc { centerX: 4; centerY: 4; radiusX: 3.25; radiusY: 3.25; startAngle: 0; sweepAngle: 22.5 }
+                PathAngleArc { centerX: 4; centerY: 4; radiusX: 3.25; radiusY: 3.25; startAngle: 45; sweepAngle: 22.5 }
+                PathAngleArc { centerX: 4; centerY: 4; radiusX: 3.25; radiusY: 3.25; startAngle: 90; sweepAngle: 22.5 }
+                PathAngleArc { centerX: 4; centerY: 4; radiusX: 3.25; radiusY: 3.25; startAngle: 135; sweepAngle: 22.5 }
+                PathAngleArc { centerX: 4; centerY: 4; radiusX: 3.25; radiusY: 3.25; startAngle: 180; sweepAngle: 22.5 }
+                PathAngleArc { centerX: 4; centerY: 4; radiusX: 3.25; radiusY: 3.25; startAngle: 225; sweepAngle: 22.5 }
+                PathAngleArc { centerX: 4; centerY: 4; radiusX: 3.25; radiusY: 3.25; startAngle: 270; sweepAngle: 22.5 }
+                PathAngleArc { centerX: 4; centerY: 4; radiusX: 3.25; radiusY: 3.25; startAngle: 315; sweepAngle: 22.5 }
+            }
+        }
     }
 }

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 namespace tarnik::ui {
 
@@ -19,9 +18,5 @@ QStringList inspector_scene_names();
 // narrow window's drawer is opened too. False, changing nothing, for a name
 // that is not a scene.
 bool show_inspector_scene(MainWindow& window, const QString& name, bool drawer);
-
-// The twelve entries of a saved server's action list as the window offers
-// them (Launch first; Website and Discord unavailable, Remove destructive).
-QVariantList inspector_demo_actions();
 
 } // namespace tarnik::ui

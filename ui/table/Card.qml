@@ -233,8 +233,11 @@ Rectangle {
                     font.pixelSize: 12
                     color: ThemeColours.text_secondary
                 }
-                Row {
-                    spacing: 4
+                // The queue keeps to the players' third: in a narrow card it
+                // is elided rather than drawn into the ping beside it.
+                Item {
+                    width: figures.column_width
+                    height: players_text.height
                     Text {
                         id: players_text
                         objectName: "card_players"
@@ -248,12 +251,15 @@ Rectangle {
                         objectName: "card_queue"
                         active: facts.server.queue > 0
                         visible: active
+                        x: players_text.width + 4
+                        width: Math.max(0, figures.column_width - x)
                         height: players_text.height
                         sourceComponent: Text {
                             height: players_text.height
                             verticalAlignment: Text.AlignVCenter
                             text: facts.queue_text
                             textFormat: Text.PlainText
+                            elide: Text.ElideRight
                             font.family: "Inter"
                             font.pixelSize: 12
                             color: ThemeColours.text_secondary

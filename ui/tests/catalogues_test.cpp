@@ -185,12 +185,12 @@ TEST(App, NoticeWordsAndFailures) {
 
 TEST(App, MessageFollowsKindAndText) {
     App app(nullptr);
-    app.set_toast_text("2.1 GB");
-    app.set_toast_kind(1);
+    app.post_toast_text("2.1 GB");
+    app.post_toast_kind(ToastKind::SpaceFreed);
     EXPECT_EQ(s(app.toast_message()), "Freed 2.1 GB");
-    app.set_toast_kind(9);
+    app.post_toast_kind(ToastKind::ExportFailed);
     EXPECT_TRUE(app.toast_failed());
-    app.set_toast_kind(0);
+    app.post_toast_kind(ToastKind::None);
     EXPECT_EQ(s(app.toast_message()), "");
     EXPECT_FALSE(app.toast_failed());
 }

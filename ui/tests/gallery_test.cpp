@@ -4,6 +4,8 @@
 
 #include "qml_support.hpp"
 
+#include "ui/words/app_global.hpp"
+
 #include "ui/icons/icon_set.hpp"
 
 #include <QImage>
@@ -169,11 +171,11 @@ QImage render(bool light) {
     if (!w.window())
         return {};
     w.global("WindowTheme")->setProperty("light", light);
-    QObject* app = w.global("App");
-    app->setProperty("crash_notice_shown", true);
-    app->setProperty("switching_to", "anna");
-    app->setProperty("steam_state", 1);
-    app->setProperty("ready_version", "4.0.5");
+    auto* app = qobject_cast<tarnik::ui::App*>(w.global("App"));
+    app->post_crash_notice_shown(true);
+    app->post_switching_to(QStringLiteral("anna"));
+    app->post_steam_state(tarnik::ui::SteamState::NotSignedIn);
+    app->post_ready_version(QStringLiteral("4.0.5"));
     return w.window()->grabWindow();
 }
 

@@ -4,6 +4,8 @@
 // the mods line and the note.
 
 #include "inspector_support.hpp"
+#include "record_fixtures.hpp"
+#include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
 #include "ui/theme/window_theme.hpp"
@@ -92,8 +94,8 @@ TEST(InspectorBlocks, FollowTheLaunchSteamAndCrash) {
     InspectorPanel p;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        p.global("App")->setProperty("steam_state", c.steam);
-        p.global("App")->setProperty("crash_notice_shown", c.crash);
+        p.set_steam(c.steam);
+        p.set_crash_shown(c.crash);
         p.set("launch_unavailable", c.unavailable);
         p.set("launch", launch_record(c.here ? 7 : 9, c.phase, c.outcome));
         EXPECT_EQ(shown_blocks(p), c.blocks);
@@ -105,8 +107,8 @@ TEST(InspectorBlocks, FollowTheLaunchSteamAndCrash) {
     p.set("launch", offline);
     EXPECT_EQ(shown_blocks(p), (std::set<std::string>{icon, cap}));
     // No launch record at all.
-    p.global("App")->setProperty("steam_state", 0);
-    p.global("App")->setProperty("crash_notice_shown", false);
+    p.set_steam(0);
+    p.set_crash_shown(false);
     p.set("launch_unavailable", false);
     p.set("launch", QVariantMap{});
     EXPECT_EQ(shown_blocks(p), (std::set<std::string>{"block_steam_not_running", icon, cap}));
@@ -185,7 +187,7 @@ TEST(InspectorLaunchButton, LabelClicksFadeAndIcon) {
     QSignalSpy clicked(p.panel(), SIGNAL(launch_clicked()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        p.global("App")->setProperty("steam_state", c.steam);
+        p.set_steam(c.steam);
         p.set("launch", c.launch);
         EXPECT_EQ(p.text("launch_label"), QString::fromUtf8(c.label));
         EXPECT_DOUBLE_EQ(p.item("launch_button")->opacity(), c.opacity);
@@ -199,10 +201,10 @@ TEST(InspectorLaunchButton, LabelClicksFadeAndIcon) {
     // Busy elsewhere: the hover hint says why; idle: no hint.
     p.set("launch", launch_record(9, 4));
     p.hover("launch_area");
-    EXPECT_EQ(p.window()->property("tooltip_text").toString(),
+    EXPECT_EQ(p.tooltip(),
               QStringLiteral("DayZ is already running from another launch"));
     p.set("launch", QVariantMap{});
-    EXPECT_EQ(p.window()->property("tooltip_text").toString(), QString());
+    EXPECT_EQ(p.tooltip(), QString());
 }
 
 TEST(InspectorLaunchButton, QuietStyleColoursFollowTheTheme) {
@@ -398,7 +400,6 @@ TEST(InspectorFigures, ValuesNotesAndMuting) {
          false},
     };
     InspectorPanel p;
-    p.global("ListViewBridge")->setProperty("refresh_interval", 30);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.figure) + " " + c.value);
         p.show_server(c.changes);
@@ -414,30 +415,27 @@ TEST(InspectorFigures, ValuesNotesAndMuting) {
     EXPECT_TRUE(p.item("figure_query")->property("explain").toBool());
 }
 
-TEST(InspectorActions, GridShowsEntriesOneToTwelve) {
-    auto entry = [](const char* label, bool enabled, const char* reason, bool danger) {
-        return QVariantMap{{"icon", "edit"},
-                           {"key", ""},
-                           {"label", QString::fromUtf8(label)},
-                           {"reason", QString::fromUtf8(reason)},
-                           {"danger", danger},
-                           {"enabled", enabled}};
-    };
-    QVariantList actions;
-    actions << entry("Launch", true, "", false);
-    for (int k = 1; k <= 10; ++k)
-        actions << entry(k == 7 ? "Website" : "Action", k != 7 && k != 8,
-                         k == 7 ? "no website set" : "", false);
-    actions << entry("Remove", true, "", true);
+TEST(InspectorActions, GridShowsEveryEntryButLaunch) {
+    // The menu as the list bridge gives it: Website (7) and Discord (8)
+    // can't be chosen, the first with its reason; Remove (11) is a danger.
+    std::vector<tarnik::ui::RowActionView> actions;
+    for (int k = 0; k <= 11; ++k)
+        actions.push_back(row_action_from({{"action", k},
+                                           {"icon", "edit"},
+                                           {"label", k == 7 ? "Website" : "Action"},
+                                           {"hint", k == 7 ? "no website set" : ""},
+                                           {"danger", k == 11},
+                                           {"available", k != 7 && k != 8}}));
     InspectorPanel p;
-    p.set("row_actions", actions);
+    p.set_row_actions(actions);
+    EXPECT_FALSE(p.item("action_cell_0")->isVisible());
     QSignalSpy chosen(p.panel(), SIGNAL(row_action(int)));
     struct Click {
         const char* cell;
         int emitted; // -1 for none
     };
     const Click clicks[] = {{"action_cell_1", 1},  {"action_cell_6", 6},   {"action_cell_7", -1},
-                            {"action_cell_8", -1}, {"action_cell_11", 11}, {"action_cell_12", -1}};
+                            {"action_cell_8", -1}, {"action_cell_11", 11}};
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.cell);
         chosen.clear();
@@ -449,19 +447,18 @@ TEST(InspectorActions, GridShowsEntriesOneToTwelve) {
             EXPECT_EQ(chosen.at(0).at(0).toInt(), c.emitted);
         }
     }
-    EXPECT_EQ(p.item("action_cell_7")->property("reason").toString(),
+    // The reason under a greyed entry is the model's hint.
+    ASSERT_TRUE(p.shown("action_reason_7"));
+    EXPECT_EQ(p.made("action_reason_7")->property("text").toString(),
               QStringLiteral("no website set"));
-    EXPECT_EQ(p.item("action_cell_8")->property("reason").toString(), QString());
-    EXPECT_TRUE(p.item("action_cell_11")->property("danger").toBool());
+    EXPECT_FALSE(p.shown("action_reason_8"));
+    EXPECT_TRUE(p.item("action_cell_11")->property("warning").toBool());
+    EXPECT_FALSE(p.item("action_cell_8")->property("usable").toBool());
 
-    // Only Launch: every cell is empty and inert.
-    p.set("row_actions", QVariantList{actions.first()});
-    chosen.clear();
-    for (const char* cell : {"action_cell_1", "action_cell_11"}) {
-        EXPECT_FALSE(p.item(cell)->property("usable").toBool());
-        p.click(cell);
-    }
-    EXPECT_EQ(chosen.count(), 0);
+    // Entries follow the model: a later menu without Discord has no cell 8.
+    actions.erase(actions.begin() + 8);
+    p.set_row_actions(actions);
+    EXPECT_EQ(find_quietly(p.window()->contentItem(), "action_cell_8"), nullptr);
 }
 
 TEST(InspectorMods, LineStatusListAndNote) {
@@ -507,11 +504,13 @@ TEST(InspectorMods, LineStatusListAndNote) {
 
 TEST(InspectorNotices, CrashAndLaunchFailure) {
     InspectorPanel p;
-    QObject* app = p.global("App");
-    app->setProperty("crash_notice_shown", true);
-    app->setProperty("crash_notice_time", QStringLiteral("21:47"));
-    app->setProperty("crash_notice_seconds", 86400);
-    app->setProperty("crash_notice_mod", QString());
+    auto calls = std::make_shared<RecordedActions>();
+    tarnik::ui::App* app = p.app();
+    app->set_actions(calls);
+    app->post_crash_notice_shown(true);
+    app->post_crash_notice_time(QStringLiteral("21:47"));
+    app->post_crash_notice_seconds(86400);
+    app->post_crash_notice_mod(QString());
     p.lay_out();
     QQuickItem* crash = p.made("block_crash");
     ASSERT_NE(crash, nullptr);
@@ -519,23 +518,20 @@ TEST(InspectorNotices, CrashAndLaunchFailure) {
               QStringLiteral("DayZ closed unexpectedly, 21:47"));
     EXPECT_EQ(crash->property("text").toString(),
               QStringLiteral("After 1 day. The next launch clears DayZ's caches first."));
-    app->setProperty("crash_notice_seconds", -5);
-    app->setProperty("crash_notice_mod", QStringLiteral("@{}<b>"));
+    app->post_crash_notice_seconds(-5);
+    app->post_crash_notice_mod(QStringLiteral("@{}<b>"));
     p.lay_out();
     EXPECT_EQ(p.made("block_crash")->property("text").toString(),
               QStringLiteral("After 0 s. DayZ's report points at the mod @{}<b>. The next "
                              "launch clears DayZ's caches first."));
     // Dismissing and "See why" go to the App global; the notice stays until
     // the crash is no longer pending.
-    QSignalSpy dismissed(app, SIGNAL(dismiss_crash()));
-    QSignalSpy explained(app, SIGNAL(show_crash_details()));
     p.click("alert_close_area");
     p.click("crash_see_why");
     p.click("crash_see_why");
-    EXPECT_EQ(dismissed.count(), 1);
-    EXPECT_EQ(explained.count(), 2);
+    EXPECT_EQ(calls->take(), (Calls{"dismiss_crash", "show_crash_details", "show_crash_details"}));
     EXPECT_TRUE(p.shown("block_crash"));
-    app->setProperty("crash_notice_shown", false);
+    app->post_crash_notice_shown(false);
     p.lay_out();
     EXPECT_FALSE(p.shown("block_crash"));
 
@@ -580,7 +576,7 @@ TEST(InspectorNotices, CrashAndLaunchFailure) {
 
 TEST(InspectorLayout, CompactNarrowsThePaddingAndAbsentBlocksTakeNoRoom) {
     InspectorPanel p;
-    p.global("App")->setProperty("steam_state", 0);
+    p.set_steam(0);
     p.lay_out();
     QQuickItem* notice = p.made("block_steam_not_running");
     ASSERT_NE(notice, nullptr);
@@ -597,7 +593,7 @@ TEST(InspectorLayout, CompactNarrowsThePaddingAndAbsentBlocksTakeNoRoom) {
     EXPECT_DOUBLE_EQ(p.item("inspector_title")->mapToScene(QPointF(0, 0)).y(), 12 + 18 + 8);
 
     // Without the notice the launch row follows the second line at 8 px.
-    p.global("App")->setProperty("steam_state", 2);
+    p.set_steam(2);
     p.lay_out();
     QQuickItem* line = p.item("inspector_second_line");
     QQuickItem* button = p.item("launch_button");
@@ -635,7 +631,7 @@ TEST(InspectorComponents, NoticeButtonAlertAndFigure) {
     auto* close_area = box->findChild<QQuickItem*>(QStringLiteral("alert_close_area"));
     ASSERT_NE(close_area, nullptr);
     hover(w.window(), close_area);
-    EXPECT_EQ(w.window()->property("tooltip_text").toString(),
+    EXPECT_EQ(w.tooltip(),
               QStringLiteral("Dismiss until DayZ crashes again"));
     click(w.window(), close_area);
     EXPECT_EQ(dismissed.count(), 1);
@@ -651,50 +647,4 @@ TEST(InspectorComponents, NoticeButtonAlertAndFigure) {
                   ->property("item")
                   .value<QQuickItem*>(),
               nullptr);
-}
-
-TEST(InspectorRecords, ReadsTheListModelsFieldNames) {
-    InspectorPanel p;
-    // The selected row as the list model gives it, and the launch as the
-    // window's launch_status holds it.
-    const QVariantMap row{{"server_id", 12},
-                          {"name", QStringLiteral("Model row")},
-                          {"address", QStringLiteral("192.0.2.1:2302")},
-                          {"map", QStringLiteral("Livonia")},
-                          {"kind_code", 2},
-                          {"state", 1},
-                          {"answered", true},
-                          {"has_values", true},
-                          {"last_answer", 100000 - 120},
-                          {"last_refresh", 100000 - 120},
-                          {"reading_time", 100000},
-                          {"game_minute_at_reading", 1200},
-                          {"next_reboot", 100000 + 2700},
-                          {"reboot_interval", 14400},
-                          {"players", 5},
-                          {"max_players", 40},
-                          {"ping", 120},
-                          {"query_ms", 70},
-                          {"mods", 1},
-                          {"notes", QStringLiteral("hi")}};
-    p.set("server", row);
-    EXPECT_EQ(p.text("inspector_title"), QStringLiteral("Model row"));
-    EXPECT_EQ(p.made("inspector_type_tag")->property("kind").toInt(), 2);
-    EXPECT_EQ(p.made("inspector_refresh_line")->property("text").toString(),
-              QStringLiteral("· updated 2 min ago"));
-    EXPECT_EQ(p.item("figure_in_game")->property("value").toString(),
-              QStringLiteral("20:00 night"));
-    EXPECT_EQ(p.item("figure_next_reboot")->property("value").toString(),
-              QStringLiteral("in 45 min"));
-    EXPECT_EQ(p.text("mods_line"), QStringLiteral("1 mod · "));
-    EXPECT_EQ(p.made("note_text")->property("text").toString(), QStringLiteral("hi"));
-
-    p.set("launch", QVariantMap{{"server_id", 12},
-                                {"phase", 0},
-                                {"end_kind", 15},
-                                {"detail", QString()},
-                                {"wait_seconds", 0},
-                                {"offline", false}});
-    EXPECT_EQ(p.text("launch_label"), QStringLiteral("Try again"));
-    EXPECT_TRUE(p.shown("failure_open_log"));
 }

@@ -1,6 +1,9 @@
 #include "inspector_support.hpp"
 
+#include "record_fixtures.hpp"
 #include "shell_support.hpp"
+
+#include "ui/bridge/list_view_bridge.hpp"
 
 #include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
@@ -33,16 +36,17 @@ QVariantMap answering_server() {
             {QStringLiteral("notes"), QString()}};
 }
 
-QVariantMap launch_record(int server_id, int phase, int outcome, int wait_seconds,
+QVariantMap launch_record(int server_id, int phase, int end_kind, int wait_seconds,
                           const QString& detail) {
     return {
         {QStringLiteral("server_id"), server_id}, {QStringLiteral("phase"), phase},
-        {QStringLiteral("outcome"), outcome},     {QStringLiteral("wait_seconds"), wait_seconds},
+        {QStringLiteral("end_kind"), end_kind},   {QStringLiteral("wait_seconds"), wait_seconds},
         {QStringLiteral("detail"), detail},       {QStringLiteral("downloaded"), 0},
         {QStringLiteral("mods_total"), 0},        {QStringLiteral("percent"), 0}};
 }
 
-InspectorPanel::InspectorPanel(int panel_height) : engine_(make_engine()) {
+InspectorPanel::InspectorPanel(int panel_height)
+    : row_actions_(std::make_unique<tarnik::ui::RowActionModel>()), engine_(make_engine()) {
     window_ = std::make_unique<TestWindow>(
         *engine_,
         QStringLiteral("Inspector { objectName: \"inspector\"; panel_width: 340; "
@@ -51,14 +55,36 @@ InspectorPanel::InspectorPanel(int panel_height) : engine_(make_engine()) {
         400, panel_height);
     panel_ = window_->find("inspector");
     // Steam running and no crash unless a test says otherwise.
-    global("App")->setProperty("steam_state", 2);
+    set_steam(2);
     set_clock(100000);
     show_server();
 }
 
 void InspectorPanel::set(const char* property, const QVariant& value) {
-    EXPECT_TRUE(panel_->setProperty(property, value)) << property;
+    QVariant given = value;
+    if (value.typeId() == QMetaType::QVariantMap) {
+        if (qstrcmp(property, "server") == 0)
+            given = server_row_value(value.toMap());
+        else if (qstrcmp(property, "launch") == 0)
+            given = launch_status_value(value.toMap());
+    }
+    EXPECT_TRUE(panel_->setProperty(property, given)) << property;
     lay_out();
+}
+
+void InspectorPanel::set_steam(int steam_state) {
+    app()->post_steam_state(static_cast<tarnik::ui::SteamState>(steam_state));
+    lay_out();
+}
+
+void InspectorPanel::set_crash_shown(bool shown) {
+    app()->post_crash_notice_shown(shown);
+    lay_out();
+}
+
+void InspectorPanel::set_row_actions(std::vector<tarnik::ui::RowActionView> entries) {
+    row_actions_->replace(std::move(entries));
+    set("row_actions", QVariant::fromValue<QObject*>(row_actions_.get()));
 }
 
 void InspectorPanel::lay_out() {
@@ -76,9 +102,7 @@ void InspectorPanel::show_server(const QVariantMap& changes) {
 }
 
 void InspectorPanel::set_clock(int seconds) {
-    QObject* clock = global("ListViewBridge");
-    clock->setProperty("clock", seconds);
-    clock->setProperty("now", seconds);
+    qobject_cast<tarnik::ui::ListViewBridge*>(global("ListViewBridge"))->post_clock(seconds);
     lay_out();
 }
 

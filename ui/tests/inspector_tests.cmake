@@ -5,6 +5,7 @@
 # themes (PNGs in inspector-snapshots/ in the build folder).
 tarnik_test(tarnik_ui_inspector_test
   SOURCES inspector_panel_test.cpp inspector_window_test.cpp inspector_support.cpp
+          record_fixtures.cpp recorded_actions.cpp
           qml_support.cpp shell_support.cpp test_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::QuickTest Qt6::Quick)
 target_compile_definitions(tarnik_ui_inspector_test PRIVATE

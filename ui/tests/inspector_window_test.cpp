@@ -2,14 +2,15 @@
 // the drawer of a narrow one, its actions reaching the window, Escape and the
 // close control closing the drawer, and snapshots of its demo states.
 
+#include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/inspector/inspector_scenes.hpp"
 #include "ui/theme/window_theme.hpp"
 
 #include <QDir>
 #include <QImage>
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace tarnik::ui;
@@ -44,29 +45,22 @@ TEST(InspectorWindow, DockedPanelRoutesItsActionsToTheWindow) {
     EXPECT_FALSE(panel->property("closable").toBool());
     EXPECT_DOUBLE_EQ(panel->width(), 340);
 
-    QSignalSpy launched(w, SIGNAL(launch_server(int)));
-    QSignalSpy actions(w, SIGNAL(row_action(int, int)));
+    auto calls = RecordedActions::install(main->engine());
     click(w, find_item(w, "launch_area"));
-    ASSERT_EQ(launched.count(), 1);
-    EXPECT_EQ(launched.at(0).at(0).toInt(), 0);
     // Remove goes the row menu's way, to the handler that asks first; the
     // panel deletes nothing itself.
     click(w, find_item(w, "action_cell_11"));
-    ASSERT_EQ(actions.count(), 1);
-    EXPECT_EQ(actions.at(0).at(0).toInt(), 11);
-    EXPECT_EQ(actions.at(0).at(1).toInt(), 0);
-    EXPECT_EQ(w->property("server_rows").toList().size(), 1);
-    // Website is unavailable in the demo list.
+    // Website is unavailable in the demo scene.
     click(w, find_item(w, "action_cell_7"));
-    EXPECT_EQ(actions.count(), 1);
+    EXPECT_EQ(calls->take(), (Calls{"launch_server 0", "row_action 11 0"}));
+    EXPECT_EQ(main->global<ListBridge>()->shown_count(), 1);
 
-    // Cancel while waiting for Steam reaches the window once.
+    // Cancel while waiting for Steam reaches the list service once.
     ASSERT_TRUE(show_inspector_scene(*main, QStringLiteral("steam-wait"), false));
     settle();
-    QSignalSpy cancelled(w, SIGNAL(cancel_launch()));
     click(w, find_item(w, "steam_wait_cancel"));
     click(w, find_item(w, "steam_wait_cancel"));
-    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_EQ(calls->take(), Calls{"cancel_launch"});
 }
 
 TEST(InspectorWindow, EscapeAndTheCloseControlCloseTheDrawer) {
@@ -81,15 +75,16 @@ TEST(InspectorWindow, EscapeAndTheCloseControlCloseTheDrawer) {
     EXPECT_TRUE(panel->property("compact").toBool());
     EXPECT_EQ(loaded_item(w, "layer_InspectorHost"), nullptr);
 
+    auto* list = main->global<ListBridge>();
     key(w, Qt::Key_Escape);
-    EXPECT_FALSE(w->property("inspector_drawer_open").toBool());
+    EXPECT_FALSE(list->details_open());
     EXPECT_EQ(loaded_item(w, "layer_InspectorDrawer"), nullptr);
 
-    w->setProperty("inspector_drawer_open", true);
+    list->set_details_open(true);
     settle();
     ASSERT_NE(drawer_panel(w), nullptr);
     click(w, find_item(w, "inspector_close_area"));
-    EXPECT_FALSE(w->property("inspector_drawer_open").toBool());
+    EXPECT_FALSE(list->details_open());
     EXPECT_EQ(loaded_item(w, "layer_InspectorDrawer"), nullptr);
 }
 
@@ -109,6 +104,12 @@ TEST(InspectorWindow, SnapshotsDockedAndAsADrawerInBothThemes) {
                 settle();
                 QQuickItem* panel = drawer ? drawer_panel(w) : docked_panel(w);
                 ASSERT_NE(panel, nullptr);
+                // The panel shows the selected server as the list published it.
+                EXPECT_EQ(find_item(w, "inspector_title")->property("text").toString(),
+                          scene == QLatin1String("fresh")
+                              ? QStringLiteral("New server")
+                              : QStringLiteral("Ranger's Rest | Chernarus 1PP"));
+                EXPECT_DOUBLE_EQ(panel->width(), 340);
                 const QImage image = w->grabWindow();
                 ASSERT_FALSE(image.isNull());
                 // The panel's own background below its left rule.

@@ -22,9 +22,6 @@ Window {
     width: %1
     height: %2
     color: ThemeColours.surface
-    property string tooltip_text: ""
-    property real tooltip_x: 0
-    property real tooltip_y: 0
     %3
 })")
                                .arg(width)
@@ -59,4 +56,9 @@ QObject* TestWindow::find(const char* object_name) const {
 
 QObject* TestWindow::global(const char* name) const {
     return engine_.singletonInstance<QObject*>(qmlTypeId("Tarnik", 1, 0, name));
+}
+
+QString TestWindow::tooltip() const {
+    QObject* state = global("TooltipState");
+    return state ? state->property("text").toString() : QString();
 }

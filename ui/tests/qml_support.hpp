@@ -9,7 +9,7 @@
 #include <memory>
 
 // A window made from `body` (the inside of a Window { ... } that imports
-// QtQuick and Tarnik). It carries the tooltip properties the widgets write.
+// QtQuick and Tarnik).
 class TestWindow {
 public:
     TestWindow(QQmlEngine& engine, const QString& body, int width = 400, int height = 200);
@@ -18,6 +18,8 @@ public:
     QQuickWindow* window() const { return window_.get(); }
     QObject* find(const char* object_name) const;
     QObject* global(const char* name) const;
+    // The text of the tooltip the widgets show now (TooltipState).
+    QString tooltip() const;
 
 private:
     QQmlEngine& engine_;

@@ -4,7 +4,11 @@
 
 #include "qml_support.hpp"
 
+#include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/settings_bridge.hpp"
 #include "ui/src/ui_module.hpp"
+#include "ui/words/app_global.hpp"
+#include "ui/words/mc.hpp"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -56,12 +60,12 @@ TEST_F(Qml, ServerStateFollowsTheClock) {
             objectName: "countdown"
             text: Words.words_reboot_countdown({next_reboot: 200, reboot_interval: 3600})
         })");
-    QObject* bridge = w.global("ListViewBridge");
-    bridge->setProperty("clock", 100 + 3599);
+    auto* bridge = qobject_cast<tarnik::ui::ListViewBridge*>(w.global("ListViewBridge"));
+    bridge->post_clock(100 + 3599);
     EXPECT_EQ(text_of(w.find("state")), "Not responding");
-    bridge->setProperty("clock", 100 + 3600);
+    bridge->post_clock(100 + 3600);
     EXPECT_EQ(text_of(w.find("state")), "Not responding for 1 h");
-    bridge->setProperty("clock", 150);
+    bridge->post_clock(150);
     EXPECT_EQ(text_of(w.find("countdown")), "50");
 }
 
@@ -96,20 +100,20 @@ TEST_F(Qml, WordsFollowTheThemeAndTheGlobals) {
     EXPECT_EQ(colour_of(w.find("downloading"), "color"), "#8DD6D4");
 
     EXPECT_EQ(text_of(w.find("section")), "Windows & startup");
-    w.global("SettingsBridge")->setProperty("desktop_section", true);
+    qobject_cast<tarnik::ui::SettingsBridge*>(w.global("SettingsBridge"))->post_desktop_section(true);
     EXPECT_EQ(text_of(w.find("section")), "Desktop & startup");
 
-    QObject* mc = w.global("Mc");
+    auto* mc = qobject_cast<tarnik::ui::Mc*>(w.global("Mc"));
     EXPECT_EQ(text_of(w.find("summary")), "");
-    mc->setProperty("libraries_reading", 2);
-    mc->setProperty("check_phase", 1);
+    mc->post_libraries_reading(2);
+    mc->post_check_phase(tarnik::ui::CheckPhase::Checking);
     EXPECT_EQ(text_of(w.find("summary")), "Checking… reading 2 Steam libraries");
 
-    QObject* app = w.global("App");
-    app->setProperty("toast_text", "2.1 GB");
-    app->setProperty("toast_kind", 1);
+    auto* app = qobject_cast<tarnik::ui::App*>(w.global("App"));
+    app->post_toast_text(QStringLiteral("2.1 GB"));
+    app->post_toast_kind(tarnik::ui::ToastKind::SpaceFreed);
     EXPECT_EQ(text_of(w.find("toast")), "Freed 2.1 GB");
-    app->setProperty("toast_kind", 0);
+    app->post_toast_kind(tarnik::ui::ToastKind::None);
     EXPECT_EQ(text_of(w.find("toast")), "");
 }
 
@@ -120,7 +124,8 @@ TEST_F(Qml, InstallingACatalogueChangesTheShownTextsAtOnce) {
         Text { objectName: "day"; text: Words.words_duration(86400) }
         Text { objectName: "toast"; text: App.toast_message }
         WipeTag { objectName: "wipe" })");
-    w.global("App")->setProperty("toast_kind", 3);
+    qobject_cast<tarnik::ui::App*>(w.global("App"))
+        ->post_toast_kind(tarnik::ui::ToastKind::LogCopied);
     QObject* wipe_label = label_of(w.find("wipe"));
     ASSERT_NE(wipe_label, nullptr);
     EXPECT_EQ(text_of(w.find("ago")), "2 min ago");
@@ -208,10 +213,21 @@ TEST_F(Qml, ButtonsSizeThemselvesAndIgnorePressesWhileDisabled) {
         })");
     EXPECT_EQ(num_of(w.find("icon_only"), "width"), 72);
     EXPECT_EQ(num_of(w.find("icon_only"), "height"), 28);
-    EXPECT_EQ(num_of(w.find("compact_icon"), "width"), 16 + 2 * 8);
+    // A compact button's icon is 14 px, and it has no minimum width.
+    EXPECT_EQ(num_of(w.find("compact_icon"), "width"), 14 + 2 * 8);
     EXPECT_EQ(num_of(w.find("compact_icon"), "height"), 24);
-    // The disabled note adds to the width only while the button is disabled.
-    EXPECT_GT(num_of(w.find("disabled"), "width"), num_of(w.find("enabled"), "width"));
+    // A disabled button shows its note and no key cap; an enabled one the
+    // key cap and no note.
+    auto key_cap_shown = [&](const char* name) {
+        auto* cap = w.find(name)->findChild<QQuickItem*>(QStringLiteral("button_key_cap"));
+        return cap && cap->isVisible();
+    };
+    EXPECT_FALSE(key_cap_shown("disabled"));
+    EXPECT_TRUE(key_cap_shown("enabled"));
+    w.find("disabled")->setProperty("disabled_note", QString());
+    EXPECT_LT(num_of(w.find("disabled"), "width"), num_of(w.find("enabled"), "width"))
+        << "without its note, the disabled button is narrower by its key cap";
+    w.find("disabled")->setProperty("disabled_note", QStringLiteral("busy"));
 
     QObject* disabled = w.find("disabled");
     QObject* enabled = w.find("enabled");
@@ -229,14 +245,14 @@ TEST_F(Qml, TooltipShowsWhileHoveredAndClearsOnlyItsOwnText) {
         Button { objectName: "b"; x: 10; y: 100; text: "B"; tip: "second" })");
     QQuickWindow* win = w.window();
     QTest::mouseMove(win, centre(w.find("a")));
-    EXPECT_EQ(win->property("tooltip_text").toString(), "first");
-    EXPECT_EQ(win->property("tooltip_x").toDouble(), 10);
-    EXPECT_EQ(win->property("tooltip_y").toDouble(), 10 + 28 + 4);
+    QObject* tip = w.global("TooltipState");
+    EXPECT_EQ(w.tooltip(), "first");
+    EXPECT_EQ(tip->property("x").toDouble(), 10);
+    EXPECT_EQ(tip->property("y").toDouble(), 10 + 28 + 4);
     QTest::mouseMove(win, centre(w.find("b")));
-    EXPECT_EQ(win->property("tooltip_text").toString(), "second")
-        << "leaving A did not clear B's text";
+    EXPECT_EQ(w.tooltip(), "second") << "leaving A did not clear B's text";
     QTest::mouseMove(win, QPoint(300, 180));
-    EXPECT_EQ(win->property("tooltip_text").toString(), "");
+    EXPECT_EQ(w.tooltip(), "");
 }
 
 TEST_F(Qml, SegmentedReportsPressesButLeavesTheChoiceToItsOwner) {
@@ -293,7 +309,7 @@ TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
 
     QObject* strip = w.find("strip");
     EXPECT_EQ(num_of(strip, "height"), 0);
-    w.global("App")->setProperty("ready_version", "4.0.5");
+    qobject_cast<tarnik::ui::App*>(w.global("App"))->post_ready_version(QStringLiteral("4.0.5"));
     // Positioners lay out when the window polishes.
     EXPECT_TRUE(QTest::qWaitFor([&] { return num_of(strip, "height") > 0; }, 2000));
 

@@ -1,16 +1,23 @@
-// The Servers page's parts on a stand-in window that carries the main
-// window's list properties and callbacks: what each part shows for the
-// published list state, where it breaks at the window widths, and what each
-// click sends.
+// The Servers page's parts, each alone in a test window with the window's
+// globals: what each part shows for the list state the list service posts,
+// where it breaks at the window widths, and what each click asks of the
+// program.
 
+#include "recorded_actions.hpp"
 #include "servers_support.hpp"
 #include "shell_support.hpp"
 
+#include "ui/bridge/join_panel_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/src/ui_module.hpp"
+#include "ui/words/app_global.hpp"
 
-#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using namespace tarnik::ui;
 
 namespace {
 
@@ -18,15 +25,25 @@ class ServersParts : public ::testing::Test {
 protected:
     void open(const QString& body, int width, int height = 700) {
         tarnik::ui::install_translations(QLocale(QLocale::English));
+        // The window goes before the engine that made it.
+        window.reset();
         engine = make_engine();
-        window = stand_in_window(*engine, body, width, height);
+        calls = RecordedActions::install(*engine);
+        list = global_of<ListBridge>(*engine);
+        app = global_of<App>(*engine);
+        app->post_version(QStringLiteral("4.0.4"));
+        window = std::make_unique<TestWindow>(*engine, body, width, height);
         ASSERT_TRUE(window && window->window());
         w = window->window();
         sync(w);
     }
-    void set(const char* name, const QVariant& value) {
-        w->setProperty(name, value);
-        sync(w);
+    // Lets the window follow what the test posted.
+    void follow() { sync(w); }
+    void publish_rows(const std::vector<ServerRowView>& rows) {
+        list->post_loading(false);
+        list->post_saved_count(static_cast<int>(rows.size()));
+        list->server_rows().replace(rows);
+        follow();
     }
     QString text_of(const char* name) {
         QQuickItem* item = find_item(w, name);
@@ -42,10 +59,14 @@ protected:
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<TestWindow> window;
     QQuickWindow* w = nullptr;
+    std::shared_ptr<RecordedActions> calls;
+    ListBridge* list = nullptr;
+    App* app = nullptr;
 };
 
 const QString filter_bar = QStringLiteral(
-    "ServersFilterBar { objectName: \"bar\"; x: 176; y: 84; width: parent.width - 176 }");
+    "ServersFilterBar { objectName: \"bar\"; x: 176; y: 84; width: parent.width - 176;"
+    " wide: parent.width > 1100 }");
 
 } // namespace
 
@@ -80,24 +101,28 @@ TEST_F(ServersParts, ButtonsShowThePublishedGroupAndSort) {
     QQuickItem* group = find_item(w, "group_button");
     EXPECT_EQ(group->property("label").toString(), "Group: all");
     EXPECT_FALSE(group->property("on").toBool());
-    set("group_filter_name", "Friends");
-    set("group_filter_id", 0);
+    list->post_group_filter_name(QStringLiteral("Friends"));
+    list->post_group_filter(0);
+    follow();
     EXPECT_EQ(group->property("label").toString(), "Group: Friends");
     EXPECT_TRUE(group->property("on").toBool());
 
     struct Case {
-        int key;
+        SortOrder order;
         bool descending;
         const char* label;
         const char* arrow;
     };
     QQuickItem* sort = find_item(w, "sort_button");
-    for (const Case c : {Case{0, true, "Custom", ""}, Case{3, false, "Ping", "up"},
-                         Case{1, true, "Name", "down"}, Case{7, false, "Next reboot", "up"}}) {
-        set("sort_key", c.key);
-        set("sort_descending", c.descending);
-        EXPECT_EQ(sort->property("label").toString(), c.label) << c.key;
-        EXPECT_EQ(sort->property("trailing_icon").toString(), c.arrow) << c.key;
+    for (const Case c : {Case{SortOrder::Custom, true, "Custom", ""},
+                         Case{SortOrder::Ping, false, "Ping", "up"},
+                         Case{SortOrder::Name, true, "Name", "down"},
+                         Case{SortOrder::NextReboot, false, "Next reboot", "up"}}) {
+        list->post_sort_order(c.order);
+        list->post_sort_descending(c.descending);
+        follow();
+        EXPECT_EQ(sort->property("label").toString(), c.label) << c.label;
+        EXPECT_EQ(sort->property("trailing_icon").toString(), c.arrow) << c.label;
     }
     EXPECT_TRUE(sort->property("outlined").toBool());
 }
@@ -109,54 +134,53 @@ TEST_F(ServersParts, MenuButtonsAnchorAndToggleTheirPopups) {
     QQuickItem* group = find_item(w, "group_button");
 
     click(w, filter);
-    EXPECT_EQ(w->property("open_menu").toInt(), 2);
+    EXPECT_EQ(list->open_menu(), ListMenu::Filters);
     EXPECT_TRUE(filter->property("active").toBool());
     const QPointF filter_corner = filter->mapToScene(QPointF(0, 0));
-    EXPECT_DOUBLE_EQ(w->property("menu_x").toDouble(), filter_corner.x());
-    EXPECT_DOUBLE_EQ(w->property("menu_y").toDouble(), filter_corner.y() + 34);
+    EXPECT_DOUBLE_EQ(list->menu_x(), filter_corner.x());
+    EXPECT_DOUBLE_EQ(list->menu_y(), filter_corner.y() + 34);
 
     // Sort while the filters menu is open moves the popup under Sort, so
     // that the 240 px menu ends at the button's right edge.
     click(w, sort);
-    EXPECT_EQ(w->property("open_menu").toInt(), 1);
+    EXPECT_EQ(list->open_menu(), ListMenu::Sort);
     const QPointF sort_corner = sort->mapToScene(QPointF(0, 0));
-    EXPECT_DOUBLE_EQ(w->property("menu_x").toDouble(), sort_corner.x() + sort->width() - 240);
-    EXPECT_DOUBLE_EQ(w->property("menu_y").toDouble(), 84 + 6 + 34);
+    EXPECT_DOUBLE_EQ(list->menu_x(), sort_corner.x() + sort->width() - 240);
+    EXPECT_DOUBLE_EQ(list->menu_y(), 84 + 6 + 34);
     click(w, sort);
-    EXPECT_EQ(w->property("open_menu").toInt(), 0);
+    EXPECT_EQ(list->open_menu(), ListMenu::None);
 
     click(w, group);
-    EXPECT_EQ(w->property("open_menu").toInt(), 3);
-    EXPECT_DOUBLE_EQ(w->property("menu_x").toDouble(), group->mapToScene(QPointF(0, 0)).x());
+    EXPECT_EQ(list->open_menu(), ListMenu::Group);
+    EXPECT_DOUBLE_EQ(list->menu_x(), group->mapToScene(QPointF(0, 0)).x());
+    EXPECT_EQ(calls->take(), Calls{});
 }
 
 TEST_F(ServersParts, TypeChipsShowThePublishedKindsAndAskForToggles) {
     open(filter_bar, 1000);
-    QSignalSpy toggled(w, SIGNAL(toggle_type(int)));
     EXPECT_TRUE(find_item(w, "type_chip_0")->property("selected").toBool());
     QQuickItem* summary = find_item(w, "types_summary_chip");
     EXPECT_FALSE(summary->property("selected").toBool());
 
     // The chip doesn't change its own look; only the publication does.
     click(w, find_item(w, "type_chip_2"));
-    ASSERT_EQ(toggled.count(), 1);
-    EXPECT_EQ(toggled.at(0).at(0).toInt(), 2);
     EXPECT_FALSE(find_item(w, "type_chip_2")->property("selected").toBool());
     click(w, find_item(w, "type_chip_0"));
-    EXPECT_EQ(toggled.at(1).at(0).toInt(), 0);
+    EXPECT_EQ(calls->take(), (Calls{"toggle_type 2", "toggle_type 0"}));
 
     // A folded kind that is on lights the summary chip.
-    set("chip_states", QVariantList{false, false, false, false, true, false, false});
+    list->post_type_chips({false, false, false, false, true, false, false});
+    follow();
     EXPECT_TRUE(summary->property("selected").toBool());
     EXPECT_FALSE(find_item(w, "type_chip_0")->property("selected").toBool());
 
     click(w, summary);
-    EXPECT_EQ(w->property("open_menu").toInt(), 4);
-    EXPECT_DOUBLE_EQ(w->property("menu_x").toDouble(), summary->mapToScene(QPointF(0, 0)).x());
-    EXPECT_DOUBLE_EQ(w->property("menu_y").toDouble(), 84 + 6 + 34);
+    EXPECT_EQ(list->open_menu(), ListMenu::Types);
+    EXPECT_DOUBLE_EQ(list->menu_x(), summary->mapToScene(QPointF(0, 0)).x());
+    EXPECT_DOUBLE_EQ(list->menu_y(), 84 + 6 + 34);
     click(w, summary);
-    EXPECT_EQ(w->property("open_menu").toInt(), 0);
-    EXPECT_EQ(toggled.count(), 2);
+    EXPECT_EQ(list->open_menu(), ListMenu::None);
+    EXPECT_EQ(calls->take(), Calls{});
 }
 
 TEST_F(ServersParts, FilterChipsShowWhatIsOnAndClearIt) {
@@ -166,11 +190,12 @@ TEST_F(ServersParts, FilterChipsShowWhatIsOnAndClearIt) {
     for (const char* chip : chips)
         EXPECT_FALSE(maybe(chip)) << chip;
 
-    set("hide_full", true);
-    set("hide_passworded", true);
-    set("map_filter", QStringLiteral("Черноруссия <b>"));
-    set("perspective", 2);
-    set("max_ping", 1500);
+    list->post_hide_full(true);
+    list->post_hide_passworded(true);
+    list->post_map_filter(QStringLiteral("Черноруссия <b>"));
+    list->post_perspective_filter(Perspective::ThirdPerson);
+    list->post_max_ping(1500);
+    follow();
     const char* texts[] = {"Hide full", "Hide password-protected", "Черноруссия <b>",
                            "Third person", "Ping under 1500 ms"};
     double last_x = find_item(w, "group_button")->mapToScene(QPointF(0, 0)).x();
@@ -186,54 +211,38 @@ TEST_F(ServersParts, FilterChipsShowWhatIsOnAndClearIt) {
         last_x = x;
     }
     EXPECT_GT(find_item(w, "filter_button")->mapToScene(QPointF(0, 0)).x(), last_x);
-    set("perspective", 1);
+    list->post_perspective_filter(Perspective::FirstPerson);
+    follow();
     EXPECT_EQ(find_item(w, "perspective_chip")->property("label").toString(), "First person");
 
-    QSignalSpy full(w, SIGNAL(set_hide_full(bool)));
-    QSignalSpy password(w, SIGNAL(set_hide_password(bool)));
-    QSignalSpy map(w, SIGNAL(set_map_filter(QString)));
-    QSignalSpy perspective(w, SIGNAL(set_perspective(int)));
-    QSignalSpy ping(w, SIGNAL(set_max_ping(int)));
     for (const char* chip : chips)
         click(w, find_item(w, chip));
-    ASSERT_EQ(full.count(), 1);
-    EXPECT_FALSE(full.at(0).at(0).toBool());
-    ASSERT_EQ(password.count(), 1);
-    EXPECT_FALSE(password.at(0).at(0).toBool());
-    ASSERT_EQ(map.count(), 1);
-    EXPECT_EQ(map.at(0).at(0).toString(), "");
-    ASSERT_EQ(perspective.count(), 1);
-    EXPECT_EQ(perspective.at(0).at(0).toInt(), 0);
-    ASSERT_EQ(ping.count(), 1);
-    EXPECT_EQ(ping.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(calls->take(), (Calls{"set_hide_full off", "set_hide_password off",
+                                    "set_map_filter ", "set_perspective 0", "set_max_ping 0"}));
     // The chips stay until the list service publishes the cleared filters.
     EXPECT_TRUE(maybe("max_ping_chip"));
-    set("max_ping", 0);
+    list->post_max_ping(0);
+    follow();
     EXPECT_FALSE(maybe("max_ping_chip"));
 }
 
 TEST_F(ServersParts, ViewSwitchShowsThePublishedViewAndAsksForOne) {
     open(filter_bar, 1280);
-    QSignalSpy cards(w, SIGNAL(set_cards_view(bool)));
     QQuickItem* card_button = find_item(w, "view_switch_cards");
     QQuickItem* list_button = find_item(w, "view_switch_list");
     EXPECT_FALSE(card_button->property("selected").toBool());
     EXPECT_TRUE(list_button->property("selected").toBool());
     click(w, card_button);
     click(w, list_button);
-    ASSERT_EQ(cards.count(), 2);
-    EXPECT_TRUE(cards.at(0).at(0).toBool());
-    EXPECT_FALSE(cards.at(1).at(0).toBool());
+    EXPECT_EQ(calls->take(), (Calls{"set_cards_view on", "set_cards_view off"}));
     EXPECT_TRUE(list_button->property("selected").toBool());
-    set("cards_view", true);
+    list->post_cards_view(true);
+    follow();
     EXPECT_TRUE(card_button->property("selected").toBool());
     EXPECT_FALSE(list_button->property("selected").toBool());
 }
 
-TEST_F(ServersParts, RowMenuEntriesFollowTheSelectedListing) {
-    open(QStringLiteral("SavedServerRowMenu { objectName: \"menu\" }"), 400);
-    QObject* menu = window->find("menu");
-    ASSERT_TRUE(menu);
+TEST(ServerRowActions, EntriesFollowTheSelectedListing) {
     struct Case {
         bool website, discord, own;
         const char* entry9_icon;
@@ -242,35 +251,26 @@ TEST_F(ServersParts, RowMenuEntriesFollowTheSelectedListing) {
     for (const Case c : {Case{false, false, false, "addd", "Add to Discover"},
                          Case{true, false, true, "edit", "Edit Discover listing"},
                          Case{false, true, false, "addd", "Add to Discover"}}) {
-        menu->setProperty("has_website", c.website);
-        menu->setProperty("has_discord", c.discord);
-        menu->setProperty("own_listing", c.own);
-        const QVariantList entries = menu->property("entries").toList();
-        ASSERT_EQ(entries.size(), 12);
+        const std::vector<RowActionView> entries =
+            saved_server_row_actions(c.website, c.discord, c.own);
+        ASSERT_EQ(entries.size(), 12u);
         const char* icons[] = {"play",   "upd", "refresh", "copy",        "edit", "share",
                                "export", "web", "chat",    c.entry9_icon, "bell", "trash"};
-        const char* labels[] = {"Launch",
-                                "Update mods",
-                                "Refresh",
-                                "Copy address",
-                                "Edit",
-                                "Share link",
-                                "Export",
-                                "Website",
-                                "Discord",
-                                c.entry9_label,
-                                "Address changes\u2026",
+        const char* labels[] = {"Launch",     "Update mods", "Refresh", "Copy address",
+                                "Edit",       "Share link",  "Export",  "Website",
+                                "Discord",    c.entry9_label, "Address changes\u2026",
                                 "Remove"};
         for (int i = 0; i < 12; ++i) {
-            const QVariantMap e = entries[i].toMap();
+            const RowActionView& e = entries[static_cast<std::size_t>(i)];
             SCOPED_TRACE(i);
-            EXPECT_EQ(e["icon"].toString(), icons[i]);
-            EXPECT_EQ(e["label"].toString(), QString::fromUtf8(labels[i]));
-            EXPECT_EQ(e["danger"].toBool(), i == 11);
-            EXPECT_EQ(e["shortcut"].toString(), i == 0 ? "Enter" : i == 11 ? "Del" : "");
-            EXPECT_EQ(e["enabled"].toBool(), i == 7 ? c.website : i == 8 ? c.discord : true);
-            EXPECT_EQ(e["hint"].toString(), i == 7   ? "no website set"
-                                            : i == 8 ? "no Discord set"
+            EXPECT_EQ(e.action, i);
+            EXPECT_EQ(e.icon, icons[i]);
+            EXPECT_EQ(e.label, labels[i]);
+            EXPECT_EQ(e.danger, i == 11);
+            EXPECT_EQ(e.shortcut, i == 0 ? "Enter" : i == 11 ? "Del" : "");
+            EXPECT_EQ(e.available, i == 7 ? c.website : i == 8 ? c.discord : true);
+            EXPECT_EQ(e.hint, i == 7 && !c.website   ? "no website set"
+                              : i == 8 && !c.discord ? "no Discord set"
                                                      : "");
         }
     }
@@ -278,12 +278,12 @@ TEST_F(ServersParts, RowMenuEntriesFollowTheSelectedListing) {
 
 TEST_F(ServersParts, RowMenuActsOnTheRowItWasOpenedFor) {
     open(QStringLiteral("ServerRowMenu { objectName: \"menu\"; anchors.fill: parent }"), 1280, 800);
-    QSignalSpy action(w, SIGNAL(run_row_action(int, int)));
-    set("selected_row", 0);
-    set("menu_row", 4);
-    set("menu_x", 1200);
-    set("menu_y", 700);
-    set("open_menu", 5);
+    list->post_selected_position(0);
+    list->set_menu_row(4);
+    list->set_menu_x(1200);
+    list->set_menu_y(700);
+    list->set_open_menu(ListMenu::RowMenu);
+    follow();
     // Kept inside the window.
     QQuickItem* box = find_item(w, "row_menu_box");
     EXPECT_LE(box->x() + box->width(), 1280 - 4);
@@ -294,20 +294,20 @@ TEST_F(ServersParts, RowMenuActsOnTheRowItWasOpenedFor) {
     EXPECT_FALSE(website->isEnabled());
     EXPECT_EQ(website->property("hint").toString(), "no website set");
     click(w, website);
-    EXPECT_EQ(action.count(), 0);
-    EXPECT_EQ(w->property("open_menu").toInt(), 5);
+    EXPECT_EQ(calls->take(), Calls{});
+    EXPECT_EQ(list->open_menu(), ListMenu::RowMenu);
 
-    set("selected_has_website", true);
+    // The selection's listing gives a website: the menu follows.
+    list->post_selection_flag_1(true);
+    follow();
     website = find_item(w, "row_menu_entry_7");
     EXPECT_TRUE(website->isEnabled());
     EXPECT_EQ(website->property("hint").toString(), "");
     EXPECT_TRUE(find_item(w, "row_menu_entry_11")->property("danger").toBool());
 
     click(w, find_item(w, "row_menu_entry_11"));
-    ASSERT_EQ(action.count(), 1);
-    EXPECT_EQ(action.at(0).at(0).toInt(), 11);
-    EXPECT_EQ(action.at(0).at(1).toInt(), 4);
-    EXPECT_EQ(w->property("open_menu").toInt(), 0);
+    EXPECT_EQ(calls->take(), Calls{"row_action 11 4"});
+    EXPECT_EQ(list->open_menu(), ListMenu::None);
 }
 
 namespace {
@@ -321,16 +321,18 @@ const QString list_body = QStringLiteral(
 TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     open(list_body, 1280, 800);
     // Loading: only the loading line, whatever the view choice.
-    set("servers_loading", true);
-    set("cards_view", true);
+    list->post_loading(true);
+    list->post_cards_view(true);
+    follow();
     EXPECT_TRUE(shown("loading_line"));
     EXPECT_EQ(text_of("loading_line_text"), "Loading saved servers\u2026");
     EXPECT_FALSE(maybe("empty_state"));
     EXPECT_FALSE(maybe("card_grid"));
 
     // A failed load: the reason in red, and the no-servers state with it.
-    set("load_error", QStringLiteral("The database couldn't be opened: <i>locked</i>"));
-    set("servers_loading", false);
+    list->post_load_message(QStringLiteral("The database couldn't be opened: <i>locked</i>"));
+    list->post_loading(false);
+    follow();
     EXPECT_EQ(text_of("loading_line_text"), "The database couldn't be opened: <i>locked</i>");
     EXPECT_EQ(find_item(w, "loading_line_text")->property("color").value<QColor>(),
               QColor("#FF7B72"));
@@ -342,29 +344,29 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
               find_item(w, "empty_state_icon")->mapToScene(QPointF(0, 0)).y());
     EXPECT_EQ(title->property("text").toString(), "No saved servers yet");
 
-    set("load_error", QString());
+    list->post_load_message(QString());
+    follow();
     EXPECT_FALSE(maybe("loading_line"));
 
-    set("saved_server_count", 7);
-    set("rows_model", fixture_rows(7));
+    publish_rows(fixture_rows(7));
     EXPECT_FALSE(maybe("empty_state"));
     EXPECT_TRUE(shown("card_grid"));
-    set("cards_view", false);
+    list->post_cards_view(false);
+    follow();
     EXPECT_FALSE(maybe("card_grid"));
     EXPECT_TRUE(find_item(w, "servers_table_slot")->property("active").toBool());
 
     // Every saved server filtered away.
-    set("rows_model", QVariantList{});
+    list->server_rows().replace({});
+    follow();
     EXPECT_FALSE(find_item(w, "servers_table_slot")->property("active").toBool());
     EXPECT_TRUE(shown("empty_state"));
 }
 
 TEST_F(ServersParts, EmptyStatesSayWhyAndOfferTheWayOut) {
     open(list_body, 1280, 800);
-    QSignalSpy add(w, SIGNAL(open_add_panel()));
-    QSignalSpy page(w, SIGNAL(go_to_page(int)));
-    QSignalSpy clear(w, SIGNAL(clear_filters()));
-
+    list->post_loading(false);
+    follow();
     EXPECT_EQ(find_item(w, "empty_state_icon")->property("name").toString(), "servers");
     EXPECT_EQ(text_of("empty_state_title"), "No saved servers yet");
     EXPECT_EQ(text_of("empty_state_explanation"),
@@ -374,12 +376,12 @@ TEST_F(ServersParts, EmptyStatesSayWhyAndOfferTheWayOut) {
     EXPECT_FALSE(shown("empty_clear_button"));
     EXPECT_TRUE(find_item(w, "empty_add_button")->property("primary").toBool());
     click(w, find_item(w, "empty_add_button"));
+    EXPECT_EQ(global_of<ServerPanelsBridge>(*engine)->open_panel(), ServerPanel::AddEntry);
     click(w, find_item(w, "empty_discover_button"));
-    EXPECT_EQ(add.count(), 1);
-    ASSERT_EQ(page.count(), 1);
-    EXPECT_EQ(page.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(calls->take(), Calls{"page_shown 1"});
 
-    set("saved_server_count", 3);
+    list->post_saved_count(3);
+    follow();
     EXPECT_EQ(find_item(w, "empty_state_icon")->property("name").toString(), "search");
     EXPECT_EQ(text_of("empty_state_title"), "No saved server matches");
     EXPECT_EQ(text_of("empty_state_explanation"),
@@ -387,40 +389,38 @@ TEST_F(ServersParts, EmptyStatesSayWhyAndOfferTheWayOut) {
     EXPECT_FALSE(shown("empty_add_button"));
     EXPECT_TRUE(shown("empty_clear_button"));
     // The search text goes in as typed, blanks and markup included.
-    set("search_text", QStringLiteral(" <b>abc</b> %2 "));
+    list->set_search_text(QStringLiteral(" <b>abc</b> %2 "));
+    follow();
     EXPECT_EQ(text_of("empty_state_explanation"),
               QString::fromUtf8("Nothing matches \u201C <b>abc</b> %2 \u201D with the types and "
                                 "filters chosen."));
     click(w, find_item(w, "empty_clear_button"));
-    EXPECT_EQ(clear.count(), 1);
+    EXPECT_EQ(calls->take(), Calls{"clear_filters"});
 }
 
 TEST_F(ServersParts, CardGridLaysOutRowsOfCards) {
     // The grid alone, at the list widths of the worked examples.
-    open(QStringLiteral("ServerCardGrid { id: grid; objectName: \"grid\"; width: 1000; height: 600;"
-                        " view: ServersWindow { window: grid.Window.window } }"),
-         1000, 600);
-    QQuickItem* grid = find_item(w, "grid");
+    open(QStringLiteral("ServerCardGrid { objectName: \"grid\"; width: 1000; height: 600 }"), 1000,
+         600);
+    auto* grid = qobject_cast<QQuickItem*>(window->find("grid"));
+    ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->property("columns").toInt(), 3);
-    EXPECT_NEAR(grid->property("card_width").toDouble(), (1000.0 - 32 - 24) / 3, 1e-9);
+    const double card_width = (1000.0 - 32 - 24) / 3;
+    EXPECT_NEAR(grid->property("card_width").toDouble(), card_width, 1e-9);
 
-    set("saved_server_count", 7);
-    set("rows_model", fixture_rows(7));
-    // Three rows: the last shows one card and two slots that draw nothing.
-    EXPECT_EQ(grid->property("count").toInt(), 3);
-    const double xs[] = {16, 342.6667, 669.3333};
-    for (int i = 0; i < 3; ++i) {
+    publish_rows(fixture_rows(7));
+    // Three columns 12 px apart, rows of 186 px cards 12 px apart, 16 px in.
+    for (int i = 0; i < 7; ++i) {
         const QByteArray name = "card_slot_" + QByteArray::number(i);
         QQuickItem* slot = find_item(w, name.constData());
-        EXPECT_NEAR(slot->x(), xs[i], 1e-3);
-        EXPECT_EQ(slot->y(), 16);
+        ASSERT_NE(slot, nullptr) << i;
+        const QPointF at = slot->mapToItem(grid, QPointF(0, 0));
+        EXPECT_NEAR(at.x(), 16 + (i % 3) * (card_width + 12), 1e-3) << i;
+        EXPECT_NEAR(at.y(), 16 + (i / 3) * (186 + 12), 1e-3) << i;
+        EXPECT_NEAR(slot->width(), card_width, 1e-9);
+        EXPECT_EQ(slot->height(), 186);
     }
-    EXPECT_EQ(find_item(w, "card_slot_3")->y(), 0);
-    EXPECT_TRUE(shown("card_slot_6"));
-    EXPECT_FALSE(find_item(w, "card_slot_7")->isVisible());
-    EXPECT_FALSE(find_item(w, "card_slot_8")->isEnabled());
-    EXPECT_EQ(find_item(w, "card_slot_0")->parentItem()->height(), 214);
-    EXPECT_EQ(find_item(w, "card_slot_3")->parentItem()->height(), 198);
+    EXPECT_EQ(maybe("card_slot_7"), nullptr);
 
     grid->setWidth(343);
     sync(w);
@@ -429,46 +429,41 @@ TEST_F(ServersParts, CardGridLaysOutRowsOfCards) {
     grid->setWidth(644);
     sync(w);
     EXPECT_EQ(grid->property("columns").toInt(), 2);
+    QQuickItem* second = find_item(w, "card_slot_1");
+    EXPECT_NEAR(second->mapToItem(grid, QPointF(0, 0)).x(), 16 + (644.0 - 32 - 12) / 2 + 12, 1e-3);
 }
 
-TEST_F(ServersParts, RowAndCardGesturesReachTheWindow) {
+TEST_F(ServersParts, RowAndCardGesturesReachTheProgram) {
     for (const int width : {1100, 1101}) {
         SCOPED_TRACE(width);
         open(QStringLiteral("Item { id: host; objectName: \"host\"; x: 200; y: 150;"
                             " width: 300; height: 40 }"
-                            " ServersRowWiring { objectName: \"wiring\";"
-                            " view: ServersWindow { window: host.Window.window } }"),
+                            " ServersRowWiring { objectName: \"wiring\"; wide: %1 }")
+                 .arg(width > 1100 ? "true" : "false"),
              width);
         QObject* wiring = window->find("wiring");
         QObject* host = window->find("host");
-        QSignalSpy select(w, SIGNAL(select_server(int)));
-        QSignalSpy twice(w, SIGNAL(server_double_clicked(int)));
-        QSignalSpy middle(w, SIGNAL(server_middle_clicked(int)));
 
         call(wiring, "clicked", 3);
-        ASSERT_EQ(select.count(), 1);
-        EXPECT_EQ(select.at(0).at(0).toInt(), 3);
-        // The details open over the list only on a narrow window.
-        EXPECT_EQ(w->property("narrow_details_open").toBool(), width <= 1100);
-        EXPECT_EQ(w->property("selected_row").toInt(), -1);
-
+        // The details open over the list only on a narrow window; the
+        // selection waits for the list service.
+        EXPECT_EQ(list->details_open(), width <= 1100);
+        EXPECT_EQ(list->selected_position(), -1);
         call(wiring, "double_clicked", 5);
         call(wiring, "middle_clicked", 6);
-        ASSERT_EQ(twice.count(), 1);
-        EXPECT_EQ(twice.at(0).at(0).toInt(), 5);
-        ASSERT_EQ(middle.count(), 1);
-        EXPECT_EQ(middle.at(0).at(0).toInt(), 6);
+        EXPECT_EQ(calls->take(), (Calls{"select_server 3", "server_double_clicked 5",
+                                        "server_middle_clicked 6"}));
 
         // The menu's row and anchor are written before it opens.
         QMetaObject::invokeMethod(wiring, "menu_requested", Q_ARG(QVariant, 2),
                                   Q_ARG(QVariant, QVariant::fromValue(host)), Q_ARG(QVariant, 12),
                                   Q_ARG(QVariant, 30));
         settle();
-        EXPECT_EQ(w->property("menu_row").toInt(), 2);
-        EXPECT_DOUBLE_EQ(w->property("menu_x").toDouble(), 212);
-        EXPECT_DOUBLE_EQ(w->property("menu_y").toDouble(), 180);
-        EXPECT_EQ(w->property("open_menu").toInt(), 5);
-        EXPECT_EQ(select.at(1).at(0).toInt(), 2);
+        EXPECT_EQ(list->menu_row(), 2);
+        EXPECT_DOUBLE_EQ(list->menu_x(), 212);
+        EXPECT_DOUBLE_EQ(list->menu_y(), 180);
+        EXPECT_EQ(list->open_menu(), ListMenu::RowMenu);
+        EXPECT_EQ(calls->take(), Calls{"select_server 2"});
     }
 }
 
@@ -476,7 +471,8 @@ namespace {
 
 const QString status_line =
     QStringLiteral("ServersStatusLine { objectName: \"status\"; x: 176; y: parent.height - 24;"
-                   " width: parent.width - 176; height: 24 }");
+                   " width: parent.width - 176; height: 24; wide: parent.width > 1100;"
+                   " wide_1300: parent.width > 1300 }");
 
 } // namespace
 
@@ -499,33 +495,64 @@ TEST_F(ServersParts, StatusLineItemsBreakAtTheWindowWidths) {
     }
 }
 
+TEST_F(ServersParts, StatusLineStartsWithTheSharedStatusWords) {
+    open(status_line, 1400);
+    // Steam isn't running: the line's first item says so, before the
+    // refresh state.
+    ASSERT_TRUE(shown("status_steam"));
+    EXPECT_EQ(text_of("status_steam_text"), "Steam isn't running");
+    EXPECT_LT(find_item(w, "status_words")->mapToScene(QPointF(0, 0)).x(),
+              find_item(w, "refresh_state")->mapToScene(QPointF(0, 0)).x());
+    app->post_steam_state(SteamState::NotSignedIn);
+    follow();
+    EXPECT_EQ(text_of("status_steam_text"), "Steam is open, not signed in");
+    app->post_steam_state(SteamState::SignedIn);
+    follow();
+    EXPECT_FALSE(shown("status_steam"));
+
+    // A crash and a ready update each bring their segment and their links.
+    app->post_crash_notice_shown(true);
+    app->post_ready_version(QStringLiteral("4.1.0"));
+    follow();
+    ASSERT_TRUE(shown("status_crash"));
+    ASSERT_TRUE(shown("status_update"));
+    click(w, find_item(w, "status_see_why"));
+    click(w, find_item(w, "status_dismiss"));
+    click(w, find_item(w, "status_restart"));
+    EXPECT_EQ(calls->take(),
+              (Calls{"show_crash_details", "dismiss_crash", "notice_restart_and_update"}));
+}
+
 TEST_F(ServersParts, RefreshStateCountsServersOrSecondsOnTheInterfaceClock) {
     open(status_line, 1400);
-    QObject* clock = window->global("ListViewBridge");
-    ASSERT_TRUE(clock);
-    const char* clock_name = clock->property("clock_seconds").isValid() ? "clock_seconds" : "clock";
-    clock->setProperty(clock_name, 100);
-    clock->setProperty("refresh_interval", 30);
-    set("next_refresh_at", 0);
+    auto* clock = global_of<ListViewBridge>(*engine);
+    clock->post_clock(100);
+    clock->post_refresh_interval(30);
+    list->post_refresh_seconds(0);
+    follow();
     // Before any next refresh is known, and when it is already late: 0 s.
     EXPECT_EQ(text_of("next_refresh_label"), "Next refresh in");
     EXPECT_EQ(text_of("next_refresh_value"), "0 s");
-    set("next_refresh_at", 125);
+    list->post_refresh_seconds(125);
+    follow();
     EXPECT_EQ(text_of("next_refresh_value"), "25 s");
-    clock->setProperty(clock_name, 101);
-    settle();
+    clock->post_clock(101);
+    follow();
     EXPECT_EQ(text_of("next_refresh_value"), "24 s");
     EXPECT_EQ(text_of("interval_value"), "30 s");
 
-    set("checking_count", 1);
+    list->post_checking_count(1);
+    follow();
     EXPECT_EQ(text_of("checking_text"), "Checking 1 server\u2026");
     EXPECT_FALSE(shown("next_refresh_value"));
     // The interval gives way while a refresh runs; the sort line stays.
     EXPECT_FALSE(shown("refresh_interval"));
     EXPECT_TRUE(shown("sort_line"));
-    set("checking_count", 12);
+    list->post_checking_count(12);
+    follow();
     EXPECT_EQ(text_of("checking_text"), "Checking 12 servers\u2026");
-    set("checking_count", 0);
+    list->post_checking_count(0);
+    follow();
     EXPECT_TRUE(shown("next_refresh_value"));
     EXPECT_TRUE(shown("refresh_interval"));
 }
@@ -533,7 +560,7 @@ TEST_F(ServersParts, RefreshStateCountsServersOrSecondsOnTheInterfaceClock) {
 TEST_F(ServersParts, SortLineNamesTheOrder) {
     open(status_line, 1280);
     struct Case {
-        int key;
+        int order;
         bool descending;
         const char* phrase;
     };
@@ -542,17 +569,26 @@ TEST_F(ServersParts, SortLineNamesTheOrder) {
           Case{4, true, "last played, most recent first"},
           Case{9, false, "next reboot, soonest first"},
           Case{-1, true, "next reboot, latest first"}}) {
-        set("sort_key", c.key);
-        set("sort_descending", c.descending);
-        EXPECT_EQ(text_of("sort_order_text"), c.phrase) << c.key;
+        list->post_sort_order(static_cast<SortOrder>(c.order));
+        list->post_sort_descending(c.descending);
+        follow();
+        EXPECT_EQ(text_of("sort_order_text"), c.phrase) << c.order;
     }
 }
 
 TEST_F(ServersParts, JoinNoticeAndResultNoticeTakeTheirCells) {
     open(status_line, 1400);
-    QObject* join = window->global("JoinPanelBridge");
-    QObject* panels = window->global("ServerPanelsBridge");
-    ASSERT_TRUE(join && panels);
+    auto* join = global_of<JoinPanelBridge>(*engine);
+    auto* panels = global_of<ServerPanelsBridge>(*engine);
+    auto launch = [&](int phase, int server_id) {
+        LaunchStatusView status;
+        status.phase = phase;
+        status.server_id = server_id;
+        status.downloaded = 1;
+        status.mods_total = 3;
+        status.percent = 40;
+        list->post_launch_status(LaunchStatus(status));
+    };
     struct Case {
         int phase, server_id;
         const char* name;
@@ -560,30 +596,26 @@ TEST_F(ServersParts, JoinNoticeAndResultNoticeTakeTheirCells) {
     };
     for (const Case c : {Case{2, 0, "Frost <b>", true}, Case{0, 0, "Frost <b>", false},
                          Case{2, 7, "Frost <b>", false}, Case{2, 0, "", false}}) {
-        join->setProperty("join_name", QString::fromUtf8(c.name));
-        set("launch_status", QVariantMap{{"phase", c.phase},
-                                         {"server_id", c.server_id},
-                                         {"downloaded", 1},
-                                         {"mods_total", 3},
-                                         {"percent", 40}});
+        join->post_joining_name(QString::fromUtf8(c.name));
+        launch(c.phase, c.server_id);
+        follow();
         EXPECT_EQ(shown("join_notice"), c.shown) << c.phase << " " << c.server_id << c.name;
     }
-    join->setProperty("join_name", QStringLiteral("Frost %2 <b>"));
-    set("launch_status",
-        QVariantMap{
-            {"phase", 2}, {"server_id", 0}, {"downloaded", 1}, {"mods_total", 3}, {"percent", 40}});
+    join->post_joining_name(QStringLiteral("Frost %2 <b>"));
+    launch(2, 0);
+    follow();
     EXPECT_EQ(
         find_item(w, "join_notice")->childItems().last()->property("text").toString(),
         QString::fromUtf8("Joining Frost %2 <b>, not saved: Downloading 1 of 3 mods \u00B7 40%"));
 
     // A result notice stands in the refresh state's place; the interval and
     // the sort line stay.
-    panels->setProperty("outcome", 3);
-    sync(w);
+    panels->post_outcome_kind(OutcomeKind::CopiedWithPassword);
+    follow();
     EXPECT_FALSE(shown("refresh_state"));
     EXPECT_TRUE(shown("refresh_interval"));
     EXPECT_TRUE(shown("sort_line"));
-    panels->setProperty("outcome", 0);
-    sync(w);
+    panels->post_outcome_kind(OutcomeKind::None);
+    follow();
     EXPECT_TRUE(shown("refresh_state"));
 }

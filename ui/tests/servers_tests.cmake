@@ -5,7 +5,7 @@
 # servers-snapshots/ in the build folder).
 tarnik_test(tarnik_ui_servers_test
   SOURCES servers_parts_test.cpp servers_window_test.cpp servers_support.cpp
-          shell_support.cpp qml_support.cpp test_main.cpp qml_warnings.cpp
+          shell_support.cpp qml_support.cpp recorded_actions.cpp test_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick Qt6::QuickTest)
 target_compile_definitions(tarnik_ui_servers_test PRIVATE
   TARNIK_SERVERS_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/servers-snapshots")

@@ -2,17 +2,19 @@
 // places, the layout breakpoints, and snapshots of the page with 50 saved
 // servers in both views and both themes.
 
+#include "recorded_actions.hpp"
 #include "servers_support.hpp"
 #include "shell_support.hpp"
 
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_list_bridge.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/theme/window_theme.hpp"
 
 #include <QDir>
 #include <QImage>
-#include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tarnik::ui;
@@ -26,27 +28,56 @@ protected:
         main = open_main_window(width, height);
         ASSERT_TRUE(main);
         w = main->window();
-    }
-    // Publishes a list value under the first of `names` the window has.
-    bool publish(std::initializer_list<const char*> names, const QVariant& value) {
-        for (const char* name : names) {
-            if (w->property(name).isValid()) {
-                w->setProperty(name, value);
-                sync(w);
-                return true;
-            }
-        }
-        return false;
+        calls = RecordedActions::install(main->engine());
+        list = main->global<ListBridge>();
     }
     void publish_servers(int count) {
-        publish({"servers_loading", "list_loading"}, false);
-        publish({"saved_server_count", "saved_count"}, count);
-        publish({"rows_model", "shown_servers", "server_rows"}, fixture_rows(count));
+        list->post_loading(false);
+        list->post_saved_count(count);
+        list->server_rows().replace(fixture_rows(count));
+        sync(w);
+    }
+    void select(int position) {
+        const std::vector<ServerRowView> rows = fixture_rows(position + 1);
+        list->post_selected_row(ServerRow(rows.back()));
+        list->post_has_selected_row(true);
+        list->post_selected_position(position);
+        sync(w);
     }
     QQuickItem* part(const char* layer) { return loaded_item(w, layer); }
     // An element of a part by name, or null.
     QQuickItem* in(QQuickItem* item, const char* name) {
         return item ? find_quietly(item, name) : nullptr;
+    }
+    // What the Loader named `name` inside `item` made, or null.
+    QQuickItem* loaded_item_in(QQuickItem* item, const char* name) {
+        QQuickItem* loader = in(item, name);
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    }
+    // The rightmost column head of the table.
+    static QQuickItem* last_head_cell(QQuickItem* head) {
+        QQuickItem* last = nullptr;
+        double right = -1;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                static const QStringList columns{
+                    QStringLiteral("head_status"),  QStringLiteral("head_server"),
+                    QStringLiteral("head_map"),     QStringLiteral("head_players"),
+                    QStringLiteral("head_ping"),    QStringLiteral("head_query"),
+                    QStringLiteral("head_in_game"), QStringLiteral("head_played"),
+                    QStringLiteral("head_reboot")};
+                if (columns.contains(child->objectName()) && child->isVisible()) {
+                    const double r = child->mapToScene(QPointF(child->width(), 0)).x();
+                    if (r > right) {
+                        right = r;
+                        last = child;
+                    }
+                }
+                walk(child);
+            }
+        };
+        walk(head);
+        return last;
     }
     bool shown(QQuickItem* item, const char* name) {
         QQuickItem* found = in(item, name);
@@ -55,6 +86,8 @@ protected:
 
     std::shared_ptr<MainWindow> main;
     QQuickWindow* w = nullptr;
+    std::shared_ptr<RecordedActions> calls;
+    ListBridge* list = nullptr;
 };
 
 } // namespace
@@ -118,8 +151,7 @@ TEST_F(ServersPage, BreakpointsFollowTheWindowSize) {
 TEST_F(ServersPage, DetailsPaneStandsBesideTheListOnAWideWindow) {
     open(1280, 800);
     publish_servers(50);
-    publish({"selected_row", "selected_index"}, 2);
-    publish({"has_selection", "server_selected"}, true);
+    select(2);
     struct Case {
         int width, height;
         bool docked;
@@ -157,22 +189,65 @@ TEST_F(ServersPage, SnapshotsOfTheTableAndTheCards) {
     for (bool light : {false, true}) {
         for (const Size size : {Size{1280, 800}, Size{1920, 1080}}) {
             for (bool cards : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2x%3 %4")
+                                 .arg(light ? "light" : "dark")
+                                 .arg(size.width)
+                                 .arg(size.height)
+                                 .arg(cards ? "cards" : "table")
+                                 .toStdString());
                 open(size.width, size.height);
                 main->global<WindowTheme>()->set_light(light);
                 publish_servers(50);
-                publish({"selected_row", "selected_index"}, 1);
-                publish({"has_selection", "server_selected"}, true);
-                publish({"sort_key"}, 2);
-                publish({"sort_descending"}, true);
-                publish({"hide_full"}, true);
-                publish({"max_ping"}, 120);
-                publish({"app_version", "version_text"}, QStringLiteral("4.0.4"));
-                const bool has_views = publish({"cards", "cards_view"}, cards);
-                if (cards && !has_views)
-                    continue;
+                select(1);
+                list->post_sort_order(SortOrder::Players);
+                list->post_sort_descending(true);
+                list->post_hide_full(true);
+                list->post_max_ping(120);
+                list->post_cards_view(cards);
                 sync(w);
                 const QImage image = w->grabWindow();
                 ASSERT_FALSE(image.isNull());
+                ASSERT_EQ(image.size(), QSize(size.width, size.height) * image.devicePixelRatio());
+                QQuickItem* body = part("layer_ServerListView");
+                QQuickItem* host = part("layer_InspectorHost");
+                ASSERT_TRUE(body && host);
+                const double pane_x = host->mapToScene(QPointF(0, 0)).x();
+                EXPECT_EQ(pane_x, size.width - (size.width > 1500 ? 360 : 340));
+                // The inspector shows the selected server, from the list's record.
+                EXPECT_EQ(in(host, "inspector_title")->property("text").toString(),
+                          QStringLiteral("Frostbite PvE #2"));
+                // Its background at its bottom-left corner, the rule at its left.
+                const QColor pane = light ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
+                EXPECT_EQ(image.pixelColor(int(pane_x) + 4, size.height - 30).rgb(), pane.rgb());
+                if (cards) {
+                    // Every card's figures keep to their thirds: the queue
+                    // words end before the ping column begins.
+                    for (int i = 0; i < 4; ++i) {
+                        const QByteArray name = "card_slot_" + QByteArray::number(i * 11);
+                        QQuickItem* slot = in(body, name.constData());
+                        if (!slot)
+                            continue;
+                        QQuickItem* queue = loaded_item_in(slot, "card_queue");
+                        QQuickItem* ping = in(slot, "card_ping_quality");
+                        ASSERT_TRUE(queue && ping) << name.constData();
+                        EXPECT_LE(queue->mapToScene(QPointF(queue->width(), 0)).x(),
+                                  ping->parentItem()->mapToScene(QPointF(0, 0)).x())
+                            << name.constData();
+                    }
+                } else {
+                    // Every column of the table, the last included, ends before
+                    // the inspector.
+                    QQuickItem* head = in(body, "table_head");
+                    ASSERT_TRUE(head);
+                    const double table_right = head->mapToScene(QPointF(head->width(), 0)).x();
+                    EXPECT_LE(table_right, pane_x);
+                    QQuickItem* last = last_head_cell(head);
+                    ASSERT_TRUE(last);
+                    EXPECT_LE(last->mapToScene(QPointF(last->width(), 0)).x(), pane_x);
+                    // Next reboot is a column of windows wider than 1300 px.
+                    EXPECT_EQ(last->objectName(), size.width > 1300 ? QStringLiteral("head_reboot")
+                                                                    : QStringLiteral("head_played"));
+                }
                 const QString name = QStringLiteral("%1/%2-%3x%4-%5.png")
                                          .arg(folder, light ? "light" : "dark")
                                          .arg(size.width)
@@ -187,10 +262,8 @@ TEST_F(ServersPage, SnapshotsOfTheTableAndTheCards) {
 TEST_F(ServersPage, CardGesturesSelectOpenTheMenuAndTheDrawer) {
     open(1100, 800);
     publish_servers(7);
-    ASSERT_TRUE(publish({"cards_view", "cards"}, true));
-    QSignalSpy select(w, SIGNAL(select_server(int)));
-    QSignalSpy twice(w, SIGNAL(server_double_clicked(int)));
-    QSignalSpy action(w, SIGNAL(row_action(int, int)));
+    list->post_cards_view(true);
+    sync(w);
     QQuickItem* body = part("layer_ServerListView");
     QQuickItem* card = in(body, "card_slot_2");
     ASSERT_TRUE(card);
@@ -199,37 +272,35 @@ TEST_F(ServersPage, CardGesturesSelectOpenTheMenuAndTheDrawer) {
     // asks for its selection.
     const QPointF point = card->mapToScene(QPointF(40, 30));
     click_at(w, point, Qt::RightButton);
-    EXPECT_EQ(w->property("open_menu").toInt(), 5);
-    EXPECT_EQ(w->property("menu_row").toInt(), 2);
-    EXPECT_DOUBLE_EQ(w->property("menu_x").toDouble(), point.x());
-    EXPECT_DOUBLE_EQ(w->property("menu_y").toDouble(), point.y());
-    ASSERT_EQ(select.count(), 1);
-    EXPECT_EQ(select.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(list->open_menu(), ListMenu::RowMenu);
+    EXPECT_EQ(list->menu_row(), 2);
+    EXPECT_DOUBLE_EQ(list->menu_x(), point.x());
+    EXPECT_DOUBLE_EQ(list->menu_y(), point.y());
+    EXPECT_EQ(calls->take(), Calls{"select_server 2"});
 
     // The menu acts on its row even though the selection hasn't moved yet.
-    publish({"selected_row", "selected_index"}, 0);
+    select(0);
     QQuickItem* menu = loaded_item(w, "layer_ServerRowMenu");
     ASSERT_TRUE(menu);
     click(w, in(menu, "row_menu_entry_11"));
-    ASSERT_EQ(action.count(), 1);
-    EXPECT_EQ(action.at(0).at(0).toInt(), 11);
-    EXPECT_EQ(action.at(0).at(1).toInt(), 2);
-    EXPECT_EQ(w->property("open_menu").toInt(), 0);
+    EXPECT_EQ(calls->take(), Calls{"row_action 11 2"});
+    EXPECT_EQ(list->open_menu(), ListMenu::None);
 
     // A click selects and, on a narrow window, opens the details over the list.
-    EXPECT_FALSE(w->property("inspector_drawer_open").toBool());
+    EXPECT_FALSE(list->details_open());
     click(w, in(body, "card_slot_4"));
-    EXPECT_EQ(select.at(1).at(0).toInt(), 4);
-    EXPECT_TRUE(w->property("inspector_drawer_open").toBool());
+    EXPECT_TRUE(list->details_open());
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier,
                        in(body, "card_slot_6")->mapToScene(QPointF(20, 20)).toPoint());
     sync(w);
-    ASSERT_GE(twice.count(), 1);
-    EXPECT_EQ(twice.at(0).at(0).toInt(), 6);
+    const Calls asked = calls->take();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked.front(), "select_server 4");
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "server_double_clicked 6"), asked.end());
 
-    w->setProperty("inspector_drawer_open", false);
+    list->set_details_open(false);
     resize_window(w, 1101, 800);
     sync(w);
     click(w, in(part("layer_ServerListView"), "card_slot_4"));
-    EXPECT_FALSE(w->property("inspector_drawer_open").toBool());
+    EXPECT_FALSE(list->details_open());
 }

@@ -2,6 +2,7 @@
 // number shows, the backdrops that close menus, the toolbar's openers, the
 // row menus, the tooltip bubble and the search field's context menu.
 
+#include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
 #include "ui/bridge/accounts_bridge.hpp"
@@ -9,15 +10,18 @@
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/discover_panels_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/settings_bridge.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/shell/tooltip_state.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tarnik::ui;
@@ -30,10 +34,8 @@ protected:
         main = open_main_window();
         ASSERT_TRUE(main);
         w = main->window();
-    }
-    void set(QObject* o, const char* name, const QVariant& v) {
-        o->setProperty(name, v);
-        settle();
+        calls = RecordedActions::install(main->engine());
+        list = main->global<ListBridge>();
     }
     bool shows(const char* layer) { return find_item(w, layer)->property("when").toBool(); }
     // The menu entry whose label is `text`, inside `root`.
@@ -61,19 +63,26 @@ protected:
 
     std::shared_ptr<MainWindow> main;
     QQuickWindow* w = nullptr;
+    std::shared_ptr<RecordedActions> calls;
+    ListBridge* list = nullptr;
 };
 
 } // namespace
 
 TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
     struct Family {
-        QObject* global;
-        const char* property;
+        const char* name;
+        std::function<void(int)> set;
         std::vector<std::pair<const char*, std::vector<int>>> layers;
     };
+    auto* panels = main->global<ServerPanelsBridge>();
+    auto* discover = main->global<DiscoverPanelsBridge>();
+    auto* mods = main->global<ModsBridge>();
+    auto* backup = main->global<BackupBridge>();
+    auto* accounts = main->global<AccountsBridge>();
     const Family families[] = {
-        {main->global<ServerPanelsBridge>(),
-         "open_panel",
+        {"ServerPanel",
+         [&](int n) { panels->set_open_panel(static_cast<ServerPanel>(n)); },
          {{"layer_AddPanel", {1, 2, 3, 4, 5}},
           {"layer_ImportPanel", {6, 7}},
           {"layer_SharePanel", {8}},
@@ -82,8 +91,8 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
           {"layer_SummaryPanel", {11}},
           {"layer_SkipPanel", {12}},
           {"layer_MaintPanel", {13}}}},
-        {main->global<DiscoverPanelsBridge>(),
-         "open_panel",
+        {"DiscoverPanel",
+         [&](int n) { discover->set_open_panel(static_cast<DiscoverPanel>(n)); },
          {{"layer_DListsPanel", {1}},
           {"layer_DSignInPanel", {2, 3}},
           {"layer_DListingPanel", {4}},
@@ -92,32 +101,35 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
           {"layer_DGroupsPanel", {7}},
           {"layer_DBlacklistPanel", {8}},
           {"layer_DAdminPanel", {9, 10, 11, 12}}}},
-        {main->global<ModsBridge>(),
-         "open_panel",
+        {"ModsPanel",
+         [&](int n) { mods->set_open_panel(static_cast<ModsPanel>(n)); },
          {{"layer_MUninstallPanel", {1, 2, 3, 4, 5}},
           {"layer_MCollectionPanel", {6, 7, 8}},
           {"layer_MLoadOrderPanel", {9}}}},
-        {main->global<BackupBridge>(),
-         "backup_state",
+        {"BackupState",
+         [&](int n) { backup->post_backup_state(static_cast<BackupState>(n)); },
          {{"layer_ExportPanel", {1}}, {"layer_ImportPanel2", {2}}, {"layer_ImportFailPanel", {3}}}},
-        {main->global<AccountsBridge>(),
-         "switch_state",
+        {"SwitchState",
+         [&](int n) { accounts->post_switch_state(static_cast<SwitchState>(n)); },
          {{"layer_SwitchPanel", {1}}, {"layer_SwitchFailPanel", {2}}}},
     };
     for (const Family& f : families) {
         for (int value = -1; value <= 14; ++value) {
-            set(f.global, f.property, value);
+            f.set(value);
+            settle();
             for (const auto& [layer, values] : f.layers) {
                 const bool expected =
                     std::find(values.begin(), values.end(), value) != values.end();
-                EXPECT_EQ(shows(layer), expected) << f.property << " " << value << " " << layer;
+                EXPECT_EQ(shows(layer), expected) << f.name << " " << value << " " << layer;
             }
         }
-        set(f.global, f.property, 0);
+        f.set(0);
+        settle();
     }
 
     // A component the interface doesn't have yet leaves its layer empty.
-    set(main->global<ServerPanelsBridge>(), "open_panel", 8);
+    panels->set_open_panel(ServerPanel::ShareQuestion);
+    settle();
     EXPECT_TRUE(shows("layer_SharePanel"));
     EXPECT_EQ(loaded_item(w, "layer_SharePanel"), nullptr);
 }
@@ -158,150 +170,160 @@ Item {
 
 TEST_F(LayersTest, BackdropsCloseTheirMenus) {
     auto* mods = main->global<ModsBridge>();
-    set(mods, "open_menu", 2);
+    mods->set_open_menu(ModsMenu::More);
+    settle();
     QQuickItem* backdrop = find_item(w, "backdrop_mods");
     EXPECT_TRUE(backdrop->isVisible());
     EXPECT_TRUE(shows("layer_MMoreMenu"));
     // A right click beside it closes it, with its backdrop.
     click_at(w, QPointF(600, 500), Qt::RightButton);
-    EXPECT_EQ(mods->property("open_menu").toInt(), 0);
+    EXPECT_EQ(mods->open_menu(), ModsMenu::None);
     EXPECT_FALSE(backdrop->isVisible());
     EXPECT_EQ(loaded_item(w, "layer_MMoreMenu"), nullptr);
 
     // The settings menu closes on a left click only.
     auto* settings = main->global<SettingsBridge>();
-    set(settings, "choice_menu", 4);
+    settings->set_choice_menu(4);
+    settle();
     click_at(w, QPointF(600, 500), Qt::RightButton);
-    EXPECT_EQ(settings->property("choice_menu").toInt(), 4);
+    EXPECT_EQ(settings->choice_menu(), 4);
     click_at(w, QPointF(600, 500));
-    EXPECT_EQ(settings->property("choice_menu").toInt(), 0);
+    EXPECT_EQ(settings->choice_menu(), 0);
 
     // A click inside a menu stays in the menu.
-    w->setProperty("row_menu_model",
-                   QVariantList{QVariantMap{{"label", QStringLiteral("Launch")}}});
-    w->setProperty("menu_x", 300);
-    w->setProperty("menu_y", 200);
-    w->setProperty("open_menu", 5);
+    list->set_menu_x(300);
+    list->set_menu_y(200);
+    list->set_open_menu(ListMenu::RowMenu);
     settle();
     click_at(w, QPointF(302, 202));
-    EXPECT_EQ(w->property("open_menu").toInt(), 5);
+    EXPECT_EQ(list->open_menu(), ListMenu::RowMenu);
 
     // The window's own menus, and a page change while one is open.
-    w->setProperty("open_menu", 2);
+    list->set_open_menu(ListMenu::Filters);
     settle();
     EXPECT_TRUE(find_item(w, "backdrop_window")->isVisible());
     EXPECT_TRUE(shows("layer_FiltersMenu"));
     click_at(w, QPointF(600, 500), Qt::MiddleButton);
-    EXPECT_EQ(w->property("open_menu").toInt(), 0);
-    w->setProperty("open_menu", 1);
+    EXPECT_EQ(list->open_menu(), ListMenu::None);
+    list->set_open_menu(ListMenu::Sort);
     main->go_to_page(1);
     settle();
     EXPECT_FALSE(shows("layer_SortMenu"));
 
     // With the account menu open, a click beside it only closes it.
     auto* accounts = main->global<AccountsBridge>();
-    set(accounts, "account_menu_open", true);
+    accounts->set_account_menu_open(true);
+    settle();
     click_at(w, centre_of(find_item(w, "rail_mods")));
-    EXPECT_FALSE(accounts->property("account_menu_open").toBool());
-    EXPECT_EQ(w->property("page").toInt(), 1);
+    EXPECT_FALSE(accounts->account_menu_open());
+    EXPECT_EQ(main->global<Shell>()->page(), Page::Discover);
 }
 
 TEST_F(LayersTest, ToolbarButtonsOpenTheirPanelsEmpty) {
     auto* panels = main->global<ServerPanelsBridge>();
-    set(panels, "open_panel", 8);
-    set(panels, "add_address", QStringLiteral("old"));
+    panels->set_open_panel(ServerPanel::ShareQuestion);
+    panels->set_add_address(QStringLiteral("old"));
+    settle();
     click(w, find_item(w, "add_button"));
-    EXPECT_EQ(panels->property("open_panel").toInt(), 1);
-    EXPECT_EQ(panels->property("add_address").toString(), QString());
+    EXPECT_EQ(panels->open_panel(), ServerPanel::AddEntry);
+    EXPECT_EQ(panels->add_address(), QString());
 
-    set(panels, "import_text", QStringLiteral("tnk://old"));
+    panels->set_import_text(QStringLiteral("tnk://old"));
+    settle();
     click(w, find_item(w, "import_button"));
-    EXPECT_EQ(panels->property("open_panel").toInt(), 6);
-    EXPECT_EQ(panels->property("import_text").toString(), QString());
+    EXPECT_EQ(panels->open_panel(), ServerPanel::ImportEntry);
+    EXPECT_EQ(panels->import_text(), QString());
 
     auto* join = main->global<JoinPanelBridge>();
-    set(join, "join_address", QStringLiteral("1.2.3.4:2302"));
-    set(join, "join_save", true);
+    join->set_join_address(QStringLiteral("1.2.3.4:2302"));
+    join->set_join_save(true);
+    settle();
     click(w, find_item(w, "join_button"));
-    EXPECT_EQ(join->property("join_state").toInt(), 1);
-    EXPECT_EQ(join->property("join_address").toString(), QString());
-    EXPECT_FALSE(join->property("join_save").toBool());
+    EXPECT_EQ(join->join_state(), JoinState::Form);
+    EXPECT_EQ(join->join_address(), QString());
+    EXPECT_FALSE(join->join_save());
 
-    QSignalSpy refresh(w, SIGNAL(refresh_all()));
+    calls->take();
     click(w, loaded_item(w, "refresh_all_slot"));
-    EXPECT_EQ(refresh.count(), 1);
+    EXPECT_EQ(calls->take(), Calls{"refresh_all"});
 }
 
 TEST_F(LayersTest, RowMenusRunTheirActions) {
-    QSignalSpy activated(w, SIGNAL(row_activated(int)));
-    QSignalSpy action(w, SIGNAL(row_action(int, int)));
-    const QVariantList menu{QVariantMap{{"label", QStringLiteral("Launch")},
-                                        {"hint", QStringLiteral("Enter")},
-                                        {"icon", QStringLiteral("play")},
-                                        {"action", 0}},
-                            QVariantMap{{"label", QStringLiteral("Copy address")}, {"action", 3}},
-                            QVariantMap{{"label", QStringLiteral("Remove")},
-                                        {"hint", QStringLiteral("Del")},
-                                        {"action", 11}}};
-    w->setProperty("row_menu_model", menu);
-    w->setProperty("server_rows",
-                   QVariantList{QVariantMap{{"address", QStringLiteral("10.0.0.1:2302")}},
-                                QVariantMap{{"address", QStringLiteral("10.0.0.2:2302")}}});
-    w->setProperty("selected_row", 1);
-    w->setProperty("menu_x", 300);
-    w->setProperty("menu_y", 200);
-    w->setProperty("open_menu", 5);
+    std::vector<ServerRowView> rows(2);
+    rows[0].address = "10.0.0.1:2302";
+    rows[0].server_id = 1;
+    rows[1].address = "10.0.0.2:2302";
+    rows[1].server_id = 2;
+    list->post_loading(false);
+    list->post_saved_count(2);
+    list->server_rows().replace(rows);
+    list->post_has_selected_row(true);
+    list->post_selected_position(1);
+    list->post_selection_flag_1(false);
     settle();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
+    // The menu opened on row 0 acts on row 0 while the selection is row 1.
+    list->open_row_menu(0, 300, 200);
+    settle();
+    EXPECT_EQ(calls->take(), Calls{"select_server 0"});
     QQuickItem* menu_layer = loaded_item(w, "layer_ServerRowMenu");
     ASSERT_NE(menu_layer, nullptr);
     click(w, entry(menu_layer, QStringLiteral("Copy address")));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.2:2302"));
-    EXPECT_EQ(w->property("open_menu").toInt(), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.1:2302"));
+    EXPECT_EQ(list->open_menu(), ListMenu::None);
+    EXPECT_EQ(calls->take(), Calls{});
 
     // A row past the end copies nothing.
-    call(w, "run_row_action", 3, 5);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.2:2302"));
+    list->row_action(RowAction::CopyAddress, 5);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.1:2302"));
 
-    call(w, "run_row_action", 0, 1);
-    ASSERT_EQ(activated.count(), 1);
-    EXPECT_EQ(activated.at(0).at(0).toInt(), 1);
-    w->setProperty("open_menu", 5);
+    list->row_action(RowAction::Launch, 1);
+    EXPECT_EQ(calls->take(), Calls{"launch_server 1"});
+    list->open_row_menu(1, 300, 200);
     settle();
+    calls->take();
+    // Website is greyed with its reason while the listing gives none.
+    QQuickItem* website = entry(loaded_item(w, "layer_ServerRowMenu"), QStringLiteral("Website"));
+    ASSERT_NE(website, nullptr);
+    EXPECT_FALSE(website->isEnabled());
+    EXPECT_EQ(website->property("hint").toString(), QStringLiteral("no website set"));
     click(w, entry(loaded_item(w, "layer_ServerRowMenu"), QStringLiteral("Remove")));
-    ASSERT_EQ(action.count(), 1);
-    EXPECT_EQ(action.at(0).at(0).toInt(), 11);
-    EXPECT_EQ(action.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(calls->take(),
+              Calls{"row_action " + std::to_string(int(RowAction::Remove)) + " 1"});
 
     // The Discover row menu hands its action to DiscoverBridge.
     auto* discover = main->global<DiscoverBridge>();
-    QSignalSpy listing(discover, &DiscoverBridge::listing_action);
-    set(discover, "row_menu",
-        QVariantList{QVariantMap{{"label", QStringLiteral("Add to my servers")}},
-                     QVariantMap{{"label", QStringLiteral("Report")}, {"action", 7}}});
-    set(discover, "open_menu", 3);
+    RowActionView add;
+    add.label = "Add to my servers";
+    RowActionView report;
+    report.label = "Report";
+    report.action = 7;
+    discover->row_menu().replace({add, report});
+    discover->set_open_menu(DiscoverMenu::RowMenu);
+    settle();
     click(w, entry(loaded_item(w, "layer_DiscoverRowMenu"), QStringLiteral("Report")));
-    ASSERT_EQ(listing.count(), 1);
-    EXPECT_EQ(listing.at(0).at(0).toInt(), 7);
-    EXPECT_EQ(discover->property("open_menu").toInt(), 0);
+    EXPECT_EQ(calls->take(), Calls{"listing_action 7"});
+    EXPECT_EQ(discover->open_menu(), DiscoverMenu::None);
 }
 
 TEST_F(LayersTest, TooltipBubbleSizeAndPlace) {
-    w->setProperty("tooltip_text", QString());
+    auto* tip = main->global<TooltipState>();
+    tip->set_text(QString());
     settle();
     EXPECT_EQ(loaded_item(w, "layer_TooltipBubble"), nullptr);
 
     const QString long_text = QStringLiteral(
         "A tooltip long enough to need more than one line in the bubble, since the bubble "
         "stops growing at 320 pixels");
-    w->setProperty("tooltip_text", long_text);
-    w->setProperty("tooltip_x", 1200);
-    w->setProperty("tooltip_y", 790);
+    tip->set_text(long_text);
+    tip->set_x(1200);
+    tip->set_y(790);
     settle();
     QQuickItem* bubble = loaded_item(w, "layer_TooltipBubble");
     ASSERT_NE(bubble, nullptr);
     auto* box = bubble->findChild<QQuickItem*>(QStringLiteral("tooltip_box"));
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->width(), 320);
     EXPECT_EQ(box->x(), 1280 - 320 - 4);
     // It would pass the bottom: it opens above its anchor.

@@ -1,13 +1,12 @@
 // The window shell's rules: the card grid, which page takes the keyboard,
-// the rail's selection, the tour's pages, the tooltip bubble's and the
-// overlay lines' places, the Servers count line and the Steam status line.
+// the rail's selection, the tour's pages, the window's keys, the tooltip
+// bubble's and the overlay lines' places, the Servers count line and the
+// Steam status line.
 
 #include "ui/shell/app_icon.hpp"
 #include "ui/shell/shell_rules.hpp"
 
-#include <QAbstractListModel>
 #include <QFile>
-#include <QJSEngine>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,25 +38,87 @@ TEST(CardGrid, ColumnsAndWidthFollowTheContent) {
 }
 
 TEST(PageNumbers, FocusTargetRailSelectionAndTourPages) {
-    // Page 0 and anything outside 1 to 10 focus the window's key scope.
-    const std::pair<double, int> focus[] = {{0, 0},   {1, 1},   {2.0000001, 2},
-                                            {2.5, 0}, {10, 10}, {11, 0},
-                                            {-1, 0},  {7, 7},   {9.9999995, 10}};
-    for (auto [page, screen] : focus)
-        EXPECT_EQ(focus_screen_for_page(page), screen) << page;
+    // Every page but Servers has a screen that takes the keyboard; a number
+    // outside Page has none.
+    for (int n = -1; n <= 12; ++n)
+        EXPECT_EQ(page_has_screen(static_cast<Page>(n)), n >= 1 && n <= 10) << n;
 
-    // Settings stays selected on the overlay editor (10) and on 11.
-    EXPECT_TRUE(rail_button_selected(10, 3));
-    EXPECT_TRUE(rail_button_selected(11, 3));
-    EXPECT_TRUE(rail_button_selected(3, 3));
-    EXPECT_FALSE(rail_button_selected(10, 9));
-    EXPECT_FALSE(rail_button_selected(3, 4));
-    EXPECT_TRUE(rail_button_selected(4.0000004, 4));
-    EXPECT_FALSE(rail_button_selected(4.01, 4));
+    // Settings stays selected on the overlay editor and on 11.
+    EXPECT_TRUE(rail_button_selected(Page::OverlayEditor, Page::Settings));
+    EXPECT_TRUE(rail_button_selected(static_cast<Page>(11), Page::Settings));
+    EXPECT_TRUE(rail_button_selected(Page::Settings, Page::Settings));
+    EXPECT_FALSE(rail_button_selected(Page::OverlayEditor, Page::About));
+    EXPECT_FALSE(rail_button_selected(Page::Settings, Page::Identity));
+    EXPECT_TRUE(rail_button_selected(Page::Identity, Page::Identity));
 
     const int tour[] = {-1, -1, 0, 1, 2, 4, 5, 7, 3, 8, -1};
     for (int step = 0; step <= 10; ++step)
         EXPECT_EQ(tour_step_page(step), tour[step]) << step;
+}
+
+TEST(WindowKeys, EachKeyDoesTheFirstThingThatApplies) {
+    const WindowKeyState quiet;
+    WindowKeyState menu;
+    menu.open_menu = ListMenu::Sort;
+    menu.launch_phase = LaunchPhase::WaitingForSteam;
+    WindowKeyState steam;
+    steam.launch_phase = LaunchPhase::WaitingForSignIn;
+    steam.drawer_open = true;
+    WindowKeyState drawer;
+    drawer.drawer_open = true;
+    drawer.fix_bar = FixBarState::Ready;
+    WindowKeyState ready;
+    ready.fix_bar = FixBarState::Ready;
+    ready.selected_position = 2;
+    WindowKeyState fixing;
+    fixing.fix_bar = FixBarState::Fixing;
+    fixing.selected_position = 2;
+    WindowKeyState selected;
+    selected.selected_position = 0;
+    WindowKeyState discover;
+    discover.page = Page::Discover;
+    discover.selected_position = 0;
+    // A launch that downloads mods isn't cancelled by Escape.
+    WindowKeyState downloading;
+    downloading.launch_phase = LaunchPhase::DownloadingMods;
+
+    struct Case {
+        int key;
+        int modifiers;
+        const WindowKeyState* state;
+        WindowKey action;
+    };
+    const int ctrl = Qt::ControlModifier;
+    const Case cases[] = {
+        {Qt::Key_Escape, 0, &menu, WindowKey::CloseMenu},
+        {Qt::Key_Escape, 0, &steam, WindowKey::CancelLaunch},
+        {Qt::Key_Escape, 0, &drawer, WindowKey::CloseDrawer},
+        {Qt::Key_Escape, 0, &ready, WindowKey::FixBarDismiss},
+        {Qt::Key_Escape, 0, &fixing, WindowKey::FixBarCancel},
+        {Qt::Key_Escape, 0, &downloading, WindowKey::Unhandled},
+        {Qt::Key_Escape, 0, &quiet, WindowKey::Unhandled},
+        // While the fix bar shows, Return is its own, launching only when ready.
+        {Qt::Key_Return, 0, &ready, WindowKey::FixBarLaunch},
+        {Qt::Key_Enter, 0, &fixing, WindowKey::Taken},
+        {Qt::Key_Return, 0, &selected, WindowKey::ActivateSelected},
+        {Qt::Key_Return, 0, &quiet, WindowKey::Unhandled},
+        {Qt::Key_Delete, 0, &selected, WindowKey::RemoveSelected},
+        {Qt::Key_Delete, 0, &quiet, WindowKey::Unhandled},
+        {Qt::Key_F5, 0, &discover, WindowKey::RefreshAll},
+        {Qt::Key_F, ctrl, &quiet, WindowKey::FocusSearch},
+        {Qt::Key_J, ctrl, &quiet, WindowKey::OpenJoin},
+        // Search and join belong to the Servers page.
+        {Qt::Key_F, ctrl, &discover, WindowKey::Unhandled},
+        {Qt::Key_J, ctrl, &discover, WindowKey::Unhandled},
+        {Qt::Key_F, 0, &quiet, WindowKey::Unhandled},
+        {Qt::Key_Up, ctrl, &quiet, WindowKey::MoveSelectedUp},
+        {Qt::Key_Down, ctrl, &quiet, WindowKey::MoveSelectedDown},
+        {Qt::Key_Up, 0, &quiet, WindowKey::SelectionUp},
+        {Qt::Key_Down, 0, &quiet, WindowKey::SelectionDown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(window_key_action(c.key, c.modifiers, *c.state), c.action)
+            << "key " << std::hex << c.key << " modifiers " << c.modifiers;
 }
 
 TEST(TooltipBubble, StaysInsideTheWindow) {
@@ -116,54 +177,19 @@ TEST(ServersWords, CountLineAndSteamLine) {
     EXPECT_EQ(servers_count_line(false, false, 0, 0), QStringLiteral("0 saved"));
     EXPECT_EQ(servers_count_line(false, false, 7, 7), QStringLiteral("7 saved"));
 
-    EXPECT_EQ(steam_status_line(3, 2, QStringLiteral("Ranger")), QStringLiteral("Steam not found"));
-    EXPECT_EQ(steam_status_line(0, 2, QStringLiteral("Ranger")),
+    EXPECT_EQ(steam_status_line(CheckPhase::SteamMissing, SteamState::SignedIn, QStringLiteral("Ranger")),
+              QStringLiteral("Steam not found"));
+    EXPECT_EQ(steam_status_line(CheckPhase::NotStarted, SteamState::SignedIn, QStringLiteral("Ranger")),
               QStringLiteral("Ranger · Steam signed in"));
     // An account name is shown as it is, placeholders included.
-    EXPECT_EQ(steam_status_line(2, 2, QStringLiteral("%1 <b>")),
+    EXPECT_EQ(steam_status_line(CheckPhase::Done, SteamState::SignedIn, QStringLiteral("%1 <b>")),
               QStringLiteral("%1 <b> · Steam signed in"));
-    EXPECT_EQ(steam_status_line(0, 1, {}), QStringLiteral("Steam is open, not signed in"));
-    EXPECT_EQ(steam_status_line(0, 0, {}), QStringLiteral("Steam isn't running"));
-    EXPECT_EQ(steam_status_line(0, 5, {}), QStringLiteral("Steam isn't running"));
-}
-
-namespace {
-
-class AddressModel : public QAbstractListModel {
-public:
-    int rowCount(const QModelIndex& = {}) const override { return 2; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::UserRole + 1)
-            return QStringLiteral("10.0.0.%1:2302").arg(index.row() + 1);
-        return {};
-    }
-    QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole + 1, "address"}}; }
-};
-
-} // namespace
-
-TEST(ListModels, RowsAndTextsOfEveryKindOfModel) {
-    AddressModel item_model;
-    const QVariant as_item_model = QVariant::fromValue<QObject*>(&item_model);
-    EXPECT_EQ(model_row_count(as_item_model), 2);
-    EXPECT_EQ(model_row_text(as_item_model, 1, QStringLiteral("address")),
-              QStringLiteral("10.0.0.2:2302"));
-    EXPECT_EQ(model_row_text(as_item_model, 2, QStringLiteral("address")), QString());
-    EXPECT_EQ(model_row_text(as_item_model, 0, QStringLiteral("name")), QString());
-
-    const QVariantList records{QVariantMap{{QStringLiteral("address"), QStringLiteral("a:1")}}};
-    EXPECT_EQ(model_row_count(records), 1);
-    EXPECT_EQ(model_row_text(records, 0, QStringLiteral("address")), QStringLiteral("a:1"));
-    EXPECT_EQ(model_row_text(records, -1, QStringLiteral("address")), QString());
-
-    QJSEngine js;
-    const QJSValue array = js.evaluate(QStringLiteral("[{address: 'b:2'}, {address: 'c:3'}]"));
-    EXPECT_EQ(model_row_count(QVariant::fromValue(array)), 2);
-    EXPECT_EQ(model_row_text(QVariant::fromValue(array), 1, QStringLiteral("address")),
-              QStringLiteral("c:3"));
-
-    EXPECT_EQ(model_row_count(QVariant()), 0);
-    EXPECT_EQ(model_row_count(QStringLiteral("text")), 0);
+    EXPECT_EQ(steam_status_line(CheckPhase::NotStarted, SteamState::NotSignedIn, {}),
+              QStringLiteral("Steam is open, not signed in"));
+    EXPECT_EQ(steam_status_line(CheckPhase::NotStarted, SteamState::NotRunning, {}),
+              QStringLiteral("Steam isn't running"));
+    EXPECT_EQ(steam_status_line(CheckPhase::NotStarted, static_cast<SteamState>(5), {}),
+              QStringLiteral("Steam isn't running"));
 }
 
 TEST(AppIcon, IsThePackagedIcon) {

@@ -4,6 +4,7 @@
 
 #include "shell_support.hpp"
 
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_list_bridge.hpp"
 #include "ui/theme/window_theme.hpp"
 #include "ui/words/app_global.hpp"
@@ -30,15 +31,22 @@ TEST(Snapshots, EveryPageInBothThemes) {
             main->global<WindowTheme>()->set_light(light);
             main->global<ServerListBridge>()->set_show_nav_labels(size.names);
             auto* app = main->global<App>();
-            app->setProperty("steam_state", 2);
-            app->setProperty("signed_in_account", QStringLiteral("Ranger"));
-            app->setProperty("ready_version", QStringLiteral("4.1.0"));
-            w->setProperty("rail_caption", QStringLiteral("R"));
-            w->setProperty("list_loading", false);
-            w->setProperty("saved_count", 5);
-            w->setProperty("server_rows", QVariantList{QVariantMap{}, QVariantMap{}});
-            w->setProperty("list_filtered", true);
+            app->post_steam_state(SteamState::SignedIn);
+            app->post_signed_in_account(QStringLiteral("Ranger"));
+            app->post_account_initial(QStringLiteral("R"));
+            app->post_ready_version(QStringLiteral("4.1.0"));
+            auto* list = main->global<ListBridge>();
+            list->post_loading(false);
+            list->post_saved_count(5);
+            std::vector<ServerRowView> rows(2);
+            rows[0].server_id = 1;
+            rows[1].server_id = 2;
+            list->server_rows().replace(rows);
+            list->post_filter_active(true);
             settle();
+            // The heading's count line reads the published list.
+            EXPECT_EQ(find_item(w, "servers_count_line")->property("text").toString(),
+                      QStringLiteral("2 of 5 shown"));
             const QColor rail_colour = light ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
             for (int page = 0; page <= 10; ++page) {
                 main->go_to_page(page);

@@ -49,6 +49,10 @@ QQuickItem* find_item(QQuickWindow* window, const char* name) {
     return found;
 }
 
+QQuickItem* find_quietly(QQuickItem* item, const char* name) {
+    return find_in(item, QString::fromLatin1(name));
+}
+
 QQuickItem* loaded_item(QQuickWindow* window, const char* name) {
     QQuickItem* loader = find_item(window, name);
     return loader ? loader->property("item").value<QQuickItem*>() : nullptr;

@@ -17,6 +17,9 @@ std::shared_ptr<tarnik::ui::MainWindow> open_main_window(int width = 1280, int h
 
 // The element named `name`; a test failure when there is none.
 QQuickItem* find_item(QQuickWindow* window, const char* name);
+// The element named `name` in `item`'s visual tree (what repeaters and
+// loaders made included), or null: no test failure.
+QQuickItem* find_quietly(QQuickItem* item, const char* name);
 // The loaded item of a Loader named `name`, or null while it has none.
 QQuickItem* loaded_item(QQuickWindow* window, const char* name);
 

@@ -13,7 +13,7 @@ target_compile_definitions(tarnik_ui_shell_rules_test PRIVATE
 # build folder). The program doubles as an overlay child for the test that
 # runs one.
 tarnik_test(tarnik_ui_shell_window_test
-  SOURCES shell_window_test.cpp shell_layers_test.cpp shell_overlay_test.cpp
+  SOURCES shell_window_test.cpp shell_layers_test.cpp shell_overlay_test.cpp recorded_actions.cpp
           shell_snapshots_test.cpp shell_support.cpp shell_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
 target_compile_definitions(tarnik_ui_shell_window_test PRIVATE

@@ -8,7 +8,12 @@
 //   tarnik_ui_table_bench [rows] [step px] [window width] [window height] [frames]
 
 #include "qml_support.hpp"
+#include "record_fixtures.hpp"
 #include "table_fixtures.hpp"
+
+#include "ui/bridge/desktop_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/list_view_bridge.hpp"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,16 +34,18 @@ int argument(int argc, char** argv, int at, int fallback) {
     return argc > at ? std::max(1, std::atoi(argv[at])) : fallback;
 }
 
+template <class G>
+G* global_of(QQmlEngine& engine, const char* name) {
+    return qobject_cast<G*>(engine.singletonInstance<QObject*>(qmlTypeId("Tarnik", 1, 0, name)));
+}
+
 void set_layout(QQmlEngine& engine, int width, double list_width) {
-    QObject* desktop =
-        engine.singletonInstance<QObject*>(qmlTypeId("Tarnik", 1, 0, "DesktopBridge"));
-    desktop->setProperty("list_width", list_width);
-    desktop->setProperty("wide_1100", width > 1100);
-    desktop->setProperty("wide_1300", width > 1300);
-    desktop->setProperty("wide_1500", width > 1500);
-    QObject* clock =
-        engine.singletonInstance<QObject*>(qmlTypeId("Tarnik", 1, 0, "ListViewBridge"));
-    clock->setProperty("clock", fixture_clock);
+    auto* desktop = global_of<tarnik::ui::DesktopBridge>(engine, "DesktopBridge");
+    desktop->set_list_width(list_width);
+    desktop->set_wide_1100(width > 1100);
+    desktop->set_wide_1300(width > 1300);
+    desktop->set_wide_1500(width > 1500);
+    global_of<tarnik::ui::ListViewBridge>(engine, "ListViewBridge")->post_clock(fixture_clock);
 }
 
 // CPU time of this thread, which renders: the machine's other load doesn't
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
             objectName: "table"
             x: 176; y: 124
             list_width: parent.width - 176; list_height: parent.height - 148
+            rows: ListBridge.server_rows
             sort_key: 1
             selected_index: 3
         })");
@@ -103,7 +111,10 @@ int main(int argc, char** argv) {
         return 1;
     set_layout(*engine, width, width - 176.0);
     QObject* table = window.find("table");
-    table->setProperty("rows", fixture_rows(rows));
+    std::vector<tarnik::ui::ServerRowView> records;
+    for (const QVariant& row : fixture_rows(rows))
+        records.push_back(server_row_from(row.toMap()));
+    global_of<tarnik::ui::ListBridge>(*engine, "ListBridge")->server_rows().replace(records);
     QObject* list = table->findChild<QObject*>(QStringLiteral("table_rows"));
     bool swapped = false;
     QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });

@@ -1,6 +1,7 @@
 // One saved server as a table row and as a card: what each cell shows for a
 // fixture record on a hand-set interface clock, in the dark theme.
 
+#include "record_fixtures.hpp"
 #include "table_fixtures.hpp"
 #include "table_support.hpp"
 
@@ -51,8 +52,7 @@ class Scene {
 public:
     Scene(const QString& body, int window_width)
         : engine_(make_engine()), window_(*engine_, body, 1000, 300) {
-        set_global(window_, "ListViewBridge", "clock", fixture_clock);
-        set_global(window_, "ListViewBridge", "refresh_interval", 30);
+        set_clock(window_, fixture_clock);
         set_layout(window_, window_width, 1700);
     }
     TestWindow& window() { return window_; }
@@ -66,7 +66,7 @@ private:
 void check(QObject* item, const Case& c) {
     QVariantMap r = online_row();
     c.edit(r);
-    item->setProperty("server", r);
+    item->setProperty("server", server_row_value(r));
     settle_events();
     for (const Expect& e : c.expect) {
         EXPECT_EQ(text_of(item, e.part), e.text) << c.what << ": " << e.part;
@@ -234,7 +234,7 @@ TEST(TableRowCells, InGameTimeAndDayOrNight) {
         r["reading_time"] = fixture_clock - c.read_ago;
         r["time_acceleration"] = c.day_speed;
         r["night_acceleration"] = c.night_speed;
-        row->setProperty("server", r);
+        row->setProperty("server", server_row_value(r));
         settle_events();
         EXPECT_EQ(text_of(row, "in_game_time"), c.shown) << c.minutes << " +" << c.read_ago;
         QObject* icon = part(row, "day_night_icon");
@@ -243,7 +243,7 @@ TEST(TableRowCells, InGameTimeAndDayOrNight) {
     }
     QVariantMap r = online_row();
     r["game_minute_at_reading"] = -1;
-    row->setProperty("server", r);
+    row->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_TRUE(part(row, "in_game_cell"));
     EXPECT_FALSE(part(row, "in_game_content"));
@@ -251,10 +251,10 @@ TEST(TableRowCells, InGameTimeAndDayOrNight) {
     // The time moves with the interface clock, without a new record.
     r["game_minute_at_reading"] = 1139;
     r["reading_time"] = fixture_clock;
-    row->setProperty("server", r);
+    row->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_EQ(text_of(row, "in_game_time"), "18:59");
-    set_global(scene.window(), "ListViewBridge", "clock", fixture_clock + 60);
+    set_clock(scene.window(), fixture_clock + 60);
     settle_events();
     EXPECT_EQ(text_of(row, "in_game_time"), "19:00");
     EXPECT_EQ(part(row, "day_night_icon")->property("name").toString(), "moon");
@@ -272,7 +272,7 @@ TEST(TableRowCells, NameLineTagsAndSubline) {
     r["version"] = "1.26";
     r["dlc_names"] = "Badlands";
     r["map"] = "Chernarus";
-    row->setProperty("server", r);
+    row->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_TRUE(part(row, "kind_tag"));
     EXPECT_TRUE(part(row, "wipe_tag"));
@@ -290,7 +290,7 @@ TEST(TableRowCells, NameLineTagsAndSubline) {
     r["label"] = "";
     r["version"] = "";
     r["dlc_names"] = "";
-    row->setProperty("server", r);
+    row->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_FALSE(part(row, "kind_tag"));
     EXPECT_FALSE(part(row, "wipe_tag"));
@@ -301,7 +301,7 @@ TEST(TableRowCells, NameLineTagsAndSubline) {
 
     // A kind with an empty subline: the tag alone, no " · ".
     r["kind_code"] = 4;
-    row->setProperty("server", r);
+    row->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_TRUE(part(row, "kind_tag"));
     EXPECT_EQ(text_of(row, "subline"), "");
@@ -318,7 +318,7 @@ TEST(TableRowCells, NarrowTableMovesMapClockAndPlayedIntoTheSubline) {
     r["hours_played"] = 125;
     r["version"] = "1.26";
     r["dlc_names"] = "Badlands";
-    row->setProperty("server", r);
+    row->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_EQ(text_of(row, "subline"),
               "Friends · Chernarus · 06:30 day · 3 days ago, 12.5 h · 1.26 · Badlands");
@@ -331,7 +331,7 @@ TEST(TableRowCells, NarrowTableMovesMapClockAndPlayedIntoTheSubline) {
     r["days_since_played"] = -1;
     r["map"] = "";
     r["kind_code"] = 2;
-    row->setProperty("server", r);
+    row->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_EQ(text_of(row, "subline"), " · Friends · never · 1.26 · Badlands");
 }
@@ -471,17 +471,17 @@ TEST(ServerCard, Content) {
 
     QVariantMap r = online_row();
     r["name"] = QString(200, QLatin1Char('W'));
-    card->setProperty("server", r);
+    card->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_DOUBLE_EQ(part(card, "card_name")->property("width").toDouble(), 320 - 44);
     r["country"] = "FR";
-    card->setProperty("server", r);
+    card->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_DOUBLE_EQ(part(card, "card_name")->property("width").toDouble(), 320 - 70);
     EXPECT_TRUE(part(card, "card_country_tag"));
     EXPECT_FALSE(part(card, "card_wipe_tag"));
     r["wiped_recently"] = true;
-    card->setProperty("server", r);
+    card->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_TRUE(part(card, "card_wipe_tag"));
 }

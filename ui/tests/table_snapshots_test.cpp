@@ -6,6 +6,7 @@
 #include "table_fixtures.hpp"
 #include "table_support.hpp"
 
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/table/flag_picture.hpp"
 
 #include <QDir>
@@ -32,9 +33,6 @@ const char* const scene_body = R"(
     readonly property real list_width: width - 176
     readonly property real list_height: height - 124 - 24
     property bool cards: false
-    property var rows: []
-    readonly property int per_row: Math.max(1, Math.floor((list_width - 32 + 12) / (300 + 12)))
-    readonly property real card_width: (list_width - 32 - 12 * (per_row - 1)) / per_row
 
     Rectangle {
         x: 0; y: 0; width: 176; height: parent.height
@@ -52,35 +50,24 @@ const char* const scene_body = R"(
             objectName: "table"
             list_width: parent.width
             list_height: parent.height
-            rows: root_rows.rows
+            rows: ListBridge.server_rows
             sort_key: 0
-            selected_index: 2
+            selected_index: ListBridge.selected_position
         }
-        GridView {
+        ServerCardGrid {
+            objectName: "grid"
             visible: cards
-            x: 16; y: 12
-            width: parent.width - 16; height: parent.height - 12
-            cellWidth: card_width + 12
-            cellHeight: 186 + 12
-            model: cards ? root_rows.rows : []
-            clip: true
-            delegate: Card {
-                required property int index
-                required property var modelData
-                server: modelData
-                card_width: root_rows.card_width
-                selected: index === 2
-            }
+            width: parent.width
+            height: parent.height
         }
     }
-    id: root_rows
 )";
 
 TEST(TableSnapshots, FiftyServersAsTableAndCards) {
     const QString folder = QStringLiteral(TARNIK_TABLE_SNAPSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     tarnik::ui::set_flag_image_lookup(&stand_in_flag);
-    const QVariantList rows = fixture_rows(50);
+    const std::vector<tarnik::ui::ServerRowView> rows = records_of(fixture_rows(50));
     for (bool light : {false, true}) {
         for (QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
             auto engine = make_engine();
@@ -89,19 +76,32 @@ TEST(TableSnapshots, FiftyServersAsTableAndCards) {
             QQuickWindow* w = window.window();
             ASSERT_TRUE(w);
             set_global(window, "WindowTheme", "light", light);
-            set_global(window, "ListViewBridge", "clock", fixture_clock);
-            set_global(window, "ListViewBridge", "refresh_interval", 30);
+            set_clock(window, fixture_clock);
             set_layout(window, size.width(), size.width() - 176);
-            w->setProperty("rows", rows);
+            publish_rows(window, rows);
+            qobject_cast<tarnik::ui::ListBridge*>(window.global("ListBridge"))
+                ->post_selected_position(2);
             for (bool cards : {false, true}) {
                 w->setProperty("cards", cards);
                 settle_events();
                 const QImage image = w->grabWindow();
                 ASSERT_FALSE(image.isNull());
+                QObject* root = w->contentItem();
                 if (!cards) {
                     // The head band's background under the Status head.
                     const QColor band = light ? QColor("#F7F8FA") : QColor("#2B2D30");
                     EXPECT_EQ(image.pixelColor(176 + 60, 124 + 3).rgb(), band.rgb());
+                    // The rows read the published records, in order.
+                    QQuickItem* first = row_item(part(root, "table/table_rows"), 0);
+                    ASSERT_TRUE(first);
+                    EXPECT_EQ(text_of(first, "server_name"), QStringLiteral("Frostline Survival #1"));
+                    EXPECT_EQ(first->height(), 40);
+                } else {
+                    EXPECT_EQ(text_of(root, "grid/card_slot_1/card_name"),
+                              QStringLiteral("Green Mountain PvE #2"));
+                    auto* slot = qobject_cast<QQuickItem*>(part(root, "grid/card_slot_1"));
+                    ASSERT_TRUE(slot);
+                    EXPECT_EQ(slot->height(), 186);
                 }
                 const QString name =
                     QStringLiteral("%1/%2-%3-%4x%5.png")

@@ -1,5 +1,10 @@
 #include "table_support.hpp"
 
+#include "record_fixtures.hpp"
+
+#include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/list_view_bridge.hpp"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -74,6 +79,28 @@ void set_global(TestWindow& window, const char* global, const char* property,
     }
     ASSERT_TRUE(g) << global;
     ASSERT_TRUE(g->setProperty(property, value)) << global << "." << property;
+}
+
+void set_clock(TestWindow& window, int seconds, int refresh_interval) {
+    auto* clock = qobject_cast<tarnik::ui::ListViewBridge*>(window.global("ListViewBridge"));
+    ASSERT_TRUE(clock);
+    clock->post_clock(seconds);
+    clock->post_refresh_interval(refresh_interval);
+}
+
+void publish_rows(TestWindow& window, const std::vector<tarnik::ui::ServerRowView>& rows) {
+    auto* list = qobject_cast<tarnik::ui::ListBridge*>(window.global("ListBridge"));
+    ASSERT_TRUE(list);
+    list->post_loading(false);
+    list->post_saved_count(static_cast<int>(rows.size()));
+    list->server_rows().replace(rows);
+}
+
+std::vector<tarnik::ui::ServerRowView> records_of(const QVariantList& maps) {
+    std::vector<tarnik::ui::ServerRowView> rows;
+    for (const QVariant& map : maps)
+        rows.push_back(server_row_from(map.toMap()));
+    return rows;
 }
 
 void set_layout(TestWindow& window, int window_width, double list_width) {

@@ -3,6 +3,8 @@
 
 #include "qml_support.hpp"
 
+#include "ui/bridge/view_records.hpp"
+
 #include <QColor>
 #include <QPoint>
 #include <QQuickItem>
@@ -19,9 +21,16 @@ QString text_of(QObject* root, const char* name);
 // The colour of that part: its `color`, else its `colour`.
 QColor colour_of(QObject* root, const char* name);
 
-// Sets a global's property: the interface clock, the layout flags, ...
+// Sets a writable property of a global: the layout flags, the theme, ...
 void set_global(TestWindow& window, const char* global, const char* property,
                 const QVariant& value);
+// Posts the interface clock and the refresh interval, as the program does.
+void set_clock(TestWindow& window, int seconds, int refresh_interval = 30);
+// Posts `rows` as the saved-server list (ListBridge.server_rows), loaded.
+void publish_rows(TestWindow& window, const std::vector<tarnik::ui::ServerRowView>& rows);
+// The fixture maps (table_fixtures.hpp) as view records.
+std::vector<tarnik::ui::ServerRowView> records_of(const QVariantList& maps);
+
 // Publishes the window width's column flags and the list width the way the
 // window does.
 void set_layout(TestWindow& window, int window_width, double list_width);

@@ -4,13 +4,15 @@
 # in the build folder).
 tarnik_test(tarnik_ui_table_test
   SOURCES table_cells_test.cpp table_view_test.cpp table_widgets_test.cpp table_snapshots_test.cpp
-          table_fixtures.cpp table_support.cpp qml_support.cpp test_main.cpp qml_warnings.cpp
+          table_fixtures.cpp table_support.cpp record_fixtures.cpp
+          qml_support.cpp test_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
 target_compile_definitions(tarnik_ui_table_test PRIVATE
   TARNIK_TABLE_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/table-snapshots")
 
 # Scrolling 5,000 fixture servers on the software renderer; prints frame
 # times. Not a test: run it by hand.
-add_executable(tarnik_ui_table_bench table_bench.cpp table_fixtures.cpp qml_support.cpp)
+add_executable(tarnik_ui_table_bench table_bench.cpp table_fixtures.cpp record_fixtures.cpp
+  qml_support.cpp)
 target_link_libraries(tarnik_ui_table_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
   GTest::gtest)

@@ -26,13 +26,14 @@ public:
           window_(
               *engine_,
               QStringLiteral(
-                  R"(ServerTable { objectName: "table"; list_width: 1000; list_height: 560; %1 })")
+                  R"(ServerTable { objectName: "table"; list_width: 1000; list_height: 560;)"
+                  R"( rows: ListBridge.server_rows; %1 })")
                   .arg(extra),
               1000, 600) {
-        set_global(window_, "ListViewBridge", "clock", fixture_clock);
+        set_clock(window_, fixture_clock);
         set_layout(window_, 1600, 1000);
         table_ = window_.find("table");
-        table_->setProperty("rows", fixture_rows(rows));
+        publish_rows(window_, records_of(fixture_rows(rows)));
         settle_events();
     }
     TestWindow& window() { return window_; }

@@ -1,13 +1,15 @@
 // The small widgets that the table, the cards and other screens share: the
-// chip button's size and look, the country tag, the notice box's tones and
-// the rail's Steam caption.
+// chip button's size and look, the answer-state mark's shapes, the country
+// tag, the notice box's tones and the rail's Steam caption.
 
 #include "table_support.hpp"
 
 #include "ui/table/flag_picture.hpp"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +168,60 @@ TEST(RailSteamCaption, TakesNoRoomInTheNarrowRail) {
     settle_events();
     EXPECT_DOUBLE_EQ(caption->property("width").toDouble(), -16);
     EXPECT_FALSE(caption->property("visible").toBool());
+}
+
+TEST(StateDot, EachStateHasItsShape) {
+    // The 8 px mark drawn ten times larger, so that its shapes can be read
+    // pixel by pixel; the window's background is the dark surface.
+    auto engine = make_engine();
+    TestWindow window(*engine, R"(
+        StateDot { objectName: "mark"; scale: 10; transformOrigin: Item.TopLeft })", 100, 100);
+    QObject* mark = window.find("mark");
+    EXPECT_EQ(mark->property("implicitWidth").toDouble(), 8);
+    EXPECT_EQ(mark->property("implicitHeight").toDouble(), 8);
+    const QColor grey("#B4B8BF"), green("#5FAD65"), red("#FF7B72"), amber("#F2C55C");
+    auto draw = [&](int state) {
+        mark->setProperty("state", state);
+        settle_events();
+        return window.window()->grabWindow();
+    };
+    auto at = [](const QImage& image, double x, double y) {
+        return image.pixelColor(qRound(x * image.devicePixelRatio()),
+                                qRound(y * image.devicePixelRatio()));
+    };
+    const QImage background = draw(4);
+    const QColor surface = at(background, 40, 40);
+    // Any other state draws nothing.
+    for (double p : {10.0, 40.0, 70.0})
+        EXPECT_EQ(at(background, p, p), surface);
+
+    // Checking: eight arcs of 22.5 degrees on a ring of radius 3.25 around
+    // (4, 4), with gaps of 22.5 degrees, the first from the rightmost point
+    // down.
+    const QImage ring = draw(0);
+    for (int arc = 0; arc < 8; ++arc) {
+        SCOPED_TRACE(arc);
+        const double on = qDegreesToRadians(45.0 * arc + 11.25);
+        const double off = qDegreesToRadians(45.0 * arc + 33.75);
+        EXPECT_EQ(at(ring, 40 + 32.5 * std::cos(on), 40 + 32.5 * std::sin(on)), grey);
+        EXPECT_EQ(at(ring, 40 + 32.5 * std::cos(off), 40 + 32.5 * std::sin(off)), surface);
+    }
+    EXPECT_EQ(at(ring, 40, 40), surface) << "a ring, not a disc";
+
+    // Answering and not answering: the same dot in two colours.
+    for (auto [state, colour] : {std::pair{1, green}, std::pair{2, red}}) {
+        const QImage dot = draw(state);
+        EXPECT_EQ(at(dot, 40, 40), colour);
+        EXPECT_EQ(at(dot, 40, 4), colour);
+        EXPECT_EQ(at(dot, 4, 4), surface) << "the corners are round";
+    }
+
+    // An unreadable reply: a diamond with its corners 0.4 px inside the box.
+    const QImage diamond = draw(3);
+    EXPECT_EQ(at(diamond, 40, 40), amber);
+    EXPECT_EQ(at(diamond, 40, 8), amber);
+    EXPECT_EQ(at(diamond, 40, 1), surface);
+    EXPECT_EQ(at(diamond, 12, 12), surface);
 }
 
 } // namespace

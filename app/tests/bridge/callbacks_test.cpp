@@ -1,19 +1,22 @@
-// Interface callbacks become list commands on the list service's channel;
-// once the service has ended, the window's and the panels' callbacks log
-// "the list service has stopped" once per firing and the quiet ones log
-// nothing.
+// The window's callbacks become commands: each typed callback of the list's
+// globals sends one list command on the list service's channel; once the
+// service has ended, the screen's and the panels' callbacks log "the list
+// service has stopped" once per call and the quiet ones log nothing. The
+// App, Mc and tray callbacks and the window's close request reach their
+// handlers.
 
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/list/actions_posts.hpp"
-#include "app/src/list/dialogs.hpp"
-#include "app/src/list/join.hpp"
+#include "app/src/list/dialog_requests.hpp"
 #include "app/tests/bridge/bridge_support.hpp"
 #include "app/tests/log_capture.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/tray_bridge.hpp"
 #include "ui/shell/main_window.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/words/app_global.hpp"
 
 #include <QQuickWindow>
@@ -21,6 +24,7 @@
 
 using namespace tarnik::app;
 using tarnik::ui::MainWindow;
+namespace ui = tarnik::ui;
 
 namespace {
 
@@ -41,7 +45,7 @@ struct Fixture {
         bridge->install_list_callbacks(tx);
     }
 
-    QObject* win() const { return window->window(); }
+    ui::ListBridge* list() const { return window->global<ui::ListBridge>(); }
 
     // The one command the callback sent.
     ListCommand take() {
@@ -53,76 +57,87 @@ struct Fixture {
 };
 
 template <class T>
-const T* as(const ListCommand& c) {
-    return std::get_if<T>(&c);
-}
-
-template <class T>
-const T* dialog_as(const ListCommand& c) {
-    auto* d = std::get_if<cmd::Dialog>(&c);
+const T* dialog_as(ListCommand& c) {
+    auto* d = command_as<cmd::Dialog>(c);
     return d && d->request ? std::get_if<T>(&d->request->request) : nullptr;
 }
 
 } // namespace
 
-TEST(ListCallbacks, WindowCallbacksSendTheirCommands) {
+TEST(ListCallbacks, ScreenCallbacksSendTheirCommands) {
     Fixture f;
     ASSERT_TRUE(f.window);
-    QObject* w = f.win();
+    ui::ListBridge* list = f.list();
 
-    QMetaObject::invokeMethod(w, "search_changed", Q_ARG(QString, QStringLiteral("  dea ")));
+    list->search_servers(QStringLiteral("  dea "));
     auto searched = f.take();
-    auto* search = as<cmd::SetSearch>(searched);
-    ASSERT_TRUE(search);
-    EXPECT_EQ(search->text, "  dea "); // taken unchanged
+    ASSERT_TRUE(command_as<cmd::SetSearch>(searched));
+    EXPECT_EQ(command_as<cmd::SetSearch>(searched)->text, "  dea "); // taken unchanged
 
-    QMetaObject::invokeMethod(w, "move_server", Q_ARG(int, 4), Q_ARG(int, 1));
+    list->move_server(4, 1);
     auto moved = f.take();
-    ASSERT_TRUE(as<cmd::MoveServer>(moved));
-    EXPECT_EQ(as<cmd::MoveServer>(moved)->from_row, 4);
-    EXPECT_EQ(as<cmd::MoveServer>(moved)->to_row, 1);
+    ASSERT_TRUE(command_as<cmd::MoveServer>(moved));
+    EXPECT_EQ(command_as<cmd::MoveServer>(moved)->from_row, 4);
+    EXPECT_EQ(command_as<cmd::MoveServer>(moved)->to_row, 1);
 
-    QMetaObject::invokeMethod(w, "set_hide_password", Q_ARG(bool, true));
+    list->set_hide_password(true);
     auto hide = f.take();
-    ASSERT_TRUE(as<cmd::SetHidePassworded>(hide));
-    EXPECT_TRUE(as<cmd::SetHidePassworded>(hide)->on);
+    ASSERT_TRUE(command_as<cmd::SetHidePassworded>(hide));
+    EXPECT_TRUE(command_as<cmd::SetHidePassworded>(hide)->on);
 
-    QMetaObject::invokeMethod(w, "sort_by_column", Q_ARG(int, 6));
+    list->sort_by_column(ui::SortOrder::Map);
     auto sort = f.take();
-    ASSERT_TRUE(as<cmd::SortByColumn>(sort));
-    EXPECT_EQ(as<cmd::SortByColumn>(sort)->column, 6);
+    ASSERT_TRUE(command_as<cmd::SortByColumn>(sort));
+    EXPECT_EQ(command_as<cmd::SortByColumn>(sort)->column, ui::SortOrder::Map);
 
-    QMetaObject::invokeMethod(w, "row_action", Q_ARG(int, 11), Q_ARG(int, 2));
+    list->toggle_type(ui::TypeChoice::Roleplay);
+    auto chip = f.take();
+    ASSERT_TRUE(command_as<cmd::ToggleChip>(chip));
+    EXPECT_EQ(command_as<cmd::ToggleChip>(chip)->chip, ui::TypeChoice::Roleplay);
+
+    list->row_action(ui::RowAction::Remove, 2);
     auto action = f.take();
-    ASSERT_TRUE(as<cmd::RowMenuAction>(action));
-    EXPECT_EQ(as<cmd::RowMenuAction>(action)->action, 11);
+    ASSERT_TRUE(command_as<cmd::RowMenuAction>(action));
+    EXPECT_EQ(command_as<cmd::RowMenuAction>(action)->action, ui::RowAction::Remove);
+    EXPECT_EQ(command_as<cmd::RowMenuAction>(action)->row, 2);
+    // Launch from the menu is the row's launch.
+    list->row_action(ui::RowAction::Launch, 3);
+    auto launch = f.take();
+    ASSERT_TRUE(command_as<cmd::LaunchRow>(launch));
+    EXPECT_EQ(command_as<cmd::LaunchRow>(launch)->row, 3);
 
-    for (const char* name : {"cancel_launch", "launch_escape"}) {
-        QMetaObject::invokeMethod(w, name);
-        EXPECT_TRUE(as<cmd::CancelLaunch>(f.take())) << name;
-    }
+    list->cancel_launch();
+    auto cancel = f.take();
+    EXPECT_TRUE(command_as<cmd::CancelLaunch>(cancel));
+
+    // The page callback reaches the list service too.
+    f.window->global<ui::Shell>()->go_to_page(ui::Page::Mods);
+    auto page = f.take();
+    ASSERT_TRUE(command_as<cmd::PageShown>(page));
+    EXPECT_EQ(command_as<cmd::PageShown>(page)->page, ui::Page::Mods);
 }
 
 TEST(ListCallbacks, PanelCallbacksReadTheirFields) {
     Fixture f;
     ASSERT_TRUE(f.window);
-    auto* panels = f.window->global<tarnik::ui::ServerPanelsBridge>();
+    auto* panels = f.window->global<ui::ServerPanelsBridge>();
 
     // The summary's choice carries the typed password; a choice other than
     // 2 or 3 empties it afterwards.
-    panels->setProperty("summary_password", "pw");
-    panels->setProperty("remember_choice", true);
-    emit panels->summary_choice(2);
+    panels->set_summary_password(QStringLiteral("pw"));
+    panels->set_remember_choice(true);
+    panels->summary_choice(2);
     auto first = f.take();
     auto* kept = dialog_as<dialog::AnswerPrompt>(first);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->text, "pw");
     EXPECT_EQ(kept->choice, 2);
     EXPECT_TRUE(kept->flag);
-    EXPECT_EQ(panels->property("summary_password").toString(), "pw");
-    emit panels->summary_choice(1);
-    EXPECT_TRUE(dialog_as<dialog::AnswerPrompt>(f.take()));
-    EXPECT_EQ(panels->property("summary_password").toString(), "");
+    EXPECT_EQ(panels->summary_password(), "pw");
+    panels->summary_choice(1);
+    auto second = f.take();
+    EXPECT_TRUE(dialog_as<dialog::AnswerPrompt>(second));
+    EXPECT_EQ(panels->summary_password(), "");
 
     // The edit form as the list service fills it goes back with Save; an
     // unreadable wipe date is marked and left unset.
@@ -137,9 +152,9 @@ TEST(ListCallbacks, PanelCallbacksReadTheirFields) {
     ASSERT_TRUE(post_to_actions(f.bridge->list_posts(nullptr),
                                 [view](ActionsWindow& w) { w.edit_form(view); }));
     test::run_pending_events();
-    EXPECT_EQ(panels->property("open_panel").toInt(), 10);
-    auto* form = f.window->global<tarnik::ui::ServerPanelsExtraBridge>();
-    emit form->save_edit();
+    EXPECT_EQ(panels->open_panel(), ui::ServerPanel::Edit);
+    auto* form = f.window->global<ui::ServerPanelsExtraBridge>();
+    form->save_edit();
     auto bad = f.take();
     auto* save = dialog_as<dialog::SaveEdit>(bad);
     ASSERT_TRUE(save);
@@ -149,22 +164,20 @@ TEST(ListCallbacks, PanelCallbacksReadTheirFields) {
     EXPECT_EQ(save->form.group_index, 1);
     EXPECT_FALSE(save->form.new_group);
     EXPECT_FALSE(save->form.wipe_at);
-    EXPECT_TRUE(form->property("wipe_date_invalid").toBool());
+    EXPECT_TRUE(form->wipe_date_invalid());
 
-    form->setProperty("wipe_date", " 3 Mar 2025 ");
-    emit form->save_edit();
+    form->set_wipe_date_text(QStringLiteral(" 3 Mar 2025 "));
+    form->save_edit();
     auto good = f.take();
     ASSERT_TRUE(dialog_as<dialog::SaveEdit>(good));
     EXPECT_EQ(dialog_as<dialog::SaveEdit>(good)->form.wipe_at, 1740960000000); // 00:00 UTC
-    EXPECT_FALSE(form->property("wipe_date_invalid").toBool());
+    EXPECT_FALSE(form->wipe_date_invalid());
 
     // The join panel: an empty password is sent as none.
-    auto* join = f.window->global<tarnik::ui::JoinPanelBridge>();
-    emit join->join_server("1.2.3.4:2302", "", true);
+    auto* join = f.window->global<ui::JoinPanelBridge>();
+    join->join_server(QStringLiteral("1.2.3.4:2302"), QString(), true);
     auto joined = f.take();
-    auto* j = std::get_if<cmd::Join>(&joined);
-    ASSERT_TRUE(j && j->request);
-    auto* start = std::get_if<join::Start>(&j->request->request);
+    auto* start = dialog_as<join::Start>(joined);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->address, "1.2.3.4:2302");
     EXPECT_TRUE(start->save);
@@ -177,13 +190,13 @@ TEST(ListCallbacks, AfterTheServiceEndedOnlyTheLoggingCallbacksLog) {
     ASSERT_TRUE(f.window);
     f.commands = {}; // the list service has ended
 
-    QMetaObject::invokeMethod(f.win(), "refresh_all");
-    QMetaObject::invokeMethod(f.win(), "refresh_all");
-    emit f.window->global<tarnik::ui::ServerPanelsBridge>()->confirm_remove();
+    f.list()->refresh_all();
+    f.list()->refresh_all();
+    f.window->global<ui::ServerPanelsBridge>()->confirm_remove();
     EXPECT_EQ(log.count("error tarnik_app_bridge::list: the list service has stopped"), 3u);
 
-    emit f.window->global<tarnik::ui::JoinPanelBridge>()->join_cancel();
-    emit f.window->global<tarnik::ui::JoinPanelBridge>()->join_retry();
+    f.window->global<ui::JoinPanelBridge>()->join_cancel();
+    f.window->global<ui::JoinPanelBridge>()->join_retry();
     EXPECT_EQ(log.count("the list service has stopped"), 3u);
 }
 
@@ -199,13 +212,13 @@ TEST(WindowCallbacks, AppAndTrayCallbacksAndTheCloseRequest) {
     int close_requests = 0;
     f.bridge->install_window_callbacks([&] { ++close_requests; });
 
-    auto* app = f.window->global<tarnik::ui::App>();
-    emit app->dismiss_crash();
-    emit app->notice_restart_and_update(); // no handler given: nothing happens
-    emit app->show_crash_details();
-    emit f.window->global<tarnik::ui::TrayBridge>()->quit_anyway();
+    auto* app = f.window->global<ui::App>();
+    app->dismiss_crash();
+    app->notice_restart_and_update(); // no handler given: nothing happens
+    app->show_crash_details();
+    f.window->global<ui::TrayBridge>()->quit_anyway();
     EXPECT_EQ(sent, (std::vector<std::string>{"dismiss", "load", "quit"}));
-    EXPECT_EQ(f.window->window()->property("page").toInt(), 7);
+    EXPECT_EQ(f.window->global<ui::Shell>()->page(), ui::Page::Maintenance);
 
     // The window manager's close request never closes the window itself.
     f.window->window()->show();
@@ -214,6 +227,6 @@ TEST(WindowCallbacks, AppAndTrayCallbacksAndTheCloseRequest) {
     test::run_pending_events();
     EXPECT_EQ(close_requests, 1);
     EXPECT_TRUE(f.window->window()->isVisible());
-    QMetaObject::invokeMethod(f.win(), "close_requested");
+    f.window->global<ui::Shell>()->close_window();
     EXPECT_EQ(close_requests, 2);
 }

@@ -1,14 +1,14 @@
-// The list service's posts reach the real main window: a publish sets the
-// rows model, the list state and ServerTableBridge; the launch, join and
-// panel posts set their globals; posts after the bridge closed are refused
-// and logged; posts find the window gone and do nothing.
+// The list service's posts reach the real main window: a publish sets
+// ListBridge's rows model and list state and ServerTableBridge; the launch,
+// join and panel posts set their globals; posts after the bridge closed are
+// refused and logged; posts find the window gone and do nothing.
 
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/tests/bridge/bridge_support.hpp"
 #include "app/tests/log_capture.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
-#include "ui/bridge/record_list_model.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_table_bridge.hpp"
 #include "ui/shell/main_window.hpp"
@@ -41,7 +41,7 @@ struct Fixture {
         posts = bridge->list_posts(tarnik::log::get("tarnik_app_list::service"));
     }
 
-    QVariant prop(const char* name) const { return window->window()->property(name); }
+    tarnik::ui::ListBridge* list() const { return window->global<tarnik::ui::ListBridge>(); }
     void post(std::function<void(ListWindow&)> fn) {
         ASSERT_TRUE(posts.post([fn = std::move(fn)](ListWindow& w) { fn(w); }));
         test::run_pending_events();
@@ -78,35 +78,32 @@ TEST(ListWindowBridge, PublishSetsTheRowsAndTheListState) {
     p.view.group_filter = std::int64_t{1} << 40; // does not fit: all groups
     f.post([p](ListWindow& w) { w.publish_list(p); });
 
-    auto* rows =
-        qobject_cast<tarnik::ui::RecordListModel*>(f.prop("server_rows").value<QObject*>());
-    ASSERT_TRUE(rows);
-    ASSERT_EQ(rows->count(), 2);
-    EXPECT_EQ(rows->get(1).value("name").toString(), "Bravo");
-    EXPECT_EQ(rows->get(0).value("server_id").toInt(), 7);
-    EXPECT_DOUBLE_EQ(rows->get(0).value("time_acceleration").toDouble(), 4.5);
-    EXPECT_EQ(rows->roleNames().size(), 34);
-    EXPECT_EQ(f.prop("shown_count").toInt(), 2); // the shell's binding follows the model
+    auto* list = f.list();
+    tarnik::ui::ServerRowModel& rows = list->server_rows();
+    ASSERT_EQ(rows.count(), 2);
+    EXPECT_EQ(rows.at(1)->name, "Bravo");
+    EXPECT_EQ(rows.at(0)->server_id, 7);
+    EXPECT_FLOAT_EQ(rows.at(0)->time_acceleration, 4.5f);
+    EXPECT_EQ(list->shown_count(), 2);
 
-    EXPECT_EQ(f.prop("saved_count").toInt(), 5);
-    EXPECT_TRUE(f.prop("list_filtered").toBool());
-    EXPECT_EQ(f.prop("selected_row").toInt(), 1);
-    EXPECT_TRUE(f.prop("server_selected").toBool());
-    EXPECT_EQ(f.prop("selected_server").toMap().value("name").toString(), "Bravo");
-    EXPECT_EQ(f.prop("last_answer_time").toString(), "21:05");
-    EXPECT_EQ(f.prop("last_answer_weekday").toInt(), 4);
-    EXPECT_EQ(f.prop("last_answer_days").toInt(), 2);
-    EXPECT_EQ(f.prop("sort_key").toInt(), 1);
-    EXPECT_TRUE(f.prop("sort_descending").toBool());
-    const QVariantList chips = f.prop("type_chips").toList();
+    EXPECT_EQ(list->saved_count(), 5);
+    EXPECT_TRUE(list->filter_active());
+    EXPECT_EQ(list->selected_position(), 1);
+    EXPECT_TRUE(list->has_selected_row());
+    EXPECT_EQ(list->selected_row().name, "Bravo");
+    EXPECT_EQ(list->last_answer_time(), "21:05");
+    EXPECT_EQ(list->last_answer_weekday(), 4);
+    EXPECT_EQ(list->last_answer_days(), 2);
+    EXPECT_EQ(list->sort_order(), tarnik::ui::SortOrder::Name);
+    EXPECT_TRUE(list->sort_descending());
+    const QList<bool> chips = list->type_chips();
     ASSERT_EQ(chips.size(), 7);
-    EXPECT_FALSE(chips[0].toBool());
-    EXPECT_TRUE(chips[6].toBool());
-    EXPECT_EQ(f.prop("filter_maps").toList().size(), 2);
-    EXPECT_EQ(f.prop("max_ping").toInt(), 120);
-    EXPECT_EQ(f.prop("group_filter_id").toInt(), -1);
-    EXPECT_FALSE(
-        f.window->global<tarnik::ui::ServerTableBridge>()->property("custom_order").toBool());
+    EXPECT_FALSE(chips[0]);
+    EXPECT_TRUE(chips[6]);
+    EXPECT_EQ(list->filter_maps().size(), 2);
+    EXPECT_EQ(list->max_ping(), 120);
+    EXPECT_EQ(list->group_filter(), -1);
+    EXPECT_FALSE(f.window->global<tarnik::ui::ServerTableBridge>()->custom_order());
     EXPECT_EQ(f.timed_rows, (std::vector<std::int32_t>{2}));
 
     // The next publish: nothing selected any more, no filter, custom order.
@@ -114,14 +111,14 @@ TEST(ListWindowBridge, PublishSetsTheRowsAndTheListState) {
     q.rows = {row(9, "Bravo")};
     q.view.sort = sort_custom;
     f.post([q](ListWindow& w) { w.publish_list(q); });
-    EXPECT_EQ(rows, f.prop("server_rows").value<QObject*>()); // the same model, updated
-    EXPECT_EQ(rows->count(), 1);
-    EXPECT_FALSE(f.prop("list_filtered").toBool());
-    EXPECT_FALSE(f.prop("server_selected").toBool());
+    EXPECT_EQ(&rows, &f.list()->server_rows()); // the same model, updated
+    EXPECT_EQ(rows.count(), 1);
+    EXPECT_FALSE(list->filter_active());
+    EXPECT_FALSE(list->has_selected_row());
     // The selected record keeps its last value while nothing is selected.
-    EXPECT_EQ(f.prop("selected_server").toMap().value("name").toString(), "Bravo");
-    EXPECT_TRUE(
-        f.window->global<tarnik::ui::ServerTableBridge>()->property("custom_order").toBool());
+    EXPECT_EQ(list->selected_row().name, "Bravo");
+    EXPECT_EQ(list->sort_order(), tarnik::ui::SortOrder::Custom);
+    EXPECT_TRUE(f.window->global<tarnik::ui::ServerTableBridge>()->custom_order());
 }
 
 TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
@@ -136,33 +133,34 @@ TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
         w.launch_status(launch);
         w.refresh_interval(45);
         w.groups({{"Friends", 3}});
-        w.list_notice(4, "copied");
-        dynamic_cast<ActionsWindow&>(w).join_state(2, "1.2.3.4:2302");
+        w.list_notice(tarnik::ui::OutcomeKind::Copied, "copied");
+        dynamic_cast<ActionsWindow&>(w).join_state(tarnik::ui::JoinState::LookingUp,
+                                                   "1.2.3.4:2302");
         w.show_toast(4, "");
     });
-    EXPECT_EQ(f.prop("launch_status").toMap().value("mods_total").toInt(), 3);
-    EXPECT_EQ(f.window->global<tarnik::ui::ListViewBridge>()->property("refresh_interval").toInt(),
-              45);
-    EXPECT_FALSE(f.prop("list_loading").toBool());
+    EXPECT_EQ(f.list()->launch_status().mods_total, 3);
+    EXPECT_EQ(f.window->global<tarnik::ui::ListViewBridge>()->refresh_interval(), 45);
+    EXPECT_FALSE(f.list()->loading());
+    ASSERT_EQ(f.list()->server_groups().count(), 1);
     auto* panels = f.window->global<tarnik::ui::ServerPanelsBridge>();
-    EXPECT_EQ(panels->property("outcome").toInt(), 4);
-    EXPECT_EQ(panels->property("outcome_text").toString(), "copied");
+    EXPECT_EQ(panels->outcome_kind(), tarnik::ui::OutcomeKind::Copied);
+    EXPECT_EQ(panels->outcome_text(), "copied");
     auto* join = f.window->global<tarnik::ui::JoinPanelBridge>();
-    EXPECT_EQ(join->property("join_state").toInt(), 2);
-    EXPECT_EQ(join->property("join_lookup_address").toString(), "1.2.3.4:2302");
+    EXPECT_EQ(join->join_state(), tarnik::ui::JoinState::LookingUp);
+    EXPECT_EQ(join->join_lookup_address(), "1.2.3.4:2302");
     auto* app = f.window->global<tarnik::ui::App>();
-    EXPECT_EQ(app->toast_kind(), 4);
+    EXPECT_EQ(app->toast_kind(), tarnik::ui::ToastKind::InstallIdCopied);
     f.timers->advance(toast_lifetime);
-    EXPECT_EQ(app->toast_kind(), 0);
+    EXPECT_EQ(app->toast_kind(), tarnik::ui::ToastKind::None);
 
     // Starting the join empties the panel's form.
-    join->setProperty("join_password", "secret");
-    join->setProperty("join_save", true);
+    join->set_join_password(QStringLiteral("secret"));
+    join->set_join_save(true);
     f.post([](ListWindow& w) { dynamic_cast<ActionsWindow&>(w).join_reset("Once"); });
-    EXPECT_EQ(join->property("join_state").toInt(), 0);
-    EXPECT_EQ(join->property("join_password").toString(), "");
-    EXPECT_FALSE(join->property("join_save").toBool());
-    EXPECT_EQ(join->property("join_name").toString(), "Once");
+    EXPECT_EQ(join->join_state(), tarnik::ui::JoinState::Closed);
+    EXPECT_EQ(join->join_password(), "");
+    EXPECT_FALSE(join->join_save());
+    EXPECT_EQ(join->joining_name(), "Once");
 }
 
 TEST(ListWindowBridge, PostsAfterTheBridgeClosedAreDroppedAndLogged) {

@@ -18,7 +18,7 @@ struct Fixture {
     tarnik::ui::App app{&engine};
     std::shared_ptr<test::ManualTimers> timers = std::make_shared<test::ManualTimers>();
     Notices notices{&app, timers};
-    int kind() const { return app.toast_kind(); }
+    int kind() const { return static_cast<int>(app.toast_kind()); }
 };
 
 } // namespace

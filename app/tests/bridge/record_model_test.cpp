@@ -1,8 +1,9 @@
-// The record list model tells a QML view what changed between two publishes:
-// rows keep their delegates when only their values change or when they
-// move, and rows that come or go are inserted or removed.
+// The typed record models tell a QML view only what changed between two
+// publishes: rows keep their delegates when their values change or when they
+// move, only the roles whose values changed are reported, and rows that come
+// or go are inserted or removed.
 
-#include "ui/bridge/record_list_model.hpp"
+#include "ui/bridge/record_model.hpp"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -13,16 +14,17 @@
 
 #include <memory>
 
-using tarnik::ui::RecordListModel;
+using tarnik::ui::GroupModel;
+using tarnik::ui::GroupView;
+using tarnik::ui::ServerRowModel;
+using tarnik::ui::ServerRowView;
 
 namespace {
 
-using Record = RecordListModel::Record;
-
-QList<Record> rows(std::initializer_list<std::pair<int, const char*>> list) {
-    QList<Record> out;
+std::vector<GroupView> groups(std::initializer_list<std::pair<int, const char*>> list) {
+    std::vector<GroupView> out;
     for (const auto& [id, name] : list)
-        out.append(Record{id, QString::fromUtf8(name)});
+        out.push_back(GroupView{name, id});
     return out;
 }
 
@@ -30,7 +32,7 @@ QList<Record> rows(std::initializer_list<std::pair<int, const char*>> list) {
 // follows the model's signals row by row.
 struct View {
     QQmlEngine engine;
-    RecordListModel model{{"id", "name"}, 0};
+    GroupModel model;
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
     // Destroyed first, before the model they show.
     std::unique_ptr<QQuickItem> parent;
@@ -77,9 +79,9 @@ struct View {
 
 } // namespace
 
-TEST(RecordListModel, KeyedPublishesKeepDelegatesAndReportChanges) {
+TEST(RecordModel, KeyedPublishesKeepDelegatesAndReportChanges) {
     View v;
-    v.model.replace(rows({{1, "a"}, {2, "b"}, {3, "c"}}));
+    v.model.replace(groups({{1, "a"}, {2, "b"}, {3, "c"}}));
     ASSERT_EQ(v.shown(), (QStringList{"1:a", "2:b", "3:c"}));
     QQuickItem* kept = v.delegate(1);
 
@@ -88,10 +90,10 @@ TEST(RecordListModel, KeyedPublishesKeepDelegatesAndReportChanges) {
     QSignalSpy moved(&v.model, &QAbstractItemModel::rowsMoved);
     QSignalSpy changed(&v.model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&v.model, &QAbstractItemModel::modelReset);
-    QSignalSpy count(&v.model, &RecordListModel::count_changed);
+    QSignalSpy count(&v.model, &GroupModel::count_changed);
 
     // 1 goes, 2 changes its name, 4 comes first, 3 stays.
-    v.model.replace(rows({{4, "d"}, {2, "B"}, {3, "c"}}));
+    v.model.replace(groups({{4, "d"}, {2, "B"}, {3, "c"}}));
     EXPECT_EQ(v.shown(), (QStringList{"4:d", "2:B", "3:c"}));
     EXPECT_EQ(v.delegate(1), kept);
     EXPECT_EQ(removed.count(), 1);
@@ -102,7 +104,7 @@ TEST(RecordListModel, KeyedPublishesKeepDelegatesAndReportChanges) {
     EXPECT_EQ(count.count(), 0);
 
     // A reorder moves rows and keeps their delegates.
-    v.model.replace(rows({{3, "c"}, {4, "d"}, {2, "B"}}));
+    v.model.replace(groups({{3, "c"}, {4, "d"}, {2, "B"}}));
     EXPECT_EQ(v.shown(), (QStringList{"3:c", "4:d", "2:B"}));
     EXPECT_EQ(v.delegate(2), kept);
     EXPECT_GE(moved.count(), 1);
@@ -111,7 +113,7 @@ TEST(RecordListModel, KeyedPublishesKeepDelegatesAndReportChanges) {
     // The same publish again reports nothing.
     const int signals_before =
         inserted.count() + removed.count() + moved.count() + changed.count() + reset.count();
-    v.model.replace(rows({{3, "c"}, {4, "d"}, {2, "B"}}));
+    v.model.replace(groups({{3, "c"}, {4, "d"}, {2, "B"}}));
     EXPECT_EQ(inserted.count() + removed.count() + moved.count() + changed.count() + reset.count(),
               signals_before);
 
@@ -120,13 +122,13 @@ TEST(RecordListModel, KeyedPublishesKeepDelegatesAndReportChanges) {
     EXPECT_EQ(count.count(), 1);
 }
 
-TEST(RecordListModel, ManyMovesResetAndRepeatedKeysGoByPosition) {
+TEST(RecordModel, ManyMovesResetAndRepeatedKeysGoByPosition) {
     View v;
-    QList<Record> forward;
-    QList<Record> backward;
+    std::vector<GroupView> forward;
+    std::vector<GroupView> backward;
     for (int i = 0; i < 40; ++i) {
-        forward.append(Record{i, QString::number(i)});
-        backward.prepend(Record{i, QString::number(i)});
+        forward.push_back(GroupView{std::to_string(i), i});
+        backward.insert(backward.begin(), GroupView{std::to_string(i), i});
     }
     v.model.replace(forward);
     QSignalSpy reset(&v.model, &QAbstractItemModel::modelReset);
@@ -136,10 +138,44 @@ TEST(RecordListModel, ManyMovesResetAndRepeatedKeysGoByPosition) {
     EXPECT_EQ(v.shown().last(), "0:0");
 
     // Ids that don't fit are all -1: rows are matched by position.
-    v.model.replace(rows({{-1, "x"}, {-1, "y"}}));
+    v.model.replace(groups({{-1, "x"}, {-1, "y"}}));
     EXPECT_EQ(v.shown(), (QStringList{"-1:x", "-1:y"}));
-    v.model.replace(rows({{-1, "y"}, {-1, "x"}, {5, "z"}}));
+    v.model.replace(groups({{-1, "y"}, {-1, "x"}, {5, "z"}}));
     EXPECT_EQ(v.shown(), (QStringList{"-1:y", "-1:x", "5:z"}));
-    EXPECT_EQ(v.model.get(2).value("name").toString(), "z");
-    EXPECT_TRUE(v.model.get(3).isEmpty());
+    ASSERT_NE(v.model.at(2), nullptr);
+    EXPECT_EQ(v.model.at(2)->name, "z");
+    EXPECT_EQ(v.model.at(3), nullptr);
+}
+
+TEST(RecordModel, OnlyTheRolesThatChangedAreReported) {
+    ServerRowModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    std::vector<ServerRowView> rows(3);
+    for (int i = 0; i < 3; ++i) {
+        rows[static_cast<std::size_t>(i)].server_id = i + 1;
+        rows[static_cast<std::size_t>(i)].ping = 40;
+    }
+    model.replace(rows);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    // A new ping on the middle row: that row, the ping role and the whole
+    // record that the delegates read.
+    rows[1].ping = 41;
+    model.replace(rows);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 1);
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), 1);
+    const auto roles = changed.at(0).at(2).value<QList<int>>();
+    EXPECT_EQ(roles, (QList<int>{ServerRowModel::role_of(&ServerRowView::ping),
+                                 ServerRowModel::whole_role}));
+
+    // The role names are the field names, and `record` the whole row.
+    const auto names = model.roleNames();
+    EXPECT_EQ(names.value(ServerRowModel::role_of(&ServerRowView::ping)), "ping");
+    EXPECT_EQ(names.value(ServerRowModel::whole_role), "record");
+    EXPECT_EQ(model.data(model.index(1), ServerRowModel::role_of(&ServerRowView::ping)).toInt(), 41);
+    EXPECT_EQ(model.data(model.index(1), ServerRowModel::whole_role)
+                  .value<tarnik::ui::ServerRow>()
+                  .ping,
+              41);
 }

@@ -28,13 +28,13 @@ struct NullWindow final : ListWindow {
     void groups(std::vector<GroupEntry>) override {}
     void saved_server_count(std::int32_t) override {}
     void account_initial(std::string) override {}
-    void go_to_page(std::int32_t) override {}
+    void go_to_page(ui::Page) override {}
     void bring_up_servers() override {}
     void next_refresh(std::int32_t) override {}
     void selected_listing_flags(bool, bool, bool) override {}
     void copy_to_clipboard(std::string) override {}
-    void list_notice(std::int32_t, std::string) override {}
-    void row_dialog(std::int32_t, std::string, std::string, bool) override {}
+    void list_notice(ui::OutcomeKind, std::string) override {}
+    void row_dialog(ui::ServerPanel, std::string, std::string, bool) override {}
 };
 
 constexpr int servers = 5000;
@@ -88,8 +88,7 @@ void BM_PublishWithATenthChanging(benchmark::State& bench) {
             a.players = (pass + i) % 61;
             a.max_players = 60;
             o.answer = std::move(a);
-            list_dispatch(state, cmd::QueryResults{a2s::ServerRefreshed{std::move(o)}},
-                          ListClock::now());
+            list_dispatch(state, cmd::QueryResults{a2s::ServerRefreshed{std::move(o)}});
         }
         list_tick(state, ListClock::now());
         queue->run_pending();

@@ -1,0 +1,58 @@
+#include "record_fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace tarnik::ui;
+
+namespace {
+
+void take(std::string& field, const QVariant& v) { field = v.toString().toStdString(); }
+void take(std::int32_t& field, const QVariant& v) { field = v.toInt(); }
+void take(float& field, const QVariant& v) { field = v.toFloat(); }
+void take(bool& field, const QVariant& v) { field = v.toBool(); }
+
+#define TARNIK_FIXTURE_FIELD(kind, name, init)                                                     \
+    if (auto it = fields.constFind(QStringLiteral(#name)); it != fields.cend()) {                  \
+        take(record.name, *it);                                                                    \
+        used.insert(QStringLiteral(#name));                                                        \
+    }
+
+void check_all_used(const QVariantMap& fields, const std::set<QString>& used, const char* what) {
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        if (!used.count(it.key()))
+            ADD_FAILURE() << what << " has no field " << it.key().toStdString();
+}
+
+} // namespace
+
+ServerRowView server_row_from(const QVariantMap& fields, ServerRowView record) {
+    std::set<QString> used;
+    TARNIK_SERVER_ROW_FIELDS(TARNIK_FIXTURE_FIELD)
+    check_all_used(fields, used, "ServerRowView");
+    return record;
+}
+
+LaunchStatusView launch_status_from(const QVariantMap& fields, LaunchStatusView record) {
+    std::set<QString> used;
+    TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_FIXTURE_FIELD)
+    check_all_used(fields, used, "LaunchStatusView");
+    return record;
+}
+
+RowActionView row_action_from(const QVariantMap& fields) {
+    RowActionView record;
+    std::set<QString> used;
+    TARNIK_ROW_ACTION_FIELDS(TARNIK_FIXTURE_FIELD)
+    check_all_used(fields, used, "RowActionView");
+    return record;
+}
+
+QVariant server_row_value(const QVariantMap& fields) {
+    return QVariant::fromValue(ServerRow(server_row_from(fields)));
+}
+
+QVariant launch_status_value(const QVariantMap& fields) {
+    return QVariant::fromValue(LaunchStatus(launch_status_from(fields)));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Fixture records written as maps of field names, the way the tables of
+// cases read best ({{"state", 2}, {"ping", 80}}), turned into the view
+// records the bridge hands to QML. A name that isn't a field of the record
+// fails the test, so that a misspelt case can't pass unnoticed.
+
+#include "ui/bridge/record_values.hpp"
+#include "ui/bridge/view_records.hpp"
+
+#include <QVariant>
+#include <QVariantMap>
+
+// `base` with the fields named in `fields` replaced.
+tarnik::ui::ServerRowView server_row_from(const QVariantMap& fields,
+                                          tarnik::ui::ServerRowView base = {});
+tarnik::ui::LaunchStatusView launch_status_from(const QVariantMap& fields,
+                                                tarnik::ui::LaunchStatusView base = {});
+tarnik::ui::RowActionView row_action_from(const QVariantMap& fields);
+
+// The same as the QML value types, ready for a `serverRow` or
+// `launchStatus` property.
+QVariant server_row_value(const QVariantMap& fields);
+QVariant launch_status_value(const QVariantMap& fields);

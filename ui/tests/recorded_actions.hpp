@@ -1,0 +1,116 @@
+#pragma once
+// The program's side of the window's callbacks, for tests: every callback a
+// screen sends is written down as one line ("toggle_type 2",
+// "page_shown 2"), so that a test can compare what a click or a key asked
+// for with what it should ask for, in order.
+
+#include "ui/bridge/cache_panel_bridge.hpp"
+#include "ui/bridge/discover_bridge.hpp"
+#include "ui/bridge/join_panel_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/maintenance_bridge.hpp"
+#include "ui/bridge/mods_bridge.hpp"
+#include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/settings_bridge.hpp"
+#include "ui/bridge/steam_bridge.hpp"
+#include "ui/bridge/updates_bridge.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/words/app_global.hpp"
+
+#include <QQmlEngine>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using Calls = std::vector<std::string>;
+
+// The global `G` of the Tarnik module in `engine`.
+QObject* engine_global(QQmlEngine& engine, const char* class_name);
+template <class G>
+G* global_of(QQmlEngine& engine) {
+    return qobject_cast<G*>(engine_global(engine, G::staticMetaObject.className()));
+}
+
+class RecordedActions final : public tarnik::ui::ListActions,
+                              public tarnik::ui::ShellActions,
+                              public tarnik::ui::FixBarActions,
+                              public tarnik::ui::SettingsActions,
+                              public tarnik::ui::ModsActions,
+                              public tarnik::ui::MaintenanceActions,
+                              public tarnik::ui::CacheActions,
+                              public tarnik::ui::UpdatesActions,
+                              public tarnik::ui::JoinActions,
+                              public tarnik::ui::ServerPanelsActions,
+                              public tarnik::ui::DiscoverActions,
+                              public tarnik::ui::AppActions {
+public:
+    // Makes one and hands it to the globals of `engine`.
+    static std::shared_ptr<RecordedActions> install(QQmlEngine& engine);
+
+    // The calls since the last take().
+    Calls take();
+
+    void search_servers(const QString& text) override;
+    void set_group_filter(int group_id) override;
+    void clear_filters() override;
+    void refresh_all() override;
+    void cancel_launch() override;
+    void select_server(int row) override;
+    void server_double_clicked(int row) override;
+    void server_middle_clicked(int row) override;
+    void move_server(int from_row, int to_row) override;
+    void toggle_type(tarnik::ui::TypeChoice chip) override;
+    void set_hide_full(bool on) override;
+    void set_hide_password(bool on) override;
+    void set_map_filter(const QString& map) override;
+    void set_perspective(tarnik::ui::Perspective perspective) override;
+    void set_max_ping(int ms) override;
+    void set_cards_view(bool on) override;
+    void sort_by_column(tarnik::ui::SortOrder order) override;
+    void launch_server(int row) override;
+    void show_mod_list(int row) override;
+    void row_action(tarnik::ui::RowAction action, int row) override;
+    void move_selection(int steps) override;
+    void move_selected(bool up) override;
+
+    void page_shown(tarnik::ui::Page page) override;
+    void close_window() override;
+    void fix_bar_action(tarnik::ui::FixBarAction action) override;
+    void set_setting_flag(const QString& key, bool on) override;
+    void repair_all() override;
+    void maintenance_shown() override;
+    void open_log() override;
+    void count_cache_profiles() override;
+    void clear_caches() override;
+    void open_link(tarnik::ui::MakerLink which) override;
+
+    void join_server(const QString& address, const QString& password, bool save) override;
+    void join_pick_server(int index) override;
+    void join_retry() override;
+    void join_cancel() override;
+
+    void close_server_panel() override;
+    void look_up_address(const QString& address) override;
+    void pick_found_server(int index) override;
+    void look_up_again() override;
+    void show_saved_server() override;
+    void import_text(const QString& text) override;
+    void choose_server_import_file() override;
+    void share_answer(bool with_password) override;
+    void confirm_remove() override;
+    void summary_choice(int choice, const QString& password, bool remember) override;
+    void open_finding_link(int index) override;
+
+    void listing_action(int action) override;
+
+    void dismiss_crash() override;
+    void notice_restart_and_update() override;
+    void show_crash_details() override;
+
+private:
+    template <class... A>
+    void note(const char* name, const A&... args);
+
+    Calls calls_;
+};

@@ -38,8 +38,8 @@ void BoundLoader::geometryChange(const QRectF& now, const QRectF& before) {
 }
 
 void BoundLoader::clear() {
-    disconnect(implicit_width_);
-    disconnect(implicit_height_);
+    for (const QMetaObject::Connection& c : size_changes_)
+        disconnect(c);
     if (!item_)
         return;
     QQuickItem* gone = item_;
@@ -75,11 +75,18 @@ void BoundLoader::reload() {
             emit item_changed();
         return;
     }
+    // Owned by the loader as Loader's item is, so that it is found among
+    // the loader's children.
+    item->setParent(this);
     item->setParentItem(this);
     item_ = item;
     component_->completeCreate();
-    implicit_width_ = connect(item, &QQuickItem::widthChanged, this, &BoundLoader::fit);
-    implicit_height_ = connect(item, &QQuickItem::heightChanged, this, &BoundLoader::fit);
+    size_changes_ = {
+        connect(item, &QQuickItem::widthChanged, this, &BoundLoader::fit),
+        connect(item, &QQuickItem::heightChanged, this, &BoundLoader::fit),
+        connect(item, &QQuickItem::implicitWidthChanged, this, &BoundLoader::fit),
+        connect(item, &QQuickItem::implicitHeightChanged, this, &BoundLoader::fit),
+    };
     fit();
     emit item_changed();
     emit loaded();
@@ -94,7 +101,10 @@ void BoundLoader::fit() {
         item_->setWidth(width());
     if (heightValid())
         item_->setHeight(height());
-    setImplicitSize(item_->width(), item_->height());
+    // With a size of its own (a layout's, say) the loader offers the item's
+    // natural size, as Loader does, so that the layout follows it.
+    setImplicitSize(widthValid() ? item_->implicitWidth() : item_->width(),
+                    heightValid() ? item_->implicitHeight() : item_->height());
 }
 
 } // namespace tarnik::ui

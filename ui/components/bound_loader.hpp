@@ -16,6 +16,8 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
+
 namespace tarnik::ui {
 
 class BoundLoader : public QQuickItem {
@@ -55,8 +57,7 @@ private:
     bool complete_ = false;
     QPointer<QQmlComponent> component_;
     QPointer<QQuickItem> item_;
-    QMetaObject::Connection implicit_width_;
-    QMetaObject::Connection implicit_height_;
+    std::array<QMetaObject::Connection, 4> size_changes_;
 };
 
 } // namespace tarnik::ui

@@ -50,7 +50,8 @@ Item {
         App.crash_notice_seconds, App.crash_notice_mod, App.crash_notice_time)
 
     readonly property real padding: compact ? 12 : 16
-    readonly property real inner_width: panel_width - 1 - 2 * padding
+    // Never negative: a layout reads a negative preferred width as "none".
+    readonly property real inner_width: Math.max(0, panel_width - 1 - 2 * padding)
     readonly property color state_colour: v.state === QueryState.Online ? ThemeColours.success
                                         : v.state === QueryState.NotResponding ? ThemeColours.danger
                                         : v.state === QueryState.UnreadableReply ? ThemeColours.warning
@@ -237,7 +238,7 @@ Item {
                 objectName: "block_not_responding"
                 active: root.v.show_not_responding
                 visible: active
-                Layout.preferredWidth: root.inner_width
+                Layout.fillWidth: true
                 sourceComponent: Callout {
                     width: root.inner_width
                     title: root.v.last_answer_title
@@ -250,7 +251,7 @@ Item {
                 objectName: "block_unreadable"
                 active: root.v.show_unreadable
                 visible: active
-                Layout.preferredWidth: root.inner_width
+                Layout.fillWidth: true
                 sourceComponent: Callout {
                     width: root.inner_width
                     title: qsTr("Its last reply couldn't be read")
@@ -263,7 +264,7 @@ Item {
                 objectName: "block_steam_not_running"
                 active: root.v.show_steam_notice
                 visible: active
-                Layout.preferredWidth: root.inner_width
+                Layout.fillWidth: true
                 sourceComponent: Callout {
                     width: root.inner_width
                     neutral: true
@@ -278,7 +279,7 @@ Item {
                 objectName: "block_steam_wait"
                 active: root.v.show_steam_wait
                 visible: active
-                Layout.preferredWidth: root.inner_width
+                Layout.fillWidth: true
                 sourceComponent: Alert {
                     width: root.inner_width
                     tone: 0
@@ -299,7 +300,7 @@ Item {
                 objectName: "block_sign_in"
                 active: root.v.show_sign_in
                 visible: active
-                Layout.preferredWidth: root.inner_width
+                Layout.fillWidth: true
                 sourceComponent: Alert {
                     width: root.inner_width
                     tone: 1
@@ -331,7 +332,7 @@ Item {
                 objectName: "block_crash"
                 active: root.v.show_crash_notice
                 visible: active
-                Layout.preferredWidth: root.inner_width
+                Layout.fillWidth: true
                 sourceComponent: Alert {
                     width: root.inner_width
                     tone: 2
@@ -354,7 +355,7 @@ Item {
             Item {
                 id: launch_button
                 objectName: "launch_button"
-                Layout.preferredWidth: root.inner_width
+                Layout.fillWidth: true
                 Layout.preferredHeight: 28
                 opacity: root.v.launch_idle || root.v.launch_here ? 1 : 0.55
 
@@ -449,7 +450,7 @@ Item {
                 objectName: "block_cache_clearing"
                 active: root.v.show_cache_clearing
                 visible: active
-                Layout.preferredWidth: root.inner_width
+                Layout.fillWidth: true
                 sourceComponent: Callout {
                     width: root.inner_width
                     neutral: true
@@ -463,7 +464,7 @@ Item {
                 objectName: "block_launch_failure"
                 active: root.v.show_failure_notice
                 visible: active
-                Layout.preferredWidth: root.inner_width
+                Layout.fillWidth: true
                 sourceComponent: Alert {
                     width: root.inner_width
                     tone: root.v.failure_tone

@@ -59,7 +59,10 @@ class InspectorView {
     Q_PROPERTY(bool show_key_cap MEMBER show_key_cap)
 
     // The header: the answer state's words and colour, the refresh line.
-    Q_PROPERTY(tarnik::ui::query_state_enum::QueryState state MEMBER state)
+    // A QueryState. Qt 6.4 can't read an enum-typed property of a value type
+    // from QML (a bare "Type error"), so QML reads it as its number and
+    // compares it with the enum's names.
+    Q_PROPERTY(int state READ state_number)
     Q_PROPERTY(QString state_words MEMBER state_words)
     Q_PROPERTY(bool show_refresh_line MEMBER show_refresh_line)
     Q_PROPERTY(QString refresh_line MEMBER refresh_line)
@@ -117,6 +120,7 @@ public:
     QString launch_hint;
     bool show_key_cap = true;
     QueryState state = QueryState::Checking;
+    int state_number() const { return static_cast<int>(state); }
     QString state_words;
     bool show_refresh_line = false;
     QString refresh_line;
@@ -171,15 +175,12 @@ public:
         return new InspectorRules(engine);
     }
 
-    Q_INVOKABLE tarnik::ui::InspectorView view(const tarnik::ui::ServerRow& server,
-                                               const tarnik::ui::LaunchStatus& launch,
-                                               int answer_days, const QString& answer_time,
-                                               int answer_weekday, int mods_to_download,
-                                               bool launch_unavailable, int clock,
-                                               int refresh_interval, tarnik::ui::steam_state_enum::SteamState steam,
-                                               bool crash_pending, int crash_seconds,
-                                               const QString& crash_mod,
-                                               const QString& crash_time) const;
+    Q_INVOKABLE tarnik::ui::InspectorView
+    view(const tarnik::ui::ServerRow& server, const tarnik::ui::LaunchStatus& launch,
+         int answer_days, const QString& answer_time, int answer_weekday, int mods_to_download,
+         bool launch_unavailable, int clock, int refresh_interval,
+         tarnik::ui::steam_state_enum::SteamState steam, bool crash_pending, int crash_seconds,
+         const QString& crash_mod, const QString& crash_time) const;
 };
 
 } // namespace tarnik::ui

@@ -16,9 +16,11 @@ void Shell::set_window(QQuickWindow* window) {
 
 void Shell::go_to_page(Page page) {
     emit leaving_page();
-    post_page(page);
+    // The program hears of the page before the screen reacts to it, so that
+    // what the page asks for on arrival follows the page change.
     if (actions_)
         actions_->page_shown(page);
+    post_page(page);
     emit page_entered();
 }
 

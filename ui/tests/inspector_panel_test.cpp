@@ -201,8 +201,7 @@ TEST(InspectorLaunchButton, LabelClicksFadeAndIcon) {
     // Busy elsewhere: the hover hint says why; idle: no hint.
     p.set("launch", launch_record(9, 4));
     p.hover("launch_area");
-    EXPECT_EQ(p.tooltip(),
-              QStringLiteral("DayZ is already running from another launch"));
+    EXPECT_EQ(p.tooltip(), QStringLiteral("DayZ is already running from another launch"));
     p.set("launch", QVariantMap{});
     EXPECT_EQ(p.tooltip(), QString());
 }
@@ -434,8 +433,11 @@ TEST(InspectorActions, GridShowsEveryEntryButLaunch) {
         const char* cell;
         int emitted; // -1 for none
     };
-    const Click clicks[] = {{"action_cell_1", 1},  {"action_cell_6", 6},   {"action_cell_7", -1},
-                            {"action_cell_8", -1}, {"action_cell_11", 11}};
+    const Click clicks[] = {{"action_cell_1", 1},
+                            {"action_cell_6", 6},
+                            {"action_cell_7", -1},
+                            {"action_cell_8", -1},
+                            {"action_cell_11", 11}};
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.cell);
         chosen.clear();
@@ -631,8 +633,7 @@ TEST(InspectorComponents, NoticeButtonAlertAndFigure) {
     auto* close_area = box->findChild<QQuickItem*>(QStringLiteral("alert_close_area"));
     ASSERT_NE(close_area, nullptr);
     hover(w.window(), close_area);
-    EXPECT_EQ(w.tooltip(),
-              QStringLiteral("Dismiss until DayZ crashes again"));
+    EXPECT_EQ(w.tooltip(), QStringLiteral("Dismiss until DayZ crashes again"));
     click(w.window(), close_area);
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_TRUE(qobject_cast<QQuickItem*>(box)->isVisible());

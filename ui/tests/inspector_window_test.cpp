@@ -26,7 +26,7 @@ QQuickItem* drawer_panel(QQuickWindow* w) {
     QQuickItem* drawer = loaded_item(w, "layer_InspectorDrawer");
     if (!drawer)
         return nullptr;
-    QQuickItem* host = loaded_item(w, "drawer_inspector");
+    QQuickItem* host = find_quietly(drawer, "drawer_inspector");
     return host ? host->property("panel").value<QQuickItem*>() : nullptr;
 }
 
@@ -58,6 +58,7 @@ TEST(InspectorWindow, DockedPanelRoutesItsActionsToTheWindow) {
     // Cancel while waiting for Steam reaches the list service once.
     ASSERT_TRUE(show_inspector_scene(*main, QStringLiteral("steam-wait"), false));
     settle();
+    calls->take();
     click(w, find_item(w, "steam_wait_cancel"));
     click(w, find_item(w, "steam_wait_cancel"));
     EXPECT_EQ(calls->take(), Calls{"cancel_launch"});

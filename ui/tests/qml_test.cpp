@@ -100,7 +100,8 @@ TEST_F(Qml, WordsFollowTheThemeAndTheGlobals) {
     EXPECT_EQ(colour_of(w.find("downloading"), "color"), "#8DD6D4");
 
     EXPECT_EQ(text_of(w.find("section")), "Windows & startup");
-    qobject_cast<tarnik::ui::SettingsBridge*>(w.global("SettingsBridge"))->post_desktop_section(true);
+    qobject_cast<tarnik::ui::SettingsBridge*>(w.global("SettingsBridge"))
+        ->post_desktop_section(true);
     EXPECT_EQ(text_of(w.find("section")), "Desktop & startup");
 
     auto* mc = qobject_cast<tarnik::ui::Mc*>(w.global("Mc"));
@@ -225,7 +226,10 @@ TEST_F(Qml, ButtonsSizeThemselvesAndIgnorePressesWhileDisabled) {
     EXPECT_FALSE(key_cap_shown("disabled"));
     EXPECT_TRUE(key_cap_shown("enabled"));
     w.find("disabled")->setProperty("disabled_note", QString());
-    EXPECT_LT(num_of(w.find("disabled"), "width"), num_of(w.find("enabled"), "width"))
+    // Positioners lay out when the window polishes.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return num_of(w.find("disabled"), "width") < num_of(w.find("enabled"), "width"); },
+        2000))
         << "without its note, the disabled button is narrower by its key cap";
     w.find("disabled")->setProperty("disabled_note", QStringLiteral("busy"));
 

@@ -8,10 +8,18 @@ using namespace tarnik::ui;
 
 namespace {
 
-void take(std::string& field, const QVariant& v) { field = v.toString().toStdString(); }
-void take(std::int32_t& field, const QVariant& v) { field = v.toInt(); }
-void take(float& field, const QVariant& v) { field = v.toFloat(); }
-void take(bool& field, const QVariant& v) { field = v.toBool(); }
+void take(std::string& field, const QVariant& v) {
+    field = v.toString().toStdString();
+}
+void take(std::int32_t& field, const QVariant& v) {
+    field = v.toInt();
+}
+void take(float& field, const QVariant& v) {
+    field = v.toFloat();
+}
+void take(bool& field, const QVariant& v) {
+    field = v.toBool();
+}
 
 #define TARNIK_FIXTURE_FIELD(kind, name, init)                                                     \
     if (auto it = fields.constFind(QStringLiteral(#name)); it != fields.cend()) {                  \

@@ -1,5 +1,8 @@
 #include "recorded_actions.hpp"
 
+#include <QQmlComponent>
+#include <QUrl>
+
 #include <cstring>
 #include <sstream>
 #include <type_traits>
@@ -9,11 +12,17 @@ using namespace tarnik::ui;
 
 namespace {
 
-void put(std::ostringstream& out, const QString& s) { out << s.toStdString(); }
-void put(std::ostringstream& out, bool b) { out << (b ? "on" : "off"); }
-void put(std::ostringstream& out, int n) { out << n; }
+void put(std::ostringstream& out, const QString& s) {
+    out << s.toStdString();
+}
+void put(std::ostringstream& out, bool b) {
+    out << (b ? "on" : "off");
+}
+void put(std::ostringstream& out, int n) {
+    out << n;
+}
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void put(std::ostringstream& out, E e) {
     out << static_cast<int>(e);
 }
@@ -23,7 +32,14 @@ void put(std::ostringstream& out, E e) {
 QObject* engine_global(QQmlEngine& engine, const char* class_name) {
     if (const char* last = std::strrchr(class_name, ':'))
         class_name = last + 1;
-    return engine.singletonInstance<QObject*>(qmlTypeId("Tarnik", 1, 0, class_name));
+    int type = qmlTypeId("Tarnik", 1, 0, class_name);
+    if (type < 0) {
+        // The module's types exist once something has imported it.
+        QQmlComponent importer(&engine);
+        importer.setData("import QtQml\nimport Tarnik\nQtObject {}", QUrl());
+        type = qmlTypeId("Tarnik", 1, 0, class_name);
+    }
+    return engine.singletonInstance<QObject*>(type);
 }
 
 std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
@@ -43,7 +59,9 @@ std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
     return made;
 }
 
-Calls RecordedActions::take() { return std::exchange(calls_, {}); }
+Calls RecordedActions::take() {
+    return std::exchange(calls_, {});
+}
 
 template <class... A>
 void RecordedActions::note(const char* name, const A&... args) {
@@ -53,68 +71,160 @@ void RecordedActions::note(const char* name, const A&... args) {
     calls_.push_back(out.str());
 }
 
-void RecordedActions::search_servers(const QString& text) { note("search_servers", text); }
-void RecordedActions::set_group_filter(int group_id) { note("set_group_filter", group_id); }
-void RecordedActions::clear_filters() { note("clear_filters"); }
-void RecordedActions::refresh_all() { note("refresh_all"); }
-void RecordedActions::cancel_launch() { note("cancel_launch"); }
-void RecordedActions::select_server(int row) { note("select_server", row); }
-void RecordedActions::server_double_clicked(int row) { note("server_double_clicked", row); }
-void RecordedActions::server_middle_clicked(int row) { note("server_middle_clicked", row); }
+void RecordedActions::search_servers(const QString& text) {
+    note("search_servers", text);
+}
+void RecordedActions::set_group_filter(int group_id) {
+    note("set_group_filter", group_id);
+}
+void RecordedActions::clear_filters() {
+    note("clear_filters");
+}
+void RecordedActions::refresh_all() {
+    note("refresh_all");
+}
+void RecordedActions::cancel_launch() {
+    note("cancel_launch");
+}
+void RecordedActions::select_server(int row) {
+    note("select_server", row);
+}
+void RecordedActions::server_double_clicked(int row) {
+    note("server_double_clicked", row);
+}
+void RecordedActions::server_middle_clicked(int row) {
+    note("server_middle_clicked", row);
+}
 void RecordedActions::move_server(int from_row, int to_row) {
     note("move_server", from_row, to_row);
 }
-void RecordedActions::toggle_type(TypeChoice chip) { note("toggle_type", chip); }
-void RecordedActions::set_hide_full(bool on) { note("set_hide_full", on); }
-void RecordedActions::set_hide_password(bool on) { note("set_hide_password", on); }
-void RecordedActions::set_map_filter(const QString& map) { note("set_map_filter", map); }
+void RecordedActions::toggle_type(TypeChoice chip) {
+    note("toggle_type", chip);
+}
+void RecordedActions::set_hide_full(bool on) {
+    note("set_hide_full", on);
+}
+void RecordedActions::set_hide_password(bool on) {
+    note("set_hide_password", on);
+}
+void RecordedActions::set_map_filter(const QString& map) {
+    note("set_map_filter", map);
+}
 void RecordedActions::set_perspective(Perspective perspective) {
     note("set_perspective", perspective);
 }
-void RecordedActions::set_max_ping(int ms) { note("set_max_ping", ms); }
-void RecordedActions::set_cards_view(bool on) { note("set_cards_view", on); }
-void RecordedActions::sort_by_column(SortOrder order) { note("sort_by_column", order); }
-void RecordedActions::launch_server(int row) { note("launch_server", row); }
-void RecordedActions::show_mod_list(int row) { note("show_mod_list", row); }
-void RecordedActions::row_action(RowAction action, int row) { note("row_action", action, row); }
-void RecordedActions::move_selection(int steps) { note("move_selection", steps); }
-void RecordedActions::move_selected(bool up) { note("move_selected", up); }
+void RecordedActions::set_max_ping(int ms) {
+    note("set_max_ping", ms);
+}
+void RecordedActions::set_cards_view(bool on) {
+    note("set_cards_view", on);
+}
+void RecordedActions::sort_by_column(SortOrder order) {
+    note("sort_by_column", order);
+}
+void RecordedActions::launch_server(int row) {
+    note("launch_server", row);
+}
+void RecordedActions::show_mod_list(int row) {
+    note("show_mod_list", row);
+}
+void RecordedActions::row_action(RowAction action, int row) {
+    note("row_action", action, row);
+}
+void RecordedActions::move_selection(int steps) {
+    note("move_selection", steps);
+}
+void RecordedActions::move_selected(bool up) {
+    note("move_selected", up);
+}
 
-void RecordedActions::page_shown(Page page) { note("page_shown", page); }
-void RecordedActions::close_window() { note("close_window"); }
-void RecordedActions::fix_bar_action(FixBarAction action) { note("fix_bar_action", action); }
+void RecordedActions::page_shown(Page page) {
+    note("page_shown", page);
+}
+void RecordedActions::close_window() {
+    note("close_window");
+}
+void RecordedActions::fix_bar_action(FixBarAction action) {
+    note("fix_bar_action", action);
+}
 void RecordedActions::set_setting_flag(const QString& key, bool on) {
     note("set_setting_flag", key, on);
 }
-void RecordedActions::repair_all() { note("repair_all"); }
-void RecordedActions::maintenance_shown() { note("maintenance_shown"); }
-void RecordedActions::open_log() { note("open_log"); }
-void RecordedActions::count_cache_profiles() { note("count_cache_profiles"); }
-void RecordedActions::clear_caches() { note("clear_caches"); }
-void RecordedActions::open_link(MakerLink which) { note("open_link", which); }
+void RecordedActions::repair_all() {
+    note("repair_all");
+}
+void RecordedActions::maintenance_shown() {
+    note("maintenance_shown");
+}
+void RecordedActions::open_log() {
+    note("open_log");
+}
+void RecordedActions::count_cache_profiles() {
+    note("count_cache_profiles");
+}
+void RecordedActions::clear_caches() {
+    note("clear_caches");
+}
+void RecordedActions::open_link(MakerLink which) {
+    note("open_link", which);
+}
 
 void RecordedActions::join_server(const QString& address, const QString& password, bool save) {
     note("join_server", address, password, save);
 }
-void RecordedActions::join_pick_server(int index) { note("join_pick_server", index); }
-void RecordedActions::join_retry() { note("join_retry"); }
-void RecordedActions::join_cancel() { note("join_cancel"); }
+void RecordedActions::join_pick_server(int index) {
+    note("join_pick_server", index);
+}
+void RecordedActions::join_retry() {
+    note("join_retry");
+}
+void RecordedActions::join_cancel() {
+    note("join_cancel");
+}
 
-void RecordedActions::close_server_panel() { note("close_server_panel"); }
-void RecordedActions::look_up_address(const QString& address) { note("look_up_address", address); }
-void RecordedActions::pick_found_server(int index) { note("pick_found_server", index); }
-void RecordedActions::look_up_again() { note("look_up_again"); }
-void RecordedActions::show_saved_server() { note("show_saved_server"); }
-void RecordedActions::import_text(const QString& text) { note("import_text", text); }
-void RecordedActions::choose_server_import_file() { note("choose_server_import_file"); }
-void RecordedActions::share_answer(bool with_password) { note("share_answer", with_password); }
-void RecordedActions::confirm_remove() { note("confirm_remove"); }
+void RecordedActions::close_server_panel() {
+    note("close_server_panel");
+}
+void RecordedActions::look_up_address(const QString& address) {
+    note("look_up_address", address);
+}
+void RecordedActions::pick_found_server(int index) {
+    note("pick_found_server", index);
+}
+void RecordedActions::look_up_again() {
+    note("look_up_again");
+}
+void RecordedActions::show_saved_server() {
+    note("show_saved_server");
+}
+void RecordedActions::import_text(const QString& text) {
+    note("import_text", text);
+}
+void RecordedActions::choose_server_import_file() {
+    note("choose_server_import_file");
+}
+void RecordedActions::share_answer(bool with_password) {
+    note("share_answer", with_password);
+}
+void RecordedActions::confirm_remove() {
+    note("confirm_remove");
+}
 void RecordedActions::summary_choice(int choice, const QString& password, bool remember) {
     note("summary_choice", choice, password, remember);
 }
-void RecordedActions::open_finding_link(int index) { note("open_finding_link", index); }
+void RecordedActions::open_finding_link(int index) {
+    note("open_finding_link", index);
+}
 
-void RecordedActions::listing_action(int action) { note("listing_action", action); }
-void RecordedActions::dismiss_crash() { note("dismiss_crash"); }
-void RecordedActions::notice_restart_and_update() { note("notice_restart_and_update"); }
-void RecordedActions::show_crash_details() { note("show_crash_details"); }
+void RecordedActions::listing_action(int action) {
+    note("listing_action", action);
+}
+void RecordedActions::dismiss_crash() {
+    note("dismiss_crash");
+}
+void RecordedActions::notice_restart_and_update() {
+    note("notice_restart_and_update");
+}
+void RecordedActions::show_crash_details() {
+    note("show_crash_details");
+}

@@ -114,10 +114,10 @@ TEST_F(ServersParts, ButtonsShowThePublishedGroupAndSort) {
         const char* arrow;
     };
     QQuickItem* sort = find_item(w, "sort_button");
-    for (const Case c : {Case{SortOrder::Custom, true, "Custom", ""},
-                         Case{SortOrder::Ping, false, "Ping", "up"},
-                         Case{SortOrder::Name, true, "Name", "down"},
-                         Case{SortOrder::NextReboot, false, "Next reboot", "up"}}) {
+    for (const Case c :
+         {Case{SortOrder::Custom, true, "Custom", ""}, Case{SortOrder::Ping, false, "Ping", "up"},
+          Case{SortOrder::Name, true, "Name", "down"},
+          Case{SortOrder::NextReboot, false, "Next reboot", "up"}}) {
         list->post_sort_order(c.order);
         list->post_sort_descending(c.descending);
         follow();
@@ -217,8 +217,8 @@ TEST_F(ServersParts, FilterChipsShowWhatIsOnAndClearIt) {
 
     for (const char* chip : chips)
         click(w, find_item(w, chip));
-    EXPECT_EQ(calls->take(), (Calls{"set_hide_full off", "set_hide_password off",
-                                    "set_map_filter ", "set_perspective 0", "set_max_ping 0"}));
+    EXPECT_EQ(calls->take(), (Calls{"set_hide_full off", "set_hide_password off", "set_map_filter ",
+                                    "set_perspective 0", "set_max_ping 0"}));
     // The chips stay until the list service publishes the cleared filters.
     EXPECT_TRUE(maybe("max_ping_chip"));
     list->post_max_ping(0);
@@ -256,9 +256,17 @@ TEST(ServerRowActions, EntriesFollowTheSelectedListing) {
         ASSERT_EQ(entries.size(), 12u);
         const char* icons[] = {"play",   "upd", "refresh", "copy",        "edit", "share",
                                "export", "web", "chat",    c.entry9_icon, "bell", "trash"};
-        const char* labels[] = {"Launch",     "Update mods", "Refresh", "Copy address",
-                                "Edit",       "Share link",  "Export",  "Website",
-                                "Discord",    c.entry9_label, "Address changes\u2026",
+        const char* labels[] = {"Launch",
+                                "Update mods",
+                                "Refresh",
+                                "Copy address",
+                                "Edit",
+                                "Share link",
+                                "Export",
+                                "Website",
+                                "Discord",
+                                c.entry9_label,
+                                "Address changes\u2026",
                                 "Remove"};
         for (int i = 0; i < 12; ++i) {
             const RowActionView& e = entries[static_cast<std::size_t>(i)];
@@ -451,8 +459,8 @@ TEST_F(ServersParts, RowAndCardGesturesReachTheProgram) {
         EXPECT_EQ(list->selected_position(), -1);
         call(wiring, "double_clicked", 5);
         call(wiring, "middle_clicked", 6);
-        EXPECT_EQ(calls->take(), (Calls{"select_server 3", "server_double_clicked 5",
-                                        "server_middle_clicked 6"}));
+        EXPECT_EQ(calls->take(),
+                  (Calls{"select_server 3", "server_double_clicked 5", "server_middle_clicked 6"}));
 
         // The menu's row and anchor are written before it opens.
         QMetaObject::invokeMethod(wiring, "menu_requested", Q_ARG(QVariant, 2),

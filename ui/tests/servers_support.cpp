@@ -2,16 +2,15 @@
 
 #include "shell_support.hpp"
 
-#include <string>
 #include <QtQuickTest/quicktest.h>
+#include <string>
 
 using namespace tarnik::ui;
 
 std::vector<ServerRowView> fixture_rows(int count) {
-    static const char* const names[] = {"Namalsk Survival", "Frostbite PvE",
-                                        "Raiders of Chernarus", "Livonia Roleplay",
-                                        "Deer Isle Hardcore", "Sakhal Weekend",
-                                        "Vanilla+ 1PP", "Zombie Coast"};
+    static const char* const names[] = {
+        "Namalsk Survival",   "Frostbite PvE",  "Raiders of Chernarus", "Livonia Roleplay",
+        "Deer Isle Hardcore", "Sakhal Weekend", "Vanilla+ 1PP",         "Zombie Coast"};
     static const char* const maps[] = {"Chernarus", "Livonia", "Deer Isle", "Namalsk", ""};
     static const char* const countries[] = {"DE", "US", "GB", "FR", ""};
     std::vector<ServerRowView> rows;
@@ -19,8 +18,8 @@ std::vector<ServerRowView> fixture_rows(int count) {
         const int status = i % 9 == 4 ? 2 : i % 13 == 6 ? 3 : i % 17 == 3 ? 0 : 1;
         const bool answered = status == 1;
         ServerRowView row;
-        row.address = "203.0.113." + std::to_string(10 + i) + ":" +
-                      std::to_string(2302 + (i % 4) * 100);
+        row.address =
+            "203.0.113." + std::to_string(10 + i) + ":" + std::to_string(2302 + (i % 4) * 100);
         row.name = std::string(names[i % 8]) + " #" + std::to_string(i + 1);
         row.map = answered ? maps[i % 5] : "";
         row.country = countries[i % 5];

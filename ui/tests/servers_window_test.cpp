@@ -245,8 +245,9 @@ TEST_F(ServersPage, SnapshotsOfTheTableAndTheCards) {
                     ASSERT_TRUE(last);
                     EXPECT_LE(last->mapToScene(QPointF(last->width(), 0)).x(), pane_x);
                     // Next reboot is a column of windows wider than 1300 px.
-                    EXPECT_EQ(last->objectName(), size.width > 1300 ? QStringLiteral("head_reboot")
-                                                                    : QStringLiteral("head_played"));
+                    EXPECT_EQ(last->objectName(), size.width > 1300
+                                                      ? QStringLiteral("head_reboot")
+                                                      : QStringLiteral("head_played"));
                 }
                 const QString name = QStringLiteral("%1/%2-%3x%4-%5.png")
                                          .arg(folder, light ? "light" : "dark")

@@ -289,8 +289,7 @@ TEST_F(LayersTest, RowMenusRunTheirActions) {
     EXPECT_FALSE(website->isEnabled());
     EXPECT_EQ(website->property("hint").toString(), QStringLiteral("no website set"));
     click(w, entry(loaded_item(w, "layer_ServerRowMenu"), QStringLiteral("Remove")));
-    EXPECT_EQ(calls->take(),
-              Calls{"row_action " + std::to_string(int(RowAction::Remove)) + " 1"});
+    EXPECT_EQ(calls->take(), Calls{"row_action " + std::to_string(int(RowAction::Remove)) + " 1"});
 
     // The Discover row menu hands its action to DiscoverBridge.
     auto* discover = main->global<DiscoverBridge>();

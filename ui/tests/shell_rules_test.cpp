@@ -177,10 +177,12 @@ TEST(ServersWords, CountLineAndSteamLine) {
     EXPECT_EQ(servers_count_line(false, false, 0, 0), QStringLiteral("0 saved"));
     EXPECT_EQ(servers_count_line(false, false, 7, 7), QStringLiteral("7 saved"));
 
-    EXPECT_EQ(steam_status_line(CheckPhase::SteamMissing, SteamState::SignedIn, QStringLiteral("Ranger")),
-              QStringLiteral("Steam not found"));
-    EXPECT_EQ(steam_status_line(CheckPhase::NotStarted, SteamState::SignedIn, QStringLiteral("Ranger")),
-              QStringLiteral("Ranger · Steam signed in"));
+    EXPECT_EQ(
+        steam_status_line(CheckPhase::SteamMissing, SteamState::SignedIn, QStringLiteral("Ranger")),
+        QStringLiteral("Steam not found"));
+    EXPECT_EQ(
+        steam_status_line(CheckPhase::NotStarted, SteamState::SignedIn, QStringLiteral("Ranger")),
+        QStringLiteral("Ranger · Steam signed in"));
     // An account name is shown as it is, placeholders included.
     EXPECT_EQ(steam_status_line(CheckPhase::Done, SteamState::SignedIn, QStringLiteral("%1 <b>")),
               QStringLiteral("%1 <b> · Steam signed in"));

@@ -205,10 +205,9 @@ TEST_F(MainWindowTest, ClosingAPanelGivesTheKeyboardBackToThePageShown) {
 
 TEST_F(MainWindowTest, TourStepsHelpFixesAndAccountSettingsChangePages) {
     auto* tour = global<TourBridge>();
-    const std::pair<int, Page> steps[] = {{6, Page::Offline},  {1, Page::Offline},
-                                          {2, Page::Servers},  {9, Page::Help},
-                                          {8, Page::Settings}, {10, Page::Settings},
-                                          {0, Page::Settings}};
+    const std::pair<int, Page> steps[] = {
+        {6, Page::Offline},  {1, Page::Offline},   {2, Page::Servers}, {9, Page::Help},
+        {8, Page::Settings}, {10, Page::Settings}, {0, Page::Settings}};
     for (auto [step, page] : steps) {
         tour->post_tour_step(step);
         settle();
@@ -219,8 +218,7 @@ TEST_F(MainWindowTest, TourStepsHelpFixesAndAccountSettingsChangePages) {
     call(w, "help_fix_bugs");
     EXPECT_EQ(shell->page(), Page::Maintenance);
     EXPECT_EQ(global<ServerPanelsBridge>()->open_panel(), ServerPanel::ClearCaches);
-    EXPECT_EQ(calls->take(),
-              (Calls{"page_shown 7", "maintenance_shown", "count_cache_profiles"}));
+    EXPECT_EQ(calls->take(), (Calls{"page_shown 7", "maintenance_shown", "count_cache_profiles"}));
 
     call(w, "help_repair_all");
     EXPECT_EQ(shell->page(), Page::Mods);
@@ -249,8 +247,8 @@ TEST_F(MainWindowTest, WindowKeysReachTheProgram) {
     key(w, Qt::Key_Enter, Qt::ControlModifier);
     key(w, Qt::Key_Delete);
     key(w, Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(calls->take(), (Calls{"launch_server 2", "launch_server 2", "row_action 11 2",
-                                    "row_action 11 2"}));
+    EXPECT_EQ(calls->take(),
+              (Calls{"launch_server 2", "launch_server 2", "row_action 11 2", "row_action 11 2"}));
 
     // Ctrl+J opens the join panel empty, even when it's open half filled.
     auto* join = global<JoinPanelBridge>();
@@ -396,11 +394,11 @@ TEST_F(MainWindowTest, TitleBarButtonsAndTheirTooltips) {
 
 TEST_F(MainWindowTest, RailPagesSelectionAndNamesToggle) {
     const std::pair<const char*, Page> buttons[] = {
-        {"rail_servers", Page::Servers},   {"rail_discover", Page::Discover},
-        {"rail_mods", Page::Mods},         {"rail_identity", Page::Identity},
-        {"rail_offline", Page::Offline},   {"rail_settings", Page::Settings},
-        {"rail_backup", Page::Backup},     {"rail_maint", Page::Maintenance},
-        {"rail_help", Page::Help},         {"rail_about", Page::About}};
+        {"rail_servers", Page::Servers}, {"rail_discover", Page::Discover},
+        {"rail_mods", Page::Mods},       {"rail_identity", Page::Identity},
+        {"rail_offline", Page::Offline}, {"rail_settings", Page::Settings},
+        {"rail_backup", Page::Backup},   {"rail_maint", Page::Maintenance},
+        {"rail_help", Page::Help},       {"rail_about", Page::About}};
     for (auto [name, page] : buttons) {
         click(w, find_item(w, name));
         EXPECT_EQ(shell->page(), page) << name;
@@ -506,8 +504,7 @@ TEST_F(MainWindowTest, LayoutBreakpoints) {
         EXPECT_DOUBLE_EQ(desktop->list_width(), c.width - 176 - c.inspector) << c.width;
         // The list ends where the docked inspector begins.
         QQuickItem* list_layer = find_item(w, "layer_ServerListView");
-        EXPECT_DOUBLE_EQ(list_layer->x() + list_layer->width(), c.width - c.inspector)
-            << c.width;
+        EXPECT_DOUBLE_EQ(list_layer->x() + list_layer->width(), c.width - c.inspector) << c.width;
 
         const bool narrow = c.width <= 1100;
         QQuickItem* join = find_item(w, "join_button");

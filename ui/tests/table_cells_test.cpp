@@ -345,7 +345,7 @@ TEST(TableRowCells, ColumnPositionsFollowTheHeads) {
     QObject* head = scene.find("head");
     auto x_of = [](QObject* root, const char* name) {
         QObject* p = root->findChild<QObject*>(QString::fromLatin1(name));
-        if (p && p->parent() && p->parent()->inherits("QQuickLoader"))
+        if (p && p->parent() && is_loader(p->parent()))
             p = p->parent();
         return p ? p->property("x").toDouble() : -1.0;
     };

@@ -94,7 +94,8 @@ TEST(TableSnapshots, FiftyServersAsTableAndCards) {
                     // The rows read the published records, in order.
                     QQuickItem* first = row_item(part(root, "table/table_rows"), 0);
                     ASSERT_TRUE(first);
-                    EXPECT_EQ(text_of(first, "server_name"), QStringLiteral("Frostline Survival #1"));
+                    EXPECT_EQ(text_of(first, "server_name"),
+                              QStringLiteral("Frostline Survival #1"));
                     EXPECT_EQ(first->height(), 40);
                 } else {
                     EXPECT_EQ(text_of(root, "grid/card_slot_1/card_name"),

@@ -38,13 +38,17 @@ QObject* find_named(QObject* root, const QString& name) {
 
 } // namespace
 
+bool is_loader(const QObject* object) {
+    return object->inherits("QQuickLoader") || object->inherits("tarnik::ui::BoundLoader");
+}
+
 QObject* part(QObject* root, const char* name) {
     QObject* found = root;
     for (const QString& step : QString::fromLatin1(name).split(QLatin1Char('/'))) {
         found = find_named(found, step);
         if (!found)
             return nullptr;
-        if (found->inherits("QQuickLoader")) {
+        if (is_loader(found)) {
             if (!found->property("active").toBool())
                 return nullptr;
             found = found->property("item").value<QObject*>();

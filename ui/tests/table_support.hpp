@@ -13,6 +13,8 @@
 // What a test reads when a part does not exist.
 inline const QString absent = QStringLiteral("<absent>");
 
+// A Loader or a BoundLoader, whose part is the item it made.
+bool is_loader(const QObject* object);
 // The descendant of `root` named `name` ("a/b": b inside a); for a Loader,
 // the item it made, or null while it is inactive.
 QObject* part(QObject* root, const char* name);

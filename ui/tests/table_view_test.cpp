@@ -23,13 +23,12 @@ class TableScene {
 public:
     explicit TableScene(const QString& extra = QString(), int rows = 8)
         : engine_(make_engine()),
-          window_(
-              *engine_,
-              QStringLiteral(
-                  R"(ServerTable { objectName: "table"; list_width: 1000; list_height: 560;)"
-                  R"( rows: ListBridge.server_rows; %1 })")
-                  .arg(extra),
-              1000, 600) {
+          window_(*engine_,
+                  QStringLiteral(
+                      R"(ServerTable { objectName: "table"; list_width: 1000; list_height: 560;)"
+                      R"( rows: ListBridge.server_rows; %1 })")
+                      .arg(extra),
+                  1000, 600) {
         set_clock(window_, fixture_clock);
         set_layout(window_, 1600, 1000);
         table_ = window_.find("table");
@@ -180,11 +179,11 @@ TEST(TableHeads, TooltipNamesTheColumnInLowerCase) {
         QQuickItem* item = scene.head(name);
         QTest::mouseMove(scene.w(), window_point(item, 20, 10));
         settle_events();
-        EXPECT_EQ(scene.w()->property("tooltip_text").toString(), tip);
+        EXPECT_EQ(scene.window().tooltip(), tip);
     }
     QTest::mouseMove(scene.w(), window_point(scene.head("head_status"), 20, 10));
     settle_events();
-    EXPECT_EQ(scene.w()->property("tooltip_text").toString(), "");
+    EXPECT_EQ(scene.window().tooltip(), "");
 }
 
 TEST(TableRows, GesturesReportTheRowAndSelectionStaysPublished) {
@@ -310,10 +309,13 @@ TEST(TableRows, ScrollPositionIsSharedBothWays) {
 
 TEST(TableRows, ANewTableStartsAtTheWindowsScrollPosition) {
     auto engine = make_engine();
+    // The rows are there before the table is made, as when the view switches.
+    TestWindow before(*engine, "Item {}");
+    publish_rows(before, records_of(fixture_rows(50)));
     TestWindow window(*engine, R"(
         ServerTable {
             objectName: "table"; list_width: 800; list_height: 300; scroll_y: -120
-            rows: Array.from({length: 50}, (_, i) => ({name: "Server " + i, status: 1}))
+            rows: ListBridge.server_rows
         })",
                       800, 300);
     settle_events();

@@ -69,7 +69,7 @@ TEST(ChipButton, SizeLookAndClicks) {
     QTest::mouseMove(window.window(), window_point(item, 5, 14));
     settle_events();
     EXPECT_EQ(chip->property("color").value<QColor>(), selection);
-    EXPECT_EQ(window.window()->property("tooltip_text").toString(), "Filters");
+    EXPECT_EQ(window.tooltip(), "Filters");
     chip->setProperty("on", false);
     settle_events();
     EXPECT_EQ(chip->property("color").value<QColor>(), QColor("#393B40"));
@@ -175,7 +175,8 @@ TEST(StateDot, EachStateHasItsShape) {
     // pixel by pixel; the window's background is the dark surface.
     auto engine = make_engine();
     TestWindow window(*engine, R"(
-        StateDot { objectName: "mark"; scale: 10; transformOrigin: Item.TopLeft })", 100, 100);
+        StateDot { objectName: "mark"; scale: 10; transformOrigin: Item.TopLeft })",
+                      100, 100);
     QObject* mark = window.find("mark");
     EXPECT_EQ(mark->property("implicitWidth").toDouble(), 8);
     EXPECT_EQ(mark->property("implicitHeight").toDouble(), 8);
@@ -212,7 +213,7 @@ TEST(StateDot, EachStateHasItsShape) {
     for (auto [state, colour] : {std::pair{1, green}, std::pair{2, red}}) {
         const QImage dot = draw(state);
         EXPECT_EQ(at(dot, 40, 40), colour);
-        EXPECT_EQ(at(dot, 40, 4), colour);
+        EXPECT_EQ(at(dot, 40, 12), colour);
         EXPECT_EQ(at(dot, 4, 4), surface) << "the corners are round";
     }
 

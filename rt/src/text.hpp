@@ -12,6 +12,9 @@ bool is_valid_utf8(std::string_view bytes);
 // The bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 
+// The code points of UTF-8 text, each invalid byte read as U+FFFD.
+std::u32string utf8_code_points(std::string_view bytes);
+
 // Unicode's White_Space property.
 bool is_unicode_space(char32_t c);
 

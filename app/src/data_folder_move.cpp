@@ -1,7 +1,7 @@
 #include "app/src/data_folder_move.hpp"
 
 #include "app/src/file_write.hpp"
-#include "app/src/path_guard.hpp"
+#include "rt/src/path_guard.hpp"
 #include "rt/src/text.hpp"
 #include "db/src/paths.hpp"
 #include "rt/src/log.hpp"

@@ -97,6 +97,10 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
+std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t* cp) {
+    return i < bytes.size() ? utf8_sequence_length(bytes, i, cp) : 0;
+}
+
 std::u32string utf8_code_points(std::string_view bytes) {
     std::u32string out;
     out.reserve(bytes.size());

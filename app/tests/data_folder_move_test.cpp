@@ -1,6 +1,6 @@
 #include "app/src/data_folder_move.hpp"
-#include "rt/src/path_guard.hpp"
 #include "log_capture.hpp"
+#include "rt/src/path_guard.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "rt/src/text.hpp"
 
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace tarnik::launch {
@@ -79,6 +80,28 @@ DayzInstallState install_state_from_flags(std::uint64_t flags) {
     if (flags & update_pending_flags)
         return DayzInstallState::UpdatePending;
     return DayzInstallState::Ready;
+}
+
+DayzInstallState install_state_from_flags_text(std::optional<std::string_view> state_flags) {
+    if (!state_flags)
+        return DayzInstallState::Ready;
+    auto flags = parse_u64(trim_unicode_space(*state_flags));
+    return flags ? install_state_from_flags(*flags) : DayzInstallState::Ready;
+}
+
+std::optional<std::string> read_app_manifest(const std::vector<fs::path>& libraries,
+                                             std::uint32_t app_id) {
+    const auto name = "appmanifest_" + std::to_string(app_id) + ".acf";
+    for (const auto& library : libraries) {
+        std::ifstream in(library / "steamapps" / name, std::ios::binary);
+        if (!in)
+            continue;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad() || !is_valid_utf8(text))
+            continue;
+        return text;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> read_exe_product_version(const fs::path& dayz_folder) {

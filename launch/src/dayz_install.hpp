@@ -24,10 +24,18 @@ enum class DayzInstallState : std::uint8_t {
 // Steam's app state flags read as an install state.
 DayzInstallState install_state_from_flags(std::uint64_t flags);
 
-// The install state from the first library folder whose manifest of the
-// app ("steamapps/appmanifest_<id>.acf") can be read.
-DayzInstallState read_dayz_install_state(const std::vector<std::filesystem::path>& libraries,
-                                         std::uint32_t app_id);
+// The install state that the text of a manifest's AppState/StateFlags
+// gives: a decimal number (an optional "+", digits only, white space
+// around it); anything else, or no text, is Ready.
+DayzInstallState install_state_from_flags_text(std::optional<std::string_view> state_flags);
+
+// The text of the app's manifest ("steamapps/appmanifest_<id>.acf") in the
+// first library folder where it can be read as UTF-8; later folders are not
+// looked at. The install state is install_state_from_flags_text of its
+// AppState/StateFlags as the VDF reader finds them (a manifest that doesn't
+// parse is Ready).
+std::optional<std::string> read_app_manifest(const std::vector<std::filesystem::path>& libraries,
+                                             std::uint32_t app_id);
 
 // DayZ's version from the "ProductVersion" of DayZ_x64.exe in the folder,
 // normalised; none when it can't be read.

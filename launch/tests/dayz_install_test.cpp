@@ -1,6 +1,7 @@
 // DayZ's install state from Steam's manifest, its version from the
 // executable, and the comparison with a server's version.
 
+#include "launch/src/command_line.hpp"
 #include "launch/src/dayz_install.hpp"
 #include "launch/tests/support.hpp"
 
@@ -42,6 +43,40 @@ TEST(DayzInstall, StateFlagsMapToAnInstallState) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(install_state_from_flags(c.flags), c.state) << c.flags;
+}
+
+TEST(DayzInstall, StateFlagsTextsAndTheFirstReadableManifest) {
+    struct Case {
+        std::optional<std::string_view> text;
+        DayzInstallState state;
+    };
+    const Case cases[] = {
+        {"4", DayzInstallState::Ready},
+        {"6", DayzInstallState::UpdatePending},
+        {"1030", DayzInstallState::UpdateRunning},
+        {" +6\t", DayzInstallState::UpdatePending},
+        {"-4", DayzInstallState::Ready},
+        {"+", DayzInstallState::Ready},
+        {"4x", DayzInstallState::Ready},
+        {"", DayzInstallState::Ready},
+        {"18446744073709551616", DayzInstallState::Ready},
+        {"18446744073709551615", DayzInstallState::UpdateRunning},
+        {std::nullopt, DayzInstallState::Ready},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(install_state_from_flags_text(c.text), c.state) << c.text.value_or("<none>");
+
+    TempDir t;
+    const std::vector<fs::path> libraries{t / "none", t / "broken", t / "first", t / "second"};
+    write_file(t / "broken/steamapps/appmanifest_221100.acf", "\xff\xfe not UTF-8");
+    write_file(t / "first/steamapps/appmanifest_221100.acf",
+               "\"AppState\" { \"StateFlags\" \"4\" }");
+    write_file(t / "second/steamapps/appmanifest_221100.acf",
+               "\"AppState\" { \"StateFlags\" \"256\" }");
+    write_file(t / "second/steamapps/appmanifest_1024020.acf", "experimental");
+    EXPECT_EQ(read_app_manifest(libraries, dayz_app_id), "\"AppState\" { \"StateFlags\" \"4\" }");
+    EXPECT_EQ(read_app_manifest(libraries, 1024020), "experimental");
+    EXPECT_EQ(read_app_manifest({}, dayz_app_id), std::nullopt);
 }
 
 TEST(DayzInstall, TheVersionComesAfterTheLastKeyInTheExecutablesTail) {

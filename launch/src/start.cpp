@@ -126,20 +126,25 @@ Result<pid_t, std::string> start_launch_command(const LaunchCommand& command,
                                                 asio::any_io_executor ex,
                                                 std::function<void(int)> on_reaped) {
     SpawnSetup setup;
-    ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
-    // Steam outlives this program: it must hold none of our files, sockets
-    // or pipes open.
-    ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
     // Default signal handling and nothing blocked, whatever this process
     // ignores (it ignores SIGPIPE).
     sigset_t defaults, mask;
     sigfillset(&defaults);
     sigemptyset(&mask);
-    ::posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-    ::posix_spawnattr_setsigmask(&setup.attr, &mask);
-    ::posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    for (int rc : {
+             ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0),
+             ::posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0),
+             ::posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0),
+             // Steam outlives this program: it must hold none of our files,
+             // sockets or pipes open.
+             ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3),
+             ::posix_spawnattr_setsigdefault(&setup.attr, &defaults),
+             ::posix_spawnattr_setsigmask(&setup.attr, &mask),
+             ::posix_spawnattr_setflags(&setup.attr,
+                                        POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK),
+         })
+        if (rc != 0)
+            return err(errno_text(rc));
 
     std::vector<std::string> args;
     args.reserve(command.arguments.size() + 1);

@@ -400,3 +400,18 @@ TEST(SteamSearch, FailuresAreTexts) {
     EXPECT_EQ(broken.error(), (h.native / "steamapps/libraryfolders.vdf").string() +
                                   " isn't readable: line 1: a '}' with no '{'");
 }
+
+TEST(SteamSearch, LibraryModsAreReadPerLibraryInOrder) {
+    TempDir t;
+    fs::create_directories(t / "a/steamapps/workshop/content/221100/111/addons");
+    write_file(t / "a/steamapps/workshop/content/221100/111/addons/x.pbo", "pbo");
+    write_file(t / "b/steamapps/workshop/appworkshop_221100.acf", "{");
+    auto read = run(read_library_mods({t / "a", t / "b", t / "c"}));
+    ASSERT_EQ(read.size(), 3u);
+    ASSERT_TRUE(read[0]);
+    EXPECT_EQ(read[0]->count(111), 1u);
+    ASSERT_FALSE(read[1]);
+    EXPECT_EQ(read[1].error().kind, tarnik::mods::SteamFileError::Kind::Syntax);
+    ASSERT_TRUE(read[2]);
+    EXPECT_TRUE(read[2]->empty());
+}

@@ -54,13 +54,16 @@ std::vector<SteamInstall> find_steam_candidates(const SearchRoots& roots,
     const fs::path flatpak_data = roots.home / ".var" / "app" / std::string(flatpak_steam_id);
     const fs::path flatpak_home = canonical_or_same(flatpak_data);
 
-    std::vector<fs::path> folders = {
-        roots.home / ".local" / "share" / "Steam",
-        roots.home / ".steam" / "steam",
-        roots.home / ".steam" / "root",
-        flatpak_data / ".local" / "share" / "Steam",
-        flatpak_data / "data" / "Steam",
-    };
+    std::vector<fs::path> folders;
+    // Without a home these would name folders under the working folder.
+    if (!roots.home.empty())
+        folders = {
+            roots.home / ".local" / "share" / "Steam",
+            roots.home / ".steam" / "steam",
+            roots.home / ".steam" / "root",
+            flatpak_data / ".local" / "share" / "Steam",
+            flatpak_data / "data" / "Steam",
+        };
     if (configured)
         folders.push_back(*configured);
 

@@ -95,6 +95,16 @@ TEST(SteamCandidates, LoopingLinkOrNothingGivesNone) {
     fs::create_directory_symlink(h.home / ".steam/steam", h.home / ".steam/steam");
     EXPECT_TRUE(h.candidates().empty());
     EXPECT_TRUE(h.candidates(h.dir / "nowhere").empty());
+
+    // Without a home, nothing is looked for under the working folder.
+    fs::create_directories(h.dir / "work/.local/share/Steam/steamapps");
+    const auto before = fs::current_path();
+    fs::current_path(h.dir / "work");
+    auto roots = h.roots();
+    roots.home.clear();
+    const auto found = find_steam_candidates(roots, std::nullopt);
+    fs::current_path(before);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST(SteamCandidates, FlatpakSteamLivesInItsDataFolder) {

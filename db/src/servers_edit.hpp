@@ -20,7 +20,9 @@ class DatabaseService;
 struct NewServer {
     std::string address;
     std::uint16_t game_port = 0;
-    std::uint16_t query_port = 0;
+    // Absent when it isn't known yet (a server named by a host name, say);
+    // the refresh looks for it then. A port of 0 is refused.
+    std::optional<std::uint16_t> query_port;
     std::string name;
     NameSource name_source = NameSource::Server;
     std::optional<std::int64_t> group_id;

@@ -1,6 +1,7 @@
 #include "db/src/servers_query.hpp"
 
 #include "db/src/servers.hpp"
+#include "db/src/servers_text.hpp"
 #include "db/src/service.hpp"
 #include "db/src/sqlite.hpp"
 
@@ -34,12 +35,17 @@ boost::asio::awaitable<DbResult<void>> store_query_result(const DatabaseService&
             if (r.answer) {
                 const auto& a = *r.answer;
                 answered.reset();
-                answered.bind_all(r.server_id, a.map, a.players, a.max_players, a.version,
-                                  a.keywords, a.server_time, a.time_acceleration,
-                                  a.night_time_acceleration, a.required_dlc_flags, r.queried_at);
+                std::optional<std::string> server_time;
+                if (a.server_time)
+                    server_time = bounded_outside_text(*a.server_time);
+                answered.bind_all(r.server_id, bounded_outside_text(a.map), a.players,
+                                  a.max_players, bounded_outside_text(a.version),
+                                  bounded_outside_text(a.keywords), server_time,
+                                  a.time_acceleration, a.night_time_acceleration,
+                                  a.required_dlc_flags, r.queried_at);
                 answered.run();
                 rename.reset();
-                rename.bind_all(r.server_id, a.name);
+                rename.bind_all(r.server_id, bounded_outside_text(a.name));
                 rename.run();
             }
             if (r.mods) {

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 namespace tarnik::db::test {
@@ -250,6 +252,24 @@ TEST_F(SetupBackupTest, AFileThatIsNotASetupDatabaseChangesNothing) {
     // Nothing stayed attached: a real setup file still goes through.
     export_setup({});
     EXPECT_EQ(ok(run(preview_setup_file(second, setup))).servers, 2);
+}
+
+TEST_F(SetupBackupTest, AMissingSetupFileIsRefusedAndNotMade) {
+    const auto missing = dir / "missing.tnk";
+    auto p = run(preview_setup_file(second, missing));
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.error().display(),
+              "reading the setup file (" + missing.string() + "): No such file or directory");
+    auto m = run(merge_setup_database(second, missing, everything(), std::nullopt));
+    ASSERT_FALSE(m);
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "no empty database is left behind";
+
+    const auto fifo = dir / "fifo.tnk";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    p = run(preview_setup_file(second, fifo));
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.error().display(),
+              "reading the setup file (" + fifo.string() + "): it isn't a regular file");
 }
 
 TEST_F(SetupBackupTest, AFailureHalfwayLeavesNoTrace) {

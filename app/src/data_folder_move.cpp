@@ -2,10 +2,10 @@
 
 #include "app/src/file_write.hpp"
 #include "app/src/path_guard.hpp"
-#include "rt/src/text.hpp"
 #include "db/src/paths.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/text.hpp"
 
 #include <boost/asio/post.hpp>
 #include <fmt/format.h>

@@ -37,19 +37,22 @@ boost::asio::awaitable<DbResult<std::int64_t>> add_server(const DatabaseService&
     if (!has_address_and_ports(server.address, server.game_port, server.query_port))
         co_return err(DbError::refused(std::string(kNeedsAddressAndPorts)));
     server.address = std::string(trim_white_space(server.address));
-    server.name = bounded_outside_text(server.name);
 
     auto body = [s = std::move(server)](Connection& c) -> DbResult<std::int64_t> {
-        if (auto existing = find_saved_server_id(c, s.address, s.game_port))
-            return err(DbError::already_saved(*existing));
-        c.execute("INSERT INTO server (address, game_port, query_port, name, name_source, "
-                  "group_id, custom_order, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                  "(SELECT ifnull(max(custom_order), -1) + 1 FROM server), ?7)",
-                  s.address, s.game_port, s.query_port, s.name, to_text(s.name_source), s.group_id,
-                  now_unix_ms());
-        return c.last_insert_rowid();
+        return add_server_sql(c, s);
     };
     co_return co_await db.write(std::move(body));
+}
+
+DbResult<std::int64_t> add_server_sql(Connection& c, const NewServer& s) {
+    if (auto existing = find_saved_server_id(c, s.address, s.game_port))
+        return err(DbError::already_saved(*existing));
+    c.execute("INSERT INTO server (address, game_port, query_port, name, name_source, "
+              "group_id, custom_order, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+              "(SELECT ifnull(max(custom_order), -1) + 1 FROM server), ?7)",
+              s.address, s.game_port, s.query_port, bounded_outside_text(s.name),
+              to_text(s.name_source), s.group_id, now_unix_ms());
+    return c.last_insert_rowid();
 }
 
 boost::asio::awaitable<DbResult<void>> update_server(const DatabaseService& db, ServerEdit edit) {

@@ -14,6 +14,7 @@
 
 namespace tarnik::db {
 
+class Connection;
 class DatabaseService;
 
 // A server to save.
@@ -60,6 +61,11 @@ struct ServerEdit {
 // port.
 boost::asio::awaitable<DbResult<std::int64_t>> add_server(const DatabaseService& db,
                                                           NewServer server);
+
+// add_server's write for a caller that builds a larger transaction (the
+// demo seeding): the input must already be checked and trimmed. SQLite
+// failures throw DbException.
+DbResult<std::int64_t> add_server_sql(Connection& conn, const NewServer& server);
 
 // Saves the edit. A change of address (any byte) or game port drops the
 // query results, mods and keys gathered for the old one.

@@ -71,6 +71,28 @@ TEST(Seeding, FillsOnlyAnEmptyStore) {
     EXPECT_EQ(run_sync(db::load_saved_servers(db))->size(), 763u);
 }
 
+// A seeding that stops half-way (here a trigger fails the sixth server, as
+// a kill would stop it) leaves nothing, and the next one fills the store.
+TEST(Seeding, AnInterruptedSeedingLeavesAStoreTheNextOneFills) {
+    test::TempDir dir;
+    auto db = open_store(dir / "client.db");
+    auto arrange = [](std::string sql) {
+        return [sql = std::move(sql)](db::Connection& c) -> db::DbResult<void> {
+            c.exec(sql);
+            return {};
+        };
+    };
+    ASSERT_TRUE(run_sync(db.write(arrange(
+        "CREATE TRIGGER stop_seeding BEFORE INSERT ON server "
+        "WHEN (SELECT count(*) FROM server) >= 5 BEGIN SELECT RAISE(ABORT, 'stopped'); END"))));
+    run_sync(seed_demo_servers(db, 10));
+    EXPECT_TRUE(run_sync(db::load_saved_servers(db))->empty());
+
+    ASSERT_TRUE(run_sync(db.write(arrange("DROP TRIGGER stop_seeding"))));
+    run_sync(seed_demo_servers(db, 10));
+    EXPECT_EQ(run_sync(db::load_saved_servers(db))->size(), 10u);
+}
+
 TEST(Seeding, ZeroStillMarksTheSetupDone) {
     test::TempDir dir;
     auto db = open_store(dir / "client.db");

@@ -150,7 +150,7 @@ TEST_F(SingleInstance, LaterStartsHandTheirLinksToThePrimaryInAnotherProcess) {
     for (auto& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(run_peer({upper, "tnk://x.y"}), 3);
-    fs::create_directory_symlink(runtime_dir, cwd / "alias");
+    fs::create_directory_symlink(runtime_dir.path(), cwd / "alias");
     EXPECT_EQ(run_peer({(cwd / "alias" / "Data Folder").string(), "tnk://x.y"}), 0);
     EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://x.y"));
 }

@@ -95,7 +95,7 @@ protected:
 
 TEST_F(SetupBackupTest, ExportCarriesTheSetupButNoCachesOrSecrets) {
     auto counts = export_setup({{s1, "hunter2"}});
-    EXPECT_EQ(counts, (SetupContents{2, 2, 2, 0, 3, 5, 1, 20}));
+    EXPECT_EQ(counts, (SetupContents{2, 2, 2, 0, 3, 5, 1, schema_steps().back().number}));
 
     auto c = Connection::open(setup.string(), kOpenReadOnly).value();
     for (const char* table :
@@ -174,7 +174,7 @@ TEST_F(SetupBackupTest, MergeSkipsWhatIsAlreadyThereAndMapsTheRest) {
     )sql");
 
     auto preview = ok(run(preview_setup_file(second, setup)));
-    EXPECT_EQ(preview, (SetupContents{2, 1, 2, 1, 3, 5, 1, 20}));
+    EXPECT_EQ(preview, (SetupContents{2, 1, 2, 1, 3, 5, 1, schema_steps().back().number}));
 
     auto out = ok(run(merge_setup_database(second, setup, everything(), 5)));
     EXPECT_EQ(out.servers, 1);

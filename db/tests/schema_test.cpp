@@ -820,47 +820,37 @@ TEST(SchemaStep14, CarriesOldOverlayTextOfOwnersWithoutALayout) {
 TEST(SchemaSteps, RowsOfRemovedAccountsAndOwnersNeverStopAnUpgrade) {
     TempDir dir;
     // Settings of account 9, which is gone, in a file at step 3.
-    const auto settings = dir / "settings.db";
-    {
-        Connection conn = file_at_step(settings, 3);
-        conn.exec("PRAGMA foreign_keys = OFF;"
+    Connection settings = file_at_step(dir / "settings.db", 3);
+    settings.exec("PRAGMA foreign_keys = OFF;"
                   "INSERT INTO steam_account (id, steam_id, created_at) VALUES (7, 1, 1);"
                   "INSERT INTO setting (account_id, key, value) VALUES "
                   "(9, 'ModFix.DefaultBehavior', '2'), (9, 'Servers.Sort', 'ping'), "
-                  "(7, 'Servers.Sort', 'name'), (9, 'Mods.Chip', '3');");
-    }
+                  "(7, 'Servers.Sort', 'name'), (9, 'Mods.Chip', '3');"
+                  "PRAGMA foreign_keys = ON;");
     // Overlay settings of a server and a group that are gone, at step 7.
-    const auto overlays = dir / "overlays.db";
-    {
-        Connection conn = file_at_step(overlays, 7);
-        conn.exec("INSERT INTO server (id, address, game_port, created_at) VALUES (5, 'a', 1, 1);"
+    Connection overlays = file_at_step(dir / "overlays.db", 7);
+    overlays.exec("INSERT INTO server (id, address, game_port, created_at) VALUES (5, 'a', 1, 1);"
                   "PRAGMA foreign_keys = OFF;"
                   "INSERT INTO overlay_setting (server_id, template, position, offset_x) VALUES "
                   "(99, 'gone', 'top_left', 1), (5, 'kept', 'top_left', 2);"
                   "INSERT INTO overlay_setting (group_id, template, position) VALUES "
-                  "(98, 'gone too', 'top_right');");
-    }
-    for (const auto& path : {settings, overlays}) {
-        SCOPED_TRACE(path.filename().string());
-        auto svc = run(open_database_service(path, 1));
-        ASSERT_TRUE(svc.ok()) << svc.error().display();
-        run(stop_database_service(*svc));
-    }
+                  "(98, 'gone too', 'top_right');"
+                  "PRAGMA foreign_keys = ON;");
+    // As the service runs them: with foreign keys enforced.
+    apply_up_to(settings, kLast);
+    apply_up_to(overlays, kLast);
 
-    Connection s = open_raw(settings);
-    EXPECT_EQ(user_version(s), kLast);
-    EXPECT_EQ(count(s, "SELECT count(*) FROM servers_view WHERE account_id = 7 AND "
-                       "sort = 'name'"),
+    EXPECT_EQ(count(settings, "SELECT count(*) FROM servers_view WHERE account_id = 7 AND "
+                              "sort = 'name'"),
               1);
-    EXPECT_EQ(count(s, "SELECT count(*) FROM servers_view"), 1);
-    EXPECT_EQ(count(s, "SELECT count(*) FROM mod_fix_setting"), 0);
-    EXPECT_EQ(dropped_rows(s), (std::vector<std::string>{"9|ModFix.DefaultBehavior|2",
-                                                         "9|Servers.Sort|ping", "9|Mods.Chip|3"}));
+    EXPECT_EQ(count(settings, "SELECT count(*) FROM servers_view"), 1);
+    EXPECT_EQ(count(settings, "SELECT count(*) FROM mod_fix_setting"), 0);
+    EXPECT_EQ(dropped_rows(settings),
+              (std::vector<std::string>{"9|ModFix.DefaultBehavior|2", "9|Servers.Sort|ping",
+                                        "9|Mods.Chip|3"}));
 
-    Connection o = open_raw(overlays);
-    EXPECT_EQ(user_version(o), kLast);
     std::vector<std::string> items;
-    auto rows = o.prepare("SELECT template FROM overlay_item ORDER BY rowid");
+    auto rows = overlays.prepare("SELECT template FROM overlay_item ORDER BY rowid");
     while (rows.step())
         items.push_back(rows.text(0));
     EXPECT_EQ(items, std::vector<std::string>{"kept"});

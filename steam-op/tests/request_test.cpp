@@ -38,8 +38,8 @@ void expect_refused(HelperFixture& f, const std::string& input, const std::strin
 // the stand-in's test clock).
 TEST(Request, ARequestLineThatNeverComesEndsTheHelper) {
     HelperFixture f;
-    expect_refused_open(f, "", "no request line within 40 seconds");
-    expect_refused_open(f, "{\"v\":1,\"op\":", "no request line within 40 seconds");
+    expect_refused(f, "", "no request line within 40 seconds", false, false);
+    expect_refused(f, "{\"v\":1,\"op\":", "no request line within 40 seconds", false, false);
 }
 
 TEST(Request, RefusalsGiveTheirReasonAndStatus2) {

@@ -350,7 +350,7 @@ int run_client(int argc, char** argv) {
     if (!p.opts.snapshot_list) {
         const std::string name = single_instance_socket_name(instance_folder(data));
         const std::optional<StartLink> link = usable_start_link(args);
-        const auto decided = decide_instance(name, link, data);
+        auto decided = decide_instance(name, link, data);
         if (!decided) {
             runtime->shutdown(std::chrono::seconds(2));
             return decided.error();

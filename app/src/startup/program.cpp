@@ -348,6 +348,10 @@ int run_client(int argc, char** argv) {
                        p.folders.adopted->string());
 
     if (!p.opts.snapshot_list) {
+        // Made before it is locked and named: on a first start it may not
+        // exist yet. A failure shows when the lock file can't be made.
+        std::error_code made;
+        std::filesystem::create_directories(data, made);
         const std::string name = single_instance_socket_name(instance_folder(data));
         const std::optional<StartLink> link = usable_start_link(args);
         auto decided = decide_instance(name, link, data);

@@ -145,6 +145,33 @@ TEST(ClientProgram, AStartThatCanNeitherHandOverNorLockSaysSoAndEnds) {
     EXPECT_EQ(first.wait(10s), 0);
 }
 
+// Without --data the data folder is the usual one, which a first start
+// makes before it takes the folder's lock.
+TEST(ClientProgram, AFirstStartMakesTheUsualDataFolderAndLocksIt) {
+    ClientRun run;
+    const auto home = run.dir / "home";
+    std::filesystem::create_directories(home);
+    ClientProcess client({}, run.runtime, run.dir / "stderr",
+                         {{"HOME", home.string()},
+                          {"XDG_DATA_HOME", (home / "data").string()},
+                          {"XDG_STATE_HOME", (home / "state").string()},
+                          {"XDG_CACHE_HOME", (home / "cache").string()},
+                          {"XDG_CONFIG_HOME", (home / "config").string()}});
+    auto made = [&](const char* name) {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(home / "data", ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().filename() == name)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(eventually([&] { return made("client.db"); }, 30s))
+        << read_file(run.dir / "stderr");
+    EXPECT_TRUE(made("client.lock"));
+    client.signal(SIGTERM);
+    EXPECT_EQ(client.wait(10s), 0) << read_file(run.dir / "stderr");
+}
+
 TEST(ClientProgram, ADataFolderThatCantBeWrittenSaysSoAndEnds) {
     ClientRun run;
     write_file(run.data, "a file where the folder should be");

@@ -157,17 +157,27 @@ TEST(ClientProgram, AFirstStartMakesTheUsualDataFolderAndLocksIt) {
                           {"XDG_STATE_HOME", (home / "state").string()},
                           {"XDG_CACHE_HOME", (home / "cache").string()},
                           {"XDG_CONFIG_HOME", (home / "config").string()}});
-    auto made = [&](const char* name) {
+    auto files = [&](const std::filesystem::path& under, const char* name) {
+        std::vector<std::filesystem::path> found;
         std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(home / "data", ec);
+        for (auto it = std::filesystem::recursive_directory_iterator(under, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->path().filename() == name)
-                return true;
-        return false;
+            if (it->is_regular_file(ec) && (name == nullptr || it->path().filename() == name))
+                found.push_back(it->path());
+        return found;
     };
-    EXPECT_TRUE(eventually([&] { return made("client.db"); }, 30s))
+    // The start-up has read the store once the ready line is in its log.
+    EXPECT_TRUE(eventually(
+        [&] {
+            for (const auto& f : files(home / "state", nullptr))
+                if (read_file(f).find(ready_line) != std::string::npos)
+                    return true;
+            return false;
+        },
+        30s))
         << read_file(run.dir / "stderr");
-    EXPECT_TRUE(made("client.lock"));
+    EXPECT_EQ(files(home / "data", "client.db").size(), 1u);
+    EXPECT_EQ(files(home / "data", "client.lock").size(), 1u);
     client.signal(SIGTERM);
     EXPECT_EQ(client.wait(10s), 0) << read_file(run.dir / "stderr");
 }

@@ -120,6 +120,10 @@ TEST(Seeding, PassesMoveTheSilentServer) {
     auto consume = [&]() -> boost::asio::awaitable<void> {
         std::size_t pass = 0, position = 0;
         while (auto e = co_await rx.receive()) {
+            // A pass whose wait ended just before the token was cancelled is
+            // followed by one more pass: only the first two are looked at.
+            if (pass >= 2)
+                continue;
             if (std::holds_alternative<a2s::PassStarted>(*e)) {
                 EXPECT_EQ(std::get<a2s::PassStarted>(*e).server_ids, ids);
                 position = 0;

@@ -48,7 +48,8 @@ void join_lookup(ListState& state, const std::string& text) {
         return;
     if (state.join_token)
         state.join_token->cancel();
-    rt::CancelToken token;
+    // Ends with the program too, which waits for its tasks.
+    auto token = rt::shutdown_token().child();
     state.join_token = token;
     state.join_address = std::string(trim_blanks(text));
     auto shown = state.join_address;

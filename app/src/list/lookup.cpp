@@ -33,7 +33,8 @@ void look_up_address(ListState& state, const std::string& text) {
     auto& a = state.actions;
     if (a.add_lookup_token)
         a.add_lookup_token->cancel();
-    rt::CancelToken token;
+    // Ends with the program too, which waits for its tasks.
+    auto token = rt::shutdown_token().child();
     a.add_lookup_token = token;
     // The same blanks as the address reader trims.
     const auto first = text.find_first_not_of(" \t\n\r\f\v");

@@ -1,6 +1,7 @@
 #include "rt/src/runtime.hpp"
 
 #include "rt/src/cancel.hpp"
+#include "rt/src/log.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/post.hpp>
@@ -17,6 +18,11 @@
 namespace tarnik::rt {
 
 namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::runtime");
+    return log;
+}
 
 // thread_pool::join has no time limit, so it runs on a helper thread that
 // is waited for only as long as allowed. A join that doesn't end in time is
@@ -109,9 +115,9 @@ bool Runtime::shutdown(std::chrono::milliseconds limit) {
     if (join.wait(limit))
         return true;
     const auto left = running_services();
-    spdlog::error("the runtime's work didn't end within {} ms; abandoned services: {}",
-                  limit.count(),
-                  left.empty() ? std::string("none") : fmt::format("{}", fmt::join(left, ", ")));
+    logger()->error("the runtime's work didn't end within {} ms; abandoned services: {}",
+                    limit.count(),
+                    left.empty() ? std::string("none") : fmt::format("{}", fmt::join(left, ", ")));
     // Handlers that run now finish; what is queued behind them never runs.
     impl_->pool.stop();
     if (!join.wait(limit)) {
@@ -134,7 +140,7 @@ bool shutdown_blocking_pool(std::chrono::milliseconds limit) {
     PoolJoin join(pool);
     if (join.wait(limit))
         return true;
-    spdlog::error("blocking work didn't end within {} ms", limit.count());
+    logger()->error("blocking work didn't end within {} ms", limit.count());
     pool.stop();
     return false;
 }

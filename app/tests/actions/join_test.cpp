@@ -90,9 +90,14 @@ protected:
             return WebReply{200, body};
         });
         auto q = std::make_shared<a2s::QueryServices>();
+        // Generous limits: a loaded machine answers late, and no test here
+        // waits for one to pass.
         a2s::QuerierConfig config;
-        config.timeout = 500ms;
+        config.timeout = 20s;
+        config.retries = 0;
         q->querier = a2s::new_querier(config);
+        q->resolve_timeout = 60s;
+        q->steam_list_timeout = 60s;
         q->http.ca_file = web->ca_file();
         q->steam_web_api = web->base() + "/";
         state.actions.queries = q;
@@ -107,6 +112,18 @@ protected:
 
     bool join(JoinRequest r) {
         return dispatch(cmd::Join{std::make_shared<JoinRequest>(std::move(r))});
+    }
+
+    // Every lookup holds the query services while it runs: once only the
+    // list's own share is left, every lookup has ended (and sent its
+    // report, if it had one to send).
+    bool lookups_ended() {
+        for (int i = 0; i < 180'000; ++i) { // a safety net of about 3 minutes
+            if (state.actions.queries.use_count() == 1)
+                return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
     }
 
     // The commands that came back and aren't the actions' own.
@@ -176,7 +193,10 @@ TEST_F(ByAddressTest, SeveralAnswersAreOfferedAndOnePicked) {
 }
 
 TEST_F(ByAddressTest, ANewerJoinCancelsTheOlderAndCancelDropsTheLateResult) {
-    listed(2302, "Slow", 1500ms);
+    // The silent server answers long after the test: a lookup waiting for it
+    // ends only when cancelled (or, were it not, when its time runs out and
+    // it reports that).
+    listed(2302, "Silent", 10min);
     listed(2402, "Quick");
     list_them();
     std::vector<OneTimeLaunch> launches;
@@ -188,12 +208,14 @@ TEST_F(ByAddressTest, ANewerJoinCancelsTheOlderAndCancelDropsTheLateResult) {
     pump();
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].server.name, "Quick");
-    EXPECT_FALSE(next_command(200ms)) << "the first lookup ended without a report";
+    ASSERT_TRUE(lookups_ended());
+    EXPECT_FALSE(channel.second.try_receive()) << "the first lookup reported";
 
     join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
     join({join::Cancel{}});
     EXPECT_EQ(window->join_states.back().first, 0);
-    EXPECT_FALSE(next_command(2500ms)) << "a cancelled lookup reports nothing";
+    ASSERT_TRUE(lookups_ended());
+    EXPECT_FALSE(channel.second.try_receive()) << "a cancelled lookup reported";
     EXPECT_EQ(launches.size(), 1u);
 }
 
@@ -233,13 +255,14 @@ TEST_F(ByAddressTest, NothingAnsweringShowsTheEmptyViewAndOutOfRangePicksDoNothi
 }
 
 TEST_F(ByAddressTest, CancelDialogStopsTheAddLookup) {
-    listed(2302, "Slow", 1500ms);
+    listed(2302, "Silent", 10min);
     list_them();
     request(dialog::LookUpAddress{"127.0.0.1:2302"});
     request(dialog::CancelDialog{});
     EXPECT_FALSE(state.actions.add_lookup_token);
     EXPECT_EQ(window->panels.back(), panel::none);
-    EXPECT_FALSE(next_command(2500ms));
+    ASSERT_TRUE(lookups_ended());
+    EXPECT_FALSE(channel.second.try_receive()) << "the cancelled lookup reported";
     EXPECT_TRUE(all_stored().empty());
 }
 

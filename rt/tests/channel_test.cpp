@@ -6,6 +6,7 @@
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <gtest/gtest.h>
 
@@ -94,8 +95,12 @@ TEST(Channel, AReceiveThatLostARaceLeavesItsItemQueued) {
                    }));
     io.poll(); // the receive parks: nothing is queued yet
     ASSERT_FALSE(finished);
-    ASSERT_TRUE(tx.send(7)); // wakes the receive; the wake-up is queued on `io`
-    cancel.emit(asio::cancellation_type::terminal);
+    // As the other branch of `||` would: on the receive's own executor, after
+    // the item's wake-up was queued and before it runs.
+    asio::post(io, [&, tx = tx] {
+        ASSERT_TRUE(tx.send(7));
+        cancel.emit(asio::cancellation_type::terminal);
+    });
     io.poll();
     ASSERT_TRUE(finished);
     EXPECT_TRUE(ended) << "the cancelled receive ends with operation_aborted";

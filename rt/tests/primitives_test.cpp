@@ -132,20 +132,6 @@ TEST(Runtime, ShutdownWaitsForTheRunningWorkToEnd) {
     EXPECT_TRUE(finished);
 }
 
-TEST(Runtime, AServiceThatDoesntEndInTimeIsNamedAndAbandoned) {
-    Runtime rt(2);
-    CancelToken never;
-    std::atomic<bool> finished{false};
-    spawn_service(rt, "stuck_task", wait_for(never, &finished));
-    spawn_service(rt, "quick_task", []() -> asio::awaitable<void> { co_return; }());
-    EXPECT_FALSE(rt.shutdown(std::chrono::milliseconds(100)));
-    EXPECT_EQ(rt.running_services(), std::vector<std::string>{"stuck_task"});
-    // Woken after the pool stopped: the task never runs again, and goes with
-    // the runtime.
-    never.cancel();
-    EXPECT_FALSE(finished);
-}
-
 // Run in child processes of their own: they end the process-wide token and
 // the process-wide blocking pool.
 namespace {
@@ -163,6 +149,20 @@ int services_end_on_the_token() {
     return ended && rt.running_services().empty() ? 0 : 1;
 }
 
+// Abandoned work can't be freed: the child ends without the leak check.
+int a_service_that_doesnt_end_is_named_and_abandoned() {
+    Runtime rt(2);
+    CancelToken never;
+    std::atomic<bool> finished{false};
+    spawn_service(rt, "stuck_task", wait_for(never, &finished));
+    spawn_service(rt, "quick_task", []() -> asio::awaitable<void> { co_return; }());
+    const bool ended = rt.shutdown(std::chrono::milliseconds(100));
+    const bool named = rt.running_services() == std::vector<std::string>{"stuck_task"};
+    // Woken after the pool stopped: the task never runs again.
+    never.cancel();
+    return !ended && named && !finished ? 0 : 1;
+}
+
 int a_hung_blocking_job_is_given_up_on() {
     std::promise<void> never;
     asio::post(blocking_pool(), [f = never.get_future()] { f.wait(); });
@@ -170,9 +170,11 @@ int a_hung_blocking_job_is_given_up_on() {
 }
 } // namespace
 
-TEST(RuntimeDeathTest, ServicesEndOnTheShutdownTokenAndAHungBlockingJobIsGivenUpOn) {
+TEST(RuntimeDeathTest, ServicesEndOnTheTokenOrAreNamedAndAbandonedAtTheLimit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(services_end_on_the_token()), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(a_service_that_doesnt_end_is_named_and_abandoned()),
+                ::testing::ExitedWithCode(0), "abandoned services: stuck_task");
     EXPECT_EXIT(std::_Exit(a_hung_blocking_job_is_given_up_on()), ::testing::ExitedWithCode(0),
                 "blocking work didn't end within 100 ms");
 }

@@ -4,8 +4,10 @@
 # keeps it down here: one precompiled header for every library and one for
 # every test program (each compiled once, see tarnik_pch_provider), fmt's
 # formatting engine taken from libfmt instead of compiled into every file
-# (rt/src/fmt_instances.hpp), unity builds where a library asks for them,
-# and few test programs (a library's tests in one program, run in shards).
+# (rt/src/fmt_instances.hpp), and few test programs (a library's tests in
+# one program, run in shards). Unity builds were measured and left out: with
+# the shared header they save a fifth of a library's compile time while
+# making each step several times longer.
 
 # Standard library, Asio, spdlog and fmt, compiled once for all libraries.
 set(TARNIK_PCH_HEADERS
@@ -34,22 +36,17 @@ function(tarnik_pch target)
   target_precompile_headers(${target} REUSE_FROM tarnik_pch)
 endfunction()
 
-# tarnik_library(NAME SOURCES ... DEPS ... [NO_PCH] [UNITY_BATCH n]): a
-# static library of one folder. NO_PCH keeps the shared header (and what it
-# links) out of a library that must stay free of Asio, spdlog and fmt.
-# UNITY_BATCH compiles its sources n at a time in one file each; a library
-# opts in once its files' internal names don't clash.
+# tarnik_library(NAME SOURCES ... DEPS ... [NO_PCH]): a static library of one
+# folder. NO_PCH keeps the shared header (and what it links) out of a
+# library that must stay free of Asio, spdlog and fmt.
 function(tarnik_library name)
-  cmake_parse_arguments(A "NO_PCH" "UNITY_BATCH" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_PCH" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   if(NOT A_NO_PCH)
     target_link_libraries(${name} PUBLIC Boost::headers spdlog::spdlog fmt::fmt Threads::Threads)
     tarnik_pch(${name})
-  endif()
-  if(A_UNITY_BATCH AND TARNIK_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${A_UNITY_BATCH})
   endif()
 endfunction()
 

@@ -83,6 +83,7 @@ TEST(WaitForProcessEnd, ReturnsWhenTheProcessIsGoneOrTheLimitPasses) {
     ASSERT_EQ(::pipe(go), 0);
     pid_t child = ::fork();
     if (child == 0) {
+        ::close(go[1]);
         char byte;
         [[maybe_unused]] auto n = ::read(go[0], &byte, 1);
         ::_exit(0);

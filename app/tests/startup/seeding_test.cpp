@@ -164,11 +164,25 @@ struct StartupRun {
         boost::asio::co_spawn(runtime.make_strand(), startup_task(std::move(in)),
                               boost::asio::use_future)
             .get();
-        return list.second.try_receive();
+        // The background tasks may already have sent theirs: the start-up's
+        // own result is the one that ends its run.
+        while (auto c = list.second.try_receive()) {
+            if (std::holds_alternative<cmd::StartupReady>(*c) ||
+                std::holds_alternative<cmd::StartupFailed>(*c))
+                return c;
+            before.push_back(std::move(*c));
+        }
+        return std::nullopt;
     }
+    std::vector<ListCommand> before;
 
     // The next command a background task sends, waiting for it.
     std::optional<ListCommand> next() {
+        if (!before.empty()) {
+            auto c = std::move(before.front());
+            before.erase(before.begin());
+            return c;
+        }
         for (int i = 0; i < 60'000; ++i) { // a safety net of about a minute
             if (auto c = list.second.try_receive())
                 return c;

@@ -154,6 +154,7 @@ TEST(SnapshotRunner, AnEmptyListStillWaitsForTheStartUp) {
     r.timings.first_wait = std::chrono::milliseconds(0);
     r.timings.loading_limit = std::chrono::hours(1);
     const auto t0 = SnapshotRunner::Clock::now();
+    r.created_at = t0;
 
     // While the start-up works, a tick leaves the event loop running: the
     // next event still comes.

@@ -126,6 +126,12 @@ protected:
         return false;
     }
 
+    // Carries every command that came back into the actions.
+    void carry_back_all() {
+        while (auto c = channel.second.try_receive())
+            dispatch(std::move(*c));
+    }
+
     // The commands that came back and aren't the actions' own.
     std::optional<std::int64_t> launched() {
         for (auto& c : others)
@@ -194,8 +200,7 @@ TEST_F(ByAddressTest, SeveralAnswersAreOfferedAndOnePicked) {
 
 TEST_F(ByAddressTest, ANewerJoinCancelsTheOlderAndCancelDropsTheLateResult) {
     // The silent server answers long after the test: a lookup waiting for it
-    // ends only when cancelled (or, were it not, when its time runs out and
-    // it reports that).
+    // ends only when cancelled (or, were it not, when its time runs out).
     listed(2302, "Silent", 10min);
     listed(2402, "Quick");
     list_them();
@@ -209,14 +214,48 @@ TEST_F(ByAddressTest, ANewerJoinCancelsTheOlderAndCancelDropsTheLateResult) {
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].server.name, "Quick");
     ASSERT_TRUE(lookups_ended());
-    EXPECT_FALSE(channel.second.try_receive()) << "the first lookup reported";
+    carry_back_all(); // whatever the replaced lookup still sent
+    EXPECT_EQ(launches.size(), 1u);
 
     join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
     join({join::Cancel{}});
     EXPECT_EQ(window->join_states.back().first, 0);
     ASSERT_TRUE(lookups_ended());
-    EXPECT_FALSE(channel.second.try_receive()) << "a cancelled lookup reported";
+    carry_back_all();
+    EXPECT_EQ(window->join_states.back().first, 0) << "the cancelled lookup's answer was shown";
     EXPECT_EQ(launches.size(), 1u);
+}
+
+TEST_F(ByAddressTest, OnlyTheCurrentLookupsReportCountsForTheSameAddress) {
+    // A lookup's answer can race its cancellation and still be sent: the
+    // list must not take it for the answer of a newer lookup of the same
+    // address.
+    listed(2302, "Silent", 10min);
+    list_them();
+    join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
+    const rt::CancelToken first_join = *state.join_token;
+    join({join::Cancel{}});
+    join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
+    join::LookupDone late_join;
+    late_join.address = "127.0.0.1:2302";
+    late_join.outcome = std::string("the lookup was stopped");
+    late_join.lookup = first_join;
+    dispatch(cmd::Join{make_join(std::move(late_join))});
+    EXPECT_EQ(window->join_states.back(),
+              (std::pair<std::int32_t, std::string>{2, "127.0.0.1:2302"}))
+        << "the newer join still looks";
+
+    request(dialog::LookUpAddress{"127.0.0.1:2302"});
+    const rt::CancelToken first_add = *state.actions.add_lookup_token;
+    request(dialog::CancelDialog{});
+    request(dialog::LookUpAddress{"127.0.0.1:2302"});
+    const auto panels = window->panels;
+    request(dialog::LookupDone{std::string("the lookup was stopped"), "127.0.0.1:2302", first_add});
+    EXPECT_EQ(window->panels, panels) << "the newer add still looks";
+
+    join({join::Cancel{}});
+    request(dialog::CancelDialog{});
+    ASSERT_TRUE(lookups_ended());
 }
 
 TEST_F(ByAddressTest, AddByAddressAddsTheOneFoundOrShowsTheSavedOne) {
@@ -262,7 +301,9 @@ TEST_F(ByAddressTest, CancelDialogStopsTheAddLookup) {
     EXPECT_FALSE(state.actions.add_lookup_token);
     EXPECT_EQ(window->panels.back(), panel::none);
     ASSERT_TRUE(lookups_ended());
-    EXPECT_FALSE(channel.second.try_receive()) << "the cancelled lookup reported";
+    const auto panels = window->panels;
+    carry_back_all(); // whatever the cancelled lookup still sent
+    EXPECT_EQ(window->panels, panels);
     EXPECT_TRUE(all_stored().empty());
 }
 

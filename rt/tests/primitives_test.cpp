@@ -139,7 +139,10 @@ int services_end_on_the_token() {
     Runtime rt(2);
     auto [tx, rx] = channel<int>();
     auto listening = [](Receiver<int> items) -> asio::awaitable<void> {
-        while (co_await items.receive()) {
+        for (;;) {
+            auto item = co_await items.receive();
+            if (!item)
+                co_return;
         }
     };
     spawn_service(rt, "listener", listening(std::move(rx)));

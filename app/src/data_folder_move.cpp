@@ -1,10 +1,10 @@
 #include "app/src/data_folder_move.hpp"
 
 #include "app/src/file_write.hpp"
-#include "app/src/path_guard.hpp"
 #include "db/src/paths.hpp"
 #include "mods/src/mod_copy.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/path_guard.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
 

@@ -97,6 +97,27 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
+std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t* cp) {
+    return i < bytes.size() ? utf8_sequence_length(bytes, i, cp) : 0;
+}
+
+std::u32string utf8_code_points(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t cp;
+        auto n = utf8_sequence_length(bytes, i, &cp);
+        if (n == 0) {
+            out.push_back(U'\uFFFD');
+            ++i;
+        } else {
+            out.push_back(cp);
+            i += n;
+        }
+    }
+    return out;
+}
+
 std::string_view trim_unicode_space(std::string_view text) {
     // Leading.
     std::size_t start = 0;
@@ -136,6 +157,17 @@ std::string_view trim_ascii_space(std::string_view text) {
 
 static char lower_ascii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes)
+        return text;
+    std::size_t end = max_bytes;
+    // Back to the lead byte of the character that straddles the bound; the
+    // prefix ends before it.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
 }
 
 bool iequals_ascii(std::string_view a, std::string_view b) {

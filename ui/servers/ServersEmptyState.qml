@@ -11,6 +11,9 @@ Item {
 
     readonly property bool no_saved: ListBridge.no_saved_servers
     readonly property string search_text: ListBridge.search_text
+    // After a failed start-up (the store couldn't be opened or read) nothing
+    // can be saved: adding isn't offered; the failure line says why.
+    readonly property bool store_usable: ListBridge.load_message === ""
 
     Column {
         id: column
@@ -50,8 +53,10 @@ Item {
             wrapMode: Text.WordWrap
             // The search text goes in as typed, as plain text.
             text: root.no_saved
-                  ? qsTranslate("MainWindow",
-                                "Add one by its address, import one, or find one in Discover.")
+                  ? (root.store_usable
+                     ? qsTranslate("MainWindow",
+                                   "Add one by its address, import one, or find one in Discover.")
+                     : "")
                   : root.search_text === ""
                     ? qsTranslate("MainWindow", "No saved server fits the types and filters chosen.")
                     : qsTranslate("MainWindow",
@@ -71,7 +76,7 @@ Item {
 
             Button {
                 objectName: "empty_add_button"
-                visible: root.no_saved
+                visible: root.no_saved && root.store_usable
                 primary: true
                 icon: "plus"
                 text: qsTranslate("MainWindow", "Add server")

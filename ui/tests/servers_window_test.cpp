@@ -203,6 +203,7 @@ TEST_F(ServersPage, SnapshotsOfTheTableAndTheCards) {
                 list->post_sort_descending(true);
                 list->post_hide_full(true);
                 list->post_max_ping(120);
+                main->global<App>()->post_version(QStringLiteral("4.0.4"));
                 list->post_cards_view(cards);
                 sync(w);
                 const QImage image = w->grabWindow();

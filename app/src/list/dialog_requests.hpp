@@ -8,6 +8,7 @@
 #include "a2s/src/resolve.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
+#include "rt/src/cancel.hpp"
 #include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
@@ -89,10 +90,12 @@ struct SaveEdit {
 };
 struct PickProfileFolder {};
 struct EditOverlay {};
-// The address lookup's report: the servers found, or a failure text.
+// The address lookup's report: the servers found, or a failure text, and
+// the token the lookup ran under (only the current lookup's report counts).
 struct LookupDone {
     std::variant<std::vector<a2s::QueryPortAnswer>, std::string> result;
     std::string address;
+    rt::CancelToken lookup;
 };
 struct ServerAdded {
     std::unique_ptr<db::SavedServer> server;
@@ -140,6 +143,8 @@ struct Start {
 struct LookupDone {
     std::string address;
     std::variant<std::vector<a2s::QueryPortAnswer>, std::string> outcome;
+    // The token the lookup ran under: only the current lookup's report counts.
+    rt::CancelToken lookup;
 };
 struct Pick {
     std::int32_t row = 0;

@@ -17,6 +17,7 @@
 #include "app/src/startup/window_close.hpp"
 #include "app/src/version.hpp"
 #include "db/src/paths.hpp"
+#include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
@@ -39,6 +40,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tarnik::app {
@@ -46,6 +48,11 @@ namespace tarnik::app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long the shutdown waits for each kind of work to end once the
+// shutdown token is cancelled: the services, the database threads and the
+// blocking work. They end in milliseconds; the limit is for a hang.
+constexpr std::chrono::seconds shutdown_limit{5};
 
 const std::shared_ptr<spdlog::logger>& logger() {
     static const auto log = tarnik::log::get("tarnik");
@@ -119,13 +126,73 @@ Result<db::StartPaths, std::string> fix_folders(const StartOptions& opts, rt::Ru
     return chosen.get();
 }
 
+// Says something that ends or changes this start on standard error and in
+// the log at error, for the one who started it from a terminal and for the
+// log read afterwards.
+void say_error(const std::shared_ptr<spdlog::logger>& log, const std::string& text) {
+    log->error("{}", text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// This start's link, or none after saying why the one it was given can't
+// be used.
+std::optional<StartLink> usable_start_link(const std::vector<std::string>& args) {
+    auto link = read_start_link(args);
+    if (link)
+        return *link;
+    say_error(tarnik::log::get("tarnik::tnk"),
+              "this start's link can't be used, so it is left out: " + link.error());
+    return std::nullopt;
+}
+
+// The single-instance step: hands this start's link to the running instance
+// of the data folder (the process then ends with status 0), or takes the
+// folder's lock and is the primary. A start that can do neither says so
+// and ends with status 1. The lock is the store's guard; the socket only
+// carries links.
+Result<UniqueFd, int> decide_instance(const std::string& name, const std::optional<StartLink>& link,
+                                      const std::filesystem::path& data) {
+    auto tnk = tarnik::log::get("tarnik::tnk");
+    auto handed = [&] {
+        if (!hand_over_link(name, link))
+            return false;
+        tnk->info("another client is running; this start's link went to it");
+        return true;
+    };
+    if (handed())
+        return err(0);
+    auto lock = lock_data_folder(data);
+    // An instance that has just taken the lock binds its socket next: it
+    // is given a moment to listen.
+    for (int tries = 0;
+         !lock && lock.error().kind == DataFolderLockError::Kind::Taken && tries < 20; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (handed())
+            return err(0);
+        lock = lock_data_folder(data);
+    }
+    if (lock)
+        return std::move(lock).value();
+    if (lock.error().kind == DataFolderLockError::Kind::Taken)
+        say_error(logger(), "another client is using the data folder " + data.string() +
+                                " and couldn't be handed this start's link; this start ends");
+    else
+        say_error(logger(),
+                  "the data folder " + data.string() + " can't be written: " + lock.error().cause);
+    return err(1);
+}
+
 struct Primary {
+    // The data folder's lock, held until the process ends.
+    UniqueFd data_lock;
     StartOptions opts;
     std::vector<std::string> args;
     db::StartPaths folders;
     Clock::time_point start;
     std::optional<rt::Receiver<StartLink>> links;
     std::optional<std::vector<SnapshotJob>> snapshots;
+    // False once some work didn't end within its shutdown limit.
+    bool ended_cleanly = true;
 };
 
 // From the window to the end of the event loop; the runtime is shut down
@@ -143,6 +210,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         auto made = ui::main_window_new();
         if (!made) {
             logger()->error("the window couldn't be created: {}", made.error().toStdString());
+            rt::shutdown_token().cancel();
+            p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
             return 1;
         }
         std::shared_ptr<ui::MainWindow> main = std::move(made).value();
@@ -201,6 +270,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         StartupInputs inputs;
         inputs.runtime = &runtime;
         inputs.seed = p.opts.seed;
+        inputs.snapshots = p.snapshots.has_value();
         inputs.paths = p.folders.paths;
         inputs.previous = p.folders.previous;
         inputs.list = list_tx;
@@ -253,12 +323,12 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         status = app.exec();
 
         // Shutdown, in order: the tray, the token, main's list sender, the
-        // runtime; then the timers and the window.
+        // services (each ends on the token); then the timers and the window.
         set_tray_present(false);
         rt::shutdown_token().cancel();
         bridge->close(); // later posts find no window
         { auto dropped = std::move(list_tx); }
-        runtime.shutdown(std::chrono::seconds(2));
+        p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);
         clock.stop();
@@ -266,6 +336,31 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         g_flags.clear();
     }
     return status == 0 ? 0 : 1;
+}
+
+// Every thread the program started ends before its static data goes: the
+// database threads (which read the schema steps) and the blocking pool,
+// then the runtime they report to. A thread that doesn't end in time can't
+// be joined; the process then ends at once, without destroying the static
+// data that thread may still use.
+int finish(int status, bool ended_cleanly, std::unique_ptr<rt::Runtime>& runtime,
+           std::optional<LogGuard>& log_guard) {
+    rt::shutdown_token().cancel();
+    if (!db::wait_for_database_threads(shutdown_limit)) {
+        logger()->error("the database didn't close within {} s", shutdown_limit.count());
+        ended_cleanly = false;
+    }
+    if (!rt::shutdown_blocking_pool(shutdown_limit))
+        ended_cleanly = false;
+    if (!ended_cleanly) {
+        logger()->error("the program ends without waiting longer for its work to end");
+        log_guard.reset(); // every queued line reaches the file
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    runtime.reset();
+    log_guard.reset();
+    return status;
 }
 
 } // namespace
@@ -307,14 +402,17 @@ int run_client(int argc, char** argv) {
                        p.folders.adopted->string());
 
     if (!p.opts.snapshot_list) {
-        const std::string name = single_instance_socket_name(data);
-        const std::optional<StartLink> link = find_start_link(args);
-        if (hand_over_link(name, link)) {
-            tarnik::log::get("tarnik::tnk")
-                ->info("another client is running; this start's link went to it");
-            runtime->shutdown(std::chrono::seconds(2));
-            return 0;
+        // Made before it is locked and named: on a first start it may not
+        // exist yet. A failure shows when the lock file can't be made.
+        std::error_code made;
+        std::filesystem::create_directories(data, made);
+        const std::string name = single_instance_socket_name(instance_folder(data));
+        const std::optional<StartLink> link = usable_start_link(args);
+        auto decided = decide_instance(name, link, data);
+        if (!decided) {
+            return finish(decided.error(), runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
+        p.data_lock = std::move(decided).value();
         auto [links_tx, links_rx] = rt::channel<StartLink>();
         auto bound = bind_single_instance(name);
         if (!bound)
@@ -330,16 +428,13 @@ int run_client(int argc, char** argv) {
         auto jobs = prepare_snapshots(*p.opts.snapshot_list);
         if (!jobs) {
             logger()->error("the snapshots can't run: {}", jobs.error());
-            runtime->shutdown(std::chrono::seconds(2));
-            return 1;
+            return finish(1, runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         p.snapshots = std::move(jobs).value();
     }
 
     const int status = run_window(p, *runtime, argc, argv);
-    runtime.reset();
-    log_guard.reset();
-    return status;
+    return finish(status, p.ended_cleanly, runtime, log_guard);
 }
 
 } // namespace tarnik::app

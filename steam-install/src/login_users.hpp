@@ -1,0 +1,40 @@
+#pragma once
+// The accounts that have signed in to Steam on this PC, from Steam's
+// "config/loginusers.vdf": a block "users" with one block per account, keyed
+// by its 64-bit Steam ID.
+
+#include "mods/src/vdf_value.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnik::steam_install {
+
+struct LoginUser {
+    std::uint64_t steam_id = 0;
+    std::string account_name; // never empty
+    std::string persona_name;
+    bool most_recent = false;
+    std::int64_t timestamp = 0;
+    bool operator==(const LoginUser&) const = default;
+};
+
+// One account block; none when the key isn't a Steam ID or the block has no
+// account name.
+std::optional<LoginUser> read_login_user(std::string_view key, const mods::VdfValue& block);
+
+// Every readable account of the "users" block, in file order.
+std::vector<LoginUser> read_login_users(const mods::VdfValue::Block& users);
+
+// The accounts of <root>/config/loginusers.vdf, the most recent first, then
+// the newest by time stamp; empty when the file can't be read or parsed.
+std::vector<LoginUser> read_login_users(const std::filesystem::path& root);
+
+// Puts the most recent account first, then the newest time stamps; stable.
+void sort_login_users(std::vector<LoginUser>& users);
+
+} // namespace tarnik::steam_install

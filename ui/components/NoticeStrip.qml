@@ -80,18 +80,18 @@ Column {
     }
 
     Row {
-        visible: App.switching_to !== "" && App.steam_state < 2
+        visible: App.switching_to !== "" && App.steam_state !== SteamState.SignedIn
         height: 28
         spacing: 6
 
         Icon {
             anchors.verticalCenter: parent.verticalCenter
             name: "steam"
-            color: App.steam_state === 1 ? ThemeColours.warning : ThemeColours.text_muted
+            color: App.steam_state === SteamState.NotSignedIn ? ThemeColours.warning : ThemeColours.text_muted
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: App.steam_state === 1 ? qsTr("Steam is running, not signed in")
+            text: App.steam_state === SteamState.NotSignedIn ? qsTr("Steam is running, not signed in")
                                         : qsTr("Steam isn't running")
             textFormat: Text.PlainText
             font.family: "Inter"

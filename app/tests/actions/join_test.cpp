@@ -243,9 +243,9 @@ TEST_F(ByAddressTest, OnlyTheCurrentLookupsReportCountsForTheSameAddress) {
     late_join.address = "127.0.0.1:2302";
     late_join.outcome = std::string("the lookup was stopped");
     late_join.lookup = first_join;
-    dispatch(cmd::Join{make_join(std::move(late_join))});
+    join(std::move(late_join));
     EXPECT_EQ(window->join_states.back(),
-              (std::pair<std::int32_t, std::string>{2, "127.0.0.1:2302"}))
+              (std::pair<ui::JoinState, std::string>{ui::JoinState::LookingUp, "127.0.0.1:2302"}))
         << "the newer join still looks";
 
     request(dialog::LookUpAddress{"127.0.0.1:2302"});

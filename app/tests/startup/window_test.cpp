@@ -1,6 +1,8 @@
 // The start-up's window side on the off-screen platform: closing the
 // window, and the snapshot runner.
 
+#include "app/src/bridge/list_window_bridge.hpp"
+#include "app/src/bridge/notices.hpp"
 #include "app/src/shell_flags.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
 #include "app/src/startup/window_close.hpp"
@@ -11,6 +13,7 @@
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/theme/window_theme.hpp"
+#include "ui/words/app_global.hpp"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -80,6 +83,56 @@ TEST(WindowClose, QuitsWithoutATrayAndHidesWithOne) {
     EXPECT_FALSE(w->isVisible());
     set_close_to_tray(false);
     set_tray_present(false);
+}
+
+QQuickItem* named_item(QQuickItem* root, const QString& name) {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = named_item(child, name))
+            return found;
+    return nullptr;
+}
+
+// The details inspector shows the selection the list service publishes,
+// through the program's own bridge, and not only the fixtures its own tests
+// give it.
+TEST(ListWindowBridge, TheDockedInspectorShowsThePublishedSelection) {
+    auto main = open_window();
+    ASSERT_TRUE(main);
+    auto notices = std::make_shared<Notices>(main->global<ui::App>(), qt_notice_timers());
+    ListWindowBridge bridge(main, notices);
+
+    ServerRowView row;
+    row.server_id = 4;
+    row.name = "Ranger's Rest";
+    row.address = "198.51.100.4:2302";
+    row.map = "Chernarus";
+    row.state = static_cast<std::int32_t>(ui::QueryState::Online);
+    row.players = 31;
+    row.max_players = 60;
+    row.answered = true;
+    row.has_values = true;
+    ListPublish publish;
+    publish.rows = {row};
+    publish.selection = row;
+    publish.selected_server = 4;
+    publish.selected_row = 0;
+    publish.saved_count = 1;
+    publish.shown_count = 1;
+    bridge.saved_server_count(1);
+    bridge.publish_list(std::move(publish));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    QQuickItem* title = named_item(main->window()->contentItem(), "inspector_title");
+    ASSERT_TRUE(title) << "no docked inspector at 1280 px with a selection";
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Ranger's Rest"));
+    QQuickItem* words = named_item(main->window()->contentItem(), "inspector_state_words");
+    ASSERT_TRUE(words);
+    EXPECT_NE(words->property("text").toString(), QStringLiteral("Checking"));
 }
 
 TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
@@ -158,7 +211,7 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
 TEST(SnapshotRunner, AnEmptyListStillWaitsForTheStartUp) {
     auto main = open_window();
     ASSERT_TRUE(main);
-    main->window()->setProperty("list_loading", true);
+    main->global<ui::ListBridge>()->post_loading(true);
     SnapshotRunner r;
     r.window = main;
     r.timings.first_wait = std::chrono::milliseconds(0);
@@ -181,7 +234,7 @@ TEST(SnapshotRunner, AnEmptyListStillWaitsForTheStartUp) {
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     EXPECT_TRUE(next_event) << "the run ended before the start-up did";
 
-    main->window()->setProperty("list_loading", false);
+    main->global<ui::ListBridge>()->post_loading(false);
     QTimer::singleShot(0, &context, [&] { snapshot_step(r, t0); });
     EXPECT_TRUE(loop_quits(60'000));
 }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,6 +128,11 @@ void start_db_thread(F fn) {
 
 DbResult<Connection> open_writer_connection(const std::filesystem::path& path,
                                             const std::function<bool()>& go_on) {
+    // SQLite would open a FIFO or a device as well and then wait on it for
+    // ever; only a regular file (or none yet) is a database.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return err(DbError::io("opening the database", path.string(), "it isn't a regular file"));
     auto opened = Connection::open(path.string(), kOpenReadWrite | kOpenCreate | kOpenNoMutex);
     if (!opened)
         return opened;

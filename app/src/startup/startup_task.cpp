@@ -212,9 +212,12 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     // The shared clients. The Workshop and the mods service join here as
     // they are built.
     std::optional<ListServices> services;
-    a2s::QueryServices queries;
+    auto shared_queries = std::make_shared<a2s::QueryServices>();
+    a2s::QueryServices& queries = *shared_queries;
     queries.querier = a2s::new_querier(a2s::QuerierConfig{std::chrono::seconds(2), 32, 1, 5, 510});
     queries.http.user_agent = "TarnikClient/" + std::string(version_text);
+    queries.http.ca_file = in.web_api_ca_file;
+    queries.steam_web_api = in.steam_web_api;
     queries.steam_list_timeout = std::chrono::seconds(5);
     queries.resolve_timeout = std::chrono::seconds(15);
     queries.follow_pause = std::chrono::seconds(600);
@@ -229,8 +232,10 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     auto [control_tx, control_rx] = rt::channel<a2s::RefreshRequest>();
     const auto interval = std::chrono::seconds(refresh_interval_seconds(app.refresh_interval_s));
 
+    // A snapshot run of real servers shows them as stored.
+    const bool queries_servers = !in.snapshot_run || in.seed;
     std::optional<rt::Sender<a2s::RefreshRequest>> refresher;
-    if (services && in.runtime) {
+    if (services && in.runtime && queries_servers) {
         if (in.seed) {
             rt::spawn_service(*in.runtime, "seed_task",
                               seed_task(ids, std::move(events_tx), in.shutdown.child()));
@@ -244,7 +249,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     }
 
     std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
-    if (services && !in.seed && in.runtime) {
+    if (services && !in.seed && !in.snapshot_run && in.runtime) {
         auto [targets_tx, targets_rx] = a2s::latest(ping_targets(rows));
         auto [sweeps_tx, sweeps_rx] = rt::channel<a2s::PingSweep>();
         rt::spawn_service(
@@ -268,6 +273,8 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     results->services = std::move(services);
     results->ping_sender = std::move(ping_sender);
     results->refresher_sender = std::move(refresher);
+    if (results->services && !in.snapshot_run)
+        results->queries = std::move(shared_queries);
     (void)in.list.send(cmd::StartupReady{std::move(results)});
 }
 

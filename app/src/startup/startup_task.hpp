@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace tarnik::rt {
 class Runtime;
@@ -30,6 +31,13 @@ struct StartupInputs {
     std::optional<db::PreviousDatabase> previous; // always absent with --data
     rt::Sender<ListCommand> list;
     rt::CancelToken shutdown;
+    // Where Steam's Web API is reached, and the certificates that its
+    // answers must carry instead of the system's (a stand-in's in tests).
+    std::string steam_web_api = "https://api.steampowered.com";
+    std::optional<std::string> web_api_ca_file;
+    // A snapshot run shows the store; without --seed it queries nothing
+    // (no refresh, no ping, no Web API request).
+    bool snapshot_run = false;
 };
 
 struct ProfileFolders {

@@ -39,7 +39,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -183,19 +182,6 @@ Result<UniqueFd, int> decide_instance(const std::string& name, const std::option
     return err(1);
 }
 
-// Steam's Web API elsewhere than Valve's: a test's or a bench's stand-in
-// on loopback, with the certificate authority that signed its certificate.
-void set_web_api_from_environment(StartupInputs& inputs) {
-    const char* base = std::getenv("TARNIK_STEAM_WEB_API");
-    if (base && *base) {
-        inputs.steam_web_api = base;
-        logger()->info("Steam's Web API is reached at {}", base);
-    }
-    const char* ca = std::getenv("TARNIK_STEAM_WEB_API_CA");
-    if (ca && *ca)
-        inputs.web_api_ca_file = std::string(ca);
-}
-
 struct Primary {
     // The data folder's lock, held until the process ends.
     UniqueFd data_lock;
@@ -275,12 +261,11 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         StartupInputs inputs;
         inputs.runtime = &runtime;
         inputs.seed = p.opts.seed;
+        inputs.snapshots = p.snapshots.has_value();
         inputs.paths = p.folders.paths;
         inputs.previous = p.folders.previous;
         inputs.list = list_tx;
         inputs.shutdown = shutdown.child();
-        inputs.snapshot_run = p.snapshots.has_value();
-        set_web_api_from_environment(inputs);
         rt::spawn_service(runtime, "startup_task", startup_task(std::move(inputs)));
         if (p.links)
             rt::spawn_service(runtime, "forward_links_task",

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
 
 namespace tarnik::rt {
 class Runtime;
@@ -27,17 +26,13 @@ namespace tarnik::app {
 struct StartupInputs {
     rt::Runtime* runtime = nullptr; // where the background tasks run
     std::optional<std::uint64_t> seed;
+    // --snapshots: the window is rendered from what is stored; nothing is
+    // refreshed, pinged or asked of a web service.
+    bool snapshots = false;
     db::DataPaths paths;
     std::optional<db::PreviousDatabase> previous; // always absent with --data
     rt::Sender<ListCommand> list;
     rt::CancelToken shutdown;
-    // Where Steam's Web API is reached, and the certificates that its
-    // answers must carry instead of the system's (a stand-in's in tests).
-    std::string steam_web_api = "https://api.steampowered.com";
-    std::optional<std::string> web_api_ca_file;
-    // A snapshot run shows the store; without --seed it queries nothing
-    // (no refresh, no ping, no Web API request).
-    bool snapshot_run = false;
 };
 
 struct ProfileFolders {

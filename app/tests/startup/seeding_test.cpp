@@ -177,6 +177,8 @@ TEST(StartupTask, HelpersOfTheSequence) {
 // The start-up task on a runtime of its own, as the program runs it, with
 // the background tasks it starts there; they end on `stop`.
 struct StartupRun {
+    // Nothing here may reach Valve's servers.
+    test::ScopedEnv web_api{"TARNIK_STEAM_WEB_API", "https://127.0.0.1:9"};
     rt::Runtime runtime{2};
     rt::CancelToken stop;
     std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> list = rt::channel<ListCommand>();
@@ -190,8 +192,6 @@ struct StartupRun {
         in.paths = paths;
         in.list = list.first;
         in.shutdown = stop;
-        // Nothing here may reach Valve's servers.
-        in.steam_web_api = "https://127.0.0.1:9";
         if (adjust)
             adjust(in);
         boost::asio::co_spawn(runtime.make_strand(), startup_task(std::move(in)),
@@ -258,8 +258,7 @@ TEST(StartupTask, ReadsTheStoreIntoOneRecord) {
     {
         // A snapshot run of the saved servers shows them; it queries nothing.
         StartupRun run;
-        auto shown =
-            run.start(paths, std::nullopt, [](StartupInputs& in) { in.snapshot_run = true; });
+        auto shown = run.start(paths, std::nullopt, [](StartupInputs& in) { in.snapshots = true; });
         ASSERT_TRUE(shown && std::holds_alternative<cmd::StartupReady>(*shown));
         const auto& results = *std::get<cmd::StartupReady>(*shown).results;
         EXPECT_TRUE(results.services);

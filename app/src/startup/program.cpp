@@ -239,7 +239,11 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
             [metrics]() mutable { metrics.frame_timing_hook(RenderStage::AfterRendering); },
             Qt::DirectConnection);
 
+        // One origin for the rows' times and the window's clock, read at one
+        // instant: with the clock's ticks at (nearly) whole seconds from it,
+        // a row refreshed just now doesn't read as refreshed in the future.
         const std::int64_t start_time = now_unix_ms();
+        const auto clock_start = Clock::now();
         auto [list_tx, list_rx] = rt::channel<ListCommand>();
         const rt::CancelToken& shutdown = rt::shutdown_token();
 
@@ -279,7 +283,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 
         // Interface timers.
         QTimer clock(w);
-        const auto clock_start = Clock::now();
+        clock.setTimerType(Qt::PreciseTimer); // ticks close to each whole second
         QObject::connect(&clock, &QTimer::timeout, w, [weak = std::weak_ptr(main), clock_start] {
             auto m = weak.lock();
             if (!m)

@@ -213,7 +213,8 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     // The shared clients. The Workshop and the mods service join here as
     // they are built.
     std::optional<ListServices> services;
-    a2s::QueryServices queries;
+    auto shared_queries = std::make_shared<a2s::QueryServices>();
+    a2s::QueryServices& queries = *shared_queries;
     queries.querier = a2s::new_querier(a2s::QuerierConfig{std::chrono::seconds(2), 32, 1, 5, 510});
     queries.steam_list_timeout = std::chrono::seconds(5);
     queries.resolve_timeout = std::chrono::seconds(15);
@@ -275,6 +276,8 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     results->services = std::move(services);
     results->ping_sender = std::move(ping_sender);
     results->refresher_sender = std::move(refresher);
+    if (results->services && !in.snapshots)
+        results->queries = std::move(shared_queries);
     (void)in.list.send(cmd::StartupReady{std::move(results)});
 }
 

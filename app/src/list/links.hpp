@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,14 @@ struct SteamInstallation {
     std::filesystem::path steam_folder;
     std::optional<std::filesystem::path> dayz_folder;
     std::int32_t kind = 0; // how Steam was installed
+};
+
+// Steam as its watch shows it at one moment: running, and the account
+// signed in with the name others see (empty when Steam doesn't list it).
+struct SteamSeen {
+    bool running = false;
+    std::optional<std::uint64_t> signed_in;
+    std::string signed_in_name;
 };
 
 // What the list needs of the mods service. The mods service implements it;
@@ -56,6 +65,11 @@ struct ListServices {
     db::DatabaseService db;
     std::optional<SteamInstallation> steam;
     std::shared_ptr<ModsLink> mods;
+    // Steam's state now; empty while nothing watches Steam.
+    std::function<std::optional<SteamSeen>()> steam_status = {};
+    // How many installed mods came from the Workshop; empty while nothing
+    // has read the installed mods.
+    std::function<std::uint64_t()> workshop_mods = {};
 };
 
 // One saved server as Discover matches it with its listings.
@@ -195,6 +209,9 @@ struct Startup {
     db::DatabaseService db;
     std::optional<db::SteamAccount> account;
     std::optional<SteamInstallation> steam;
+    // The readers of the shared services (ListServices).
+    std::function<std::optional<SteamSeen>()> steam_status = {};
+    std::function<std::uint64_t()> workshop_mods = {};
 };
 } // namespace to_setup
 using ToSetup = std::variant<to_setup::Startup>;

@@ -1,11 +1,11 @@
 #include "app/src/data_folder_move.hpp"
 
 #include "app/src/file_write.hpp"
-#include "app/src/path_guard.hpp"
-#include "rt/src/text.hpp"
 #include "db/src/paths.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/path_guard.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/text.hpp"
 
 #include <boost/asio/post.hpp>
 #include <fmt/format.h>

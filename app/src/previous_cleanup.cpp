@@ -2,8 +2,8 @@
 
 #include "app/src/child_process.hpp"
 #include "app/src/desktop_tools.hpp"
-#include "app/src/path_guard.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/path_guard.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
 

@@ -1,11 +1,12 @@
 #include "app/src/data_folder_move.hpp"
-#include "app/src/path_guard.hpp"
 #include "log_capture.hpp"
+#include "rt/src/path_guard.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tarnik::app;
+using tarnik::refuse_folder_deletion;
 using tarnik::app::test::LogCapture;
 using tarnik::app::test::read_file;
 using tarnik::app::test::ScopedEnv;

@@ -97,6 +97,27 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
+std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t* cp) {
+    return i < bytes.size() ? utf8_sequence_length(bytes, i, cp) : 0;
+}
+
+std::u32string utf8_code_points(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t cp;
+        auto n = utf8_sequence_length(bytes, i, &cp);
+        if (n == 0) {
+            out.push_back(U'\uFFFD');
+            ++i;
+        } else {
+            out.push_back(cp);
+            i += n;
+        }
+    }
+    return out;
+}
+
 std::string_view trim_unicode_space(std::string_view text) {
     // Leading.
     std::size_t start = 0;

@@ -12,6 +12,13 @@ bool is_valid_utf8(std::string_view bytes);
 // The bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 
+// The length of the valid UTF-8 sequence at byte `i`, with its code point
+// in `*cp`; 0 when the bytes there are not valid UTF-8.
+std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t* cp);
+
+// The code points of UTF-8 text, each invalid byte read as U+FFFD.
+std::u32string utf8_code_points(std::string_view bytes);
+
 // Unicode's White_Space property.
 bool is_unicode_space(char32_t c);
 

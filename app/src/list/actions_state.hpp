@@ -31,7 +31,8 @@ struct OneTimeLaunch {
     std::optional<std::string> password;
 };
 
-// The machine facts Fix Bugs works with; replaced in tests.
+// The machine facts Fix Bugs works with; replaced in tests. Unset, the
+// real process scan and the real clearing run.
 struct MaintenanceHooks {
     // Whether DayZ runs now (a scan of the running processes).
     std::function<bool()> dayz_running;

@@ -6,12 +6,13 @@
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
+#include "launch/src/fixbugs.hpp"
+#include "launch/src/process.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 
 #include <spdlog/spdlog.h>
 
-#include <fstream>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -28,7 +29,7 @@ const std::shared_ptr<spdlog::logger>& logger() {
 }
 
 bool running_now(const MaintenanceHooks& hooks) {
-    return hooks.dayz_running ? hooks.dayz_running() : dayz_is_running();
+    return hooks.dayz_running ? hooks.dayz_running() : launch::dayz_is_running();
 }
 
 void send_fixbugs(const rt::Sender<ListCommand>& list, FixBugsRequest request) {
@@ -37,22 +38,12 @@ void send_fixbugs(const rt::Sender<ListCommand>& list, FixBugsRequest request) {
 
 } // namespace
 
-bool dayz_is_running() {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const auto pid = it->path().filename().string();
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream in(it->path() / "cmdline", std::ios::binary);
-        std::string first;
-        std::getline(in, first, '\0');
-        const auto slash = first.find_last_of("/\\");
-        const auto program = slash == std::string::npos ? first : first.substr(slash + 1);
-        if (program == "DayZ_x64.exe" || program == "DayZ_BE.exe" || program == "DayZDiag_x64.exe")
-            return true;
-    }
-    return false;
+std::uint64_t fix_bugs_job(const std::filesystem::path& profiles,
+                           const std::optional<std::filesystem::path>& dayz) {
+    std::optional<std::filesystem::path> proton;
+    if (dayz)
+        proton = launch::proton_dayz_appdata_dir(*dayz);
+    return launch::fixbugs_clear_caches(proton, list_profile_dirs(profiles), dayz, profiles);
 }
 
 asio::awaitable<void> fixbugs_prepare(std::filesystem::path profiles, MaintenanceHooks hooks,
@@ -77,13 +68,10 @@ asio::awaitable<void> fixbugs_run(std::filesystem::path profiles,
         send_fixbugs(list, FixBugsRequest{fixbugs::Open{}});
         co_return;
     }
-    if (!hooks.clear_caches) {
-        // Nothing would be cleared: saying that the caches are cleared would
-        // be untrue, so the dialog stays as it is.
-        logger()->info("clearing DayZ's caches isn't built yet");
-        co_return;
-    }
-    auto clear = [hooks, profiles, dayz] { return hooks.clear_caches(profiles, dayz); };
+    auto clear = [hooks, profiles, dayz] {
+        return hooks.clear_caches ? hooks.clear_caches(profiles, dayz)
+                                  : fix_bugs_job(profiles, dayz);
+    };
     auto cleared = co_await rt::spawn_blocking(std::move(clear));
     logger()->info("Maintenance's Fix Bugs is done cleared={}", cleared.value_or(0));
     send_fixbugs(list, FixBugsRequest{fixbugs::Done{}});

@@ -39,9 +39,12 @@ std::shared_ptr<FixBugsRequest> make_fixbugs(R request) {
 
 void fixbugs_dispatch(ListState& state, FixBugsRequest& request);
 
-// Whether a DayZ process runs now: a scan of /proc. A scan that fails
-// counts as not running.
-bool dayz_is_running();
+// Fix Bugs from the maintenance screen: the whole of DayZ's data folder in
+// Proton's prefix, and the cache folders of every profile folder of the
+// profiles root and of the DayZ folder. Gives how many folders went.
+// Blocking.
+std::uint64_t fix_bugs_job(const std::filesystem::path& profiles,
+                           const std::optional<std::filesystem::path>& dayz);
 
 boost::asio::awaitable<void> fixbugs_prepare(std::filesystem::path profiles, MaintenanceHooks hooks,
                                              rt::Sender<ListCommand> list);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnik::app {
+namespace tarnik {
 
 // Why `victim` must not be deleted, or none when it may be: it must be an
 // absolute path other than "/", and neither the same as, an ancestor of,
@@ -18,4 +18,4 @@ refuse_folder_deletion(const std::filesystem::path& victim,
                        const std::vector<std::filesystem::path>& keep,
                        const std::vector<std::filesystem::path>& keep_inside);
 
-} // namespace tarnik::app
+} // namespace tarnik

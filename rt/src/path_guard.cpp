@@ -1,9 +1,9 @@
-#include "app/src/path_guard.hpp"
+#include "rt/src/path_guard.hpp"
 
 #include <cstdlib>
 #include <system_error>
 
-namespace tarnik::app {
+namespace tarnik {
 
 namespace fs = std::filesystem;
 
@@ -66,4 +66,4 @@ std::optional<std::string> refuse_folder_deletion(const fs::path& victim,
     return std::nullopt;
 }
 
-} // namespace tarnik::app
+} // namespace tarnik

@@ -1,0 +1,269 @@
+#include "launch/src/start.hpp"
+
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <fmt/format.h>
+#include <spdlog/logger.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+extern char** environ;
+
+namespace tarnik::launch {
+
+namespace fs = std::filesystem;
+namespace asio = boost::asio;
+using namespace boost::asio::experimental::awaitable_operators;
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik_launch::start");
+    return log;
+}
+
+std::string errno_text(int e) {
+    return std::error_code(e, std::system_category()).message();
+}
+
+class SpawnSetup {
+public:
+    SpawnSetup() {
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawnattr_init(&attr);
+    }
+    ~SpawnSetup() {
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::posix_spawnattr_destroy(&attr);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+};
+
+std::vector<std::string> inherited_environment(const std::vector<std::string>& removals) {
+    std::vector<std::string> out;
+    for (char** e = environ; e && *e; ++e) {
+        std::string_view entry(*e);
+        auto name = entry.substr(0, entry.find('='));
+        if (std::find(removals.begin(), removals.end(), name) == removals.end())
+            out.emplace_back(entry);
+    }
+    return out;
+}
+
+int open_pidfd(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+// Collects the started process's exit status when it ends, so that it never
+// lingers as a zombie; an fd that becomes readable at the end stands in for
+// a thread blocked in waitpid.
+asio::awaitable<void> reap_when_done(pid_t pid, int pidfd, std::function<void(int)> on_reaped) {
+    asio::posix::stream_descriptor done(co_await asio::this_coro::executor, pidfd);
+    boost::system::error_code ec;
+    co_await done.async_wait(asio::posix::descriptor_base::wait_read,
+                             asio::redirect_error(asio::use_awaitable, ec));
+    int status = 0;
+    pid_t r;
+    do {
+        // Without the fd's word that it ended (the runtime is stopping), the
+        // process is left to run and is only looked at.
+        r = ::waitpid(pid, &status, ec ? WNOHANG : 0);
+    } while (r < 0 && errno == EINTR);
+    if (r == pid) {
+        logger()->debug("the started {} ended status={}", pid, status);
+        if (on_reaped)
+            on_reaped(status);
+    }
+}
+
+asio::awaitable<void> handoff_timeout_task(rt::WatchReceiver<WatchStatus> status,
+                                           rt::Permit steam_operations, milliseconds hold) {
+    asio::steady_timer limit(co_await asio::this_coro::executor, hold);
+    for (;;) {
+        if (status.borrow_and_mark_seen().phase >= WatchPhase::DayzRunning)
+            break;
+        auto woke = co_await (status.changed() || limit.async_wait(asio::use_awaitable));
+        if (woke.index() == 1) {
+            logger()->info("DayZ isn't running 2 minutes after the hand-off; Steam operations "
+                           "may start again");
+            break;
+        }
+        if (!std::get<0>(woke))
+            break; // the watcher has ended
+    }
+    steam_operations = rt::Permit();
+}
+
+} // namespace
+
+std::string HandOffError::display() const {
+    if (kind == Kind::ProfileFolder)
+        return fmt::format("couldn't create the profile folder {}: {}", path, error);
+    return fmt::format("couldn't start {}: {}", path, error);
+}
+
+Result<pid_t, std::string> start_launch_command(const LaunchCommand& command,
+                                                asio::any_io_executor ex,
+                                                std::function<void(int)> on_reaped) {
+    SpawnSetup setup;
+    // Default signal handling and nothing blocked, whatever this process
+    // ignores (it ignores SIGPIPE).
+    sigset_t defaults, mask;
+    sigfillset(&defaults);
+    sigemptyset(&mask);
+    for (int rc : {
+             ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0),
+             ::posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0),
+             ::posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0),
+             // Steam outlives this program: it must hold none of our files,
+             // sockets or pipes open.
+             ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3),
+             ::posix_spawnattr_setsigdefault(&setup.attr, &defaults),
+             ::posix_spawnattr_setsigmask(&setup.attr, &mask),
+             ::posix_spawnattr_setflags(&setup.attr,
+                                        POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK),
+         })
+        if (rc != 0)
+            return err(errno_text(rc));
+
+    std::vector<std::string> args;
+    args.reserve(command.arguments.size() + 1);
+    args.push_back(command.program);
+    args.insert(args.end(), command.arguments.begin(), command.arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto env = inherited_environment(command.environment_removals);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    int rc = ::posix_spawnp(&pid, command.program.c_str(), &setup.actions, &setup.attr, argv.data(),
+                            envp.data());
+    if (rc != 0)
+        return err(errno_text(rc));
+
+    int pidfd = open_pidfd(pid);
+    if (pidfd >= 0) {
+        asio::co_spawn(ex, reap_when_done(pid, pidfd, std::move(on_reaped)), asio::detached);
+    } else {
+        // A kernel without process fds: a pool thread waits instead.
+        logger()->debug("no process fd for the started program: {}", errno_text(errno));
+        auto wait = [pid, on_reaped = std::move(on_reaped)] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (on_reaped)
+                on_reaped(status);
+        };
+        asio::post(rt::blocking_pool(), std::move(wait));
+    }
+    return pid;
+}
+
+asio::awaitable<Result<HandOff, HandOffError>>
+hand_over_to_dayz(LaunchCommand command, std::optional<fs::path> profile_folder,
+                  WatchTimings timings, rt::Semaphore steam_operations_lock, fs::path proc) {
+    auto ex = co_await asio::this_coro::executor;
+    if (profile_folder) {
+        auto make = [folder = *profile_folder]() -> std::error_code {
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+            return ec;
+        };
+        auto made = co_await rt::spawn_blocking(std::move(make));
+        auto failure = made ? *made : std::make_error_code(std::errc::io_error);
+        if (failure)
+            co_return err(HandOffError{HandOffError::Kind::ProfileFolder, profile_folder->string(),
+                                       failure.message()});
+    }
+
+    auto steam_operations = co_await steam_operations_lock.acquire();
+
+    std::vector<std::uint32_t> before;
+    auto listing = proc;
+    auto running = co_await list_game_processes(std::move(listing));
+    if (running) {
+        for (const auto& p : *running)
+            before.push_back(p.pid);
+    } else {
+        logger()->warn("couldn't list DayZ's processes before the hand-off: {}", running.error());
+    }
+
+    logger()->info("handing DayZ over: {} password={}", command_line_text(command),
+                   command.password_argument ? "given" : "none");
+    const auto handed_off_at = now_unix_ms();
+    auto started = start_launch_command(command, ex);
+    if (!started)
+        co_return err(HandOffError{HandOffError::Kind::Start, command.program, started.error()});
+
+    WatchStatus first;
+    first.handed_off_at = handed_off_at;
+    auto [status_tx, status_rx] = rt::watch(first);
+    auto [final_tx, final_rx] = rt::oneshot<WatchStatus>();
+    WatcherInputs inputs{std::move(before), std::move(profile_folder), handed_off_at, timings,
+                         std::move(proc)};
+    auto on_end = [final = std::make_shared<rt::OneshotSender<WatchStatus>>(std::move(final_tx))](
+                      std::exception_ptr e, WatchStatus last) {
+        if (e) {
+            rt::report_task_failure("the DayZ watcher", e);
+            return; // the reply is dropped: the watcher failed
+        }
+        final->send(std::move(last));
+    };
+    asio::co_spawn(ex, dayz_watcher(std::move(inputs), std::move(status_tx)), std::move(on_end));
+    asio::co_spawn(
+        ex,
+        handoff_timeout_task(status_rx.clone(), std::move(steam_operations), timings.steam_hold),
+        asio::detached);
+    co_return HandOff{std::move(status_rx), std::move(final_rx)};
+}
+
+asio::awaitable<std::optional<WatchStatus>>
+follow_session(HandOff hand_off, std::function<void(const WatchStatus&)> on_started) {
+    bool told = false;
+    for (;;) {
+        auto now = hand_off.status.borrow_and_mark_seen();
+        if (!told && now.started_at) {
+            told = true;
+            if (on_started)
+                on_started(now);
+        }
+        if (now.phase == WatchPhase::SessionEnded)
+            break;
+        bool more = co_await hand_off.status.changed();
+        if (!more)
+            break;
+    }
+    auto final = co_await hand_off.watcher.receive();
+    if (!final)
+        final = hand_off.status.borrow();
+    if (final->phase != WatchPhase::SessionEnded)
+        co_return std::nullopt;
+    co_return final;
+}
+
+} // namespace tarnik::launch

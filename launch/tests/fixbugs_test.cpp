@@ -1,0 +1,127 @@
+// Fix Bugs: finding and deleting DayZ's cache folders, the guard on the
+// deep root, and the stored trouble mark.
+
+#include "db/src/settings.hpp"
+#include "launch/src/fixbugs.hpp"
+#include "launch/tests/support.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace tarnik::launch;
+using namespace tarnik::launch::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> relative_to(const fs::path& base, const std::vector<fs::path>& paths) {
+    std::vector<fs::path> out;
+    for (const auto& p : paths)
+        out.push_back(p.lexically_relative(base));
+    return out;
+}
+
+} // namespace
+
+TEST(FixBugs, CacheFoldersAreFoundThreeLevelsDeepWithTheirExactNames) {
+    TempDir t;
+    const auto profile = t / "profile";
+    const auto dayz = t / "DayZ";
+    for (const char* dir : {"cache", "a/shadercache", "a/b/datacache", "a/b/c/cache", "Cache",
+                            "shadercache.old", "x/cache/cache"})
+        fs::create_directories(profile / dir);
+    write_file(profile / "b/cache", "a file named cache");
+    fs::create_directories(t / "elsewhere/cache");
+    fs::create_directory_symlink(t / "elsewhere", profile / "linked");
+    fs::create_directories(dayz / "cache");
+    fs::create_directories(dayz / "Addons/cache");
+
+    auto found = cache_folders_under(profile, dayz);
+    EXPECT_EQ(relative_to(t.path(), found),
+              (std::vector<fs::path>{"DayZ/cache", "profile/a/b/datacache", "profile/a/shadercache",
+                                     "profile/cache", "profile/x/cache"}));
+    EXPECT_EQ(delete_cache_folders(found), 5u);
+    for (const char* kept : {"a/b/c/cache", "Cache", "shadercache.old", "b/cache", "a", "x"})
+        EXPECT_TRUE(fs::exists(profile / kept)) << kept;
+    EXPECT_FALSE(fs::exists(profile / "x/cache"));
+    EXPECT_TRUE(fs::exists(dayz / "Addons/cache"));
+    EXPECT_TRUE(fs::exists(t / "elsewhere/cache")) << "links are not followed";
+
+    EXPECT_EQ(delete_cache_folders({profile / "cache"}), 0u) << "a folder that vanished";
+    EXPECT_TRUE(cache_folders_under(t / "missing", std::nullopt).empty());
+}
+
+TEST(FixBugs, ADeepRootThatReachesBeyondDayZIsRefused) {
+    TempDir t;
+    ScopedEnv home("HOME", (t / "home/u").string());
+    const auto profiles = t / "home/u/profiles";
+    fs::create_directories(profiles / "p/cache");
+    fs::create_directories(t / "home/u/a/b/cache");
+    fs::create_directories(t / "DayZ/cache");
+
+    for (const fs::path& deep : {fs::path("/"), t / "home/u", t / "home", t / "home/u/profiles",
+                                 t / "home/u/profiles/", fs::path("relative")})
+        EXPECT_TRUE(refuse_deep_root(deep, profiles)) << deep;
+    EXPECT_FALSE(refuse_deep_root(profiles / "p", profiles));
+    EXPECT_FALSE(refuse_deep_root(t / "srv/p", profiles)) << "a whole path elsewhere is the user's";
+
+    LogCapture log;
+    EXPECT_EQ(launch_clear_caches(t / "home/u", t / "DayZ", profiles), 1u)
+        << "only the DayZ folder's cache goes";
+    EXPECT_TRUE(fs::exists(t / "home/u/a/b/cache"));
+    EXPECT_TRUE(fs::exists(profiles / "p/cache"));
+    EXPECT_FALSE(log.messages("tarnik::launcher::fixbugs", "warning").empty());
+
+    EXPECT_EQ(launch_clear_caches(profiles / "p", std::nullopt, profiles), 1u);
+    EXPECT_FALSE(fs::exists(profiles / "p/cache"));
+}
+
+TEST(FixBugs, MaintenanceClearsTheProtonFolderAndEachCacheOnce) {
+    TempDir t;
+    const auto library = t / "lib";
+    const auto dayz = library / "steamapps/common/DayZ";
+    auto proton = proton_dayz_appdata_dir(dayz);
+    ASSERT_TRUE(proton);
+    EXPECT_EQ(*proton, library / "steamapps/compatdata/221100/pfx/drive_c/users/steamuser/"
+                                 "AppData/Local/DayZ");
+    EXPECT_EQ(proton_dayz_appdata_dir("/DayZ"), std::nullopt);
+    EXPECT_EQ(proton_dayz_appdata_dir("DayZ"), std::nullopt);
+
+    write_file(*proton / "settings.xml", "x");
+    const auto profiles = t / "profiles";
+    fs::create_directories(profiles / "A/cache");
+    fs::create_directories(profiles / "A/x/y/datacache");
+    fs::create_directories(dayz / "shadercache");
+    auto cleared = fixbugs_clear_caches(proton, {profiles / "A", profiles / "A/", profiles / "A"},
+                                        dayz, profiles);
+    EXPECT_EQ(cleared, 4u);
+    EXPECT_FALSE(fs::exists(*proton));
+    EXPECT_TRUE(fs::exists(proton->parent_path()));
+    EXPECT_FALSE(fs::exists(profiles / "A/x/y/datacache"));
+    EXPECT_EQ(fixbugs_clear_caches(std::nullopt, {}, std::nullopt, profiles), 0u);
+}
+
+TEST(FixBugs, TheTroubleMarkReadsBackAndAFailedStoreOnlyWarns) {
+    EXPECT_EQ(parse_trouble(std::string("crashed")), LaunchTrouble::Crashed);
+    EXPECT_EQ(parse_trouble(std::string("did_not_start")), LaunchTrouble::DidNotStart);
+    EXPECT_EQ(parse_trouble(std::string("Crashed")), std::nullopt);
+    EXPECT_EQ(parse_trouble(std::nullopt), std::nullopt);
+
+    TempDir t;
+    auto db = tarnik::db::test::open_service(t / "client.db");
+    auto stored = [&] {
+        auto s = run(tarnik::db::load_settings(db));
+        EXPECT_TRUE(s) << s.error().display();
+        return s ? s->trouble : std::optional<std::string>("<unread>");
+    };
+    run(remember_launch_trouble(db, LaunchTrouble::DidNotStart));
+    EXPECT_EQ(parse_trouble(stored()), LaunchTrouble::DidNotStart);
+    run(remember_launch_trouble(db, std::nullopt));
+    EXPECT_EQ(stored(), std::nullopt);
+
+    run(tarnik::db::stop_database_service(db));
+    LogCapture log;
+    run(remember_launch_trouble(db, LaunchTrouble::Crashed));
+    auto warned = log.messages("tarnik::launcher::fixbugs", "warning");
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_EQ(warned[0].rfind("the last session's outcome couldn't be stored: ", 0), 0u);
+}

@@ -5,7 +5,7 @@
 #include "app/src/logging.hpp"
 #include "app/src/settings/tasks.hpp"
 #include "app/src/shell_flags.hpp"
-#include "rt/src/text.hpp"
+#include "launch/src/profile_folder.hpp"
 
 namespace tarnik::app {
 
@@ -54,49 +54,18 @@ std::filesystem::path backups_folder(const SettingsState& state) {
 
 namespace tarnik::app {
 
-namespace {
-
-// Stand-in for the launch's profile-folder rule until it is shared.
-std::optional<std::filesystem::path> profile_folder_rule(const std::filesystem::path& base,
-                                                         const std::optional<std::string>& choice,
-                                                         std::uint64_t steam_id) {
-    const std::string level = steam_id != 0 ? std::to_string(steam_id) : std::string();
-    auto with_level = [&](const std::string& name) {
-        return level.empty() ? base / name : base / level / name;
-    };
-    std::string_view text = choice ? trim_unicode_space(*choice) : std::string_view();
-    if (text.empty() || iequals_ascii(text, "Enhanced"))
-        return with_level("Default");
-    if (text.find("..") != std::string_view::npos)
-        return std::nullopt;
-    if (text.starts_with("Group:")) {
-        std::string name(trim_unicode_space(text.substr(6)));
-        for (char& c : name) {
-            const auto b = static_cast<unsigned char>(c);
-            if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos || b < 32 ||
-                b == 127)
-                c = '_';
-        }
-        return name.empty() ? with_level("Default") : with_level(name);
-    }
-    if (text.starts_with("/"))
-        return std::filesystem::path(std::string(text));
-    std::string relative(text);
-    for (char& c : relative)
-        if (c == '\\')
-            c = '/';
-    while (!relative.empty() && relative.front() == '/')
-        relative.erase(0, 1);
-    return base / relative;
-}
-
-} // namespace
-
 std::optional<std::filesystem::path> scope_profile_folder(const SettingsState& state) {
     const auto base = state.data_folder / "Profiles";
-    if (!state.account)
-        return profile_folder_rule(base, std::nullopt, 0);
-    return profile_folder_rule(base, state.account->profile_path, state.account->steam_id);
+    launch::ProfileTexts texts;
+    std::optional<std::uint64_t> steam_id;
+    if (state.account) {
+        texts.push_back(state.account->profile_path);
+        steam_id = state.account->steam_id;
+    }
+    auto folder = launch::resolve_profile_folder(base, texts, steam_id);
+    if (!folder)
+        return std::nullopt;
+    return std::move(folder).value();
 }
 
 } // namespace tarnik::app

@@ -4,6 +4,7 @@
 #include "db/src/offline.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/takeover.hpp"
+#include "launch/src/dayz_install.hpp"
 #include "rt/src/runtime.hpp"
 
 #include <limits>
@@ -77,9 +78,9 @@ boost::asio::awaitable<void> pc_check_task(PcCheckInput in, rt::Sender<SetupComm
     if (in.install)
         facts.dayz_folder = in.install->dayz_folder;
 
-    if (facts.dayz_folder && in.hooks.read_dayz_version) {
-        auto read = [reader = in.hooks.read_dayz_version, folder = *facts.dayz_folder] {
-            return reader(folder);
+    if (facts.dayz_folder) {
+        auto read = [folder = *facts.dayz_folder] {
+            return launch::read_exe_product_version(folder);
         };
         if (auto version = co_await rt::spawn_blocking(std::move(read)))
             facts.dayz_version = std::move(*version);

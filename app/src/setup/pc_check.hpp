@@ -46,10 +46,9 @@ struct PcCheckInput {
     std::optional<SteamSeen> steam;
     std::uint64_t workshop_mods = 0;
     std::optional<db::DatabaseService> database;
-    SetupHooks hooks;
 };
 
-// Gathers the facts (DayZ's version on the blocking pool, the counts from
+// Gathers the facts (DayZ's version from its executable on the blocking pool, the counts from
 // the store) and sends PcCheckDone. No failure ends it early.
 boost::asio::awaitable<void> pc_check_task(PcCheckInput in, rt::Sender<SetupCommand> own);
 

@@ -99,7 +99,6 @@ void run_pc_check(SetupState& state) {
     if (state.workshop_mods)
         in.workshop_mods = state.workshop_mods();
     in.database = state.database;
-    in.hooks = state.hooks;
     spawn_setup_task(state, "pc_check_task", pc_check_task(std::move(in), state.own_sender));
 }
 
@@ -162,7 +161,6 @@ SetupState make_setup_state(SetupStateInit init) {
     s.app_window = std::move(init.app_window);
     s.own_sender = std::move(init.own_sender);
     s.task_executor = std::move(init.task_executor);
-    s.hooks = std::move(init.hooks);
     s.snapshot_mode = init.snapshot_mode;
     s.env = process_env();
     if (s.task_executor) {

@@ -22,13 +22,6 @@
 
 namespace tarnik::app {
 
-// What the setup service asks of the rest of the program.
-struct SetupHooks {
-    // Blocking: DayZ's version from its executable in the install folder;
-    // none when it can't be read.
-    std::function<std::optional<std::string>(const std::filesystem::path&)> read_dayz_version;
-};
-
 // One choice on its way to the store; the setup's choices are stored one
 // at a time in the order they were made.
 struct SetupSave {
@@ -55,7 +48,6 @@ struct SetupState {
     std::optional<std::pair<std::int32_t, bool>> pending_start;
 
     boost::asio::any_io_executor task_executor;
-    SetupHooks hooks;
     rt::Sender<SetupSave> saves;
     // Unix milliseconds now (db::now_unix_ms when empty).
     std::function<std::int64_t()> wall_clock;
@@ -68,7 +60,6 @@ struct SetupStateInit {
     AppPosts app_window;
     rt::Sender<SetupCommand> own_sender;
     boost::asio::any_io_executor task_executor;
-    SetupHooks hooks;
     bool snapshot_mode = false;
 };
 

@@ -435,6 +435,25 @@ TEST_F(SettingsTest, ActionsThatReachOtherParts) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "backups"));
 }
 
+TEST_F(SettingsTest, TheProfileFolderFollowsTheAccountsChoice) {
+    auto account = add_account(76561198000000004, "Cy");
+    ASSERT_TRUE(account);
+    account->profile_path = "Group: a/b?";
+    load(account);
+    EXPECT_EQ(last_view().profile_folder,
+              (dir / "Profiles" / "76561198000000004" / "a_b_").string());
+
+    // A choice that climbs out with ".." names no folder: none shows and
+    // none opens.
+    account->profile_path = "..\\..\\elsewhere";
+    load(account);
+    EXPECT_EQ(last_view().profile_folder, "");
+    dispatch(settings_cmd::Action{"profile-open"});
+    dispatch(settings_cmd::Action{"backup-open"});
+    ASSERT_TRUE(hooks->wait([&] { return !hooks->opened.empty(); }));
+    EXPECT_EQ(hooks->opened, (std::vector<std::filesystem::path>{dir / "backups"}));
+}
+
 TEST_F(SettingsTest, TheLoopEndsWhenToldToStop) {
     auto [tx, rx] = rt::channel<SettingsCommand>();
     rt::CancelToken stop;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -187,13 +188,23 @@ TEST(PcCheckRows, FollowWhatWasFound) {
 TEST_F(SetupTest, TheCheckShowsItsLinesThenWhatItFound) {
     ASSERT_TRUE(db::test::run(db::add_player_name(db, "Ada")).ok());
     ASSERT_TRUE(record_takeover(db));
-    state.install = SteamInstallation{"/steam", std::filesystem::path("/steam/DayZ"), 0};
+    // A small DayZ_x64.exe whose version resource holds its ProductVersion
+    // in UTF-16.
+    const auto dayz = dir / "steamapps/common/DayZ";
+    std::filesystem::create_directories(dayz);
+    auto utf16 = [](std::string_view ascii) {
+        std::string out;
+        for (char c : ascii)
+            out += std::string{c, '\0'};
+        return out;
+    };
+    std::ofstream(dayz / "DayZ_x64.exe", std::ios::binary)
+        << "MZ" << utf16("ProductVersion") << std::string(2, '\0') << utf16("1.26.159040")
+        << std::string(2, '\0');
+    state.install = SteamInstallation{dir.path(), dayz, 0};
     state.database = db;
     state.steam_status = [] { return std::optional<SteamSeen>(SteamSeen{true, 9, "Bo"}); };
     state.workshop_mods = [] { return std::uint64_t{5}; };
-    state.hooks.read_dayz_version = [](const std::filesystem::path& folder) {
-        return std::optional<std::string>(folder == "/steam/DayZ" ? "1.26.159" : "?");
-    };
     dispatch(setup_cmd::RunPcCheck{});
     queue->run_pending();
     ASSERT_EQ(window->checks.size(), 1u);
@@ -207,7 +218,8 @@ TEST_F(SetupTest, TheCheckShowsItsLinesThenWhatItFound) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].value, "Bo");
     EXPECT_EQ(rows[0].steam_state, 2);
-    EXPECT_EQ(rows[1].value, "1.26.159");
+    EXPECT_EQ(rows[1].value, "1.26.159040");
+    EXPECT_EQ(rows[1].folder, dayz.string());
     EXPECT_EQ(rows[2].count, 5);
     EXPECT_EQ(rows[3].name_count, 1);
     EXPECT_FALSE(window->results[0].attention);

@@ -6,6 +6,8 @@
 #include "app/src/logging.hpp"
 #include "app/src/metrics_log.hpp"
 #include "app/src/relaunch.hpp"
+#include "app/src/settings/service.hpp"
+#include "app/src/setup/service.hpp"
 #include "app/src/shell_flags.hpp"
 #include "app/src/single_instance.hpp"
 #include "app/src/start_link.hpp"
@@ -172,6 +174,10 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 
         const std::int64_t start_time = now_unix_ms();
         auto [list_tx, list_rx] = rt::channel<ListCommand>();
+        auto [setup_tx, setup_rx] = rt::channel<SetupCommand>();
+        auto [to_setup_tx, to_setup_rx] = rt::channel<ToSetup>();
+        auto [settings_tx, settings_rx] = rt::channel<SettingsCommand>();
+        auto [to_settings_tx, to_settings_rx] = rt::channel<ToSettings>();
         const rt::CancelToken& shutdown = rt::shutdown_token();
 
         auto bridge = std::make_unique<WindowBridge>(
@@ -186,8 +192,27 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         ListStateInit list_init;
         list_init.window = bridge->list_posts(tarnik::log::get("tarnik_app_list::service"));
         list_init.list_sender = list_tx;
+        list_init.setup_sender = std::move(to_setup_tx);
+        list_init.settings_sender = std::move(to_settings_tx);
         list_init.time_base = start_time;
         spawn_list_service(runtime, std::move(list_init), std::move(list_rx));
+
+        // The setup's and the settings' own globals join with their bridges;
+        // until then their window sides show nothing.
+        SetupStateInit setup_init;
+        setup_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::setup"));
+        setup_init.own_sender = setup_tx;
+        setup_init.snapshot_mode = p.snapshots.has_value();
+        spawn_setup_service(runtime, std::move(setup_init), std::move(setup_rx),
+                            std::move(to_setup_rx));
+
+        SettingsStateInit settings_init;
+        settings_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::settings"));
+        settings_init.own_sender = settings_tx;
+        settings_init.list_sender = list_tx;
+        settings_init.hooks = default_settings_hooks();
+        spawn_settings_service(runtime, std::move(settings_init), std::move(settings_rx),
+                               std::move(to_settings_rx));
 
         StartupInputs inputs;
         inputs.runtime = &runtime;
@@ -234,12 +259,14 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 
         status = app.exec();
 
-        // Shutdown, in order: the tray, the token, main's list sender, the
-        // runtime; then the timers and the window.
+        // Shutdown, in order: the tray, the token, main's service senders,
+        // the runtime; then the timers and the window.
         set_tray_present(false);
         rt::shutdown_token().cancel();
         bridge->close(); // later posts find no window
         { auto dropped = std::move(list_tx); }
+        { auto dropped = std::move(setup_tx); }
+        { auto dropped = std::move(settings_tx); }
         runtime.shutdown(std::chrono::seconds(2));
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);

@@ -11,6 +11,8 @@
 #include "db/src/service.hpp"
 #include "db/src/settings.hpp"
 #include "rt/src/result.hpp"
+#include "steam-install/src/install.hpp"
+#include "steam-install/src/steam_state.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -23,22 +25,13 @@
 #include <variant>
 #include <vector>
 
+namespace tarnik::steam_op_client {
+struct SteamOpClient;
+}
+
 namespace tarnik::app {
 
-// Where Steam and DayZ live on this machine.
-struct SteamInstallation {
-    std::filesystem::path steam_folder;
-    std::optional<std::filesystem::path> dayz_folder;
-    std::int32_t kind = 0; // how Steam was installed
-};
-
-// Steam as its watch shows it at one moment: running, and the account
-// signed in with the name others see (empty when Steam doesn't list it).
-struct SteamSeen {
-    bool running = false;
-    std::optional<std::uint64_t> signed_in;
-    std::string signed_in_name;
-};
+using steam_install::SteamInstall;
 
 // What the list needs of the mods service. The mods service implements it;
 // the list's tasks hold it through the services bundle.
@@ -63,10 +56,13 @@ public:
 // The shared handles that start-up hands over.
 struct ListServices {
     db::DatabaseService db;
-    std::optional<SteamInstallation> steam;
+    std::optional<SteamInstall> steam;
     std::shared_ptr<ModsLink> mods;
-    // Steam's state now; empty while nothing watches Steam.
-    std::function<std::optional<SteamSeen>()> steam_status = {};
+    // The one client that runs Steam operations through the helper.
+    std::shared_ptr<steam_op_client::SteamOpClient> steam_ops;
+    // Steam's state as its watcher shows it now; empty while nothing
+    // watches Steam.
+    std::function<steam_install::SteamStatus()> steam_status = {};
     // How many installed mods came from the Workshop; empty while nothing
     // has read the installed mods.
     std::function<std::uint64_t()> workshop_mods = {};
@@ -189,7 +185,7 @@ namespace to_accounts {
 struct ReadAgain {};
 struct Startup {
     db::DatabaseService db;
-    std::optional<SteamInstallation> steam;
+    std::optional<SteamInstall> steam;
     std::optional<db::SteamAccount> account;
 };
 } // namespace to_accounts
@@ -208,9 +204,9 @@ namespace to_setup {
 struct Startup {
     db::DatabaseService db;
     std::optional<db::SteamAccount> account;
-    std::optional<SteamInstallation> steam;
+    std::optional<SteamInstall> steam;
     // The readers of the shared services (ListServices).
-    std::function<std::optional<SteamSeen>()> steam_status = {};
+    std::function<steam_install::SteamStatus()> steam_status = {};
     std::function<std::uint64_t()> workshop_mods = {};
 };
 } // namespace to_setup

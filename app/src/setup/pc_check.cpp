@@ -36,7 +36,9 @@ setup_cmd::PcCheckDone check_rows(const PcFacts& f) {
     if (f.steam && f.steam->running) {
         steam.steam_state = f.steam->signed_in ? 2 : 1;
         if (f.steam->signed_in)
-            steam.value = f.steam->signed_in_name;
+            for (const auto& user : f.steam->accounts)
+                if (user.steam_id == f.steam->steam_id)
+                    steam.value = user.persona_name;
     }
     done.rows.push_back(std::move(steam));
 
@@ -76,7 +78,7 @@ boost::asio::awaitable<void> pc_check_task(PcCheckInput in, rt::Sender<SetupComm
     facts.steam = std::move(in.steam);
     facts.workshop_mods = in.workshop_mods;
     if (in.install)
-        facts.dayz_folder = in.install->dayz_folder;
+        facts.dayz_folder = in.install->dayz_dir;
 
     if (facts.dayz_folder) {
         auto read = [folder = *facts.dayz_folder] {

@@ -21,7 +21,7 @@ namespace tarnik::app {
 // What the check found.
 struct PcFacts {
     bool steam_installed = false;
-    std::optional<SteamSeen> steam;
+    std::optional<steam_install::SteamStatus> steam;
     std::optional<std::filesystem::path> dayz_folder;
     std::optional<std::string> dayz_version;
     std::uint64_t workshop_mods = 0;
@@ -42,8 +42,8 @@ setup_cmd::PcCheckDone check_rows(const PcFacts& facts);
 std::vector<CheckRow> checking_rows();
 
 struct PcCheckInput {
-    std::optional<SteamInstallation> install;
-    std::optional<SteamSeen> steam;
+    std::optional<SteamInstall> install;
+    std::optional<steam_install::SteamStatus> steam;
     std::uint64_t workshop_mods = 0;
     std::optional<db::DatabaseService> database;
 };

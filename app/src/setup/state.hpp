@@ -31,13 +31,13 @@ struct SetupSave {
 
 struct SetupState {
     std::optional<db::SteamAccount> account;
-    std::optional<SteamInstallation> install;
+    std::optional<SteamInstall> install;
     SetupPosts window;
     // The window-wide posts (the page).
     AppPosts app_window;
     rt::Sender<SetupCommand> own_sender;
     std::optional<db::DatabaseService> database;
-    std::function<std::optional<SteamSeen>()> steam_status;
+    std::function<steam_install::SteamStatus()> steam_status;
     std::function<std::uint64_t()> workshop_mods;
     // Started for --snapshots: the funding notice never shows.
     bool snapshot_mode = false;

@@ -27,6 +27,22 @@ using namespace tarnik::app::test;
 
 namespace {
 
+steam_install::SteamStatus seen(bool running, std::optional<std::uint64_t> signed_in,
+                                std::string persona) {
+    steam_install::SteamStatus s;
+    s.running = running;
+    s.signed_in = signed_in.has_value();
+    s.steam_id = signed_in.value_or(0);
+    if (signed_in && !persona.empty()) {
+        steam_install::LoginUser u;
+        u.steam_id = *signed_in;
+        u.account_name = "login";
+        u.persona_name = std::move(persona);
+        s.accounts.push_back(std::move(u));
+    }
+    return s;
+}
+
 // A takeover of Tarnik 3's data as the takeover records it.
 bool record_takeover(const db::DatabaseService& db) {
     auto body = [](db::Connection& c) -> db::DbResult<void> {
@@ -151,7 +167,7 @@ TEST(PcCheckRows, FollowWhatWasFound) {
     // Installed but not running: whatever the state says of an account.
     PcFacts idle;
     idle.steam_installed = true;
-    idle.steam = SteamSeen{false, 7, "Ada"};
+    idle.steam = seen(false, 7, "Ada");
     idle.dayz_folder = "/games/DayZ";
     r = check_rows(idle);
     EXPECT_EQ(r.rows[0].state, 1);
@@ -162,9 +178,9 @@ TEST(PcCheckRows, FollowWhatWasFound) {
 
     // Signed in as an account Steam doesn't list: signed in, no name.
     PcFacts unknown = idle;
-    unknown.steam = SteamSeen{true, 7, ""};
+    unknown.steam = seen(true, 7, "");
     EXPECT_EQ(check_rows(unknown).rows[0].steam_state, 2);
-    unknown.steam = SteamSeen{true, std::nullopt, ""};
+    unknown.steam = seen(true, std::nullopt, "");
     EXPECT_EQ(check_rows(unknown).rows[0].steam_state, 1);
 
     // DayZ missing alone needs attention but Steam isn't missing.
@@ -201,9 +217,12 @@ TEST_F(SetupTest, TheCheckShowsItsLinesThenWhatItFound) {
     std::ofstream(dayz / "DayZ_x64.exe", std::ios::binary)
         << "MZ" << utf16("ProductVersion") << std::string(2, '\0') << utf16("1.26.159040")
         << std::string(2, '\0');
-    state.install = SteamInstallation{dir.path(), dayz, 0};
+    SteamInstall install;
+    install.root = dir.path();
+    install.dayz_dir = dayz;
+    state.install = install;
     state.database = db;
-    state.steam_status = [] { return std::optional<SteamSeen>(SteamSeen{true, 9, "Bo"}); };
+    state.steam_status = [] { return seen(true, 9, "Bo"); };
     state.workshop_mods = [] { return std::uint64_t{5}; };
     dispatch(setup_cmd::RunPcCheck{});
     queue->run_pending();

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <fstream>
 
 namespace tarnik::app::test {
 namespace {
@@ -109,6 +110,41 @@ TEST(ClientProgram, SeedFillsAnEmptyStoreOnce) {
                              "address LIKE '198.51.100.%' OR address LIKE '203.0.113.%'"),
               50);
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM app_setting WHERE first_setup_done = 1"), 1);
+}
+
+TEST(ClientProgram, FindsTheSteamInUseInItsHome) {
+    namespace fs = std::filesystem;
+    ClientRun run;
+    const fs::path home = run.dir / "home";
+    const fs::path native = home / ".local/share/Steam";
+    const fs::path flatpak = home / ".var/app/com.valvesoftware.Steam/data/Steam";
+    // Both have DayZ; the Flatpak's manifest changed last.
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& [root, age] : {std::pair{native, 3h}, std::pair{flatpak, 1h}}) {
+        fs::create_directories(root / "steamapps");
+        std::ofstream(root / "steamapps/appmanifest_221100.acf")
+            << "\"AppState\"\n{\n\t\"installdir\"\t\"DayZ\"\n}\n";
+        fs::last_write_time(root / "steamapps/appmanifest_221100.acf", now - age);
+        fs::last_write_time(root / "steamapps", now - age);
+    }
+    ClientProcess client(
+        {"--data", run.data.string()}, run.runtime, run.dir / "stderr",
+        {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / ".local/share").string()}});
+    ASSERT_TRUE(eventually([&] { return run.logged("found Steam"); }, 30s)) << run.logs();
+    client.signal(SIGTERM);
+    EXPECT_EQ(client.wait(10s), 0);
+
+    const auto root = fs::canonical(flatpak).string();
+    const auto logs = run.logs();
+    EXPECT_NE(logs.find("chose the Steam in use kind=Flatpak root=\"" + root +
+                        "\" why=HasDayz found=[\"Native " + fs::canonical(native).string() +
+                        "\", \"Flatpak " + root + "\"]"),
+              std::string::npos)
+        << logs;
+    EXPECT_NE(logs.find("found Steam kind=Flatpak root=\"" + root + "\" dayz=Some(\"" + root +
+                        "/steamapps/common/DayZ\")"),
+              std::string::npos)
+        << logs;
 }
 
 TEST(ClientProgram, SnapshotsAreWrittenAndTheProgramEnds) {

@@ -25,6 +25,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include <cstdio>
 #include <map>
 
 namespace tarnik::app {
@@ -74,7 +75,12 @@ make_steam_op_client(const std::optional<SteamInstall>& steam) {
     return client;
 }
 
+// A start-up that can't read its store says so in the window, in the log
+// and on standard error: the window alone is no help to someone who
+// started the program from a terminal or reads its log afterwards.
 void fail(const rt::Sender<ListCommand>& list, std::string text) {
+    logger()->error("{}", text);
+    std::fprintf(stderr, "%s\n", text.c_str());
     (void)list.send(cmd::StartupFailed{std::move(text)});
 }
 

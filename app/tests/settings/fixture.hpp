@@ -210,8 +210,10 @@ protected:
 
     // The list service's Loaded, with the settings as stored now.
     void load(std::optional<db::SteamAccount> account = std::nullopt) {
-        dispatch(settings_cmd::Loaded{ListServices{db, std::nullopt, nullptr}, std::move(account),
-                                      stored_settings(), dir.path()});
+        ListServices services;
+        services.db = db;
+        dispatch(settings_cmd::Loaded{std::move(services), std::move(account), stored_settings(),
+                                      dir.path()});
     }
 
     // Hands the next command of a task back to the service.

@@ -1,5 +1,6 @@
 #include "app/src/startup/program.hpp"
 
+#include "app/src/accounts/service.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/country.hpp"
 #include "app/src/list/service.hpp"
@@ -237,6 +238,14 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         auto [to_setup_tx, to_setup_rx] = rt::channel<ToSetup>();
         auto [settings_tx, settings_rx] = rt::channel<SettingsCommand>();
         auto [to_settings_tx, to_settings_rx] = rt::channel<ToSettings>();
+        auto [accounts_tx, accounts_rx] = rt::channel<AccountsCommand>();
+        auto [to_accounts_tx, to_accounts_rx] = rt::channel<ToAccounts>();
+        // Steam's state: the watcher (started by the accounts service)
+        // writes it, the services read it. The notice channel keeps the
+        // watcher running until shutdown.
+        auto steam_status = steam_install::steam_status_channel();
+        auto steam_status_reader = steam_status.subscribe();
+        auto [steam_notice_tx, steam_notice_rx] = rt::channel<steam_install::SteamNotice>();
         const rt::CancelToken& shutdown = rt::shutdown_token();
 
         auto bridge = std::make_unique<WindowBridge>(
@@ -253,6 +262,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         list_init.list_sender = list_tx;
         list_init.setup_sender = std::move(to_setup_tx);
         list_init.settings_sender = std::move(to_settings_tx);
+        list_init.accounts_sender = std::move(to_accounts_tx);
         list_init.time_base = start_time;
         spawn_list_service(runtime, std::move(list_init), std::move(list_rx));
 
@@ -264,6 +274,16 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         setup_init.snapshot_mode = p.snapshots.has_value();
         spawn_setup_service(runtime, std::move(setup_init), std::move(setup_rx),
                             std::move(to_setup_rx));
+
+        AccountsStateInit accounts_init;
+        accounts_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::accounts"));
+        accounts_init.self_sender = accounts_tx;
+        accounts_init.list_sender = list_tx;
+        accounts_init.profiles_base = profile_folders(p.folders.paths, p.folders.previous).current;
+        accounts_init.watch_sender = std::move(steam_status);
+        accounts_init.watch_requests = std::move(steam_notice_rx);
+        spawn_accounts_service(runtime, std::move(accounts_init), std::move(accounts_rx),
+                               std::move(to_accounts_rx));
 
         SettingsStateInit settings_init;
         settings_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::settings"));
@@ -280,6 +300,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         inputs.previous = p.folders.previous;
         inputs.list = list_tx;
         inputs.shutdown = shutdown.child();
+        inputs.steam_status = [reader = std::make_shared<steam_install::SteamStatusReceiver>(
+                                   std::move(steam_status_reader))] { return reader->borrow(); };
         rt::spawn_service(runtime, "startup_task", startup_task(std::move(inputs)));
         if (p.links)
             rt::spawn_service(runtime, "forward_links_task",
@@ -326,6 +348,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         { auto dropped = std::move(list_tx); }
         { auto dropped = std::move(setup_tx); }
         { auto dropped = std::move(settings_tx); }
+        { auto dropped = std::move(accounts_tx); }
+        { auto dropped = std::move(steam_notice_tx); }
         runtime.shutdown(std::chrono::seconds(2));
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);

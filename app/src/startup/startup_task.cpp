@@ -222,8 +222,10 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     http_config.user_agent = queries.http.user_agent;
     if (auto http = HttpClient::build(http_config); !http)
         logger()->error("the services couldn't start: {}", http.error());
-    else
+    else {
         services = ListServices{db, std::move(steam), nullptr, std::move(steam_ops)};
+        services->steam_status = in.steam_status;
+    }
 
     auto [events_tx, events_rx] = rt::channel<a2s::RefreshFeed>();
     auto [control_tx, control_rx] = rt::channel<a2s::RefreshRequest>();

@@ -7,6 +7,9 @@
 #include "app/src/logging.hpp"
 #include "app/src/metrics_log.hpp"
 #include "app/src/relaunch.hpp"
+#include "app/src/service_bridges/accounts_bridge_side.hpp"
+#include "app/src/service_bridges/settings_bridge_side.hpp"
+#include "app/src/service_bridges/setup_bridge_side.hpp"
 #include "app/src/settings/service.hpp"
 #include "app/src/setup/service.hpp"
 #include "app/src/shell_flags.hpp"
@@ -25,6 +28,7 @@
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/server_list_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/overlay_child.hpp"
 #include "ui/src/ui_module.hpp"
@@ -276,9 +280,28 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         list_init.time_base = start_time;
         spawn_list_service(runtime, std::move(list_init), std::move(list_rx));
 
-        // The setup's and the settings' own globals join with their bridges;
-        // until then their window sides show nothing.
+        // The window sides of the setup, accounts and settings services live
+        // as long as the window; their posts find nothing once these have gone.
+        auto setup_window = connect_setup_bridge(main->global<ui::SetupStateBridge>(), setup_tx);
+        auto accounts_window =
+            connect_accounts_bridge(main->global<ui::AccountsStateBridge>(), accounts_tx);
+        SettingsWindowEffects settings_effects;
+        settings_effects.nav_labels = [weak = std::weak_ptr(main)](bool on) {
+            if (auto m = weak.lock())
+                m->global<ui::ServerListBridge>()->set_show_nav_labels(on);
+        };
+        settings_effects.reset_window_layout = [weak = std::weak_ptr(main)] {
+            if (auto m = weak.lock()) {
+                m->window()->showNormal();
+                m->window()->resize(1366, 768);
+            }
+        };
+        auto settings_window = connect_settings_bridge(main->global<ui::SettingsStateBridge>(),
+                                                       settings_tx, std::move(settings_effects));
+
         SetupStateInit setup_init;
+        setup_init.window =
+            SetupPosts(bridge->queue(), setup_window, tarnik::log::get("tarnik::setup"));
         setup_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::setup"));
         setup_init.own_sender = setup_tx;
         setup_init.snapshot_mode = p.snapshots.has_value();
@@ -286,6 +309,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                             std::move(to_setup_rx));
 
         AccountsStateInit accounts_init;
+        accounts_init.window =
+            AccountsPosts(bridge->queue(), accounts_window, tarnik::log::get("tarnik::accounts"));
         accounts_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::accounts"));
         accounts_init.self_sender = accounts_tx;
         accounts_init.list_sender = list_tx;
@@ -296,6 +321,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                                std::move(to_accounts_rx));
 
         SettingsStateInit settings_init;
+        settings_init.window =
+            SettingsPosts(bridge->queue(), settings_window, tarnik::log::get("tarnik::settings"));
         settings_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::settings"));
         settings_init.own_sender = settings_tx;
         settings_init.list_sender = list_tx;
@@ -356,6 +383,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         set_tray_present(false);
         rt::shutdown_token().cancel();
         bridge->close(); // later posts find no window
+        setup_window.reset();
+        accounts_window.reset();
+        settings_window.reset();
         { auto dropped = std::move(list_tx); }
         { auto dropped = std::move(setup_tx); }
         { auto dropped = std::move(settings_tx); }

@@ -55,7 +55,8 @@ void apply_startup_results(ListState& state, StartupResults results) {
     }
     if (services) {
         send_to(state.setup_sender,
-                to_setup::Startup{services->db, results.active_account, services->steam});
+                to_setup::Startup{services->db, results.active_account, services->steam,
+                                  services->steam_status, services->workshop_mods});
         send_to(state.updates_sender, to_updates::Startup{services->db});
         send_to(state.overlay_sender,
                 to_overlay::Startup{services->db, account.has_value(), account});

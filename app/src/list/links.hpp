@@ -12,11 +12,13 @@
 #include "db/src/settings.hpp"
 #include "rt/src/result.hpp"
 #include "steam-install/src/install.hpp"
+#include "steam-install/src/steam_state.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +60,12 @@ struct ListServices {
     std::shared_ptr<ModsLink> mods;
     // The one client that runs Steam operations through the helper.
     std::shared_ptr<steam_op_client::SteamOpClient> steam_ops;
+    // Steam's state as its watcher shows it now; empty while nothing
+    // watches Steam.
+    std::function<steam_install::SteamStatus()> steam_status = {};
+    // How many installed mods came from the Workshop; empty while nothing
+    // has read the installed mods.
+    std::function<std::uint64_t()> workshop_mods = {};
 };
 
 // One saved server as Discover matches it with its listings.
@@ -197,6 +205,9 @@ struct Startup {
     db::DatabaseService db;
     std::optional<db::SteamAccount> account;
     std::optional<SteamInstall> steam;
+    // The readers of the shared services (ListServices).
+    std::function<steam_install::SteamStatus()> steam_status = {};
+    std::function<std::uint64_t()> workshop_mods = {};
 };
 } // namespace to_setup
 using ToSetup = std::variant<to_setup::Startup>;

@@ -231,6 +231,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     } else {
         queries.http = std::move(*http);
         services = ListServices{db, std::move(steam), nullptr, std::move(steam_ops)};
+        services->steam_status = in.steam_status;
     }
 
     auto [events_tx, events_rx] = rt::channel<a2s::RefreshFeed>();

@@ -10,11 +10,13 @@
 #include "db/src/servers_mods.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "steam-install/src/steam_state.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace tarnik::rt {
@@ -33,6 +35,8 @@ struct StartupInputs {
     std::optional<db::PreviousDatabase> previous; // always absent with --data
     rt::Sender<ListCommand> list;
     rt::CancelToken shutdown;
+    // Steam's state as its watcher shows it now (handed to the services).
+    std::function<steam_install::SteamStatus()> steam_status = {};
 };
 
 struct ProfileFolders {

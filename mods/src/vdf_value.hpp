@@ -1,7 +1,11 @@
 #pragma once
-// A parsed file in Valve's text KeyValues format: a text, or a block of key
-// and value pairs in file order whose keys compare without ASCII case.
+// Valve's text KeyValues format (VDF), in which Steam keeps its own state:
+// the parsed tree, its reader and the two look-ups every reader of Steam's
+// files uses. Pure: the caller reads the file and hands over its text.
 
+#include "rt/src/result.hpp"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +15,8 @@
 
 namespace tarnik::mods {
 
+// A text, or a block of key and value pairs in file order. Keys keep their
+// case as written; a key written twice gives two entries.
 struct VdfValue {
     using Entry = std::pair<std::string, VdfValue>;
     using Block = std::vector<Entry>;
@@ -20,25 +26,37 @@ struct VdfValue {
     const std::string* text() const { return std::get_if<std::string>(&value); }
     const Block* block() const { return std::get_if<Block>(&value); }
 
-    static bool same_key(std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-            if (lower(a[i]) != lower(b[i]))
-                return false;
-        }
-        return true;
-    }
+    // Byte for byte, ASCII letters folded to one case.
+    static bool same_key(std::string_view a, std::string_view b);
 
     // The first entry in file order with that key (any ASCII case).
-    const VdfValue* get(std::string_view key) const {
-        if (const auto* b = block())
-            for (const auto& [k, v] : *b)
-                if (same_key(k, key))
-                    return &v;
-        return nullptr;
-    }
+    const VdfValue* get(std::string_view key) const;
 };
+
+// A syntax error with the line (from 1) where it was noticed.
+struct VdfError {
+    std::string message;
+    std::uint32_t line = 0;
+
+    // "line N: " and the message.
+    std::string display() const;
+    bool operator==(const VdfError&) const = default;
+};
+
+// Blocks nested deeper than this are refused: the reader recurses, and
+// Steam's own files nest only a few levels.
+inline constexpr int vdf_max_depth = 64;
+
+// The whole text read as the body of one block without braces.
+Result<VdfValue, VdfError> vdf_parse(std::string_view text);
+
+// The value of the first entry with that key (ASCII case ignored); nothing
+// when there is none or `value` is a text.
+const VdfValue* vdf_get(const VdfValue& value, std::string_view key);
+
+// The text under `key`, trimmed of Unicode white space, as a signed 64-bit
+// decimal with an optional sign; nothing when missing, a block, malformed or
+// out of range.
+std::optional<std::int64_t> vdf_get_i64(const VdfValue& block, std::string_view key);
 
 } // namespace tarnik::mods

@@ -1,0 +1,327 @@
+#include "mods/src/steam_files.hpp"
+
+#include "rt/src/log.hpp"
+#include "rt/src/text.hpp"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnik::mods {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger() {
+    static auto l = log::get("tarnik_mods::steam");
+    return l;
+}
+
+std::string errno_text(int e) {
+    return std::error_code(e, std::system_category()).message();
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// A library's key: its text with backslashes as slashes and no trailing
+// slash, so that the forms Steam writes of one folder compare equal.
+std::string library_key(const fs::path& p) {
+    auto text = utf8_lossy(p.native());
+    for (auto& c : text)
+        if (c == '\\')
+            c = '/';
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+std::optional<std::uint64_t> trimmed_u64(const VdfValue& block, std::string_view key) {
+    const auto* v = vdf_get(block, key);
+    const auto* t = v ? v->text() : nullptr;
+    if (!t)
+        return std::nullopt;
+    return parse_plus_u64(trim_unicode_space(*t));
+}
+
+} // namespace
+
+SteamFileError SteamFileError::read(fs::path p, std::string error) {
+    SteamFileError e;
+    e.kind = Kind::Read;
+    e.path = std::move(p);
+    e.error = std::move(error);
+    return e;
+}
+
+SteamFileError SteamFileError::bad_syntax(fs::path p, VdfError v) {
+    SteamFileError e;
+    e.kind = Kind::Syntax;
+    e.path = std::move(p);
+    e.syntax = std::move(v);
+    return e;
+}
+
+SteamFileError SteamFileError::unexpected(fs::path p) {
+    SteamFileError e;
+    e.kind = Kind::Unexpected;
+    e.path = std::move(p);
+    return e;
+}
+
+std::string SteamFileError::display() const {
+    const auto shown = utf8_lossy(path.native());
+    switch (kind) {
+    case Kind::Read:
+        return fmt::format("couldn't read {}: {}", shown, error);
+    case Kind::Syntax:
+        return fmt::format("{} isn't readable: {}", shown, syntax.display());
+    case Kind::Unexpected:
+        return fmt::format("{} isn't the Steam file expected", shown);
+    }
+    return shown;
+}
+
+std::string display_steam_file_error(const SteamFileError& e) {
+    return e.display();
+}
+
+Result<std::optional<std::string>, SteamFileError> read_steam_file(const fs::path& path) {
+    // Non-blocking so that a pipe put in the file's place can't hang the
+    // blocking pool; only regular files are read.
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (f.fd < 0) {
+        if (errno == ENOENT)
+            return std::optional<std::string>();
+        return err(SteamFileError::read(path, errno_text(errno)));
+    }
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0)
+        return err(SteamFileError::read(path, errno_text(errno)));
+    if (S_ISDIR(st.st_mode))
+        return err(SteamFileError::read(path, errno_text(EISDIR)));
+    if (!S_ISREG(st.st_mode))
+        return err(SteamFileError::read(path, "it isn't a regular file"));
+    const auto too_large = [&] {
+        return err(SteamFileError::read(
+            path, fmt::format("it is larger than {} MiB", steam_file_limit >> 20)));
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > steam_file_limit)
+        return too_large();
+    std::string text;
+    text.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (text.size() > steam_file_limit)
+                return too_large();
+            text.resize(std::min<std::size_t>(text.size() * 2, steam_file_limit + 1));
+        }
+        const auto n = ::read(f.fd, text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return err(SteamFileError::read(path, errno_text(errno)));
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    if (!is_valid_utf8(text))
+        return err(SteamFileError::read(path, "the text isn't valid UTF-8"));
+    return std::optional<std::string>(std::move(text));
+}
+
+std::optional<std::uint64_t> parse_plus_u64(std::string_view s) {
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    if (s.empty() || s.front() < '0' || s.front() > '9')
+        return std::nullopt;
+    std::uint64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<std::uint32_t> parse_plus_u32(std::string_view s) {
+    auto v = parse_plus_u64(s);
+    if (!v || *v > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(*v);
+}
+
+fs::path find_steamapps_dir(const fs::path& root) {
+    std::error_code ec;
+    auto usual = root / "steamapps";
+    if (fs::is_directory(usual, ec))
+        return usual;
+    fs::directory_iterator it(root, ec);
+    if (ec)
+        return usual;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        const auto name = it->path().filename().native();
+        if (name.size() != 9 || !is_valid_utf8(name) || !iequals_ascii(name, "steamapps"))
+            continue;
+        std::error_code type_ec;
+        if (fs::is_directory(it->path(), type_ec))
+            return it->path();
+    }
+    return usual;
+}
+
+Result<LibraryList, SteamFileError> steam_library_roots(const fs::path& root) {
+    const auto path = find_steamapps_dir(root) / "libraryfolders.vdf";
+    auto text = read_steam_file(path);
+    if (!text)
+        return err(std::move(text).error());
+    if (!*text)
+        return LibraryList{root};
+    return read_library_folders(path, **text, root);
+}
+
+Result<VdfValue, SteamFileError> parse_steam_file(const fs::path& path, std::string_view text) {
+    auto tree = vdf_parse(text);
+    if (!tree)
+        return err(SteamFileError::bad_syntax(path, std::move(tree).error()));
+    return std::move(*tree);
+}
+
+Result<LibraryList, SteamFileError>
+read_library_folders(const fs::path& path, std::string_view text, const fs::path& root) {
+    auto tree = parse_steam_file(path, text);
+    if (!tree)
+        return err(std::move(tree).error());
+    const auto* folders = vdf_get(*tree, "libraryfolders");
+    if (!folders)
+        return err(SteamFileError::unexpected(path));
+    LibraryList list{root};
+    std::vector<std::string> keys{library_key(root)};
+    const auto* entries = folders->block();
+    if (!entries)
+        return list;
+    for (const auto& [key, value] : *entries) {
+        if (!parse_plus_u32(key))
+            continue;
+        const std::string* written = value.text();
+        if (!written) {
+            const auto* p = vdf_get(value, "path");
+            written = p ? p->text() : nullptr;
+        }
+        if (!written || written->empty())
+            continue;
+        fs::path library(*written);
+        auto k = library_key(library);
+        if (std::find(keys.begin(), keys.end(), k) != keys.end())
+            continue;
+        keys.push_back(std::move(k));
+        list.push_back(std::move(library));
+    }
+    return list;
+}
+
+WorkshopPaths workshop_paths(const fs::path& library_root) {
+    const auto workshop = find_steamapps_dir(library_root) / "workshop";
+    const auto app = std::to_string(dayz_app_id);
+    return {workshop / ("appworkshop_" + app + ".acf"), workshop / "content" / app};
+}
+
+Result<WorkshopManifest, SteamFileError> read_workshop_manifest(const fs::path& path,
+                                                                std::string_view text) {
+    auto tree = parse_steam_file(path, text);
+    if (!tree)
+        return err(std::move(tree).error());
+    const auto* app = vdf_get(*tree, "AppWorkshop");
+    if (!app)
+        return err(SteamFileError::unexpected(path));
+    WorkshopManifest items;
+    if (const auto* installed = vdf_get(*app, "WorkshopItemsInstalled"); installed) {
+        if (const auto* entries = installed->block()) {
+            for (const auto& [key, value] : *entries) {
+                auto id = parse_plus_u64(key);
+                if (!id)
+                    continue;
+                auto& item = items[*id];
+                item.time_updated = vdf_get_i64(value, "timeupdated");
+                item.size = trimmed_u64(value, "size");
+            }
+        }
+    }
+    if (const auto* details = vdf_get(*app, "WorkshopItemDetails"); details) {
+        if (const auto* entries = details->block()) {
+            for (const auto& [key, value] : *entries) {
+                auto id = parse_plus_u64(key);
+                if (!id)
+                    continue;
+                auto it = items.find(*id);
+                if (it == items.end())
+                    continue;
+                auto by = trimmed_u64(value, "subscribedby");
+                it->second.subscribed_by =
+                    by && *by <= std::numeric_limits<std::uint32_t>::max()
+                        ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*by))
+                        : std::nullopt;
+            }
+        }
+    }
+    return items;
+}
+
+bool is_plain_folder_name(std::string_view name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+Result<std::optional<fs::path>, SteamFileError> find_dayz_folder(const LibraryList& libraries) {
+    const auto manifest_name = "appmanifest_" + std::to_string(dayz_app_id) + ".acf";
+    for (const auto& library : libraries) {
+        const auto steamapps = find_steamapps_dir(library);
+        const auto path = steamapps / manifest_name;
+        auto text = read_steam_file(path);
+        if (!text)
+            return err(std::move(text).error());
+        if (!*text)
+            continue;
+        auto tree = parse_steam_file(path, **text);
+        if (!tree)
+            return err(std::move(tree).error());
+        const auto* state = vdf_get(*tree, "AppState");
+        if (!state)
+            return err(SteamFileError::unexpected(path));
+        const auto* dir = vdf_get(*state, "installdir");
+        const auto* name = dir ? dir->text() : nullptr;
+        if (!name || name->empty())
+            continue;
+        // DayZ's folder gets links made and removed and caches deleted in
+        // it: a name that climbs out of steamapps/common is not taken.
+        if (!is_plain_folder_name(*name)) {
+            logger()->warn("DayZ's app manifest names an install folder that isn't one plain "
+                           "name, so it is passed over manifest={} installdir={:?}",
+                           utf8_lossy(path.native()), *name);
+            continue;
+        }
+        return std::optional<fs::path>(steamapps / "common" / *name);
+    }
+    return std::optional<fs::path>();
+}
+
+} // namespace tarnik::mods

@@ -11,6 +11,7 @@
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
 #include "db/src/servers_edit.hpp"
+#include "net/tests/support/web_stand_in.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -114,6 +115,15 @@ void BM_RefreshPassOfThousandServers(benchmark::State& state) {
     const auto q = new_querier({});
     QueryServices services;
     services.querier = q;
+    // A server that misses a reply sends the refresher to Steam's Web API
+    // for its query port: that stays on loopback too.
+    net::testing::WebStandIn web([](const net::testing::WebRequest&) {
+        return net::testing::WebReply::ok(R"({"response":{"success":true,"servers":[]}})");
+    });
+    net::HttpConfig http;
+    http.ca_file = web.ca_file();
+    services.http = net::HttpClient(std::move(http));
+    services.steam_web_api = web.base();
     auto task = asio::co_spawn(
         rt.make_strand(),
         refresh_task({60s, *db, services, std::move(req_rx), std::move(feed_tx), shutdown, clock}),

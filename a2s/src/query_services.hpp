@@ -2,8 +2,8 @@
 // What every task that queries servers shares: the querier, the web client
 // and the time limits of finding a query port.
 
-#include "a2s/src/http_get.hpp"
 #include "a2s/src/querier.hpp"
+#include "net/src/http_client.hpp"
 
 #include <chrono>
 #include <string>
@@ -12,8 +12,9 @@ namespace tarnik::a2s {
 
 struct QueryServices {
     Querier querier{QuerierConfig{}};
-    HttpClient http;
-    // Where Steam's Web API is reached.
+    net::HttpClient http;
+    // Where Steam's Web API is reached: a setting, so that tests and
+    // benchmarks point it at a loopback stand-in.
     std::string steam_web_api = "https://api.steampowered.com";
     // Time limit of the Steam server-list request.
     std::chrono::milliseconds steam_list_timeout{5000};

@@ -163,14 +163,12 @@ SteamListResult parse_servers_at_address(std::string_view body) {
 
 boost::asio::awaitable<SteamListResult> fetch_servers_at_address(const QueryServices& services,
                                                                  boost::asio::ip::address ip) {
-    std::string base = services.steam_web_api;
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    auto url = fmt::format("{}/ISteamApps/GetServersAtAddress/v1/?addr={}", base,
-                           url_encode(ip.to_string()));
-    auto reply = co_await http_get(services.http, std::move(url));
+    auto url = net::join_url(services.steam_web_api, "/ISteamApps/GetServersAtAddress/v1/?addr=") +
+               net::url_encode(ip.to_string());
+    rt::CancelToken never; // the caller's time limit and cancellation end the wait
+    auto reply = co_await services.http.get(std::move(url), never);
     if (!reply)
-        co_return err(SteamListError::make(Kind::Fetch, reply.error()));
+        co_return err(SteamListError::make(Kind::Fetch, reply.error().display()));
     if (reply->status < 200 || reply->status > 299)
         co_return err(SteamListError::make(Kind::Fetch, fmt::format("HTTP {}", reply->status)));
     co_return parse_servers_at_address(reply->body);

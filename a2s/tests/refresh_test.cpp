@@ -3,9 +3,9 @@
 #include "a2s/tests/support/manual_clock.hpp"
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
-#include "a2s/tests/support/web_stand_in.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_mods.hpp"
+#include "net/tests/support/web_stand_in.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 using namespace tarnik;
 using namespace tarnik::a2s;
 using namespace tarnik::a2s::testing;
+using namespace tarnik::net::testing;
 using namespace std::chrono_literals;
 
 namespace {
@@ -94,7 +95,7 @@ protected:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::mutex listing_mutex;
     std::string listing = R"({"response":{"success":true,"servers":[]}})";
-    WebStandIn web{[this](const std::string&) {
+    WebStandIn web{[this](const WebRequest&) {
         std::lock_guard lk(listing_mutex);
         return WebReply{200, listing};
     }};
@@ -138,7 +139,7 @@ protected:
         QuerierConfig q;
         q.timeout = 400ms;
         s.querier = new_querier(q);
-        s.http.ca_file = web.ca_file();
+        s.http = client_trusting(web.ca_file());
         s.steam_web_api = web.base();
         s.steam_list_timeout = 3s;
         s.resolve_timeout = 6s;
@@ -326,18 +327,19 @@ TEST_F(RefreshTest, FollowsAServerToItsNewQueryPortAtMostEvery600Seconds) {
     EXPECT_EQ(log.count("game_port=40400 from="), 1u);
     EXPECT_EQ(log.count("to=40402 via=Probe"), 1u);
     EXPECT_EQ(first.outcomes.at(gone).status, RefreshStatus::NotResponding);
-    const auto asked_web = web.asked().size();
+    const auto asked_web = web.field_values("addr").size();
     EXPECT_EQ(asked_web, 3u);
 
     clock->advance(60s);
     auto second = pass();
     EXPECT_TRUE(second.outcomes.at(by_name).query_ms) << "asked at its new port directly";
     EXPECT_EQ(second.outcomes.at(gone).status, RefreshStatus::NotResponding);
-    EXPECT_EQ(web.asked().size(), asked_web) << "no follow within 600 s";
+    EXPECT_EQ(web.field_values("addr").size(), asked_web) << "no follow within 600 s";
 
     clock->advance(600s);
     pass();
-    EXPECT_EQ(web.asked().size(), asked_web + 1) << "the silent server is followed again";
+    EXPECT_EQ(web.field_values("addr").size(), asked_web + 1)
+        << "the silent server is followed again";
 }
 
 TEST_F(RefreshTest, BadDataKeepsTheStoredAnswer) {
@@ -354,7 +356,7 @@ TEST_F(RefreshTest, BadDataKeepsTheStoredAnswer) {
     EXPECT_FALSE(p.outcomes.at(id).answer);
     EXPECT_EQ(stored(id).last_known.map, "chernarusplus");
     EXPECT_EQ(stored(id).last_known.queried_at, clock->unix_ms());
-    EXPECT_TRUE(web.asked().empty()) << "bad data is not followed";
+    EXPECT_TRUE(web.field_values("addr").empty()) << "bad data is not followed";
 }
 
 TEST_F(RefreshTest, RequestsDuringAPassAreFoldedInAfterIt) {

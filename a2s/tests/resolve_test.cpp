@@ -2,7 +2,7 @@
 #include "a2s/tests/support/harness.hpp"
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
-#include "a2s/tests/support/web_stand_in.hpp"
+#include "net/tests/support/web_stand_in.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 using namespace tarnik;
 using namespace tarnik::a2s;
 using namespace tarnik::a2s::testing;
+using namespace tarnik::net::testing;
 using namespace std::chrono_literals;
 
 namespace {
@@ -45,7 +46,7 @@ protected:
         QuerierConfig q;
         q.timeout = 300ms;
         s.querier = new_querier(q);
-        s.http.ca_file = web.ca_file();
+        s.http = client_trusting(web.ca_file());
         s.steam_web_api = web.base() + "/";
         return s;
     }
@@ -141,7 +142,7 @@ TEST(Lookup, UsesIpLiteralsAsTheyAreAndPrefersIpv4) {
 TEST_F(ResolveTest, KeepsEveryListedDayzServerThatConfirmsItsGamePort) {
     auto a = dayz_at(2302), b = dayz_at(2402), c = dayz_at(2502), other_game = dayz_at(2602);
     auto silent = std::make_unique<UdpStandIn>([](ByteView) { return std::vector<Datagram>{}; });
-    WebStandIn web([&](const std::string&) {
+    WebStandIn web([&](const WebRequest&) {
         return WebReply{200,
                         listing({row(221100, 2502, local(*c)), row(221100, 2302, local(*a)),
                                  row(440, 2602, local(*other_game)), row(1024020, 2402, local(*b)),
@@ -158,14 +159,14 @@ TEST_F(ResolveTest, KeepsEveryListedDayzServerThatConfirmsItsGamePort) {
     EXPECT_EQ((*r)[2].addr, c->addr());
     EXPECT_EQ(a->requests(), 1u) << "identical rows make one probe";
     EXPECT_EQ(other_game->requests(), 0u) << "another game's server is not asked";
-    EXPECT_EQ(web.asked(), std::vector<std::string>{"127.0.0.1"});
+    EXPECT_EQ(web.field_values("addr"), std::vector<std::string>{"127.0.0.1"});
 }
 
 TEST_F(ResolveTest, ForOneGamePortTheLowestAnsweringQueryPortWins) {
     LogCapture log("tarnik_a2s::resolve");
     auto first = dayz_at(2302), second = dayz_at(2302), liar = dayz_at(2402),
          elsewhere = dayz_at(2602);
-    WebStandIn web([&](const std::string&) {
+    WebStandIn web([&](const WebRequest&) {
         return WebReply{
             200, listing({row(221100, 2302, local(*first)), row(221100, 2302, local(*second)),
                           row(221100, 2302, local(*liar)), row(221100, 2602, local(*elsewhere))})};
@@ -202,7 +203,7 @@ TEST_F(ResolveTest, FailsWithTheStepThatFailed) {
          "Steam's server list couldn't be read: Steam's server list couldn't be fetched: HTTP 503"},
     };
     for (const auto& c : cases) {
-        WebStandIn web([&](const std::string&) { return c.reply; });
+        WebStandIn web([&](const WebRequest&) { return c.reply; });
         auto r = resolve(services(web), "127.0.0.1", 2302);
         ASSERT_FALSE(r) << c.text;
         EXPECT_EQ(r.error().display(), c.text);
@@ -210,20 +211,20 @@ TEST_F(ResolveTest, FailsWithTheStepThatFailed) {
 }
 
 TEST_F(ResolveTest, RefusesAWebServerItCannotTrust) {
-    WebStandIn web([](const std::string&) { return WebReply{200, listing({})}; });
+    WebStandIn web([](const WebRequest&) { return WebReply{200, listing({})}; });
     TestCertificates strangers; // an authority that never signed the stand-in's certificate
     auto s = services(web);
-    s.http.ca_file = strangers.ca_file.string();
+    s.http = client_trusting(strangers.ca_file.string());
     s.steam_list_timeout = 60s;
     auto r = resolve(s, "127.0.0.1", 2302);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, QueryPortError::Kind::SteamList);
     EXPECT_EQ(r.error().steam.kind, SteamListError::Kind::Fetch) << r.error().display();
-    EXPECT_TRUE(web.asked().empty());
+    EXPECT_TRUE(web.field_values("addr").empty());
 }
 
 TEST_F(ResolveTest, TimeLimitsAndCancellationEndTheSearch) {
-    WebStandIn web([](const std::string&) { return WebReply{200, listing({}), 600ms}; });
+    WebStandIn web([](const WebRequest&) { return WebReply::nothing(); });
     auto s = services(web);
     s.steam_list_timeout = 100ms;
     auto slow_list = resolve(s, "127.0.0.1", 2302);

@@ -2,13 +2,13 @@
 
 #include "app/src/file_write.hpp"
 #include "db/src/paths.hpp"
+#include "mods/src/mod_copy.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/path_guard.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
 
 #include <boost/asio/post.hpp>
-#include <fmt/format.h>
 
 #include <fstream>
 #include <iterator>
@@ -118,45 +118,19 @@ Result<void, std::string> copy_data_folder_tree(const fs::path& source, const fs
                                                 std::atomic<std::uint64_t>& copied,
                                                 const std::atomic<bool>& cancel,
                                                 const CopyProgress& progress) {
-    auto io_error = [](const fs::path& p, const std::error_code& ec) {
-        return Result<void, std::string>(err(fmt::format("{}: {}", p.string(), ec.message())));
+    mods::CopyTreeOptions options;
+    options.leave_out = leave_out;
+    options.cancel = &cancel;
+    options.progress = [&](std::uint64_t, std::uint64_t file) {
+        const auto total = copied.fetch_add(file) + file;
+        if (progress)
+            progress(total, file);
     };
-    std::error_code ec;
-    fs::create_directories(target, ec);
-    if (ec)
-        return io_error(target, ec);
-    fs::directory_iterator it(source, ec);
-    if (ec)
-        return io_error(source, ec);
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            return io_error(source, ec);
-        if (cancel.load())
+    auto r = mods::copy_tree_into(source, target, options);
+    if (!r) {
+        if (r.error().code == std::errc::operation_canceled)
             return err(std::string("cancelled"));
-        auto st = it->symlink_status(ec);
-        if (ec)
-            return io_error(it->path(), ec);
-        auto name = utf8_lossy(it->path().filename().native());
-        bool skip = false;
-        for (const auto& left : leave_out)
-            skip = skip || iequals_ascii(name, left);
-        if (skip)
-            continue;
-        auto dest = target / it->path().filename();
-        if (fs::is_regular_file(st)) {
-            fs::copy_file(it->path(), dest, fs::copy_options::overwrite_existing, ec);
-            if (ec)
-                return io_error(it->path(), ec);
-            auto size = fs::file_size(dest, ec);
-            if (ec)
-                size = 0;
-            auto total = copied.fetch_add(size) + size;
-            if (progress)
-                progress(total, size);
-        } else if (fs::is_directory(st)) {
-            if (auto r = copy_data_folder_tree(it->path(), dest, {}, copied, cancel, progress); !r)
-                return r;
-        }
+        return err(r.error().display());
     }
     return {};
 }

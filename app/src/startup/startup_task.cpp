@@ -5,17 +5,18 @@
 #include "a2s/src/query_services.hpp"
 #include "a2s/src/refresh.hpp"
 #include "app/src/desktop_registration.hpp"
-#include "app/src/http_client.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/startup/forward_tasks.hpp"
 #include "app/src/startup/seeding.hpp"
 #include "app/src/version.hpp"
+#include "app/src/web_settings.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
 #include "db/src/service.hpp"
 #include "db/src/session.hpp"
 #include "db/src/settings.hpp"
+#include "net/src/http_client.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 
@@ -169,16 +170,22 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     std::optional<ListServices> services;
     a2s::QueryServices queries;
     queries.querier = a2s::new_querier(a2s::QuerierConfig{std::chrono::seconds(2), 32, 1, 5, 510});
-    queries.http.user_agent = "TarnikClient/" + std::string(version_text);
     queries.steam_list_timeout = std::chrono::seconds(5);
     queries.resolve_timeout = std::chrono::seconds(15);
     queries.follow_pause = std::chrono::seconds(600);
-    HttpClientConfig http_config;
-    http_config.user_agent = queries.http.user_agent;
-    if (auto http = HttpClient::build(http_config); !http)
+    const auto web = web_settings_from_environment();
+    if (web.steam_web_api)
+        queries.steam_web_api = *web.steam_web_api;
+    net::HttpConfig http_config;
+    http_config.user_agent = "TarnikClient/" + std::string(version_text);
+    http_config.timeout = std::chrono::seconds(30);
+    http_config.ca_file = web.ca_file;
+    if (auto http = net::HttpClient::build(http_config); !http) {
         logger()->error("the services couldn't start: {}", http.error());
-    else
+    } else {
+        queries.http = std::move(*http);
         services = ListServices{db, std::nullopt, nullptr};
+    }
 
     auto [events_tx, events_rx] = rt::channel<a2s::RefreshFeed>();
     auto [control_tx, control_rx] = rt::channel<a2s::RefreshRequest>();

@@ -2,9 +2,9 @@
 // stand-ins: the address grammar, the one-time record, one lookup at a time.
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
-#include "a2s/tests/support/web_stand_in.hpp"
 #include "app/src/list/join.hpp"
 #include "app/tests/actions/fixture.hpp"
+#include "net/tests/support/web_stand_in.hpp"
 
 #include <fmt/format.h>
 
@@ -12,6 +12,7 @@ namespace tarnik::app::test {
 namespace {
 
 using namespace a2s::testing;
+using namespace net::testing;
 using namespace std::chrono_literals;
 
 TEST(JoinAddressText, ReadsHostAndOptionalPort) {
@@ -86,14 +87,14 @@ protected:
         }
         auto body = fmt::format(R"({{"response":{{"success":true,"servers":[{}]}}}})",
                                 fmt::join(rows, ","));
-        web = std::make_unique<WebStandIn>([body](const std::string&) {
+        web = std::make_unique<WebStandIn>([body](const WebRequest&) {
             return WebReply{200, body};
         });
         auto q = std::make_shared<a2s::QueryServices>();
         a2s::QuerierConfig config;
         config.timeout = 500ms;
         q->querier = a2s::new_querier(config);
-        q->http.ca_file = web->ca_file();
+        q->http = client_trusting(web->ca_file());
         q->steam_web_api = web->base() + "/";
         state.actions.queries = q;
     }

@@ -1,0 +1,106 @@
+#pragma once
+// The program's one HTTP client (libcurl): HTTPS with certificate checks,
+// gzip, redirects and the proxies named by the environment, a time limit
+// per request and a cap on the body held in memory. Requests block, so the
+// coroutine forms run them on the blocking pool, where a cancellation ends
+// the wait at once and aborts the transfer.
+//
+// Every web client shares it: Steam's server list, the Workshop's Web API
+// and the Discover service. Where each service lives is its own setting.
+
+#include "rt/src/cancel.hpp"
+#include "rt/src/result.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarnik::net {
+
+struct HttpConfig {
+    std::string user_agent = "TarnikClient";
+    // The whole request, connection to the last byte.
+    std::chrono::milliseconds timeout = std::chrono::seconds(30);
+    // Certificates to trust instead of the system's (a private proxy, tests).
+    std::optional<std::filesystem::path> ca_file;
+    // A reply body larger than this, once decompressed, fails the request
+    // rather than being held in memory.
+    std::size_t max_body = 8u << 20;
+    long max_redirects = 5;
+};
+
+struct HttpResponse {
+    long status = 0;
+    // Read only for a status from 200 to 299: otherwise the status says it all.
+    std::string body;
+};
+
+struct HttpError {
+    enum class Kind {
+        Transport, // connecting, TLS, the time limit, reading the body
+        Cancelled, // the caller stopped waiting
+    };
+    Kind kind = Kind::Transport;
+    std::string text;
+
+    static HttpError transport(std::string text) { return {Kind::Transport, std::move(text)}; }
+    static HttpError cancelled() { return {Kind::Cancelled, "the request was cancelled"}; }
+    const std::string& display() const { return text; }
+    bool operator==(const HttpError&) const = default;
+};
+
+using HttpResult = Result<HttpResponse, HttpError>;
+
+// A form's fields in the order they are sent.
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+class HttpClient {
+public:
+    // A client with these settings, unchecked (see build).
+    explicit HttpClient(HttpConfig config = {});
+
+    // The client, or why it can't work: curl doesn't start, or the
+    // certificate file isn't there.
+    static Result<HttpClient, std::string> build(HttpConfig config);
+
+    const HttpConfig& config() const { return *config_; }
+
+    // Blocking. `abort`, when given, ends the transfer soon after it is set.
+    HttpResult get_blocking(const std::string& url, const std::atomic<bool>* abort = nullptr) const;
+    // A POST of the fields as an application/x-www-form-urlencoded body.
+    HttpResult post_form_blocking(const std::string& url, const FormFields& form,
+                                  const std::atomic<bool>* abort = nullptr) const;
+
+    // The same on the blocking pool. Cancelling `cancel`, or the waiting
+    // coroutine's own cancellation (a `||` that another branch won), ends the
+    // wait at once and aborts the transfer.
+    boost::asio::awaitable<HttpResult> get(std::string url,
+                                           rt::CancelToken cancel = rt::CancelToken()) const;
+    boost::asio::awaitable<HttpResult> post_form(std::string url, FormFields form,
+                                                 rt::CancelToken cancel = rt::CancelToken()) const;
+
+private:
+    std::shared_ptr<const HttpConfig> config_;
+};
+
+// `text` percent-encoded for a query or form value (RFC 3986 unreserved
+// characters stay).
+std::string url_encode(std::string_view text);
+
+// "a=1&b=2", each name and value encoded.
+std::string form_encode(const FormFields& form);
+
+// A service's base URL (its setting) and a path starting with "/", with
+// one slash between them however the base ends.
+std::string join_url(std::string_view base, std::string_view path);
+
+} // namespace tarnik::net

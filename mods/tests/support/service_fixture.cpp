@@ -62,6 +62,11 @@ std::size_t LogLines::count(std::string_view needle) const {
     return n;
 }
 
+rt::Runtime& shared_runtime() {
+    static rt::Runtime runtime(2);
+    return runtime;
+}
+
 ServiceTest::ServiceTest() {
     if (const char* h = std::getenv("HOME"))
         old_home_ = h;

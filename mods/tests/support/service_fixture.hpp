@@ -91,6 +91,8 @@ private:
     std::vector<spdlog::sink_ptr> saved_;
 };
 
+rt::Runtime& shared_runtime();
+
 class ServiceTest : public ::testing::Test {
 protected:
     ServiceTest();
@@ -102,7 +104,10 @@ protected:
     SteamLibrary steam{home / ".steam/steam"};
     SteamLibrary second{t / "games/SteamLibrary"};
     std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
-    rt::Runtime runtime{2};
+    // One runtime for every test: the database's threads wake coroutines
+    // by posting to their executor and may still hold it a moment after a
+    // test has ended, so the runtime must outlive any one test.
+    rt::Runtime& runtime = shared_runtime();
     db::DatabaseService db;
     std::shared_ptr<ModsService> svc;
 

@@ -217,6 +217,11 @@ void ModsService::touch_all() {
     state.touched_all = true;
 }
 
+void ModsService::publish_if_touched() {
+    if (state.touched_all || !state.touched.empty())
+        publish();
+}
+
 void ModsService::publish() {
     auto& s = state;
     if (s.touched_all) {

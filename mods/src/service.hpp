@@ -276,6 +276,9 @@ public:
 
     // Under `lock`: rebuilds what changed and sends the new snapshot.
     void publish();
+    // Under `lock`: publishes when something changed since the last time,
+    // so that the rows are current.
+    void publish_if_touched();
     // Under `lock`: the ids whose rows must be rebuilt at the next publish.
     void touch(std::uint64_t id);
     void touch_all();

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <openssl/crypto.h>
 
+#include <thread>
+
 namespace tarnik::mods::testing {
 
 namespace fs = std::filesystem;
@@ -18,6 +20,64 @@ namespace {
 const bool openssl_before_the_pool = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
 
 } // namespace
+
+GatedClock::GatedClock()
+    : unix_ms_(std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count()) {
+    auto [tx, rx] = rt::watch<std::uint64_t>(0);
+    moved_ = std::move(tx);
+}
+
+ModsClock::TimePoint GatedClock::now() const {
+    std::lock_guard lk(mutex_);
+    return now_;
+}
+
+std::int64_t GatedClock::unix_ms() const {
+    std::lock_guard lk(mutex_);
+    return unix_ms_ + std::chrono::duration_cast<std::chrono::milliseconds>(now_ - start_).count();
+}
+
+boost::asio::awaitable<void> GatedClock::sleep_until(TimePoint deadline) {
+    auto moved = moved_.subscribe();
+    {
+        std::lock_guard lk(mutex_);
+        ++sleeps_;
+    }
+    for (;;) {
+        if (now() >= deadline)
+            co_return;
+        const bool open = co_await moved.changed();
+        if (!open)
+            co_return;
+    }
+}
+
+void GatedClock::advance(std::chrono::milliseconds d) {
+    std::uint64_t v;
+    {
+        std::lock_guard lk(mutex_);
+        now_ += d;
+        v = ++moves_;
+    }
+    moved_.send(v);
+}
+
+std::size_t GatedClock::sleeps() const {
+    std::lock_guard lk(mutex_);
+    return sleeps_;
+}
+
+bool GatedClock::wait_for_sleeps(std::size_t n) const {
+    // Only a safety net: the waits end on the count, not on the time.
+    for (int i = 0; i < 60'000; ++i) {
+        if (sleeps() >= n)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 struct LogLines::Sink final : spdlog::sinks::base_sink<std::mutex> {
     std::vector<std::string> lines;
@@ -88,12 +148,13 @@ ServiceTest::~ServiceTest() {
         ::unsetenv("HOME");
 }
 
-void ServiceTest::make_service(std::vector<fs::path> libraries) {
+void ServiceTest::make_service(std::vector<fs::path> libraries,
+                               std::shared_ptr<ModsClock> with_clock) {
     ModsServiceSetup setup;
     setup.db = db;
     setup.libraries = std::move(libraries);
     setup.data_folder = data;
-    setup.clock = clock;
+    setup.clock = with_clock ? std::move(with_clock) : clock;
     svc = std::make_shared<ModsService>(std::move(setup));
 }
 

@@ -7,6 +7,7 @@
 #include "mods/tests/support/files.hpp"
 #include "mods/tests/support/steam_tree.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/watch.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
@@ -76,6 +77,31 @@ private:
     std::function<void()> on_sleep_;
 };
 
+// A clock whose sleeps wait until the test moves it past their deadline,
+// for tasks that loop on the clock.
+class GatedClock final : public ModsClock {
+public:
+    GatedClock();
+    TimePoint now() const override;
+    std::int64_t unix_ms() const override;
+    boost::asio::awaitable<void> sleep_until(TimePoint deadline) override;
+    void advance(std::chrono::milliseconds d);
+    // How many sleeps have begun so far.
+    std::size_t sleeps() const;
+    // Waits (on this thread) until `n` sleeps have begun; false after a
+    // generous safety limit.
+    bool wait_for_sleeps(std::size_t n) const;
+
+private:
+    mutable std::mutex mutex_;
+    const TimePoint start_{std::chrono::hours(1000)};
+    TimePoint now_{start_};
+    std::int64_t unix_ms_ = 0;
+    std::size_t sleeps_ = 0;
+    rt::WatchSender<std::uint64_t> moved_;
+    std::uint64_t moves_ = 0;
+};
+
 // The log lines written while it lives.
 class LogLines {
 public:
@@ -112,7 +138,8 @@ protected:
     std::shared_ptr<ModsService> svc;
 
     // Makes the service over the libraries given (the Steam root first).
-    void make_service(std::vector<std::filesystem::path> libraries);
+    void make_service(std::vector<std::filesystem::path> libraries,
+                      std::shared_ptr<ModsClock> with_clock = nullptr);
 
     template <class T>
     T run(boost::asio::awaitable<T> a, std::chrono::seconds limit = std::chrono::seconds(60)) {

@@ -10,7 +10,7 @@ tarnik_test(tarnik_app_startup_test
 # tarnik-client as a real process.
 tarnik_test(tarnik_app_client_test
   SOURCES startup/program_test.cpp startup/client_process.cpp
-  DEPS tarnik_app_core Qt6::Gui SQLite::SQLite3 nlohmann_json::nlohmann_json
+  DEPS tarnik_app_core tarnik_db Qt6::Gui SQLite::SQLite3 nlohmann_json::nlohmann_json
   # The program abandons service tasks still suspended when the runtime's
   # 2-second shutdown limit passes; until every service ends on the shutdown
   # token, the leak check would fail the program's exit status here.

@@ -74,6 +74,21 @@ bool is_content_subfolder(std::string_view name) {
            iequals_ascii(name, "bin");
 }
 
+fs::file_type own_type(const fs::directory_entry& entry, std::error_code& ec) {
+    if (entry.is_symlink(ec))
+        return fs::file_type::symlink;
+    if (ec)
+        return fs::file_type::none;
+    // Not a link: the followed type is the entry's own.
+    if (entry.is_regular_file(ec))
+        return fs::file_type::regular;
+    if (ec)
+        return fs::file_type::none;
+    if (entry.is_directory(ec))
+        return fs::file_type::directory;
+    return ec ? fs::file_type::none : fs::file_type::unknown;
+}
+
 bool path_present(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -197,54 +212,44 @@ Result<InstalledMods, SteamFileError> scan_installed_mods(const LibraryList& lib
     return index;
 }
 
-Result<PboList, ModReadError> read_mod_pbos(const fs::path& mod_folder) {
-    auto fail = [](const fs::path& p, const std::error_code& ec) {
-        return err(ModReadError{p, ec.message()});
-    };
+Result<std::vector<ListedEntry>, ModReadError> list_folder(const fs::path& folder) {
+    std::vector<ListedEntry> entries;
     std::error_code ec;
-    std::optional<fs::path> addons;
-    {
-        fs::directory_iterator it(mod_folder, ec);
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return err(ModReadError{folder, ec.message()});
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
-            return fail(mod_folder, ec);
-        for (; it != fs::directory_iterator(); it.increment(ec)) {
-            if (ec)
-                return fail(mod_folder, ec);
-            std::error_code st_ec;
-            const auto st = it->symlink_status(st_ec);
-            if (!st_ec && fs::is_directory(st) &&
-                iequals_ascii(it->path().filename().native(), "addons")) {
-                addons = it->path();
-                break;
-            }
-        }
+            return err(ModReadError{folder, ec.message()});
+        std::error_code type_ec;
+        const auto type = own_type(*it, type_ec);
+        entries.push_back({it->path(), it->path().filename().native(), type});
     }
-    if (!addons)
-        return PboList{};
+    return entries;
+}
 
+const ListedEntry* addons_folder_of(const std::vector<ListedEntry>& mod_entries) {
+    for (const auto& e : mod_entries)
+        if (e.type == fs::file_type::directory && iequals_ascii(e.name, "addons"))
+            return &e;
+    return nullptr;
+}
+
+PboList pbo_list_of(const std::vector<ListedEntry>& addons_entries) {
     struct Named {
         std::string lower;
-        std::string name;
-        fs::path path;
+        const ListedEntry* entry;
     };
     std::vector<Named> pbos;
     std::vector<Named> signatures;
-    fs::directory_iterator it(*addons, ec);
-    if (ec)
-        return fail(*addons, ec);
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            return fail(*addons, ec);
-        std::error_code st_ec;
-        const auto st = it->symlink_status(st_ec);
-        if (st_ec || !fs::is_regular_file(st))
+    for (const auto& e : addons_entries) {
+        if (e.type != fs::file_type::regular)
             continue;
-        const auto name = it->path().filename().native();
-        auto lower = to_lower_ascii(name);
+        auto lower = to_lower_ascii(e.name);
         if (lower.size() > 3 && (lower.ends_with(".pbo") || lower.ends_with(".ebo")))
-            pbos.push_back({lower, name, it->path()});
+            pbos.push_back({std::move(lower), &e});
         else if (lower.size() > 6 && lower.ends_with(".bisign"))
-            signatures.push_back({lower, name, it->path()});
+            signatures.push_back({std::move(lower), &e});
     }
     std::stable_sort(pbos.begin(), pbos.end(),
                      [](const Named& a, const Named& b) { return a.lower < b.lower; });
@@ -252,17 +257,30 @@ Result<PboList, ModReadError> read_mod_pbos(const fs::path& mod_folder) {
     PboList list;
     list.reserve(pbos.size());
     for (const auto& pbo : pbos) {
-        PboEntry entry{pbo.name, {}};
+        PboEntry entry{pbo.entry->name, {}};
         const auto prefix = pbo.lower + ".";
         for (const auto& sig : signatures)
             if (sig.lower.starts_with(prefix))
-                if (auto key = read_key_name(sig.path))
+                if (auto key = read_key_name(sig.entry->path))
                     entry.keys.push_back(std::move(*key));
         std::sort(entry.keys.begin(), entry.keys.end());
         entry.keys.erase(std::unique(entry.keys.begin(), entry.keys.end()), entry.keys.end());
         list.push_back(std::move(entry));
     }
     return list;
+}
+
+Result<PboList, ModReadError> read_mod_pbos(const fs::path& mod_folder) {
+    auto top = list_folder(mod_folder);
+    if (!top)
+        return err(std::move(top).error());
+    const auto* addons = addons_folder_of(*top);
+    if (!addons)
+        return PboList{};
+    auto entries = list_folder(addons->path);
+    if (!entries)
+        return err(std::move(entries).error());
+    return pbo_list_of(*entries);
 }
 
 } // namespace tarnik::mods

@@ -74,12 +74,35 @@ bool looks_like_mod(const std::filesystem::path& folder);
 // keys of their .bisign files; empty without an addons folder.
 Result<PboList, ModReadError> read_mod_pbos(const std::filesystem::path& mod_folder);
 
+// One entry of a folder's listing with its own type (links not followed;
+// none when it couldn't be examined).
+struct ListedEntry {
+    std::filesystem::path path;
+    std::string name;
+    std::filesystem::file_type type = std::filesystem::file_type::none;
+};
+
+// A folder's entries in listing order; Read with the folder's path when it
+// can't be listed. Lets the hash and the PBO list share one listing.
+Result<std::vector<ListedEntry>, ModReadError> list_folder(const std::filesystem::path& folder);
+
+// The first entry that is itself a folder named "addons" in any ASCII case.
+const ListedEntry* addons_folder_of(const std::vector<ListedEntry>& mod_entries);
+
+// The PBO list of an addons folder's entries.
+PboList pbo_list_of(const std::vector<ListedEntry>& addons_entries);
+
 // Whether a name ends with ".pbo" in any ASCII case: the files that make a
 // folder a mod and that the hash reads.
 bool is_pbo_name(std::string_view name);
 
 // One of "dta", "addons" and "bin", in any ASCII case.
 bool is_content_subfolder(std::string_view name);
+
+// A listed entry's own type (links not followed), taken from the listing
+// where the file system gives it there, so that it costs no call.
+std::filesystem::file_type own_type(const std::filesystem::directory_entry& entry,
+                                    std::error_code& ec);
 
 // Present without following a final link (a dangling link is present).
 bool path_present(const std::filesystem::path& path);

@@ -1,5 +1,6 @@
 #include "mods/src/mod_copy.hpp"
 
+#include "mods/src/installed_mods.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/text.hpp"
 
@@ -156,17 +157,17 @@ FsResult<std::uint64_t> copy_tree_into(const fs::path& source, const fs::path& d
                 if (left_out)
                     continue;
             }
-            const auto st = it->symlink_status(ec);
+            const auto type = own_type(*it, ec);
             if (ec)
                 return fail(it->path(), ec);
-            if (fs::is_regular_file(st)) {
+            if (type == fs::file_type::regular) {
                 auto bytes = copy_file_bytes(it->path(), to / name);
                 if (!bytes)
                     return err(std::move(bytes).error());
                 total += *bytes;
                 if (options.progress)
                     options.progress(total, *bytes);
-            } else if (fs::is_directory(st)) {
+            } else if (type == fs::file_type::directory) {
                 if (auto made = make_folder(to / name); !made)
                     return err(std::move(made).error());
                 stack.push_back({it->path(), to / name, false});
@@ -244,15 +245,15 @@ FsResult<std::uint64_t> disk_size(const fs::path& path) {
         for (; it != fs::directory_iterator(); it.increment(ec)) {
             if (ec)
                 return fail(folder, ec);
-            const auto entry_st = it->symlink_status(ec);
+            const auto type = own_type(*it, ec);
             if (ec)
                 return fail(it->path(), ec);
-            if (fs::is_regular_file(entry_st)) {
+            if (type == fs::file_type::regular) {
                 const auto size = it->file_size(ec);
                 if (ec)
                     return fail(it->path(), ec);
                 total += static_cast<std::uint64_t>(size);
-            } else if (fs::is_directory(entry_st)) {
+            } else if (type == fs::file_type::directory) {
                 stack.push_back(it->path());
             }
         }

@@ -99,34 +99,48 @@ std::string ModHashError::display() const {
     return error;
 }
 
-Result<std::vector<Trailer>, ModHashError> read_pbo_trailers(const fs::path& mod_folder) {
+namespace {
+
+ModHashError from_read(ModReadError e) {
+    return ModHashError::read(std::move(e.path), std::move(e.error));
+}
+
+// The trailers of the PBOs in the content folders among `top` (the mod
+// folder's listing). The listing of the first real addons folder is kept
+// in `addons`, for the PBO list.
+Result<std::vector<Trailer>, ModHashError> trailers_of(const fs::path& mod_folder,
+                                                       const std::vector<ListedEntry>& top,
+                                                       std::vector<ListedEntry>* addons) {
     std::vector<Trailer> trailers;
-    std::error_code ec;
-    fs::directory_iterator top(mod_folder, ec);
-    if (ec)
-        return err(ModHashError::read(mod_folder, ec.message()));
-    for (; top != fs::directory_iterator(); top.increment(ec)) {
-        if (ec)
-            return err(ModHashError::read(mod_folder, ec.message()));
-        const auto sub = top->path();
-        if (!is_content_subfolder(sub.filename().native()) || !usable_mod_dir(sub, mod_folder))
+    const auto* addons_entry = addons_folder_of(top);
+    for (const auto& e : top) {
+        if (!is_content_subfolder(e.name) || !usable_mod_dir(e.path, mod_folder))
             continue;
-        fs::directory_iterator it(sub, ec);
-        if (ec)
-            return err(ModHashError::read(sub, ec.message()));
-        for (; it != fs::directory_iterator(); it.increment(ec)) {
-            if (ec)
-                return err(ModHashError::read(sub, ec.message()));
-            if (!is_pbo_name(it->path().filename().native()))
+        auto sub = list_folder(e.path);
+        if (!sub)
+            return err(from_read(std::move(sub).error()));
+        for (const auto& file : *sub) {
+            if (!is_pbo_name(file.name))
                 continue;
-            auto t = read_trailer(it->path());
+            auto t = read_trailer(file.path);
             if (!t)
                 return err(std::move(t).error());
             if (*t)
                 trailers.push_back(**t);
         }
+        if (addons && &e == addons_entry)
+            *addons = std::move(*sub);
     }
     return trailers;
+}
+
+} // namespace
+
+Result<std::vector<Trailer>, ModHashError> read_pbo_trailers(const fs::path& mod_folder) {
+    auto top = list_folder(mod_folder);
+    if (!top)
+        return err(from_read(std::move(top).error()));
+    return trailers_of(mod_folder, *top, nullptr);
 }
 
 std::optional<std::uint32_t> mod_hash_of(std::vector<Trailer> trailers) {
@@ -155,15 +169,21 @@ std::optional<std::uint32_t> mod_hash_of(std::vector<Trailer> trailers) {
 }
 
 Result<ModHashed, ModHashError> hash_mod(const fs::path& mod_folder) {
-    auto trailers = read_pbo_trailers(mod_folder);
+    // One listing of the mod folder and of its addons folder serves both the
+    // hash and the PBO list: the hash costs per file, and listings count.
+    auto top = list_folder(mod_folder);
+    if (!top)
+        return err(from_read(std::move(top).error()));
+    std::vector<ListedEntry> addons;
+    auto trailers = trailers_of(mod_folder, *top, &addons);
     if (!trailers)
         return err(std::move(trailers).error());
     ModHashed out;
     out.hash = mod_hash_of(std::move(*trailers));
-    auto pbos = read_mod_pbos(mod_folder);
-    if (!pbos)
-        return err(ModHashError::read(pbos.error().path, pbos.error().error));
-    out.pbos = std::move(*pbos);
+    // A real addons folder always passes usable_mod_dir, so the trailers'
+    // pass has listed it.
+    if (addons_folder_of(*top))
+        out.pbos = pbo_list_of(addons);
     return out;
 }
 

@@ -237,8 +237,8 @@ read_library_folders(const fs::path& path, std::string_view text, const fs::path
 
 WorkshopPaths workshop_paths(const fs::path& library_root) {
     const auto workshop = find_steamapps_dir(library_root) / "workshop";
-    const auto app = std::to_string(dayz_app_id);
-    return {workshop / ("appworkshop_" + app + ".acf"), workshop / "content" / app};
+    return {workshop / fmt::format("appworkshop_{}.acf", dayz_app_id),
+            workshop / "content" / fmt::format("{}", dayz_app_id)};
 }
 
 Result<WorkshopManifest, SteamFileError> read_workshop_manifest(const fs::path& path,
@@ -292,7 +292,7 @@ bool is_plain_folder_name(std::string_view name) {
 }
 
 Result<std::optional<fs::path>, SteamFileError> find_dayz_folder(const LibraryList& libraries) {
-    const auto manifest_name = "appmanifest_" + std::to_string(dayz_app_id) + ".acf";
+    const auto manifest_name = fmt::format("appmanifest_{}.acf", dayz_app_id);
     for (const auto& library : libraries) {
         const auto steamapps = find_steamapps_dir(library);
         const auto path = steamapps / manifest_name;

@@ -16,33 +16,9 @@ constexpr char32_t invalid = 0xFFFFFFFF;
 // that starts no valid sequence is one character of its own that matches
 // nothing the reader looks for, so it ends up inside a word.
 std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t pos) {
-    const auto b0 = static_cast<unsigned char>(s[pos]);
-    if (b0 < 0x80)
-        return {b0, 1};
-    std::size_t len = 0;
     char32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4;
-        cp = b0 & 0x07;
-    } else {
-        return {invalid, 1};
-    }
-    if (pos + len > s.size())
-        return {invalid, 1};
-    for (std::size_t i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + i]);
-        if ((b & 0xC0) != 0x80)
-            return {invalid, 1};
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    const auto len = utf8_sequence_at(s, pos, &cp);
+    if (len == 0)
         return {invalid, 1};
     return {cp, len};
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace tarnik::mods {
@@ -21,16 +20,25 @@ struct VdfValue {
     using Entry = std::pair<std::string, VdfValue>;
     using Block = std::vector<Entry>;
 
-    std::variant<std::string, Block> value;
+    VdfValue() = default;
+    VdfValue(std::string text) : text_(std::move(text)) {}
+    VdfValue(Block block) : block_(std::move(block)), is_block_(true) {}
 
-    const std::string* text() const { return std::get_if<std::string>(&value); }
-    const Block* block() const { return std::get_if<Block>(&value); }
+    const std::string* text() const { return is_block_ ? nullptr : &text_; }
+    const Block* block() const { return is_block_ ? &block_ : nullptr; }
 
     // Byte for byte, ASCII letters folded to one case.
     static bool same_key(std::string_view a, std::string_view b);
 
     // The first entry in file order with that key (any ASCII case).
     const VdfValue* get(std::string_view key) const;
+
+private:
+    // Two members rather than a variant: a variant would need the entry type
+    // complete while this type is still being defined.
+    std::string text_;
+    Block block_;
+    bool is_block_ = false;
 };
 
 // A syntax error with the line (from 1) where it was noticed.

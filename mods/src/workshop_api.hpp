@@ -4,6 +4,7 @@
 // holds (GetCollectionDetails), both as form POSTs, and the reading of
 // their answers.
 
+#include "mods/src/workshop_replies.hpp"
 #include "net/src/http_client.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/result.hpp"
@@ -23,41 +24,6 @@ inline constexpr std::string_view default_steam_web_api = "https://api.steampowe
 inline constexpr std::string_view published_file_details_path =
     "/ISteamRemoteStorage/GetPublishedFileDetails/v1/";
 inline constexpr std::string_view workshop_user_agent = "TarnikClient/4.0.0-alpha.1";
-
-struct WorkshopApiError {
-    enum class Kind {
-        Transport,  // connecting, the time limit, reading the body
-        Http,       // a status other than 200
-        Unreadable, // the answer isn't what it should be
-    };
-    Kind kind = Kind::Transport;
-    std::string text;         // Transport and Unreadable
-    std::uint16_t status = 0; // Http
-
-    static WorkshopApiError transport(std::string text);
-    static WorkshopApiError http(std::uint16_t status);
-    static WorkshopApiError unreadable(std::string text);
-
-    std::string display() const;
-    bool operator==(const WorkshopApiError&) const = default;
-};
-
-std::string display_workshop_api_error(const WorkshopApiError& e);
-
-// One item of a GetPublishedFileDetails answer.
-struct PublishedFileDetails {
-    std::uint64_t publishedfileid = 0;
-    bool found = false;
-    std::string title;                        // empty when absent or not found
-    std::optional<std::int64_t> time_updated; // only when greater than 0
-    std::optional<std::uint64_t> file_size;
-    bool operator==(const PublishedFileDetails&) const = default;
-};
-
-using DetailsResult = Result<std::vector<PublishedFileDetails>, WorkshopApiError>;
-// A collection's child ids in the collection's order; none when the item
-// isn't a usable collection.
-using CollectionResult = Result<std::optional<std::vector<std::uint64_t>>, WorkshopApiError>;
 
 // The base URL joined with the GetPublishedFileDetails path.
 std::string published_file_details_url(std::string_view base);
@@ -96,8 +62,5 @@ new_workshop_api(std::string details_url, net::HttpConfig http = workshop_http_c
 
 // The form of one details request.
 net::FormFields details_form(const std::vector<std::uint64_t>& ids);
-
-DetailsResult parse_details_reply(std::string_view body);
-CollectionResult parse_collection_reply(std::string_view body);
 
 } // namespace tarnik::mods

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -59,7 +60,7 @@ private:
     std::optional<std::string> old_;
 };
 
-// A loopback port with nothing listening on it.
+// A loopback port with nothing listening on it (a redirect's dead end).
 int closed_port() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -193,14 +194,40 @@ TEST_F(HttpClientTest, CancellingEndsTheWaitAtOnce) {
 }
 
 TEST_F(HttpClientTest, UsesTheEnvironmentsProxy) {
-    const auto port = closed_port();
-    ScopedEnv proxy("https_proxy", "http://127.0.0.1:" + std::to_string(port));
+    // A proxy of this test's own: it reads what the client asks of it, then
+    // hangs up.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    std::string asked;
+    std::thread proxy([&] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        if (c < 0)
+            return;
+        char buf[512];
+        while (asked.find("\r\n\r\n") == std::string::npos) {
+            const auto n = ::read(c, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            asked.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(c);
+    });
+
+    ScopedEnv proxy_env("https_proxy", "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
     ScopedEnv none("no_proxy", "");
     ScopedEnv none_upper("NO_PROXY", "");
     auto r = client().get_blocking(web.base() + "/json");
-    ASSERT_FALSE(r);
-    EXPECT_NE(r.error().text.find("port " + std::to_string(port)), std::string::npos)
-        << r.error().text;
+    proxy.join();
+    ::close(listener);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(asked.starts_with("CONNECT " + web.base().substr(8) + " HTTP/1.1")) << asked;
     EXPECT_TRUE(web.requests().empty());
 }
 

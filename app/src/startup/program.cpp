@@ -192,6 +192,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         StartupInputs inputs;
         inputs.runtime = &runtime;
         inputs.seed = p.opts.seed;
+        inputs.snapshots = p.snapshots.has_value();
         inputs.paths = p.folders.paths;
         inputs.previous = p.folders.previous;
         inputs.list = list_tx;

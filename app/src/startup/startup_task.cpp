@@ -196,7 +196,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         if (in.seed) {
             rt::spawn_service(*in.runtime, "seed_task",
                               seed_task(ids, std::move(events_tx), in.shutdown.child()));
-        } else {
+        } else if (!in.snapshots) {
             a2s::RefreshSetup setup{
                 interval,           db, queries, std::move(control_rx), std::move(events_tx),
                 in.shutdown.child()};
@@ -206,7 +206,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     }
 
     std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
-    if (services && !in.seed && in.runtime) {
+    if (services && !in.seed && !in.snapshots && in.runtime) {
         auto [targets_tx, targets_rx] = a2s::latest(ping_targets(rows));
         auto [sweeps_tx, sweeps_rx] = rt::channel<a2s::PingSweep>();
         rt::spawn_service(

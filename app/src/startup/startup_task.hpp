@@ -26,6 +26,9 @@ namespace tarnik::app {
 struct StartupInputs {
     rt::Runtime* runtime = nullptr; // where the background tasks run
     std::optional<std::uint64_t> seed;
+    // --snapshots: the window is rendered from what is stored; nothing is
+    // refreshed, pinged or asked of a web service.
+    bool snapshots = false;
     db::DataPaths paths;
     std::optional<db::PreviousDatabase> previous; // always absent with --data
     rt::Sender<ListCommand> list;

@@ -4,6 +4,9 @@
 
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
+#include "db/src/servers_edit.hpp"
+#include "db/src/service.hpp"
+#include "rt/tests/support/harness.hpp"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -11,6 +14,10 @@
 #include <sqlite3.h>
 
 #include <csignal>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tarnik::app::test {
 namespace {
@@ -129,6 +136,41 @@ TEST(ClientProgram, SnapshotsAreWrittenAndTheProgramEnds) {
                       run.runtime, run.dir / "stderr2");
     EXPECT_EQ(bad.wait(20s), 1);
     EXPECT_TRUE(run.logged("the snapshots can't run: the list couldn't be read"));
+}
+
+TEST(ClientProgram, ASnapshotRunQueriesNothing) {
+    ClientRun run;
+    // A saved server whose query port is a socket of this test: a refresh
+    // would send it a query.
+    const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(udp, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(udp, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(udp, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    {
+        auto& rt = rt::testing::test_runtime();
+        std::filesystem::create_directories(run.data);
+        auto db = rt::testing::run(rt, db::open_database_service(run.data / "client.db", 1));
+        ASSERT_TRUE(db) << db.error().display();
+        auto added = rt::testing::run(
+            rt, db::add_server(*db, {"127.0.0.1", 2302, ntohs(addr.sin_port), "saved",
+                                     db::NameSource::Server, std::nullopt}));
+        ASSERT_TRUE(added) << added.error().display();
+        rt::testing::run(rt, db::stop_database_service(std::move(*db)));
+    }
+    const auto list = run.dir / "list.txt";
+    write_file(list, (run.dir / "out/servers.png").string() + "\t1000x700\tlight\n");
+    // Were a web request made, it would fail on loopback rather than leave it.
+    ClientProcess client({"--data", run.data.string(), "--snapshots", list.string()}, run.runtime,
+                         run.dir / "stderr", {{"TARNIK_STEAM_WEB_API", "https://127.0.0.1:9"}});
+    EXPECT_EQ(client.wait(60s), 0) << run.logs();
+    EXPECT_TRUE(std::filesystem::exists(run.dir / "out/servers.png"));
+    char buf[64];
+    EXPECT_LT(::recv(udp, buf, sizeof buf, MSG_DONTWAIT), 0) << "the saved server was queried";
+    ::close(udp);
 }
 
 TEST(ClientProgram, BenchWritesItsReport) {

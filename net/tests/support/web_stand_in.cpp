@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 
@@ -193,6 +194,16 @@ WebStandIn::WebStandIn(Answer answer) : answer_(std::move(answer)) {
     if (port_ <= 0)
         throw std::runtime_error("the HTTPS stand-in couldn't bind");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only ends a server that has begun listening: one stopped before
+    // that would go on to wait in accept() for good, and the join with it.
+    for (int i = 0; !server_->is_running(); ++i) {
+        if (i == 10'000) {
+            // The listening thread holds this object: it can't be unwound.
+            std::fputs("the HTTPS stand-in didn't start listening\n", stderr);
+            std::abort();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 WebReply WebStandIn::handle(const WebRequest& req) {

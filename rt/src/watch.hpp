@@ -31,7 +31,7 @@ struct WatchCore {
     T value;
     std::uint64_t version = 1;
     bool writer_alive = true;
-    std::vector<std::weak_ptr<WatchSlot<T>>> slots;
+    std::vector<std::weak_ptr<WatchSlot<T>>> readers;
 
     explicit WatchCore(T v) : value(std::move(v)) {}
 
@@ -40,8 +40,8 @@ struct WatchCore {
         std::vector<std::shared_ptr<WatchSlot<T>>> live;
         {
             std::lock_guard lk(mutex);
-            std::erase_if(slots, [](const auto& w) { return w.expired(); });
-            for (const auto& w : slots)
+            std::erase_if(readers, [](const auto& w) { return w.expired(); });
+            for (const auto& w : readers)
                 if (auto s = w.lock())
                     live.push_back(std::move(s));
         }
@@ -80,6 +80,9 @@ template <class T>
 class WatchSender {
 public:
     WatchSender() = default;
+    // A writer holding `initial`; its readers come from `subscribe()`.
+    explicit WatchSender(T initial)
+        : c_(std::make_shared<detail::WatchCore<T>>(std::move(initial))) {}
     WatchSender(WatchSender&& o) noexcept : c_(std::move(o.c_)) {}
     WatchSender& operator=(WatchSender&& o) noexcept {
         if (this != &o) {
@@ -193,6 +196,18 @@ public:
         }
     }
 
+    // Whether a value newer than the last one seen has been written.
+    bool has_changed() const {
+        std::lock_guard lk(s_->core->mutex);
+        return s_->core->version != s_->seen;
+    }
+
+    // True once the writer has gone; the last value stays readable.
+    bool writer_gone() const {
+        std::lock_guard lk(s_->core->mutex);
+        return !s_->core->writer_alive;
+    }
+
     explicit operator bool() const { return static_cast<bool>(s_); }
 
 private:
@@ -206,8 +221,8 @@ private:
         s_->core = std::move(core);
         s_->seen = seen;
         std::lock_guard lk(s_->core->mutex);
-        std::erase_if(s_->core->slots, [](const auto& w) { return w.expired(); });
-        s_->core->slots.push_back(s_);
+        std::erase_if(s_->core->readers, [](const auto& w) { return w.expired(); });
+        s_->core->readers.push_back(s_);
     }
 
     std::shared_ptr<detail::WatchSlot<T>> s_;

@@ -68,6 +68,20 @@ TEST_F(Tasks, ValidationRemovesOnlyWhatItCanJudge) {
     EXPECT_TRUE(fs::exists(elsewhere / "addons/x.pbo"));
 }
 
+TEST_F(Tasks, AnotherSteamsLibraryIsReadButNothingInItIsRemoved) {
+    // The second library belongs to another Steam on this PC.
+    make_service({steam.root(), second.root()}, nullptr, 1);
+    second.install(6, 100);
+    fs::remove(second.folder(6) / "addons/part0.pbo"); // damaged
+    load();
+    ASSERT_TRUE(row(6) && row(6)->installed);
+
+    Reports reports;
+    run(validate_mods({6}, svc, reports.sink()));
+    EXPECT_EQ(reports.only<ValidateFinished>().damaged, std::vector<std::uint64_t>{6});
+    EXPECT_TRUE(fs::exists(second.folder(6) / "addons/part1.pbo"));
+}
+
 TEST_F(Tasks, TheUninstallListingMarksOtherAccountsAndUnknownLists) {
     exec("INSERT INTO steam_account (id, steam_id, display_name, is_active, created_at) VALUES "
          "(1, 76561197960265738, 'Me', 1, 1), (2, 76561197960265739, 'Other', 0, 1)");

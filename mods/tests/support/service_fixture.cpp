@@ -149,10 +149,11 @@ ServiceTest::~ServiceTest() {
 }
 
 void ServiceTest::make_service(std::vector<fs::path> libraries,
-                               std::shared_ptr<ModsClock> with_clock) {
+                               std::shared_ptr<ModsClock> with_clock, std::size_t own_libraries) {
     ModsServiceSetup setup;
     setup.db = db;
     setup.libraries = std::move(libraries);
+    setup.own_libraries = own_libraries;
     setup.data_folder = data;
     setup.clock = with_clock ? std::move(with_clock) : clock;
     svc = std::make_shared<ModsService>(std::move(setup));

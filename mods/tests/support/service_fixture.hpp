@@ -139,7 +139,8 @@ protected:
 
     // Makes the service over the libraries given (the Steam root first).
     void make_service(std::vector<std::filesystem::path> libraries,
-                      std::shared_ptr<ModsClock> with_clock = nullptr);
+                      std::shared_ptr<ModsClock> with_clock = nullptr,
+                      std::size_t own_libraries = static_cast<std::size_t>(-1));
 
     template <class T>
     T run(boost::asio::awaitable<T> a, std::chrono::seconds limit = std::chrono::seconds(60)) {

@@ -21,6 +21,7 @@
 #include <boost/asio/use_future.hpp>
 
 #include <fcntl.h>
+#include <openssl/crypto.h>
 #include <unistd.h>
 
 #include <memory>
@@ -32,6 +33,10 @@ using namespace tarnik::mods::testing;
 namespace fs = std::filesystem;
 
 namespace {
+
+// OpenSSL reads its configuration on first use and leaves state on the
+// thread that did: read here, on the main thread, not on a pool thread.
+const bool openssl_before_the_pool = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
 
 rt::Runtime& runtime() {
     static rt::Runtime r(2);

@@ -2,6 +2,7 @@
 
 #include "app/src/desktop_tools.hpp"
 #include "app/src/list/actions_dispatch.hpp"
+#include "app/src/list/bar.hpp"
 #include "app/src/list/demo.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/publish.hpp"
@@ -60,7 +61,7 @@ void click_action(ListState& state, std::uint8_t action, std::int32_t row,
         refresh_server(state, *id);
         return;
     case click_update_mods:
-        not_built("updating a server's mods");
+        update_mods_guard(state, row);
         return;
     case click_edit:
         to_actions(state, action::OpenEditForm{*id}, now, "the edit form");
@@ -73,7 +74,7 @@ void click_action(ListState& state, std::uint8_t action, std::int32_t row,
 void row_menu_action(ListState& state, std::int32_t action, std::int32_t row,
                      ListClock::time_point now) {
     if (action == 1) {
-        not_built("updating a server's mods");
+        update_mods_guard(state, row);
         return;
     }
     if (action < 2 || action > 11) {
@@ -449,7 +450,7 @@ bool apply(ListState& state, ListCommand& command, ListClock::time_point now) {
                 servers_imported(state, std::move(c.servers), c.account_changed);
                 return true;
             } else if constexpr (std::is_same_v<C, cmd::ModsScreenDownload>) {
-                not_built("the Mods screen's download");
+                mods_screen_download(state, std::move(c.mods));
                 return false;
             } else if constexpr (std::is_same_v<C, cmd::FixBugs>) {
                 return to_actions(state, &command, now, "Fix Bugs");

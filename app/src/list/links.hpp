@@ -42,9 +42,8 @@ public:
     virtual boost::asio::awaitable<Result<void, std::string>> reload_mod_lists() = 0;
     // How many of the server's mods are missing or outdated; none while the
     // installed mods have not been read yet.
-    virtual std::optional<std::size_t>
-    count_to_download(const std::vector<db::ServerMod>& mods,
-                      const std::vector<std::string>& key_names) = 0;
+    virtual boost::asio::awaitable<std::optional<std::size_t>>
+    count_to_download(std::vector<db::ServerMod> mods, std::vector<std::string> key_names) = 0;
     // The leading field of the published state: a number that changes when
     // the mods' state changes.
     virtual std::optional<std::int64_t> state_mark() = 0;

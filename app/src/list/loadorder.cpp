@@ -17,8 +17,8 @@ namespace {
 
 namespace asio = boost::asio;
 
-// Not installed.
-constexpr std::int32_t state_missing = 5;
+// Not installed: the Mods screen's row status for a missing mod.
+constexpr std::int32_t state_missing = 2;
 
 } // namespace
 

@@ -22,7 +22,7 @@ struct ListState;
 struct InstalledModInfo {
     std::uint64_t workshop_id = 0;
     std::optional<std::string> title;
-    std::int32_t state = 0;
+    std::int32_t state = 0; // the Mods screen's row status (2 missing)
     std::optional<std::uint64_t> size;
 };
 

@@ -6,6 +6,7 @@
 #include "app/src/list/service.hpp"
 #include "app/src/logging.hpp"
 #include "app/src/metrics_log.hpp"
+#include "app/src/mods/mods_startup.hpp"
 #include "app/src/relaunch.hpp"
 #include "app/src/service_bridges/accounts_bridge_side.hpp"
 #include "app/src/service_bridges/settings_bridge_side.hpp"
@@ -334,8 +335,12 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         spawn_settings_service(runtime, std::move(settings_init), std::move(settings_rx),
                                std::move(to_settings_rx));
 
+        auto modcheck = spawn_modcheck_service(runtime, shutdown.child());
+
         StartupInputs inputs;
         inputs.runtime = &runtime;
+        inputs.modcheck = modcheck.sender;
+        inputs.app_posts = bridge->app_posts(tarnik::log::get("tarnik::modcheck"));
         inputs.seed = p.opts.seed;
         inputs.snapshots = p.snapshots.has_value();
         inputs.paths = p.folders.paths;
@@ -350,6 +355,11 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                               forward_links_task(std::move(*p.links), list_tx));
 
         bridge->install_list_callbacks(list_tx);
+        AppCallbacks app_callbacks;
+        app_callbacks.check_now = std::move(modcheck.check_now);
+        app_callbacks.look_for_steam = std::move(modcheck.look_for_steam);
+        app_callbacks.get_steam = std::move(modcheck.get_steam);
+        bridge->install_app_callbacks(std::move(app_callbacks));
         bridge->install_window_callbacks([weak = std::weak_ptr(main)] {
             if (auto m = weak.lock())
                 on_close_requested(*m);

@@ -5,7 +5,9 @@
 // registration and the background tasks, and hands the whole result to the
 // list service in one command (or the text to show when it can't).
 
+#include "app/src/app_window.hpp"
 #include "app/src/list/command.hpp"
+#include "app/src/mods/modcheck.hpp"
 #include "db/src/paths.hpp"
 #include "db/src/servers_mods.hpp"
 #include "rt/src/cancel.hpp"
@@ -37,6 +39,10 @@ struct StartupInputs {
     rt::CancelToken shutdown;
     // Steam's state as its watcher shows it now (handed to the services).
     std::function<steam_install::SteamStatus()> steam_status = {};
+    // The installed-mods check service, which gets one Start, and the
+    // window it posts to.
+    std::optional<rt::Sender<ModcheckCommand>> modcheck;
+    AppPosts app_posts;
 };
 
 struct ProfileFolders {

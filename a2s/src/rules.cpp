@@ -209,7 +209,7 @@ WireResult<RulesReply> parse_a2s_rules(ByteView reply) {
         if (key->size() == 2 && (*key)[0] < 0x20 && (*key)[1] < 0x20)
             chunks.push_back({(*key)[0], (*key)[1], *value});
         else
-            out.rules.emplace_back(utf8_lossy(*key), utf8_lossy(*value));
+            out.rules.emplace_back(bounded_field_text(*key), bounded_field_text(*value));
     }
     out.dayz = decode_dayz_rules(chunks);
     return out;

@@ -4,6 +4,9 @@
 
 namespace tarnik::a2s {
 
+static_assert(max_split_fragments == 128 && max_split_reply_bytes == 64 * 1024,
+              "the refusals below name these bounds");
+
 WireResult<std::optional<Bytes>> SplitCollector::accept_packet(ByteView d) {
     using Out = std::optional<Bytes>;
     if (d.size() < 4)
@@ -33,6 +36,9 @@ WireResult<std::optional<Bytes>> SplitCollector::accept_packet(ByteView d) {
     if (number >= total)
         return err(WireError::broken_split("a fragment number past the total"));
 
+    if (total > max_split_fragments)
+        return err(WireError::broken_split("more than 128 fragments"));
+
     if (!reply_id_) {
         reply_id_ = id;
         slots_.assign(total, std::nullopt);
@@ -43,8 +49,13 @@ WireResult<std::optional<Bytes>> SplitCollector::accept_packet(ByteView d) {
     }
 
     auto& slot = slots_[number];
-    if (!slot)
+    if (!slot) {
+        const std::size_t payload = d.size() - 12;
+        if (held_ + payload > max_split_reply_bytes)
+            return err(WireError::broken_split("more than 64 KiB in all"));
+        held_ += payload;
         slot = Bytes(d.begin() + 12, d.end());
+    }
     if (std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return !s; }))
         return Out();
 

@@ -1,5 +1,6 @@
 #include "a2s/src/wire.hpp"
 #include "a2s/src/utf8.hpp"
+#include "rt/src/text.hpp"
 
 #include <fmt/format.h>
 
@@ -54,6 +55,16 @@ Bytes build_a2s_request(QueryKind kind, std::optional<std::array<std::uint8_t, 4
     return out;
 }
 
+std::string bounded_field_text(ByteView bytes) {
+    // Only what can survive the cut is decoded: decoding never shortens, and
+    // the 4 bytes past the bound finish a character that straddles it, so
+    // the cut below removes it whole rather than keeping a U+FFFD.
+    auto text = utf8_lossy(bytes.first(std::min(bytes.size(), max_text_field_bytes + 4)));
+    const auto kept = tarnik::utf8_prefix(text, max_text_field_bytes).size();
+    text.resize(kept);
+    return text;
+}
+
 WireResult<ByteView> read_a2s_cstr(Reader& r, std::string_view field) {
     const auto rest = r.data.subspan(std::min(r.pos, r.data.size()));
     const auto nul = std::find(rest.begin(), rest.end(), std::uint8_t{0});
@@ -68,7 +79,7 @@ WireResult<std::string> read_a2s_string(Reader& r, std::string_view field) {
     auto raw = read_a2s_cstr(r, field);
     if (!raw)
         return err(raw.error());
-    return utf8_lossy(*raw);
+    return bounded_field_text(*raw);
 }
 
 namespace {

@@ -93,9 +93,19 @@ struct Reader {
     bool at_end() const { return pos >= data.size(); }
 };
 
+// The most bytes a text field of a reply keeps (name, map, folder, game,
+// version, keywords, spectator name, rule keys and values). Real servers
+// send a few dozen bytes each; a longer text is cut at a character
+// boundary, so a hostile server can't grow the list, the store or the log.
+inline constexpr std::size_t max_text_field_bytes = 1024;
+
+// Decodes `bytes` as UTF-8 (invalid sequences become U+FFFD) and cuts the
+// text to max_text_field_bytes at a character boundary.
+std::string bounded_field_text(ByteView bytes);
+
 // The raw bytes up to the next 0x00; the position moves past the 0x00.
 WireResult<ByteView> read_a2s_cstr(Reader& r, std::string_view field);
-// As read_a2s_cstr, decoded as UTF-8 (invalid sequences become U+FFFD).
+// As read_a2s_cstr, decoded and bounded by bounded_field_text.
 WireResult<std::string> read_a2s_string(Reader& r, std::string_view field);
 
 struct InfoReply {

@@ -1,3 +1,4 @@
+#include "a2s/src/rules.hpp"
 #include "a2s/src/split.hpp"
 #include "a2s/src/utf8.hpp"
 #include "a2s/src/wire.hpp"
@@ -136,6 +137,81 @@ TEST(SplitCollector, RefusesBrokenDatagrams) {
     auto r = c.accept_packet(split({5, 0, 0, 0, 4, 1, 0, 0}));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), WireError::broken_split("fragments disagree on the total"));
+}
+
+TEST(SplitCollector, RefusesRepliesBeyondWhatARealServerSends) {
+    // A reply of exactly 64 KiB in 128 fragments is still taken.
+    Bytes at_bound = info_reply({.name = std::string(60000, 'n')});
+    at_bound.resize(max_split_reply_bytes, 'x');
+    auto parts = split_datagrams(at_bound, 7, max_split_reply_bytes / max_split_fragments);
+    ASSERT_EQ(parts.size(), max_split_fragments);
+    SplitCollector whole;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        ASSERT_EQ(*whole.accept_packet(parts[i]), std::nullopt);
+    auto done = whole.accept_packet(parts.back());
+    ASSERT_TRUE(done && *done);
+    EXPECT_EQ((*done)->size(), max_split_reply_bytes);
+
+    // One byte more fails as the fragment that passes the bound arrives,
+    // whatever the order; so do 129 fragments, at the first one.
+    Bytes over = at_bound;
+    over.push_back('x');
+    auto over_parts = split_datagrams(over, 8, max_split_reply_bytes / max_split_fragments + 1);
+    SplitCollector big;
+    std::optional<WireError> refused;
+    for (auto it = over_parts.rbegin(); it != over_parts.rend() && !refused; ++it)
+        if (auto r = big.accept_packet(*it); !r)
+            refused = r.error();
+    EXPECT_EQ(refused, WireError::broken_split("more than 64 KiB in all"));
+
+    auto fragment = [](std::uint8_t total, std::uint8_t number, std::size_t payload) {
+        Bytes d = bytes({0xFF, 0xFF, 0xFF, 0xFE, 1, 0, 0, 0, total, number, 0, 0});
+        d.resize(d.size() + payload, 'h');
+        return d;
+    };
+    SplitCollector many;
+    auto r = many.accept_packet(fragment(max_split_fragments + 1, 0, 10));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), WireError::broken_split("more than 128 fragments"));
+
+    // The hostile server that was seen sent fragments of 60,000 bytes.
+    SplitCollector hostile;
+    ASSERT_TRUE(hostile.accept_packet(fragment(2, 0, 60000)));
+    r = hostile.accept_packet(fragment(2, 1, 60000));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), WireError::broken_split("more than 64 KiB in all"));
+}
+
+TEST(TextFields, AreCutAtACharacterBoundaryAtTheBound) {
+    const std::size_t bound = max_text_field_bytes;
+    const std::string a(bound - 1, 'a');
+    struct Case {
+        std::string sent;
+        std::string kept;
+    } cases[] = {
+        {std::string(bound, 'n'), std::string(bound, 'n')},
+        {std::string(60000, 'n'), std::string(bound, 'n')},
+        {a + "\xC3\xA9", a}, // é would end past the bound
+        {a + "z\xC3\xA9", a + "z"},
+        {a + "\xF0\x9F\x98\x80tail", a}, // so would an emoji
+        {std::string(bound - 3, 'a') + "\xF0\x9F\x98",
+         std::string(bound - 3, 'a') + "\xEF\xBF\xBD"},
+        {a + "\xFF\xFF", a}, // U+FFFD for 0xFF doesn't fit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent.size());
+        auto info = parse_a2s_info(
+            info_reply({.name = c.sent, .map = c.sent, .version = c.sent, .keywords = c.sent}));
+        ASSERT_TRUE(info) << text(info.error());
+        EXPECT_EQ(info->name, c.kept);
+        EXPECT_EQ(info->map, c.kept);
+        EXPECT_EQ(info->version, c.kept);
+        auto rules = parse_a2s_rules(rules_reply({{c.sent, c.sent}}));
+        ASSERT_TRUE(rules);
+        ASSERT_EQ(rules->rules.size(), 1u);
+        EXPECT_EQ(rules->rules[0].first, c.kept);
+        EXPECT_EQ(rules->rules[0].second, c.kept);
+    }
 }
 
 TEST(InfoReply, ReadsEveryFieldOfADayzServer) {

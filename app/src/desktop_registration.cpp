@@ -4,9 +4,9 @@
 #include "app/src/embedded_data.hpp"
 #include "app/src/env_paths.hpp"
 #include "app/src/file_write.hpp"
-#include "rt/src/text.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/text.hpp"
 
 #include <boost/asio/post.hpp>
 #include <fmt/format.h>

@@ -1,9 +1,9 @@
 #include "app/src/desktop_tools.hpp"
 
 #include "app/src/child_process.hpp"
-#include "rt/src/text.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/text.hpp"
 
 #include <boost/asio/post.hpp>
 

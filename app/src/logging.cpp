@@ -8,8 +8,11 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/null_sink.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -214,13 +217,21 @@ fs::path log_folder(const fs::path& state_folder) {
 
 std::optional<LogGuard> set_up_logging(const fs::path& state_folder, WallClock clock) {
     auto folder = log_folder(state_folder);
-    std::error_code ec;
-    fs::create_directories(folder, ec); // a failure shows when the file is opened
-    auto file = DailyLogFile::open(folder, std::move(clock));
-    if (!file) {
+    // A folder that can't be written (a read-only data folder, say) is named
+    // as such: the program then runs without a log file.
+    auto cant_write = [&](const std::string& cause) {
+        std::fprintf(stderr, "the log folder %s can't be written: %s\n", folder.c_str(),
+                     cause.c_str());
         logging_off();
         return std::nullopt;
-    }
+    };
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return cant_write(ec.message());
+    auto file = DailyLogFile::open(folder, std::move(clock));
+    if (!file)
+        return cant_write(std::strerror(errno));
     auto writer = std::make_shared<detail::LogWriter>(std::move(*file));
     auto state = std::make_shared<detail::FilterState>();
     state->filter = filter_from_environment(std::getenv("TARNIK_LOG"));

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -77,9 +78,16 @@ std::uint64_t fnv1a64(std::string_view bytes) {
     return h;
 }
 
-std::string single_instance_socket_name(const fs::path& data_folder) {
-    auto lowered = to_lower_unicode(data_folder.native());
-    return fmt::format("tarnik4-{:016x}", fnv1a64(lowered));
+fs::path instance_folder(const fs::path& data_folder) {
+    std::error_code ec;
+    auto real = fs::weakly_canonical(data_folder, ec);
+    if (ec)
+        return data_folder;
+    return real;
+}
+
+std::string single_instance_socket_name(const fs::path& folder) {
+    return fmt::format("tarnik4-{:016x}", fnv1a64(folder.native()));
 }
 
 fs::path single_instance_folder() {
@@ -144,10 +152,12 @@ Result<UniqueFd, std::string> bind_single_instance(const std::string& name) {
     auto addr = socket_address(path);
     if (!addr)
         return err(fmt::format("the socket path {} is longer than 107 bytes", path.string()));
-    // Only a socket left by an instance that ended is removed; a link or any
-    // other file at that place stays, and the bind below then fails.
+    // This start holds the data folder's lock: what is at the path is a
+    // socket left by an instance that ended, or something put there in its
+    // place. unlink removes a link itself and fails on a folder, whose bind
+    // then fails below.
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
         ::unlink(path.c_str());
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd)
@@ -157,6 +167,32 @@ Result<UniqueFd, std::string> bind_single_instance(const std::string& name) {
     ::chmod(path.c_str(), 0600);
     if (::listen(fd.get(), 16) != 0)
         return err(errno_text(errno));
+    return fd;
+}
+
+Result<UniqueFd, DataFolderLockError> lock_data_folder(const fs::path& data_folder) {
+    const auto path = data_folder / data_folder_lock_name;
+    auto cant_write = [](int e) {
+        return DataFolderLockError{DataFolderLockError::Kind::CantWrite, errno_text(e)};
+    };
+    // Not following a link and not waiting on a FIFO planted in its place.
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    if (!fd)
+        return err(cant_write(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return err(cant_write(errno));
+    if (!S_ISREG(st.st_mode))
+        return err(
+            DataFolderLockError{DataFolderLockError::Kind::CantWrite,
+                                std::string(data_folder_lock_name) + " isn't a regular file"});
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EWOULDBLOCK)
+            return err(DataFolderLockError{DataFolderLockError::Kind::Taken, {}});
+        return err(cant_write(errno));
+    }
     return fd;
 }
 

@@ -2,6 +2,9 @@
 // One windowed instance per data folder. A later start hands its link to the
 // running instance over a UNIX stream socket and ends; the running instance
 // listens for the whole of its life and passes every link into one channel.
+// The store itself is guarded by an exclusive lock on a file in the data
+// folder, held for the program's life: whatever happens to the socket, no
+// second instance writes the same client.db.
 //
 // The socket lives in a folder that only this user can enter, the listener
 // serves only peers of the same user, and each message is bounded in size
@@ -25,9 +28,15 @@ namespace tarnik::app {
 // FNV-1a 64 of a UTF-8 text.
 std::uint64_t fnv1a64(std::string_view bytes);
 
-// "tarnik4-" and 16 lower-case hex digits of FNV-1a 64 over the data
-// folder's path, read as UTF-8 (invalid bytes replaced) and lower-cased.
-std::string single_instance_socket_name(const std::filesystem::path& data_folder);
+// The path that identifies the instance of a data folder: the folder's real
+// path, every link resolved (so "--data real" and "--data alias" meet), its
+// letter case kept (two folders that differ in case are two stores). A
+// part that doesn't exist yet stays as given.
+std::filesystem::path instance_folder(const std::filesystem::path& data_folder);
+
+// "tarnik4-" and 16 lower-case hex digits of FNV-1a 64 over the bytes of
+// the instance folder's path (instance_folder), exactly as they are.
+std::string single_instance_socket_name(const std::filesystem::path& instance_folder);
 
 // The private folder that holds the socket: "tarnik-<uid>" inside
 // XDG_RUNTIME_DIR, else inside TMPDIR, else inside /tmp.
@@ -46,9 +55,29 @@ Result<std::filesystem::path, std::string> prepare_single_instance_folder();
 // failure is false and is not logged.
 bool hand_over_link(const std::string& name, const std::optional<StartLink>& link);
 
-// Removes a stale socket file (only a socket: any other file stays) and binds
-// a listening socket at the path. The error text says why not.
+// Binds a listening socket at the path, removing what is there first: a
+// socket left by an instance that ended, or a file or link put in its
+// place (the link itself, never what it points to). Called only while this
+// start holds the data folder's lock, so nothing there can be a live
+// instance's. A folder in its place stays. The error text says why not.
 Result<UniqueFd, std::string> bind_single_instance(const std::string& name);
+
+// The lock file in the data folder.
+inline constexpr const char* data_folder_lock_name = "client.lock";
+
+struct DataFolderLockError {
+    enum class Kind {
+        Taken,     // another instance holds it
+        CantWrite, // the folder (or the lock file) can't be written
+    };
+    Kind kind = Kind::CantWrite;
+    std::string cause; // CantWrite: why, e.g. "Permission denied"
+};
+
+// Takes the data folder's exclusive lock without waiting; it holds until
+// the descriptor is closed (at the latest when the process ends, however
+// it ends). The lock file must be a regular file.
+Result<UniqueFd, DataFolderLockError> lock_data_folder(const std::filesystem::path& data_folder);
 
 struct ListenerLimits {
     std::size_t max_message_bytes = 64 * 1024;

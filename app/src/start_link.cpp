@@ -2,6 +2,8 @@
 
 #include "rt/src/text.hpp"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 namespace tarnik::app {
@@ -12,26 +14,72 @@ bool is_tnk_link(std::string_view text) {
     return text.size() >= 7 && starts_with_ascii_nocase(text, "tnk://");
 }
 
+namespace {
+
+// The argument without white space and double quotes around it.
+std::string_view trimmed_argument(std::string_view arg) {
+    std::string_view t = trim_unicode_space(arg);
+    while (!t.empty() && t.front() == '"')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == '"')
+        t.remove_suffix(1);
+    return t;
+}
+
+bool named_like_tnk_file(const fs::path& p) {
+    auto ext = p.extension().string();
+    return ext.size() == 4 && iequals_ascii(ext, ".tnk");
+}
+
+// Why a path named like a .tnk file is no link to read.
+std::string why_not_a_tnk_file(const fs::path& p) {
+    const std::string shown = utf8_lossy(p.string());
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0)
+        return shown + " doesn't exist";
+    if (S_ISLNK(st.st_mode) && ::stat(p.c_str(), &st) != 0)
+        return shown + " is a link to nothing";
+    if (S_ISDIR(st.st_mode))
+        return shown + " is a folder";
+    return shown + " isn't a regular file";
+}
+
+} // namespace
+
 std::optional<StartLink> find_start_link(std::span<const std::string> args) {
     for (const auto& arg : args) {
-        std::string_view t = trim_unicode_space(arg);
-        while (!t.empty() && t.front() == '"')
-            t.remove_prefix(1);
-        while (!t.empty() && t.back() == '"')
-            t.remove_suffix(1);
+        std::string_view t = trimmed_argument(arg);
         if (is_tnk_link(t))
             return StartLink::make_url(std::string(t));
         if (t.empty())
             continue;
         fs::path p{std::string(t)};
-        auto ext = p.extension().string();
-        if (ext.size() != 4 || !iequals_ascii(ext, ".tnk"))
+        if (!named_like_tnk_file(p))
             continue;
         std::error_code ec;
         if (fs::is_regular_file(p, ec))
             return StartLink::make_file(std::move(p));
     }
     return std::nullopt;
+}
+
+Result<std::optional<StartLink>, std::string> read_start_link(std::span<const std::string> args) {
+    auto link = find_start_link(args);
+    if (link) {
+        // The running instance reads only UTF-8 text and would drop it.
+        if (link->kind == StartLink::Kind::Url && !is_valid_utf8(link->url))
+            return err(std::string("the tnk:// link isn't UTF-8 text"));
+        return link;
+    }
+    for (const auto& arg : args) {
+        std::string_view t = trimmed_argument(arg);
+        if (t.empty() || is_tnk_link(t))
+            continue;
+        fs::path p{std::string(t)};
+        if (named_like_tnk_file(p))
+            return err(why_not_a_tnk_file(p));
+    }
+    return std::optional<StartLink>();
 }
 
 std::string handover_message(const std::optional<StartLink>& link) {

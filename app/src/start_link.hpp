@@ -2,6 +2,8 @@
 // The link a start carries: a tnk:// link or a .tnk file found among the
 // arguments, or, for a handed-over start without one, "show".
 
+#include "rt/src/result.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -30,6 +32,13 @@ bool is_tnk_link(std::string_view text);
 // "tnk" (any case). Arguments are bytes; text that is not UTF-8 is examined
 // without harm.
 std::optional<StartLink> find_start_link(std::span<const std::string> args);
+
+// find_start_link, or why a link among the arguments can't be used: a
+// tnk:// link that isn't UTF-8 text, or, when no link was found, the first
+// argument named like a .tnk file that is missing, a folder, a dangling
+// link, a FIFO or anything else but a regular file. The start that was
+// given such a link says why, rather than silently starting without it.
+Result<std::optional<StartLink>, std::string> read_start_link(std::span<const std::string> args);
 
 // The line a later start writes to the running instance. A file path is made
 // absolute first: the running instance has its own working folder, so a

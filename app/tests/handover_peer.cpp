@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
     auto args = tarnik::app::arguments_after_program(argc, argv);
     std::vector<std::string> start_args(args.begin() + 1, args.end());
     auto link = tarnik::app::find_start_link(start_args);
-    auto name = tarnik::app::single_instance_socket_name(args[0]);
+    auto name = tarnik::app::single_instance_socket_name(tarnik::app::instance_folder(args[0]));
     return tarnik::app::hand_over_link(name, link) ? 0 : 3;
 }

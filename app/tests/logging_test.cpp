@@ -211,8 +211,13 @@ TEST(Logging, AnUnusableLogFolderMeansNoLoggingAndNoFile) {
     ScopedEnv env("TARNIK_LOG", std::nullopt);
     TempDir state;
     tarnik::app::test::write_file(state / "logs", "a file where the folder should be");
+    ::testing::internal::CaptureStderr();
     auto guard = set_up_logging(state.path());
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(guard);
+    EXPECT_EQ(said.rfind("the log folder " + (state / "logs").string() + " can't be written: ", 0),
+              0u)
+        << said;
     tarnik::log::get("tarnik")->error("goes nowhere");
     EXPECT_NO_THROW(set_log_level("Verbose"));
     EXPECT_TRUE(fs::is_regular_file(state / "logs"));

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 using namespace tarnik::app;
@@ -83,16 +84,24 @@ protected:
 
 } // namespace
 
-TEST(SingleInstanceName, IsAHashOfTheLowerCasedDataFolder) {
+TEST(SingleInstanceName, IsAHashOfTheRealDataFolderWithItsCase) {
     EXPECT_EQ(fnv1a64(""), 0xcbf29ce484222325ULL);
     EXPECT_EQ(fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
     auto name = single_instance_socket_name("/home/u/.local/share/Tarnik");
-    EXPECT_EQ(name, single_instance_socket_name("/HOME/U/.local/share/tarnik"));
-    EXPECT_EQ(name, "tarnik4-" + fmt::format("{:016x}", fnv1a64("/home/u/.local/share/tarnik")));
-    EXPECT_NE(name, single_instance_socket_name("/home/u/.local/share/tarnik-other"));
-    EXPECT_EQ(single_instance_socket_name("/d/\xc3\x89T\xc3\x89"),
-              single_instance_socket_name("/d/\xc3\xa9t\xc3\xa9"));
-    EXPECT_EQ(single_instance_socket_name("/d/\xff").size(), 24u);
+    EXPECT_EQ(name, "tarnik4-" + fmt::format("{:016x}", fnv1a64("/home/u/.local/share/Tarnik")));
+    EXPECT_NE(name, single_instance_socket_name("/home/u/.local/share/tarnik"))
+        << "two folders that differ in case are two stores";
+    EXPECT_NE(single_instance_socket_name("/d/\xff"), single_instance_socket_name("/d/\xfe"))
+        << "bytes that aren't UTF-8 are hashed as they are";
+
+    TempDir dir;
+    fs::create_directories(dir / "Real" / "Data");
+    fs::create_directory_symlink(dir / "Real", dir / "alias");
+    const auto real = fs::canonical(dir / "Real" / "Data");
+    EXPECT_EQ(instance_folder(dir / "alias" / "Data"), real);
+    EXPECT_EQ(instance_folder(dir / "alias" / "." / ".." / "alias" / "Data"), real);
+    EXPECT_EQ(instance_folder(dir / "alias" / "Data" / "new"), real / "new")
+        << "a folder still to be made keeps its name";
 }
 
 TEST_F(SingleInstance, TheSocketFolderIsPrivateToThisUser) {
@@ -116,7 +125,8 @@ TEST_F(SingleInstance, TheSocketFolderIsPrivateToThisUser) {
 }
 
 TEST_F(SingleInstance, LaterStartsHandTheirLinksToThePrimaryInAnotherProcess) {
-    auto name = single_instance_socket_name(data);
+    fs::create_directories(data);
+    auto name = single_instance_socket_name(instance_folder(data));
     EXPECT_EQ(run_peer({data.string(), "tnk://server?ip=1.2.3.4"}), 3) << "no primary yet";
     auto listener = bind_single_instance(name);
     ASSERT_TRUE(listener) << listener.error();
@@ -133,17 +143,20 @@ TEST_F(SingleInstance, LaterStartsHandTheirLinksToThePrimaryInAnotherProcess) {
     EXPECT_EQ(run_peer({data.string(), "my server.tnk"}, cwd.path()), 0);
     EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_file(cwd / "my server.tnk"));
 
-    // Another data folder is another instance; the same folder in other case is not.
+    // Another data folder is another instance, and so is one whose name
+    // differs only in case; the same folder reached through a link is not.
     EXPECT_EQ(run_peer({(runtime_dir / "other").string(), "tnk://x.y"}), 3);
     std::string upper = data.string();
     for (auto& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(run_peer({upper, "tnk://x.y"}), 0);
+    EXPECT_EQ(run_peer({upper, "tnk://x.y"}), 3);
+    fs::create_directory_symlink(runtime_dir.path(), cwd / "alias");
+    EXPECT_EQ(run_peer({(cwd / "alias" / "Data Folder").string(), "tnk://x.y"}), 0);
     EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://x.y"));
 }
 
 TEST_F(SingleInstance, AStaleSocketIsReplacedButNothingElseIsRemoved) {
-    auto name = single_instance_socket_name(data);
+    auto name = single_instance_socket_name(instance_folder(data));
     auto path = single_instance_socket_path(name);
     {
         auto crashed = bind_single_instance(name); // a primary that died
@@ -155,16 +168,98 @@ TEST_F(SingleInstance, AStaleSocketIsReplacedButNothingElseIsRemoved) {
     ASSERT_TRUE(again) << again.error();
     again->reset();
 
+    // A link or a file put in the socket's place gives way (the start that
+    // binds holds the data folder's lock); what a link points to stays.
+    again->reset();
     fs::remove(path);
     tarnik::app::test::write_file(runtime_dir / "precious", "keep me");
     fs::create_symlink(runtime_dir / "precious", path);
-    EXPECT_FALSE(bind_single_instance(name));
+    auto over_link = bind_single_instance(name);
+    ASSERT_TRUE(over_link) << over_link.error();
+    EXPECT_TRUE(fs::is_socket(fs::symlink_status(path)));
     EXPECT_EQ(tarnik::app::test::read_file(runtime_dir / "precious"), "keep me");
-    EXPECT_TRUE(fs::is_symlink(path));
+    over_link->reset();
+    fs::remove(path);
+    tarnik::app::test::write_file(path, "planted");
+    auto over_file = bind_single_instance(name);
+    ASSERT_TRUE(over_file) << over_file.error();
+    EXPECT_TRUE(fs::is_socket(fs::symlink_status(path)));
+}
+
+// The store's guard: one holder at a time, across processes, released when
+// the holder ends; a lock file that is no regular file, or a folder that
+// can't be written, is refused with its cause.
+TEST_F(SingleInstance, TheDataFolderLockHasOneHolder) {
+    fs::create_directories(data);
+    auto first = lock_data_folder(data);
+    ASSERT_TRUE(first);
+    auto second = lock_data_folder(data);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().kind, DataFolderLockError::Kind::Taken);
+
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(lock_data_folder(data) ? 0 : 4);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 4) << "another process is refused too";
+
+    first->reset();
+    EXPECT_TRUE(lock_data_folder(data)) << "free again once the holder ends";
+
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> plant;
+        std::string cause;
+    } cases[] = {
+        {"fifo", [](const fs::path& d) { ::mkfifo((d / "client.lock").c_str(), 0600); },
+         "client.lock isn't a regular file"},
+        {"link", [](const fs::path& d) { fs::create_symlink(d / "elsewhere", d / "client.lock"); },
+         "Too many levels of symbolic links"},
+        {"folder", [](const fs::path& d) { fs::create_directory(d / "client.lock"); },
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = runtime_dir / c.name;
+        fs::create_directories(folder);
+        c.plant(folder);
+        auto r = lock_data_folder(folder);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, DataFolderLockError::Kind::CantWrite);
+        EXPECT_EQ(r.error().cause, c.cause);
+    }
+    EXPECT_FALSE(fs::exists(runtime_dir / "link" / "elsewhere"));
+}
+
+TEST_F(SingleInstance, AReadOnlyDataFolderCantBeLocked) {
+    fs::create_directories(data);
+    ::chmod(data.c_str(), 0555);
+    // Root writes anywhere: the check runs as another user then.
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(7);
+        auto r = lock_data_folder(data);
+        std::string said = r ? "locked" : r.error().cause;
+        [[maybe_unused]] auto n = ::write(pipe_fds[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    char buf[256];
+    const auto n = ::read(pipe_fds[0], buf, sizeof buf);
+    ::close(pipe_fds[0]);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "Permission denied");
+    ::chmod(data.c_str(), 0755);
 }
 
 TEST_F(SingleInstance, IdleOversizedOrGarbledPeersCannotBlockTheHandover) {
-    auto name = single_instance_socket_name(data);
+    auto name = single_instance_socket_name(instance_folder(data));
     auto listener = bind_single_instance(name);
     ASSERT_TRUE(listener);
     Primary primary(std::move(*listener), ListenerLimits{1024, std::chrono::milliseconds(200)});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tarnik::app;
 using tarnik::app::test::TempDir;
 namespace fs = std::filesystem;
@@ -37,6 +39,40 @@ TEST(StartLink, ATnkFileMustExistAsARegularFile) {
     EXPECT_EQ(find({accented.string()}), StartLink::make_file(accented));
     EXPECT_FALSE(find({"/tmp/\xc3", "\xff\xfe.tnk", "", "\"\""}));
     EXPECT_FALSE(find({(dir / ".tnk").string()})) << "a dot file has no extension";
+}
+
+// A link the start can't use is named with the reason, so that the start
+// that was given it can say why rather than quietly showing the window.
+TEST(StartLink, ALinkThatCantBeUsedSaysWhy) {
+    TempDir dir;
+    fs::create_directory(dir / "folder.tnk");
+    ASSERT_EQ(::mkfifo((dir / "fifo.tnk").c_str(), 0600), 0);
+    fs::create_symlink(dir / "gone", dir / "dangling.tnk");
+    tarnik::app::test::write_file(dir / "good.tnk", "{}");
+    struct Case {
+        std::vector<std::string> args;
+        std::string why; // empty: no refusal
+    } cases[] = {
+        {{"tnk://server?ip=\xff\xfe"}, "the tnk:// link isn't UTF-8 text"},
+        {{(dir / "fifo.tnk").string()}, (dir / "fifo.tnk").string() + " isn't a regular file"},
+        {{(dir / "folder.tnk").string()}, (dir / "folder.tnk").string() + " is a folder"},
+        {{(dir / "dangling.tnk").string()},
+         (dir / "dangling.tnk").string() + " is a link to nothing"},
+        {{(dir / "missing.tnk").string()}, (dir / "missing.tnk").string() + " doesn't exist"},
+        {{(dir / "fifo.tnk").string(), (dir / "good.tnk").string()}, ""},
+        {{"--tray", "notes.txt"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        auto r = read_start_link(c.args);
+        if (c.why.empty()) {
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(*r, find(c.args));
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error(), c.why);
+        }
+    }
 }
 
 TEST(StartLink, TheHandoverMessageAndItsReading) {

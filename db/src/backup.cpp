@@ -3,8 +3,12 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace tarnik::db {
 
@@ -14,10 +18,10 @@ namespace {
 
 // What a setup backup never carries: caches, machine-bound records, secrets
 // and the paths of this installation. Emptied in this order.
-constexpr std::array<const char*, 14> kNotCarried = {
-    "mod_backup",    "mod_pbo_key",      "mod_pbo",        "mod_hash",    "mod_last_used",
-    "workshop_item", "unsubscribed_mod", "takeover_count", "takeover",    "last_session",
-    "secret",        "discover_listing", "discover_state", "path_setting"};
+constexpr std::array<const char*, 15> kNotCarried = {
+    "mod_backup",    "mod_pbo_key",      "mod_pbo",        "mod_hash",     "mod_last_used",
+    "workshop_item", "unsubscribed_mod", "takeover_count", "takeover",     "last_session",
+    "secret",        "discover_listing", "discover_state", "path_setting", "store_identity"};
 
 // The per-account settings tables whose global and account rows an import
 // replaces, in this order.
@@ -73,6 +77,17 @@ std::string path_text(const std::filesystem::path& p) {
         }
     }
     return out;
+}
+
+// ATTACH makes an empty database where no file is, and waits for ever on a
+// FIFO: a setup file must be a regular file that is already there.
+DbResult<Unit> check_setup_file(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return err(DbError::io("reading the setup file", file.string(), std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return err(DbError::io("reading the setup file", file.string(), "it isn't a regular file"));
+    return Unit{};
 }
 
 std::string sql_number_or_null(const std::optional<std::int64_t>& v) {
@@ -395,7 +410,9 @@ prepare_setup_copy(std::filesystem::path copy, std::vector<ExportedPassword> pas
 
 asio::awaitable<DbResult<SetupContents>> preview_setup_file(const DatabaseService& db,
                                                             std::filesystem::path file) {
-    auto body = [file = path_text(file)](Connection& c) -> DbResult<SetupContents> {
+    auto body = [path = file, file = path_text(file)](Connection& c) -> DbResult<SetupContents> {
+        if (auto there = check_setup_file(path); !there)
+            return err(std::move(there).error());
         c.execute("ATTACH DATABASE ?1 AS src", file);
         DbResult<SetupContents> r = [&]() -> DbResult<SetupContents> {
             try {
@@ -414,8 +431,10 @@ asio::awaitable<DbResult<SetupContents>> preview_setup_file(const DatabaseServic
 asio::awaitable<DbResult<SetupImportOutcome>>
 merge_setup_database(const DatabaseService& db, std::filesystem::path file,
                      SetupImportChoices choices, std::optional<std::int64_t> account) {
-    auto body = [file = path_text(file), choices,
+    auto body = [path = file, file = path_text(file), choices,
                  account](Connection& c) -> DbResult<SetupImportOutcome> {
+        if (auto there = check_setup_file(path); !there)
+            return err(std::move(there).error());
         c.execute("ATTACH DATABASE ?1 AS src", file);
         DbResult<SetupImportOutcome> r = [&]() -> DbResult<SetupImportOutcome> {
             try {

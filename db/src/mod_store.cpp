@@ -1,4 +1,5 @@
 #include "db/src/mod_store.hpp"
+#include "db/src/servers_text.hpp"
 
 namespace tarnik::db {
 
@@ -88,7 +89,7 @@ asio::awaitable<DbResult<Unit>> store_mod_collection(const DatabaseService& db,
                  added_at](Connection& c) -> DbResult<Unit> {
         c.execute("DELETE FROM mod_collection WHERE workshop_id = ?1", workshop_id);
         c.execute("INSERT INTO mod_collection (workshop_id, title, added_at) VALUES (?1, ?2, ?3)",
-                  workshop_id, title, added_at);
+                  workshop_id, bounded_outside_text(title), added_at);
         auto s = c.prepare("INSERT OR IGNORE INTO mod_collection_item (collection_id, workshop_id) "
                            "VALUES (?1, ?2)");
         for (auto item : items) {
@@ -182,7 +183,7 @@ asio::awaitable<DbResult<Unit>> store_mod_check_result(const DatabaseService& db
             c.prepare("INSERT OR REPLACE INTO mod_check_found (workshop_id, name) VALUES (?1, ?2)");
         for (const auto& m : found) {
             f.reset();
-            f.bind_all(m.workshop_id, m.name);
+            f.bind_all(m.workshop_id, bounded_outside_text(m.name));
             f.run();
         }
         c.exec("DELETE FROM mod_check_unreadable");

@@ -1,4 +1,5 @@
 #include "db/src/mods.hpp"
+#include "db/src/servers_text.hpp"
 
 namespace tarnik::db {
 
@@ -44,8 +45,8 @@ asio::awaitable<DbResult<Unit>> store_workshop_items(const DatabaseService& db,
             "file_size = excluded.file_size, fetched_at = excluded.fetched_at");
         for (const auto& it : items) {
             s.reset();
-            s.bind_all(it.workshop_id, it.found, it.title, it.time_updated, it.file_size,
-                       it.fetched_at);
+            s.bind_all(it.workshop_id, it.found, bounded_outside_text(it.title), it.time_updated,
+                       it.file_size, it.fetched_at);
             s.run();
         }
         return Unit{};

@@ -2,6 +2,7 @@
 
 #include "db/src/service.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/text.hpp"
 
 #include <glib.h>
 
@@ -36,10 +37,104 @@ boost::asio::awaitable<DbResult<void>> write_state(const DatabaseService& db,
     });
 }
 
+// The owner text of earlier builds: the server's id alone.
+std::string legacy_owner(std::int64_t server_id) {
+    return std::to_string(server_id);
+}
+
+// The earlier builds' item of this server, when there is one and its label
+// names this server; nothing when there is none, it is another's or the
+// keyring can't be asked.
+boost::asio::awaitable<std::optional<KeyringSecret>> legacy_item_of(const ServerKeyring& server) {
+    auto fetch = fetch_keyring_item(SecretKind::ServerPassword, legacy_owner(server.server_id));
+    auto item = co_await std::move(fetch);
+    if (!item || !*item)
+        co_return std::nullopt;
+    if (!legacy_label_names_server((*item)->label, server)) {
+        logger()->info("an older keyring item under this server's number belongs to another "
+                       "data folder's server; it is left alone server={}",
+                       server.server_id);
+        co_return std::nullopt;
+    }
+    co_return std::move(**item);
+}
+
+// Moves an earlier build's password of this server under its own key: the
+// old item goes only once the new one is stored. The password as text, or
+// nothing when there was none to move.
+boost::asio::awaitable<std::optional<std::string>> take_legacy_password(ServerKeyring server) {
+    auto legacy = legacy_item_of(server);
+    auto item = co_await std::move(legacy);
+    if (!item)
+        co_return std::nullopt;
+    auto text = password_from_secret(std::move(item->secret), server.server_id);
+    if (!text)
+        co_return std::nullopt;
+    auto store = store_keyring_item(SecretKind::ServerPassword, server.owner, server.label, *text);
+    auto stored = co_await std::move(store);
+    if (!stored) {
+        // Still readable where it is; the move is tried again at the next join.
+        logger()->warn("an older keyring item couldn't be moved to this data folder's key "
+                       "server={} error={}",
+                       server.server_id, stored.error().text);
+        co_return text;
+    }
+    auto remove = delete_keyring_items(SecretKind::ServerPassword, legacy_owner(server.server_id));
+    auto deleted = co_await std::move(remove);
+    if (!deleted)
+        logger()->warn("an older keyring item was copied but couldn't be deleted server={} "
+                       "error={}",
+                       server.server_id, deleted.error().text);
+    else
+        logger()->info("a password kept by an earlier version moved to this data folder's key "
+                       "server={}",
+                       server.server_id);
+    co_return text;
+}
+
 } // namespace
 
-std::string server_password_owner(std::int64_t server_id) {
-    return std::to_string(server_id);
+std::string read_store_id(Connection& conn) {
+    return conn.query_one<std::string>("SELECT store_id FROM store_identity WHERE id = 1");
+}
+
+std::string server_password_owner(std::string_view store_id, std::int64_t server_id) {
+    return fmt::format("{}/{}", store_id, server_id);
+}
+
+DbResult<ServerKeyring> read_server_keyring(Connection& conn, std::int64_t server_id) {
+    auto s = conn.query("SELECT name, address, game_port FROM server WHERE id = ?1", server_id);
+    if (!s.step())
+        return err(DbError::not_found("saved server", server_id));
+    ServerKeyring k;
+    k.server_id = server_id;
+    k.label = keyring_label_from_row(s);
+    k.name = s.text(0);
+    k.address = s.text(1);
+    k.game_port = s.i64(2);
+    k.owner = server_password_owner(read_store_id(conn), server_id);
+    return k;
+}
+
+bool legacy_label_names_server(std::string_view label, const ServerKeyring& server) {
+    const std::string place = fmt::format(" ({}:{})", server.address, server.game_port);
+    if (label.size() >= place.size() &&
+        iequals_ascii(label.substr(label.size() - place.size()), place))
+        return true;
+    const std::string named = fmt::format("Tarnik: {} (", server.name);
+    return !server.name.empty() && label.starts_with(named);
+}
+
+boost::asio::awaitable<void> drop_legacy_password(ServerKeyring server) {
+    auto legacy = legacy_item_of(server);
+    auto item = co_await std::move(legacy);
+    if (!item)
+        co_return;
+    auto remove = delete_keyring_items(SecretKind::ServerPassword, legacy_owner(server.server_id));
+    auto deleted = co_await std::move(remove);
+    if (!deleted)
+        logger()->warn("couldn't delete an older keyring item of this server server={} error={}",
+                       server.server_id, deleted.error().text);
 }
 
 DbResult<void> set_password_state_sql(Connection& conn, std::int64_t server_id,
@@ -67,23 +162,32 @@ std::string keyring_label_from_row(const Statement& row) {
 
 boost::asio::awaitable<DbResult<PasswordLookup>> load_server_password(const DatabaseService& db,
                                                                       std::int64_t server_id) {
-    auto state = co_await db.read([server_id](Connection& c) -> DbResult<std::string> {
+    using Found = std::pair<std::string, ServerKeyring>;
+    auto found = co_await db.read([server_id](Connection& c) -> DbResult<Found> {
         auto s = c.query("SELECT password_state FROM server WHERE id = ?1", server_id);
         if (!s.step())
             return err(DbError::not_found("saved server", server_id));
-        return s.text(0);
+        auto state = s.text(0);
+        auto keys = read_server_keyring(c, server_id);
+        if (!keys)
+            return err(std::move(keys).error());
+        return Found{std::move(state), std::move(*keys)};
     });
-    if (!state)
-        co_return err(std::move(state).error());
-    if (auto known = state_without_keyring(*state))
+    if (!found)
+        co_return err(std::move(found).error());
+    auto& [state, keys] = *found;
+    if (auto known = state_without_keyring(state))
         co_return PasswordLookup::of_state(*known);
 
-    auto owner = server_password_owner(server_id);
-    auto secret = co_await fetch_keyring_secret(SecretKind::ServerPassword, owner);
+    auto fetch = fetch_keyring_secret(SecretKind::ServerPassword, keys.owner);
+    auto secret = co_await std::move(fetch);
     if (!secret) {
         logger()->warn("the desktop keyring couldn't give a stored password server={} error={}",
                        server_id, secret.error().text);
     } else if (!*secret) {
+        auto take = take_legacy_password(keys);
+        if (auto moved = co_await std::move(take))
+            co_return PasswordLookup::text(std::move(*moved));
         logger()->warn("a stored password is missing from the desktop keyring server={}",
                        server_id);
     } else if (auto text = password_from_secret(std::move(**secret), server_id)) {
@@ -98,43 +202,50 @@ boost::asio::awaitable<DbResult<PasswordLookup>> load_server_password(const Data
 
 boost::asio::awaitable<DbResult<bool>>
 remember_server_password(const DatabaseService& db, std::int64_t server_id, std::string password) {
-    auto label = co_await db.read([server_id](Connection& c) -> DbResult<std::string> {
-        auto s = c.query("SELECT name, address, game_port FROM server WHERE id = ?1", server_id);
-        if (!s.step())
-            return err(DbError::not_found("saved server", server_id));
-        return keyring_label_from_row(s);
+    auto keys = co_await db.read([server_id](Connection& c) -> DbResult<ServerKeyring> {
+        return read_server_keyring(c, server_id);
     });
-    if (!label)
-        co_return err(std::move(label).error());
+    if (!keys)
+        co_return err(std::move(keys).error());
 
-    auto owner = server_password_owner(server_id);
-    const bool not_stored = co_await store_secret_or_warn(SecretKind::ServerPassword, owner,
-                                                          std::move(*label), std::move(password));
+    auto store = store_secret_or_warn(SecretKind::ServerPassword, keys->owner, keys->label,
+                                      std::move(password));
+    const bool not_stored = co_await std::move(store);
     auto written = co_await write_state(db, server_id,
                                         not_stored ? PasswordState::Ask : PasswordState::Stored);
     if (!written)
         co_return err(std::move(written).error());
+    // An earlier version's copy would keep the replaced password.
+    if (!not_stored) {
+        auto drop = drop_legacy_password(std::move(*keys));
+        co_await std::move(drop);
+    }
     co_return not_stored;
 }
 
 boost::asio::awaitable<DbResult<void>>
 forget_server_password(const DatabaseService& db, std::int64_t server_id, PasswordState new_state) {
-    auto owner = server_password_owner(server_id);
-    auto body = [server_id, new_state, owner](Connection& c) -> DbResult<void> {
+    auto body = [server_id, new_state](Connection& c) -> DbResult<ServerKeyring> {
+        auto keys = read_server_keyring(c, server_id);
+        if (!keys)
+            return keys;
         if (auto set = set_password_state_sql(c, server_id, new_state); !set)
-            return set;
-        delete_server_secret_sql(c, owner);
-        return {};
+            return err(std::move(set).error());
+        delete_server_secret_sql(c, std::to_string(server_id));
+        return keys;
     };
     auto written = co_await db.write(std::move(body));
     if (!written)
-        co_return written;
+        co_return err(std::move(written).error());
 
-    auto deleted = co_await delete_keyring_items(SecretKind::ServerPassword, owner);
+    auto remove = delete_keyring_items(SecretKind::ServerPassword, written->owner);
+    auto deleted = co_await std::move(remove);
     if (!deleted)
         logger()->warn("couldn't delete a forgotten password from the desktop keyring server={} "
                        "error={}",
                        server_id, deleted.error().text);
+    auto drop = drop_legacy_password(std::move(*written));
+    co_await std::move(drop);
     co_return DbResult<void>{};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Server passwords. The password itself lives only in the desktop keyring
-// (an item of kind server_password whose owner is the server's id in
-// decimal); the server row records what is known about it in
+// (an item of kind server_password whose owner is the store's own id, a
+// slash and the server's id in decimal, so that the servers of two data
+// folders never share an item); the server row records what is known about it in
 // `password_state`. These operations keep the two in step. Keyring trouble
 // never fails them: it degrades the state (stored to needed, or to ask) and
 // is logged at warn under tarnik_db::passwords. The password never reaches
@@ -87,7 +88,33 @@ std::optional<std::string> password_from_secret(std::string bytes, std::int64_t 
 // "Tarnik: {name} ({address}:{game_port})" from columns 0 to 2 of a row.
 std::string keyring_label_from_row(const Statement& row);
 
-// The keyring owner text of a server: its id in decimal.
-std::string server_password_owner(std::int64_t server_id);
+// This store's own id (made by the schema, kept in store_identity).
+std::string read_store_id(Connection& conn);
+
+// The keyring owner text of a server: "{store id}/{server id}".
+std::string server_password_owner(std::string_view store_id, std::int64_t server_id);
+
+// What the keyring knows of one saved server.
+struct ServerKeyring {
+    std::int64_t server_id = 0;
+    std::string owner;
+    std::string label;
+    std::string name;
+    std::string address;
+    std::int64_t game_port = 0;
+};
+
+// The server's keyring record; NotFound ("saved server", id) when it is gone.
+DbResult<ServerKeyring> read_server_keyring(Connection& conn, std::int64_t server_id);
+
+// Earlier builds keyed a password by the server's id alone, so the servers
+// numbered alike in two data folders shared one item. Such an item is
+// this server's only when its label names this server (its address and
+// game port, or its name); anything else belongs to another folder.
+bool legacy_label_names_server(std::string_view label, const ServerKeyring& server);
+
+// Deletes the earlier builds' item of this server, when it is this
+// server's; keyring trouble is only logged.
+boost::asio::awaitable<void> drop_legacy_password(ServerKeyring server);
 
 } // namespace tarnik::db

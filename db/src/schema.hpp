@@ -17,7 +17,7 @@ struct SchemaStep {
     std::string sql;     // one batch
 };
 
-// The twenty steps of this build, in order.
+// The steps of this build, in order.
 const std::vector<SchemaStep>& schema_steps();
 
 // The statement of step 14, which carries the old single-line overlay text

@@ -1,4 +1,4 @@
-// The twenty steps that build and upgrade client.db. A table is created in
+// The steps that build and upgrade client.db. A table is created in
 // the form it had at that step; later steps append, drop and rebuild columns
 // and move the data with them, so a file written by any earlier build ends
 // with the same layout as a new one.
@@ -536,11 +536,17 @@ std::string written_value(const SettingMove& m) {
     return fmt::format("CASE WHEN {} THEN {} END", m.accept, m.convert);
 }
 
+// A setting row's account still exists. A build that ran without foreign
+// keys could leave rows of removed accounts; they can't be carried (the
+// typed tables check their account) and are recorded as dropped instead.
+constexpr std::string_view kAccountKnown =
+    "(account_id IS NULL OR account_id IN (SELECT id FROM steam_account))";
+
 // The whole condition under which a setting row is carried.
 std::string carried(const SettingMove& m) {
     if (is_single_row(m.table))
         return fmt::format("account_id IS NULL AND ({})", m.accept);
-    return fmt::format("({})", m.accept);
+    return fmt::format("{} AND ({})", kAccountKnown, m.accept);
 }
 
 std::string quoted(std::string_view text) {
@@ -585,8 +591,8 @@ std::string fill_table(std::string_view table) {
     std::string accounts = table == "servers_view" ? std::string("key LIKE 'Servers.%'")
                                                    : fmt::format("key IN ({})", keys);
     return fmt::format("INSERT INTO {} (account_id{})\nSELECT a.account_id{}\nFROM (SELECT "
-                       "DISTINCT account_id FROM setting_v WHERE {}) AS a;\n",
-                       table, columns, values, accounts);
+                       "DISTINCT account_id FROM setting_v WHERE {} AND {}) AS a;\n",
+                       table, columns, values, kAccountKnown, accounts);
 }
 
 std::string record_dropped_settings() {
@@ -893,6 +899,12 @@ ALTER TABLE app_setting ADD COLUMN update_track TEXT CHECK (update_track IN ('li
 ALTER TABLE app_setting ADD COLUMN tray_note_shown INTEGER CHECK (tray_note_shown IN (0, 1));
 )sql";
 
+// An overlay setting's owner still exists (see kAccountKnown).
+constexpr std::string_view kOwnerKnown =
+    "(server_id IS NULL OR server_id IN (SELECT id FROM server)) "
+    "AND (group_id IS NULL OR group_id IN (SELECT id FROM server_group)) "
+    "AND (profile_id IS NULL OR profile_id IN (SELECT id FROM offline_profile))";
+
 std::string step8_sql() {
     return fmt::format("{}\n"
                        "INSERT INTO overlay_item (server_id, group_id, profile_id, slot, "
@@ -900,8 +912,9 @@ std::string step8_sql() {
                        "SELECT server_id, group_id, profile_id, 1, template, {},\n"
                        "       ifnull(offset_x, 12), ifnull(offset_y, 12)\n"
                        "FROM overlay_setting WHERE template IS NOT NULL AND template <> ''\n"
+                       "  AND {}\n"
                        "ORDER BY rowid;\n{}",
-                       kStep8Tables, kAnchorOfPosition, kStep8Columns);
+                       kStep8Tables, kAnchorOfPosition, kOwnerKnown, kStep8Columns);
 }
 
 // ---------------------------------------------------------------------------
@@ -966,25 +979,32 @@ ALTER TABLE app_setting ADD COLUMN crash_dismissed_at INTEGER;
 // Step 14: the old overlay text of owners that have no layout yet. The
 // right-hand and bottom positions counted their offsets the other way.
 
+// The offset counted the other way. The smallest integer has no opposite
+// (SQLite makes a REAL of it, which the INTEGER column refuses): it becomes
+// the largest one.
+std::string negated(std::string_view column) {
+    return fmt::format("-max({}, -9223372036854775807)", column);
+}
+
 std::string overlay_carry_sql() {
     return fmt::format(
         "INSERT OR IGNORE INTO overlay_item (server_id, group_id, profile_id, slot, template, "
         "anchor, offset_x, offset_y)\n"
         "SELECT s.server_id, s.group_id, s.profile_id, 1, s.template, {},\n"
         "       CASE WHEN s.offset_x IS NULL THEN 12\n"
-        "            WHEN s.position IN ('top_right', 'bottom_right') THEN -s.offset_x\n"
+        "            WHEN s.position IN ('top_right', 'bottom_right') THEN {}\n"
         "            ELSE s.offset_x END,\n"
         "       CASE WHEN s.offset_y IS NULL THEN 12\n"
-        "            WHEN substr(s.position, 1, 7) = 'bottom_' THEN -s.offset_y\n"
+        "            WHEN substr(s.position, 1, 7) = 'bottom_' THEN {}\n"
         "            ELSE s.offset_y END\n"
         "FROM overlay_setting AS s\n"
-        "WHERE s.template IS NOT NULL AND s.template <> ''\n"
+        "WHERE s.template IS NOT NULL AND s.template <> '' AND {}\n"
         "  AND NOT EXISTS (SELECT 1 FROM overlay_item AS i\n"
         "                  WHERE ifnull(i.server_id, 0) = ifnull(s.server_id, 0)\n"
         "                    AND ifnull(i.group_id, 0) = ifnull(s.group_id, 0)\n"
         "                    AND ifnull(i.profile_id, 0) = ifnull(s.profile_id, 0))\n"
         "ORDER BY s.rowid;\n",
-        kAnchorOfPosition);
+        kAnchorOfPosition, negated("s.offset_x"), negated("s.offset_y"), kOwnerKnown);
 }
 
 // ---------------------------------------------------------------------------
@@ -1045,6 +1065,56 @@ ALTER TABLE server ADD COLUMN wipe_own INTEGER NOT NULL DEFAULT 0 CHECK (wipe_ow
 ALTER TABLE server ADD COLUMN reboot_own INTEGER NOT NULL DEFAULT 0 CHECK (reboot_own IN (0, 1));
 )sql";
 
+// ---------------------------------------------------------------------------
+// Step 21: the store's own id, which keys its secrets in the desktop keyring
+// apart from those of every other data folder. It never travels in a setup
+// backup.
+
+constexpr std::string_view kStep21 = R"sql(
+CREATE TABLE store_identity (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    store_id TEXT NOT NULL CHECK (length(store_id) = 32)
+) STRICT;
+INSERT INTO store_identity (id, store_id) VALUES (1, lower(hex(randomblob(16))));
+)sql";
+
+// ---------------------------------------------------------------------------
+// Step 22: texts from outside that earlier builds stored whole are cut to
+// the bound the store now keeps (max_outside_text_bytes, 1024 bytes). SQL
+// cuts by characters, so the longest of 1024, 512, 341 or 256 characters
+// that fits in 1024 bytes is kept (256 characters of 4 bytes always fit).
+
+std::string fitted(std::string_view column) {
+    std::string cases;
+    for (int chars : {1024, 512, 341})
+        cases += fmt::format("WHEN length(CAST(substr({0}, 1, {1}) AS BLOB)) <= 1024 "
+                             "THEN substr({0}, 1, {1}) ",
+                             column, chars);
+    return fmt::format("CASE {}ELSE substr({}, 1, 256) END", cases, column);
+}
+
+std::string cut_column(std::string_view table, std::string_view column) {
+    return fmt::format("UPDATE {0} SET {1} = {2} WHERE length(CAST({1} AS BLOB)) > 1024;\n", table,
+                       column, fitted(column));
+}
+
+std::string step22_sql() {
+    std::string sql;
+    for (const char* column : {"map", "version", "keywords", "server_time"})
+        sql += cut_column("server_last_known", column);
+    sql += cut_column("server", "name");
+    sql += cut_column("server_mod", "name");
+    sql += cut_column("workshop_item", "title");
+    sql += cut_column("mod_collection", "title");
+    sql += cut_column("mod_check_found", "name");
+    // A key name is part of its row's key: a cut one that meets another is
+    // the same key, so it goes.
+    sql += "UPDATE OR IGNORE server_key SET key_name = " + fitted("key_name") +
+           " WHERE length(CAST(key_name AS BLOB)) > 1024;\n"
+           "DELETE FROM server_key WHERE length(CAST(key_name AS BLOB)) > 1024;\n";
+    return sql;
+}
+
 std::vector<SchemaStep> build_steps() {
     auto text = [](auto... parts) {
         std::string s;
@@ -1072,6 +1142,8 @@ std::vector<SchemaStep> build_steps() {
         {18, "the installed-mods check", text(kStep18)},
         {19, "the installed-mods check's result", text(kStep19)},
         {20, "a linked listing's wipe and reboot", text(kStep20)},
+        {21, "the store's own id", text(kStep21)},
+        {22, "texts from outside within bounds", step22_sql()},
     };
 }
 

@@ -209,6 +209,16 @@ std::string_view secret_kind_text(SecretKind kind) {
 
 KeyringResult<std::optional<std::string>> fetch_keyring_secret_blocking(SecretKind kind,
                                                                         const std::string& owner) {
+    auto item = fetch_keyring_item_blocking(kind, owner);
+    if (!item)
+        return err(std::move(item).error());
+    if (!*item)
+        return std::optional<std::string>();
+    return std::optional<std::string>(std::move((*item)->secret));
+}
+
+KeyringResult<std::optional<KeyringSecret>> fetch_keyring_item_blocking(SecretKind kind,
+                                                                        const std::string& owner) {
     OperationContext context;
     auto kc = connect_keyring();
     if (!kc)
@@ -225,7 +235,7 @@ KeyringResult<std::optional<std::string>> fetch_keyring_secret_blocking(SecretKi
     else if (!locked.empty())
         path = locked.front();
     else
-        return std::optional<std::string>();
+        return std::optional<KeyringSecret>();
 
     auto item = item_at(service, path);
     if (!item)
@@ -244,7 +254,10 @@ KeyringResult<std::optional<std::string>> fetch_keyring_secret_blocking(SecretKi
     }
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
-    return std::optional<std::string>(std::string(bytes ? bytes : "", bytes ? length : 0));
+    GCharPtr label(secret_item_get_label(item->get()));
+    return std::optional<KeyringSecret>(
+        KeyringSecret{label ? std::string(label.get()) : std::string(),
+                      std::string(bytes ? bytes : "", bytes ? length : 0)});
 }
 
 KeyringResult<void> store_keyring_item_blocking(SecretKind kind, const std::string& owner,
@@ -333,6 +346,17 @@ boost::asio::awaitable<KeyringResult<std::optional<std::string>>>
 fetch_keyring_secret(SecretKind kind, std::string owner) {
     auto work = [kind, owner = std::move(owner)] {
         return fetch_keyring_secret_blocking(kind, owner);
+    };
+    auto r = co_await rt::spawn_blocking(std::move(work));
+    if (!r)
+        co_return err(unexpected());
+    co_return std::move(*r);
+}
+
+boost::asio::awaitable<KeyringResult<std::optional<KeyringSecret>>>
+fetch_keyring_item(SecretKind kind, std::string owner) {
+    auto work = [kind, owner = std::move(owner)] {
+        return fetch_keyring_item_blocking(kind, owner);
     };
     auto r = co_await rt::spawn_blocking(std::move(work));
     if (!r)

@@ -51,6 +51,17 @@ using KeyringResult = tarnik::Result<T, KeyringError>;
 boost::asio::awaitable<KeyringResult<std::optional<std::string>>>
 fetch_keyring_secret(SecretKind kind, std::string owner);
 
+// A matching item's label and secret bytes.
+struct KeyringSecret {
+    std::string label;
+    std::string secret;
+    bool operator==(const KeyringSecret&) const = default;
+};
+
+// As fetch_keyring_secret, with the item's label.
+boost::asio::awaitable<KeyringResult<std::optional<KeyringSecret>>>
+fetch_keyring_item(SecretKind kind, std::string owner);
+
 // Creates the item in the default collection, replacing the one there with
 // the same attributes. `secret` is taken as raw bytes; the content type is
 // "text/plain".
@@ -65,6 +76,8 @@ boost::asio::awaitable<KeyringResult<void>> delete_keyring_items(SecretKind kind
 
 // The same operations for code already running on the blocking pool.
 KeyringResult<std::optional<std::string>> fetch_keyring_secret_blocking(SecretKind kind,
+                                                                        const std::string& owner);
+KeyringResult<std::optional<KeyringSecret>> fetch_keyring_item_blocking(SecretKind kind,
                                                                         const std::string& owner);
 KeyringResult<void> store_keyring_item_blocking(SecretKind kind, const std::string& owner,
                                                 const std::string& label,

@@ -16,7 +16,7 @@ constexpr std::string_view kNeedsAddressAndPorts =
     "a server needs an address, a game port and a query port";
 
 bool has_address_and_ports(std::string_view address, std::uint16_t game_port,
-                           std::uint16_t query_port) {
+                           std::optional<std::uint16_t> query_port) {
     return !trim_white_space(address).empty() && game_port != 0 && query_port != 0;
 }
 
@@ -39,16 +39,20 @@ boost::asio::awaitable<DbResult<std::int64_t>> add_server(const DatabaseService&
     server.address = std::string(trim_white_space(server.address));
 
     auto body = [s = std::move(server)](Connection& c) -> DbResult<std::int64_t> {
-        if (auto existing = find_saved_server_id(c, s.address, s.game_port))
-            return err(DbError::already_saved(*existing));
-        c.execute("INSERT INTO server (address, game_port, query_port, name, name_source, "
-                  "group_id, custom_order, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                  "(SELECT ifnull(max(custom_order), -1) + 1 FROM server), ?7)",
-                  s.address, s.game_port, s.query_port, s.name, to_text(s.name_source), s.group_id,
-                  now_unix_ms());
-        return c.last_insert_rowid();
+        return add_server_sql(c, s);
     };
     co_return co_await db.write(std::move(body));
+}
+
+DbResult<std::int64_t> add_server_sql(Connection& c, const NewServer& s) {
+    if (auto existing = find_saved_server_id(c, s.address, s.game_port))
+        return err(DbError::already_saved(*existing));
+    c.execute("INSERT INTO server (address, game_port, query_port, name, name_source, "
+              "group_id, custom_order, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+              "(SELECT ifnull(max(custom_order), -1) + 1 FROM server), ?7)",
+              s.address, s.game_port, s.query_port, bounded_outside_text(s.name),
+              to_text(s.name_source), s.group_id, now_unix_ms());
+    return c.last_insert_rowid();
 }
 
 boost::asio::awaitable<DbResult<void>> update_server(const DatabaseService& db, ServerEdit edit) {
@@ -57,6 +61,7 @@ boost::asio::awaitable<DbResult<void>> update_server(const DatabaseService& db, 
     if (!edit_values_in_range(edit))
         co_return err(DbError::refused("a mod-fix, branch or type value out of range"));
     edit.address = std::string(trim_white_space(edit.address));
+    edit.name = bounded_outside_text(edit.name);
     edit.extra_args = std::string(trim_white_space(edit.extra_args));
     if (edit.reboot_interval_minutes && *edit.reboot_interval_minutes <= 0)
         edit.reboot_interval_minutes.reset();
@@ -99,27 +104,32 @@ boost::asio::awaitable<DbResult<void>> update_server(const DatabaseService& db, 
 }
 
 boost::asio::awaitable<DbResult<void>> remove_server(const DatabaseService& db, std::int64_t id) {
-    const std::string owner = server_password_owner(id);
-    auto body = [id, owner](Connection& c) -> DbResult<void> {
+    auto body = [id](Connection& c) -> DbResult<ServerKeyring> {
         if (auto found = require_saved_server(c, id); !found)
-            return found;
-        delete_server_secret_sql(c, owner);
+            return err(std::move(found).error());
+        auto keys = read_server_keyring(c, id);
+        if (!keys)
+            return keys;
+        delete_server_secret_sql(c, std::to_string(id));
         c.execute("DELETE FROM server WHERE id = ?1", id);
-        return Unit{};
+        return keys;
     };
     auto removed = co_await db.write(std::move(body));
     if (!removed)
-        co_return removed;
+        co_return err(std::move(removed).error());
     // The password must not outlive its server in the keyring. This runs
     // after the commit, never inside the transaction; a keyring that cannot
     // be reached does not undo the removal.
-    auto deleted = co_await delete_keyring_items(SecretKind::ServerPassword, owner);
+    auto remove = delete_keyring_items(SecretKind::ServerPassword, removed->owner);
+    auto deleted = co_await std::move(remove);
     if (!deleted)
         log::get("tarnik_db::passwords")
             ->warn("couldn't delete a removed server's password from the desktop keyring "
                    "server={} error={}",
                    id, deleted.error().text);
-    co_return removed;
+    auto drop = drop_legacy_password(std::move(*removed));
+    co_await std::move(drop);
+    co_return DbResult<void>{};
 }
 
 } // namespace tarnik::db

@@ -14,13 +14,16 @@
 
 namespace tarnik::db {
 
+class Connection;
 class DatabaseService;
 
 // A server to save.
 struct NewServer {
     std::string address;
     std::uint16_t game_port = 0;
-    std::uint16_t query_port = 0;
+    // Absent when it isn't known yet (a server named by a host name, say);
+    // the refresh looks for it then. A port of 0 is refused.
+    std::optional<std::uint16_t> query_port;
     std::string name;
     NameSource name_source = NameSource::Server;
     std::optional<std::int64_t> group_id;
@@ -58,6 +61,11 @@ struct ServerEdit {
 // port.
 boost::asio::awaitable<DbResult<std::int64_t>> add_server(const DatabaseService& db,
                                                           NewServer server);
+
+// add_server's write for a caller that builds a larger transaction (the
+// demo seeding): the input must already be checked and trimmed. SQLite
+// failures throw DbException.
+DbResult<std::int64_t> add_server_sql(Connection& conn, const NewServer& server);
 
 // Saves the edit. A change of address (any byte) or game port drops the
 // query results, mods and keys gathered for the old one.

@@ -1,4 +1,5 @@
 #include "db/src/servers_mods.hpp"
+#include "db/src/servers_text.hpp"
 
 #include "db/src/service.hpp"
 #include "db/src/sqlite.hpp"
@@ -81,7 +82,7 @@ DbResult<void> replace_server_mods_sql(Connection& conn, std::int64_t server_id,
     std::int64_t load_order = 0;
     for (const auto& m : mods) {
         insert.reset();
-        insert.bind_all(server_id, load_order, m.workshop_id, m.name, m.hash);
+        insert.bind_all(server_id, load_order, m.workshop_id, bounded_outside_text(m.name), m.hash);
         insert.run();
         ++load_order;
     }
@@ -95,7 +96,7 @@ DbResult<void> replace_server_keys_sql(Connection& conn, std::int64_t server_id,
         conn.prepare("INSERT OR IGNORE INTO server_key (server_id, key_name) VALUES (?1, ?2)");
     for (const auto& name : key_names) {
         insert.reset();
-        insert.bind_all(server_id, name);
+        insert.bind_all(server_id, bounded_outside_text(name));
         insert.run();
     }
     return Unit{};

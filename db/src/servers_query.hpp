@@ -14,6 +14,7 @@
 
 namespace tarnik::db {
 
+class Connection;
 class DatabaseService;
 
 // What a server answered.
@@ -48,6 +49,10 @@ struct QueryResult {
 // failure, nothing. A result for a server removed meanwhile is skipped.
 boost::asio::awaitable<DbResult<void>> store_query_result(const DatabaseService& db,
                                                           std::vector<QueryResult> results);
+
+// store_query_result's write, for a caller that builds a larger
+// transaction. SQLite failures throw DbException.
+DbResult<void> store_query_result_sql(Connection& conn, const std::vector<QueryResult>& results);
 
 // Keeps a query port for a saved server. Refused for a port outside 1 to
 // 65535, NotFound for a removed server.

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <mutex>
@@ -69,6 +70,11 @@ bool run_command(DbCommand& cmd, Connection& conn, const std::string& thread) {
 }
 
 DbResult<Connection> open_writer_connection(const std::filesystem::path& path) {
+    // SQLite would open a FIFO or a device as well and then wait on it for
+    // ever; only a regular file (or none yet) is a database.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return err(DbError::io("opening the database", path.string(), "it isn't a regular file"));
     auto opened = Connection::open(path.string(), kOpenReadWrite | kOpenCreate | kOpenNoMutex);
     if (!opened)
         return opened;

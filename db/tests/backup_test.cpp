@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 namespace tarnik::db::test {
@@ -93,7 +95,7 @@ protected:
 
 TEST_F(SetupBackupTest, ExportCarriesTheSetupButNoCachesOrSecrets) {
     auto counts = export_setup({{s1, "hunter2"}});
-    EXPECT_EQ(counts, (SetupContents{2, 2, 2, 0, 3, 5, 1, 20}));
+    EXPECT_EQ(counts, (SetupContents{2, 2, 2, 0, 3, 5, 1, schema_steps().back().number}));
 
     auto c = Connection::open(setup.string(), kOpenReadOnly).value();
     for (const char* table :
@@ -172,7 +174,7 @@ TEST_F(SetupBackupTest, MergeSkipsWhatIsAlreadyThereAndMapsTheRest) {
     )sql");
 
     auto preview = ok(run(preview_setup_file(second, setup)));
-    EXPECT_EQ(preview, (SetupContents{2, 1, 2, 1, 3, 5, 1, 20}));
+    EXPECT_EQ(preview, (SetupContents{2, 1, 2, 1, 3, 5, 1, schema_steps().back().number}));
 
     auto out = ok(run(merge_setup_database(second, setup, everything(), 5)));
     EXPECT_EQ(out.servers, 1);
@@ -250,6 +252,24 @@ TEST_F(SetupBackupTest, AFileThatIsNotASetupDatabaseChangesNothing) {
     // Nothing stayed attached: a real setup file still goes through.
     export_setup({});
     EXPECT_EQ(ok(run(preview_setup_file(second, setup))).servers, 2);
+}
+
+TEST_F(SetupBackupTest, AMissingSetupFileIsRefusedAndNotMade) {
+    const auto missing = dir / "missing.tnk";
+    auto p = run(preview_setup_file(second, missing));
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.error().display(),
+              "reading the setup file (" + missing.string() + "): No such file or directory");
+    auto m = run(merge_setup_database(second, missing, everything(), std::nullopt));
+    ASSERT_FALSE(m);
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "no empty database is left behind";
+
+    const auto fifo = dir / "fifo.tnk";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    p = run(preview_setup_file(second, fifo));
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.error().display(),
+              "reading the setup file (" + fifo.string() + "): it isn't a regular file");
 }
 
 TEST_F(SetupBackupTest, AFailureHalfwayLeavesNoTrace) {

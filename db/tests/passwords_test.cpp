@@ -2,6 +2,7 @@
 // real keyring (through with_keyring.sh), and what happens without one.
 
 #include "db/src/passwords.hpp"
+#include "db/src/servers_edit.hpp"
 #include "db/tests/keyring_support.hpp"
 #include "db/tests/log_capture.hpp"
 #include "db/tests/store_fixture.hpp"
@@ -20,7 +21,8 @@ using test::run;
 const std::string kWarn = "warning";
 const std::string kLogger = "tarnik_db::passwords";
 
-Attributes item_of(std::int64_t server) {
+// An item as earlier builds keyed it: by the server's id alone.
+Attributes legacy_item_of(std::int64_t server) {
     return {
         {"application", "tarnik"}, {"kind", "server_password"}, {"owner", std::to_string(server)}};
 }
@@ -40,6 +42,13 @@ protected:
             test::clear_items({{"application", "tarnik"}});
         StoreTest::TearDown();
     }
+    // The item of a server of this store.
+    Attributes item_of(std::int64_t server) {
+        return {{"application", "tarnik"},
+                {"kind", "server_password"},
+                {"owner", store_id() + "/" + std::to_string(server)}};
+    }
+    std::string store_id() { return value("SELECT store_id FROM store_identity"); }
     std::string state(std::int64_t server) {
         return value("SELECT password_state FROM server WHERE id = " + std::to_string(server));
     }
@@ -205,8 +214,9 @@ TEST_F(PasswordsWithoutKeyring, RememberingFallsBackToAskingAndKeepsThePasswordN
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(
         warnings[0],
-        "no desktop keyring could hold a secret kind=server_password owner=2 "
-        "error=no desktop keyring answered: no secret service provider or dbus session found");
+        "no desktop keyring could hold a secret kind=server_password owner=" + store_id() +
+            "/2 error=no desktop keyring answered: no secret service provider or dbus session "
+            "found");
     EXPECT_EQ(file_bytes().find("hunter2-no-keyring"), std::string::npos);
 }
 
@@ -238,9 +248,80 @@ TEST_F(PasswordsWithoutKeyring, ForgettingStillChangesTheStateAndTheTable) {
         << warnings[0];
 }
 
+// Two data folders side by side, each with its own server 1: a password
+// saved in one never replaces, reveals or removes the other's.
+TEST_F(PasswordsInKeyring, TwoDataFoldersKeepTheirOwnPasswords) {
+    test::TempDir other_dir;
+    auto other = test::open_service(other_dir / "client.db");
+    ASSERT_TRUE(run(other.write([](Connection& c) -> DbResult<void> {
+        c.exec("INSERT INTO server (id, address, game_port, name, created_at) "
+               "VALUES (1, '198.51.100.7', 2402, 'Elsewhere', 0)");
+        return {};
+    })));
+    ASSERT_TRUE(run(remember_server_password(db, 1, "folder A's")));
+    ASSERT_TRUE(run(remember_server_password(other, 1, "folder B's")));
+    EXPECT_EQ(load(1), PasswordLookup::text("folder A's"));
+    auto b = run(load_server_password(other, 1));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(*b, PasswordLookup::text("folder B's"));
+
+    ASSERT_TRUE(run(remove_server(other, 1)));
+    EXPECT_EQ(load(1), PasswordLookup::text("folder A's"));
+    EXPECT_EQ(test::keyring_items({{"application", "tarnik"}}).size(), 1u);
+    run(stop_database_service(other));
+}
+
+// An earlier version's item (keyed by the server's id alone) is read once
+// and moved under this folder's key, when its label names this server; an
+// item that names another folder's server is neither used nor touched.
+TEST_F(PasswordsInKeyring, AnEarlierVersionsItemMovesOnceToThisFoldersKey) {
+    sql("UPDATE server SET password_state = 'stored'");
+    test::plant_item(test::kLoginCollection, legacy_item_of(1), "Tarnik: Alpha (203.0.113.5:2302)",
+                     "kept since 4.0");
+    test::plant_item(test::kLoginCollection, legacy_item_of(2), "Tarnik: Gamma (192.0.2.9:2302)",
+                     "another folder's");
+    test::LogCapture log;
+
+    EXPECT_EQ(load(1), PasswordLookup::text("kept since 4.0"));
+    EXPECT_TRUE(test::keyring_items(legacy_item_of(1)).empty());
+    auto moved = test::keyring_items(item_of(1));
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].secret, "kept since 4.0");
+    EXPECT_EQ(moved[0].label, "Tarnik: Alpha (203.0.113.5:2302)");
+    EXPECT_EQ(load(1), PasswordLookup::text("kept since 4.0"));
+
+    EXPECT_EQ(load(2), PasswordLookup::lost());
+    EXPECT_EQ(state(2), "needed");
+    auto left = test::keyring_items(legacy_item_of(2));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].secret, "another folder's");
+    ASSERT_TRUE(run(forget_server_password(db, 2, PasswordState::None)));
+    EXPECT_EQ(test::keyring_items(legacy_item_of(2)).size(), 1u)
+        << "forgetting this folder's server 2 leaves the other folder's item";
+    EXPECT_EQ(log.messages(kLogger, "info").size(), 3u);
+}
+
+TEST(PasswordPieces, AnEarlierItemIsThisServersWhenItsLabelNamesIt) {
+    ServerKeyring server{5,       "s/5",          "Tarnik: Alpha (203.0.113.5:2302)",
+                         "Alpha", "Play.Example", 2302};
+    const std::pair<const char*, bool> cases[] = {
+        {"Tarnik: Alpha (Play.Example:2302)", true},
+        {"Tarnik: Renamed since (play.example:2302)", true}, // the server changed its name
+        {"Tarnik: Alpha (10.0.0.1:2302)", true},             // the user changed the address
+        {"Tarnik: Beta (10.0.0.1:2302)", false},
+        {"Tarnik: Alpha (Play.Example:2402)", true},
+        {"Tarnik: Beta (Play.Example:2402)", false},
+        {"Tarnik: Alphabet (10.0.0.1:2302)", false},
+        {"", false},
+    };
+    for (const auto& [label, ours] : cases)
+        EXPECT_EQ(legacy_label_names_server(label, server), ours) << label;
+    server.name.clear();
+    EXPECT_FALSE(legacy_label_names_server("Tarnik:  (10.0.0.1:2302)", server));
+}
+
 TEST(PasswordPieces, LabelAndOwner) {
-    EXPECT_EQ(server_password_owner(42), "42");
-    EXPECT_EQ(server_password_owner(-7), "-7");
+    EXPECT_EQ(server_password_owner("0123abcd", 42), "0123abcd/42");
     test::TempDir dir;
     auto db = test::open_service(dir / "client.db");
     auto label = run(db.write([](Connection& c) -> DbResult<std::string> {

@@ -17,7 +17,7 @@
 namespace tarnik::db::test {
 namespace {
 
-constexpr std::int64_t kLast = 20;
+constexpr std::int64_t kLast = 22;
 
 Connection open_raw(const std::filesystem::path& path) {
     auto c = Connection::open(path.string(), kOpenReadWrite | kOpenCreate);
@@ -129,6 +129,7 @@ const std::set<std::string> kFinalTables = {
     "servers_view",
     "setting_dropped",
     "steam_account",
+    "store_identity",
     "takeover",
     "takeover_count",
     "translation",
@@ -195,15 +196,17 @@ const std::pair<const char*, const char*> kFinalColumns[] = {
                    "move_operation used_at"},
 };
 
-TEST(SchemaSteps, AreNumberedOneToTwentyWithTheirNames) {
+TEST(SchemaSteps, AreNumberedFromOneWithTheirNames) {
     const auto& steps = schema_steps();
-    ASSERT_EQ(steps.size(), 20u);
+    ASSERT_EQ(steps.size(), 22u);
     for (std::size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(steps.front().name, "the 4.0 schema");
     EXPECT_EQ(steps[3].name, "typed settings");
     EXPECT_EQ(steps[13].name, "3.x overlay text taken over after step 8");
-    EXPECT_EQ(steps.back().name, "a linked listing's wipe and reboot");
+    EXPECT_EQ(steps[19].name, "a linked listing's wipe and reboot");
+    EXPECT_EQ(steps[20].name, "the store's own id");
+    EXPECT_EQ(steps.back().name, "texts from outside within bounds");
     EXPECT_EQ(steps[13].sql, overlay_carry_statement());
 }
 
@@ -216,10 +219,10 @@ TEST(SchemaSteps, ANewFileReachesTheLastStepWithOnlyItsFirstRows) {
         ASSERT_TRUE(svc);
         run(stop_database_service(svc));
         const auto lines = logs.messages("tarnik_db::schema", "info");
-        ASSERT_EQ(lines.size(), 20u);
+        ASSERT_EQ(lines.size(), 22u);
         EXPECT_EQ(lines.front(), "database schema step applied version=1 step=the 4.0 schema");
-        EXPECT_EQ(lines.back(), "database schema step applied version=20 step=a linked "
-                                "listing's wipe and reboot");
+        EXPECT_EQ(lines.back(), "database schema step applied version=22 step=texts from "
+                                "outside within bounds");
     }
 
     Connection conn = open_raw(path);
@@ -250,11 +253,9 @@ TEST(SchemaSteps, ANewFileReachesTheLastStepWithOnlyItsFirstRows) {
         EXPECT_EQ(columns_of(conn, table), columns) << table;
 
     // Exactly the first rows, with nothing set in them.
-    const std::map<std::string, std::int64_t> rows = {{"app_setting", 1},
-                                                      {"path_setting", 1},
-                                                      {"launch_setting", 1},
-                                                      {"launch_option_setting", 1},
-                                                      {"discover_state", 1}};
+    const std::map<std::string, std::int64_t> rows = {
+        {"app_setting", 1},           {"path_setting", 1},   {"launch_setting", 1},
+        {"launch_option_setting", 1}, {"discover_state", 1}, {"store_identity", 1}};
     for (const auto& table : kFinalTables) {
         auto it = rows.find(table);
         EXPECT_EQ(count(conn, "SELECT count(*) FROM " + table), it == rows.end() ? 0 : it->second)
@@ -287,58 +288,58 @@ struct Fixture {
 };
 
 const Fixture kFixtures[] = {
-    {1, 20,
+    {1, kLast,
      "INSERT INTO steam_account (id, steam_id, display_name, created_at) "
      "VALUES (7, 76561198000000001, 'Ann', 1)",
      "SELECT count(*) FROM steam_account WHERE id = 7 AND display_name = 'Ann' "
      "AND use_enhanced_profiles = 1"},
-    {1, 20,
+    {1, kLast,
      "INSERT INTO server_group (id, name, fix_mods_override, created_at) VALUES (3, 'EU', 1, 1)",
      "SELECT count(*) FROM server_group WHERE id = 3 AND name = 'EU' AND fix_mods_override = 1"},
-    {1, 20,
+    {1, kLast,
      "INSERT INTO server (id, address, game_port, name, group_id, password_state, notes, "
      "created_at) VALUES (5, 'Play.Example', 2302, 'Alpha', 3, 'stored', 'n', 11)",
      "SELECT count(*) FROM server WHERE id = 5 AND address = 'play.example' AND game_port = 2302 "
      "AND name = 'Alpha' AND group_id = 3 AND password_state = 'stored' AND notes = 'n' "
      "AND created_at = 11 AND address_changes = 'ask' AND wipe_own = 0 AND reboot_own = 0 "
      "AND extra_args = ''"},
-    {1, 20,
+    {1, kLast,
      "INSERT INTO server_last_known (server_id, map, players) VALUES (5, 'chernarusplus', 9)",
      "SELECT count(*) FROM server_last_known WHERE server_id = 5 AND players = 9"},
-    {1, 20,
+    {1, kLast,
      "INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
      "VALUES (5, 0, 1559212036, 'CF')",
      "SELECT count(*) FROM server_mod WHERE server_id = 5 AND workshop_id = 1559212036"},
-    {1, 20, "INSERT INTO play_time (account_id, server_id, seconds) VALUES (7, 5, 3600)",
+    {1, kLast, "INSERT INTO play_time (account_id, server_id, seconds) VALUES (7, 5, 3600)",
      "SELECT count(*) FROM play_time WHERE account_id = 7 AND server_id = 5 AND seconds = 3600"},
-    {1, 20, "INSERT INTO player_name (id, name) VALUES (2, 'Survivor')",
+    {1, kLast, "INSERT INTO player_name (id, name) VALUES (2, 'Survivor')",
      "SELECT count(*) FROM player_name WHERE name = 'Survivor'"},
-    {1, 20,
+    {1, kLast,
      "INSERT INTO server_profile_choice (account_id, server_id, name_override, "
      "player_name_id) VALUES (7, 5, 'Bob', 2)",
      "SELECT count(*) FROM server_profile_choice WHERE name_override = 'Bob' "
      "AND player_name_id = 2"},
-    {1, 20,
+    {1, kLast,
      "INSERT INTO group_profile_choice (account_id, group_id, profile_path) "
      "VALUES (7, 3, '/p')",
      "SELECT count(*) FROM group_profile_choice WHERE group_id = 3 AND profile_path = '/p'"},
-    {1, 20, "INSERT INTO offline_profile (id, name, created_at) VALUES (4, 'Solo', 1)",
+    {1, kLast, "INSERT INTO offline_profile (id, name, created_at) VALUES (4, 'Solo', 1)",
      "SELECT count(*) FROM offline_profile WHERE id = 4 AND name = 'Solo' AND player_name IS NULL"},
-    {1, 20,
+    {1, kLast,
      "INSERT INTO offline_profile_mod (profile_id, sort_order, workshop_id) "
      "VALUES (4, 0, 1559212036)",
      "SELECT count(*) FROM offline_profile_mod WHERE profile_id = 4"},
-    {1, 20, "INSERT INTO secret (kind, owner, protected) VALUES ('server_password', '5', x'00')",
+    {1, kLast, "INSERT INTO secret (kind, owner, protected) VALUES ('server_password', '5', x'00')",
      "SELECT count(*) FROM secret WHERE kind = 'server_password' AND owner = '5'"},
-    {1, 20,
+    {1, kLast,
      "INSERT INTO mod_backup (workshop_id, mod_hash, backup_path, created_at) "
      "VALUES (1559212036, 42, '/b', 1)",
      "SELECT count(*) FROM mod_backup WHERE mod_hash = 42 AND used_at IS NULL"},
-    {1, 20,
+    {1, kLast,
      "INSERT INTO translation (id, culture, key, value, created_at) "
      "VALUES (1, 'de', 'k', 'v', 1)",
      "SELECT count(*) FROM translation WHERE culture = 'de'"},
-    {1, 20,
+    {1, kLast,
      "INSERT INTO takeover (id, source_path, source_user_version, source_sha256, "
      "source_size, started_at, finished_at) VALUES (1, '/old.db', 3, 'ab', 9, 1, 2)",
      "SELECT count(*) FROM takeover WHERE source_path = '/old.db'"},
@@ -348,57 +349,58 @@ const Fixture kFixtures[] = {
      "INSERT INTO setting (account_id, key, value) VALUES (NULL, 'RefreshIntervalSeconds', "
      "'120')",
      "SELECT count(*) FROM app_setting WHERE refresh_interval_s = 120"},
-    {4, 20, "UPDATE app_setting SET refresh_interval_s = 120 WHERE id = 1",
+    {4, kLast, "UPDATE app_setting SET refresh_interval_s = 120 WHERE id = 1",
      "SELECT count(*) FROM app_setting WHERE refresh_interval_s = 120"},
-    {2, 20,
+    {2, kLast,
      "INSERT INTO workshop_item (workshop_id, found, title, fetched_at) "
      "VALUES (1559212036, 1, 'CF', 1)",
      "SELECT count(*) FROM workshop_item WHERE title = 'CF'"},
-    {2, 20, "INSERT INTO mod_hash (workshop_id, hash, computed_at) VALUES (1559212036, 7, 1)",
+    {2, kLast, "INSERT INTO mod_hash (workshop_id, hash, computed_at) VALUES (1559212036, 7, 1)",
      "SELECT count(*) FROM mod_hash WHERE hash = 7"},
-    {2, 20, "INSERT INTO mod_last_used (workshop_id, used_at) VALUES (1559212036, 5)",
+    {2, kLast, "INSERT INTO mod_last_used (workshop_id, used_at) VALUES (1559212036, 5)",
      "SELECT count(*) FROM mod_last_used WHERE used_at = 5"},
-    {4, 20, "INSERT INTO servers_view (account_id, sort, group_id) VALUES (7, 'name', 3)",
+    {4, kLast, "INSERT INTO servers_view (account_id, sort, group_id) VALUES (7, 'name', 3)",
      "SELECT count(*) FROM servers_view WHERE account_id = 7 AND sort = 'name' AND group_id = 3"},
-    {4, 20, "INSERT INTO mods_view (account_id, chip) VALUES (NULL, 2)",
+    {4, kLast, "INSERT INTO mods_view (account_id, chip) VALUES (NULL, 2)",
      "SELECT count(*) FROM mods_view WHERE account_id IS NULL AND chip = 2"},
-    {4, 20, "INSERT INTO appearance_setting (id, language) VALUES (1, 'en')",
+    {4, kLast, "INSERT INTO appearance_setting (id, language) VALUES (1, 'en')",
      "SELECT count(*) FROM appearance_setting WHERE language = 'en'"},
-    {4, 20, "INSERT INTO unsubscribed_mod (workshop_id) VALUES (99)",
+    {4, kLast, "INSERT INTO unsubscribed_mod (workshop_id) VALUES (99)",
      "SELECT count(*) FROM unsubscribed_mod WHERE workshop_id = 99"},
     {4, 5, "UPDATE launch_setting SET no_splash = 1, trouble = 'crashed' WHERE id = 1",
      "SELECT count(*) FROM launch_option_setting WHERE account_id IS NULL AND no_splash = 1"},
-    {6, 20, "UPDATE launch_option_setting SET no_splash = 1 WHERE account_id IS NULL",
+    {6, kLast, "UPDATE launch_option_setting SET no_splash = 1 WHERE account_id IS NULL",
      "SELECT count(*) FROM launch_option_setting WHERE account_id IS NULL AND no_splash = 1"},
-    {5, 20, "INSERT INTO mod_collection (workshop_id, title, added_at) VALUES (500, 'Pack', 1)",
+    {5, kLast, "INSERT INTO mod_collection (workshop_id, title, added_at) VALUES (500, 'Pack', 1)",
      "SELECT count(*) FROM mod_collection WHERE title = 'Pack'"},
-    {5, 20, "INSERT INTO mod_collection_item (collection_id, workshop_id) VALUES (500, 1559212036)",
+    {5, kLast,
+     "INSERT INTO mod_collection_item (collection_id, workshop_id) VALUES (500, 1559212036)",
      "SELECT count(*) FROM mod_collection_item WHERE collection_id = 500"},
-    {7, 20,
+    {7, kLast,
      "INSERT INTO discover_listing (id, address, game_port, name) "
      "VALUES (900, 'd.example', 2402, 'Listed')",
      "SELECT count(*) FROM discover_listing WHERE id = 900 AND name = 'Listed'"},
-    {7, 20,
+    {7, kLast,
      "INSERT INTO discover_address (listing_id, address, game_port) "
      "VALUES (900, 'old.example', 2302)",
      "SELECT count(*) FROM discover_address WHERE listing_id = 900"},
-    {7, 20, "UPDATE discover_state SET version = 'v1' WHERE id = 1",
+    {7, kLast, "UPDATE discover_state SET version = 'v1' WHERE id = 1",
      "SELECT count(*) FROM discover_state WHERE version = 'v1'"},
-    {7, 20, "INSERT INTO discover_view (account_id, sort) VALUES (NULL, 'players')",
+    {7, kLast, "INSERT INTO discover_view (account_id, sort) VALUES (NULL, 'players')",
      "SELECT count(*) FROM discover_view WHERE sort = 'players' AND list_id IS NULL"},
-    {8, 20,
+    {8, kLast,
      "INSERT INTO last_session (id, server_name, started_at, ended_at, outcome) "
      "VALUES (1, 'Alpha', 1, 2, 'crashed')",
      "SELECT count(*) FROM last_session WHERE outcome = 'crashed'"},
-    {8, 20, "INSERT INTO overlay_item (server_id, slot, template) VALUES (5, 2, 'Time {time}')",
+    {8, kLast, "INSERT INTO overlay_item (server_id, slot, template) VALUES (5, 2, 'Time {time}')",
      "SELECT count(*) FROM overlay_item WHERE server_id = 5 AND slot = 2"},
-    {12, 20, "INSERT INTO discover_list (id, name) VALUES ('L1', 'Mine')",
+    {12, kLast, "INSERT INTO discover_list (id, name) VALUES ('L1', 'Mine')",
      "SELECT count(*) FROM discover_list WHERE id = 'L1'"},
-    {16, 20, "INSERT INTO server_key (server_id, key_name) VALUES (5, 'CF')",
+    {16, kLast, "INSERT INTO server_key (server_id, key_name) VALUES (5, 'CF')",
      "SELECT count(*) FROM server_key WHERE key_name = 'cf'"},
-    {16, 20, "INSERT INTO mod_pbo (workshop_id, pbo) VALUES (1559212036, 'cf.pbo')",
+    {16, kLast, "INSERT INTO mod_pbo (workshop_id, pbo) VALUES (1559212036, 'cf.pbo')",
      "SELECT count(*) FROM mod_pbo WHERE pbo = 'CF.PBO'"},
-    {19, 20, "INSERT INTO mod_check_found (workshop_id, name) VALUES (1, 'Found')",
+    {19, kLast, "INSERT INTO mod_check_found (workshop_id, name) VALUES (1, 'Found')",
      "SELECT count(*) FROM mod_check_found WHERE name = 'Found'"},
 };
 
@@ -448,15 +450,15 @@ TEST(SchemaSteps, AFileNewerThanTheLastStepIsRefusedAndLeftAsItWas) {
             if (wal)
                 conn.query_one<std::string>("PRAGMA journal_mode = WAL");
             conn.exec("CREATE TABLE future (x INTEGER); INSERT INTO future VALUES (1); "
-                      "PRAGMA user_version = 21");
+                      "PRAGMA user_version = 23");
         }
         const auto before = read_bytes(path);
 
         auto r = run(open_database_service(path, 3));
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().kind, DbError::Kind::SchemaTooNew);
-        EXPECT_EQ(r.error().display(), "the database is schema version 21, newer than this "
-                                       "version of Tarnik supports (20); a newer Tarnik wrote it");
+        EXPECT_EQ(r.error().display(), "the database is schema version 23, newer than this "
+                                       "version of Tarnik supports (22); a newer Tarnik wrote it");
         EXPECT_EQ(read_bytes(path), before);
     }
 }
@@ -467,7 +469,7 @@ TEST(SchemaRunner, AtTheLastStepRunsNothingAndLogsNothing) {
     LogCapture logs;
     auto r = apply_schema_steps(conn, schema_steps());
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(*r, (std::pair<std::int64_t, std::int64_t>{20, 20}));
+    EXPECT_EQ(*r, (std::pair<std::int64_t, std::int64_t>{kLast, kLast}));
     EXPECT_TRUE(logs.messages("tarnik_db::schema", "info").empty());
 }
 
@@ -810,6 +812,139 @@ TEST(SchemaStep14, CarriesOldOverlayTextOfOwnersWithoutALayout) {
                                     s.i64(3), s.text(4), s.i64(5), s.i64(6), s.i64(7)));
     EXPECT_EQ(items, (std::vector<std::string>{"0 3 0 2 kept 0 12 12", "5 0 0 1 S 8 20 12",
                                                "0 0 0 1 Global 6 4 -9"}));
+}
+
+// Rows that only a build running without foreign keys could leave: settings
+// of removed accounts, overlay settings of removed owners. The steps carry
+// what they can, record the rest as dropped, and never fail on them.
+TEST(SchemaSteps, RowsOfRemovedAccountsAndOwnersNeverStopAnUpgrade) {
+    TempDir dir;
+    // Settings of account 9, which is gone, in a file at step 3.
+    Connection settings = file_at_step(dir / "settings.db", 3);
+    settings.exec("PRAGMA foreign_keys = OFF;"
+                  "INSERT INTO steam_account (id, steam_id, created_at) VALUES (7, 1, 1);"
+                  "INSERT INTO setting (account_id, key, value) VALUES "
+                  "(9, 'ModFix.DefaultBehavior', '2'), (9, 'Servers.Sort', 'ping'), "
+                  "(7, 'Servers.Sort', 'name'), (9, 'Mods.Chip', '3');"
+                  "PRAGMA foreign_keys = ON;");
+    // Overlay settings of a server and a group that are gone, at step 7.
+    Connection overlays = file_at_step(dir / "overlays.db", 7);
+    overlays.exec("INSERT INTO server (id, address, game_port, created_at) VALUES (5, 'a', 1, 1);"
+                  "PRAGMA foreign_keys = OFF;"
+                  "INSERT INTO overlay_setting (server_id, template, position, offset_x) VALUES "
+                  "(99, 'gone', 'top_left', 1), (5, 'kept', 'top_left', 2);"
+                  "INSERT INTO overlay_setting (group_id, template, position) VALUES "
+                  "(98, 'gone too', 'top_right');"
+                  "PRAGMA foreign_keys = ON;");
+    // As the service runs them: with foreign keys enforced.
+    apply_up_to(settings, kLast);
+    apply_up_to(overlays, kLast);
+
+    EXPECT_EQ(count(settings, "SELECT count(*) FROM servers_view WHERE account_id = 7 AND "
+                              "sort = 'name'"),
+              1);
+    EXPECT_EQ(count(settings, "SELECT count(*) FROM servers_view"), 1);
+    EXPECT_EQ(count(settings, "SELECT count(*) FROM mod_fix_setting"), 0);
+    EXPECT_EQ(dropped_rows(settings),
+              (std::vector<std::string>{"9|ModFix.DefaultBehavior|2", "9|Servers.Sort|ping",
+                                        "9|Mods.Chip|3"}));
+
+    std::vector<std::string> items;
+    auto rows = overlays.prepare("SELECT template FROM overlay_item ORDER BY rowid");
+    while (rows.step())
+        items.push_back(rows.text(0));
+    EXPECT_EQ(items, std::vector<std::string>{"kept"});
+}
+
+TEST(SchemaStep14, TheSmallestOffsetCountedTheOtherWayBecomesTheLargest) {
+    TempDir dir;
+    Connection conn = file_at_step(dir / "client.db", 13);
+    conn.exec("INSERT INTO server (id, address, game_port, created_at) VALUES (5, 'a', 1, 1);"
+              "INSERT INTO server_group (id, name, created_at) VALUES (3, 'EU', 1);"
+              "INSERT INTO overlay_setting (server_id, template, position, offset_x, offset_y) "
+              "VALUES (5, 'S', 'bottom_right', -9223372036854775808, -9223372036854775808);"
+              "INSERT INTO overlay_setting (group_id, template, position, offset_x, offset_y) "
+              "VALUES (3, 'G', 'top_left', -9223372036854775808, 9223372036854775807);");
+    apply_up_to(conn, 14);
+    std::vector<std::string> items;
+    auto s = conn.prepare("SELECT template, offset_x, offset_y FROM overlay_item ORDER BY rowid");
+    while (s.step())
+        items.push_back(fmt::format("{} {} {}", s.text(0), s.i64(1), s.i64(2)));
+    EXPECT_EQ(items, (std::vector<std::string>{"S 9223372036854775807 9223372036854775807",
+                                               "G -9223372036854775808 9223372036854775807"}));
+}
+
+TEST(SchemaStep21, GivesEachStoreItsOwnId) {
+    TempDir dir;
+    std::set<std::string> ids;
+    for (const char* name : {"a.db", "b.db"}) {
+        Connection conn = file_at_step(dir / name, kLast);
+        const auto id = conn.query_one<std::string>("SELECT store_id FROM store_identity");
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 2u);
+}
+
+// A store that an earlier build let a hostile server fill: the upgrade cuts
+// every text from outside to 1024 bytes, keeping as many whole characters
+// as fit, and leaves the texts within the bound as they were.
+TEST(SchemaStep22, CutsTextsFromOutsideThatEarlierBuildsKeptWhole) {
+    TempDir dir;
+    const auto path = dir / "client.db";
+    const std::string huge(15'299'800, 'n');
+    const std::string euro = "\xE2\x82\xAC";
+    std::string euros;
+    for (int i = 0; i < 400; ++i)
+        euros += euro; // 1200 bytes of 3-byte characters
+    {
+        Connection conn = file_at_step(path, 21);
+        conn.query("INSERT INTO server (id, address, game_port, name, created_at) "
+                   "VALUES (1, 'a', 1, ?1, 1), (2, 'b', 1, 'Fine', 1), (3, 'c', 1, ?2, 1)",
+                   huge, euros)
+            .run();
+        conn.query("INSERT INTO server_last_known (server_id, map, version, keywords, "
+                   "server_time) VALUES (1, ?1, ?1, ?1, ?1)",
+                   huge)
+            .run();
+        conn.query("INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
+                   "VALUES (1, 0, 1, ?1)",
+                   huge)
+            .run();
+        conn.query("INSERT INTO server_key (server_id, key_name) VALUES (1, ?1), (1, ?2), "
+                   "(1, 'short')",
+                   std::string(1024, 'k'), std::string(1024, 'k') + "x")
+            .run();
+        conn.query("INSERT INTO workshop_item (workshop_id, found, title, fetched_at) "
+                   "VALUES (1, 1, ?1, 1)",
+                   huge)
+            .run();
+    }
+    auto svc = open_service(path);
+    ASSERT_TRUE(svc);
+    run(stop_database_service(svc));
+
+    Connection conn = open_raw(path);
+    EXPECT_EQ(user_version(conn), kLast);
+    auto name = [&](int id) {
+        return conn.query_one<std::string>(
+            fmt::format("SELECT name FROM server WHERE id = {}", id));
+    };
+    EXPECT_EQ(name(1), std::string(1024, 'n'));
+    EXPECT_EQ(name(2), "Fine");
+    EXPECT_EQ(name(3), euros.substr(0, 341 * 3));
+    EXPECT_EQ(count(conn, "SELECT count(*) FROM server_last_known WHERE server_id = 1 AND "
+                          "length(map) = 1024 AND length(version) = 1024 AND "
+                          "length(keywords) = 1024 AND length(server_time) = 1024"),
+              1);
+    EXPECT_EQ(count(conn, "SELECT length(name) FROM server_mod"), 1024);
+    EXPECT_EQ(count(conn, "SELECT length(title) FROM workshop_item"), 1024);
+    EXPECT_EQ(count(conn, "SELECT count(*) FROM server_key WHERE key_name = 'short' OR "
+                          "length(key_name) = 1024"),
+              2)
+        << "the cut key that met its twin went";
+    EXPECT_EQ(count(conn, "SELECT count(*) FROM server_key"), 2);
 }
 
 } // namespace

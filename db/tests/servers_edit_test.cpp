@@ -94,6 +94,25 @@ TEST_F(EditServersTest, AddTrimsAndAppendsToTheUserOrder) {
     EXPECT_EQ(load(next).custom_order, 8);
 }
 
+TEST_F(EditServersTest, AddTakesAServerNamedByHostWithoutAQueryPort) {
+    auto r = run(add_server(db, NewServer{"dayz.example.org", 2302, std::nullopt, "Host",
+                                          NameSource::User, std::nullopt}));
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    EXPECT_EQ(load(*r).query_port, std::nullopt);
+    EXPECT_EQ(load(*r).address, "dayz.example.org");
+}
+
+TEST_F(EditServersTest, ANameFromALinkOrFileIsBoundedLikeAServersAnswer) {
+    auto r = run(add_server(db, NewServer{"10.0.0.9", 2302, 2303, std::string(5000, 'x'),
+                                          NameSource::User, std::nullopt}));
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    EXPECT_EQ(load(*r).name, std::string(1024, 'x'));
+    auto e = edit_of(load(*r));
+    e.name = std::string(1023, 'y') + "\xE2\x82\xAC";
+    ASSERT_TRUE(run(update_server(db, e)));
+    EXPECT_EQ(load(*r).name, std::string(1023, 'y'));
+}
+
 TEST_F(EditServersTest, AddRefusesTheSameAddressInAnyCaseOnTheSamePort) {
     auto id = add("host.example", 2302);
     auto r = run(add_server(
@@ -271,16 +290,18 @@ TEST_F(EditServersTest, RemoveForgetsThePasswordInTheKeyring) {
         GTEST_SKIP() << "needs a private Secret Service: run it through db/tests/with_keyring.sh";
     auto id = add("10.0.0.1", 2302);
     auto kept = add("10.0.0.2", 2302);
+    const auto store = direct().query_one<std::string>("SELECT store_id FROM store_identity");
+    auto owner = [&](std::int64_t server) { return store + "/" + std::to_string(server); };
     for (auto server : {id, kept}) {
-        auto stored = run(store_keyring_item(SecretKind::ServerPassword, std::to_string(server),
+        auto stored = run(store_keyring_item(SecretKind::ServerPassword, owner(server),
                                              "Tarnik: test", "hunter2"));
         ASSERT_TRUE(stored.ok()) << stored.error().text;
     }
     ASSERT_TRUE(run(remove_server(db, id)).ok());
-    auto gone = run(fetch_keyring_secret(SecretKind::ServerPassword, std::to_string(id)));
+    auto gone = run(fetch_keyring_secret(SecretKind::ServerPassword, owner(id)));
     ASSERT_TRUE(gone.ok()) << gone.error().text;
     EXPECT_EQ(*gone, std::nullopt);
-    auto other = run(fetch_keyring_secret(SecretKind::ServerPassword, std::to_string(kept)));
+    auto other = run(fetch_keyring_secret(SecretKind::ServerPassword, owner(kept)));
     ASSERT_TRUE(other.ok()) << other.error().text;
     EXPECT_EQ(*other, "hunter2");
 }

@@ -66,6 +66,27 @@ TEST_F(QueryResultsTest, AnswerUpdatesStateAndKeepsUnknownDlcFlags) {
     EXPECT_EQ(k.mods_fetched_at, std::nullopt);
 }
 
+TEST_F(QueryResultsTest, TextsFromTheServerAreBoundedAtACharacterBoundary) {
+    // What a hostile server once got into the store: a name of 15 MB.
+    const std::string huge(200000, 'n');
+    const std::string cut_char = std::string(1023, 'm') + "\xC3\xA9"; // é past the bound
+    auto id = insert_server("10.0.0.1", 2302);
+    QueryAnswer a{huge, cut_char, 1, 2, huge, huge, huge, std::nullopt, std::nullopt, 0};
+    store({QueryResult{id, 1, a,
+                       QueryMods{{ServerMod{1, huge, 0}, ServerMod{2, cut_char, 0}}, {huge}}}});
+
+    auto s = load(id);
+    EXPECT_EQ(s.name, std::string(1024, 'n'));
+    EXPECT_EQ(s.last_known.map, std::string(1023, 'm'));
+    EXPECT_EQ(s.last_known.version, std::string(1024, 'n'));
+    EXPECT_EQ(s.last_known.keywords, std::string(1024, 'n'));
+    EXPECT_EQ(s.last_known.server_time, std::string(1024, 'n'));
+    EXPECT_EQ(
+        count("FROM server_mod WHERE server_id = ?1 AND length(CAST(name AS BLOB)) <= 1024", id),
+        2);
+    EXPECT_EQ(count("FROM server_key WHERE server_id = ?1 AND length(key_name) = 1024", id), 1);
+}
+
 TEST_F(QueryResultsTest, OnlyServerNamedServersTakeTheAnsweredName) {
     auto follows = insert_server("10.0.0.1", 2302);
     auto user = insert_server("10.0.0.2", 2302);

@@ -7,6 +7,8 @@
 #include <boost/asio/detached.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -254,6 +256,21 @@ TEST(ServiceOpening, GivesTheWritersErrorForAFileThatIsNoDatabase) {
     auto r = run(open_database_service(dir / "client.db", 3));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().display(), "database error: file is not a database");
+}
+
+// Anything but a regular file in place of client.db is refused at once: a
+// FIFO would otherwise hold the writer for ever.
+TEST(ServiceOpening, RefusesWhatIsNoRegularFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.db");
+    ASSERT_EQ(::mkfifo((dir / "fifo.db").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "fifo.db", dir / "link-to-fifo.db");
+    for (const char* name : {"folder.db", "fifo.db", "link-to-fifo.db"}) {
+        auto r = run(open_database_service(dir / name, 1));
+        ASSERT_FALSE(r.ok()) << name;
+        EXPECT_EQ(r.error().display(),
+                  "opening the database (" + (dir / name).string() + "): it isn't a regular file");
+    }
 }
 
 TEST(ValidatePort, AcceptsOneTo65535) {

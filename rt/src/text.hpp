@@ -12,6 +12,11 @@ bool is_valid_utf8(std::string_view bytes);
 // The bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 
+// The longest start of `text` that is at most `max_bytes` long and doesn't
+// end inside a UTF-8 sequence: a character that would be cut is left out
+// whole. Texts from outside (servers, web answers) are bounded with it.
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
 // The length of the valid UTF-8 sequence at byte `i`, with its code point
 // in `*cp`; 0 when the bytes there are not valid UTF-8.
 std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t* cp);

@@ -80,6 +80,9 @@ template <class T>
 class WatchSender {
 public:
     WatchSender() = default;
+    // A writer holding `initial`; its readers come from `subscribe()`.
+    explicit WatchSender(T initial)
+        : c_(std::make_shared<detail::WatchCore<T>>(std::move(initial))) {}
     WatchSender(WatchSender&& o) noexcept : c_(std::move(o.c_)) {}
     WatchSender& operator=(WatchSender&& o) noexcept {
         if (this != &o) {
@@ -191,6 +194,18 @@ public:
             if (cs.cancelled() != asio::cancellation_type::none)
                 throw boost::system::system_error(asio::error::operation_aborted);
         }
+    }
+
+    // Whether a value newer than the last one seen has been written.
+    bool has_changed() const {
+        std::lock_guard lk(s_->core->mutex);
+        return s_->core->version != s_->seen;
+    }
+
+    // True once the writer has gone; the last value stays readable.
+    bool writer_gone() const {
+        std::lock_guard lk(s_->core->mutex);
+        return !s_->core->writer_alive;
     }
 
     explicit operator bool() const { return static_cast<bool>(s_); }

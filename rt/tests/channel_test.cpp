@@ -1,6 +1,7 @@
 #include "rt/src/channel.hpp"
 #include "rt/src/oneshot.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/watch.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
@@ -129,4 +130,56 @@ TEST(Oneshot, SendAfterReceiverGoneReportsFailure) {
     rx.close();
     EXPECT_TRUE(tx.is_closed());
     EXPECT_FALSE(tx.send(3));
+}
+
+TEST(Watch, ReadersSeeOnlyTheNewestValueAndOnlyRealChanges) {
+    WatchSender<int> tx(0);
+    auto a = tx.subscribe();
+    auto b = tx.subscribe();
+    EXPECT_FALSE(tx.send_if_changed(0)) << "an equal value is no change";
+    EXPECT_FALSE(a.has_changed());
+    EXPECT_TRUE(tx.send_if_changed(1));
+    EXPECT_TRUE(tx.send_if_changed(2));
+    EXPECT_TRUE(a.has_changed());
+    EXPECT_EQ(a.borrow_and_mark_seen(), 2);
+    EXPECT_FALSE(a.has_changed());
+    EXPECT_TRUE(b.has_changed()) << "each reader keeps its own place";
+    auto c = a.clone(); // a clone has seen what `a` has seen
+    EXPECT_FALSE(c.has_changed());
+}
+
+TEST(Watch, ChangedWakesEveryReaderAndEndsWhenTheWriterGoes) {
+    asio::io_context io;
+    std::optional<WatchSender<int>> tx(std::in_place, 0);
+    auto a = tx->subscribe();
+    auto b = tx->subscribe();
+    std::vector<int> seen_a, seen_b;
+    auto reader = [](WatchReceiver<int> r, std::vector<int>& seen) -> asio::awaitable<void> {
+        for (;;) {
+            const bool more = co_await r.changed();
+            if (!more)
+                break;
+            seen.push_back(r.borrow());
+        }
+    };
+    asio::co_spawn(io, reader(std::move(a), seen_a), asio::detached);
+    asio::co_spawn(io, reader(std::move(b), seen_b), asio::detached);
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+            // A wait raced against a timer loses nothing: the value stays.
+            auto r = tx->subscribe();
+            asio::steady_timer t(co_await asio::this_coro::executor, std::chrono::milliseconds(1));
+            auto first = co_await (r.changed() || t.async_wait(asio::use_awaitable));
+            EXPECT_EQ(first.index(), 1u);
+            tx->send_if_changed(5);
+            EXPECT_TRUE(co_await r.changed());
+            EXPECT_EQ(r.borrow(), 5);
+            tx.reset();
+            EXPECT_FALSE(co_await r.changed());
+        },
+        asio::detached);
+    io.run();
+    EXPECT_EQ(seen_a, std::vector<int>{5});
+    EXPECT_EQ(seen_b, std::vector<int>{5});
 }

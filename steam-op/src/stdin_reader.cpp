@@ -14,6 +14,8 @@ long StdinReader::fill() {
         buf_.clear();
         pos_ = 0;
     }
+    if (wait_ && !wait_())
+        return -2;
     char chunk[buffer_size];
     for (;;) {
         ssize_t n = ::read(fd_, chunk, sizeof chunk);
@@ -48,6 +50,10 @@ StdinReader::Read StdinReader::read_line(std::size_t max) {
             return r;
         }
         long n = fill();
+        if (n == -2) {
+            r.status = Status::TimedOut;
+            return r;
+        }
         if (n < 0) {
             r.status = Status::Error;
             r.error = error_;

@@ -10,12 +10,48 @@
 #include "steam-op/src/time_source.hpp"
 #include "steam-op/src/watchdog.hpp"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
 namespace tarnik::steam_op {
+
+namespace {
+
+// A client that starts the helper but never writes its request (or stops
+// half-way) would otherwise keep it, and the client's operation lock, for
+// ever: the request line must arrive within the watchdog's 40 seconds.
+constexpr std::uint64_t request_wait_limit_ms = 40'000;
+
+std::function<bool()> request_wait(TimeSource time) {
+    const std::uint64_t start = time.now_ms();
+    return [time, start] {
+        for (;;) {
+            const std::uint64_t waited = time.now_ms() - start;
+            if (waited >= request_wait_limit_ms)
+                return false;
+            // The test clock moves only when slept: it is looked at often in
+            // real time and moved on by each empty look.
+            const int timeout_ms = time.is_test_clock ? 5
+                                                      : static_cast<int>(std::min<std::uint64_t>(
+                                                            request_wait_limit_ms - waited, 1000));
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            const int r = ::poll(&p, 1, timeout_ms);
+            if (r > 0 || (r < 0 && errno != EINTR))
+                return true; // input, its end or an error: the read tells which
+            if (time.is_test_clock)
+                time.sleep_ms(100);
+        }
+    };
+}
+
+} // namespace
 
 int steam_op_main() {
     mark_process_start();
@@ -23,12 +59,18 @@ int steam_op_main() {
     // A closed standard output shows as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
 
+    TimeSource time = find_time_source();
     StdinReader in(STDIN_FILENO);
+    in.set_wait(request_wait(time));
     auto line = in.read_line(max_request_bytes + 1);
+    in.set_wait({});
     Result<Request, std::string> judged = err(std::string("no request"));
     switch (line.status) {
     case StdinReader::Status::Error:
         judged = err(std::string("couldn't read stdin: ") + std::strerror(line.error));
+        break;
+    case StdinReader::Status::TimedOut:
+        judged = err(std::string("no request line within 40 seconds"));
         break;
     case StdinReader::Status::End:
         break;
@@ -47,7 +89,6 @@ int steam_op_main() {
     auto controls = std::make_shared<ControlChannel>();
     std::thread(stdin_control_reader, std::move(in), controls).detach();
 
-    TimeSource time = find_time_source();
     if (time.is_test_clock)
         log_line("using the test clock of the Steam library");
     std::uint64_t t0 = time.now_ms();

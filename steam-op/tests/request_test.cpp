@@ -11,10 +11,10 @@ using namespace tarnik::steam_op::testing;
 namespace {
 
 void expect_refused(HelperFixture& f, const std::string& input, const std::string& reason,
-                    bool prefix_only = false) {
+                    bool prefix_only = false, bool close_input = true) {
     SCOPED_TRACE(input.size() > 200 ? input.substr(0, 200) + "..." : input);
     std::filesystem::remove(f.root / "calls.txt");
-    Outcome out = f.run_raw(input);
+    Outcome out = f.run_raw(input, close_input);
     ASSERT_FALSE(out.start_error);
     ASSERT_EQ(out.events.size(), 1u);
     auto* e = std::get_if<ev::Error>(&out.events[0]);
@@ -32,6 +32,15 @@ void expect_refused(HelperFixture& f, const std::string& input, const std::strin
 }
 
 } // namespace
+
+// A client that starts the helper and never writes would hold it, and the
+// operation lock, for ever: the helper ends by itself after 40 seconds (of
+// the stand-in's test clock).
+TEST(Request, ARequestLineThatNeverComesEndsTheHelper) {
+    HelperFixture f;
+    expect_refused(f, "", "no request line within 40 seconds", false, false);
+    expect_refused(f, "{\"v\":1,\"op\":", "no request line within 40 seconds", false, false);
+}
 
 TEST(Request, RefusalsGiveTheirReasonAndStatus2) {
     HelperFixture f;

@@ -12,6 +12,9 @@ Item {
     property var view: null
     readonly property bool no_saved: view ? view.no_saved_servers : true
     readonly property string search_text: view ? view.search_text : ""
+    // After a failed start-up (the store couldn't be opened or read) nothing
+    // can be saved: adding isn't offered; the failure line says why.
+    readonly property bool store_usable: view ? view.load_error === "" : true
 
     Column {
         id: column
@@ -51,8 +54,10 @@ Item {
             wrapMode: Text.WordWrap
             // The search text goes in as typed, as plain text.
             text: root.no_saved
-                  ? qsTranslate("MainWindow",
-                                "Add one by its address, import one, or find one in Discover.")
+                  ? (root.store_usable
+                     ? qsTranslate("MainWindow",
+                                   "Add one by its address, import one, or find one in Discover.")
+                     : "")
                   : root.search_text === ""
                     ? qsTranslate("MainWindow", "No saved server fits the types and filters chosen.")
                     : qsTranslate("MainWindow",
@@ -72,7 +77,7 @@ Item {
 
             Button {
                 objectName: "empty_add_button"
-                visible: root.no_saved
+                visible: root.no_saved && root.store_usable
                 primary: true
                 icon: "plus"
                 text: qsTranslate("MainWindow", "Add server")

@@ -341,9 +341,13 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     EXPECT_LE(line->mapToScene(QPointF(0, line->height())).y(),
               find_item(w, "empty_state_icon")->mapToScene(QPointF(0, 0)).y());
     EXPECT_EQ(title->property("text").toString(), "No saved servers yet");
+    // Nothing can be saved into a store that couldn't be opened.
+    EXPECT_FALSE(shown("empty_add_button"));
+    EXPECT_EQ(text_of("empty_state_explanation"), "");
 
     set("load_error", QString());
     EXPECT_FALSE(maybe("loading_line"));
+    EXPECT_TRUE(shown("empty_add_button"));
 
     set("saved_server_count", 7);
     set("rows_model", fixture_rows(7));

@@ -11,6 +11,7 @@
 #include "db/src/service.hpp"
 #include "db/src/settings.hpp"
 #include "rt/src/result.hpp"
+#include "steam-install/src/install.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -22,14 +23,13 @@
 #include <variant>
 #include <vector>
 
+namespace tarnik::steam_op_client {
+struct SteamOpClient;
+}
+
 namespace tarnik::app {
 
-// Where Steam and DayZ live on this machine.
-struct SteamInstallation {
-    std::filesystem::path steam_folder;
-    std::optional<std::filesystem::path> dayz_folder;
-    std::int32_t kind = 0; // how Steam was installed
-};
+using steam_install::SteamInstall;
 
 // What the list needs of the mods service. The mods service implements it;
 // the list's tasks hold it through the services bundle.
@@ -53,8 +53,10 @@ public:
 // The shared handles that start-up hands over.
 struct ListServices {
     db::DatabaseService db;
-    std::optional<SteamInstallation> steam;
+    std::optional<SteamInstall> steam;
     std::shared_ptr<ModsLink> mods;
+    // The one client that runs Steam operations through the helper.
+    std::shared_ptr<steam_op_client::SteamOpClient> steam_ops;
 };
 
 // One saved server as Discover matches it with its listings.
@@ -174,7 +176,7 @@ namespace to_accounts {
 struct ReadAgain {};
 struct Startup {
     db::DatabaseService db;
-    std::optional<SteamInstallation> steam;
+    std::optional<SteamInstall> steam;
     std::optional<db::SteamAccount> account;
 };
 } // namespace to_accounts
@@ -193,7 +195,7 @@ namespace to_setup {
 struct Startup {
     db::DatabaseService db;
     std::optional<db::SteamAccount> account;
-    std::optional<SteamInstallation> steam;
+    std::optional<SteamInstall> steam;
 };
 } // namespace to_setup
 using ToSetup = std::variant<to_setup::Startup>;

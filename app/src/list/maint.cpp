@@ -96,7 +96,7 @@ void fixbugs_dispatch(ListState& state, FixBugsRequest& request) {
             } else if constexpr (std::is_same_v<R, fixbugs::Confirm>) {
                 std::optional<std::filesystem::path> dayz;
                 if (state.services && state.services->steam)
-                    dayz = state.services->steam->dayz_folder;
+                    dayz = state.services->steam->dayz_dir;
                 spawn_list_task(state, "fixbugs_run",
                                 fixbugs_run(state.profiles_folders.folder, std::move(dayz),
                                             state.actions.maintenance, state.list_sender));

@@ -186,7 +186,10 @@ asio::awaitable<void> mods_state_watcher(std::shared_ptr<ModsLink> mods,
     if (!mods)
         co_return;
     auto mark = mods->state_mark();
-    while (co_await mods->state_replaced()) {
+    for (;;) {
+        const bool replaced = co_await mods->state_replaced();
+        if (!replaced)
+            break;
         auto now = mods->state_mark();
         if (now == mark)
             continue;

@@ -39,6 +39,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tarnik::app {
@@ -119,7 +120,65 @@ Result<db::StartPaths, std::string> fix_folders(const StartOptions& opts, rt::Ru
     return chosen.get();
 }
 
+// Says something that ends or changes this start on standard error and in
+// the log at error, for the one who started it from a terminal and for the
+// log read afterwards.
+void say_error(const std::shared_ptr<spdlog::logger>& log, const std::string& text) {
+    log->error("{}", text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// This start's link, or none after saying why the one it was given can't
+// be used.
+std::optional<StartLink> usable_start_link(const std::vector<std::string>& args) {
+    auto link = read_start_link(args);
+    if (link)
+        return *link;
+    say_error(tarnik::log::get("tarnik::tnk"),
+              "this start's link can't be used, so it is left out: " + link.error());
+    return std::nullopt;
+}
+
+// The single-instance step: hands this start's link to the running instance
+// of the data folder (the process then ends with status 0), or takes the
+// folder's lock and is the primary. A start that can do neither says so
+// and ends with status 1. The lock is the store's guard; the socket only
+// carries links.
+Result<UniqueFd, int> decide_instance(const std::string& name, const std::optional<StartLink>& link,
+                                      const std::filesystem::path& data) {
+    auto tnk = tarnik::log::get("tarnik::tnk");
+    auto handed = [&] {
+        if (!hand_over_link(name, link))
+            return false;
+        tnk->info("another client is running; this start's link went to it");
+        return true;
+    };
+    if (handed())
+        return err(0);
+    auto lock = lock_data_folder(data);
+    // An instance that has just taken the lock binds its socket next: it
+    // is given a moment to listen.
+    for (int tries = 0;
+         !lock && lock.error().kind == DataFolderLockError::Kind::Taken && tries < 20; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (handed())
+            return err(0);
+        lock = lock_data_folder(data);
+    }
+    if (lock)
+        return std::move(lock).value();
+    if (lock.error().kind == DataFolderLockError::Kind::Taken)
+        say_error(logger(), "another client is using the data folder " + data.string() +
+                                " and couldn't be handed this start's link; this start ends");
+    else
+        say_error(logger(),
+                  "the data folder " + data.string() + " can't be written: " + lock.error().cause);
+    return err(1);
+}
+
 struct Primary {
+    // The data folder's lock, held until the process ends.
+    UniqueFd data_lock;
     StartOptions opts;
     std::vector<std::string> args;
     db::StartPaths folders;
@@ -290,14 +349,18 @@ int run_client(int argc, char** argv) {
                        p.folders.adopted->string());
 
     if (!p.opts.snapshot_list) {
-        const std::string name = single_instance_socket_name(data);
-        const std::optional<StartLink> link = find_start_link(args);
-        if (hand_over_link(name, link)) {
-            tarnik::log::get("tarnik::tnk")
-                ->info("another client is running; this start's link went to it");
+        // Made before it is locked and named: on a first start it may not
+        // exist yet. A failure shows when the lock file can't be made.
+        std::error_code made;
+        std::filesystem::create_directories(data, made);
+        const std::string name = single_instance_socket_name(instance_folder(data));
+        const std::optional<StartLink> link = usable_start_link(args);
+        auto decided = decide_instance(name, link, data);
+        if (!decided) {
             runtime->shutdown(std::chrono::seconds(2));
-            return 0;
+            return decided.error();
         }
+        p.data_lock = std::move(decided).value();
         auto [links_tx, links_rx] = rt::channel<StartLink>();
         auto bound = bind_single_instance(name);
         if (!bound)

@@ -5,6 +5,7 @@
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_query.hpp"
 #include "db/src/settings_save.hpp"
+#include "db/src/sqlite.hpp"
 #include "rt/src/log.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -67,12 +68,13 @@ std::vector<a2s::OutcomeMod> seed_mod_list(std::uint64_t first, std::uint64_t en
 }
 
 boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint64_t count) {
-    auto saved = co_await db::load_saved_servers(db);
-    if (!saved) {
-        logger()->error("the bench's servers couldn't be seeded: {}", saved.error().display());
-    } else if (saved->empty()) {
+    // One transaction: an interrupted seeding leaves the store empty, so the
+    // next --seed fills it whole instead of finding it already in use.
+    auto fill = [count](db::Connection& c) -> db::DbResult<std::uint64_t> {
+        if (c.query_one<std::int64_t>("SELECT count(*) FROM server") != 0)
+            return std::uint64_t{0};
         std::vector<db::QueryResult> records;
-        bool failed = false;
+        records.reserve(count);
         for (std::uint64_t i = 0; i < count; ++i) {
             const SeedPorts ports = seed_server_ports(i);
             db::NewServer server;
@@ -80,22 +82,18 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
             server.game_port = ports.game;
             server.query_port = ports.query;
             server.name_source = db::NameSource::Server;
-            auto added = co_await db::add_server(db, std::move(server));
-            if (!added) {
-                logger()->error("the bench's servers couldn't be seeded: {}",
-                                added.error().display());
-                failed = true;
-                break;
-            }
+            auto added = db::add_server_sql(c, server);
+            if (!added)
+                return err(std::move(added).error());
             records.push_back(a2s::query_record(seeded_outcome(i, *added)));
         }
-        if (!failed) {
-            auto stored = co_await db::store_query_result(db, std::move(records));
-            if (!stored)
-                logger()->error("the bench's servers couldn't be seeded: {}",
-                                stored.error().display());
-        }
-    }
+        if (auto stored = db::store_query_result_sql(c, records); !stored)
+            return err(std::move(stored).error());
+        return count;
+    };
+    auto seeded = co_await db.write(std::move(fill));
+    if (!seeded)
+        logger()->error("the bench's servers couldn't be seeded: {}", seeded.error().display());
     for (db::SettingChange change : {db::SettingChange(db::setting::FirstSetupDone{true}),
                                      db::SettingChange(db::setting::TourDone{true})}) {
         const std::optional<std::int64_t> global_row; // named: see HACKING.md

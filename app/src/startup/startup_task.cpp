@@ -18,10 +18,15 @@
 #include "db/src/settings.hpp"
 #include "net/src/http_client.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/log_form.hpp"
 #include "rt/src/runtime.hpp"
+#include "steam-install/src/discovery.hpp"
+#include "steam-op-client/src/client.hpp"
+#include "steam-op-client/src/helper_path.hpp"
 
 #include <boost/asio/ip/address.hpp>
 
+#include <cstdio>
 #include <map>
 
 namespace tarnik::app {
@@ -39,7 +44,44 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
+// The Steam installation in use; none when it wasn't found (logged) or with
+// --seed (silently).
+boost::asio::awaitable<std::optional<SteamInstall>>
+find_steam_for_startup(const db::Settings& settings, bool seeded) {
+    if (seeded)
+        co_return std::nullopt;
+    auto paths = settings.path_setting;
+    auto roots = steam_install::SearchRoots::from_environment();
+    auto found = co_await steam_install::find_steam_install(std::move(paths), std::move(roots));
+    if (!found) {
+        logger()->warn("Steam wasn't found: {}", found.error());
+        co_return std::nullopt;
+    }
+    std::optional<std::string> dayz;
+    if (found->dayz_dir)
+        dayz = found->dayz_dir->string();
+    logger()->info("found Steam kind={} root={} dayz={}", steam_install::kind_name(found->kind),
+                   log::debug_form(found->root.string()), log::debug_form(dayz));
+    co_return std::move(found).value();
+}
+
+// The program's one client of the Steam helper. A Flatpak Steam keeps its
+// files under its own home, which the helper must take as HOME.
+std::shared_ptr<steam_op_client::SteamOpClient>
+make_steam_op_client(const std::optional<SteamInstall>& steam) {
+    auto client =
+        std::make_shared<steam_op_client::SteamOpClient>(steam_op_client::helper_program_path());
+    if (steam && steam->kind == steam_install::SteamInstallKind::Flatpak)
+        client->home = steam->home;
+    return client;
+}
+
+// A start-up that can't read its store says so in the window, in the log
+// and on standard error: the window alone is no help to someone who
+// started the program from a terminal or reads its log afterwards.
 void fail(const rt::Sender<ListCommand>& list, std::string text) {
+    logger()->error("{}", text);
+    std::fprintf(stderr, "%s\n", text.c_str());
     (void)list.send(cmd::StartupFailed{std::move(text)});
 }
 
@@ -165,8 +207,11 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         rows.push_back(std::move(row));
     }
 
-    // The shared clients. Steam, the Workshop and the mods service join
-    // here as they are built.
+    auto steam = co_await find_steam_for_startup(*settings, in.seed.has_value());
+    auto steam_ops = make_steam_op_client(steam);
+
+    // The shared clients. The Workshop and the mods service join here as
+    // they are built.
     std::optional<ListServices> services;
     a2s::QueryServices queries;
     queries.querier = a2s::new_querier(a2s::QuerierConfig{std::chrono::seconds(2), 32, 1, 5, 510});
@@ -184,7 +229,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         logger()->error("the services couldn't start: {}", http.error());
     } else {
         queries.http = std::move(*http);
-        services = ListServices{db, std::nullopt, nullptr};
+        services = ListServices{db, std::move(steam), nullptr, std::move(steam_ops)};
     }
 
     auto [events_tx, events_rx] = rt::channel<a2s::RefreshFeed>();

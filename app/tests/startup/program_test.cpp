@@ -13,7 +13,12 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <fstream>
+#include <functional>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -96,6 +101,179 @@ TEST(ClientProgram, ASecondStartHandsItsLinkToTheFirst) {
     EXPECT_EQ(first.wait(10s), 0);
 }
 
+// One instance per store: the data folder reached through a link is the
+// same instance; a folder whose name differs only in case is another store
+// with an instance of its own.
+TEST(ClientProgram, TheInstanceIsTheDataFoldersRealPathWithItsCase) {
+    ClientRun run;
+    std::filesystem::create_directories(run.data);
+    std::filesystem::create_directory_symlink(run.data, run.dir / "alias");
+    ClientProcess first({"--data", run.data.string()}, run.runtime, run.dir / "stderr1");
+    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, 30s)) << run.logs();
+
+    ClientProcess through_link({"--data", (run.dir / "alias").string(), "tnk://x.y"}, run.runtime,
+                               run.dir / "stderr2");
+    EXPECT_EQ(through_link.wait(20s), 0);
+    EXPECT_TRUE(
+        eventually([&] { return run.logged("a later start handed over its link kind=Url"); }, 5s))
+        << run.logs();
+
+    const auto other = run.dir / "DATA";
+    ClientProcess other_case({"--data", other.string()}, run.runtime, run.dir / "stderr3");
+    EXPECT_TRUE(eventually(
+        [&] { return read_logs(other / "logs").find(ready_line) != std::string::npos; }, 30s))
+        << "a folder that differs in case has its own instance";
+    other_case.signal(SIGTERM);
+    EXPECT_EQ(other_case.wait(10s), 0);
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(10s), 0);
+}
+
+// A link planted in place of the socket's folder keeps later starts from
+// reaching the first, but never gives a second writer: the later start says
+// so and ends.
+TEST(ClientProgram, AStartThatCanNeitherHandOverNorLockSaysSoAndEnds) {
+    ClientRun run;
+    std::filesystem::create_directories(run.dir / "elsewhere");
+    std::filesystem::create_directory_symlink(
+        run.dir / "elsewhere", run.runtime / ("tarnik-" + std::to_string(::geteuid())));
+    ClientProcess first({"--data", run.data.string()}, run.runtime, run.dir / "stderr1");
+    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, 30s)) << run.logs();
+    EXPECT_TRUE(run.logged("links from later starts can't reach this client"));
+
+    ClientProcess second({"--data", run.data.string(), "tnk://x.y"}, run.runtime,
+                         run.dir / "stderr2");
+    EXPECT_EQ(second.wait(30s), 1);
+    const std::string expected = "another client is using the data folder " + run.data.string() +
+                                 " and couldn't be handed this start's link; this start ends";
+    EXPECT_NE(read_file(run.dir / "stderr2").find(expected), std::string::npos)
+        << read_file(run.dir / "stderr2");
+    EXPECT_TRUE(run.logged(expected));
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(10s), 0);
+}
+
+// Without --data the data folder is the usual one, which a first start
+// makes before it takes the folder's lock.
+TEST(ClientProgram, AFirstStartMakesTheUsualDataFolderAndLocksIt) {
+    ClientRun run;
+    const auto home = run.dir / "home";
+    std::filesystem::create_directories(home);
+    ClientProcess client({}, run.runtime, run.dir / "stderr",
+                         {{"HOME", home.string()},
+                          {"XDG_DATA_HOME", (home / "data").string()},
+                          {"XDG_STATE_HOME", (home / "state").string()},
+                          {"XDG_CACHE_HOME", (home / "cache").string()},
+                          {"XDG_CONFIG_HOME", (home / "config").string()}});
+    auto files = [&](const std::filesystem::path& under, const char* name) {
+        std::vector<std::filesystem::path> found;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(under, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file(ec) && (name == nullptr || it->path().filename() == name))
+                found.push_back(it->path());
+        return found;
+    };
+    // The start-up has read the store once the ready line is in its log.
+    EXPECT_TRUE(eventually(
+        [&] {
+            for (const auto& f : files(home / "state", nullptr))
+                if (read_file(f).find(ready_line) != std::string::npos)
+                    return true;
+            return false;
+        },
+        30s))
+        << read_file(run.dir / "stderr");
+    EXPECT_EQ(files(home / "data", "client.db").size(), 1u);
+    EXPECT_EQ(files(home / "data", "client.lock").size(), 1u);
+    client.signal(SIGTERM);
+    EXPECT_EQ(client.wait(10s), 0) << read_file(run.dir / "stderr");
+}
+
+TEST(ClientProgram, ADataFolderThatCantBeWrittenSaysSoAndEnds) {
+    ClientRun run;
+    write_file(run.data, "a file where the folder should be");
+    ClientProcess client({"--data", run.data.string()}, run.runtime, run.dir / "stderr");
+    EXPECT_EQ(client.wait(30s), 1);
+    const auto said = read_file(run.dir / "stderr");
+    EXPECT_NE(said.find("the log folder " + (run.data / "logs").string() + " can't be written: "),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("the data folder " + run.data.string() +
+                        " can't be written: Not a "
+                        "directory"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("couldn't be read"), std::string::npos) << said;
+}
+
+// A store that can't be opened is named in the window, in the log at error
+// and on standard error; a FIFO in its place doesn't hold the start.
+TEST(ClientProgram, AStoreThatCantBeOpenedIsSaidOnStandardErrorAndInTheLog) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::filesystem::path& db) { ::mkfifo(db.c_str(), 0600); },
+         "it isn't a regular file"},
+        {"newer",
+         [](const std::filesystem::path& db) {
+             sqlite3* c = nullptr;
+             sqlite3_open(db.c_str(), &c);
+             sqlite3_exec(c, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+             sqlite3_close(c);
+         },
+         "the database is schema version 99, newer than this version of Tarnik supports"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientRun run;
+        std::filesystem::create_directories(run.data);
+        c.plant(run.data / "client.db");
+        ClientProcess client({"--data", run.data.string()}, run.runtime, run.dir / "stderr");
+        const std::string line = "Tarnik's database couldn't be opened: ";
+        ASSERT_TRUE(eventually(
+            [&] { return read_file(run.dir / "stderr").find(line) != std::string::npos; }, 30s))
+            << read_file(run.dir / "stderr");
+        EXPECT_NE(read_file(run.dir / "stderr").find(c.said), std::string::npos);
+        EXPECT_TRUE(eventually([&] { return run.logged("ERROR tarnik: " + line); }, 5s))
+            << run.logs();
+        client.signal(SIGTERM);
+        EXPECT_EQ(client.wait(10s), 0);
+    }
+}
+
+// A link the start can't use is named in that start, on standard error;
+// the running instance is still brought up.
+TEST(ClientProgram, ALinkThatCantBeUsedIsNamedByTheStartThatWasGivenIt) {
+    ClientRun run;
+    ASSERT_EQ(::mkfifo((run.dir / "pipe.tnk").c_str(), 0600), 0);
+    ClientProcess first({"--data", run.data.string(), (run.dir / "pipe.tnk").string()}, run.runtime,
+                        run.dir / "stderr1");
+    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, 30s)) << run.logs();
+    EXPECT_NE(read_file(run.dir / "stderr1")
+                  .find("this start's link can't be used, so it is left out: " +
+                        (run.dir / "pipe.tnk").string() + " isn't a regular file"),
+              std::string::npos)
+        << read_file(run.dir / "stderr1");
+
+    ClientProcess second({"--data", run.data.string(), "tnk://server?ip=\xff\xfe"}, run.runtime,
+                         run.dir / "stderr2");
+    EXPECT_EQ(second.wait(20s), 0);
+    EXPECT_NE(read_file(run.dir / "stderr2")
+                  .find("this start's link can't be used, so it is left out: the tnk:// link "
+                        "isn't UTF-8 text"),
+              std::string::npos)
+        << read_file(run.dir / "stderr2");
+    EXPECT_TRUE(
+        eventually([&] { return run.logged("a later start handed over its link kind=Show"); }, 5s))
+        << run.logs();
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(10s), 0);
+}
+
 TEST(ClientProgram, SeedFillsAnEmptyStoreOnce) {
     ClientRun run;
     const auto db = run.data / "client.db";
@@ -116,6 +294,41 @@ TEST(ClientProgram, SeedFillsAnEmptyStoreOnce) {
                              "address LIKE '198.51.100.%' OR address LIKE '203.0.113.%'"),
               50);
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM app_setting WHERE first_setup_done = 1"), 1);
+}
+
+TEST(ClientProgram, FindsTheSteamInUseInItsHome) {
+    namespace fs = std::filesystem;
+    ClientRun run;
+    const fs::path home = run.dir / "home";
+    const fs::path native = home / ".local/share/Steam";
+    const fs::path flatpak = home / ".var/app/com.valvesoftware.Steam/data/Steam";
+    // Both have DayZ; the Flatpak's manifest changed last.
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& [root, age] : {std::pair{native, 3h}, std::pair{flatpak, 1h}}) {
+        fs::create_directories(root / "steamapps");
+        std::ofstream(root / "steamapps/appmanifest_221100.acf")
+            << "\"AppState\"\n{\n\t\"installdir\"\t\"DayZ\"\n}\n";
+        fs::last_write_time(root / "steamapps/appmanifest_221100.acf", now - age);
+        fs::last_write_time(root / "steamapps", now - age);
+    }
+    ClientProcess client(
+        {"--data", run.data.string()}, run.runtime, run.dir / "stderr",
+        {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / ".local/share").string()}});
+    ASSERT_TRUE(eventually([&] { return run.logged("found Steam"); }, 30s)) << run.logs();
+    client.signal(SIGTERM);
+    EXPECT_EQ(client.wait(10s), 0);
+
+    const auto root = fs::canonical(flatpak).string();
+    const auto logs = run.logs();
+    EXPECT_NE(logs.find("chose the Steam in use kind=Flatpak root=\"" + root +
+                        "\" why=HasDayz found=[\"Native " + fs::canonical(native).string() +
+                        "\", \"Flatpak " + root + "\"]"),
+              std::string::npos)
+        << logs;
+    EXPECT_NE(logs.find("found Steam kind=Flatpak root=\"" + root + "\" dayz=Some(\"" + root +
+                        "/steamapps/common/DayZ\")"),
+              std::string::npos)
+        << logs;
 }
 
 TEST(ClientProgram, SnapshotsAreWrittenAndTheProgramEnds) {

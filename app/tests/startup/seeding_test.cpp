@@ -71,6 +71,28 @@ TEST(Seeding, FillsOnlyAnEmptyStore) {
     EXPECT_EQ(run_sync(db::load_saved_servers(db))->size(), 763u);
 }
 
+// A seeding that stops half-way (here a trigger fails the sixth server, as
+// a kill would stop it) leaves nothing, and the next one fills the store.
+TEST(Seeding, AnInterruptedSeedingLeavesAStoreTheNextOneFills) {
+    test::TempDir dir;
+    auto db = open_store(dir / "client.db");
+    auto arrange = [](std::string sql) {
+        return [sql = std::move(sql)](db::Connection& c) -> db::DbResult<void> {
+            c.exec(sql);
+            return {};
+        };
+    };
+    ASSERT_TRUE(run_sync(db.write(arrange(
+        "CREATE TRIGGER stop_seeding BEFORE INSERT ON server "
+        "WHEN (SELECT count(*) FROM server) >= 5 BEGIN SELECT RAISE(ABORT, 'stopped'); END"))));
+    run_sync(seed_demo_servers(db, 10));
+    EXPECT_TRUE(run_sync(db::load_saved_servers(db))->empty());
+
+    ASSERT_TRUE(run_sync(db.write(arrange("DROP TRIGGER stop_seeding"))));
+    run_sync(seed_demo_servers(db, 10));
+    EXPECT_EQ(run_sync(db::load_saved_servers(db))->size(), 10u);
+}
+
 TEST(Seeding, ZeroStillMarksTheSetupDone) {
     test::TempDir dir;
     auto db = open_store(dir / "client.db");
@@ -98,6 +120,10 @@ TEST(Seeding, PassesMoveTheSilentServer) {
     auto consume = [&]() -> boost::asio::awaitable<void> {
         std::size_t pass = 0, position = 0;
         while (auto e = co_await rx.receive()) {
+            // A pass whose wait ended just before the token was cancelled is
+            // followed by one more pass: only the first two are looked at.
+            if (pass >= 2)
+                continue;
             if (std::holds_alternative<a2s::PassStarted>(*e)) {
                 EXPECT_EQ(std::get<a2s::PassStarted>(*e).server_ids, ids);
                 position = 0;

@@ -1,16 +1,18 @@
 #pragma once
-// The accounts in Steam's "loginusers.vdf": one block per account, keyed by
-// its 64-bit Steam ID.
+// The accounts that have signed in to Steam on this PC, from Steam's
+// "config/loginusers.vdf": a block "users" with one block per account, keyed
+// by its 64-bit Steam ID.
 
 #include "mods/src/vdf_value.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tarnik::app {
+namespace tarnik::steam_install {
 
 struct LoginUser {
     std::uint64_t steam_id = 0;
@@ -28,4 +30,11 @@ std::optional<LoginUser> read_login_user(std::string_view key, const mods::VdfVa
 // Every readable account of the "users" block, in file order.
 std::vector<LoginUser> read_login_users(const mods::VdfValue::Block& users);
 
-} // namespace tarnik::app
+// The accounts of <root>/config/loginusers.vdf, the most recent first, then
+// the newest by time stamp; empty when the file can't be read or parsed.
+std::vector<LoginUser> read_login_users(const std::filesystem::path& root);
+
+// Puts the most recent account first, then the newest time stamps; stable.
+void sort_login_users(std::vector<LoginUser>& users);
+
+} // namespace tarnik::steam_install

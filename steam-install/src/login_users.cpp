@@ -1,10 +1,11 @@
-#include "app/src/login_users.hpp"
+#include "steam-install/src/login_users.hpp"
 
-#include "app/src/start_options.hpp"
+#include "mods/src/steam_files.hpp"
+#include "steam-install/src/numbers.hpp"
 
-#include <limits>
+#include <algorithm>
 
-namespace tarnik::app {
+namespace tarnik::steam_install {
 
 namespace {
 
@@ -20,31 +21,10 @@ const std::string* text_of(const mods::VdfValue& block, std::string_view key) {
     return nullptr;
 }
 
-std::int64_t read_timestamp(const std::string* text) {
-    if (!text)
-        return 0;
-    std::string_view s = *text;
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    auto magnitude = parse_unsigned_u64(s);
-    if (!magnitude || (!s.empty() && s.front() == '+'))
-        return 0;
-    constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (!negative)
-        return *magnitude <= max ? static_cast<std::int64_t>(*magnitude) : 0;
-    if (*magnitude > max + 1)
-        return 0;
-    return *magnitude == max + 1 ? std::numeric_limits<std::int64_t>::min()
-                                 : -static_cast<std::int64_t>(*magnitude);
-}
-
 } // namespace
 
 std::optional<LoginUser> read_login_user(std::string_view key, const mods::VdfValue& block) {
-    auto id = parse_unsigned_u64(key);
+    auto id = parse_unsigned<std::uint64_t>(key);
     if (!id)
         return std::nullopt;
     const auto* account = text_of(block, "AccountName");
@@ -57,7 +37,8 @@ std::optional<LoginUser> read_login_user(std::string_view key, const mods::VdfVa
     u.persona_name = persona ? *persona : *account;
     const auto* recent = text_of(block, "MostRecent");
     u.most_recent = recent && *recent == "1";
-    u.timestamp = read_timestamp(text_of(block, "Timestamp"));
+    const auto* stamp = text_of(block, "Timestamp");
+    u.timestamp = stamp ? parse_signed_i64(*stamp).value_or(0) : 0;
     return u;
 }
 
@@ -69,4 +50,28 @@ std::vector<LoginUser> read_login_users(const mods::VdfValue::Block& users) {
     return out;
 }
 
-} // namespace tarnik::app
+void sort_login_users(std::vector<LoginUser>& users) {
+    std::stable_sort(users.begin(), users.end(), [](const LoginUser& a, const LoginUser& b) {
+        if (a.most_recent != b.most_recent)
+            return a.most_recent;
+        return a.timestamp > b.timestamp;
+    });
+}
+
+std::vector<LoginUser> read_login_users(const std::filesystem::path& root) {
+    auto text = mods::read_steam_file(root / "config" / "loginusers.vdf");
+    if (!text || !*text)
+        return {};
+    auto tree = mods::vdf_parse(**text);
+    if (!tree)
+        return {};
+    const auto* users = mods::vdf_get(*tree, "users");
+    const auto* block = users ? users->block() : nullptr;
+    if (!block)
+        return {};
+    auto list = read_login_users(*block);
+    sort_login_users(list);
+    return list;
+}
+
+} // namespace tarnik::steam_install

@@ -72,13 +72,21 @@ asio::awaitable<void> run_job(std::size_t index, fs::path folder, rt::CancelToke
 
 } // namespace
 
+Result<InstalledMods, SteamFileError> read_library(const fs::path& root) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec))
+        return err(SteamFileError::read(
+            root, ec ? ec.message() : std::string("the library's folder isn't there")));
+    return scan_library_mods(root);
+}
+
 asio::awaitable<void> reload_installed_mods(ModsService& svc) {
     LibraryList libraries = svc.libraries;
     auto read_all = [libraries] {
         std::vector<Reading> out;
         out.reserve(libraries.size());
         for (const auto& lib : libraries)
-            out.push_back(scan_library_mods(lib));
+            out.push_back(read_library(lib));
         return out;
     };
     auto job = co_await rt::spawn_blocking(std::move(read_all));

@@ -24,6 +24,10 @@ struct ScanProgress {
     bool operator==(const ScanProgress&) const = default;
 };
 
+// One library's installed mods. A library whose folder isn't there (a disk
+// not mounted) can't be read: it isn't a library without mods. Blocking.
+Result<InstalledMods, SteamFileError> read_library(const std::filesystem::path& root);
+
 boost::asio::awaitable<void> reload_installed_mods(ModsService& svc);
 
 // Hashes the mods whose record doesn't fit (all of them with `force`), at

@@ -229,7 +229,8 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         logger()->error("the services couldn't start: {}", http.error());
     } else {
         queries.http = std::move(*http);
-        services = ListServices{db, std::move(steam), nullptr, std::move(steam_ops)};
+        services =
+            ListServices{db, std::move(steam), nullptr, std::move(steam_ops), queries.querier};
     }
 
     auto [events_tx, events_rx] = rt::channel<a2s::RefreshFeed>();

@@ -94,15 +94,18 @@ asio::awaitable<void> launch_forwarder(rt::Receiver<launch::LaunchStatus> status
 
 asio::awaitable<void> server_launch_task(launch::LaunchInput input,
                                          std::shared_ptr<launch::LaunchEnv> env,
-                                         launch::LaunchChannels channels, db::DatabaseService db,
-                                         rt::Sender<ListCommand> list) {
+                                         launch::LaunchChannels channels,
+                                         rt::Receiver<launch::LaunchStatus> status,
+                                         rt::Receiver<launch::SummaryRequest> summary,
+                                         db::DatabaseService db, rt::Sender<ListCommand> list) {
     const auto id = input.server.id;
     {
-        // The channels go with the task's frame, so the forwarder ends
-        // once the last status is through.
-        auto ended =
-            co_await launch::launch_task(std::move(input), std::move(env), std::move(channels));
-        (void)ended;
+        // The channels go with the launch's frame, so the forwarder ends
+        // once the last status is through: the end report reaches the list
+        // before the server's fresh record.
+        auto run = launch::launch_task(std::move(input), std::move(env), std::move(channels));
+        auto forward = launch_forwarder(std::move(status), std::move(summary), list);
+        co_await (std::move(run) && std::move(forward));
     }
     // The launched server's record, fresh: its last-played time changed.
     auto servers = co_await db::load_saved_servers(db);
@@ -235,12 +238,10 @@ void start_launch(ListState& state, std::int64_t server_id, std::optional<std::s
     state.launch_status = first;
     post_launch_status(state, state.launch_status);
 
-    spawn_list_task(
-        state, "launch_status_forwarder",
-        launch_forwarder(std::move(status_rx), std::move(summary_rx), state.list_sender));
     spawn_list_task(state, "launch_task",
                     server_launch_task(std::move(input), std::move(env), std::move(channels),
-                                       services.db, state.list_sender));
+                                       std::move(status_rx), std::move(summary_rx), services.db,
+                                       state.list_sender));
 }
 
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings) {

@@ -461,7 +461,7 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
                     send_launch_phase(status, channels, phase);
                 };
                 const auto outcome = co_await env.run_mod_fix(std::move(step));
-                if (outcome == FixOutcome::Ready || outcome == FixOutcome::Stopped)
+                if (outcome == ModFixOutcome::Ready || outcome == ModFixOutcome::Stopped)
                     co_return LaunchEnd{end::Cancelled{}};
                 send_launch_phase(status, channels, LaunchPhase::Checking);
             }

@@ -155,7 +155,7 @@ struct LaunchInput {
 };
 
 // The mod fix's answer to the launch.
-enum class FixOutcome : std::uint8_t {
+enum class ModFixOutcome : std::uint8_t {
     GoOn = 0,
     Ready = 1,       // ready, but the user chose not to launch
     GoOnWithout = 2, // some failed; the user chose to go on
@@ -227,7 +227,7 @@ public:
     // Links the mods for DayZ; none for the server's whole list as known.
     virtual boost::asio::awaitable<mods::LinkResult<mods::LaunchLinks>>
     link_mods(std::optional<std::vector<mods::ModState>> mods) = 0;
-    virtual boost::asio::awaitable<FixOutcome> run_mod_fix(FixStep step) = 0;
+    virtual boost::asio::awaitable<ModFixOutcome> run_mod_fix(FixStep step) = 0;
 
     virtual boost::asio::awaitable<std::optional<ProfileChoice>>
     profile_choice(std::int64_t account_id, std::int64_t server_id) = 0;

@@ -190,9 +190,9 @@ ServicesLaunchEnv::link_mods(std::optional<std::vector<mods::ModState>> mods) {
     co_return linked;
 }
 
-asio::awaitable<FixOutcome> ServicesLaunchEnv::run_mod_fix(FixStep step) {
+asio::awaitable<ModFixOutcome> ServicesLaunchEnv::run_mod_fix(FixStep step) {
     if (!fix)
-        co_return FixOutcome::Stopped;
+        co_return ModFixOutcome::Stopped;
     auto outcome = co_await fix(std::move(step));
     co_return outcome;
 }

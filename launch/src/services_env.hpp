@@ -50,13 +50,13 @@ public:
     mod_states(std::int64_t server_id) override;
     boost::asio::awaitable<mods::LinkResult<mods::LaunchLinks>>
     link_mods(std::optional<std::vector<mods::ModState>> mods) override;
-    boost::asio::awaitable<FixOutcome> run_mod_fix(FixStep step) override;
+    boost::asio::awaitable<ModFixOutcome> run_mod_fix(FixStep step) override;
     boost::asio::awaitable<std::optional<ProfileChoice>>
     profile_choice(std::int64_t account_id, std::int64_t server_id) override;
     rt::Semaphore steam_operations_lock() override;
 
     // The mod fix the launch runs; until one is set, a fix stops at once.
-    std::function<boost::asio::awaitable<FixOutcome>(FixStep)> fix;
+    std::function<boost::asio::awaitable<ModFixOutcome>(FixStep)> fix;
 
 private:
     LaunchServices s_;

@@ -68,7 +68,7 @@ public:
     int link_calls = 0;
     std::size_t link_count = 0; // links made per linked mod (to fill the line)
     std::optional<FixStep> fix_asked;
-    FixOutcome fix_outcome = FixOutcome::GoOn;
+    ModFixOutcome fix_outcome = ModFixOutcome::GoOn;
     int queries = 0;
     rt::Semaphore lock{1};
 
@@ -123,7 +123,7 @@ public:
                     {m.name, *install->dayz_dir / "TNK" / ("@" + m.name), m.workshop_id});
         co_return links;
     }
-    asio::awaitable<FixOutcome> run_mod_fix(FixStep step) override {
+    asio::awaitable<ModFixOutcome> run_mod_fix(FixStep step) override {
         step.observe(LaunchPhase::Downloading, 0, static_cast<std::uint32_t>(step.mods.size()), 40);
         fix_asked = std::move(step);
         co_return fix_outcome;
@@ -366,18 +366,18 @@ TEST_F(PipelineTest, TheMissingModsAnswers) {
 
     struct Case {
         SummaryChoice choice;
-        FixOutcome fix;
+        ModFixOutcome fix;
         bool fix_runs;
         std::optional<LaunchEnd> end;
         std::vector<std::uint64_t> linked;
     };
     const Case cases[] = {
         // Launch without them: no download, and Trader stays out of -mod=.
-        {SummaryChoice::WithoutFixing, FixOutcome::GoOn, false, std::nullopt, {1}},
+        {SummaryChoice::WithoutFixing, ModFixOutcome::GoOn, false, std::nullopt, {1}},
         // Fix, then launch with both.
-        {SummaryChoice::GoOn, FixOutcome::GoOn, true, std::nullopt, {1, 2}},
+        {SummaryChoice::GoOn, ModFixOutcome::GoOn, true, std::nullopt, {1, 2}},
         // The fix stopped by the user.
-        {SummaryChoice::GoOn, FixOutcome::Stopped, true, LaunchEnd{end::Cancelled{}}, {}},
+        {SummaryChoice::GoOn, ModFixOutcome::Stopped, true, LaunchEnd{end::Cancelled{}}, {}},
     };
     for (const auto& c : cases) {
         statuses.clear();
@@ -418,7 +418,7 @@ TEST_F(PipelineTest, ModsStillNotReadyAfterTheFixAskAgain) {
     input.account.auto_launch = true;
     const auto missing = mod(K::Missing, 2, "Trader");
     env->states = {std::vector{missing}, std::vector{missing}};
-    env->fix_outcome = FixOutcome::GoOnWithout;
+    env->fix_outcome = ModFixOutcome::GoOnWithout;
     auto ended = launch();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].findings,

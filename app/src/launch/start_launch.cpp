@@ -2,6 +2,7 @@
 
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/list/command.hpp"
+#include "app/src/list/demo.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/posts.hpp"
@@ -10,7 +11,9 @@
 #include "app/src/list/tasks.hpp"
 #include "app/src/prefs/list_prefs.hpp"
 #include "db/src/servers.hpp"
+#include "launch/src/mod_fix.hpp"
 #include "launch/src/services_env.hpp"
+#include "mods/src/update.hpp"
 #include "rt/src/runtime.hpp"
 
 #include <boost/asio/co_spawn.hpp>
@@ -132,7 +135,109 @@ relay_answer(rt::OneshotReceiver<FindingsAnswer> answer,
     // reads as no answer.
 }
 
+// What a launch's mod fix needs beyond the launch's own step.
+struct FixContext {
+    db::DatabaseService db;
+    std::shared_ptr<mods::ModsService> mods;
+    std::filesystem::path space_folder;
+    std::shared_ptr<rt::Receiver<std::uint8_t>> answers;
+    rt::Sender<ListCommand> list;
+};
+
+asio::awaitable<mods::DownloadResult>
+download_through_service(std::shared_ptr<mods::ModsService> svc, std::vector<std::uint64_t> ids,
+                         rt::CancelToken cancel, rt::Sender<mods::DownloadEvent> events) {
+    mods::UpdateRequest request;
+    request.ids = std::move(ids);
+    request.cancel = std::move(cancel);
+    request.events = std::move(events);
+    auto result = co_await mods::update_mods(std::move(svc), std::move(request));
+    co_return result;
+}
+
+// The fix bar's statuses, up to the fix's final one.
+asio::awaitable<void> forward_fix_bar(rt::Receiver<launch::ModFixStatus> status,
+                                      rt::Sender<ListCommand> list) {
+    for (;;) {
+        auto s = co_await status.receive();
+        if (!s)
+            break;
+        const bool last = s->phase == launch::ModFixPhase::Idle;
+        auto record = std::make_shared<FixBarRecord>(fix_bar_record(*s));
+        if (!list.send(cmd::FixBarUpdate{std::move(record)}))
+            list_logger()->info("the list service has stopped: the fix bar went nowhere");
+        if (last)
+            break;
+    }
+}
+
+asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::FixStep step) {
+    if (!ctx.mods) {
+        list_logger()->warn("the mods can't be fixed: the mods service hasn't started");
+        co_return launch::ModFixOutcome::Stopped;
+    }
+    std::vector<std::uint64_t> ids;
+    for (const auto& m : step.mods)
+        ids.push_back(m.workshop_id);
+    auto states = step.mods;
+    auto entries =
+        co_await launch::read_workshop_answers(ctx.db, std::move(ids), std::move(states));
+
+    launch::ModFixRequest request;
+    request.label = step.label;
+    request.space_folder = ctx.space_folder;
+    request.server_id = step.server_id;
+    request.auto_launch = step.auto_launch;
+    request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
+                                        rt::Sender<mods::DownloadEvent> events) {
+        return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
+    };
+    auto observe = step.observe;
+    launch::ModFixObserver observer = [observe](const launch::ModFixStatus& s) {
+        if (!observe)
+            return;
+        std::vector<mods::DownloadEntry> figures;
+        std::uint32_t done = 0;
+        for (const auto& e : s.mods) {
+            const bool finished = e.state == launch::ModFixState::Done;
+            done += finished ? 1 : 0;
+            figures.push_back(mods::DownloadEntry{e.size, e.bytes_done, finished});
+        }
+        const auto phase = s.phase == launch::ModFixPhase::Downloading
+                               ? launch::LaunchPhase::Downloading
+                               : launch::LaunchPhase::WaitingAnswer;
+        const auto total = static_cast<std::uint32_t>(
+            std::min<std::size_t>(s.mods.size(), std::numeric_limits<std::int32_t>::max()));
+        observe(phase, done, total,
+                static_cast<std::uint32_t>(mods::download_batch_percent(figures)));
+    };
+
+    auto [status_tx, status_rx] = rt::channel<launch::ModFixStatus>();
+    launch::ModFixChannels channels{std::move(status_tx), std::move(*ctx.answers)};
+    auto fixing = launch::run_mod_fix(std::move(entries), request, channels, std::move(observer));
+    auto forwarding = forward_fix_bar(std::move(status_rx), ctx.list);
+    auto both = co_await (std::move(fixing) && std::move(forwarding));
+    *ctx.answers = std::move(channels.answers);
+    co_return both;
+}
+
 } // namespace
+
+FixBarRecord fix_bar_record(const launch::ModFixStatus& s) {
+    FixBarRecord r;
+    r.free_bytes = s.free_bytes;
+    r.current_item = s.current;
+    r.server_name = s.label;
+    for (const auto& e : s.mods)
+        r.items.push_back(FixBarItem{e.size, e.name, e.id, e.bytes_done,
+                                     static_cast<std::int32_t>(e.state),
+                                     static_cast<std::int32_t>(e.failure)});
+    r.disk = s.space_on;
+    r.bar_state = static_cast<std::uint32_t>(s.phase);
+    r.steam_wait = s.detail;
+    r.bar_flag = s.nothing_to_launch;
+    return r;
+}
 
 LaunchStatus list_launch_status(const launch::LaunchStatus& s) {
     LaunchStatus out;
@@ -225,6 +330,19 @@ void start_launch(ListState& state, std::int64_t server_id, std::optional<std::s
     if (services.mods)
         ls.mods = services.mods->mods_service();
     auto env = std::make_shared<launch::ServicesLaunchEnv>(std::move(ls));
+
+    // The fix's answers come through the list (LaunchAnswer) while the
+    // launch runs.
+    auto [answers_tx, answers_rx] = rt::channel<std::uint8_t>();
+    state.launch_answers = std::move(answers_tx);
+    FixContext fix;
+    fix.db = services.db;
+    fix.mods = services.mods ? services.mods->mods_service() : nullptr;
+    if (services.steam)
+        fix.space_folder = services.steam->root;
+    fix.answers = std::make_shared<rt::Receiver<std::uint8_t>>(std::move(answers_rx));
+    fix.list = state.list_sender;
+    env->fix = [fix](launch::FixStep step) { return launch_mod_fix(fix, std::move(step)); };
 
     auto [status_tx, status_rx] = rt::channel<launch::LaunchStatus>();
     auto [summary_tx, summary_rx] = rt::channel<launch::SummaryRequest>();

@@ -4,6 +4,7 @@
 // into the list's commands, and the summary's answer handed back.
 
 #include "app/src/list/dialogs.hpp"
+#include "launch/src/mod_fix.hpp"
 #include "launch/src/pipeline.hpp"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct ListState;
 struct ListServices;
 struct LaunchFindings;
 struct LaunchStatus;
+struct FixBarRecord;
 
 // What a launch of the saved server reads from the list's state.
 launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServer& server,
@@ -28,6 +30,9 @@ launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServe
 
 // The launch's status as the list keeps it.
 LaunchStatus list_launch_status(const launch::LaunchStatus& s);
+
+// The fix bar as the list keeps it.
+FixBarRecord fix_bar_record(const launch::ModFixStatus& s);
 
 // The summary's answer as the launch takes it.
 launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a);

@@ -1,41 +1,117 @@
 # Shared helpers for the folders' CMakeLists.
+#
+# Build cost: `scripts/build-cost` prints where a build's time went. What
+# keeps it down here: one precompiled header for every library and one for
+# every test program (each compiled once, see tarnik_pch_provider), fmt's
+# formatting engine taken from libfmt instead of compiled into every file
+# (rt/src/fmt_instances.hpp), and few test programs (a library's tests in
+# one program, run in shards). Unity builds were measured and left out: with
+# the shared header they save a fifth of a library's compile time while
+# making each step several times longer.
 
-# Standard library and Asio headers compiled once per target.
-function(tarnik_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <string> <vector> <memory> <optional> <functional> <map> <mutex>
-    <boost/asio/awaitable.hpp> <boost/asio/co_spawn.hpp> <boost/asio/use_awaitable.hpp>
-    <spdlog/spdlog.h> <fmt/format.h>)
+# Standard library, Asio, spdlog and fmt, compiled once for all libraries.
+set(TARNIK_PCH_HEADERS
+  "${CMAKE_SOURCE_DIR}/rt/src/fmt_instances.hpp"
+  <string> <vector> <memory> <optional> <functional> <map> <mutex> <variant> <chrono>
+  <filesystem>
+  <boost/asio/awaitable.hpp> <boost/asio/co_spawn.hpp> <boost/asio/use_awaitable.hpp>
+  <spdlog/spdlog.h> <fmt/format.h>)
+
+# A target that only compiles a precompiled header for others to reuse. It
+# carries the usage requirements whose macros the headers read (spdlog's and
+# fmt's build mode), so that every user compiles with the same ones.
+function(tarnik_pch_provider name)
+  set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "// The precompiled header's own target.\n")
+  endif()
+  add_library(${name} OBJECT ${stub})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${TARNIK_PCH_HEADERS})
 endfunction()
 
-# tarnik_library(NAME SOURCES ... DEPS ...): a static library of one folder.
+# Libraries reuse the shared header; a target that can't (other compile
+# definitions that the headers read) gets its own.
+function(tarnik_pch target)
+  target_precompile_headers(${target} REUSE_FROM tarnik_pch)
+endfunction()
+
+# tarnik_library(NAME SOURCES ... DEPS ... [NO_PCH]): a static library of one
+# folder. NO_PCH keeps the shared header (and what it links) out of a
+# library that must stay free of Asio, spdlog and fmt.
 function(tarnik_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_PCH" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  tarnik_pch(${name})
+  if(NOT A_NO_PCH)
+    target_link_libraries(${name} PUBLIC Boost::headers spdlog::spdlog fmt::fmt Threads::Threads)
+    tarnik_pch(${name})
+  endif()
 endfunction()
 
-# tarnik_test(NAME SOURCES ... DEPS ... [ENV ...] [LABELS ...]): one GoogleTest
-# program, registered with CTest as one test.
+# tarnik_test(NAME SOURCES ... DEPS ... [ENV ...] [LABELS ...] [TIMEOUT s]
+# [SHARDS n]): one GoogleTest program, registered with CTest as one test, or
+# as n tests that each run a share of its cases (NAME_0 ... NAME_<n-1>), so
+# that a large program still runs on every core.
 function(tarnik_test name)
   if(NOT TARNIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # No precompiled header here: a test program has one to a few sources, and
-  # compiling a header per program costs more than it saves.
-  add_test(NAME ${name} COMMAND ${name})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+                        Boost::headers spdlog::spdlog fmt::fmt Threads::Threads)
+  target_precompile_headers(${name} REUSE_FROM tarnik_test_pch)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug;${A_ENV}")
+  set(env "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug;${A_ENV}")
+  if(NOT A_SHARDS OR A_SHARDS LESS 2)
+    set(tests ${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  else()
+    set(tests "")
+    math(EXPR last "${A_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${name}_${i} COMMAND ${name})
+      set_tests_properties(${name}_${i} PROPERTIES ENVIRONMENT
+        "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+      list(APPEND tests ${name}_${i})
+    endforeach()
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${A_TIMEOUT})
   if(A_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+    set_tests_properties(${tests} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()
+
+# tarnik_test_library(NAME SOURCES ... DEPS ...): what a library's test
+# programs share (fixtures, stand-ins), compiled once, with the tests' header.
+function(tarnik_test_library name)
+  if(NOT TARNIK_TESTS AND NOT TARNIK_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} Boost::headers spdlog::spdlog fmt::fmt
+                        Threads::Threads)
+  if(TARNIK_TESTS)
+    target_link_libraries(${name} PUBLIC GTest::gtest GTest::gmock)
+    target_precompile_headers(${name} REUSE_FROM tarnik_test_pch)
+  else()
+    tarnik_pch(${name})
+  endif()
+endfunction()
+
+# The shared headers' targets; called once the packages are found.
+function(tarnik_pch_providers)
+  tarnik_pch_provider(tarnik_pch Boost::headers spdlog::spdlog fmt::fmt Threads::Threads)
+  if(TARNIK_TESTS)
+    tarnik_pch_provider(tarnik_test_pch Boost::headers spdlog::spdlog fmt::fmt Threads::Threads
+                        GTest::gtest GTest::gmock)
+    target_precompile_headers(tarnik_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
 endfunction()

@@ -5,6 +5,7 @@
 
 #include <boost/asio/ip/address_v4.hpp>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tarnik::app {
@@ -46,6 +47,19 @@ std::optional<std::string> country_code_in(std::string_view table, std::string_v
 
 std::optional<std::string> country_code_for_address(std::string_view address) {
     return country_code_in(embedded::ip_ranges(), address);
+}
+
+std::int32_t country_name_for_code(std::string_view code) {
+    if (code.empty())
+        return -1;
+    const auto table = embedded::flag_pictures();
+    const auto it = std::lower_bound(table.begin(), table.end(), code,
+                                     [](const embedded::FlagPicture& f, std::string_view c) {
+                                         return std::string_view(f.code) < c;
+                                     });
+    if (it == table.end() || std::string_view(it->code) != code)
+        return -1;
+    return static_cast<std::int32_t>(it - table.begin());
 }
 
 std::optional<QImage> decode_flag_image(std::string_view png) {

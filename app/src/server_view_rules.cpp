@@ -63,7 +63,9 @@ std::strong_ordering compare_server_rows(const ServerRow& a, const ServerRow& b,
                                          bool descending, std::int64_t now_ms) {
     if (auto c = by_sort(a, b, sort, descending, now_ms); c != 0)
         return c;
-    if (auto c = a.name_lower <=> b.name_lower; c != 0)
+    // Rows the sort finds equal keep the user's own order, whatever the
+    // direction.
+    if (auto c = a.saved_order <=> b.saved_order; c != 0)
         return c;
     return a.id <=> b.id;
 }

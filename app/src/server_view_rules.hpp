@@ -66,6 +66,8 @@ struct ServerViewChoices {
     std::optional<std::int64_t> selected_server;
 };
 
+// The order of two saved servers for the sort; rows the sort finds equal go
+// by the custom order (`saved_order`), then by id, ascending either way.
 std::strong_ordering compare_server_rows(const ServerRow& a, const ServerRow& b, ServerSort sort,
                                          bool descending, std::int64_t now_ms);
 

@@ -205,6 +205,8 @@ asio::awaitable<void> link_listener_task(UniqueFd listener, rt::Sender<StartLink
     for (;;) {
         asio::local::stream_protocol::socket conn(ex);
         auto [aec] = co_await acceptor.async_accept(conn, asio::as_tuple(asio::use_awaitable));
+        if (aec == asio::error::operation_aborted)
+            co_return; // the program is ending
         if (aec) {
             log->warn("links from later starts can't reach this client: {}", aec.message());
             co_return;

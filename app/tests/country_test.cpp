@@ -79,3 +79,15 @@ TEST(Flags, TheBuiltInFlagsDecodeInCodeOrder) {
     for (std::size_t i = 0; i < images.size(); ++i)
         EXPECT_EQ(images[i].size(), QSize(64, 48)) << codes[i];
 }
+
+TEST(CountryTable, PositionOfACode) {
+    EXPECT_EQ(country_name_for_code(""), -1);
+    EXPECT_EQ(country_name_for_code("ZZ"), -1);
+    const auto flags = embedded::flag_pictures();
+    if (flags.empty())
+        GTEST_SKIP() << "this build carries no flag table";
+    EXPECT_EQ(country_name_for_code(flags.front().code), 0);
+    EXPECT_EQ(country_name_for_code(flags.back().code),
+              static_cast<std::int32_t>(flags.size() - 1));
+    EXPECT_EQ(country_name_for_code("gb"), -1) << "codes are upper-case";
+}

@@ -53,10 +53,10 @@ TEST(ServerOrder, RowsWithoutAValueStayLastInBothDirections) {
     b.ping_ms = 40;
     c.ping_ms = 10;
     EXPECT_EQ(sorted_ids({a, b, c, d}, ServerSort::Ping, false),
-              (std::vector<std::int64_t>{3, 2, 1, 4}));
+              (std::vector<std::int64_t>{3, 1, 2, 4}));
     EXPECT_EQ(sorted_ids({a, b, c, d}, ServerSort::Ping, true),
-              (std::vector<std::int64_t>{2, 1, 3, 4}))
-        << "equal pings go by name, ascending, whatever the direction";
+              (std::vector<std::int64_t>{1, 2, 3, 4}))
+        << "equal pings keep the custom order, whatever the direction";
     EXPECT_EQ(sorted_ids({a, b, c, d}, ServerSort::Name, true),
               (std::vector<std::int64_t>{4, 3, 1, 2}));
     a.play_seconds = 0;
@@ -73,8 +73,27 @@ TEST(ServerOrder, RowsWithoutAValueStayLastInBothDirections) {
               (std::vector<std::int64_t>{1, 2, 3}));
     auto twin = row(0, "Bravo");
     EXPECT_TRUE(compare_server_rows(twin, a, ServerSort::SavedOrder, false, now) < 0);
-    EXPECT_TRUE(compare_server_rows(a, row(9, "Bravo"), ServerSort::Name, true, now) < 0)
-        << "ids last";
+}
+
+TEST(ServerOrder, RowsTheSortFindsEqualKeepTheCustomOrderThenGoById) {
+    // Custom order against both the names and the ids: zulu first.
+    auto zulu = row(9, "Zulu"), alpha = row(1, "alpha"), same_place = row(4, "Mike");
+    zulu.saved_order = 0;
+    alpha.saved_order = 5;
+    same_place.saved_order = 5;
+    const std::vector<ServerRow> rows{alpha, same_place, zulu};
+    for (auto sort : {ServerSort::Players, ServerSort::Ping, ServerSort::Map,
+                      ServerSort::LastPlayed, ServerSort::HoursPlayed, ServerSort::NextReboot}) {
+        for (bool desc : {false, true})
+            EXPECT_EQ(sorted_ids(rows, sort, desc), (std::vector<std::int64_t>{9, 1, 4}))
+                << static_cast<int>(sort) << (desc ? " descending" : "");
+    }
+    // Equal lower-cased names too.
+    auto upper = row(2, "SAME"), lower = row(3, "same");
+    upper.saved_order = 8;
+    lower.saved_order = 7;
+    EXPECT_EQ(sorted_ids({upper, lower}, ServerSort::Name, true),
+              (std::vector<std::int64_t>{3, 2}));
 }
 
 TEST(ServerFilter, ChipsFiltersAndSearch) {

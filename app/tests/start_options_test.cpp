@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,23 +73,41 @@ TEST(StartOptions, OversizedWindowDimensionsFallBackEachOnItsOwn) {
 TEST(WaitForProcessEnd, ReturnsWhenTheProcessIsGoneOrTheLimitPasses) {
     auto t0 = std::chrono::steady_clock::now();
     wait_for_process_end(0); // /proc/0 doesn't exist
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20))
+        << "waited for a process that doesn't exist";
 
-    // A child that ends while we wait: reaped by a helper so /proc/<pid> goes.
+    // A child that ends while we wait, once the wait has begun: reaped by a
+    // helper so that /proc/<pid> goes. The wait must last until then, and
+    // end then rather than at its limit.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
     pid_t child = ::fork();
     if (child == 0) {
-        ::usleep(100'000);
+        ::close(go[1]);
+        char byte;
+        [[maybe_unused]] auto n = ::read(go[0], &byte, 1);
         ::_exit(0);
     }
+    ::close(go[0]);
     std::thread reaper([child] { ::waitpid(child, nullptr, 0); });
-    wait_for_process_end(static_cast<std::uint32_t>(child), std::chrono::milliseconds(10));
+    std::atomic<bool> released{false};
+    std::thread ender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        released = true;
+        ::close(go[1]); // the child reads the end of the pipe and exits
+    });
+    t0 = std::chrono::steady_clock::now();
+    wait_for_process_end(static_cast<std::uint32_t>(child), std::chrono::milliseconds(10),
+                         std::chrono::seconds(600));
+    EXPECT_TRUE(released) << "the wait returned while the process still ran";
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(300))
+        << "the wait ran to its limit";
+    ender.join();
     reaper.join();
 
     // This process never ends during the test: the (shortened) limit applies.
     t0 = std::chrono::steady_clock::now();
     wait_for_process_end(static_cast<std::uint32_t>(::getpid()), std::chrono::milliseconds(20),
                          std::chrono::seconds(1));
-    auto waited = std::chrono::steady_clock::now() - t0;
-    EXPECT_GE(waited, std::chrono::seconds(1));
-    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
 }

@@ -11,11 +11,7 @@ tarnik_test(tarnik_app_startup_test
 tarnik_test(tarnik_app_client_test
   SOURCES startup/program_test.cpp startup/client_process.cpp
   DEPS tarnik_app_core tarnik_db Qt6::Gui SQLite::SQLite3 nlohmann_json::nlohmann_json
-  # The program abandons service tasks still suspended when the runtime's
-  # 2-second shutdown limit passes; until every service ends on the shutdown
-  # token, the leak check would fail the program's exit status here.
-  ENV ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
-  TIMEOUT 240)
+  TIMEOUT 900)
 add_dependencies(tarnik_app_client_test tarnik-client)
 target_compile_definitions(tarnik_app_client_test PRIVATE
   TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>")

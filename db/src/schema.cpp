@@ -20,7 +20,8 @@ DbResult<std::int64_t> check_schema_version(Connection& conn,
 }
 
 DbResult<std::pair<std::int64_t, std::int64_t>>
-apply_schema_steps(Connection& conn, const std::vector<SchemaStep>& steps) {
+apply_schema_steps(Connection& conn, const std::vector<SchemaStep>& steps,
+                   const std::function<bool()>& go_on) {
     auto checked = check_schema_version(conn, steps);
     if (!checked)
         return err(std::move(checked).error());
@@ -31,6 +32,8 @@ apply_schema_steps(Connection& conn, const std::vector<SchemaStep>& steps) {
     for (const auto& step : steps) {
         if (step.number <= current)
             continue;
+        if (go_on && !go_on())
+            return err(DbError::service_stopped());
         if (step.number != reached + 1)
             return err(DbError::refused(fmt::format("schema step {} ({}) doesn't follow version {}",
                                                     step.number, step.name, reached)));

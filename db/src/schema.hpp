@@ -5,6 +5,7 @@
 #include "db/src/sqlite.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +31,11 @@ const std::string& overlay_carry_statement();
 DbResult<std::int64_t> check_schema_version(Connection& conn, const std::vector<SchemaStep>& steps);
 
 // Brings the file from its version to the last step, one step per
-// transaction. Gives (version before, version after).
+// transaction. Gives (version before, version after). When `go_on` is given
+// and says no before a step, the steps stop there with ServiceStopped: the file
+// keeps the version of the last whole step, and the next open goes on.
 DbResult<std::pair<std::int64_t, std::int64_t>>
-apply_schema_steps(Connection& conn, const std::vector<SchemaStep>& steps);
+apply_schema_steps(Connection& conn, const std::vector<SchemaStep>& steps,
+                   const std::function<bool()>& go_on = {});
 
 } // namespace tarnik::db

@@ -7,7 +7,11 @@
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -69,7 +73,61 @@ bool run_command(DbCommand& cmd, Connection& conn, const std::string& thread) {
     return false;
 }
 
-DbResult<Connection> open_writer_connection(const std::filesystem::path& path) {
+// Every database thread, so that the program can wait for them all to end
+// before its static data (the schema steps among it) is destroyed.
+struct DbThreads {
+    std::mutex m;
+    std::condition_variable cv;
+    struct Entry {
+        std::thread thread;
+        bool ended = false;
+    };
+    std::map<std::uint64_t, Entry> threads;
+    std::uint64_t next = 0;
+};
+
+DbThreads& db_threads() {
+    // Never destroyed: a thread still running at exit must find it.
+    static auto* threads = new DbThreads;
+    return *threads;
+}
+
+// Starts `fn` on a registered thread; throws std::system_error as
+// std::thread does.
+template <class F>
+void start_db_thread(F fn) {
+    auto& all = db_threads();
+    std::lock_guard lk(all.m);
+    // Threads that have ended are joined here, so that a long-running
+    // process that opens many stores doesn't keep them.
+    for (auto it = all.threads.begin(); it != all.threads.end();) {
+        if (it->second.ended) {
+            it->second.thread.join();
+            it = all.threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const auto id = ++all.next;
+    auto body = [fn = std::move(fn), id]() mutable {
+        fn();
+        // The last thing the thread does: everything it used is gone.
+        auto& all = db_threads();
+        std::lock_guard lk(all.m);
+        all.threads[id].ended = true;
+        all.cv.notify_all();
+    };
+    auto& entry = all.threads[id];
+    try {
+        entry.thread = std::thread(std::move(body));
+    } catch (...) {
+        all.threads.erase(id);
+        throw;
+    }
+}
+
+DbResult<Connection> open_writer_connection(const std::filesystem::path& path,
+                                            const std::function<bool()>& go_on) {
     // SQLite would open a FIFO or a device as well and then wait on it for
     // ever; only a regular file (or none yet) is a database.
     struct stat st {};
@@ -95,7 +153,7 @@ DbResult<Connection> open_writer_connection(const std::filesystem::path& path) {
     } catch (DbException& e) {
         return err(std::move(e.error));
     }
-    if (auto r = apply_schema_steps(conn, schema_steps()); !r)
+    if (auto r = apply_schema_steps(conn, schema_steps(), go_on); !r)
         return err(std::move(r).error());
     if (auto r = report_dropped_settings(conn); !r)
         return err(std::move(r).error());
@@ -120,7 +178,10 @@ struct WriterStart {
 void run_db_writer_thread(WriterStart start) {
     const std::string name = "tarnik-db-writer";
     name_this_thread(name);
-    auto opened = open_writer_connection(start.path);
+    // The one who asked for the open may have gone (the program is ending):
+    // the schema steps then stop after the current one.
+    auto asker_waits = [&start] { return !start.ready.is_closed(); };
+    auto opened = open_writer_connection(start.path, asker_waits);
     if (!opened) {
         start.ready.send(err(std::move(opened).error()));
         return; // `stopped` goes without a value
@@ -186,7 +247,8 @@ boost::asio::awaitable<DbResult<DatabaseService>> open_database_service(std::fil
 
     try {
         WriterStart start{std::move(writer_rx), path, std::move(ready_tx), std::move(wstop_tx)};
-        std::thread(run_db_writer_thread, std::move(start)).detach();
+        start_db_thread(
+            [start = std::move(start)]() mutable { run_db_writer_thread(std::move(start)); });
     } catch (const std::system_error& e) {
         co_return err(thread_start_error("tarnik-db-writer", e));
     }
@@ -215,9 +277,11 @@ boost::asio::awaitable<DbResult<DatabaseService>> open_database_service(std::fil
         auto [stop_tx, stop_rx] = rt::oneshot<Unit>();
         std::string name = fmt::format("tarnik-db-reader-{}", i);
         try {
-            std::thread(run_db_reader_thread, name, std::move(conn).value(), queue,
-                        std::move(stop_tx))
-                .detach();
+            start_db_thread([name, conn = std::move(conn).value(), queue,
+                             stop_tx = std::move(stop_tx)]() mutable {
+                run_db_reader_thread(std::move(name), std::move(conn), std::move(queue),
+                                     std::move(stop_tx));
+            });
         } catch (const std::system_error& e) {
             co_return err(thread_start_error(name, e));
         }
@@ -243,6 +307,21 @@ boost::asio::awaitable<void> stop_database_service(DatabaseService service) {
     for (auto& r : stopped)
         (void)co_await r.receive();
     logger()->info("database service stopped path={}", s.path.string());
+}
+
+bool wait_for_database_threads(std::chrono::milliseconds limit) {
+    auto& all = db_threads();
+    std::unique_lock lk(all.m);
+    const bool ended = all.cv.wait_for(lk, limit, [&] {
+        return std::all_of(all.threads.begin(), all.threads.end(),
+                           [](const auto& t) { return t.second.ended; });
+    });
+    if (!ended)
+        return false;
+    for (auto& [id, t] : all.threads)
+        t.thread.join();
+    all.threads.clear();
+    return true;
 }
 
 DbResult<std::uint16_t> validate_port(std::int64_t value, std::string_view what) {

@@ -13,6 +13,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -157,6 +158,11 @@ boost::asio::awaitable<DbResult<DatabaseService>> open_database_service(std::fil
 
 // Ends every thread after the requests already queued, and waits for them.
 boost::asio::awaitable<void> stop_database_service(DatabaseService service);
+
+// Waits up to `limit` for every database thread of the process to end (the
+// threads of a service end once its last handle has gone and its queued
+// requests are done), and joins them. False when one still runs.
+bool wait_for_database_threads(std::chrono::milliseconds limit);
 
 // 1 to 65535, or Refused "{what} {value} isn't 1 to 65535".
 DbResult<std::uint16_t> validate_port(std::int64_t value, std::string_view what);

@@ -1,6 +1,7 @@
 // The database service on real files: reads beside writes, the order of
 // writes, rollback of failed writes, stopping, and the opening's refusals.
 
+#include "db/src/schema.hpp"
 #include "db/tests/log_capture.hpp"
 #include "db/tests/support.hpp"
 
@@ -271,6 +272,42 @@ TEST(ServiceOpening, RefusesWhatIsNoRegularFile) {
         EXPECT_EQ(r.error().display(),
                   "opening the database (" + (dir / name).string() + "): it isn't a regular file");
     }
+}
+
+TEST(ServiceOpening, TheSchemaStepsStopBetweenStepsWhenAskedAndTheNextOpenGoesOn) {
+    TempDir dir;
+    const auto file = dir / "client.db";
+    {
+        auto opened = Connection::open(file.string(), kOpenReadWrite | kOpenCreate | kOpenNoMutex);
+        ASSERT_TRUE(opened.ok());
+        Connection conn = std::move(opened).value();
+        int asked = 0;
+        auto r = apply_schema_steps(conn, schema_steps(), [&] { return ++asked <= 3; });
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind, DbError::Kind::ServiceStopped);
+        EXPECT_EQ(conn.query_one<std::int64_t>("PRAGMA user_version"), 3)
+            << "the steps begun are whole, the rest not begun";
+    }
+    auto svc = open_service(file);
+    ASSERT_TRUE(svc);
+    auto version = run(svc.read([](Connection& c) -> DbResult<std::int64_t> {
+        return c.query_one<std::int64_t>("PRAGMA user_version");
+    }));
+    ASSERT_TRUE(version.ok());
+    EXPECT_EQ(*version, schema_steps().back().number);
+    run(stop_database_service(svc));
+}
+
+TEST(DatabaseThreads, AreJoinedOnceTheirServiceHasGone) {
+    TempDir dir;
+    {
+        auto svc = open_service(dir / "client.db");
+        ASSERT_TRUE(svc);
+        EXPECT_FALSE(wait_for_database_threads(0ms)) << "a service in use keeps its threads";
+        ASSERT_TRUE(run(svc.write([](Connection& c) { return insert_row(c, 1); })).ok());
+    }
+    // The last handle went without a stop: the threads end by themselves.
+    EXPECT_TRUE(wait_for_database_threads(kHang));
 }
 
 TEST(ValidatePort, AcceptsOneTo65535) {

@@ -152,6 +152,7 @@ ModsSnapshot clone_mods_snapshot(const ModsSnapshot& s) {
 
 ModsService::ModsService(ModsServiceSetup setup)
     : db(std::move(setup.db)), libraries(std::move(setup.libraries)),
+      own_libraries(std::min(setup.own_libraries, libraries.size())),
       data_folder(std::move(setup.data_folder)),
       clock(setup.clock ? std::move(setup.clock) : system_mods_clock()),
       workshop(std::move(setup.workshop)),
@@ -204,8 +205,8 @@ RemovalGuard ModsService::removal_guard() const {
     RemovalGuard g;
     if (!data_folder.empty())
         g.protect.push_back(data_folder);
-    for (const auto& lib : libraries)
-        g.content_folders.push_back(workshop_paths(lib).content);
+    for (std::size_t i = 0; i < own_libraries; ++i)
+        g.content_folders.push_back(workshop_paths(libraries[i]).content);
     return g;
 }
 

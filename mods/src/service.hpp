@@ -225,6 +225,10 @@ struct BackupSettings {
 struct ModsServiceSetup {
     db::DatabaseService db;
     LibraryList libraries; // the Steam in use; its root first
+    // How many of `libraries`, from the first, are the Steam in use's own;
+    // the rest are other Steams' libraries it reads mods from but never
+    // removes anything in. All of them when not said.
+    std::size_t own_libraries = static_cast<std::size_t>(-1);
     std::filesystem::path data_folder;
     std::shared_ptr<ModsClock> clock;
     // May be absent: no Workshop check or look-up is made then.
@@ -242,6 +246,7 @@ public:
 
     const db::DatabaseService db;
     const LibraryList libraries;
+    const std::size_t own_libraries;
     const std::filesystem::path data_folder;
     const std::shared_ptr<ModsClock> clock;
     const std::shared_ptr<WorkshopAccess> workshop;

@@ -3,6 +3,8 @@
 // ("tarnik_db::service"). Loggers share the process's sinks, which the
 // start-up sets once; until then they write where the default logger writes.
 
+#include "rt/src/fmt_instances.hpp"
+
 #include <spdlog/logger.h>
 
 #include <functional>

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace tarnik::rt {
 
@@ -41,23 +42,40 @@ public:
     // handlers never run at the same time as each other.
     Executor make_strand();
 
-    // Stops accepting work and waits up to `limit` for running work to end;
-    // what is still pending after that is abandoned. True when all ended.
+    // Waits up to `limit` for the work on the pool to end by itself (the
+    // services end once the shutdown token is cancelled), then stops the
+    // pool: what is still pending after that is abandoned, and the services
+    // still running are logged by name. True when everything ended in time.
     bool shutdown(std::chrono::milliseconds limit);
 
+    // The names of the services started with spawn_service that are still
+    // running, sorted.
+    std::vector<std::string> running_services() const;
+
 private:
+    friend void spawn_service(Runtime& rt, std::string name, asio::awaitable<void> task);
     struct Impl;
+    struct Services;
     std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Services> services_;
 };
 
 // The process-wide pool for blocking work.
 asio::thread_pool& blocking_pool();
 
+// Lets the blocking work already queued run to its end, waiting up to
+// `limit`, then stops the pool. False when a job was still running then:
+// its thread can't be joined, so the process must end without destroying
+// its static data (the pool's own destructor would wait for ever).
+bool shutdown_blocking_pool(std::chrono::milliseconds limit);
+
 // Logs an exception that escaped a detached task, naming the task.
 void report_task_failure(const std::string& task, std::exception_ptr e);
 
-// Runs a service's coroutine on its own strand, detached. An exception that
-// escapes is logged with the task's name.
+// Runs a service's coroutine on its own strand, detached, until it ends or
+// the process-wide shutdown token is cancelled, whichever comes first: a
+// service waiting on a channel, a socket or a timer is cancelled there. An
+// exception that escapes is logged with the task's name.
 void spawn_service(Runtime& rt, std::string name, asio::awaitable<void> task);
 void spawn_detached(Executor ex, std::string name, asio::awaitable<void> task);
 

@@ -3,8 +3,11 @@
 #include "rt/src/runtime.hpp"
 #include "rt/src/watch.hpp"
 
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <gtest/gtest.h>
 
@@ -75,39 +78,35 @@ TEST(Channel, SendFailsAndDestroysTheItemWhenReceiverHasGone) {
     EXPECT_TRUE(tx.is_closed());
 }
 
-TEST(Channel, ReceiveRacedAgainstATimerLosesNoItem) {
-    // A service loop waits on its channel or a timer; items sent while the
-    // timer wins must still be received later.
+TEST(Channel, AReceiveThatLostARaceLeavesItsItemQueued) {
+    // The moment `receive() || timer` could lose an item: an item has woken
+    // the parked receive, but the other branch won and the receive's
+    // cancellation arrives before the receive runs again.
     asio::io_context io;
     auto [tx, rx] = channel<int>();
-    std::thread producer([tx = tx] {
-        for (int i = 0; i < 500; ++i) {
-            tx.send(i);
-            if (i % 7 == 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
+    asio::cancellation_signal cancel;
+    std::optional<int> taken;
+    bool finished = false;
+    std::exception_ptr ended;
+    auto receiving = [&]() -> asio::awaitable<void> { taken = co_await rx.receive(); };
+    asio::co_spawn(io, receiving(),
+                   asio::bind_cancellation_slot(cancel.slot(), [&](std::exception_ptr e) {
+                       finished = true;
+                       ended = e;
+                   }));
+    io.poll(); // the receive parks: nothing is queued yet
+    ASSERT_FALSE(finished);
+    // As the other branch of `||` would: on the receive's own executor, after
+    // the item's wake-up was queued and before it runs.
+    asio::post(io, [&, tx = tx] {
+        ASSERT_TRUE(tx.send(7));
+        cancel.emit(asio::cancellation_type::terminal);
     });
-    tx.reset();
-    std::vector<int> got;
-    int timeouts = 0;
-    run_coro(io, [&, rx = std::move(rx)]() mutable -> asio::awaitable<void> {
-        for (;;) {
-            asio::steady_timer t(co_await asio::this_coro::executor, std::chrono::microseconds(30));
-            auto r = co_await (rx.receive() || t.async_wait(asio::use_awaitable));
-            if (r.index() == 0) {
-                auto item = std::get<0>(r);
-                if (!item)
-                    break;
-                got.push_back(*item);
-            } else {
-                ++timeouts;
-            }
-        }
-    });
-    producer.join();
-    ASSERT_EQ(got.size(), 500u);
-    for (int i = 0; i < 500; ++i)
-        EXPECT_EQ(got[i], i);
+    io.poll();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(ended) << "the cancelled receive ends with operation_aborted";
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(rx.try_receive(), 7) << "the item waits for the next receive";
 }
 
 TEST(Oneshot, DeliversValueOrNulloptWhenSenderDrops) {

@@ -27,21 +27,17 @@ protected:
         ASSERT_TRUE(main);
         w = main->window();
     }
-    // Publishes a list value under the first of `names` the window has.
-    bool publish(std::initializer_list<const char*> names, const QVariant& value) {
-        for (const char* name : names) {
-            if (w->property(name).isValid()) {
-                w->setProperty(name, value);
-                sync(w);
-                return true;
-            }
-        }
-        return false;
+    // Publishes a list value as the list service does; a name the window
+    // lacks fails the test instead of leaving the page as it was.
+    void publish(const char* name, const QVariant& value) {
+        ASSERT_TRUE(w->property(name).isValid()) << "the window has no " << name;
+        w->setProperty(name, value);
+        sync(w);
     }
     void publish_servers(int count) {
-        publish({"servers_loading", "list_loading"}, false);
-        publish({"saved_server_count", "saved_count"}, count);
-        publish({"rows_model", "shown_servers", "server_rows"}, fixture_rows(count));
+        publish("list_loading", false);
+        publish("saved_count", count);
+        publish("server_rows", fixture_rows(count));
     }
     QQuickItem* part(const char* layer) { return loaded_item(w, layer); }
     // An element of a part by name, or null.
@@ -118,8 +114,8 @@ TEST_F(ServersPage, BreakpointsFollowTheWindowSize) {
 TEST_F(ServersPage, DetailsPaneStandsBesideTheListOnAWideWindow) {
     open(1280, 800);
     publish_servers(50);
-    publish({"selected_row", "selected_index"}, 2);
-    publish({"has_selection", "server_selected"}, true);
+    publish("selected_row", 2);
+    publish("server_selected", true);
     struct Case {
         int width, height;
         bool docked;
@@ -160,16 +156,14 @@ TEST_F(ServersPage, SnapshotsOfTheTableAndTheCards) {
                 open(size.width, size.height);
                 main->global<WindowTheme>()->set_light(light);
                 publish_servers(50);
-                publish({"selected_row", "selected_index"}, 1);
-                publish({"has_selection", "server_selected"}, true);
-                publish({"sort_key"}, 2);
-                publish({"sort_descending"}, true);
-                publish({"hide_full"}, true);
-                publish({"max_ping"}, 120);
-                publish({"app_version", "version_text"}, QStringLiteral("4.0.4"));
-                const bool has_views = publish({"cards", "cards_view"}, cards);
-                if (cards && !has_views)
-                    continue;
+                publish("selected_row", 1);
+                publish("server_selected", true);
+                publish("sort_key", 2);
+                publish("sort_descending", true);
+                publish("hide_full", true);
+                publish("max_ping", 120);
+                publish("app_version", QStringLiteral("4.0.4"));
+                publish("cards_view", cards);
                 sync(w);
                 const QImage image = w->grabWindow();
                 ASSERT_FALSE(image.isNull());
@@ -187,7 +181,7 @@ TEST_F(ServersPage, SnapshotsOfTheTableAndTheCards) {
 TEST_F(ServersPage, CardGesturesSelectOpenTheMenuAndTheDrawer) {
     open(1100, 800);
     publish_servers(7);
-    ASSERT_TRUE(publish({"cards_view", "cards"}, true));
+    publish("cards_view", true);
     QSignalSpy select(w, SIGNAL(select_server(int)));
     QSignalSpy twice(w, SIGNAL(server_double_clicked(int)));
     QSignalSpy action(w, SIGNAL(row_action(int, int)));
@@ -207,7 +201,7 @@ TEST_F(ServersPage, CardGesturesSelectOpenTheMenuAndTheDrawer) {
     EXPECT_EQ(select.at(0).at(0).toInt(), 2);
 
     // The menu acts on its row even though the selection hasn't moved yet.
-    publish({"selected_row", "selected_index"}, 0);
+    publish("selected_row", 0);
     QQuickItem* menu = loaded_item(w, "layer_ServerRowMenu");
     ASSERT_TRUE(menu);
     click(w, in(menu, "row_menu_entry_11"));

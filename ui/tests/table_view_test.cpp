@@ -296,9 +296,12 @@ TEST(TableRows, ScrollPositionIsSharedBothWays) {
     QWheelEvent wheel(over, scene.w()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(scene.w(), &wheel);
-    // The wheel scrolls with the toolkit's own easing: wait until it rests.
+    // The wheel scrolls with the toolkit's own easing, frame by frame: on a
+    // busy machine that takes seconds. The list's end of movement decides;
+    // the bound is only a safety net.
+    ASSERT_TRUE(list->property("moving").toBool()) << "the wheel didn't start a scroll";
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !list->property("moving").toBool() && moved.count() >= 1; }, 3000));
+        [&] { return !list->property("moving").toBool() && moved.count() >= 1; }, 120'000));
     const double y = moved.last().at(0).toDouble();
     EXPECT_LT(y, -200) << "scrolled further down";
     EXPECT_DOUBLE_EQ(y, -list->property("contentY").toDouble());

@@ -55,7 +55,7 @@ struct EditFormView {
 // One mod of a server's load order.
 struct LoadOrderRow {
     std::string name;
-    std::int32_t state = 5; // the installed mod's state; 5 not installed
+    std::int32_t state = 2; // the Mods screen's row status of the mod; 2 missing
     std::string size;
     bool operator==(const LoadOrderRow&) const = default;
 };

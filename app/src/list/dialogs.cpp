@@ -144,7 +144,7 @@ bool dialog_dispatch(ListState& state, DialogRequest& request) {
             } else if constexpr (std::is_same_v<R, dialog::EditOverlay>) {
                 edit_overlay(state);
             } else if constexpr (std::is_same_v<R, dialog::LookupDone>) {
-                lookup_done(state, std::move(r.result), r.address);
+                lookup_done(state, std::move(r.result), r.address, r.lookup);
             } else if constexpr (std::is_same_v<R, dialog::ServerAdded>) {
                 if (!r.server)
                     return false;

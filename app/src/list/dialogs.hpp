@@ -7,6 +7,7 @@
 #include "a2s/src/resolve.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
+#include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -119,10 +120,12 @@ struct SaveEdit {
 };
 struct PickProfileFolder {};
 struct EditOverlay {};
-// The address lookup's report: the servers found, or a failure text.
+// The address lookup's report: the servers found, or a failure text, and
+// the token the lookup ran under (only the current lookup's report counts).
 struct LookupDone {
     std::variant<std::vector<a2s::QueryPortAnswer>, std::string> result;
     std::string address;
+    rt::CancelToken lookup;
 };
 struct ServerAdded {
     std::unique_ptr<db::SavedServer> server;

@@ -8,6 +8,7 @@
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
 #include "app/src/share/read_share.hpp"
+#include "app/src/unique_fd.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/log_form.hpp"
 #include "rt/src/runtime.hpp"
@@ -17,8 +18,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarnik::app {
 
@@ -107,20 +110,44 @@ asio::awaitable<void> open_tnk_file_task(std::shared_ptr<FileDialogs> dialogs,
     list.send(cmd::Dialog{std::move(request)});
 }
 
-Result<std::string, std::string> read_share_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+Result<std::string, std::string> read_share_file(const std::filesystem::path& file,
+                                                 std::chrono::milliseconds time_limit) {
+    const auto deadline = std::chrono::steady_clock::now() + time_limit;
+    // A link is not followed, and the open doesn't wait: a FIFO or a device
+    // in the file's place (even one swapped in after the sender looked)
+    // would otherwise hold this thread until something writes to it.
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
+        return err(errno == ELOOP ? std::string("the file is a link")
+                                  : std::string(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
         return err(std::string(std::strerror(errno)));
-    // Read one byte past the limit: a larger file is refused without being
-    // read whole (white space around a file's text is not worth megabytes).
-    std::string text(share::max_share_file_bytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad())
-        return err(std::string("the file couldn't be read to its end"));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > share::max_share_file_bytes)
-        return err(std::string("the file is larger than 5 MiB"));
-    text.resize(got);
+    if (!S_ISREG(st.st_mode))
+        return err(std::string("it isn't a regular file"));
+    // White space around a file's text is not worth megabytes: a larger
+    // file is refused without being read whole.
+    const std::string too_large = "the file is larger than 5 MiB";
+    if (st.st_size > static_cast<off_t>(share::max_share_file_bytes))
+        return err(too_large);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return err(std::string("the file couldn't be read to its end"));
+        if (n == 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+        // The file may grow while it is read.
+        if (text.size() > share::max_share_file_bytes)
+            return err(too_large);
+        if (std::chrono::steady_clock::now() > deadline)
+            return err(std::string("the file took too long to read"));
+    }
     if (!is_valid_utf8(text))
         return err(std::string("the file isn't UTF-8 text"));
     return text;

@@ -10,6 +10,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,8 +30,12 @@ void open_tnk_file(ListState& state);
 boost::asio::awaitable<void> open_tnk_file_task(std::shared_ptr<FileDialogs> dialogs,
                                                 rt::Sender<ListCommand> list);
 
-// A .tnk file's contents as text. A file larger than a server file may be
-// is refused before it is read. Blocking.
-Result<std::string, std::string> read_share_file(const std::filesystem::path& file);
+// A .tnk file's contents as text. Only a regular file is read, never
+// through a link; one larger than a server file may be is refused before it
+// is read, and a read that goes on past `time_limit` (a stalled disk or
+// network mount) gives up. Blocking.
+Result<std::string, std::string>
+read_share_file(const std::filesystem::path& file,
+                std::chrono::milliseconds time_limit = std::chrono::seconds(10));
 
 } // namespace tarnik::app

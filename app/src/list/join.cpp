@@ -48,7 +48,8 @@ void join_lookup(ListState& state, const std::string& text) {
         return;
     if (state.join_token)
         state.join_token->cancel();
-    rt::CancelToken token;
+    // Ends with the program too, which waits for its tasks.
+    auto token = rt::shutdown_token().child();
     state.join_token = token;
     state.join_address = std::string(trim_blanks(text));
     auto shown = state.join_address;
@@ -86,9 +87,12 @@ void join_server(ListState& state, const a2s::QueryPortAnswer& answer) {
 }
 
 void join_lookup_done(ListState& state, join::LookupDone& done) {
-    if (done.address != state.join_address)
+    // A lookup that was cancelled or replaced may still have reported (its
+    // answer can race the cancellation): only the current one counts, even
+    // for the same address.
+    if (!state.join_token || !state.join_token->same_as(done.lookup))
         return;
-    if (!state.join_token)
+    if (done.address != state.join_address)
         return;
     state.join_token.reset();
     if (auto* error = std::get_if<std::string>(&done.outcome)) {
@@ -239,14 +243,14 @@ asio::awaitable<void> join_lookup_task(std::shared_ptr<a2s::QueryServices> queri
                                        rt::CancelToken token, std::string host,
                                        std::optional<std::uint16_t> port, std::string address,
                                        rt::Sender<ListCommand> list) {
-    auto lookup =
-        lookup_until_cancelled(std::move(token), std::move(queries), std::move(host), port);
+    auto lookup = lookup_until_cancelled(token, std::move(queries), std::move(host), port);
     auto outcome = co_await std::move(lookup);
-    if (!outcome)
+    if (!outcome || token.is_cancelled())
         co_return;
     join::LookupDone done;
     done.address = std::move(address);
     done.outcome = shown_lookup(std::move(*outcome));
+    done.lookup = std::move(token);
     auto request = make_join(std::move(done));
     list.send(cmd::Join{std::move(request)});
 }

@@ -37,6 +37,8 @@ struct Start {
 struct LookupDone {
     std::string address;
     std::variant<std::vector<a2s::QueryPortAnswer>, std::string> outcome;
+    // The token the lookup ran under: only the current lookup's report counts.
+    rt::CancelToken lookup;
 };
 struct Pick {
     std::int32_t row = 0;

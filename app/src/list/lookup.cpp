@@ -33,7 +33,8 @@ void look_up_address(ListState& state, const std::string& text) {
     auto& a = state.actions;
     if (a.add_lookup_token)
         a.add_lookup_token->cancel();
-    rt::CancelToken token;
+    // Ends with the program too, which waits for its tasks.
+    auto token = rt::shutdown_token().child();
     a.add_lookup_token = token;
     // The same blanks as the address reader trims.
     const auto first = text.find_first_not_of(" \t\n\r\f\v");
@@ -55,8 +56,13 @@ void retry_lookup(ListState& state) {
 
 void lookup_done(ListState& state,
                  std::variant<std::vector<a2s::QueryPortAnswer>, std::string> result,
-                 const std::string& address) {
+                 const std::string& address, const rt::CancelToken& lookup) {
     auto& a = state.actions;
+    // A cancelled or replaced lookup may still have reported (its answer can
+    // race the cancellation): only the current one counts, even for the same
+    // address.
+    if (!a.add_lookup_token || !a.add_lookup_token->same_as(lookup))
+        return;
     if (address != a.add_query)
         return;
     a.add_lookup_token.reset();
@@ -93,14 +99,14 @@ asio::awaitable<void> look_up_address_task(std::shared_ptr<a2s::QueryServices> q
                                            rt::CancelToken token, std::string host,
                                            std::optional<std::uint16_t> port, std::string address,
                                            rt::Sender<ListCommand> list) {
-    auto lookup =
-        lookup_until_cancelled(std::move(token), std::move(queries), std::move(host), port);
+    auto lookup = lookup_until_cancelled(token, std::move(queries), std::move(host), port);
     auto outcome = co_await std::move(lookup);
-    if (!outcome)
+    if (!outcome || token.is_cancelled())
         co_return;
     dialog::LookupDone done;
     done.address = std::move(address);
     done.result = shown_lookup(std::move(*outcome));
+    done.lookup = std::move(token);
     auto request = make_dialog(std::move(done));
     list.send(cmd::Dialog{std::move(request)});
 }

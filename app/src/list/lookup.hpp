@@ -23,9 +23,11 @@ struct ListState;
 
 void look_up_address(ListState& state, const std::string& text);
 void retry_lookup(ListState& state);
+// The report of the lookup that ran under `lookup`; any other lookup's is
+// dropped.
 void lookup_done(ListState& state,
                  std::variant<std::vector<a2s::QueryPortAnswer>, std::string> result,
-                 const std::string& address);
+                 const std::string& address, const rt::CancelToken& lookup);
 void pick_found_server(ListState& state, std::int32_t position);
 
 boost::asio::awaitable<void> look_up_address_task(std::shared_ptr<a2s::QueryServices> queries,

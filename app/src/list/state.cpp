@@ -1,5 +1,7 @@
 #include "app/src/list/state.hpp"
 
+#include "app/src/country.hpp"
+
 #include <algorithm>
 
 namespace tarnik::app {
@@ -7,6 +9,16 @@ namespace tarnik::app {
 ListRow::ListRow(db::SavedServer s) : server(std::move(s)) {
     if (server.last_known.keywords)
         keywords = a2s::parse_dayz_keywords(*server.last_known.keywords);
+    (void)row_country(*this);
+}
+
+const std::string& row_country(const ListRow& row) {
+    if (row.country_of != row.server.address) {
+        row.country = country_code_for_address(row.server.address).value_or("");
+        row.country_index = country_name_for_code(row.country);
+        row.country_of = row.server.address;
+    }
+    return row.country;
 }
 
 void ListRow::reset_query_state() {

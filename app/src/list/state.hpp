@@ -67,12 +67,21 @@ struct ListRow {
     // refreshed when the name changes.
     mutable std::string name_lower_of;
     mutable std::string name_lower;
+    // The country of the address and its place in the country table, found
+    // when the row is made and again only when the address changes.
+    mutable std::string country_of;
+    mutable std::string country;
+    mutable std::int32_t country_index = -1;
 
     ListRow() = default;
     explicit ListRow(db::SavedServer s);
     // Back to what a row knows before any query.
     void reset_query_state();
 };
+
+// The row's two-letter country code (empty when unknown); `country_index`
+// is up to date after the call.
+const std::string& row_country(const ListRow& row);
 
 // The DayZ profiles folders handed over at start-up.
 struct ProfilesFolders {

@@ -1,8 +1,6 @@
 #include "app/src/list/view.hpp"
 
 #include "a2s/src/resolve.hpp"
-#include "app/src/country.hpp"
-#include "app/src/embedded_data.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/map_names.hpp"
 #include "app/src/reboot_schedule.hpp"
@@ -120,7 +118,7 @@ ServerRowView make_server_row_view(const ListRow& row, std::int64_t time_base_ms
     v.address = s.address + ":" + std::to_string(s.game_port);
     if (k.version)
         v.version = version_label(*k.version, s.branch == 1);
-    v.country = country_code_for_address(s.address).value_or("");
+    v.country = row_country(row);
     if (k.required_dlc_flags)
         v.dlc_names =
             join(dlc_names(static_cast<std::uint16_t>(*k.required_dlc_flags & 0xFFFF)), ", ");
@@ -150,7 +148,7 @@ ServerRowView make_server_row_view(const ListRow& row, std::int64_t time_base_ms
         break;
     }
     v.time_acceleration = acceleration(k.time_acceleration);
-    v.flag_index = country_name_for_code(v.country);
+    v.flag_index = row.country_index;
     const std::int64_t tenths = row.play_seconds / 360;
     v.hours_played =
         tenths >= i32_min && tenths <= i32_max ? static_cast<std::int32_t>(tenths) : saturated_s32;
@@ -308,19 +306,6 @@ std::optional<std::int32_t> server_clock_minutes(std::string_view text) {
     if (!hours || !minutes || *hours > 23 || *minutes > 59)
         return std::nullopt;
     return *hours * 60 + *minutes;
-}
-
-std::int32_t country_name_for_code(std::string_view code) {
-    if (code.empty())
-        return -1;
-    const auto table = embedded::flag_pictures();
-    const auto it = std::lower_bound(table.begin(), table.end(), code,
-                                     [](const embedded::FlagPicture& f, std::string_view c) {
-                                         return std::string_view(f.code) < c;
-                                     });
-    if (it == table.end() || std::string_view(it->code) != code)
-        return -1;
-    return static_cast<std::int32_t>(it - table.begin());
 }
 
 std::vector<FoundServerRow> found_server_rows(const std::vector<a2s::QueryPortAnswer>& answers) {

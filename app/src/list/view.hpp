@@ -203,10 +203,6 @@ std::vector<std::string> dlc_names(std::uint16_t flags);
 // can't be read as a time of day.
 std::optional<std::int32_t> server_clock_minutes(std::string_view text);
 
-// The position of a two-letter code in the program's sorted country flag
-// table; -1 when empty or not in it.
-std::int32_t country_name_for_code(std::string_view code);
-
 std::vector<FoundServerRow> found_server_rows(const std::vector<a2s::QueryPortAnswer>& answers);
 
 std::vector<GroupEntry> groups_model(const std::vector<db::ServerGroup>& groups);

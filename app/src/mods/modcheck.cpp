@@ -8,6 +8,7 @@
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
+#include "steam-install/src/discovery.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -20,6 +21,7 @@
 namespace tarnik::app {
 
 namespace asio = boost::asio;
+namespace fs = std::filesystem;
 using namespace asio::experimental::awaitable_operators;
 
 namespace {
@@ -91,6 +93,13 @@ struct Kept {
 
 ModcheckHooks default_modcheck_hooks() {
     ModcheckHooks h;
+    h.find_steam = [](db::PathSettings paths) -> asio::awaitable<Result<fs::path, std::string>> {
+        auto looking = steam_install::find_steam_install(std::move(paths));
+        auto found = co_await std::move(looking);
+        if (!found)
+            co_return err(std::move(found).error());
+        co_return found->root;
+    };
     h.relaunch = [] { return relaunch_self(); };
     h.open_url = [](std::string url) { open_web_link(url); };
     return h;

@@ -13,8 +13,10 @@ namespace tarnik::app {
 template <class T, class Make>
 boost::asio::awaitable<void> forward_to_list(rt::Receiver<T> items, rt::Sender<ListCommand> list,
                                              Make make) {
-    while (auto item = co_await items.receive()) {
-        if (!list.send(make(std::move(*item))))
+    for (;;) {
+        // Awaited outside the loop's condition: see HACKING.md.
+        auto item = co_await items.receive();
+        if (!item || !list.send(make(std::move(*item))))
             co_return;
     }
 }

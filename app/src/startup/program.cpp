@@ -5,6 +5,7 @@
 #include "app/src/list/service.hpp"
 #include "app/src/logging.hpp"
 #include "app/src/metrics_log.hpp"
+#include "app/src/mods/mods_startup.hpp"
 #include "app/src/relaunch.hpp"
 #include "app/src/shell_flags.hpp"
 #include "app/src/single_instance.hpp"
@@ -17,6 +18,7 @@
 #include "app/src/startup/window_close.hpp"
 #include "app/src/version.hpp"
 #include "db/src/paths.hpp"
+#include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
@@ -47,6 +49,11 @@ namespace tarnik::app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long the shutdown waits for each kind of work to end once the
+// shutdown token is cancelled: the services, the database threads and the
+// blocking work. They end in milliseconds; the limit is for a hang.
+constexpr std::chrono::seconds shutdown_limit{5};
 
 const std::shared_ptr<spdlog::logger>& logger() {
     static const auto log = tarnik::log::get("tarnik");
@@ -185,6 +192,8 @@ struct Primary {
     Clock::time_point start;
     std::optional<rt::Receiver<StartLink>> links;
     std::optional<std::vector<SnapshotJob>> snapshots;
+    // False once some work didn't end within its shutdown limit.
+    bool ended_cleanly = true;
 };
 
 // From the window to the end of the event loop; the runtime is shut down
@@ -202,6 +211,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         auto made = ui::main_window_new();
         if (!made) {
             logger()->error("the window couldn't be created: {}", made.error().toStdString());
+            rt::shutdown_token().cancel();
+            p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
             return 1;
         }
         std::shared_ptr<ui::MainWindow> main = std::move(made).value();
@@ -248,8 +259,12 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         list_init.time_base = start_time;
         spawn_list_service(runtime, std::move(list_init), std::move(list_rx));
 
+        auto modcheck = spawn_modcheck_service(runtime, shutdown.child());
+
         StartupInputs inputs;
         inputs.runtime = &runtime;
+        inputs.modcheck = modcheck.sender;
+        inputs.app_posts = bridge->app_posts(tarnik::log::get("tarnik::modcheck"));
         inputs.seed = p.opts.seed;
         inputs.snapshots = p.snapshots.has_value();
         inputs.paths = p.folders.paths;
@@ -262,6 +277,11 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                               forward_links_task(std::move(*p.links), list_tx));
 
         bridge->install_list_callbacks(list_tx);
+        AppCallbacks app_callbacks;
+        app_callbacks.check_now = std::move(modcheck.check_now);
+        app_callbacks.look_for_steam = std::move(modcheck.look_for_steam);
+        app_callbacks.get_steam = std::move(modcheck.get_steam);
+        bridge->install_app_callbacks(std::move(app_callbacks));
         bridge->install_window_callbacks([weak = std::weak_ptr(main)] {
             if (auto m = weak.lock())
                 on_close_requested(*m);
@@ -295,12 +315,12 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         status = app.exec();
 
         // Shutdown, in order: the tray, the token, main's list sender, the
-        // runtime; then the timers and the window.
+        // services (each ends on the token); then the timers and the window.
         set_tray_present(false);
         rt::shutdown_token().cancel();
         bridge->close(); // later posts find no window
         { auto dropped = std::move(list_tx); }
-        runtime.shutdown(std::chrono::seconds(2));
+        p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);
         clock.stop();
@@ -308,6 +328,31 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         g_flags.clear();
     }
     return status == 0 ? 0 : 1;
+}
+
+// Every thread the program started ends before its static data goes: the
+// database threads (which read the schema steps) and the blocking pool,
+// then the runtime they report to. A thread that doesn't end in time can't
+// be joined; the process then ends at once, without destroying the static
+// data that thread may still use.
+int finish(int status, bool ended_cleanly, std::unique_ptr<rt::Runtime>& runtime,
+           std::optional<LogGuard>& log_guard) {
+    rt::shutdown_token().cancel();
+    if (!db::wait_for_database_threads(shutdown_limit)) {
+        logger()->error("the database didn't close within {} s", shutdown_limit.count());
+        ended_cleanly = false;
+    }
+    if (!rt::shutdown_blocking_pool(shutdown_limit))
+        ended_cleanly = false;
+    if (!ended_cleanly) {
+        logger()->error("the program ends without waiting longer for its work to end");
+        log_guard.reset(); // every queued line reaches the file
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    runtime.reset();
+    log_guard.reset();
+    return status;
 }
 
 } // namespace
@@ -357,8 +402,7 @@ int run_client(int argc, char** argv) {
         const std::optional<StartLink> link = usable_start_link(args);
         auto decided = decide_instance(name, link, data);
         if (!decided) {
-            runtime->shutdown(std::chrono::seconds(2));
-            return decided.error();
+            return finish(decided.error(), runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         p.data_lock = std::move(decided).value();
         auto [links_tx, links_rx] = rt::channel<StartLink>();
@@ -376,16 +420,13 @@ int run_client(int argc, char** argv) {
         auto jobs = prepare_snapshots(*p.opts.snapshot_list);
         if (!jobs) {
             logger()->error("the snapshots can't run: {}", jobs.error());
-            runtime->shutdown(std::chrono::seconds(2));
-            return 1;
+            return finish(1, runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         p.snapshots = std::move(jobs).value();
     }
 
     const int status = run_window(p, *runtime, argc, argv);
-    runtime.reset();
-    log_guard.reset();
-    return status;
+    return finish(status, p.ended_cleanly, runtime, log_guard);
 }
 
 } // namespace tarnik::app

@@ -145,23 +145,25 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
     auto main = r.window.lock();
     if (!main)
         return;
-    if (r.index >= r.entries.size()) {
-        if (auto* app = QCoreApplication::instance())
-            app->quit();
-        return;
-    }
     QQuickWindow* w = main->window();
     const auto since = [&](SnapshotRunner::Clock::time_point t) { return now - t; };
-    switch (r.phase) {
-    case SnapshotRunner::Phase::Start: {
+    // Even a run with nothing to draw waits for the start-up, as any other
+    // run: quitting while it still works would leave its writes half done.
+    if (r.phase == SnapshotRunner::Phase::Start) {
         const bool loading = w->property("list_loading").toBool();
         if (since(r.created_at) < r.timings.first_wait)
             return;
         if (loading && since(r.created_at) < r.timings.loading_limit)
             return;
         r.phase = SnapshotRunner::Phase::Prepare;
-        [[fallthrough]];
     }
+    if (r.index >= r.entries.size()) {
+        if (auto* app = QCoreApplication::instance())
+            app->quit();
+        return;
+    }
+    switch (r.phase) {
+    case SnapshotRunner::Phase::Start:
     case SnapshotRunner::Phase::Prepare:
         reset(r, *main);
         r.step_at = now;

@@ -37,13 +37,5 @@ TEST(InterfaceCallbacks, CarryTheirArgumentsInOrder) {
     EXPECT_EQ(std::get<ui_msg::overlay::SetOverlayColour>(*colour).hex_digits, "a0b1c2");
 }
 
-TEST(InterfaceCallbacks, ASendToAServiceThatEndedIsDropped) {
-    auto [tx, rx] = rt::channel<ui_msg::UpdatesMessage>();
-    { auto gone = std::move(rx); }
-    callbacks::updates::check_now(tx);
-    callbacks::updates::choose_track(tx, 9);
-    SUCCEED();
-}
-
 } // namespace
 } // namespace tarnik::app

@@ -7,10 +7,19 @@
 #include "app/src/share/server_file.hpp"
 #include "app/tests/actions/fixture.hpp"
 
+#include "app/src/unique_fd.hpp"
+
+#include <fcntl.h>
 #include <fstream>
+#include <future>
+#include <sys/stat.h>
 
 namespace tarnik::app::test {
 namespace {
+
+void write_text(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 using a2s::testing::LogCapture;
 
@@ -175,17 +184,52 @@ TEST_F(ImportTest, OpeningATnkFileImportsItsText) {
     EXPECT_FALSE(next_command(std::chrono::milliseconds(100)));
 }
 
-TEST(ShareFileRead, RefusesAFileLargerThanAServerFileBeforeReadingIt) {
+TEST(ShareFileRead, ReadsOnlyARegularFileWithinItsBounds) {
     db::test::TempDir dir;
+    const auto good = dir / "good.tnk";
+    write_text(good, "tnk://server?ip=1.2.3.4&gamePort=2302");
     const auto big = dir / "big.tnk";
-    {
-        std::ofstream out(big, std::ios::binary);
-        out << std::string(share::max_share_file_bytes + 1, ' ');
+    write_text(big, std::string(share::max_share_file_bytes + 1, ' '));
+    const auto slow = dir / "slow.tnk"; // more than one read's worth
+    write_text(slow, std::string(200 * 1024, ' '));
+    std::filesystem::create_symlink(good, dir / "link.tnk");
+    std::filesystem::create_directory(dir / "folder.tnk");
+
+    EXPECT_EQ(read_share_file(good).value(), "tnk://server?ip=1.2.3.4&gamePort=2302");
+    struct Refused {
+        std::filesystem::path file;
+        std::chrono::milliseconds limit;
+        std::string error;
+    };
+    const std::vector<Refused> cases = {
+        {big, std::chrono::seconds(10), "the file is larger than 5 MiB"},
+        {dir / "link.tnk", std::chrono::seconds(10), "the file is a link"},
+        {dir / "folder.tnk", std::chrono::seconds(10), "it isn't a regular file"},
+        {slow, std::chrono::milliseconds(-1), "the file took too long to read"},
+        {dir / "missing.tnk", std::chrono::seconds(10), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        auto r = read_share_file(c.file, c.limit);
+        ASSERT_FALSE(r.ok()) << c.file;
+        EXPECT_EQ(r.error(), c.error) << c.file;
     }
-    auto r = read_share_file(big);
+}
+
+TEST(ShareFileRead, AFifoIsRefusedWithoutWaitingForAWriter) {
+    db::test::TempDir dir;
+    const auto fifo = dir / "server.tnk";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return read_share_file(fifo); });
+    // Nothing ever writes to the FIFO: a reader that waits for one would
+    // wait for ever. The bound only keeps a broken reader from hanging here.
+    if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read waits for a writer";
+        UniqueFd writer(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        return;
+    }
+    auto r = reading.get();
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), "the file is larger than 5 MiB");
-    EXPECT_FALSE(read_share_file(dir / "missing.tnk").ok());
+    EXPECT_EQ(r.error(), "it isn't a regular file");
 }
 
 } // namespace

@@ -91,9 +91,14 @@ protected:
             return WebReply{200, body};
         });
         auto q = std::make_shared<a2s::QueryServices>();
+        // Generous limits: a loaded machine answers late, and no test here
+        // waits for one to pass.
         a2s::QuerierConfig config;
-        config.timeout = 500ms;
+        config.timeout = 20s;
+        config.retries = 0;
         q->querier = a2s::new_querier(config);
+        q->resolve_timeout = 60s;
+        q->steam_list_timeout = 60s;
         q->http = client_trusting(web->ca_file());
         q->steam_web_api = web->base() + "/";
         state.actions.queries = q;
@@ -108,6 +113,24 @@ protected:
 
     bool join(JoinRequest r) {
         return dispatch(cmd::Join{std::make_shared<JoinRequest>(std::move(r))});
+    }
+
+    // Every lookup holds the query services while it runs: once only the
+    // list's own share is left, every lookup has ended (and sent its
+    // report, if it had one to send).
+    bool lookups_ended() {
+        for (int i = 0; i < 180'000; ++i) { // a safety net of about 3 minutes
+            if (state.actions.queries.use_count() == 1)
+                return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+    // Carries every command that came back into the actions.
+    void carry_back_all() {
+        while (auto c = channel.second.try_receive())
+            dispatch(std::move(*c));
     }
 
     // The commands that came back and aren't the actions' own.
@@ -177,7 +200,9 @@ TEST_F(ByAddressTest, SeveralAnswersAreOfferedAndOnePicked) {
 }
 
 TEST_F(ByAddressTest, ANewerJoinCancelsTheOlderAndCancelDropsTheLateResult) {
-    listed(2302, "Slow", 1500ms);
+    // The silent server answers long after the test: a lookup waiting for it
+    // ends only when cancelled (or, were it not, when its time runs out).
+    listed(2302, "Silent", 10min);
     listed(2402, "Quick");
     list_them();
     std::vector<OneTimeLaunch> launches;
@@ -189,13 +214,49 @@ TEST_F(ByAddressTest, ANewerJoinCancelsTheOlderAndCancelDropsTheLateResult) {
     pump();
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].server.name, "Quick");
-    EXPECT_FALSE(next_command(200ms)) << "the first lookup ended without a report";
+    ASSERT_TRUE(lookups_ended());
+    carry_back_all(); // whatever the replaced lookup still sent
+    EXPECT_EQ(launches.size(), 1u);
 
     join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
     join({join::Cancel{}});
     EXPECT_EQ(window->join_states.back().first, 0);
-    EXPECT_FALSE(next_command(2500ms)) << "a cancelled lookup reports nothing";
+    ASSERT_TRUE(lookups_ended());
+    carry_back_all();
+    EXPECT_EQ(window->join_states.back().first, 0) << "the cancelled lookup's answer was shown";
     EXPECT_EQ(launches.size(), 1u);
+}
+
+TEST_F(ByAddressTest, OnlyTheCurrentLookupsReportCountsForTheSameAddress) {
+    // A lookup's answer can race its cancellation and still be sent: the
+    // list must not take it for the answer of a newer lookup of the same
+    // address.
+    listed(2302, "Silent", 10min);
+    list_them();
+    join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
+    const rt::CancelToken first_join = *state.join_token;
+    join({join::Cancel{}});
+    join({join::Start{"127.0.0.1:2302", false, std::nullopt}});
+    join::LookupDone late_join;
+    late_join.address = "127.0.0.1:2302";
+    late_join.outcome = std::string("the lookup was stopped");
+    late_join.lookup = first_join;
+    dispatch(cmd::Join{make_join(std::move(late_join))});
+    EXPECT_EQ(window->join_states.back(),
+              (std::pair<std::int32_t, std::string>{2, "127.0.0.1:2302"}))
+        << "the newer join still looks";
+
+    request(dialog::LookUpAddress{"127.0.0.1:2302"});
+    const rt::CancelToken first_add = *state.actions.add_lookup_token;
+    request(dialog::CancelDialog{});
+    request(dialog::LookUpAddress{"127.0.0.1:2302"});
+    const auto panels = window->panels;
+    request(dialog::LookupDone{std::string("the lookup was stopped"), "127.0.0.1:2302", first_add});
+    EXPECT_EQ(window->panels, panels) << "the newer add still looks";
+
+    join({join::Cancel{}});
+    request(dialog::CancelDialog{});
+    ASSERT_TRUE(lookups_ended());
 }
 
 TEST_F(ByAddressTest, AddByAddressAddsTheOneFoundOrShowsTheSavedOne) {
@@ -234,13 +295,16 @@ TEST_F(ByAddressTest, NothingAnsweringShowsTheEmptyViewAndOutOfRangePicksDoNothi
 }
 
 TEST_F(ByAddressTest, CancelDialogStopsTheAddLookup) {
-    listed(2302, "Slow", 1500ms);
+    listed(2302, "Silent", 10min);
     list_them();
     request(dialog::LookUpAddress{"127.0.0.1:2302"});
     request(dialog::CancelDialog{});
     EXPECT_FALSE(state.actions.add_lookup_token);
     EXPECT_EQ(window->panels.back(), panel::none);
-    EXPECT_FALSE(next_command(2500ms));
+    ASSERT_TRUE(lookups_ended());
+    const auto panels = window->panels;
+    carry_back_all(); // whatever the cancelled lookup still sent
+    EXPECT_EQ(window->panels, panels);
     EXPECT_TRUE(all_stored().empty());
 }
 

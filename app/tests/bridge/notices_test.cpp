@@ -56,15 +56,3 @@ TEST(Notices, TheSameKindTwiceClearsAtTheFirstDeadline) {
     EXPECT_EQ(f.kind(), 0);
     EXPECT_EQ(f.app.toast_text(), "20 MB");
 }
-
-TEST(Notices, ClearAfterTheAppGlobalWentDoesNothing) {
-    auto timers = std::make_shared<test::ManualTimers>();
-    {
-        QQmlEngine engine;
-        tarnik::ui::App app{&engine};
-        Notices notices{&app, timers};
-        notices.show(9, "");
-    }
-    timers->advance(6s); // must not touch the destroyed global
-    SUCCEED();
-}

@@ -36,7 +36,7 @@ std::vector<std::int64_t> ids_in_order(const std::vector<ServerRow>& rows, Serve
 
 } // namespace
 
-TEST(ViewSort, SavedServersMissingValuesStayLastAndTiesGoByNameThenId) {
+TEST(ViewSort, SavedServersMissingValuesStayLastAndTiesKeepTheCustomOrder) {
     auto a = server(1, "alpha");
     auto b = server(2, "bravo");
     auto c = server(3, "charlie");
@@ -63,9 +63,13 @@ TEST(ViewSort, SavedServersMissingValuesStayLastAndTiesGoByNameThenId) {
     m2.map = "chernarusplus";
     EXPECT_EQ(ids_in_order({m1, m2}, ServerSort::Map, true), (std::vector<std::int64_t>{2, 1}));
 
-    // Names that differ only in letter case: the ids decide, never reversed.
+    // Equal pings: the custom order decides, never reversed; then the ids.
     auto u = server(9, "same");
     auto l = server(4, "same");
+    u.saved_order = 1;
+    l.saved_order = 2;
+    EXPECT_EQ(ids_in_order({u, l}, ServerSort::Ping, true), (std::vector<std::int64_t>{9, 4}));
+    l.saved_order = 1;
     EXPECT_EQ(ids_in_order({u, l}, ServerSort::Ping, true), (std::vector<std::int64_t>{4, 9}));
 }
 

@@ -1,4 +1,5 @@
 #include "a2s/src/resolve.hpp"
+#include "app/src/country.hpp"
 #include "app/src/embedded_data.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/view.hpp"
@@ -246,16 +247,32 @@ TEST(ServerRowView, RecentWipeIsLessThanFourteenDaysBackAndNotAhead) {
     }
 }
 
-TEST(ServerRowView, CountryAndFlagPosition) {
-    EXPECT_EQ(country_name_for_code(""), -1);
-    EXPECT_EQ(country_name_for_code("ZZ"), -1);
-    const auto flags = embedded::flag_pictures();
-    if (flags.empty())
-        GTEST_SKIP() << "this build carries no flag table";
-    EXPECT_EQ(country_name_for_code(flags.front().code), 0);
-    EXPECT_EQ(country_name_for_code(flags.back().code),
-              static_cast<std::int32_t>(flags.size() - 1));
-    EXPECT_EQ(country_name_for_code("gb"), -1) << "codes are upper-case";
+TEST(ServerRowView, TheCountryFollowsTheAddress) {
+    // Two public addresses in different countries of this build's table.
+    const std::vector<std::string> addresses = {"1.1.1.1", "8.8.8.8", "5.9.0.1", "81.2.69.160"};
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& a : addresses) {
+        const auto code = country_code_for_address(a);
+        if (code && country_name_for_code(*code) >= 0 &&
+            (found.empty() || found.front().second != *code))
+            found.emplace_back(a, *code);
+    }
+    if (found.size() < 2)
+        GTEST_SKIP() << "this build carries no country table";
+    auto row = fresh_row();
+    row.server.address = found[0].first;
+    auto v = make_server_row_view(row, base, base);
+    EXPECT_EQ(v.country, found[0].second);
+    EXPECT_EQ(v.flag_index, country_name_for_code(found[0].second));
+    // Edited in place, as an address change does.
+    row.server.address = found[1].first;
+    v = make_server_row_view(row, base, base);
+    EXPECT_EQ(v.country, found[1].second);
+    EXPECT_EQ(v.flag_index, country_name_for_code(found[1].second));
+    row.server.address = "not an address";
+    v = make_server_row_view(row, base, base);
+    EXPECT_EQ(v.country, "");
+    EXPECT_EQ(v.flag_index, -1);
 }
 
 TEST(VersionLabel, CutsToTwoPartsAndMarksExperimental) {

@@ -41,6 +41,10 @@ struct ClientRun {
 // The start-up task has read the store once this line is in the log.
 constexpr const char* ready_line = "no 3.x data to take over";
 
+// Safety nets only: each wait ends on the event it waits for.
+constexpr auto start_limit = 120s;
+constexpr auto exit_limit = 120s;
+
 std::int64_t count_rows(const std::filesystem::path& db, const char* sql) {
     sqlite3* c = nullptr;
     std::int64_t n = -1;
@@ -62,14 +66,16 @@ TEST(ClientProgram, StartsLogsAndShutsDownInOrder) {
                           "--wait-pid", "x", "\xff\xfe"},
                          run.runtime, run.dir / "stderr");
     ASSERT_TRUE(client.started());
-    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, 30s)) << run.logs();
+    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
     client.signal(SIGTERM);
-    EXPECT_EQ(client.wait(10s), 0);
+    // With the leak check on: a task left behind at exit fails the status.
+    EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
 
     const auto logs = run.logs();
     EXPECT_NE(logs.find("Tarnik Client 4.0 starting version=4.0.4 data=" + run.data.string()),
               std::string::npos)
         << logs;
+    EXPECT_EQ(logs.find("didn't end"), std::string::npos) << logs;
     bool dated_file = false;
     for (const auto& e : std::filesystem::directory_iterator(run.data / "logs"))
         dated_file |= e.path().filename().string().rfind("tarnik-4.", 0) == 0 &&
@@ -83,22 +89,23 @@ TEST(ClientProgram, StartsLogsAndShutsDownInOrder) {
 TEST(ClientProgram, ASecondStartHandsItsLinkToTheFirst) {
     ClientRun run;
     ClientProcess first({"--data", run.data.string()}, run.runtime, run.dir / "stderr1");
-    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, 30s)) << run.logs();
+    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
 
     ClientProcess second(
         {"--data", run.data.string(), "tnk://server?ip=127.0.0.1&gamePort=2302&queryPort=27016"},
         run.runtime, run.dir / "stderr2");
-    EXPECT_EQ(second.wait(20s), 0);
+    EXPECT_EQ(second.wait(exit_limit), 0);
     EXPECT_TRUE(eventually(
-        [&] { return run.logged("another client is running; this start's link went to it"); }, 5s));
-    EXPECT_TRUE(
-        eventually([&] { return run.logged("a later start handed over its link kind=Url"); }, 5s))
+        [&] { return run.logged("another client is running; this start's link went to it"); },
+        start_limit));
+    EXPECT_TRUE(eventually(
+        [&] { return run.logged("a later start handed over its link kind=Url"); }, start_limit))
         << run.logs();
     // The link's text (which may hold a password) is not in the log.
     EXPECT_EQ(run.logs().find("queryPort=27016"), std::string::npos);
 
     first.signal(SIGTERM);
-    EXPECT_EQ(first.wait(10s), 0);
+    EXPECT_EQ(first.wait(exit_limit), 0);
 }
 
 // One instance per store: the data folder reached through a link is the
@@ -284,16 +291,29 @@ TEST(ClientProgram, SeedFillsAnEmptyStoreOnce) {
             [&] {
                 return count_rows(db, "SELECT count(*) FROM app_setting WHERE tour_done = 1") == 1;
             },
-            30s))
+            start_limit))
             << run.logs();
         client.signal(SIGTERM);
-        EXPECT_EQ(client.wait(10s), 0);
+        EXPECT_EQ(client.wait(exit_limit), 0);
     }
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM server"), 50);
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM server WHERE address LIKE '192.0.2.%' OR "
                              "address LIKE '198.51.100.%' OR address LIKE '203.0.113.%'"),
               50);
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM app_setting WHERE first_setup_done = 1"), 1);
+}
+
+TEST(ClientProgram, AnEmptySnapshotListStillWaitsForTheStartUp) {
+    ClientRun run;
+    const auto list = run.dir / "list.txt";
+    write_file(list, "");
+    ClientProcess client({"--data", run.data.string(), "--snapshots", list.string()}, run.runtime,
+                         run.dir / "stderr");
+    EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
+    // Quitting before the start-up ended would have cut the store's set-up
+    // short: the start-up read the store before the program ended.
+    EXPECT_TRUE(run.logged(ready_line)) << run.logs();
+    EXPECT_EQ(run.logs().find("didn't end"), std::string::npos) << run.logs();
 }
 
 TEST(ClientProgram, FindsTheSteamInUseInItsHome) {
@@ -314,9 +334,9 @@ TEST(ClientProgram, FindsTheSteamInUseInItsHome) {
     ClientProcess client(
         {"--data", run.data.string()}, run.runtime, run.dir / "stderr",
         {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / ".local/share").string()}});
-    ASSERT_TRUE(eventually([&] { return run.logged("found Steam"); }, 30s)) << run.logs();
+    ASSERT_TRUE(eventually([&] { return run.logged("found Steam"); }, start_limit)) << run.logs();
     client.signal(SIGTERM);
-    EXPECT_EQ(client.wait(10s), 0);
+    EXPECT_EQ(client.wait(exit_limit), 0);
 
     const auto root = fs::canonical(flatpak).string();
     const auto logs = run.logs();
@@ -338,7 +358,7 @@ TEST(ClientProgram, SnapshotsAreWrittenAndTheProgramEnds) {
                (run.dir / "out/servers.png").string() + "\t1000x700\tlight\n" + "not a job\n");
     ClientProcess client({"--data", run.data.string(), "--snapshots", list.string()}, run.runtime,
                          run.dir / "stderr");
-    EXPECT_EQ(client.wait(60s), 0) << run.logs();
+    EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
     QImage image(QString::fromStdString((run.dir / "out/servers.png").string()));
     ASSERT_FALSE(image.isNull()) << run.logs();
     EXPECT_EQ(image.width(), 1000);
@@ -347,7 +367,7 @@ TEST(ClientProgram, SnapshotsAreWrittenAndTheProgramEnds) {
     // A list that can't be read ends the start.
     ClientProcess bad({"--data", run.data.string(), "--snapshots", (run.dir / "none").string()},
                       run.runtime, run.dir / "stderr2");
-    EXPECT_EQ(bad.wait(20s), 1);
+    EXPECT_EQ(bad.wait(exit_limit), 1);
     EXPECT_TRUE(run.logged("the snapshots can't run: the list couldn't be read"));
 }
 
@@ -391,7 +411,7 @@ TEST(ClientProgram, BenchWritesItsReport) {
     const auto report = run.dir / "bench.json";
     ClientProcess client({"--data", run.data.string(), "--bench", report.string()}, run.runtime,
                          run.dir / "stderr");
-    EXPECT_EQ(client.wait(60s), 0) << run.logs();
+    EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
     const auto json = nlohmann::json::parse(read_file(report), nullptr, false);
     ASSERT_TRUE(json.is_object()) << read_file(report);
     const auto& startup = json["startup"];

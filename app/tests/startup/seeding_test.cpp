@@ -9,11 +9,15 @@
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_mods.hpp"
 #include "db/src/settings.hpp"
+#include "rt/src/runtime.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace tarnik::app {
 namespace {
@@ -168,39 +172,102 @@ TEST(StartupTask, HelpersOfTheSequence) {
     EXPECT_EQ(refresh_interval_seconds(-5), 30);
 }
 
-std::optional<ListCommand> run_startup(const db::DataPaths& paths,
-                                       std::optional<std::uint64_t> seed = std::nullopt) {
-    auto [tx, rx] = rt::channel<ListCommand>();
-    StartupInputs in;
-    in.seed = seed;
-    in.paths = paths;
-    in.list = tx;
-    run_sync(startup_task(std::move(in)));
-    return rx.try_receive();
-}
+// The start-up task on a runtime of its own, as the program runs it, with
+// the background tasks it starts there; they end on `stop`.
+struct StartupRun {
+    rt::Runtime runtime{2};
+    rt::CancelToken stop;
+    std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> list = rt::channel<ListCommand>();
+
+    std::optional<ListCommand> start(const db::DataPaths& paths,
+                                     std::optional<std::uint64_t> seed = std::nullopt) {
+        StartupInputs in;
+        in.runtime = &runtime;
+        in.seed = seed;
+        in.paths = paths;
+        in.list = list.first;
+        in.shutdown = stop;
+        boost::asio::co_spawn(runtime.make_strand(), startup_task(std::move(in)),
+                              boost::asio::use_future)
+            .get();
+        // The background tasks may already have sent theirs: the start-up's
+        // own result is the one that ends its run.
+        while (auto c = list.second.try_receive()) {
+            if (std::holds_alternative<cmd::StartupReady>(*c) ||
+                std::holds_alternative<cmd::StartupFailed>(*c))
+                return c;
+            before.push_back(std::move(*c));
+        }
+        return std::nullopt;
+    }
+    std::vector<ListCommand> before;
+
+    // The next command a background task sends, waiting for it.
+    std::optional<ListCommand> next() {
+        if (!before.empty()) {
+            auto c = std::move(before.front());
+            before.erase(before.begin());
+            return c;
+        }
+        for (int i = 0; i < 60'000; ++i) { // a safety net of about a minute
+            if (auto c = list.second.try_receive())
+                return c;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::nullopt;
+    }
+
+    // Every background task ends on the token.
+    bool ends() {
+        stop.cancel();
+        { auto dropped = std::move(list.first); }
+        return runtime.shutdown(std::chrono::seconds(60));
+    }
+};
 
 TEST(StartupTask, ReadsTheStoreIntoOneRecord) {
     test::TempDir dir;
     const db::DataPaths paths{dir / "data", dir / "data", dir / "data", dir / "data/takeover"};
-    auto empty = run_startup(paths);
-    ASSERT_TRUE(empty && std::holds_alternative<cmd::StartupReady>(*empty));
-    const auto& first = *std::get<cmd::StartupReady>(*empty).results;
-    EXPECT_TRUE(first.rows.empty());
-    EXPECT_TRUE(first.groups.empty());
-    EXPECT_FALSE(first.active_account);
-    EXPECT_TRUE(first.services);
-    EXPECT_EQ(first.base_folder, dir / "data");
-    EXPECT_EQ(first.profiles_folders.folder, dir / "data/Profiles");
+    {
+        StartupRun run;
+        auto empty = run.start(paths);
+        ASSERT_TRUE(empty && std::holds_alternative<cmd::StartupReady>(*empty));
+        auto first = std::move(std::get<cmd::StartupReady>(*empty).results);
+        EXPECT_TRUE(first->rows.empty());
+        EXPECT_TRUE(first->groups.empty());
+        EXPECT_FALSE(first->active_account);
+        EXPECT_TRUE(first->services);
+        EXPECT_EQ(first->base_folder, dir / "data");
+        EXPECT_EQ(first->profiles_folders.folder, dir / "data/Profiles");
+        EXPECT_TRUE(first->refresher_sender) << "the saved servers are refreshed";
+        EXPECT_TRUE(first->ping_sender);
+        first.reset();
+        empty.reset();
+        EXPECT_TRUE(run.ends());
+    }
 
-    auto seeded = run_startup(paths, 7);
+    StartupRun run;
+    auto seeded = run.start(paths, 7);
     ASSERT_TRUE(seeded && std::holds_alternative<cmd::StartupReady>(*seeded));
-    const auto& second = *std::get<cmd::StartupReady>(*seeded).results;
-    ASSERT_EQ(second.rows.size(), 7u);
-    EXPECT_EQ(second.rows[0].mod_list_text, "");
-    EXPECT_EQ(second.rows[3].mod_list_text,
+    auto second = std::move(std::get<cmd::StartupReady>(*seeded).results);
+    ASSERT_EQ(second->rows.size(), 7u);
+    EXPECT_EQ(second->rows[0].mod_list_text, "");
+    EXPECT_EQ(second->rows[3].mod_list_text,
               "1559212036 Mod 0\n1559212037 Mod 1\n1559212038 Mod 2\n");
-    EXPECT_EQ(second.rows[3].mod_count, 3u);
-    EXPECT_FALSE(second.refresher_sender); // no refresh over seeded servers
+    EXPECT_EQ(second->rows[3].mod_count, 3u);
+    // Demo servers are never asked: no refresh and no ping over them, but
+    // the demo passes reach the list.
+    EXPECT_FALSE(second->refresher_sender);
+    EXPECT_FALSE(second->ping_sender);
+    auto pass = run.next();
+    ASSERT_TRUE(pass && std::holds_alternative<cmd::QueryResults>(*pass));
+    const auto& started = std::get<cmd::QueryResults>(*pass);
+    ASSERT_TRUE(std::holds_alternative<a2s::PassStarted>(started.event));
+    EXPECT_EQ(std::get<a2s::PassStarted>(started.event).server_ids.size(), 7u);
+    second.reset();
+    seeded.reset();
+    pass.reset();
+    EXPECT_TRUE(run.ends());
 }
 
 TEST(StartupTask, FailuresGoToTheWindow) {
@@ -208,11 +275,13 @@ TEST(StartupTask, FailuresGoToTheWindow) {
     test::write_file(dir / "file", "not a folder");
     const db::DataPaths paths{dir / "file/data", dir / "file/data", dir / "file/data",
                               dir / "file/data/takeover"};
-    auto failed = run_startup(paths);
+    StartupRun run;
+    auto failed = run.start(paths);
     ASSERT_TRUE(failed && std::holds_alternative<cmd::StartupFailed>(*failed));
     EXPECT_NE(std::get<cmd::StartupFailed>(*failed).text.find("creating the data folder"),
               std::string::npos)
         << std::get<cmd::StartupFailed>(*failed).text;
+    EXPECT_TRUE(run.ends());
 }
 
 } // namespace

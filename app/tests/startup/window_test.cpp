@@ -142,7 +142,38 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
 
     // Past the last entry every tick asks the event loop to end.
     QTimer::singleShot(0, [&] { snapshot_step(r, t0); });
-    EXPECT_TRUE(loop_quits(5000));
+    EXPECT_TRUE(loop_quits(60'000));
+}
+
+TEST(SnapshotRunner, AnEmptyListStillWaitsForTheStartUp) {
+    auto main = open_window();
+    ASSERT_TRUE(main);
+    main->window()->setProperty("list_loading", true);
+    SnapshotRunner r;
+    r.window = main;
+    r.timings.first_wait = std::chrono::milliseconds(0);
+    r.timings.loading_limit = std::chrono::hours(1);
+    const auto t0 = SnapshotRunner::Clock::now();
+    r.created_at = t0;
+
+    // While the start-up works, a tick leaves the event loop running: the
+    // next event still comes.
+    QObject context;
+    bool next_event = false;
+    QTimer::singleShot(0, &context, [&] {
+        snapshot_step(r, t0);
+        QTimer::singleShot(0, &context, [&] {
+            next_event = true;
+            QCoreApplication::quit();
+        });
+    });
+    QCoreApplication::exec();
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+    EXPECT_TRUE(next_event) << "the run ended before the start-up did";
+
+    main->window()->setProperty("list_loading", false);
+    QTimer::singleShot(0, &context, [&] { snapshot_step(r, t0); });
+    EXPECT_TRUE(loop_quits(60'000));
 }
 
 } // namespace

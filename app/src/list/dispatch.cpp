@@ -1,6 +1,8 @@
 #include "app/src/list/dispatch.hpp"
 
 #include "app/src/desktop_tools.hpp"
+#include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/actions_dispatch.hpp"
 #include "app/src/list/bar.hpp"
 #include "app/src/list/demo.hpp"
@@ -361,7 +363,7 @@ bool apply(ListState& state, ListCommand& command, ListClock::time_point now) {
                 launch_status_changed(state, std::move(c.status));
                 return false;
             } else if constexpr (std::is_same_v<C, cmd::LaunchFindings>) {
-                not_built("the launch summary");
+                launch_findings_arrived(state, std::move(c.findings));
                 return false;
             } else if constexpr (std::is_same_v<C, cmd::FixBarUpdate>) {
                 state.fix_bar = std::move(c.record);
@@ -506,9 +508,7 @@ void launch_server(ListState& state, std::int64_t server_id) {
         post_list_notice(state, 7, {});
         return;
     }
-    if (!list_row_by_id(state, server_id))
-        return;
-    not_built("launching a server");
+    start_launch(state, server_id);
 }
 
 void open_link(ListState& state, StartLink link) {

@@ -5,7 +5,8 @@
 file(GLOB TARNIK_APP_LIST_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/list/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/share/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/prefs/*.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/prefs/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/launch/*.cpp)
 if(TARNIK_APP_LIST_SOURCES)
   tarnik_library(tarnik_app_list
     SOURCES ${TARNIK_APP_LIST_SOURCES}

@@ -4,6 +4,7 @@
 // Only the messages the list itself sends are declared here; each service
 // owns the rest of its own command type and turns these into it.
 
+#include "a2s/src/querier.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_enums.hpp"
@@ -28,6 +29,9 @@
 namespace tarnik::steam_op_client {
 struct SteamOpClient;
 }
+namespace tarnik::mods {
+class ModsService;
+}
 
 namespace tarnik::app {
 
@@ -50,6 +54,8 @@ public:
     // Waits until the published state is replaced; false once the
     // publishing side has gone.
     virtual boost::asio::awaitable<bool> state_replaced() = 0;
+    // The service itself, for a launch's mod states, links and fix.
+    virtual std::shared_ptr<mods::ModsService> mods_service() { return nullptr; }
 };
 
 // The shared handles that start-up hands over.
@@ -59,6 +65,8 @@ struct ListServices {
     std::shared_ptr<ModsLink> mods;
     // The one client that runs Steam operations through the helper.
     std::shared_ptr<steam_op_client::SteamOpClient> steam_ops;
+    // The A2S querier, for a launch's own look at the server.
+    std::optional<a2s::Querier> querier;
     // Steam's state as its watcher shows it now; empty while nothing
     // watches Steam.
     std::function<steam_install::SteamStatus()> steam_status = {};

@@ -22,6 +22,7 @@ public:
     // One reader at a time: the list's watcher.
     boost::asio::awaitable<bool> state_replaced() override;
     std::vector<InstalledModInfo> installed_mods() override;
+    std::shared_ptr<mods::ModsService> mods_service() override { return svc_; }
 
     const std::shared_ptr<mods::ModsService>& service() const { return svc_; }
 

@@ -268,7 +268,8 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         std::shared_ptr<ModsLink> mods_link;
         if (mods_service)
             mods_link = std::make_shared<ServiceModsLink>(mods_service);
-        services = ListServices{db, std::move(steam), std::move(mods_link), steam_ops};
+        services =
+            ListServices{db, std::move(steam), std::move(mods_link), steam_ops, queries.querier};
         services->steam_status = in.steam_status;
     }
 

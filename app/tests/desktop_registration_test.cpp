@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdlib>
 #include <thread>
 
 using namespace tarnik::app;
@@ -41,7 +42,10 @@ protected:
     ScopedEnv data{"XDG_DATA_HOME", (root / "data").string()};
     ScopedEnv config{"XDG_CONFIG_HOME", (root / "config").string()};
     ScopedEnv dirs{"XDG_DATA_DIRS", (root / "data").string()};
-    ScopedEnv desktop{"XDG_CURRENT_DESKTOP", std::nullopt};
+    // The plain freedesktop path of xdg-mime, whatever desktop runs the
+    // tests: it answers from the MIME database in XDG_DATA_DIRS (through
+    // `mimetype`), as the registration leaves it.
+    ScopedEnv desktop{"XDG_CURRENT_DESKTOP", "X-Generic"};
     ScopedEnv appimage{"APPIMAGE", "/opt/Tarnik/Tarnik.AppImage"};
     ScopedEnv no_fsync{"PKGSYSTEM_ENABLE_FSYNC", "0"}; // update-mime-database
     void SetUp() override {
@@ -80,6 +84,10 @@ TEST_F(Desktop, RegistersLinksAndFilesWithTheDesktop) {
               std::string(application_icon_png()));
     EXPECT_EQ(read_file(root / "data/mime/packages/tarnik-client-4.xml"), mime_package_text());
     EXPECT_EQ(query("default", "x-scheme-handler/tnk"), "tarnik-client-4.desktop");
+    // Without `mimetype`, xdg-mime guesses from the file's contents (JSON
+    // here) and never reads the database.
+    ASSERT_EQ(std::system("mimetype --version >/dev/null 2>&1"), 0)
+        << "mimetype (libfile-mimeinfo-perl) is missing: run scripts/install-deps";
     tarnik::app::test::write_file(root / "s.tnk", "{\"server\":1}");
     EXPECT_EQ(query("filetype", (root / "s.tnk").string()), "application/x-tarnik-server");
 

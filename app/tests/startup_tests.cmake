@@ -12,6 +12,7 @@ tarnik_test(tarnik_app_client_test
   SOURCES startup/program_test.cpp startup/client_process.cpp
   DEPS tarnik_app_core tarnik_db Qt6::Gui SQLite::SQLite3 nlohmann_json::nlohmann_json
   TIMEOUT 900)
-add_dependencies(tarnik_app_client_test tarnik-client)
+add_dependencies(tarnik_app_client_test tarnik-client steam-standin)
 target_compile_definitions(tarnik_app_client_test PRIVATE
-  TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>")
+  TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>"
+  TARNIK_STEAM_STANDIN="$<TARGET_FILE:steam-standin>")

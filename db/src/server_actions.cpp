@@ -121,11 +121,11 @@ SettingsPageValues settings_page_values(const SettingsPageData& d) {
     const auto account = d.account;
     const auto& lo = d.launch_options;
     SettingsPageValues v;
-    v.no_pause = lo.resolve(account, &LaunchOptionSettings::no_pause).value_or(true);
+    v.no_pause = lo.resolve(account, &LaunchOptionSettings::no_pause).value_or(false);
     v.no_pause_mode =
         as_screen_int(lo.resolve(account, &LaunchOptionSettings::no_pause_mode).value_or(1), 1);
-    v.no_splash = lo.resolve(account, &LaunchOptionSettings::no_splash).value_or(true);
-    v.no_benchmark = lo.resolve(account, &LaunchOptionSettings::no_benchmark).value_or(true);
+    v.no_splash = lo.resolve(account, &LaunchOptionSettings::no_splash).value_or(false);
+    v.no_benchmark = lo.resolve(account, &LaunchOptionSettings::no_benchmark).value_or(false);
     v.force_window = lo.resolve(account, &LaunchOptionSettings::force_window).value_or(false);
     v.script_debug = lo.resolve(account, &LaunchOptionSettings::script_debug).value_or(false);
     v.resolution_choice = as_screen_int(d.resolution_choice, 0);
@@ -133,7 +133,7 @@ SettingsPageValues settings_page_values(const SettingsPageData& d) {
     v.extra_args = lo.resolve(account, &LaunchOptionSettings::extra_args).value_or("");
     v.mod_fix_choice = as_screen_int(d.mod_fix_choice, 0);
     v.launch_after_mod_fix =
-        d.mod_fix.resolve(account, &ModFixSettings::auto_launch).value_or(true);
+        d.mod_fix.resolve(account, &ModFixSettings::auto_launch).value_or(false);
     v.refresh_interval = decimal_or(d.app.refresh_interval_s, "30");
     v.refresh_concurrency = decimal_or(d.app.refresh_concurrency, "10");
     v.double_click =
@@ -148,15 +148,15 @@ SettingsPageValues settings_page_values(const SettingsPageData& d) {
     v.close_to_tray = d.app.close_to_tray.value_or(false);
     v.mod_update_notices =
         d.notices.resolve(account, &AccountNoticeSettings::mod_updates).value_or(true);
-    v.register_tnk_file = d.app.register_tnk_file.value_or(true);
-    v.register_tnk_protocol = d.app.register_tnk_protocol.value_or(true);
+    v.register_tnk_file = d.app.register_tnk_file.value_or(false);
+    v.register_tnk_protocol = d.app.register_tnk_protocol.value_or(false);
     v.overlay = d.notices.resolve(account, &AccountNoticeSettings::overlay).value_or(true);
     v.discord_presence =
-        d.discord.resolve(account, &DiscordAccountSettings::enabled).value_or(true);
+        d.discord.resolve(account, &DiscordAccountSettings::enabled).value_or(false);
     v.discord_show_playing =
-        d.discord.resolve(account, &DiscordAccountSettings::show_playing).value_or(true);
+        d.discord.resolve(account, &DiscordAccountSettings::show_playing).value_or(false);
     v.discord_show_server =
-        d.discord.resolve(account, &DiscordAccountSettings::show_server).value_or(true);
+        d.discord.resolve(account, &DiscordAccountSettings::show_server).value_or(false);
     v.log_level_choice = as_screen_int(d.log_level_choice, 0);
     return v;
 }

@@ -103,19 +103,21 @@ SettingsPageData settings_page_data(const Settings& settings, std::optional<std:
                                     std::string_view effective_log_level);
 
 // The stored part of the Settings screen, resolved for the page's account,
-// in the order the screen is filled.
+// in the order the screen is filled. An unset switch shows what the launch,
+// the list and the start-up apply for it, so the screen never claims a
+// switch is on that nothing uses.
 struct SettingsPageValues {
-    bool no_pause = true;
+    bool no_pause = false;
     std::int32_t no_pause_mode = 1;
-    bool no_splash = true;
-    bool no_benchmark = true;
+    bool no_splash = false;
+    bool no_benchmark = false;
     bool force_window = false;
     bool script_debug = false;
     std::int32_t resolution_choice = 0;
     std::vector<std::string> resolution_list;
     std::string extra_args;
     std::int32_t mod_fix_choice = 0;
-    bool launch_after_mod_fix = true;
+    bool launch_after_mod_fix = false;
     std::string refresh_interval = "30";
     std::string refresh_concurrency = "10";
     std::int32_t double_click = 0; // a ServerAction number
@@ -127,12 +129,12 @@ struct SettingsPageValues {
     bool start_with_session = false;
     bool close_to_tray = false;
     bool mod_update_notices = true;
-    bool register_tnk_file = true;
-    bool register_tnk_protocol = true;
+    bool register_tnk_file = false;
+    bool register_tnk_protocol = false;
     bool overlay = true;
-    bool discord_presence = true;
-    bool discord_show_playing = true;
-    bool discord_show_server = true;
+    bool discord_presence = false;
+    bool discord_show_playing = false;
+    bool discord_show_server = false;
     std::int32_t log_level_choice = 0;
     bool operator==(const SettingsPageValues&) const = default;
 };

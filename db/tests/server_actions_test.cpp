@@ -115,10 +115,10 @@ TEST_F(SettingsPageStoreTest, FreshDatabaseShowsTheDefaults) {
     expected.log_level_choice = 2;
     EXPECT_EQ(v, expected);
     // The defaults spelled out, as the screen shows them.
-    EXPECT_TRUE(v.no_pause && v.no_splash && v.no_benchmark && v.launch_after_mod_fix);
+    EXPECT_FALSE(v.no_pause || v.no_splash || v.no_benchmark || v.launch_after_mod_fix);
     EXPECT_TRUE(v.backups_enabled && v.clean_old_backups && v.mod_update_notices && v.overlay);
-    EXPECT_TRUE(v.register_tnk_file && v.register_tnk_protocol);
-    EXPECT_TRUE(v.discord_presence && v.discord_show_playing && v.discord_show_server);
+    EXPECT_FALSE(v.register_tnk_file || v.register_tnk_protocol);
+    EXPECT_FALSE(v.discord_presence || v.discord_show_playing || v.discord_show_server);
     EXPECT_FALSE(v.force_window || v.script_debug || v.start_with_session || v.close_to_tray);
     EXPECT_EQ(v.no_pause_mode, 1);
     EXPECT_EQ(v.refresh_interval, "30");

@@ -1,5 +1,7 @@
 #include "launch/src/dayz_install.hpp"
 
+#include "mods/src/vdf_value.hpp"
+
 #include "rt/src/text.hpp"
 
 #include <fstream>
@@ -173,6 +175,21 @@ VersionCheck compare_versions(const std::optional<std::string>& server,
         return VersionCheck{VersionCheck::Kind::Same, {}, {}};
     auto kind = *i < *s ? VersionCheck::Kind::DayzOlder : VersionCheck::Kind::ServerOlder;
     return VersionCheck{kind, normalise_version(*server), normalise_version(*installed)};
+}
+
+DayzInstallState read_dayz_install_state(const std::vector<fs::path>& libraries,
+                                         std::uint32_t app_id) {
+    auto text = read_app_manifest(libraries, app_id);
+    if (!text)
+        return DayzInstallState::Ready;
+    auto tree = mods::vdf_parse(*text);
+    if (!tree)
+        return DayzInstallState::Ready;
+    const auto* app_state = mods::vdf_get(*tree, "AppState");
+    const auto* flags = app_state ? mods::vdf_get(*app_state, "StateFlags") : nullptr;
+    if (!flags || !flags->text())
+        return DayzInstallState::Ready;
+    return install_state_from_flags_text(std::string_view(*flags->text()));
 }
 
 } // namespace tarnik::launch

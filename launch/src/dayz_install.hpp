@@ -37,6 +37,11 @@ DayzInstallState install_state_from_flags_text(std::optional<std::string_view> s
 std::optional<std::string> read_app_manifest(const std::vector<std::filesystem::path>& libraries,
                                              std::uint32_t app_id);
 
+// The install state that the app's manifest gives (read_app_manifest, then
+// its AppState/StateFlags); Ready when none can be read or parsed.
+DayzInstallState read_dayz_install_state(const std::vector<std::filesystem::path>& libraries,
+                                         std::uint32_t app_id);
+
 // DayZ's version from the "ProductVersion" of DayZ_x64.exe in the folder,
 // normalised; none when it can't be read.
 std::optional<std::string> read_exe_product_version(const std::filesystem::path& dayz_folder);

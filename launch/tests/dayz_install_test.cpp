@@ -79,6 +79,28 @@ TEST(DayzInstall, StateFlagsTextsAndTheFirstReadableManifest) {
     EXPECT_EQ(read_app_manifest({}, dayz_app_id), std::nullopt);
 }
 
+TEST(DayzInstall, TheManifestsStateFlagsGiveTheInstallState) {
+    struct Case {
+        std::string manifest;
+        DayzInstallState state;
+    };
+    const Case cases[] = {
+        {"\"AppState\" { \"appid\" \"221100\" \"StateFlags\" \"1026\" }",
+         DayzInstallState::UpdateRunning},
+        {"\"AppState\" { \"stateflags\" \"6\" }", DayzInstallState::UpdatePending},
+        {"\"AppState\" { \"StateFlags\" { } }", DayzInstallState::Ready},
+        {"\"AppState\" { \"StateFlags\" \"6\"", DayzInstallState::Ready}, // doesn't parse
+        {"\"Other\" { \"StateFlags\" \"6\" }", DayzInstallState::Ready},
+    };
+    for (const auto& c : cases) {
+        TempDir t;
+        write_file(t / "lib/steamapps/appmanifest_221100.acf", c.manifest);
+        EXPECT_EQ(read_dayz_install_state({t / "lib"}, dayz_app_id), c.state) << c.manifest;
+    }
+    TempDir empty;
+    EXPECT_EQ(read_dayz_install_state({empty / "lib"}, dayz_app_id), DayzInstallState::Ready);
+}
+
 TEST(DayzInstall, TheVersionComesAfterTheLastKeyInTheExecutablesTail) {
     TempDir t;
     const std::string key = utf16("ProductVersion");

@@ -31,7 +31,7 @@ struct WatchCore {
     T value;
     std::uint64_t version = 1;
     bool writer_alive = true;
-    std::vector<std::weak_ptr<WatchSlot<T>>> slots;
+    std::vector<std::weak_ptr<WatchSlot<T>>> readers;
 
     explicit WatchCore(T v) : value(std::move(v)) {}
 
@@ -40,8 +40,8 @@ struct WatchCore {
         std::vector<std::shared_ptr<WatchSlot<T>>> live;
         {
             std::lock_guard lk(mutex);
-            std::erase_if(slots, [](const auto& w) { return w.expired(); });
-            for (const auto& w : slots)
+            std::erase_if(readers, [](const auto& w) { return w.expired(); });
+            for (const auto& w : readers)
                 if (auto s = w.lock())
                     live.push_back(std::move(s));
         }
@@ -221,8 +221,8 @@ private:
         s_->core = std::move(core);
         s_->seen = seen;
         std::lock_guard lk(s_->core->mutex);
-        std::erase_if(s_->core->slots, [](const auto& w) { return w.expired(); });
-        s_->core->slots.push_back(s_);
+        std::erase_if(s_->core->readers, [](const auto& w) { return w.expired(); });
+        s_->core->readers.push_back(s_);
     }
 
     std::shared_ptr<detail::WatchSlot<T>> s_;

@@ -170,6 +170,25 @@ Q_ENUM_NS(QueryState)
 } // namespace query_state_enum
 using query_state_enum::QueryState;
 
+// A mod's status as the Mods screen shows it (LoadOrderRow.state); the
+// mods service's row status has the same numbers.
+namespace mod_status_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModStatus)
+enum class ModStatus : std::int32_t {
+    Downloading = 0,
+    Queued = 1,
+    Missing = 2,
+    OutOfDate = 3,
+    Mismatch = 4,
+    NotChecked = 5,
+    Unused = 6,
+    UpToDate = 7,
+};
+Q_ENUM_NS(ModStatus)
+} // namespace mod_status_enum
+using mod_status_enum::ModStatus;
+
 // The saved-server list's order (ListBridge.sort_order).
 namespace sort_order_enum {
 Q_NAMESPACE

@@ -151,7 +151,7 @@ struct GroupView {
     X(text, name, "")                                                                              \
     /* "players/limit". */                                                                         \
     X(text, players, "")                                                                           \
-    /* "game port · query port". */                                                                \
+    /* "game port · query port". */                                                               \
     X(text, ports, "")                                                                             \
     X(int32, marker, 0)
 
@@ -175,8 +175,8 @@ struct ModItemView {
 // One mod of a server's load order (ListBridge.aux_rows).
 #define TARNIK_LOAD_ORDER_FIELDS(X)                                                                \
     X(text, name, "")                                                                              \
-    /* The installed mod's state; 5 not installed. */                                              \
-    X(int32, state, 5)                                                                             \
+    /* A ModStatus; Missing (2) until the mod is found installed. */                               \
+    X(int32, state, 2)                                                                             \
     X(text, size, "")
 
 struct LoadOrderRow {

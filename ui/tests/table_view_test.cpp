@@ -6,6 +6,7 @@
 #include "table_fixtures.hpp"
 #include "table_support.hpp"
 
+#include <QAnimationDriver>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -281,6 +282,22 @@ TEST(TableRows, DraggingTheGripAsksToMoveTheRow) {
     EXPECT_FALSE(part(scene.row(2), "grip"));
 }
 
+// The toolkit's animations on a clock the test moves: a wheel's eased
+// scroll then ends after as many frames on any machine, however busy.
+class SteppedAnimationClock : public QAnimationDriver {
+public:
+    SteppedAnimationClock() { install(); }
+    ~SteppedAnimationClock() override { uninstall(); }
+    qint64 elapsed() const override { return now_ms_; }
+    void step() {
+        now_ms_ += 16;
+        advance();
+    }
+
+private:
+    qint64 now_ms_ = 0;
+};
+
 TEST(TableRows, ScrollPositionIsSharedBothWays) {
     TableScene scene(QString(), 50);
     QObject* list = scene.list();
@@ -290,18 +307,21 @@ TEST(TableRows, ScrollPositionIsSharedBothWays) {
     settle_events();
     EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), 200);
 
+    SteppedAnimationClock clock;
     moved.clear();
     QQuickItem* rows = qobject_cast<QQuickItem*>(list);
     const QPoint over = window_point(rows, 400, 100);
     QWheelEvent wheel(over, scene.w()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(scene.w(), &wheel);
-    // The wheel scrolls with the toolkit's own easing, frame by frame: on a
-    // busy machine that takes seconds. The list's end of movement decides;
-    // the bound is only a safety net.
     ASSERT_TRUE(list->property("moving").toBool()) << "the wheel didn't start a scroll";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !list->property("moving").toBool() && moved.count() >= 1; }, 120'000));
+    // A minute of frames: the wheel's easing ends in well under a second.
+    for (int frame = 0; frame < 60 * 60 && list->property("moving").toBool(); ++frame) {
+        clock.step();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(list->property("moving").toBool()) << "the scroll never came to rest";
+    ASSERT_GE(moved.count(), 1);
     const double y = moved.last().at(0).toDouble();
     EXPECT_LT(y, -200) << "scrolled further down";
     EXPECT_DOUBLE_EQ(y, -list->property("contentY").toDouble());

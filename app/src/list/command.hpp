@@ -30,8 +30,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -323,6 +323,10 @@ T* command_as(ListCommand& command) {
                 return nullptr;
         },
         command);
+}
+template <class T>
+const T* command_as(const ListCommand& command) {
+    return command_as<T>(const_cast<ListCommand&>(command));
 }
 
 // A demo scene of the screen snapshots (`--snapshots`): reaches the list

@@ -1,7 +1,10 @@
 #include "app/src/list/dispatch.hpp"
 
 #include "app/src/desktop_tools.hpp"
+#include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/actions_dispatch.hpp"
+#include "app/src/list/bar.hpp"
 #include "app/src/list/demo.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/loadorder.hpp"
@@ -51,7 +54,7 @@ void click_action(ListState& state, std::uint8_t action, std::int32_t row) {
         refresh_server(state, *id);
         return;
     case click_update_mods:
-        not_built("updating a server's mods");
+        update_mods_guard(state, row);
         return;
     case click_edit:
         dispatch_action(state, action::OpenEditForm{*id});
@@ -64,7 +67,7 @@ void click_action(ListState& state, std::uint8_t action, std::int32_t row) {
 void row_menu_action(ListState& state, ui::RowAction action, std::int32_t row) {
     using ui::RowAction;
     if (action == RowAction::UpdateMods) {
-        not_built("updating a server's mods");
+        update_mods_guard(state, row);
         return;
     }
     auto id = list_visible_row_id(state, row);
@@ -431,8 +434,8 @@ struct ApplyRequest {
         servers_imported(state, std::move(c.servers), c.account_changed);
         return true;
     }
-    bool operator()(cmd::ModsScreenDownload&) {
-        not_built("the Mods screen's download");
+    bool operator()(cmd::ModsScreenDownload& c) {
+        mods_screen_download(state, std::move(c.mods));
         return false;
     }
     bool operator()(cmd::OpenLink& c) {
@@ -494,8 +497,8 @@ struct ApplyResult {
         launch_status_changed(state, std::move(c.status));
         return false;
     }
-    bool operator()(cmd::LaunchFindings&) {
-        not_built("the launch summary");
+    bool operator()(cmd::LaunchFindings& c) {
+        launch_findings_arrived(state, std::move(c.findings));
         return false;
     }
     bool operator()(cmd::FixBarUpdate& c) {
@@ -572,9 +575,7 @@ void launch_server(ListState& state, std::int64_t server_id) {
         post_list_notice(state, OutcomeKind::LaunchBusy, {});
         return;
     }
-    if (!list_row_by_id(state, server_id))
-        return;
-    not_built("launching a server");
+    start_launch(state, server_id);
 }
 
 void open_link(ListState& state, StartLink link) {

@@ -38,6 +38,7 @@ void apply_startup_results(ListState& state, StartupResults results) {
     state.launch_prefs = build_launch_prefs(results.settings, account);
     state.profiles_folders = std::move(results.profiles_folders);
     state.ping_sender = std::move(results.ping_sender);
+    state.actions.queries = std::move(results.queries);
 
     // 8-16: every other service's share.
     send_to(state.settings_sender, to_settings::Refresh{services, results.active_account,
@@ -54,7 +55,8 @@ void apply_startup_results(ListState& state, StartupResults results) {
     }
     if (services) {
         send_to(state.setup_sender,
-                to_setup::Startup{services->db, results.active_account, services->steam});
+                to_setup::Startup{services->db, results.active_account, services->steam,
+                                  services->steam_status, services->workshop_mods});
         send_to(state.updates_sender, to_updates::Startup{services->db});
         send_to(state.overlay_sender,
                 to_overlay::Startup{services->db, account.has_value(), account});

@@ -4,6 +4,7 @@
 // Only the messages the list itself sends are declared here; each service
 // owns the rest of its own command type and turns these into it.
 
+#include "a2s/src/querier.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_enums.hpp"
@@ -12,11 +13,13 @@
 #include "db/src/settings.hpp"
 #include "rt/src/result.hpp"
 #include "steam-install/src/install.hpp"
+#include "steam-install/src/steam_state.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +28,9 @@
 
 namespace tarnik::steam_op_client {
 struct SteamOpClient;
+}
+namespace tarnik::mods {
+class ModsService;
 }
 
 namespace tarnik::app {
@@ -40,15 +46,16 @@ public:
     virtual boost::asio::awaitable<Result<void, std::string>> reload_mod_lists() = 0;
     // How many of the server's mods are missing or outdated; none while the
     // installed mods have not been read yet.
-    virtual std::optional<std::size_t>
-    count_to_download(const std::vector<db::ServerMod>& mods,
-                      const std::vector<std::string>& key_names) = 0;
+    virtual boost::asio::awaitable<std::optional<std::size_t>>
+    count_to_download(std::vector<db::ServerMod> mods, std::vector<std::string> key_names) = 0;
     // The leading field of the published state: a number that changes when
     // the mods' state changes.
     virtual std::optional<std::int64_t> state_mark() = 0;
     // Waits until the published state is replaced; false once the
     // publishing side has gone.
     virtual boost::asio::awaitable<bool> state_replaced() = 0;
+    // The service itself, for a launch's mod states, links and fix.
+    virtual std::shared_ptr<mods::ModsService> mods_service() { return nullptr; }
 };
 
 // The shared handles that start-up hands over.
@@ -58,6 +65,14 @@ struct ListServices {
     std::shared_ptr<ModsLink> mods;
     // The one client that runs Steam operations through the helper.
     std::shared_ptr<steam_op_client::SteamOpClient> steam_ops;
+    // The A2S querier, for a launch's own look at the server.
+    std::optional<a2s::Querier> querier;
+    // Steam's state as its watcher shows it now; empty while nothing
+    // watches Steam.
+    std::function<steam_install::SteamStatus()> steam_status = {};
+    // How many installed mods came from the Workshop; empty while nothing
+    // has read the installed mods.
+    std::function<std::uint64_t()> workshop_mods = {};
 };
 
 // One saved server as Discover matches it with its listings.
@@ -197,6 +212,9 @@ struct Startup {
     db::DatabaseService db;
     std::optional<db::SteamAccount> account;
     std::optional<SteamInstall> steam;
+    // The readers of the shared services (ListServices).
+    std::function<steam_install::SteamStatus()> steam_status = {};
+    std::function<std::uint64_t()> workshop_mods = {};
 };
 } // namespace to_setup
 using ToSetup = std::variant<to_setup::Startup>;

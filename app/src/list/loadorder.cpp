@@ -17,9 +17,6 @@ namespace {
 
 namespace asio = boost::asio;
 
-// Not installed.
-constexpr std::int32_t state_missing = 5;
-
 } // namespace
 
 void open_load_order(ListState& state, std::int32_t row) {
@@ -68,10 +65,10 @@ asio::awaitable<void> load_order_task(LoadOrderJob job, db::DatabaseService db,
         else
             row.name = std::to_string(id);
         if (it != installed.end()) {
-            row.state = it->second.state;
+            row.state = static_cast<std::int32_t>(it->second.state);
             row.size = format_byte_size(it->second.size);
         } else {
-            row.state = state_missing;
+            row.state = static_cast<std::int32_t>(ui::ModStatus::Missing);
             row.size = format_byte_size(std::nullopt);
         }
         view.rows.push_back(std::move(row));

@@ -4,6 +4,7 @@
 
 #include "app/src/list/list_window.hpp"
 #include "db/src/service.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -22,7 +23,7 @@ struct ListState;
 struct InstalledModInfo {
     std::uint64_t workshop_id = 0;
     std::optional<std::string> title;
-    std::int32_t state = 0;
+    ui::ModStatus state = ui::ModStatus::Missing;
     std::optional<std::uint64_t> size;
 };
 

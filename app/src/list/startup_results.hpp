@@ -3,6 +3,7 @@
 
 #include "a2s/src/latest.hpp"
 #include "a2s/src/ping.hpp"
+#include "a2s/src/query_services.hpp"
 #include "a2s/src/refresh.hpp"
 #include "app/src/list/links.hpp"
 #include "app/src/list/state.hpp"
@@ -12,6 +13,7 @@
 #include "rt/src/channel.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +37,9 @@ struct StartupResults {
     std::optional<ListServices> services;
     std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
     std::optional<rt::Sender<a2s::RefreshRequest>> refresher_sender;
+    // What looking up a server by its address queries through: the
+    // refresher's querier and web client. Absent in a snapshot run.
+    std::shared_ptr<a2s::QueryServices> queries;
 };
 
 // Takes the results over, hands every other service its share, and from

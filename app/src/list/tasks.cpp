@@ -64,7 +64,9 @@ asio::awaitable<void> load_selection_mods(ListServices services, rt::Sender<List
         keys = std::move(r).value();
     std::int32_t to_download = 0;
     if (services.mods) {
-        if (auto n = services.mods->count_to_download(mods, keys))
+        auto counting = services.mods->count_to_download(mods, keys);
+        const auto n = co_await std::move(counting);
+        if (n)
             to_download = static_cast<std::int32_t>(
                 std::min<std::size_t>(*n, std::numeric_limits<std::int32_t>::max()));
     }

@@ -1,11 +1,18 @@
 #include "app/src/startup/program.hpp"
 
+#include "app/src/accounts/service.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/country.hpp"
 #include "app/src/list/service.hpp"
 #include "app/src/logging.hpp"
 #include "app/src/metrics_log.hpp"
+#include "app/src/mods/mods_startup.hpp"
 #include "app/src/relaunch.hpp"
+#include "app/src/service_bridges/accounts_bridge_side.hpp"
+#include "app/src/service_bridges/settings_bridge_side.hpp"
+#include "app/src/service_bridges/setup_bridge_side.hpp"
+#include "app/src/settings/service.hpp"
+#include "app/src/setup/service.hpp"
 #include "app/src/shell_flags.hpp"
 #include "app/src/single_instance.hpp"
 #include "app/src/start_link.hpp"
@@ -22,6 +29,7 @@
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/server_list_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/overlay_child.hpp"
 #include "ui/src/ui_module.hpp"
@@ -243,6 +251,18 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         const std::int64_t start_time = now_unix_ms();
         const auto clock_start = Clock::now();
         auto [list_tx, list_rx] = rt::channel<ListCommand>();
+        auto [setup_tx, setup_rx] = rt::channel<SetupCommand>();
+        auto [to_setup_tx, to_setup_rx] = rt::channel<ToSetup>();
+        auto [settings_tx, settings_rx] = rt::channel<SettingsCommand>();
+        auto [to_settings_tx, to_settings_rx] = rt::channel<ToSettings>();
+        auto [accounts_tx, accounts_rx] = rt::channel<AccountsCommand>();
+        auto [to_accounts_tx, to_accounts_rx] = rt::channel<ToAccounts>();
+        // Steam's state: the watcher (started by the accounts service)
+        // writes it, the services read it. The notice channel keeps the
+        // watcher running until shutdown.
+        auto steam_status = steam_install::steam_status_channel();
+        auto steam_status_reader = steam_status.subscribe();
+        auto [steam_notice_tx, steam_notice_rx] = rt::channel<steam_install::SteamNotice>();
         const rt::CancelToken& shutdown = rt::shutdown_token();
 
         auto bridge = std::make_unique<WindowBridge>(
@@ -257,6 +277,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         ListStateInit list_init;
         list_init.window = bridge->list_posts(tarnik::log::get("tarnik_app_list::service"));
         list_init.list_sender = list_tx;
+        list_init.setup_sender = std::move(to_setup_tx);
+        list_init.settings_sender = std::move(to_settings_tx);
+        list_init.accounts_sender = std::move(to_accounts_tx);
         list_init.time_base = start_time;
         std::optional<rt::Sender<DemoScene>> demo_tx;
         std::optional<rt::Receiver<DemoScene>> demo_rx;
@@ -267,20 +290,81 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         }
         spawn_list_service(runtime, std::move(list_init), std::move(list_rx), std::move(demo_rx));
 
+        // The window sides of the setup, accounts and settings services live
+        // as long as the window; their posts find nothing once these have gone.
+        auto setup_window = connect_setup_bridge(main->global<ui::SetupStateBridge>(), setup_tx);
+        auto accounts_window =
+            connect_accounts_bridge(main->global<ui::AccountsStateBridge>(), accounts_tx);
+        SettingsWindowEffects settings_effects;
+        settings_effects.nav_labels = [weak = std::weak_ptr(main)](bool on) {
+            if (auto m = weak.lock())
+                m->global<ui::ServerListBridge>()->set_show_nav_labels(on);
+        };
+        settings_effects.reset_window_layout = [weak = std::weak_ptr(main)] {
+            if (auto m = weak.lock()) {
+                m->window()->showNormal();
+                m->window()->resize(1366, 768);
+            }
+        };
+        auto settings_window = connect_settings_bridge(main->global<ui::SettingsStateBridge>(),
+                                                       settings_tx, std::move(settings_effects));
+
+        SetupStateInit setup_init;
+        setup_init.window =
+            SetupPosts(bridge->queue(), setup_window, tarnik::log::get("tarnik::setup"));
+        setup_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::setup"));
+        setup_init.own_sender = setup_tx;
+        setup_init.snapshot_mode = p.snapshots.has_value();
+        spawn_setup_service(runtime, std::move(setup_init), std::move(setup_rx),
+                            std::move(to_setup_rx));
+
+        AccountsStateInit accounts_init;
+        accounts_init.window =
+            AccountsPosts(bridge->queue(), accounts_window, tarnik::log::get("tarnik::accounts"));
+        accounts_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::accounts"));
+        accounts_init.self_sender = accounts_tx;
+        accounts_init.list_sender = list_tx;
+        accounts_init.profiles_base = profile_folders(p.folders.paths, p.folders.previous).current;
+        accounts_init.watch_sender = std::move(steam_status);
+        accounts_init.watch_requests = std::move(steam_notice_rx);
+        spawn_accounts_service(runtime, std::move(accounts_init), std::move(accounts_rx),
+                               std::move(to_accounts_rx));
+
+        SettingsStateInit settings_init;
+        settings_init.window =
+            SettingsPosts(bridge->queue(), settings_window, tarnik::log::get("tarnik::settings"));
+        settings_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::settings"));
+        settings_init.own_sender = settings_tx;
+        settings_init.list_sender = list_tx;
+        settings_init.hooks = default_settings_hooks();
+        spawn_settings_service(runtime, std::move(settings_init), std::move(settings_rx),
+                               std::move(to_settings_rx));
+
+        auto modcheck = spawn_modcheck_service(runtime, shutdown.child());
+
         StartupInputs inputs;
         inputs.runtime = &runtime;
+        inputs.modcheck = modcheck.sender;
+        inputs.app_posts = bridge->app_posts(tarnik::log::get("tarnik::modcheck"));
         inputs.seed = p.opts.seed;
         inputs.snapshots = p.snapshots.has_value();
         inputs.paths = p.folders.paths;
         inputs.previous = p.folders.previous;
         inputs.list = list_tx;
         inputs.shutdown = shutdown.child();
+        inputs.steam_status = [reader = std::make_shared<steam_install::SteamStatusReceiver>(
+                                   std::move(steam_status_reader))] { return reader->borrow(); };
         rt::spawn_service(runtime, "startup_task", startup_task(std::move(inputs)));
         if (p.links)
             rt::spawn_service(runtime, "forward_links_task",
                               forward_links_task(std::move(*p.links), list_tx));
 
         bridge->install_list_callbacks(list_tx);
+        AppCallbacks app_callbacks;
+        app_callbacks.check_now = std::move(modcheck.check_now);
+        app_callbacks.look_for_steam = std::move(modcheck.look_for_steam);
+        app_callbacks.get_steam = std::move(modcheck.get_steam);
+        bridge->install_app_callbacks(std::move(app_callbacks));
         bridge->install_window_callbacks([weak = std::weak_ptr(main)] {
             if (auto m = weak.lock())
                 on_close_requested(*m);
@@ -302,8 +386,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                 static_cast<int>(std::min<std::int64_t>(secs, 2147483647)));
         };
         QObject::connect(&clock, &QTimer::timeout, w, tick);
-        const auto since_origin = std::chrono::duration_cast<std::chrono::milliseconds>(
-            Clock::now() - clock_start);
+        const auto since_origin =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clock_start);
         QTimer::singleShot(std::chrono::milliseconds(1001 - since_origin.count() % 1000),
                            Qt::PreciseTimer, &clock, [&clock, tick] {
                                tick();
@@ -322,12 +406,20 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 
         status = app.exec();
 
-        // Shutdown, in order: the tray, the token, main's list sender, the
-        // services (each ends on the token); then the timers and the window.
+        // Shutdown, in order: the tray, the token, main's service senders,
+        // the services (each ends on the token); then the timers and the
+        // window.
         set_tray_present(false);
         rt::shutdown_token().cancel();
         bridge->close(); // later posts find no window
+        setup_window.reset();
+        accounts_window.reset();
+        settings_window.reset();
         { auto dropped = std::move(list_tx); }
+        { auto dropped = std::move(setup_tx); }
+        { auto dropped = std::move(settings_tx); }
+        { auto dropped = std::move(accounts_tx); }
+        { auto dropped = std::move(steam_notice_tx); }
         p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);

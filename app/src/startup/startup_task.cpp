@@ -6,6 +6,8 @@
 #include "a2s/src/refresh.hpp"
 #include "app/src/desktop_registration.hpp"
 #include "app/src/list/startup_results.hpp"
+#include "app/src/mods/mods_link.hpp"
+#include "app/src/mods/mods_startup.hpp"
 #include "app/src/startup/forward_tasks.hpp"
 #include "app/src/startup/seeding.hpp"
 #include "app/src/version.hpp"
@@ -16,6 +18,8 @@
 #include "db/src/service.hpp"
 #include "db/src/session.hpp"
 #include "db/src/settings.hpp"
+#include "mods/src/backups.hpp"
+#include "mods/src/workshop_api.hpp"
 #include "net/src/http_client.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/log_form.hpp"
@@ -74,6 +78,18 @@ make_steam_op_client(const std::optional<SteamInstall>& steam) {
     if (steam && steam->kind == steam_install::SteamInstallKind::Flatpak)
         client->home = steam->home;
     return client;
+}
+
+// How many of the Steam's libraries, from the first, are its own (the rest
+// are other Steams' it can see); all of them when its list can't be read.
+boost::asio::awaitable<std::size_t> own_library_count(const SteamInstall& steam) {
+    auto count = [steam] {
+        const auto home = steam_install::SearchRoots::from_environment().home;
+        auto own = steam_install::steam_libraries(steam, {}, home);
+        return own ? own->own.size() : steam.libraries.size();
+    };
+    auto counted = co_await rt::spawn_blocking(std::move(count));
+    co_return counted ? *counted : steam.libraries.size();
 }
 
 // A start-up that can't read its store says so in the window, in the log
@@ -210,15 +226,35 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     auto steam = co_await find_steam_for_startup(*settings, in.seed.has_value());
     auto steam_ops = make_steam_op_client(steam);
 
-    // The shared clients. The Workshop and the mods service join here as
-    // they are built.
+    // The one mods service, for the Steam in use. A snapshot run shows the
+    // store alone and reads no mods.
+    const auto web = web_settings_from_environment();
+    std::shared_ptr<mods::ModsService> mods_service;
+    if (steam && !in.snapshots) {
+        ModsServiceInputs mi;
+        mi.db = db;
+        mi.libraries = steam->libraries;
+        mi.own_libraries = co_await own_library_count(*steam);
+        mi.data_folder = in.paths.data;
+        mi.helper = steam_ops;
+        mi.steam_web_api = web.steam_web_api.value_or(std::string(mods::default_steam_web_api));
+        mi.ca_file = web.ca_file;
+        mi.check_interval_min = app.mod_check_interval_min;
+        std::optional<std::int64_t> account;
+        if (active)
+            account = active->id;
+        mi.backups = effective_mod_backup_setting(*settings, account, in.paths.data);
+        mods_service = co_await make_mods_service(std::move(mi));
+    }
+
+    // The shared clients.
     std::optional<ListServices> services;
-    a2s::QueryServices queries;
+    auto shared_queries = std::make_shared<a2s::QueryServices>();
+    a2s::QueryServices& queries = *shared_queries;
     queries.querier = a2s::new_querier(a2s::QuerierConfig{std::chrono::seconds(2), 32, 1, 5, 510});
     queries.steam_list_timeout = std::chrono::seconds(5);
     queries.resolve_timeout = std::chrono::seconds(15);
     queries.follow_pause = std::chrono::seconds(600);
-    const auto web = web_settings_from_environment();
     if (web.steam_web_api)
         queries.steam_web_api = *web.steam_web_api;
     net::HttpConfig http_config;
@@ -229,8 +265,38 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         logger()->error("the services couldn't start: {}", http.error());
     } else {
         queries.http = std::move(*http);
-        services = ListServices{db, std::move(steam), nullptr, std::move(steam_ops)};
+        std::shared_ptr<ModsLink> mods_link;
+        if (mods_service)
+            mods_link = std::make_shared<ServiceModsLink>(mods_service);
+        services =
+            ListServices{db, std::move(steam), std::move(mods_link), steam_ops, queries.querier};
+        services->steam_status = in.steam_status;
     }
+
+    // The mods service's periodic task starts once the first installed-mods
+    // check has ended (or at once when none runs), so the two don't read
+    // the libraries side by side; the check runs by itself only until it
+    // has run once.
+    std::optional<rt::OneshotSender<Unit>> autoclean_start;
+    if (mods_service && in.runtime) {
+        auto [start_tx, start_rx] = rt::oneshot<Unit>();
+        rt::spawn_service(
+            *in.runtime, "mods_autoclean_task",
+            mods::mods_autoclean_task(mods_service, std::move(start_rx), in.shutdown.child()));
+        autoclean_start = std::move(start_tx);
+    }
+    if (in.modcheck && !in.snapshots) {
+        modcheck::Start start;
+        start.run_now = mods_service && !app.mod_check_at;
+        start.paths = settings->path_setting;
+        start.posts = in.app_posts;
+        start.mods = mods_service;
+        if (start.run_now)
+            start.done = std::move(autoclean_start);
+        (void)in.modcheck->send(std::move(start));
+    }
+    if (autoclean_start)
+        autoclean_start->send(Unit{});
 
     auto [events_tx, events_rx] = rt::channel<a2s::RefreshFeed>();
     auto [control_tx, control_rx] = rt::channel<a2s::RefreshRequest>();
@@ -275,6 +341,8 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     results->services = std::move(services);
     results->ping_sender = std::move(ping_sender);
     results->refresher_sender = std::move(refresher);
+    if (results->services && !in.snapshots)
+        results->queries = std::move(shared_queries);
     (void)in.list.send(cmd::StartupReady{std::move(results)});
 }
 

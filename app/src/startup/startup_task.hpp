@@ -5,16 +5,20 @@
 // registration and the background tasks, and hands the whole result to the
 // list service in one command (or the text to show when it can't).
 
+#include "app/src/app_window.hpp"
 #include "app/src/list/command.hpp"
+#include "app/src/mods/modcheck.hpp"
 #include "db/src/paths.hpp"
 #include "db/src/servers_mods.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "steam-install/src/steam_state.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace tarnik::rt {
@@ -33,6 +37,12 @@ struct StartupInputs {
     std::optional<db::PreviousDatabase> previous; // always absent with --data
     rt::Sender<ListCommand> list;
     rt::CancelToken shutdown;
+    // Steam's state as its watcher shows it now (handed to the services).
+    std::function<steam_install::SteamStatus()> steam_status = {};
+    // The installed-mods check service, which gets one Start, and the
+    // window it posts to.
+    std::optional<rt::Sender<ModcheckCommand>> modcheck;
+    AppPosts app_posts;
 };
 
 struct ProfileFolders {

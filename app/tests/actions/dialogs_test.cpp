@@ -146,7 +146,7 @@ TEST_F(DialogsTest, LoadOrderNamesEveryModAndItsAge) {
     ASSERT_EQ(v.rows.size(), 2u);
     EXPECT_EQ(v.rows[0].name, "CF");
     EXPECT_EQ(v.rows[1].name, "42") << "no name: the Workshop id";
-    EXPECT_EQ(v.rows[1].state, 5);
+    EXPECT_EQ(v.rows[1].state, static_cast<std::int32_t>(ui::ModStatus::Missing));
 }
 
 } // namespace

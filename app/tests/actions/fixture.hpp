@@ -158,7 +158,7 @@ protected:
         init.list_sender = channel.first;
         init.task_executor = a2s::testing::test_runtime().make_strand();
         auto s = make_list_state(std::move(init));
-        s.services = ListServices{db, std::nullopt, nullptr, nullptr};
+        s.services = ListServices{db, std::nullopt, nullptr, nullptr, std::nullopt};
         s.started = true;
         s.actions.file_dialogs = dialogs;
         return s;

@@ -51,6 +51,14 @@ TEST_F(ListTest, ResultsWithoutServicesStillShowTheRows) {
     EXPECT_FALSE(next_command(std::chrono::milliseconds(50)));
 }
 
+TEST_F(ListTest, AddingAndJoiningByAddressQueryThroughTheStartUpsClients) {
+    auto results = std::make_shared<StartupResults>(results_from_store());
+    auto queries = std::make_shared<a2s::QueryServices>();
+    results->queries = queries;
+    ASSERT_TRUE(dispatch(cmd::StartupReady{results}));
+    EXPECT_EQ(state.actions.queries, queries);
+}
+
 TEST_F(ListTest, NoRowsSelectNothing) {
     start();
     EXPECT_FALSE(state.selected_server);

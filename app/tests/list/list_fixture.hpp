@@ -130,7 +130,7 @@ protected:
         auto groups = db::test::run(db::load_server_groups(db));
         EXPECT_TRUE(groups.ok());
         results.groups = std::move(groups).value();
-        results.services = ListServices{db, std::nullopt, nullptr, nullptr};
+        results.services = ListServices{db, std::nullopt, nullptr, nullptr, std::nullopt};
         return results;
     }
 

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -349,6 +350,56 @@ TEST(ClientProgram, FindsTheSteamInUseInItsHome) {
                         "/steamapps/common/DayZ\")"),
               std::string::npos)
         << logs;
+}
+
+TEST(ClientProgram, TheAccountSteamIsSignedInAsBecomesTheActiveOne) {
+    namespace fs = std::filesystem;
+    ClientRun run;
+    const fs::path home = run.dir / "home";
+    const fs::path root = home / ".local/share/Steam";
+    fs::create_directories(root / "steamapps");
+    fs::create_directories(root / "config");
+    std::ofstream(root / "config/loginusers.vdf")
+        << "\"users\"\n{\n\"76561197960278073\"\n{\n\"AccountName\" \"ada\"\n"
+           "\"PersonaName\" \"Ada\"\n}\n}\n";
+    // Steam's client, signed in before Tarnik starts: it signs in at once
+    // ("go") and runs until "stop".
+    const fs::path client = root / "ubuntu12_32/steam";
+    fs::create_directories(client.parent_path());
+    fs::copy_file(TARNIK_STEAM_STANDIN, client);
+    fs::permissions(client, fs::perms::owner_all);
+    std::ofstream(root / "go");
+    const pid_t steam = ::fork();
+    if (steam == 0) {
+        ::setenv("TARNIK_STANDIN_CLIENT", client.c_str(), 1);
+        ::setenv("TARNIK_STANDIN_HOME", home.c_str(), 1);
+        ::execl(client.c_str(), client.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(steam, 0);
+    struct StopSteam {
+        fs::path stop;
+        pid_t pid;
+        ~StopSteam() {
+            std::ofstream(stop).flush();
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    } stop_steam{root / "stop", steam};
+
+    ClientProcess client_run(
+        {"--data", run.data.string()}, run.runtime, run.dir / "stderr",
+        {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / ".local/share").string()}});
+    ASSERT_TRUE(eventually(
+        [&] { return run.logged("Steam signed in as another account; it is now the active one"); },
+        start_limit))
+        << run.logs();
+    client_run.signal(SIGTERM);
+    EXPECT_EQ(client_run.wait(exit_limit), 0);
+    EXPECT_EQ(count_rows(run.data / "client.db",
+                         "SELECT count(*) FROM steam_account WHERE steam_id = 76561197960278073 "
+                         "AND is_active = 1 AND display_name = 'Ada'"),
+              1);
 }
 
 TEST(ClientProgram, SnapshotsAreWrittenAndTheProgramEnds) {

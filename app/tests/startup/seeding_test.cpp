@@ -17,6 +17,8 @@
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <thread>
 
 namespace tarnik::app {
@@ -175,26 +177,30 @@ TEST(StartupTask, HelpersOfTheSequence) {
 // The start-up task on a runtime of its own, as the program runs it, with
 // the background tasks it starts there; they end on `stop`.
 struct StartupRun {
+    // Nothing here may reach Valve's servers.
+    test::ScopedEnv web_api{"TARNIK_STEAM_WEB_API", "https://127.0.0.1:9"};
     rt::Runtime runtime{2};
     rt::CancelToken stop;
     std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> list = rt::channel<ListCommand>();
 
     std::optional<ListCommand> start(const db::DataPaths& paths,
-                                     std::optional<std::uint64_t> seed = std::nullopt) {
+                                     std::optional<std::uint64_t> seed = std::nullopt,
+                                     std::function<void(StartupInputs&)> adjust = {}) {
         StartupInputs in;
         in.runtime = &runtime;
         in.seed = seed;
         in.paths = paths;
         in.list = list.first;
         in.shutdown = stop;
+        if (adjust)
+            adjust(in);
         boost::asio::co_spawn(runtime.make_strand(), startup_task(std::move(in)),
                               boost::asio::use_future)
             .get();
         // The background tasks may already have sent theirs: the start-up's
         // own result is the one that ends its run.
         while (auto c = list.second.try_receive()) {
-            if (command_as<cmd::StartupReady>(*c) ||
-                command_as<cmd::StartupFailed>(*c))
+            if (command_as<cmd::StartupReady>(*c) || command_as<cmd::StartupFailed>(*c))
                 return c;
             before.push_back(std::move(*c));
         }
@@ -241,8 +247,25 @@ TEST(StartupTask, ReadsTheStoreIntoOneRecord) {
         EXPECT_EQ(first->profiles_folders.folder, dir / "data/Profiles");
         EXPECT_TRUE(first->refresher_sender) << "the saved servers are refreshed";
         EXPECT_TRUE(first->ping_sender);
+        // Adding and joining by address query through the configured Web API.
+        ASSERT_TRUE(first->queries) << "lookups by address would end at once";
+        EXPECT_EQ(first->queries->steam_web_api, "https://127.0.0.1:9");
         first.reset();
         empty.reset();
+        EXPECT_TRUE(run.ends());
+    }
+    {
+        // A snapshot run of the saved servers shows them; it queries nothing.
+        StartupRun run;
+        auto shown = run.start(paths, std::nullopt, [](StartupInputs& in) { in.snapshots = true; });
+        const auto* ready = shown ? command_as<cmd::StartupReady>(*shown) : nullptr;
+        ASSERT_TRUE(ready);
+        const auto& results = *ready->results;
+        EXPECT_TRUE(results.services);
+        EXPECT_FALSE(results.refresher_sender);
+        EXPECT_FALSE(results.ping_sender);
+        EXPECT_FALSE(results.queries);
+        shown.reset();
         EXPECT_TRUE(run.ends());
     }
 

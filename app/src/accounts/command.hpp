@@ -1,0 +1,78 @@
+#pragma once
+// The accounts service's one command type: the account menu's, the switch
+// panels' and the Identity screen's callbacks, the list service's hand-over
+// and requests, the Steam-state relay, and the service's own tasks.
+
+#include "app/src/list/links.hpp"
+#include "db/src/accounts.hpp"
+#include "steam-install/src/steam_state.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace tarnik::app {
+
+namespace accounts_cmd {
+
+// The store, Steam's installation and the active account, from the list
+// service's start-up hand-over.
+using Init = to_accounts::Startup;
+// Read the identity again (the list has new saved servers; a name changed).
+using RefreshIdentity = to_accounts::ReadAgain;
+
+// Steam's state now and whether DayZ runs, from the Steam-state relay.
+struct SteamUpdate {
+    steam_install::SteamStatus status;
+    bool dayz_running = false;
+};
+struct StartSteam {};
+struct ShowSteamWindow {};
+struct AddAccount {};
+// A row of the account menu; a negative index from the window is the
+// largest unsigned value (no row).
+struct ChooseAccount {
+    std::uint64_t index = 0;
+};
+struct ConfirmSwitch {};
+struct SwitchBack {};
+struct RetrySwitch {};
+struct AddPlayerName {
+    std::string name;
+};
+struct SetDefaultName {
+    std::string name;
+};
+struct MakeDefaultName {
+    std::string name;
+};
+struct DeletePlayerName {
+    std::string name;
+};
+struct OpenProfileFolder {};
+// A saved server's id, or a group's id negated.
+struct OpenProfileOwner {
+    std::int32_t owner = 0;
+};
+struct ActiveAccountChanged {
+    db::SteamAccount account;
+};
+// A restart of Steam has ended: for a switch of account or for adding
+// one; with the error that stopped it.
+struct RestartEnded {
+    bool for_switch = false;
+    std::optional<std::string> error;
+};
+
+} // namespace accounts_cmd
+
+using AccountsCommand = std::variant<
+    accounts_cmd::Init, accounts_cmd::SteamUpdate, accounts_cmd::StartSteam,
+    accounts_cmd::ShowSteamWindow, accounts_cmd::AddAccount, accounts_cmd::ChooseAccount,
+    accounts_cmd::ConfirmSwitch, accounts_cmd::SwitchBack, accounts_cmd::RetrySwitch,
+    accounts_cmd::AddPlayerName, accounts_cmd::SetDefaultName, accounts_cmd::MakeDefaultName,
+    accounts_cmd::DeletePlayerName, accounts_cmd::OpenProfileFolder, accounts_cmd::OpenProfileOwner,
+    accounts_cmd::RefreshIdentity, accounts_cmd::ActiveAccountChanged, accounts_cmd::RestartEnded>;
+
+} // namespace tarnik::app

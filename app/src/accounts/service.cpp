@@ -1,0 +1,453 @@
+#include "app/src/accounts/service.hpp"
+
+#include "app/src/accounts/identity.hpp"
+#include "app/src/accounts/switch.hpp"
+#include "app/src/steamstate/relay.hpp"
+#include "db/src/identity_text.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+#include "steam-install/src/start.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+
+namespace tarnik::app {
+
+namespace asio = boost::asio;
+using namespace asio::experimental::awaitable_operators;
+using steam_install::LoginUser;
+using steam_install::SteamStatus;
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::accounts");
+    return log;
+}
+
+void spawn_accounts_task(const AccountsState& state, std::string name, asio::awaitable<void> task) {
+    if (!state.task_executor) {
+        logger()->debug("an accounts task has nowhere to run: {}", name);
+        return;
+    }
+    rt::spawn_detached(state.task_executor, std::move(name), std::move(task));
+}
+
+std::optional<std::uint64_t> signed_in_id(const SteamStatus& s) {
+    if (!s.signed_in)
+        return std::nullopt;
+    return s.steam_id;
+}
+
+const LoginUser* user_with_id(const SteamStatus& s, std::uint64_t id) {
+    for (const auto& u : s.accounts)
+        if (u.steam_id == id)
+            return &u;
+    return nullptr;
+}
+
+void post_account_menu(AccountsState& state) {
+    const auto& s = state.steam;
+    std::string signed_in_name;
+    if (auto id = signed_in_id(s))
+        if (const auto* u = user_with_id(s, *id))
+            signed_in_name = u->persona_name;
+    state.app_window.post([running = s.running, signed_in = s.signed_in,
+                           name = std::move(signed_in_name),
+                           dayz = state.dayz_running](AppWindow& w) mutable {
+        w.accounts_state(running, signed_in, std::move(name), dayz);
+    });
+    state.window.post([rows = account_menu_rows(s, state.active)](AccountsWindow& w) mutable {
+        w.account_menu(std::move(rows));
+    });
+}
+
+void refresh_identity(AccountsState& state) {
+    if (!state.db || !state.active)
+        return;
+    auto folder = account_profile_folder(state.profiles_base, *state.active, state.install);
+    state.resolved_folder = folder.value_or(std::filesystem::path());
+    spawn_accounts_task(state, "identity_load_task",
+                        identity_load_task(*state.db, *state.active, state.resolved_folder.string(),
+                                           state.window, state.app_window));
+}
+
+asio::awaitable<void> activate_signed_in_account(std::string name, std::uint64_t steam_id,
+                                                 db::DatabaseService db,
+                                                 rt::Sender<ListCommand> list,
+                                                 rt::Sender<AccountsCommand> self) {
+    auto row = co_await db::activate_steam_account(db, steam_id, std::move(name));
+    if (!row) {
+        logger()->error("the active account couldn't change: {}", row.error().display());
+        co_return;
+    }
+    logger()->info("Steam signed in as another account; it is now the active one");
+    (void)list.send(cmd::AccountChanged{std::make_unique<db::SteamAccount>(*row)});
+    (void)self.send(accounts_cmd::ActiveAccountChanged{std::move(row).value()});
+}
+
+asio::awaitable<void> restart_task(std::string name, std::optional<SteamInstall> install,
+                                   bool running, steam_install::SteamStatusReceiver watch,
+                                   std::shared_ptr<steam_install::SteamClock> clock,
+                                   rt::Sender<AccountsCommand> self, bool for_switch) {
+    auto done = co_await restart_steam(std::move(name), std::move(install), running,
+                                       std::move(watch), std::move(clock));
+    std::optional<std::string> error;
+    if (!done)
+        error = std::move(done).error();
+    (void)self.send(accounts_cmd::RestartEnded{for_switch, std::move(error)});
+}
+
+// A restart of Steam, one at a time; its end comes back as RestartEnded.
+// Steam's state is read here, when the restart is asked for.
+void start_restart(AccountsState& state, std::string login_name, bool for_switch) {
+    state.restart_running = true;
+    auto watch = state.watch.clone();
+    const bool was_running = watch.borrow_and_mark_seen().running;
+    spawn_accounts_task(state, "restart_steam",
+                        restart_task(std::move(login_name), state.install, was_running,
+                                     std::move(watch), state.clock, state.self_sender, for_switch));
+}
+
+void post_switch_failed(AccountsState& state) {
+    const auto& sw = *state.switching;
+    SwitchPanel panel{2, sw.target.persona_name, std::to_string(sw.target.steam_id),
+                      sw.from ? sw.from->persona_name : std::string()};
+    state.window.post([panel = std::move(panel)](AccountsWindow& w) mutable {
+        w.switch_panel(std::move(panel));
+    });
+}
+
+void switch_steam_account(AccountsState& state, LoginUser target, std::optional<LoginUser> from) {
+    logger()->info("switching Steam account persona={}", target.persona_name);
+    state.app_window.post(
+        [name = target.persona_name](AppWindow& w) mutable { w.switching_to(std::move(name)); });
+    auto login = target.account_name;
+    state.switching = SwitchRecord{std::move(target), std::move(from)};
+    state.switch_started.reset();
+    start_restart(state, std::move(login), true);
+}
+
+void confirm_switch(AccountsState& state) {
+    std::optional<LoginUser> target;
+    if (state.switching)
+        target = state.switching->target;
+    else
+        target = state.pending;
+    if (!target)
+        return;
+    if (state.dayz_running) {
+        logger()->info("the switch waits: DayZ is running");
+        return;
+    }
+    if (state.restart_running) {
+        logger()->info("the switch waits: Steam is already restarting");
+        return;
+    }
+    std::optional<LoginUser> from;
+    if (auto id = signed_in_id(state.steam); id && user_with_id(state.steam, *id))
+        from = *user_with_id(state.steam, *id);
+    else if (state.switching)
+        from = state.switching->from;
+    switch_steam_account(state, std::move(*target), std::move(from));
+}
+
+void switch_back(AccountsState& state) {
+    if (!state.switching)
+        return;
+    if (state.restart_running) {
+        logger()->info("going back waits: Steam is already restarting");
+        return;
+    }
+    auto record = std::move(*state.switching);
+    state.switching.reset();
+    state.switch_started.reset();
+    state.app_window.post([](AppWindow& w) { w.switching_to(std::string()); });
+    if (record.from)
+        switch_steam_account(state, std::move(*record.from), std::nullopt);
+}
+
+void restart_ended(AccountsState& state, accounts_cmd::RestartEnded c) {
+    state.restart_running = false;
+    if (!c.error)
+        return;
+    if (!c.for_switch) {
+        logger()->warn("Add another account couldn't restart Steam: {}", *c.error);
+        return;
+    }
+    logger()->warn("the switch couldn't restart Steam: {}", *c.error);
+    // The switch stays for Try again and Back; the user hears of it at once.
+    if (state.switching) {
+        state.switch_started.reset();
+        post_switch_failed(state);
+    }
+}
+
+void watch_switch(AccountsState& state, const SteamStatus& s) {
+    auto& sw = *state.switching;
+    if (s.signed_in && s.steam_id == sw.target.steam_id) {
+        logger()->info("the switch of account finished");
+        state.switching.reset();
+        state.switch_started.reset();
+        state.app_window.post([](AppWindow& w) { w.switching_to(std::string()); });
+        return;
+    }
+    if (!s.running)
+        return;
+    const auto now = state.clock->now();
+    if (!state.switch_started)
+        state.switch_started = now;
+    if (now - *state.switch_started >= switch_sign_in_limit) {
+        logger()->warn("the switch of account didn't finish in 2 minutes persona={}",
+                       sw.target.persona_name);
+        state.switch_started.reset();
+        post_switch_failed(state);
+    }
+}
+
+void steam_update(AccountsState& state, accounts_cmd::SteamUpdate c) {
+    if (state.switching)
+        watch_switch(state, c.status);
+    if (state.db && c.status.signed_in) {
+        const auto id = c.status.steam_id;
+        const bool active = state.active && state.active->steam_id == id;
+        const bool seen = signed_in_id(state.steam) == id;
+        // One change is acted on once, even when acting on it failed.
+        if (!active && !seen) {
+            std::string name;
+            if (const auto* u = user_with_id(c.status, id))
+                name = u->persona_name;
+            spawn_accounts_task(state, "activate_signed_in_account",
+                                activate_signed_in_account(std::move(name), id, *state.db,
+                                                           state.list_sender, state.self_sender));
+        }
+    }
+    const bool changed = !(c.status == state.steam) || c.dayz_running != state.dayz_running;
+    state.steam = std::move(c.status);
+    state.dayz_running = c.dayz_running;
+    if (changed)
+        post_account_menu(state);
+}
+
+void init(AccountsState& state, accounts_cmd::Init c) {
+    state.db = std::move(c.db);
+    state.install = std::move(c.steam);
+    state.active = std::move(c.account);
+    if (state.watch_sender && state.watch_requests) {
+        steam_install::SteamWatchInputs in;
+        in.install = state.install;
+        in.status = std::move(*state.watch_sender);
+        in.notices = std::move(*state.watch_requests);
+        in.clock = state.clock;
+        in.proc = state.proc;
+        state.watch_sender.reset();
+        state.watch_requests.reset();
+        spawn_accounts_task(state, "steam_watch_task",
+                            steam_install::steam_watch_task(std::move(in)));
+        spawn_accounts_task(
+            state, "steam_state_relay",
+            steam_state_relay(state.watch.clone(), state.self_sender, state.clock, state.proc));
+    }
+    refresh_identity(state);
+}
+
+asio::awaitable<void> start_steam_task(std::optional<SteamInstall> install) {
+    auto run = [install] {
+        return steam_install::start_steam_client(install, std::nullopt, "start");
+    };
+    auto done = co_await rt::spawn_blocking(std::move(run));
+    if (!done)
+        logger()->warn("Start Steam stopped: the start failed unexpectedly");
+    else if (!*done)
+        logger()->warn("{}", done->error());
+    else
+        logger()->info("Steam started from the account menu");
+}
+
+// Starting a process blocks, so even this quick one runs on the pool.
+asio::awaitable<void> show_steam_task(std::optional<SteamInstall> install) {
+    auto run = [install] {
+        return steam_install::start_steam_client(install, std::string("steam://open/main"),
+                                                 "show its window");
+    };
+    auto done = co_await rt::spawn_blocking(std::move(run));
+    if (done && !*done)
+        logger()->warn("Steam's window couldn't be shown: {}", done->error());
+}
+
+void choose_account(AccountsState& state, std::uint64_t index) {
+    const auto& users = state.steam.accounts;
+    if (index >= users.size())
+        return;
+    state.pending = users[static_cast<std::size_t>(index)];
+    SwitchPanel panel{1, state.pending->persona_name, std::to_string(state.pending->steam_id), {}};
+    state.window.post([panel = std::move(panel)](AccountsWindow& w) mutable {
+        w.switch_panel(std::move(panel));
+    });
+}
+
+asio::awaitable<void> open_folder_task(std::filesystem::path folder) {
+    auto open = [folder] { return steam_install::open_in_desktop(folder); };
+    (void)co_await rt::spawn_blocking(std::move(open));
+}
+
+void open_profile_folder(AccountsState& state) {
+    if (state.resolved_folder.empty())
+        return; // the stored choice names no folder
+    spawn_accounts_task(state, "open_profile_folder", open_folder_task(state.resolved_folder));
+}
+
+void open_profile_owner(AccountsState& state, std::int32_t owner) {
+    if (owner > 0) {
+        (void)state.list_sender.send(cmd::EditServer{owner});
+        return;
+    }
+    // Groups are edited on the Settings page.
+    state.app_window.post([](AppWindow& w) { w.go_to_page(ui::Page::Settings); });
+}
+
+// The name edits need the store and an active account.
+template <class Make>
+void name_edit(AccountsState& state, const char* name, Make make) {
+    if (!state.db || !state.active)
+        return;
+    spawn_accounts_task(state, name, make(*state.db, *state.active));
+}
+
+asio::awaitable<void> forward_to_accounts(rt::Receiver<ToAccounts> from_list,
+                                          rt::Sender<AccountsCommand> accounts) {
+    while (auto message = co_await from_list.receive()) {
+        auto command =
+            std::visit([](auto& m) -> AccountsCommand { return std::move(m); }, *message);
+        if (!accounts.send(std::move(command)))
+            co_return;
+    }
+}
+
+} // namespace
+
+std::vector<AccountMenuRow> account_menu_rows(const SteamStatus& steam,
+                                              const std::optional<db::SteamAccount>& active) {
+    std::vector<AccountMenuRow> rows;
+    rows.reserve(steam.accounts.size());
+    const auto signed_in = signed_in_id(steam);
+    for (const auto& u : steam.accounts) {
+        AccountMenuRow row;
+        row.steam_id = std::to_string(u.steam_id);
+        row.initial = db::upper_initial(u.persona_name);
+        row.name = u.persona_name;
+        row.current = signed_in ? u.steam_id == *signed_in
+                                : active.has_value() && active->steam_id == u.steam_id;
+        row.last_used = row.current && !signed_in;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+AccountsState make_accounts_state(AccountsStateInit init) {
+    AccountsState s;
+    s.window = std::move(init.window);
+    s.app_window = std::move(init.app_window);
+    s.self_sender = std::move(init.self_sender);
+    s.list_sender = std::move(init.list_sender);
+    s.task_executor = std::move(init.task_executor);
+    s.profiles_base = std::move(init.profiles_base);
+    s.watch = init.watch_sender.subscribe();
+    s.watch_sender = std::move(init.watch_sender);
+    s.watch_requests = std::move(init.watch_requests);
+    s.clock = steam_install::system_steam_clock();
+    return s;
+}
+
+void accounts_dispatch(AccountsState& state, AccountsCommand command) {
+    namespace a = accounts_cmd;
+    std::visit(
+        [&](auto& c) {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, a::Init>) {
+                init(state, std::move(c));
+            } else if constexpr (std::is_same_v<C, a::SteamUpdate>) {
+                steam_update(state, std::move(c));
+            } else if constexpr (std::is_same_v<C, a::StartSteam>) {
+                spawn_accounts_task(state, "start_steam", start_steam_task(state.install));
+            } else if constexpr (std::is_same_v<C, a::ShowSteamWindow>) {
+                spawn_accounts_task(state, "show_steam_window", show_steam_task(state.install));
+            } else if constexpr (std::is_same_v<C, a::AddAccount>) {
+                if (state.restart_running)
+                    logger()->info("adding an account waits: Steam is already restarting");
+                else
+                    start_restart(state, std::string(), false);
+            } else if constexpr (std::is_same_v<C, a::ChooseAccount>) {
+                choose_account(state, c.index);
+            } else if constexpr (std::is_same_v<C, a::ConfirmSwitch> ||
+                                 std::is_same_v<C, a::RetrySwitch>) {
+                confirm_switch(state);
+            } else if constexpr (std::is_same_v<C, a::SwitchBack>) {
+                switch_back(state);
+            } else if constexpr (std::is_same_v<C, a::AddPlayerName>) {
+                name_edit(state, "add_name_task", [&](auto db, const auto&) {
+                    return add_name_task(std::move(db), std::move(c.name), state.window,
+                                         state.self_sender);
+                });
+            } else if constexpr (std::is_same_v<C, a::SetDefaultName>) {
+                name_edit(state, "set_default_name_task", [&](auto db, const auto& account) {
+                    return set_default_name_task(std::move(db), account.id, std::move(c.name),
+                                                 state.self_sender);
+                });
+            } else if constexpr (std::is_same_v<C, a::MakeDefaultName>) {
+                name_edit(state, "make_default_task", [&](auto db, const auto& account) {
+                    return make_default_task(std::move(db), account.id, std::move(c.name),
+                                             state.self_sender);
+                });
+            } else if constexpr (std::is_same_v<C, a::DeletePlayerName>) {
+                name_edit(state, "delete_name_task", [&](auto db, const auto&) {
+                    return delete_name_task(std::move(db), std::move(c.name), state.self_sender);
+                });
+            } else if constexpr (std::is_same_v<C, a::OpenProfileFolder>) {
+                open_profile_folder(state);
+            } else if constexpr (std::is_same_v<C, a::OpenProfileOwner>) {
+                open_profile_owner(state, c.owner);
+            } else if constexpr (std::is_same_v<C, a::RefreshIdentity>) {
+                refresh_identity(state);
+            } else if constexpr (std::is_same_v<C, a::ActiveAccountChanged>) {
+                state.active = std::move(c.account);
+                refresh_identity(state);
+                post_account_menu(state);
+            } else if constexpr (std::is_same_v<C, a::RestartEnded>) {
+                restart_ended(state, std::move(c));
+            }
+        },
+        command);
+}
+
+asio::awaitable<void> accounts_service(AccountsState state, rt::Receiver<AccountsCommand> commands,
+                                       rt::CancelToken stop) {
+    for (;;) {
+        if (stop.is_cancelled())
+            co_return;
+        auto next = commands.receive();
+        auto stopped = stop.cancelled();
+        auto got = co_await (std::move(next) || std::move(stopped));
+        if (got.index() == 1)
+            co_return;
+        auto command = std::get<0>(std::move(got));
+        if (!command)
+            co_return;
+        accounts_dispatch(state, std::move(*command));
+    }
+}
+
+void spawn_accounts_service(rt::Runtime& runtime, AccountsStateInit init,
+                            rt::Receiver<AccountsCommand> commands,
+                            rt::Receiver<ToAccounts> from_list) {
+    if (!init.task_executor)
+        init.task_executor = runtime.executor();
+    auto forward_to = init.self_sender;
+    auto state = make_accounts_state(std::move(init));
+    rt::spawn_service(runtime, "forward_to_accounts",
+                      forward_to_accounts(std::move(from_list), std::move(forward_to)));
+    rt::spawn_service(
+        runtime, "accounts_service",
+        accounts_service(std::move(state), std::move(commands), rt::shutdown_token().child()));
+}
+
+} // namespace tarnik::app

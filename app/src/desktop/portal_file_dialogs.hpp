@@ -1,0 +1,36 @@
+#pragma once
+// The file choosers of the desktop's portal (org.freedesktop.portal.
+// FileChooser over the session bus), so the desktop shows its own dialog,
+// also for a sandboxed program. Each call blocks its thread until the user
+// has chosen: it runs on the blocking pool, never on the interface thread.
+// A missing portal reads as a cancel, with a warning in the log.
+
+#include "app/src/list/file_dialogs.hpp"
+
+#include <QString>
+
+namespace tarnik::app {
+
+class PortalFileDialogs final : public FileDialogs {
+public:
+    // The portal's bus name; tests name their stand-in's.
+    explicit PortalFileDialogs(QString service = QStringLiteral("org.freedesktop.portal.Desktop"));
+
+    std::optional<std::filesystem::path> open_file(const std::string& filter_name,
+                                                   const std::string& extension) override;
+    std::optional<std::filesystem::path> save_file(const std::string& filter_name,
+                                                   const std::string& extension,
+                                                   const std::string& proposed_name) override;
+    std::optional<std::filesystem::path>
+    pick_folder(const std::string& title,
+                const std::optional<std::filesystem::path>& start) override;
+
+private:
+    QString service_;
+};
+
+// The server file's chooser filter: "Tarnik server" for "tnk".
+inline constexpr const char* server_file_filter = "Tarnik server";
+inline constexpr const char* server_file_extension = "tnk";
+
+} // namespace tarnik::app

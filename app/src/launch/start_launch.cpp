@@ -1,0 +1,382 @@
+#include "app/src/launch/start_launch.hpp"
+
+#include "app/src/launch/launch_findings.hpp"
+#include "app/src/list/command.hpp"
+#include "app/src/list/demo.hpp"
+#include "app/src/list/dialogs.hpp"
+#include "app/src/list/dispatch.hpp"
+#include "app/src/list/posts.hpp"
+#include "app/src/list/rows.hpp"
+#include "app/src/list/state.hpp"
+#include "app/src/list/tasks.hpp"
+#include "app/src/prefs/list_prefs.hpp"
+#include "db/src/servers.hpp"
+#include "launch/src/mod_fix.hpp"
+#include "launch/src/services_env.hpp"
+#include "mods/src/update.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <spdlog/logger.h>
+
+namespace tarnik::app {
+
+namespace asio = boost::asio;
+using namespace boost::asio::experimental::awaitable_operators;
+
+namespace {
+
+// The mod-fix behaviour as the store numbers it (0 ask, 1 fix
+// automatically, 2 never) from the list's choice (0 fix automatically,
+// 1 ask, 2 never).
+std::uint8_t stored_behaviour(std::int32_t choice) {
+    return choice == 1 ? 0 : choice == 0 ? 1 : 2;
+}
+
+std::optional<std::uint8_t> stored_override(std::optional<std::int64_t> v) {
+    if (!v || *v < 0 || *v > 2)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(*v);
+}
+
+// Turns the launch's messages into the list's commands until the launch
+// has let go of both channels.
+asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
+                                     rt::Receiver<launch::SummaryRequest> summary,
+                                     rt::Sender<ListCommand> list) {
+    bool status_open = true;
+    bool summary_open = true;
+    auto pass_status = [&](std::optional<launch::LaunchStatus> s) {
+        if (!s)
+            status_open = false;
+        else if (!list.send(cmd::LaunchStatusChanged{list_launch_status(*s)}))
+            list_logger()->info("the list service has stopped: a launch's status went nowhere");
+    };
+    auto pass_summary = [&](std::optional<launch::SummaryRequest> r) {
+        if (!r) {
+            summary_open = false;
+            return;
+        }
+        auto findings = std::make_shared<LaunchFindings>();
+        findings->request = std::move(*r);
+        // A list that has gone drops the request, and with it the reply
+        // slot: the launch reads that as no answer.
+        if (!list.send(cmd::LaunchFindings{std::move(findings)}))
+            list_logger()->info("the list service has stopped: a launch's question went nowhere");
+    };
+    while (status_open || summary_open) {
+        if (status_open && summary_open) {
+            auto got = co_await (status.receive() || summary.receive());
+            if (got.index() == 0)
+                pass_status(std::get<0>(std::move(got)));
+            else
+                pass_summary(std::get<1>(std::move(got)));
+        } else if (status_open) {
+            auto s = co_await status.receive();
+            pass_status(std::move(s));
+        } else {
+            auto r = co_await summary.receive();
+            pass_summary(std::move(r));
+        }
+    }
+}
+
+asio::awaitable<void> launch_forwarder(rt::Receiver<launch::LaunchStatus> status,
+                                       rt::Receiver<launch::SummaryRequest> summary,
+                                       rt::Sender<ListCommand> list) {
+    // Racing two receives loses nothing only on a strand of its own.
+    auto strand = asio::make_strand(co_await asio::this_coro::executor);
+    auto run = forward_launch(std::move(status), std::move(summary), std::move(list));
+    co_await asio::co_spawn(strand, std::move(run), asio::use_awaitable);
+}
+
+asio::awaitable<void> server_launch_task(launch::LaunchInput input,
+                                         std::shared_ptr<launch::LaunchEnv> env,
+                                         launch::LaunchChannels channels,
+                                         rt::Receiver<launch::LaunchStatus> status,
+                                         rt::Receiver<launch::SummaryRequest> summary,
+                                         db::DatabaseService db, rt::Sender<ListCommand> list) {
+    const auto id = input.server.id;
+    {
+        // The channels go with the launch's frame, so the forwarder ends
+        // once the last status is through: the end report reaches the list
+        // before the server's fresh record.
+        auto run = launch::launch_task(std::move(input), std::move(env), std::move(channels));
+        auto forward = launch_forwarder(std::move(status), std::move(summary), list);
+        co_await (std::move(run) && std::move(forward));
+    }
+    // The launched server's record, fresh: its last-played time changed.
+    auto servers = co_await db::load_saved_servers(db);
+    if (!servers)
+        co_return;
+    for (auto& s : *servers) {
+        if (s.id != id)
+            continue;
+        if (!list.send(cmd::ServerChanged{std::make_unique<db::SavedServer>(std::move(s))}))
+            list_logger()->info("the list service has stopped: the launched server's record "
+                                "went nowhere");
+        break;
+    }
+}
+
+// Hands the panel's answer to the waiting launch.
+asio::awaitable<void>
+relay_answer(rt::OneshotReceiver<FindingsAnswer> answer,
+             std::shared_ptr<rt::OneshotSender<launch::SummaryAnswer>> reply) {
+    auto got = co_await answer.receive();
+    if (got)
+        reply->send(summary_answer_of(*got));
+    // No answer: the reply slot goes with this frame, which the launch
+    // reads as no answer.
+}
+
+// What a launch's mod fix needs beyond the launch's own step.
+struct FixContext {
+    db::DatabaseService db;
+    std::shared_ptr<mods::ModsService> mods;
+    std::filesystem::path space_folder;
+    std::shared_ptr<rt::Receiver<std::uint8_t>> answers;
+    rt::Sender<ListCommand> list;
+};
+
+asio::awaitable<mods::DownloadResult>
+download_through_service(std::shared_ptr<mods::ModsService> svc, std::vector<std::uint64_t> ids,
+                         rt::CancelToken cancel, rt::Sender<mods::DownloadEvent> events) {
+    mods::UpdateRequest request;
+    request.ids = std::move(ids);
+    request.cancel = std::move(cancel);
+    request.events = std::move(events);
+    auto result = co_await mods::update_mods(std::move(svc), std::move(request));
+    co_return result;
+}
+
+// The fix bar's statuses, up to the fix's final one.
+asio::awaitable<void> forward_fix_bar(rt::Receiver<launch::ModFixStatus> status,
+                                      rt::Sender<ListCommand> list) {
+    for (;;) {
+        auto s = co_await status.receive();
+        if (!s)
+            break;
+        const bool last = s->phase == launch::ModFixPhase::Idle;
+        auto record = std::make_shared<FixBarRecord>(fix_bar_record(*s));
+        if (!list.send(cmd::FixBarUpdate{std::move(record)}))
+            list_logger()->info("the list service has stopped: the fix bar went nowhere");
+        if (last)
+            break;
+    }
+}
+
+asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::FixStep step) {
+    if (!ctx.mods) {
+        list_logger()->warn("the mods can't be fixed: the mods service hasn't started");
+        co_return launch::ModFixOutcome::Stopped;
+    }
+    std::vector<std::uint64_t> ids;
+    for (const auto& m : step.mods)
+        ids.push_back(m.workshop_id);
+    auto states = step.mods;
+    auto entries =
+        co_await launch::read_workshop_answers(ctx.db, std::move(ids), std::move(states));
+
+    launch::ModFixRequest request;
+    request.label = step.label;
+    request.space_folder = ctx.space_folder;
+    request.server_id = step.server_id;
+    request.auto_launch = step.auto_launch;
+    request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
+                                        rt::Sender<mods::DownloadEvent> events) {
+        return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
+    };
+    auto observe = step.observe;
+    launch::ModFixObserver observer = [observe](const launch::ModFixStatus& s) {
+        if (!observe)
+            return;
+        std::vector<mods::DownloadEntry> figures;
+        std::uint32_t done = 0;
+        for (const auto& e : s.mods) {
+            const bool finished = e.state == launch::ModFixState::Done;
+            done += finished ? 1 : 0;
+            figures.push_back(mods::DownloadEntry{e.size, e.bytes_done, finished});
+        }
+        const auto phase = s.phase == launch::ModFixPhase::Downloading
+                               ? launch::LaunchPhase::Downloading
+                               : launch::LaunchPhase::WaitingAnswer;
+        const auto total = static_cast<std::uint32_t>(
+            std::min<std::size_t>(s.mods.size(), std::numeric_limits<std::int32_t>::max()));
+        observe(phase, done, total,
+                static_cast<std::uint32_t>(mods::download_batch_percent(figures)));
+    };
+
+    auto [status_tx, status_rx] = rt::channel<launch::ModFixStatus>();
+    launch::ModFixChannels channels{std::move(status_tx), std::move(*ctx.answers)};
+    auto fixing = launch::run_mod_fix(std::move(entries), request, channels, std::move(observer));
+    auto forwarding = forward_fix_bar(std::move(status_rx), ctx.list);
+    auto both = co_await (std::move(fixing) && std::move(forwarding));
+    *ctx.answers = std::move(channels.answers);
+    co_return both;
+}
+
+} // namespace
+
+FixBarRecord fix_bar_record(const launch::ModFixStatus& s) {
+    FixBarRecord r;
+    r.free_bytes = s.free_bytes;
+    r.current_item = s.current;
+    r.server_name = s.label;
+    for (const auto& e : s.mods)
+        r.items.push_back(FixBarItem{e.size, e.name, e.id, e.bytes_done,
+                                     static_cast<std::int32_t>(e.state),
+                                     static_cast<std::int32_t>(e.failure)});
+    r.disk = s.space_on;
+    r.bar_state = static_cast<std::uint32_t>(s.phase);
+    r.steam_wait = s.detail;
+    r.bar_flag = s.nothing_to_launch;
+    return r;
+}
+
+LaunchStatus list_launch_status(const launch::LaunchStatus& s) {
+    LaunchStatus out;
+    out.text = s.detail;
+    out.target_id = s.server_id;
+    out.phase = static_cast<std::int32_t>(s.phase);
+    for (std::size_t i = 0; i < 4; ++i)
+        out.counters[i] = s.counters[i];
+    return out;
+}
+
+launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a) {
+    launch::SummaryAnswer out;
+    out.password = a.text;
+    out.remember = a.flag;
+    out.choice = a.choice == 0   ? launch::SummaryChoice::GoOn
+                 : a.choice == 1 ? launch::SummaryChoice::WithoutFixing
+                                 : launch::SummaryChoice::NoAnswer;
+    return out;
+}
+
+launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServer& server,
+                                    std::optional<std::string> password) {
+    launch::LaunchInput in;
+    auto& s = in.server;
+    s.id = server.id;
+    s.name = server.name;
+    s.address = server.address;
+    s.game_port = server.game_port;
+    s.query_port = server.query_port;
+    s.experimental = server.branch != 0;
+    s.password_state = server.password_state;
+    s.mod_fix = stored_override(server.fix_mods_override);
+    s.auto_launch = server.auto_launch_override;
+    if (server.group_id) {
+        for (const auto& g : state.groups) {
+            if (g.id != *server.group_id)
+                continue;
+            s.group_mod_fix = stored_override(g.fix_mods_override);
+            s.group_auto_launch = g.auto_launch_override;
+        }
+    }
+    s.extra_arguments = server.extra_args;
+    s.last_version = server.last_known.version;
+    if (const auto& dlc = server.last_known.required_dlc_flags; dlc && *dlc >= 0 && *dlc <= 0xffff)
+        s.last_dlc = static_cast<std::uint16_t>(*dlc);
+    in.password = std::move(password);
+
+    const auto& prefs = state.launch_prefs;
+    auto& a = in.account;
+    if (const auto& account = state.active_account) {
+        a.id = account->id;
+        a.player = launch::LaunchPlayer{account->default_name.value_or(""), account->profile_path,
+                                        account->steam_id};
+    }
+    a.extra_arguments = prefs.extra_args;
+    a.options.no_splash = prefs.options.no_splash;
+    a.options.no_benchmark = prefs.options.no_benchmark;
+    a.options.script_debug = prefs.options.script_debug;
+    a.options.window = prefs.options.window;
+    if (prefs.options.no_pause_mode != 2)
+        a.options.no_pause = prefs.options.no_pause_mode == 1;
+    a.mod_fix = stored_behaviour(prefs.mod_fix_choice);
+    a.auto_launch = prefs.auto_launch;
+
+    in.profiles.profiles = state.profiles_folders.folder;
+    in.profiles.previous_root = state.profiles_folders.second;
+    return in;
+}
+
+void start_launch(ListState& state, std::int64_t server_id, std::optional<std::string> password) {
+    const auto* row = list_row_by_id(state, server_id);
+    if (!row)
+        return;
+    if (!state.services) {
+        list_logger()->warn("the launch can't start: the services haven't started");
+        return;
+    }
+    auto input = launch_input_of(state, row->server, std::move(password));
+    rt::CancelToken token;
+    input.cancel = token;
+    state.launch_token = token;
+
+    const auto& services = *state.services;
+    launch::LaunchServices ls;
+    ls.db = services.db;
+    ls.steam = services.steam;
+    ls.querier = services.querier;
+    ls.helper = services.steam_ops;
+    if (services.mods)
+        ls.mods = services.mods->mods_service();
+    auto env = std::make_shared<launch::ServicesLaunchEnv>(std::move(ls));
+
+    // The fix's answers come through the list (LaunchAnswer) while the
+    // launch runs.
+    auto [answers_tx, answers_rx] = rt::channel<std::uint8_t>();
+    state.launch_answers = std::move(answers_tx);
+    FixContext fix;
+    fix.db = services.db;
+    fix.mods = services.mods ? services.mods->mods_service() : nullptr;
+    if (services.steam)
+        fix.space_folder = services.steam->root;
+    fix.answers = std::make_shared<rt::Receiver<std::uint8_t>>(std::move(answers_rx));
+    fix.list = state.list_sender;
+    env->fix = [fix](launch::FixStep step) { return launch_mod_fix(fix, std::move(step)); };
+
+    auto [status_tx, status_rx] = rt::channel<launch::LaunchStatus>();
+    auto [summary_tx, summary_rx] = rt::channel<launch::SummaryRequest>();
+    launch::LaunchChannels channels{std::move(status_tx), std::move(summary_tx)};
+
+    // The list counts the launch as running from now on, so that a second
+    // Launch waits for this one.
+    LaunchStatus first;
+    first.target_id = server_id;
+    first.phase = static_cast<std::int32_t>(launch::LaunchPhase::Checking);
+    state.launch_status = first;
+    post_launch_status(state, state.launch_status);
+
+    spawn_list_task(state, "launch_task",
+                    server_launch_task(std::move(input), std::move(env), std::move(channels),
+                                       std::move(status_rx), std::move(summary_rx), services.db,
+                                       state.list_sender));
+}
+
+void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings) {
+    if (!findings || !findings->request.reply)
+        return;
+    auto& a = state.actions;
+    // A question still open is answered "no answer" before the new one.
+    if (auto old = std::move(a.prompt_reply)) {
+        a.prompt_reply.reset();
+        old->send(FindingsAnswer{2, std::nullopt, false});
+    }
+    auto [answer_tx, answer_rx] = rt::oneshot<FindingsAnswer>();
+    a.prompt_reply = std::make_shared<rt::OneshotSender<FindingsAnswer>>(std::move(answer_tx));
+    a.prompt_mode = findings->request.password == launch::PasswordNeed::Known ? 2 : 0;
+    spawn_list_task(state, "launch_answer_task",
+                    relay_answer(std::move(answer_rx), std::move(findings->request.reply)));
+    post_open_panel(state, ui::ServerPanel::LaunchSummary);
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,47 @@
+#pragma once
+// The server list's side of a launch: the launch input gathered from the
+// list's state, the launch task with its channels, their messages turned
+// into the list's commands, and the summary's answer handed back.
+
+#include "app/src/list/dialogs.hpp"
+#include "launch/src/mod_fix.hpp"
+#include "launch/src/pipeline.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarnik::db {
+struct SavedServer;
+}
+
+namespace tarnik::app {
+
+struct ListState;
+struct ListServices;
+struct LaunchFindings;
+struct LaunchStatus;
+struct FixBarRecord;
+
+// What a launch of the saved server reads from the list's state.
+launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServer& server,
+                                    std::optional<std::string> password);
+
+// The launch's status as the list keeps it.
+LaunchStatus list_launch_status(const launch::LaunchStatus& s);
+
+// The fix bar as the list keeps it.
+FixBarRecord fix_bar_record(const launch::ModFixStatus& s);
+
+// The summary's answer as the launch takes it.
+launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a);
+
+// Starts the launch of a listed saved server; refused while one runs.
+void start_launch(ListState& state, std::int64_t server_id,
+                  std::optional<std::string> password = std::nullopt);
+
+// A launch asks: the panel's answer will go back to it.
+void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings);
+
+} // namespace tarnik::app

@@ -1,0 +1,119 @@
+#include "app/src/service_bridges/setup_bridge_side.hpp"
+
+namespace tarnik::app {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::vector<ui::CheckLine> check_lines(const std::vector<CheckRow>& rows) {
+    std::vector<ui::CheckLine> lines;
+    lines.reserve(rows.size());
+    for (const auto& r : rows)
+        lines.push_back({r.kind, r.state, r.steam_state, text(r.value), text(r.folder), r.count,
+                         r.name_count, r.profile_count});
+    return lines;
+}
+
+} // namespace
+
+void SetupWindowBridge::first_run_opens(FirstRunOpening opening) {
+    if (!global_)
+        return;
+    QStringList choices;
+    for (const auto& c : opening.format_choices)
+        choices.push_back(text(c));
+    global_->post_format_choices(choices);
+    global_->post_chosen_format(opening.chosen_format);
+    global_->post_format_sample(text(opening.format_sample));
+    global_->post_player_name(text(opening.player_name));
+    global_->post_name_taken_over(opening.name_taken_over);
+    global_->post_other_name_count(opening.other_name_count);
+    global_->post_check_running(false);
+    global_->post_needs_attention(false);
+    global_->post_steam_missing(false);
+    global_->check_line_rows().replace({});
+    global_->post_first_run_open(true);
+}
+
+void SetupWindowBridge::date_format(std::int32_t chosen, std::string sample) {
+    if (!global_)
+        return;
+    global_->post_chosen_format(chosen);
+    global_->post_format_sample(text(sample));
+}
+
+void SetupWindowBridge::check_running(std::vector<CheckRow> placeholders) {
+    if (!global_)
+        return;
+    global_->check_line_rows().replace(check_lines(placeholders));
+    global_->post_needs_attention(false);
+    global_->post_steam_missing(false);
+    global_->post_check_running(true);
+}
+
+void SetupWindowBridge::check_result(std::vector<CheckRow> rows, bool needs_attention,
+                                     bool steam_missing) {
+    if (!global_)
+        return;
+    global_->check_line_rows().replace(check_lines(rows));
+    global_->post_needs_attention(needs_attention);
+    global_->post_steam_missing(steam_missing);
+    global_->post_check_running(false);
+}
+
+void SetupWindowBridge::first_run_closed() {
+    if (global_)
+        global_->post_first_run_open(false);
+}
+
+void SetupWindowBridge::funding_notice_due() {
+    // Over the first-run flow the notice waits: the flow's end shows it.
+    if (global_ && !global_->first_run_open())
+        global_->set_funding_notice_open(true);
+}
+
+void SetupWindowBridge::funding_notice(bool open) {
+    if (global_)
+        global_->set_funding_notice_open(open);
+}
+
+void SetupWindowBridge::open_add_server() {
+    if (global_)
+        emit global_->add_server_requested();
+}
+
+void SetupWindowBridge::start_tour() {
+    if (global_)
+        emit global_->tour_requested();
+}
+
+void SetupActionsBridge::set_date_format(int choice) {
+    (void)setup_.send(setup_cmd::SetDateFormat{choice});
+}
+void SetupActionsBridge::run_pc_check() {
+    (void)setup_.send(setup_cmd::RunPcCheck{});
+}
+void SetupActionsBridge::finish(const QString& player_name, int choice, bool show_tour) {
+    (void)setup_.send(setup_cmd::Finish{player_name.toStdString(), choice, show_tour});
+}
+void SetupActionsBridge::tour_ended() {
+    (void)setup_.send(setup_cmd::TourEnded{});
+}
+void SetupActionsBridge::show_funding_notice() {
+    (void)setup_.send(setup_cmd::ShowFundingNotice{});
+}
+void SetupActionsBridge::funding_notice_closed() {
+    (void)setup_.send(setup_cmd::FundingNoticeClosed{});
+}
+
+std::shared_ptr<SetupWindow> connect_setup_bridge(ui::SetupStateBridge* global,
+                                                  rt::Sender<SetupCommand> setup) {
+    if (global)
+        global->set_actions(std::make_shared<SetupActionsBridge>(std::move(setup)));
+    return std::make_shared<SetupWindowBridge>(QPointer<ui::SetupStateBridge>(global));
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,92 @@
+#pragma once
+// The settings service's one command type. The Settings screen's callbacks
+// send the first eight kinds, the list service sends `Loaded` (as its
+// to_settings::Refresh), and the service's own tasks report back with the
+// last three.
+
+#include "app/src/list/links.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tarnik::app {
+
+// One server group as the Settings screen's group section lists it.
+struct SettingsGroupRow {
+    std::string name;
+    std::int64_t id = 0;
+    // Saved servers in the group; 0 when the count doesn't fit.
+    std::int32_t servers = 0;
+    // The group's mod fix choice: 0 Default (none), 1 Auto, 2 Ask, 3 Skip.
+    std::int32_t fix = 0;
+    // The group's launch-when-ready choice: 0 Default (none), 1 on, 2 off.
+    std::int32_t launch = 0;
+    bool operator==(const SettingsGroupRow&) const = default;
+};
+
+namespace settings_cmd {
+
+// The settings, the active account and the shared services, at start-up
+// and after every reload of the settings or the account.
+using Loaded = to_settings::Refresh;
+
+// A Settings row's searchable text, registered by the screen as it is made.
+struct IndexRow {
+    std::string text;
+    std::int32_t row = 0;
+    std::int32_t section = 0;
+};
+struct Search {
+    std::string text;
+};
+struct SetFlag {
+    std::string id;
+    bool value = false;
+};
+struct SetChoice {
+    std::string id;
+    std::int32_t index = 0;
+};
+struct SetText {
+    std::string id;
+    std::string text;
+};
+struct Action {
+    std::string id;
+};
+struct SetGroupChoice {
+    std::string field;
+    std::int32_t group_id = 0;
+    std::int32_t index = 0;
+};
+struct GroupAction {
+    std::int32_t group_id = 0;
+    std::string action;
+};
+struct GroupsLoaded {
+    std::vector<SettingsGroupRow> rows;
+};
+// The measured size of the backups folder; none when it couldn't be measured.
+struct BackupSpace {
+    std::optional<std::uint64_t> bytes;
+};
+// What the folder chooser gave: `kind` is "backups" or "profile"; no
+// folder when the user cancelled.
+struct FolderPicked {
+    std::string kind;
+    std::optional<std::filesystem::path> folder;
+};
+
+} // namespace settings_cmd
+
+using SettingsCommand =
+    std::variant<settings_cmd::Loaded, settings_cmd::IndexRow, settings_cmd::Search,
+                 settings_cmd::SetFlag, settings_cmd::SetChoice, settings_cmd::SetText,
+                 settings_cmd::Action, settings_cmd::SetGroupChoice, settings_cmd::GroupAction,
+                 settings_cmd::GroupsLoaded, settings_cmd::BackupSpace, settings_cmd::FolderPicked>;
+
+} // namespace tarnik::app

@@ -1,0 +1,7 @@
+# The settings service: the Settings screen's values, the one table of its
+# setting identifiers, storing each change, and the service's tasks. It
+# holds no Qt interface code: what it shows goes through its window side.
+file(GLOB TARNIK_APP_SETTINGS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/settings/*.cpp)
+tarnik_library(tarnik_app_settings
+  SOURCES ${TARNIK_APP_SETTINGS_SOURCES}
+  DEPS tarnik_app_list tarnik_app_core tarnik_launch tarnik_db tarnik_rt)

@@ -1,0 +1,75 @@
+#pragma once
+// The one table from the Settings screen's kebab-case identifiers to the
+// stored settings: which change of `db::setting` each identifier makes from
+// the value the screen sends, and what else it sets in motion. The screen
+// sends identifiers and raw values only; everything about a setting's
+// meaning lives here.
+
+#include "db/src/settings.hpp"
+#include "db/src/settings_save.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tarnik::app {
+
+// What a stored change sets in motion besides itself.
+enum class SettingEffect {
+    None,
+    Registration,     // the tnk:// and .tnk handlers are registered again
+    StartAtLogin,     // the autostart entry is written or removed
+    CloseToTray,      // the window's close request follows it
+    ModBackups,       // the mods service's backup settings are replaced
+    LogLevel,         // the log filter follows the effective level
+    RefreshInterval,  // the list service refreshes at the new interval
+    ModCheckInterval, // the mod check runs at the new interval
+};
+
+struct FlagSetting {
+    std::string_view id;
+    db::SettingChange (*change)(bool value);
+    SettingEffect effect;
+};
+
+struct ChoiceSetting {
+    std::string_view id;
+    // The changes in the order they are stored. A negative index counts as
+    // 0 except for "no-pause-mode", which stores the index as it is.
+    std::vector<db::SettingChange> (*changes)(std::int32_t index);
+    SettingEffect effect;
+};
+
+struct NumberSetting {
+    std::string_view id;
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+    std::int32_t clamp_notice = 0; // the kind shown when a typed value is clamped
+    db::SettingChange (*change)(std::int64_t value);
+    SettingEffect effect;
+};
+
+// The entries of the table; null for an identifier it doesn't know.
+const FlagSetting* flag_setting(std::string_view id);
+const ChoiceSetting* choice_setting(std::string_view id);
+const NumberSetting* number_setting(std::string_view id);
+
+// A typed number: trimmed of white space, then an optional "+" or "-" and
+// decimal digits only, within signed 64 bits. None for anything else ("+"
+// alone, blanks, letters, a value out of range).
+std::optional<std::int64_t> parse_setting_number(std::string_view text);
+
+// The log level names in the Settings screen's order (choice 0 to 5).
+inline constexpr std::string_view log_level_names[] = {"Verbose", "Debug", "Information",
+                                                       "Warning", "Error", "Critical"};
+
+// Applies a change to the in-memory record. Per-account settings go to the
+// group of `scope` (the global group without one); an account's group that
+// doesn't exist yet starts as a copy of the global group, so its first
+// change keeps every other field at the global value. Global settings (and
+// the mod backups, always in the global row) ignore `scope`.
+void apply_change(db::Settings& settings, std::optional<std::int64_t> scope,
+                  const db::SettingChange& change);
+
+} // namespace tarnik::app

@@ -1,0 +1,112 @@
+#pragma once
+// The settings service's state, owned by its one task. Everything slow
+// runs in tasks that hold copies of what they need and answer with a
+// SettingsCommand through `own_sender`, or post to the window themselves.
+
+#include "app/src/app_window.hpp"
+#include "app/src/list/command.hpp"
+#include "app/src/list/links.hpp"
+#include "app/src/settings/command.hpp"
+#include "app/src/settings/hooks.hpp"
+#include "app/src/settings/region.hpp"
+#include "app/src/settings/window.hpp"
+#include "db/src/accounts.hpp"
+#include "db/src/settings.hpp"
+#include "db/src/settings_save.hpp"
+#include "rt/src/channel.hpp"
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tarnik::app {
+
+// A change of the active account's own row: its display name or its DayZ
+// profile folder.
+struct AccountUpdate {
+    std::int64_t account_id = 0;
+    std::optional<std::string> display_name;
+    std::optional<std::string> profile_path;
+};
+
+// One change on its way to the store. The save queue stores them one at a
+// time in the order they were made, so the last of two quick changes of
+// one setting is the one kept.
+struct SaveJob {
+    db::DatabaseService db;
+    std::optional<std::int64_t> account; // the scope: none is the global rows
+    std::variant<db::SettingChange, AccountUpdate> change;
+    SettingsPosts window;
+    std::function<std::int64_t()> wall_clock;
+};
+
+struct SettingsState {
+    db::Settings settings;
+    std::optional<db::SteamAccount> account;
+    // The shared services; absent until a `Loaded` brings them.
+    std::optional<ListServices> shared;
+    // The program's data folder.
+    std::filesystem::path data_folder;
+    std::string search_text;
+    // Row number → (the row's searchable text in lower case, section).
+    std::map<std::int32_t, std::pair<std::string, std::int32_t>> search_index;
+    std::optional<std::uint64_t> backup_space;
+    std::optional<std::int64_t> backup_space_at;
+
+    SettingsPosts window;
+    // The window-wide posts (the clipboard).
+    AppPosts app_window;
+    rt::Sender<SettingsCommand> own_sender;
+    rt::Sender<ListCommand> list_sender;
+    // Where the service's tasks run.
+    boost::asio::any_io_executor task_executor;
+    SettingsHooks hooks;
+    // The save queue; empty when the service runs without one.
+    rt::Sender<SaveJob> saves;
+    // Changes made before any store was known, in order, with their scope:
+    // stored as soon as one is.
+    std::vector<std::pair<std::optional<std::int64_t>, db::SettingChange>> unsaved;
+
+    // Unix milliseconds now (db::now_unix_ms when empty).
+    std::function<std::int64_t()> wall_clock;
+    // How long a clamp notice shows.
+    std::chrono::milliseconds clamp_notice_time{5000};
+    // Where the system's locale is read from.
+    EnvReader env;
+};
+
+// What main gives the settings service.
+struct SettingsStateInit {
+    SettingsPosts window;
+    AppPosts app_window;
+    rt::Sender<SettingsCommand> own_sender;
+    rt::Sender<ListCommand> list_sender;
+    boost::asio::any_io_executor task_executor;
+    SettingsHooks hooks;
+};
+
+// The state at start: empty settings, no account, no shared services. The
+// save queue is started on `init.task_executor`.
+SettingsState make_settings_state(SettingsStateInit init);
+
+// The current scope: the active account's row id, none for the global one.
+std::optional<std::int64_t> settings_scope(const SettingsState& state);
+
+// The mod backups folder in force: the stored one, else "backups" in the
+// data folder.
+std::filesystem::path backups_folder(const SettingsState& state);
+
+// The DayZ profile folder of the current scope as the installed Steam sees
+// it; none when the stored choice names no usable folder.
+std::optional<std::filesystem::path> scope_profile_folder(const SettingsState& state);
+
+} // namespace tarnik::app

@@ -1,0 +1,266 @@
+#include "app/src/settings/tasks.hpp"
+
+#include "app/src/nearest_dir.hpp"
+#include "db/src/accounts.hpp"
+#include "db/src/settings_save.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <fmt/format.h>
+
+#include <ctime>
+#include <limits>
+#include <map>
+
+namespace tarnik::app {
+
+namespace asio = boost::asio;
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::settings");
+    return log;
+}
+
+std::string local_hour_minute(std::int64_t unix_ms) {
+    const std::time_t t = static_cast<std::time_t>(unix_ms / 1000);
+    std::tm local{};
+    if (!::localtime_r(&t, &local))
+        return {};
+    return fmt::format("{:02}:{:02}", local.tm_hour, local.tm_min);
+}
+
+std::int32_t group_fix_index(std::optional<std::int64_t> stored) {
+    if (stored == 1)
+        return 1;
+    if (stored == 0)
+        return 2;
+    if (stored == 2)
+        return 3;
+    return 0;
+}
+
+std::int32_t group_launch_index(std::optional<bool> stored) {
+    if (!stored)
+        return 0;
+    return *stored ? 1 : 2;
+}
+
+asio::awaitable<std::vector<SettingsGroupRow>> read_group_rows(const db::DatabaseService& db) {
+    std::vector<db::ServerGroup> groups;
+    if (auto r = co_await db::load_server_groups(db))
+        groups = std::move(r).value();
+    std::vector<db::SavedServer> servers;
+    if (auto r = co_await db::load_saved_servers(db))
+        servers = std::move(r).value();
+    co_return settings_group_rows(groups, servers);
+}
+
+} // namespace
+
+void spawn_settings_task(const SettingsState& state, std::string name, asio::awaitable<void> task) {
+    if (!state.task_executor) {
+        logger()->debug("a settings task has nowhere to run: {}", name);
+        return;
+    }
+    rt::spawn_detached(state.task_executor, std::move(name), std::move(task));
+}
+
+asio::awaitable<void> save_queue_task(rt::Receiver<SaveJob> jobs) {
+    while (auto job = co_await jobs.receive()) {
+        if (auto* update = std::get_if<AccountUpdate>(&job->change)) {
+            auto name = std::move(update->display_name);
+            auto folder = std::move(update->profile_path);
+            auto r = co_await db::update_steam_account(job->db, update->account_id, std::move(name),
+                                                       std::move(folder));
+            if (!r) {
+                db::warn_settings_not_saved(r);
+                continue;
+            }
+        } else {
+            auto change = std::get<db::SettingChange>(std::move(job->change));
+            auto r = co_await db::save_setting(job->db, job->account, std::move(change));
+            if (!r) {
+                logger()->warn("a setting couldn't be saved: {}", r.error().display());
+                continue;
+            }
+        }
+        const std::int64_t now = job->wall_clock ? job->wall_clock() : db::now_unix_ms();
+        job->window.post([time = local_hour_minute(now)](SettingsWindow& w) mutable {
+            w.last_saved_time(std::move(time));
+        });
+    }
+}
+
+std::vector<SettingsGroupRow> settings_group_rows(const std::vector<db::ServerGroup>& groups,
+                                                  const std::vector<db::SavedServer>& servers) {
+    std::map<std::int64_t, std::uint64_t> counts;
+    for (const auto& s : servers)
+        if (s.group_id)
+            ++counts[*s.group_id];
+    std::vector<SettingsGroupRow> rows;
+    rows.reserve(groups.size());
+    for (const auto& g : groups) {
+        SettingsGroupRow row;
+        row.name = g.name;
+        row.id = g.id;
+        const auto n = counts[g.id];
+        row.servers = n > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                          ? 0
+                          : static_cast<std::int32_t>(n);
+        row.fix = group_fix_index(g.fix_mods_override);
+        row.launch = group_launch_index(g.auto_launch_override);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string free_group_name(const std::vector<db::ServerGroup>& groups) {
+    auto taken = [&](const std::string& name) {
+        for (const auto& g : groups)
+            if (g.name == name)
+                return true;
+        return false;
+    };
+    if (!taken("New group"))
+        return "New group";
+    for (int n = 2; n <= 999; ++n) {
+        auto name = fmt::format("New group {}", n);
+        if (!taken(name))
+            return name;
+    }
+    return {};
+}
+
+asio::awaitable<void> post_groups_task(db::DatabaseService db, rt::Sender<SettingsCommand> own) {
+    auto rows = co_await read_group_rows(db);
+    (void)own.send(settings_cmd::GroupsLoaded{std::move(rows)});
+}
+
+asio::awaitable<void> new_group_task(db::DatabaseService db, rt::Sender<SettingsCommand> own,
+                                     rt::Sender<ListCommand> list) {
+    std::vector<db::ServerGroup> groups;
+    if (auto r = co_await db::load_server_groups(db))
+        groups = std::move(r).value();
+    auto name = free_group_name(groups);
+    auto made = co_await db::create_server_group(db, std::move(name));
+    if (!made)
+        db::warn_settings_not_saved(err(made.error()));
+    (void)list.send(cmd::ReloadGroups{});
+    co_await post_groups_task(std::move(db), std::move(own));
+}
+
+asio::awaitable<void> group_choice_task(db::DatabaseService db, std::string field,
+                                        std::int64_t group_id, std::int32_t index,
+                                        rt::Sender<SettingsCommand> own,
+                                        rt::Sender<ListCommand> list) {
+    std::vector<db::ServerGroup> groups;
+    if (auto r = co_await db::load_server_groups(db))
+        groups = std::move(r).value();
+    const db::ServerGroup* group = nullptr;
+    for (const auto& g : groups)
+        if (g.id == group_id)
+            group = &g;
+    if (!group)
+        co_return;
+    auto fix = group->fix_mods_override;
+    auto launch = group->auto_launch_override;
+    if (field == "fix") {
+        // Default, Auto, Ask, Skip; the store keeps Auto 1, Ask 0, Skip 2.
+        fix = index == 1   ? std::optional<std::int64_t>(1)
+              : index == 2 ? std::optional<std::int64_t>(0)
+              : index == 3 ? std::optional<std::int64_t>(2)
+                           : std::nullopt;
+    } else if (field == "launch") {
+        launch = index == 1   ? std::optional<bool>(true)
+                 : index == 2 ? std::optional<bool>(false)
+                              : std::nullopt;
+    }
+    db::warn_settings_not_saved(co_await db::set_group_overrides(db, group_id, fix, launch));
+    (void)list.send(cmd::ReloadGroups{});
+    co_await post_groups_task(std::move(db), std::move(own));
+}
+
+asio::awaitable<void> group_action_task(db::DatabaseService db, std::int64_t group_id,
+                                        std::string action, rt::Sender<SettingsCommand> own,
+                                        rt::Sender<ListCommand> list) {
+    db::GroupActionHooks hooks;
+    hooks.notify_list = [list] { (void)list.send(cmd::ReloadGroups{}); };
+    // A plain lambda that makes the task: its copies live in the task's frame.
+    hooks.refresh_settings = [db, own] { return post_groups_task(db, own); };
+    co_await db::run_group_action(db, group_id, std::move(action), std::move(hooks));
+}
+
+asio::awaitable<void> pick_folder_task(std::shared_ptr<FileDialogs> dialogs, std::string kind,
+                                       std::filesystem::path around,
+                                       rt::Sender<SettingsCommand> own) {
+    std::optional<std::filesystem::path> picked;
+    if (dialogs) {
+        const std::string title =
+            kind == "profile" ? "This account's DayZ profile folder" : "Where mod backups are kept";
+        auto pick = [dialogs, around, title] {
+            return dialogs->pick_folder(title, nearest_existing_dir(around));
+        };
+        auto answer = co_await rt::spawn_blocking(std::move(pick));
+        if (answer)
+            picked = std::move(*answer);
+    } else {
+        logger()->debug("no folder chooser: the choice counts as cancelled");
+    }
+    (void)own.send(settings_cmd::FolderPicked{std::move(kind), std::move(picked)});
+}
+
+asio::awaitable<void> measure_backups_task(SettingsHooks hooks, std::filesystem::path folder,
+                                           rt::Sender<SettingsCommand> own) {
+    if (!hooks.disk_size)
+        co_return;
+    auto measure = [size = hooks.disk_size, folder] { return size(folder); };
+    auto bytes = co_await rt::spawn_blocking(std::move(measure));
+    std::optional<std::uint64_t> answer;
+    if (bytes)
+        answer = *bytes;
+    (void)own.send(settings_cmd::BackupSpace{answer});
+}
+
+asio::awaitable<void> delete_backups_task(SettingsHooks hooks, std::filesystem::path folder,
+                                          rt::Sender<SettingsCommand> own) {
+    if (!hooks.delete_all_backups) {
+        logger()->info("the mod backups can't be deleted: the mods service isn't running");
+        co_return;
+    }
+    auto bytes = co_await hooks.delete_all_backups(std::move(folder));
+    (void)own.send(settings_cmd::BackupSpace{bytes});
+}
+
+asio::awaitable<void> clamp_notice_task(SettingsPosts window, std::int32_t kind,
+                                        std::chrono::milliseconds delay) {
+    asio::steady_timer timer(co_await asio::this_coro::executor, delay);
+    co_await timer.async_wait(asio::use_awaitable);
+    window.post([kind](SettingsWindow& w) { w.clamped_row_expired(kind); });
+}
+
+asio::awaitable<void> open_folder_task(SettingsHooks hooks, std::filesystem::path folder,
+                                       bool make_first) {
+    auto work = [hooks, folder, make_first] {
+        if (make_first) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            if (ec)
+                logger()->warn("the backups folder {} couldn't be made: {}", folder.string(),
+                               ec.message());
+        }
+        if (!hooks.open_folder)
+            return;
+        auto shown = nearest_existing_dir(folder);
+        if (!shown)
+            return;
+        if (auto r = hooks.open_folder(*shown); !r)
+            logger()->warn("{} couldn't be opened: {}", shown->string(), r.error());
+    };
+    (void)co_await rt::spawn_blocking(std::move(work));
+}
+
+} // namespace tarnik::app

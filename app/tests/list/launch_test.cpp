@@ -1,0 +1,83 @@
+// Launch pressed in the list: the launch runs as a task of its own, the
+// list refuses a second one meanwhile, takes its statuses and question,
+// hands the summary's answer back and reads the server again at the end.
+
+#include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/start_launch.hpp"
+#include "app/tests/list/list_fixture.hpp"
+#include "app/tests/log_capture.hpp"
+#include "steam-install/src/install.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace tarnik;
+using namespace tarnik::app;
+using namespace tarnik::app::test;
+
+namespace {
+
+class LaunchTest : public ListTest {
+protected:
+    // The launch's statuses as the list took them, in order.
+    std::vector<LaunchStatus> statuses;
+
+    // Applies the tasks' commands until the launched server's fresh record.
+    bool follow_launch() {
+        while (auto c = next_command()) {
+            const bool fresh = command_as<cmd::ServerChanged>(*c) != nullptr;
+            if (auto* s = command_as<cmd::LaunchStatusChanged>(*c))
+                statuses.push_back(s->status);
+            if (auto* f = command_as<cmd::LaunchFindings>(*c)) {
+                findings.push_back(f->findings->request.findings);
+                dispatch(std::move(*c));
+                // The panel closed without an answer.
+                dispatch(cmd::Dialog{make_dialog(dialog::CancelDialog{})});
+                continue;
+            }
+            dispatch(std::move(*c));
+            if (fresh)
+                return true;
+        }
+        return false;
+    }
+    std::vector<std::vector<launch::PreLaunchFinding>> findings;
+};
+
+} // namespace
+
+TEST_F(LaunchTest, WithoutSteamTheLaunchEndsAndASecondLaunchWaitsForIt) {
+    const auto alpha = save_server("Alpha", "10.0.0.5", 2302);
+    start();
+    LogCapture log;
+    dispatch(cmd::LaunchServer{alpha});
+    dispatch(cmd::LaunchServer{alpha});
+    EXPECT_TRUE(
+        log.has("info tarnik::list: a launch is under way; Launch waits for it (LAUNCH-005)"));
+
+    ASSERT_TRUE(follow_launch());
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().phase, 0);
+    EXPECT_EQ(statuses.back().counters[3], 4u); // NoSteam
+    EXPECT_EQ(state.launch_status.phase, 0);
+    EXPECT_TRUE(log.has("info tarnik::launcher: the launch ended server=" + std::to_string(alpha)));
+}
+
+TEST_F(LaunchTest, TheSummaryClosedWithoutAnAnswerCancelsTheLaunch) {
+    const auto alpha = save_server("Alpha", "alpha.example", 2302);
+    start();
+    steam_install::SteamInstall steam;
+    steam.root = dir / "steam";
+    steam.dayz_dir = dir / "steam/steamapps/common/DayZ";
+    steam.libraries = {steam.root};
+    state.services->steam = steam;
+
+    dispatch(cmd::LaunchServer{alpha});
+    ASSERT_TRUE(follow_launch());
+    // A host name isn't queried: the server gave no answer.
+    ASSERT_EQ(findings.size(), 1u);
+    ASSERT_FALSE(findings[0].empty());
+    EXPECT_TRUE(std::holds_alternative<launch::finding::NoAnswer>(findings[0].back()));
+    EXPECT_EQ(statuses.back().phase, 0);
+    EXPECT_EQ(statuses.back().counters[3], 11u); // Cancelled
+    EXPECT_FALSE(state.actions.prompt_reply);
+}

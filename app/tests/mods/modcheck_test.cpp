@@ -1,0 +1,178 @@
+#include "app/src/mods/modcheck.hpp"
+#include "app/src/mods/mods_startup.hpp"
+#include "mods/tests/support/service_fixture.hpp"
+
+#include "db/src/mod_store.hpp"
+#include "rt/src/oneshot.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace tarnik;
+using namespace tarnik::app;
+using namespace tarnik::mods::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The window as the check service sees it: what it was told, in order.
+struct SeenWindow final : AppWindow {
+    std::vector<std::string> calls;
+    std::optional<ModCheckResult> result;
+
+    void show_toast(std::int32_t, std::string) override {}
+    void identity(std::string) override {}
+    void accounts_state(bool, bool, std::string, bool) override {}
+    void switching_to(std::string) override {}
+    void last_session(bool, std::string, std::int32_t, std::string) override {}
+    void crash_dismissed() override {}
+    void update_ready(std::string) override {}
+    void mods_reading(std::int32_t n) override { calls.push_back("reading " + std::to_string(n)); }
+    void steam_missing() override { calls.push_back("no steam"); }
+    void mod_check_result(ModCheckResult r) override {
+        calls.push_back("result");
+        result = std::move(r);
+    }
+    void tray_count(std::uint64_t, std::uint64_t) override {}
+    void show_window() override {}
+    void quit() override { calls.push_back("quit"); }
+    void copy_to_clipboard(std::string) override {}
+    void go_to_page(ui::Page) override {}
+};
+
+class ModcheckService : public ServiceTest {
+protected:
+    std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
+    std::shared_ptr<SeenWindow> window = std::make_shared<SeenWindow>();
+    AppPosts posts{queue, window, nullptr};
+    std::atomic<int> relaunches{0};
+    std::vector<std::string> opened;
+    Result<fs::path, std::string> steam_search = err(std::string("no Steam folder found"));
+    std::optional<rt::Sender<ModcheckCommand>> commands;
+    std::future<void> service;
+
+    void start_service() {
+        ModcheckHooks hooks;
+        hooks.find_steam =
+            [this](db::PathSettings) -> boost::asio::awaitable<Result<fs::path, std::string>> {
+            co_return steam_search;
+        };
+        hooks.relaunch = [this]() -> Result<void, std::string> {
+            ++relaunches;
+            return {};
+        };
+        hooks.open_url = [this](std::string url) { opened.push_back(std::move(url)); };
+        auto [tx, rx] = rt::channel<ModcheckCommand>();
+        commands = std::move(tx);
+        service = boost::asio::co_spawn(runtime.make_strand(),
+                                        modcheck_service(std::move(rx), rt::CancelToken(), hooks),
+                                        boost::asio::use_future);
+    }
+    // Ends the service (its channel closes) and runs what it posted.
+    void finish() {
+        commands.reset();
+        ASSERT_EQ(service.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        queue->run_pending();
+    }
+    // Sends Start and waits for the check it starts.
+    void start_and_wait(bool run_now, std::shared_ptr<mods::ModsService> mods) {
+        auto [done_tx, done_rx] = rt::oneshot<Unit>();
+        modcheck::Start s;
+        s.run_now = run_now;
+        s.posts = posts;
+        s.mods = std::move(mods);
+        if (run_now)
+            s.done = std::move(done_tx);
+        (void)commands->send(std::move(s));
+        if (run_now) {
+            ASSERT_TRUE(run(done_rx.receive()));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ModcheckService, FirstStartChecksAndKeepsTheResultLaterStartsShowIt) {
+    make_service({steam.root()});
+    steam.install(1, 100, 1, "k", "1", 7);
+    exec("INSERT INTO unsubscribed_mod (workshop_id) VALUES (1)");
+    run(mods::load_mods_state(*svc));
+
+    start_service();
+    start_and_wait(true, svc);
+    finish();
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"reading 1", "result"}));
+    ASSERT_TRUE(window->result);
+    EXPECT_EQ(window->result->installed_count, 1);
+    EXPECT_EQ(window->result->unlisted, std::vector<std::string>{"1"});
+
+    // The next start only shows what the first one kept.
+    window->calls.clear();
+    window->result.reset();
+    start_service();
+    start_and_wait(false, svc);
+    // Reading the store runs as a task of its own: wait for its post.
+    for (int i = 0; i < 6000 && queue->run_pending() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    finish();
+    EXPECT_EQ(window->calls, std::vector<std::string>{"result"});
+    ASSERT_TRUE(window->result);
+    EXPECT_EQ(window->result->unlisted, std::vector<std::string>{"1"});
+}
+
+TEST_F(ModcheckService, WithoutSteamTheChecksDoNothingAndFindingSteamRestarts) {
+    start_service();
+    start_and_wait(false, nullptr);
+    (void)commands->send(modcheck::CheckAgain{});
+    (void)commands->send(modcheck::FindSteam{}); // still none: nothing happens
+    (void)commands->send(modcheck::OpenSteamSite{});
+    finish();
+    EXPECT_EQ(window->calls, std::vector<std::string>{"no steam"});
+    EXPECT_EQ(relaunches, 0);
+    EXPECT_EQ(opened, std::vector<std::string>{std::string(steam_download_page)});
+
+    steam_search = fs::path("/found/steam");
+    window->calls.clear();
+    start_service();
+    start_and_wait(false, nullptr);
+    (void)commands->send(modcheck::FindSteam{});
+    finish();
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"no steam", "quit"}));
+}
+
+TEST(ModBackupSettingsInForce, AccountRowOverGlobalWithDefaults) {
+    const fs::path data = "/data";
+    struct Case {
+        db::ModBackupSettings global;
+        std::optional<db::ModBackupSettings> account;
+        std::optional<mods::BackupSettings> expected;
+    };
+    using M = mods::BackupSettings;
+    const std::vector<Case> cases = {
+        {{}, std::nullopt, std::nullopt},
+        {{false, "/b", true, 3}, std::nullopt, std::nullopt},
+        {{true, std::nullopt, std::nullopt, std::nullopt},
+         std::nullopt,
+         M{data / "backups", 7, true, false}},
+        {{true, "/b", true, 0}, std::nullopt, M{"/b", 7, true, true}},
+        {{true, "/b", true, 4294967296}, std::nullopt, M{"/b", 7, true, true}},
+        {{true, "/b", false, 30},
+         db::ModBackupSettings{std::nullopt, "/acct", true, std::nullopt},
+         M{"/acct", 30, true, true}},
+        {{true, "/b", false, 30},
+         db::ModBackupSettings{false, std::nullopt, std::nullopt, 2},
+         std::nullopt},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        db::Settings s;
+        s.mod_backup_setting.global = cases[i].global;
+        if (cases[i].account)
+            s.mod_backup_setting.accounts[5] = *cases[i].account;
+        EXPECT_EQ(effective_mod_backup_setting(s, 5, data), cases[i].expected) << "case " << i;
+    }
+}

@@ -1,0 +1,8 @@
+# The window sides and actions of the accounts, settings and setup
+# services, against their typed globals (no window needed), included from
+# this folder's CMakeLists.
+if(TARGET tarnik_app_service_bridges)
+  tarnik_test(tarnik_app_service_bridges_tests
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/service_bridges/service_bridges_test.cpp
+    DEPS tarnik_app_service_bridges Qt6::Test)
+endif()

@@ -1,0 +1,469 @@
+// The settings service on a real store: each kind of change with its
+// effect in memory, on disk and on the rest of the program; the search;
+// the groups; the folders; and the loop's end.
+
+#include "app/tests/settings/fixture.hpp"
+
+#include "db/src/servers.hpp"
+#include "db/src/servers_edit.hpp"
+#include "db/src/servers_groups.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include <fstream>
+#include <future>
+#include <thread>
+
+using namespace tarnik;
+using namespace tarnik::app;
+using namespace tarnik::app::test;
+
+namespace {
+
+template <class C>
+std::vector<C> of_kind(const std::vector<ListCommand>& commands) {
+    std::vector<C> out;
+    for (const auto& c : commands)
+        if (auto* x = command_as<C>(c))
+            out.push_back(C(*x));
+    return out;
+}
+
+std::size_t count_settings_changed(const std::vector<ListCommand>& commands) {
+    std::size_t n = 0;
+    for (const auto& c : commands)
+        n += command_as<cmd::SettingsChanged>(c) != nullptr;
+    return n;
+}
+
+TEST_F(SettingsTest, TypedNumbersAreClampedStoredAndPassedOn) {
+    load();
+    struct Case {
+        const char* id;
+        const char* text;
+        std::optional<std::int64_t> stored; // none: nothing stored
+        std::int32_t notice;                // 0: none
+    };
+    const Case cases[] = {
+        {"refresh", "10", 30, 14},
+        {"refresh", "30", 30, 0},
+        {"refresh", "abc", 30, 0},
+        {"refresh", "-", 30, 0},
+        {"asked", "0", 1, 15},
+        {"mod-check", "2000", 1440, 18},
+        {"clean-days", "+7", 7, 0},
+        {"clean-days", "400", 365, 22},
+        {"refresh", "99999999999999999999", 30, 0},
+    };
+    std::size_t saves = 0;
+    for (const auto& c : cases) {
+        queue->run_pending();
+        window->clamped.clear();
+        const std::size_t views = window->views.size();
+        const bool number = parse_setting_number(c.text).has_value();
+        dispatch(settings_cmd::SetText{c.id, c.text});
+        saves += number;
+        wait_saved(saves);
+        EXPECT_EQ(window->views.size(), views + 1) << c.id << " " << c.text;
+        if (c.notice)
+            EXPECT_EQ(window->clamped.front(), c.notice) << c.id << " " << c.text;
+        else
+            EXPECT_TRUE(window->clamped.empty()) << c.id << " " << c.text;
+    }
+    const auto s = stored_settings();
+    EXPECT_EQ(s.app_setting.refresh_interval_s, 30);
+    EXPECT_EQ(s.app_setting.refresh_concurrency, 1);
+    EXPECT_EQ(s.app_setting.mod_check_interval_min, 1440);
+    EXPECT_EQ(s.mod_backup_setting.global.clean_days, 365);
+
+    // The list service refreshes at each stored interval; the mod check and
+    // the mods service's backups follow theirs.
+    auto intervals = of_kind<cmd::SetRefreshInterval>(list_commands());
+    ASSERT_EQ(intervals.size(), 2u);
+    EXPECT_EQ(intervals[0].seconds, 30u);
+    EXPECT_EQ(hooks->mod_check, (std::vector<std::chrono::seconds>{std::chrono::minutes(1440)}));
+    EXPECT_EQ(hooks->backup_refreshes, 2);
+    EXPECT_EQ(last_view().refresh_interval, "30");
+    EXPECT_EQ(last_view().clean_days, "365");
+}
+
+TEST_F(SettingsTest, AClampNoticeClearsItselfLater) {
+    load();
+    state.clamp_notice_time = std::chrono::milliseconds(0);
+    dispatch(settings_cmd::SetText{"asked", "99"});
+    ASSERT_TRUE(queue->run_until([&] { return window->clamped.size() >= 2; }));
+    EXPECT_EQ(window->clamped, (std::vector<std::int32_t>{15, -15 - 100}));
+}
+
+TEST_F(SettingsTest, ChoicesStoreWhatTheirIndexMeans) {
+    load();
+    dispatch(settings_cmd::SetChoice{"log-level", 7});
+    dispatch(settings_cmd::SetChoice{"resolution", 6});
+    dispatch(settings_cmd::SetChoice{"fix", 1});
+    dispatch(settings_cmd::SetChoice{"double-click", 9});
+    dispatch(settings_cmd::SetChoice{"middle-click", -1});
+    dispatch(settings_cmd::SetChoice{"no-pause-mode", 0});
+    wait_saved(7);
+    auto s = stored_settings();
+    EXPECT_EQ(s.app_setting.log_level, std::nullopt);
+    EXPECT_EQ(s.app_setting.log_level_user_set, true);
+    EXPECT_EQ(s.launch_option_setting.global.resolution, (db::Resolution{3840, 2160}));
+    EXPECT_EQ(s.mod_fix_setting.global.behaviour, 0);
+    EXPECT_EQ(s.mouse_setting.global.double_click, std::nullopt);
+    EXPECT_EQ(s.mouse_setting.global.middle_click, "launch");
+    EXPECT_EQ(s.launch_option_setting.global.no_pause_mode, 0);
+    // The log filter follows the level in force at once.
+    EXPECT_EQ(hooks->log_levels.back(), "Warning");
+    EXPECT_EQ(last_view().fix_choice, 1);
+    EXPECT_EQ(last_view().double_click, 0);
+
+    // Index 0 and an index past the presets both mean no resolution.
+    for (int index : {0, 9}) {
+        dispatch(settings_cmd::SetChoice{"resolution", 6});
+        dispatch(settings_cmd::SetChoice{"resolution", index});
+    }
+    wait_saved(11);
+    EXPECT_EQ(stored_settings().launch_option_setting.global.resolution, std::nullopt);
+
+    // The locale: the system's format, with the clock following it.
+    dispatch(settings_cmd::SetFlag{"clock-24h", false});
+    dispatch(settings_cmd::SetChoice{"locale", 0});
+    wait_saved(15);
+    s = stored_settings();
+    EXPECT_EQ(s.appearance_setting.locale, "en-GB");
+    EXPECT_EQ(s.appearance_setting.use_system_locale, true);
+    EXPECT_EQ(s.appearance_setting.clock_24h, std::nullopt);
+
+    // Every known choice hands the list service the settings in force; an
+    // unknown one changes nothing.
+    const auto commands = list_commands();
+    EXPECT_EQ(count_settings_changed(commands), 6u + 4u + 2u);
+    const std::size_t views = window->views.size();
+    dispatch(settings_cmd::SetChoice{"colour", 1});
+    queue->run_pending();
+    EXPECT_EQ(window->views.size(), views);
+    EXPECT_TRUE(list_commands().empty());
+}
+
+TEST_F(SettingsTest, LocaleAndClockDecideTheDateOrderEverywhere) {
+    env["LANG"] = "en_US.UTF-8";
+    load();
+    EXPECT_EQ(last_view().region_choices.front(), "Use the system's format (en-US)");
+    EXPECT_FALSE(last_view().clock_24h);
+    EXPECT_TRUE(hooks->month_first.back());
+
+    dispatch(settings_cmd::SetChoice{"locale", 1});
+    EXPECT_FALSE(hooks->month_first.back());
+    EXPECT_TRUE(last_view().clock_24h);
+    EXPECT_EQ(last_view().region_choice, 1);
+
+    dispatch(settings_cmd::SetChoice{"locale", 2});
+    dispatch(settings_cmd::SetFlag{"clock-24h", true});
+    EXPECT_TRUE(hooks->month_first.back());
+    EXPECT_TRUE(last_view().clock_24h);
+    EXPECT_EQ(last_view().region_choice, 2);
+}
+
+TEST_F(SettingsTest, FlagsAreStoredInOrderAndSetTheirEffects) {
+    load();
+    // Two quick toggles of one switch: the store keeps the last.
+    dispatch(settings_cmd::SetFlag{"no-splash", true});
+    dispatch(settings_cmd::SetFlag{"no-splash", false});
+    dispatch(settings_cmd::SetFlag{"tnk-file", true});
+    dispatch(settings_cmd::SetFlag{"close-to-tray", true});
+    dispatch(settings_cmd::SetFlag{"start-with-windows", true});
+    dispatch(settings_cmd::SetFlag{"backups", false});
+    dispatch(settings_cmd::SetFlag{"discord-server", true});
+    wait_saved(7);
+    const auto s = stored_settings();
+    EXPECT_EQ(s.launch_option_setting.global.no_splash, false);
+    EXPECT_EQ(s.app_setting.register_tnk_file, true);
+    EXPECT_EQ(s.app_setting.close_to_tray, true);
+    EXPECT_EQ(s.app_setting.start_with_windows, true);
+    EXPECT_EQ(s.mod_backup_setting.global.enabled, false);
+    EXPECT_EQ(s.discord_account_setting.global.show_server, true);
+
+    EXPECT_EQ(hooks->registrations, (std::vector<std::pair<bool, bool>>{{false, true}}));
+    EXPECT_EQ(hooks->close_to_tray, (std::vector<bool>{true}));
+    EXPECT_EQ(hooks->start_at_login, (std::vector<bool>{true}));
+    EXPECT_EQ(hooks->backup_refreshes, 1);
+    EXPECT_EQ(count_settings_changed(list_commands()), 7u);
+    EXPECT_TRUE(last_view().tnk_file);
+    EXPECT_TRUE(last_view().discord_server);
+
+    const std::size_t views = window->views.size();
+    dispatch(settings_cmd::SetFlag{"dark-mode", true});
+    queue->run_pending();
+    EXPECT_EQ(window->views.size(), views);
+}
+
+TEST_F(SettingsTest, AnAccountsFirstChangeCopiesTheGlobalGroup) {
+    auto account = add_account(76561198000000001, "Ada");
+    ASSERT_TRUE(account);
+    ASSERT_TRUE(
+        db::test::run(db::save_setting(db, std::nullopt, db::setting::NoSplash{true})).ok());
+    ASSERT_TRUE(
+        db::test::run(db::save_setting(db, std::nullopt, db::setting::ExtraArgs{"-dx"})).ok());
+    load(account);
+
+    dispatch(settings_cmd::SetFlag{"no-pause", true});
+    const auto& group = state.settings.launch_option_setting.accounts.at(account->id);
+    EXPECT_EQ(group.no_pause, true);
+    EXPECT_EQ(group.no_splash, true);
+    EXPECT_EQ(group.extra_args, "-dx");
+    EXPECT_EQ(state.settings.launch_option_setting.global.no_pause, std::nullopt);
+    wait_saved(1);
+
+    // Stored in the account's row; read back, it resolves the same way.
+    const auto s = stored_settings();
+    EXPECT_EQ(s.launch_option_setting.accounts.at(account->id).no_pause, true);
+    EXPECT_EQ(s.launch_option_setting.global.no_pause, std::nullopt);
+    EXPECT_EQ(s.launch_option_setting.resolve(account->id, &db::LaunchOptionSettings::no_splash),
+              true);
+    EXPECT_TRUE(last_view().no_splash && last_view().no_pause);
+}
+
+TEST_F(SettingsTest, ChangesBeforeTheFirstLoadAreStoredAfterIt) {
+    dispatch(settings_cmd::SetFlag{"nav-labels", false});
+    EXPECT_FALSE(last_view().nav_labels);
+    EXPECT_EQ(stored_settings().appearance_setting.nav_labels, std::nullopt);
+
+    load();
+    wait_saved(1);
+    EXPECT_EQ(stored_settings().appearance_setting.nav_labels, false);
+    EXPECT_FALSE(last_view().nav_labels);
+}
+
+TEST_F(SettingsTest, ResetLaunchClearsTheSwitchesAndKeepsTheExtraArguments) {
+    load();
+    dispatch(settings_cmd::SetFlag{"no-splash", true});
+    dispatch(settings_cmd::SetChoice{"resolution", 4});
+    dispatch(settings_cmd::SetText{"extra-args", "  -world=empty  "});
+    wait_saved(3);
+    EXPECT_EQ(stored_settings().launch_option_setting.global.extra_args, "-world=empty");
+
+    dispatch(settings_cmd::Action{"reset-launch"});
+    wait_saved(10);
+    const auto s = stored_settings().launch_option_setting.global;
+    EXPECT_EQ(s.no_splash, std::nullopt);
+    EXPECT_EQ(s.resolution, std::nullopt);
+    EXPECT_EQ(s.extra_args, "-world=empty");
+    EXPECT_EQ(last_view().resolution_choice, 0);
+
+    // Blanks clear the extra arguments.
+    dispatch(settings_cmd::SetText{"extra-args", "   "});
+    wait_saved(11);
+    EXPECT_EQ(stored_settings().launch_option_setting.global.extra_args, std::nullopt);
+}
+
+TEST_F(SettingsTest, AccountNameKeepsItsFirst32Characters) {
+    auto account = add_account(76561198000000002, "Old");
+    ASSERT_TRUE(account);
+    load(account);
+    // 40 characters of two bytes each: the limit counts characters.
+    std::string name;
+    for (int i = 0; i < 40; ++i)
+        name += "é";
+    dispatch(settings_cmd::SetText{"account-name", "  " + name + "  "});
+    std::string expected;
+    for (int i = 0; i < 32; ++i)
+        expected += "é";
+    EXPECT_EQ(last_view().account_name, expected);
+
+    dispatch(settings_cmd::SetText{"account-name", "   "});
+    EXPECT_EQ(last_view().account_name, expected);
+    wait_saved(1);
+    auto accounts = db::test::run(db::load_steam_accounts(db));
+    ASSERT_TRUE(accounts.ok());
+    EXPECT_EQ(accounts->front().display_name, expected);
+}
+
+TEST_F(SettingsTest, AFailedSaveIsLoggedAndKeepsTheValueInMemory) {
+    load();
+    db::test::run(db::stop_database_service(db));
+    LogCapture log;
+    dispatch(settings_cmd::SetFlag{"overlay", false});
+    EXPECT_FALSE(last_view().overlay_notice);
+    // Nothing reports a failed save but the log; look for it a while.
+    for (int i = 0; i < 3000 && !log.has("a setting couldn't be saved: "); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(log.has("a setting couldn't be saved: "));
+    queue->run_pending();
+    EXPECT_TRUE(window->saved_times.empty());
+    db = {};
+}
+
+TEST_F(SettingsTest, SearchMatchesSectionTitlesAndRowsWhateverTheirCase) {
+    dispatch(settings_cmd::IndexRow{"Discord presence Show what you play", 38, 9});
+    dispatch(settings_cmd::IndexRow{"Close to tray Keep running", 30, 7});
+    dispatch(settings_cmd::IndexRow{"Log detail", 41, 10});
+
+    dispatch(settings_cmd::Search{"  "});
+    dispatch(settings_cmd::Search{"DISCORD"});
+    dispatch(settings_cmd::Search{"TRAY"});
+    dispatch(settings_cmd::Search{"desktop"});
+    dispatch(settings_cmd::Search{"nothing like it"});
+    queue->run_pending();
+    ASSERT_EQ(window->searches.size(), 5u);
+
+    const auto& all = window->searches[0];
+    EXPECT_EQ(std::count(all.rows.begin(), all.rows.end(), true), 42);
+    EXPECT_EQ(std::count(all.sections.begin(), all.sections.end(), true), 11);
+
+    const auto& discord = window->searches[1];
+    EXPECT_TRUE(discord.rows[38] && discord.sections[9]);
+    EXPECT_FALSE(discord.rows[30] || discord.sections[7]);
+
+    const auto& tray = window->searches[2];
+    EXPECT_TRUE(tray.rows[30] && tray.sections[7]);
+    EXPECT_FALSE(tray.rows[38]);
+
+    // Section 7 answers to both of its names.
+    EXPECT_TRUE(window->searches[3].rows[30]);
+
+    EXPECT_TRUE(window->searches[4].no_match);
+    EXPECT_FALSE(window->searches[1].no_match);
+}
+
+TEST_F(SettingsTest, GroupChoicesAndActionsChangeTheStoreAndRepost) {
+    auto made = db::test::run(db::create_server_group(db, "Friends"));
+    ASSERT_TRUE(made.ok());
+    const auto id = *made;
+    ASSERT_TRUE(db::test::run(db::set_group_overrides(db, id, std::nullopt, true)).ok());
+    load();
+    pump(); // the first group rows
+    pump(); // the backups folder's size
+    queue->run_pending();
+    ASSERT_EQ(window->groups.size(), 1u);
+
+    dispatch(settings_cmd::SetGroupChoice{"fix", static_cast<std::int32_t>(id), 2});
+    pump();
+    auto groups = db::test::run(db::load_server_groups(db));
+    ASSERT_TRUE(groups.ok());
+    EXPECT_EQ(groups->front().fix_mods_override, 0);
+    EXPECT_EQ(groups->front().auto_launch_override, true);
+    queue->run_pending();
+    EXPECT_EQ(window->groups.back().front().fix, 2);
+    EXPECT_EQ(window->groups.back().front().launch, 1);
+
+    // A rename to blanks writes nothing, yet the list hears of it and the
+    // rows come again.
+    list_commands();
+    dispatch(settings_cmd::GroupAction{static_cast<std::int32_t>(id), "rename=   "});
+    pump();
+    EXPECT_EQ(of_kind<cmd::ReloadGroups>(list_commands()).size(), 1u);
+    queue->run_pending();
+    EXPECT_EQ(window->groups.size(), 3u);
+    EXPECT_EQ(window->groups.back().front().name, "Friends");
+
+    dispatch(settings_cmd::Action{"new-group"});
+    pump();
+    queue->run_pending();
+    ASSERT_EQ(window->groups.back().size(), 2u);
+    EXPECT_EQ(window->groups.back()[1].name, "New group");
+
+    // A choice for a group that isn't there does nothing at all.
+    list_commands();
+    db::test::run(group_choice_task(db, "fix", 999, 1, own.first, list.first));
+    EXPECT_TRUE(list_commands().empty());
+    EXPECT_FALSE(own.second.try_receive().has_value());
+}
+
+TEST_F(SettingsTest, FoldersFromTheChooser) {
+    load();
+    pump(); // the group rows
+    pump(); // the backups folder's size: none there yet
+    queue->run_pending();
+    EXPECT_EQ(last_view().backup_space, "");
+
+    // Cancelled: nothing changes.
+    const std::size_t views = window->views.size();
+    chooser->answer.reset();
+    dispatch(settings_cmd::Action{"backup-change"});
+    pump();
+    queue->run_pending();
+    EXPECT_EQ(window->views.size(), views);
+    ASSERT_EQ(chooser->starts.size(), 1u);
+    EXPECT_EQ(chooser->starts[0], dir.path()); // the nearest folder that exists
+
+    // A new backups folder is stored and measured.
+    const auto picked = dir / "kept";
+    std::filesystem::create_directories(picked);
+    std::ofstream(picked / "a.bin") << std::string(1500, 'x');
+    chooser->answer = picked;
+    dispatch(settings_cmd::Action{"backup-change"});
+    pump(); // FolderPicked
+    wait_saved(1);
+    EXPECT_EQ(stored_settings().mod_backup_setting.global.directory, picked);
+    wall_ms += 4000;
+    pump(); // BackupSpace
+    EXPECT_EQ(last_view().backups_folder, picked.string());
+    EXPECT_EQ(last_view().backup_space, "2 kB");
+    EXPECT_EQ(last_view().backup_measured_ago_s, 0);
+
+    // A profile folder without an account only shows the view again.
+    chooser->answer = dir / "elsewhere";
+    const std::size_t before = window->views.size();
+    dispatch(settings_cmd::Action{"profile-change"});
+    pump();
+    queue->run_pending();
+    EXPECT_EQ(window->views.size(), before + 1);
+}
+
+TEST_F(SettingsTest, ActionsThatReachOtherParts) {
+    auto account = add_account(76561198000000003, "Bo");
+    load(account);
+    LogCapture log;
+    dispatch(settings_cmd::Action{"copy-steam-id"});
+    dispatch(settings_cmd::Action{"reset-layout"});
+    dispatch(settings_cmd::Action{"overlay-edit"});
+    dispatch(settings_cmd::Action{"theme-pick"});
+    queue->run_pending();
+    EXPECT_EQ(app->clipboard, (std::vector<std::string>{"76561198000000003"}));
+    EXPECT_EQ(window->layout_resets, 1);
+    auto overlay = of_kind<cmd::OpenOverlayEditor>(list_commands());
+    ASSERT_EQ(overlay.size(), 1u);
+    EXPECT_EQ(overlay[0].kind, 0);
+    EXPECT_TRUE(
+        log.has("a Settings action that opens another screen's design step action=theme-pick"));
+
+    // The backups folder is made before it is shown.
+    dispatch(settings_cmd::Action{"backup-open"});
+    ASSERT_TRUE(hooks->wait([&] { return !hooks->opened.empty(); }));
+    EXPECT_EQ(hooks->opened[0], dir / "backups");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "backups"));
+}
+
+TEST_F(SettingsTest, TheProfileFolderFollowsTheAccountsChoice) {
+    auto account = add_account(76561198000000004, "Cy");
+    ASSERT_TRUE(account);
+    account->profile_path = "Group: a/b?";
+    load(account);
+    EXPECT_EQ(last_view().profile_folder,
+              (dir / "Profiles" / "76561198000000004" / "a_b_").string());
+
+    // A choice that climbs out with ".." names no folder: none shows and
+    // none opens.
+    account->profile_path = "..\\..\\elsewhere";
+    load(account);
+    EXPECT_EQ(last_view().profile_folder, "");
+    dispatch(settings_cmd::Action{"profile-open"});
+    dispatch(settings_cmd::Action{"backup-open"});
+    ASSERT_TRUE(hooks->wait([&] { return !hooks->opened.empty(); }));
+    EXPECT_EQ(hooks->opened, (std::vector<std::filesystem::path>{dir / "backups"}));
+}
+
+TEST_F(SettingsTest, TheLoopEndsWhenToldToStop) {
+    auto [tx, rx] = rt::channel<SettingsCommand>();
+    rt::CancelToken stop;
+    auto done = boost::asio::co_spawn(runtime.make_strand(),
+                                      settings_service(std::move(state), std::move(rx), stop),
+                                      boost::asio::use_future);
+    tx.send(settings_cmd::Search{"x"});
+    stop.cancel();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    done.get();
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#pragma once
+// Stand-ins on the window's side for the tests of services: a post queue a
+// test can wait on, and a window-wide side that records what it was asked.
+
+#include "app/src/app_window.hpp"
+#include "app/src/window_posts.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tarnik::app::test {
+
+// Holds posts like HeldPostQueue, and lets a test wait until a number of
+// them have been queued (the tasks post from the runtime's threads).
+class WaitingPostQueue final : public PostQueue {
+public:
+    bool queue(rt::UniqueFunction<void()> run) override {
+        {
+            std::lock_guard lock(m_);
+            held_.push_back(std::move(run));
+        }
+        cv_.notify_all();
+        return true;
+    }
+    // Runs what is held on this thread, in order.
+    void run_pending() {
+        for (;;) {
+            rt::UniqueFunction<void()> next;
+            {
+                std::lock_guard lock(m_);
+                if (held_.empty())
+                    return;
+                next = std::move(held_.front());
+                held_.pop_front();
+            }
+            next();
+        }
+    }
+    // Runs the posts as they come until `done` holds. The limit only keeps
+    // a broken run from hanging the suite.
+    template <class Done>
+    bool run_until(Done done) {
+        for (;;) {
+            run_pending();
+            if (done())
+                return true;
+            std::unique_lock lock(m_);
+            if (!cv_.wait_for(lock, std::chrono::seconds(60), [&] { return !held_.empty(); }))
+                return false;
+        }
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<rt::UniqueFunction<void()>> held_;
+};
+
+struct RecordingAppWindow final : AppWindow {
+    std::vector<std::string> clipboard;
+    std::vector<ui::Page> pages;
+    std::vector<std::string> identities;
+    struct Steam {
+        bool running = false;
+        bool signed_in = false;
+        std::string account;
+        bool dayz = false;
+    };
+    std::vector<Steam> steam;
+    std::vector<std::string> switching;
+    // When set, pages are also written here, in order with another
+    // window's records.
+    std::vector<std::string>* events = nullptr;
+
+    void show_toast(std::int32_t, std::string) override {}
+    void identity(std::string name) override { identities.push_back(std::move(name)); }
+    void accounts_state(bool running, bool signed_in, std::string account, bool dayz) override {
+        steam.push_back({running, signed_in, std::move(account), dayz});
+    }
+    void switching_to(std::string name) override { switching.push_back(std::move(name)); }
+    void last_session(bool, std::string, std::int32_t, std::string) override {}
+    void crash_dismissed() override {}
+    void update_ready(std::string) override {}
+    void mods_reading(std::int32_t) override {}
+    void steam_missing() override {}
+    void mod_check_result(ModCheckResult) override {}
+    void tray_count(std::uint64_t, std::uint64_t) override {}
+    void show_window() override {}
+    void quit() override {}
+    void copy_to_clipboard(std::string text) override { clipboard.push_back(std::move(text)); }
+    void go_to_page(ui::Page page) override {
+        pages.push_back(page);
+        if (events)
+            events->push_back(page == ui::Page::Servers ? "page Servers"
+                              : page == ui::Page::Discover
+                                  ? "page Discover"
+                                  : "page " + std::to_string(static_cast<int>(page)));
+    }
+};
+
+} // namespace tarnik::app::test

@@ -1,0 +1,212 @@
+#include "launch/src/services_env.hpp"
+
+#include "a2s/src/rules.hpp"
+#include "db/src/servers_mods.hpp"
+#include "mods/src/launch_links.hpp"
+#include "mods/src/scan.hpp"
+#include "mods/src/service.hpp"
+#include "rt/src/log.hpp"
+#include "steam-install/src/start.hpp"
+#include "steam-op-client/src/client.hpp"
+#include "steam-op-client/src/dlc_query.hpp"
+
+#include <spdlog/logger.h>
+
+namespace tarnik::launch {
+
+namespace asio = boost::asio;
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::launcher");
+    return log;
+}
+
+std::optional<a2s::SocketAddr> socket_of(const QueryTarget& t) {
+    auto ip = a2s::parse_ip(t.address);
+    if (!ip)
+        return std::nullopt;
+    return a2s::SocketAddr{*ip, t.port};
+}
+
+// Reports the wait's progress as the launch's phases.
+class PhaseReporter final : public steam_install::SteamWaitReporter {
+public:
+    explicit PhaseReporter(std::function<void(LaunchPhase, std::uint32_t)> phase)
+        : phase_(std::move(phase)) {}
+    void waiting_for_steam(std::int32_t waited_s) override {
+        phase_(LaunchPhase::WaitingSteam, static_cast<std::uint32_t>(std::max(waited_s, 0)));
+    }
+    void waiting_for_sign_in() override { phase_(LaunchPhase::WaitingSignIn, 0); }
+
+private:
+    std::function<void(LaunchPhase, std::uint32_t)> phase_;
+};
+
+} // namespace
+
+LaunchEnd end_of_steam_wait(const steam_install::SteamWaitEnd& e) {
+    using Kind = steam_install::SteamWaitEnd::Kind;
+    switch (e.kind) {
+    case Kind::Cancelled:
+        return end::Cancelled{};
+    case Kind::TimedOut:
+    case Kind::StartFailed:
+        return end::SteamDidNotOpen{};
+    case Kind::AskUser:
+        return end::SteamClosed{};
+    case Kind::PlayingElsewhere:
+        return end::PlayingElsewhere{};
+    }
+    return end::SteamDidNotOpen{};
+}
+
+ServicesLaunchEnv::ServicesLaunchEnv(LaunchServices services) : s_(std::move(services)) {}
+
+const std::optional<steam_install::SteamInstall>& ServicesLaunchEnv::steam() const {
+    return s_.steam;
+}
+
+const db::DatabaseService& ServicesLaunchEnv::db() const {
+    return s_.db;
+}
+
+asio::awaitable<std::optional<LaunchEnd>>
+ServicesLaunchEnv::wait_for_steam(std::function<void(LaunchPhase, std::uint32_t)> phase,
+                                  rt::CancelToken cancel) {
+    if (!s_.steam_status) {
+        // Nothing follows Steam's state: the launch can't tell whether Steam
+        // is up, and goes on as the user asked.
+        logger()->warn("Steam's state isn't followed: the launch doesn't wait for Steam");
+        co_return std::nullopt;
+    }
+    steam_install::SteamWaitInputs in;
+    in.caller = "the launch";
+    in.install = s_.steam;
+    in.status = s_.steam_status->clone();
+    in.cancel = std::move(cancel);
+    in.report = std::make_shared<PhaseReporter>(std::move(phase));
+    in.start = s_.start_steam ? s_.start_steam
+                              : steam_install::SteamStarter(steam_install::start_steam_for);
+    auto waited = co_await steam_install::wait_for_steam_window(std::move(in));
+    if (waited)
+        co_return std::nullopt;
+    co_return end_of_steam_wait(waited.error());
+}
+
+asio::awaitable<std::optional<InfoAnswer>> ServicesLaunchEnv::query_info(QueryTarget target) {
+    auto addr = socket_of(target);
+    if (!addr || !s_.querier)
+        co_return std::nullopt;
+    auto token = rt::CancelToken();
+    auto reply = co_await a2s::query_info(*s_.querier, *addr, std::move(token));
+    if (!reply) {
+        logger()->info("no answer at Play: {}", reply.error().display());
+        co_return std::nullopt;
+    }
+    InfoAnswer a;
+    a.password = reply->password;
+    a.version = reply->version;
+    a.players = reply->players;
+    a.max = reply->max_players;
+    a.queue = reply->keywords.lqs;
+    co_return a;
+}
+
+asio::awaitable<std::optional<RulesAnswer>> ServicesLaunchEnv::query_rules(QueryTarget target) {
+    auto addr = socket_of(target);
+    if (!addr || !s_.querier)
+        co_return std::nullopt;
+    auto token = rt::CancelToken();
+    auto bytes =
+        co_await a2s::query_with_retry(*s_.querier, *addr, a2s::QueryKind::Rules, std::move(token));
+    if (!bytes) {
+        logger()->info("no RULES at Play: {}", bytes.error().display());
+        co_return std::nullopt;
+    }
+    auto rules = a2s::parse_a2s_rules(*bytes);
+    if (!rules) {
+        logger()->info("no RULES at Play: {}", rules.error().display());
+        co_return std::nullopt;
+    }
+    RulesAnswer a;
+    const auto& dayz = rules->dayz;
+    if (dayz.dlc) {
+        a.dlc_mask = dayz.dlc->flags;
+        if (dayz.flags && (*dayz.flags & 2) == 0)
+            a.keys = dayz.keys;
+    }
+    co_return a;
+}
+
+asio::awaitable<std::optional<std::vector<DlcAnswer>>>
+ServicesLaunchEnv::query_dlc(std::vector<std::uint32_t> apps) {
+    if (!s_.helper)
+        co_return std::nullopt;
+    auto client = s_.helper;
+    auto answer =
+        co_await steam_op_client::launch_helper_operation(std::move(client), std::move(apps));
+    if (!answer)
+        co_return std::nullopt;
+    std::vector<DlcAnswer> out;
+    for (const auto& d : *answer)
+        out.push_back(DlcAnswer{d.app, d.owned, d.installed});
+    co_return out;
+}
+
+asio::awaitable<void> ServicesLaunchEnv::reload_installed_mods() {
+    if (s_.mods)
+        co_await mods::reload_installed_mods(*s_.mods);
+}
+
+asio::awaitable<std::optional<std::vector<mods::ModState>>>
+ServicesLaunchEnv::mod_states(std::int64_t server_id) {
+    if (!s_.mods)
+        co_return std::nullopt;
+    auto stored = co_await db::load_server_mods(s_.db, server_id);
+    auto keys = co_await db::load_server_keys(s_.db, server_id);
+    std::optional<std::vector<mods::ServerNeed>> needs;
+    if (stored)
+        needs = mods::server_needs_from_store(*stored);
+    std::vector<std::string> key_names;
+    if (keys)
+        key_names = std::move(*keys);
+    auto states = co_await mods::mods_status_of(*s_.mods, std::move(needs), std::move(key_names));
+    co_return states;
+}
+
+asio::awaitable<mods::LinkResult<mods::LaunchLinks>>
+ServicesLaunchEnv::link_mods(std::optional<std::vector<mods::ModState>> mods) {
+    const auto dayz =
+        s_.steam && s_.steam->dayz_dir ? *s_.steam->dayz_dir : std::filesystem::path();
+    if (!s_.mods) {
+        mods::LaunchLinks none;
+        none.game_folder = dayz;
+        co_return none;
+    }
+    auto svc = s_.mods;
+    auto linked = co_await mods::link_mods_for_launch(dayz, std::move(svc), std::move(mods));
+    co_return linked;
+}
+
+asio::awaitable<ModFixOutcome> ServicesLaunchEnv::run_mod_fix(FixStep step) {
+    if (!fix)
+        co_return ModFixOutcome::Stopped;
+    auto outcome = co_await fix(std::move(step));
+    co_return outcome;
+}
+
+asio::awaitable<std::optional<ProfileChoice>> ServicesLaunchEnv::profile_choice(std::int64_t,
+                                                                                std::int64_t) {
+    // The store keeps no profile choices per server or group yet.
+    co_return std::nullopt;
+}
+
+rt::Semaphore ServicesLaunchEnv::steam_operations_lock() {
+    if (s_.helper)
+        return s_.helper->lock;
+    return no_helper_lock_;
+}
+
+} // namespace tarnik::launch

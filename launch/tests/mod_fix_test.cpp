@@ -1,0 +1,167 @@
+// The mod fix with a scripted download: progress into the status, the
+// answers at each question, Cancel during a pass, and the retries after
+// Steam went away.
+
+#include "launch/src/mod_fix.hpp"
+#include "launch/tests/support.hpp"
+
+#include <boost/asio/this_coro.hpp>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace tarnik::launch;
+using namespace tarnik::launch::test;
+namespace asio = boost::asio;
+namespace rt = tarnik::rt;
+namespace mods = tarnik::mods;
+using Failed = mods::download_outcome::Failed;
+
+namespace {
+
+struct Pass {
+    std::vector<mods::DownloadEvent> events;
+    mods::DownloadResult result;
+    bool wait_for_cancel = false;
+};
+
+class ModFixTest : public ::testing::Test {
+protected:
+    std::vector<Pass> passes;
+    std::vector<std::vector<std::uint64_t>> asked; // ids of each pass
+    std::vector<ModFixStatus> published;
+    int observed = 0;
+    // Answered when the fix asks, in turn.
+    std::deque<FixAnswer> at_question;
+    ModFixRequest request;
+    LogCapture log;
+    std::pair<rt::Sender<std::uint8_t>, rt::Receiver<std::uint8_t>> answers =
+        rt::channel<std::uint8_t>();
+
+    void SetUp() override {
+        request.server_id = 7;
+        request.label = "Alpha";
+        request.settle = std::chrono::milliseconds(0);
+        request.download =
+            [this](
+                std::vector<std::uint64_t> ids, rt::CancelToken cancel,
+                rt::Sender<mods::DownloadEvent> events) -> asio::awaitable<mods::DownloadResult> {
+            auto pass = passes.at(asked.size());
+            asked.push_back(ids);
+            for (auto& e : pass.events)
+                events.send(e);
+            if (pass.wait_for_cancel) {
+                co_await cancel.cancelled();
+                for (auto id : ids)
+                    pass.result[id] = mods::download_outcome::Cancelled{};
+            }
+            co_return pass.result;
+        };
+    }
+
+    static std::vector<ModFixEntry> entries(std::vector<std::uint64_t> ids) {
+        std::vector<ModFixEntry> out;
+        for (auto id : ids)
+            out.push_back(ModFixEntry{std::nullopt, "mod" + std::to_string(id), id});
+        return out;
+    }
+
+    void answer(FixAnswer a) { answers.first.send(static_cast<std::uint8_t>(a)); }
+
+    ModFixOutcome fix(std::vector<std::uint64_t> ids) {
+        auto [status_tx, status_rx] = rt::channel<ModFixStatus>();
+        ModFixChannels channels{std::move(status_tx), std::move(answers.second)};
+        ModFixObserver observer = [this](const ModFixStatus& s) {
+            ++observed;
+            const bool asks = s.phase == ModFixPhase::AskReady || s.phase == ModFixPhase::AskFailed;
+            if (asks && !at_question.empty()) {
+                answer(at_question.front());
+                at_question.pop_front();
+            }
+        };
+        auto outcome = run(run_mod_fix(entries(std::move(ids)), request, channels, observer));
+        while (auto s = status_rx.try_receive())
+            published.push_back(std::move(*s));
+        return outcome;
+    }
+
+    static mods::DownloadOutcome done() { return mods::download_outcome::Installed{}; }
+    static mods::DownloadOutcome refused_no_connection() {
+        Failed f;
+        f.code = tarnik::steam_op::ErrorCode::Refused;
+        f.message = "k_EResultNoConnection";
+        return f;
+    }
+    static mods::DownloadOutcome not_installed() {
+        Failed f;
+        f.code = tarnik::steam_op::ErrorCode::NotInstalled;
+        f.message = "gone";
+        return f;
+    }
+};
+
+} // namespace
+
+TEST_F(ModFixTest, ProgressReachesTheStatusAndEveryModReadyGoesOn) {
+    request.auto_launch = true;
+    passes = {Pass{{mods::download_event::Progress{1, 50, 100}, mods::download_event::Settling{1},
+                    mods::download_event::ItemDone{1}, mods::download_event::Progress{2, 5, 0}},
+                   {{1, done()}, {2, done()}}}};
+    EXPECT_EQ(fix({1, 2}), ModFixOutcome::GoOn);
+    ASSERT_GE(published.size(), 3u);
+    // The first progress: mod 1 downloading with its size from Steam.
+    EXPECT_EQ(published[1].current, 1u);
+    EXPECT_EQ(published[1].mods[0].size, 100u);
+    EXPECT_EQ(published[1].mods[0].state, ModFixState::Downloading);
+    // A total of 0 leaves the size unknown.
+    EXPECT_EQ(published[4].mods[1].size, std::nullopt);
+    EXPECT_EQ(published.back().phase, ModFixPhase::Idle);
+    EXPECT_EQ(published.back().mods[1].state, ModFixState::Done);
+    // The final status isn't observed.
+    EXPECT_EQ(observed, static_cast<int>(published.size()) - 1);
+    EXPECT_TRUE(log.contains("the mod fix is done server=7 mods=2"));
+}
+
+TEST_F(ModFixTest, TheAnswerAfterReadyDecides) {
+    passes = {Pass{{}, {{1, done()}}}, Pass{{}, {{1, done()}}}};
+    at_question = {FixAnswer::Retry}; // any answer but Launch: Ready
+    EXPECT_EQ(fix({1}), ModFixOutcome::Ready);
+    EXPECT_EQ(published[published.size() - 2].phase, ModFixPhase::AskReady);
+
+    published.clear();
+    answers = rt::channel<std::uint8_t>();
+    at_question = {FixAnswer::Launch};
+    EXPECT_EQ(fix({1}), ModFixOutcome::GoOn);
+}
+
+TEST_F(ModFixTest, SteamGoingAwayIsRetriedTwiceThenTheUserIsAsked) {
+    const Pass away{{}, {{1, done()}, {2, refused_no_connection()}}};
+    const Pass still_away{{}, {{2, refused_no_connection()}}};
+    passes = {away, still_away, still_away};
+    at_question = {FixAnswer::WithoutFailed};
+    EXPECT_EQ(fix({1, 2}), ModFixOutcome::GoOnWithout);
+    // Each retry asks only for the mod that failed.
+    EXPECT_EQ(asked, (std::vector<std::vector<std::uint64_t>>{{1, 2}, {2}, {2}}));
+    EXPECT_EQ(published.back().mods[0].state, ModFixState::Done);
+    EXPECT_EQ(published.back().mods[1].failure, ModFixFailure::SteamRefused);
+    EXPECT_EQ(log.messages("tarnik::launcher::fix", "warning").size(), 3u);
+
+    // A mod that fails for its own sake is asked about at once.
+    asked.clear();
+    passes = {Pass{{}, {{3, not_installed()}}}};
+    answers = rt::channel<std::uint8_t>();
+    answers.first.reset(); // the window has gone: no answer
+    EXPECT_EQ(fix({3}), ModFixOutcome::Stopped);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(ModFixTest, CancelDuringTheDownloadStopsTheFix) {
+    passes = {Pass{{mods::download_event::Progress{1, 1, 10}}, {}, true}};
+    answer(FixAnswer::Launch); // ignored while downloading
+    answer(FixAnswer::Cancel);
+    answer(FixAnswer::Cancel); // no longer read
+    EXPECT_EQ(fix({1, 2}), ModFixOutcome::Stopped);
+    EXPECT_EQ(published.back().mods[0].state, ModFixState::Cancelled);
+    EXPECT_EQ(log.messages("tarnik::launcher::fix", "info").size(), 1u);
+}

@@ -1,0 +1,126 @@
+// Reading and hashing the installed mods through the mods service: a Steam
+// library of 250 or 1,000 generated mods of 20 PBOs each, a real store, and
+// every mod hashed again (force) after each reload, so that each finished
+// mod is stored and published. Warm runs read from the page cache; cold
+// runs drop each file from it first (posix_fadvise DONTNEED).
+//
+// Targets, read off the `per_mod` counter (seconds per mod):
+// - per-mod cost at 1,000 mods within 1.3x that at 250 (a publish per mod
+//   must not make the whole scan quadratic);
+// - 1,000 mods cold within 15 s, the period of the manifest watch.
+
+#include "db/src/service.hpp"
+#include "mods/src/scan.hpp"
+#include "mods/src/service.hpp"
+#include "mods/tests/support/steam_tree.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace tarnik;
+using namespace tarnik::mods;
+using namespace tarnik::mods::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// OpenSSL reads its configuration on first use and leaves state on the
+// thread that did: read here, on the main thread, not on a pool thread.
+const bool openssl_before_the_pool = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
+
+rt::Runtime& runtime() {
+    static rt::Runtime r(2);
+    return r;
+}
+
+template <class T>
+T run(boost::asio::awaitable<T> a) {
+    auto f = boost::asio::co_spawn(runtime().make_strand(), std::move(a), boost::asio::use_future);
+    return f.get();
+}
+
+constexpr int pbos_per_mod = 20;
+
+// One library of `n` mods, a store and the service over them.
+struct Setup {
+    TempDir t;
+    SteamLibrary steam{t / "steam"};
+    db::DatabaseService db;
+    std::shared_ptr<ModsService> svc;
+    std::vector<fs::path> files;
+
+    explicit Setup(int n) {
+        for (int i = 0; i < n; ++i)
+            steam.install(static_cast<std::uint64_t>(1'000'000 + i), 100 + i, pbos_per_mod);
+        fs::create_directories(t / "data");
+        auto opened = run(db::open_database_service(t / "data/client.db", 2));
+        if (!opened)
+            throw std::runtime_error(opened.error().display());
+        db = std::move(opened).value();
+        ModsServiceSetup s;
+        s.db = db;
+        s.libraries = {steam.root()};
+        s.data_folder = t / "data";
+        svc = std::make_shared<ModsService>(std::move(s));
+        for (const auto& e : fs::recursive_directory_iterator(steam.root()))
+            if (e.is_regular_file())
+                files.push_back(e.path());
+    }
+    ~Setup() {
+        svc.reset();
+        run(db::stop_database_service(db));
+    }
+
+    void drop_cache() const {
+        for (const auto& f : files) {
+            const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+    }
+};
+
+boost::asio::awaitable<void> reload_and_hash(std::shared_ptr<ModsService> svc) {
+    co_await reload_installed_mods(*svc);
+    co_await hash_installed_mods(*svc, std::nullopt, rt::CancelToken(), true);
+}
+
+void BM_ReloadAndForceHash(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
+    Setup s(n);
+    run(reload_and_hash(s.svc)); // the store's rows exist from here on
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            s.drop_cache();
+            state.ResumeTiming();
+        }
+        run(reload_and_hash(s.svc));
+    }
+    state.counters["per_mod"] = benchmark::Counter(
+        n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel(cold ? "cold" : "warm");
+}
+
+} // namespace
+
+BENCHMARK(BM_ReloadAndForceHash)
+    ->ArgsProduct({{250, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+#pragma once
+// Keeping the mods service's picture of the disk current: reading every
+// Steam library's installed mods again (a library that can't be read keeps
+// its last good reading), and hashing the installed mods whose stored hash
+// no longer fits the copy on disk.
+
+#include "mods/src/service.hpp"
+#include "rt/src/cancel.hpp"
+#include "rt/src/channel.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tarnik::mods {
+
+// Sent after each hashed mod.
+struct ScanProgress {
+    std::string name;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    bool operator==(const ScanProgress&) const = default;
+};
+
+// One library's installed mods. A library whose folder isn't there (a disk
+// not mounted) can't be read: it isn't a library without mods. Blocking.
+Result<InstalledMods, SteamFileError> read_library(const std::filesystem::path& root);
+
+boost::asio::awaitable<void> reload_installed_mods(ModsService& svc);
+
+// Hashes the mods whose record doesn't fit (all of them with `force`), at
+// most four at once, storing and publishing each as it finishes.
+boost::asio::awaitable<void> hash_installed_mods(ModsService& svc,
+                                                 std::optional<rt::Sender<ScanProgress>> progress,
+                                                 rt::CancelToken cancel, bool force);
+
+} // namespace tarnik::mods

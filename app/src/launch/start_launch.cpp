@@ -327,6 +327,8 @@ void start_launch(ListState& state, std::int64_t server_id, std::optional<std::s
     ls.steam = services.steam;
     ls.querier = services.querier;
     ls.helper = services.steam_ops;
+    if (services.steam_watch)
+        ls.steam_status = services.steam_watch->clone();
     if (services.mods)
         ls.mods = services.mods->mods_service();
     auto env = std::make_shared<launch::ServicesLaunchEnv>(std::move(ls));

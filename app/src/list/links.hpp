@@ -12,6 +12,7 @@
 #include "db/src/service.hpp"
 #include "db/src/settings.hpp"
 #include "rt/src/result.hpp"
+#include "rt/src/watch.hpp"
 #include "steam-install/src/install.hpp"
 #include "steam-install/src/steam_state.hpp"
 
@@ -70,6 +71,9 @@ struct ListServices {
     // Steam's state as its watcher shows it now; empty while nothing
     // watches Steam.
     std::function<steam_install::SteamStatus()> steam_status = {};
+    // The same state as a channel, for a launch's wait for Steam (each
+    // launch follows its own clone); empty while nothing watches Steam.
+    std::shared_ptr<const rt::WatchReceiver<steam_install::SteamStatus>> steam_watch;
     // How many installed mods came from the Workshop; empty while nothing
     // has read the installed mods.
     std::function<std::uint64_t()> workshop_mods = {};

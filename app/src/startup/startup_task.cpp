@@ -271,6 +271,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         services =
             ListServices{db, std::move(steam), std::move(mods_link), steam_ops, queries.querier};
         services->steam_status = in.steam_status;
+        services->steam_watch = in.steam_watch;
     }
 
     // The mods service's periodic task starts once the first installed-mods

@@ -12,6 +12,7 @@
 #include "db/src/servers_mods.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/watch.hpp"
 #include "steam-install/src/steam_state.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -39,6 +40,8 @@ struct StartupInputs {
     rt::CancelToken shutdown;
     // Steam's state as its watcher shows it now (handed to the services).
     std::function<steam_install::SteamStatus()> steam_status = {};
+    // The same state as a channel, handed on for launches.
+    std::shared_ptr<const rt::WatchReceiver<steam_install::SteamStatus>> steam_watch;
     // The installed-mods check service, which gets one Start, and the
     // window it posts to.
     std::optional<rt::Sender<ModcheckCommand>> modcheck;

@@ -1,6 +1,7 @@
 #include "mods/src/steam_files.hpp"
 
 #include "rt/src/log.hpp"
+#include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
@@ -146,22 +147,11 @@ Result<std::optional<std::string>, SteamFileError> read_steam_file(const fs::pat
 }
 
 std::optional<std::uint64_t> parse_plus_u64(std::string_view s) {
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
-    if (s.empty() || s.front() < '0' || s.front() > '9')
-        return std::nullopt;
-    std::uint64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return v;
+    return rt::parse_unsigned<std::uint64_t>(s);
 }
 
 std::optional<std::uint32_t> parse_plus_u32(std::string_view s) {
-    auto v = parse_plus_u64(s);
-    if (!v || *v > std::numeric_limits<std::uint32_t>::max())
-        return std::nullopt;
-    return static_cast<std::uint32_t>(*v);
+    return rt::parse_unsigned<std::uint32_t>(s);
 }
 
 fs::path find_steamapps_dir(const fs::path& root) {

@@ -1,5 +1,6 @@
 #include "mods/src/vdf_value.hpp"
 
+#include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 
 #include <charconv>
@@ -215,26 +216,7 @@ std::optional<std::int64_t> vdf_get_i64(const VdfValue& block, std::string_view 
     const auto* t = v ? v->text() : nullptr;
     if (!t)
         return std::nullopt;
-    auto s = trim_unicode_space(*t);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty() || s.front() < '0' || s.front() > '9')
-        return std::nullopt;
-    std::uint64_t magnitude = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude);
-    if (ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (!negative)
-        return magnitude <= max ? std::optional<std::int64_t>(static_cast<std::int64_t>(magnitude))
-                                : std::nullopt;
-    if (magnitude > max + 1)
-        return std::nullopt;
-    return magnitude == max + 1 ? std::numeric_limits<std::int64_t>::min()
-                                : -static_cast<std::int64_t>(magnitude);
+    return rt::parse_signed_i64(trim_unicode_space(*t));
 }
 
 } // namespace tarnik::mods

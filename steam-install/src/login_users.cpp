@@ -1,7 +1,7 @@
 #include "steam-install/src/login_users.hpp"
 
 #include "mods/src/steam_files.hpp"
-#include "steam-install/src/numbers.hpp"
+#include "rt/src/numbers.hpp"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ const std::string* text_of(const mods::VdfValue& block, std::string_view key) {
 } // namespace
 
 std::optional<LoginUser> read_login_user(std::string_view key, const mods::VdfValue& block) {
-    auto id = parse_unsigned<std::uint64_t>(key);
+    auto id = rt::parse_unsigned<std::uint64_t>(key);
     if (!id)
         return std::nullopt;
     const auto* account = text_of(block, "AccountName");
@@ -38,7 +38,7 @@ std::optional<LoginUser> read_login_user(std::string_view key, const mods::VdfVa
     const auto* recent = text_of(block, "MostRecent");
     u.most_recent = recent && *recent == "1";
     const auto* stamp = text_of(block, "Timestamp");
-    u.timestamp = stamp ? parse_signed_i64(*stamp).value_or(0) : 0;
+    u.timestamp = stamp ? rt::parse_signed_i64(*stamp).value_or(0) : 0;
     return u;
 }
 

@@ -1,9 +1,9 @@
 #include "steam-install/src/observe.hpp"
 
+#include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 #include "steam-install/src/bounded_read.hpp"
 #include "steam-install/src/local_time.hpp"
-#include "steam-install/src/numbers.hpp"
 #include "steam-install/src/proc.hpp"
 
 #include <dirent.h>
@@ -26,7 +26,7 @@ std::optional<std::uint32_t> read_steam_pid(const SteamInstall& install) {
     auto text = read_bounded_or_none(install.home / ".steam" / "steam.pid", proc_small_limit);
     if (!text)
         return std::nullopt;
-    return parse_unsigned<std::uint32_t>(trim_unicode_space(*text));
+    return rt::parse_unsigned<std::uint32_t>(trim_unicode_space(*text));
 }
 
 namespace {
@@ -60,8 +60,8 @@ std::optional<ProcStat> parse_stat(std::string_view text) {
     }
     if (n < 20)
         return std::nullopt;
-    auto ppid = parse_unsigned<std::uint32_t>(fields[1]);
-    auto ticks = parse_unsigned<std::uint64_t>(fields[19]);
+    auto ppid = rt::parse_unsigned<std::uint32_t>(fields[1]);
+    auto ticks = rt::parse_unsigned<std::uint64_t>(fields[19]);
     if (!ppid || !ticks)
         return std::nullopt;
     s.ppid = *ppid;
@@ -87,7 +87,7 @@ std::vector<ProcessInfo> read_processes(const SteamInstall& install, const fs::p
     const auto base = stat_path.size();
     while (const dirent* e = ::readdir(dir.get())) {
         std::string_view name = e->d_name;
-        auto pid = parse_unsigned<std::uint32_t>(name);
+        auto pid = rt::parse_unsigned<std::uint32_t>(name);
         if (!pid)
             continue;
         stat_path.resize(base);

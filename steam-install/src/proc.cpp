@@ -1,8 +1,8 @@
 #include "steam-install/src/proc.hpp"
 
+#include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 #include "steam-install/src/bounded_read.hpp"
-#include "steam-install/src/numbers.hpp"
 #include "steam-install/src/paths.hpp"
 
 #include <charconv>
@@ -12,7 +12,7 @@ namespace tarnik::steam_install {
 namespace fs = std::filesystem;
 
 std::optional<std::uint32_t> parse_pid_name(std::string_view name) {
-    return parse_unsigned<std::uint32_t>(name);
+    return rt::parse_unsigned<std::uint32_t>(name);
 }
 
 std::optional<SteamProcess> read_steam_process(const fs::path& process_dir) {

@@ -1,4 +1,5 @@
 #include "app/src/accounts/service.hpp"
+#include "app/src/service_loop.hpp"
 
 #include "app/src/accounts/identity.hpp"
 #include "app/src/accounts/switch.hpp"
@@ -313,16 +314,6 @@ void name_edit(AccountsState& state, const char* name, Make make) {
     spawn_accounts_task(state, name, make(*state.db, *state.active));
 }
 
-asio::awaitable<void> forward_to_accounts(rt::Receiver<ToAccounts> from_list,
-                                          rt::Sender<AccountsCommand> accounts) {
-    while (auto message = co_await from_list.receive()) {
-        auto command =
-            std::visit([](auto& m) -> AccountsCommand { return std::move(m); }, *message);
-        if (!accounts.send(std::move(command)))
-            co_return;
-    }
-}
-
 } // namespace
 
 std::vector<AccountMenuRow> account_menu_rows(const SteamStatus& steam,
@@ -421,19 +412,10 @@ void accounts_dispatch(AccountsState& state, AccountsCommand command) {
 
 asio::awaitable<void> accounts_service(AccountsState state, rt::Receiver<AccountsCommand> commands,
                                        rt::CancelToken stop) {
-    for (;;) {
-        if (stop.is_cancelled())
-            co_return;
-        auto next = commands.receive();
-        auto stopped = stop.cancelled();
-        auto got = co_await (std::move(next) || std::move(stopped));
-        if (got.index() == 1)
-            co_return;
-        auto command = std::get<0>(std::move(got));
-        if (!command)
-            co_return;
-        accounts_dispatch(state, std::move(*command));
-    }
+    return serve_commands(std::move(commands), std::move(stop),
+                          [state = std::move(state)](AccountsCommand command) mutable {
+                              accounts_dispatch(state, std::move(command));
+                          });
 }
 
 void spawn_accounts_service(rt::Runtime& runtime, AccountsStateInit init,
@@ -444,7 +426,7 @@ void spawn_accounts_service(rt::Runtime& runtime, AccountsStateInit init,
     auto forward_to = init.self_sender;
     auto state = make_accounts_state(std::move(init));
     rt::spawn_service(runtime, "forward_to_accounts",
-                      forward_to_accounts(std::move(from_list), std::move(forward_to)));
+                      forward_as_commands(std::move(from_list), std::move(forward_to)));
     rt::spawn_service(
         runtime, "accounts_service",
         accounts_service(std::move(state), std::move(commands), rt::shutdown_token().child()));

@@ -73,7 +73,7 @@ struct ListServices {
     std::function<steam_install::SteamStatus()> steam_status = {};
     // The same state as a channel, for a launch's wait for Steam (each
     // launch follows its own clone); empty while nothing watches Steam.
-    std::shared_ptr<const rt::WatchReceiver<steam_install::SteamStatus>> steam_watch;
+    std::shared_ptr<const rt::WatchReceiver<steam_install::SteamStatus>> steam_watch = {};
     // How many installed mods came from the Workshop; empty while nothing
     // has read the installed mods.
     std::function<std::uint64_t()> workshop_mods = {};

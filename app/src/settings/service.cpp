@@ -1,4 +1,5 @@
 #include "app/src/settings/service.hpp"
+#include "app/src/service_loop.hpp"
 
 #include "app/src/settings/setting_ids.hpp"
 #include "app/src/settings/tasks.hpp"
@@ -410,34 +411,11 @@ void settings_dispatch(SettingsState& state, SettingsCommand command) {
 
 asio::awaitable<void> settings_service(SettingsState state, rt::Receiver<SettingsCommand> commands,
                                        rt::CancelToken stop) {
-    for (;;) {
-        if (stop.is_cancelled())
-            co_return;
-        auto next = commands.receive();
-        auto stopped = stop.cancelled();
-        auto got = co_await (std::move(next) || std::move(stopped));
-        if (got.index() == 1)
-            co_return;
-        auto command = std::get<0>(std::move(got));
-        if (!command)
-            co_return;
-        settings_dispatch(state, std::move(*command));
-    }
+    return serve_commands(std::move(commands), std::move(stop),
+                          [state = std::move(state)](SettingsCommand command) mutable {
+                              settings_dispatch(state, std::move(command));
+                          });
 }
-
-namespace {
-
-asio::awaitable<void> forward_to_settings(rt::Receiver<ToSettings> from_list,
-                                          rt::Sender<SettingsCommand> settings) {
-    while (auto message = co_await from_list.receive()) {
-        auto command =
-            std::visit([](auto& m) -> SettingsCommand { return std::move(m); }, *message);
-        if (!settings.send(std::move(command)))
-            co_return;
-    }
-}
-
-} // namespace
 
 void spawn_settings_service(rt::Runtime& runtime, SettingsStateInit init,
                             rt::Receiver<SettingsCommand> commands,
@@ -447,7 +425,7 @@ void spawn_settings_service(rt::Runtime& runtime, SettingsStateInit init,
     auto forward_to = init.own_sender;
     auto state = make_settings_state(std::move(init));
     rt::spawn_service(runtime, "forward_to_settings",
-                      forward_to_settings(std::move(from_list), std::move(forward_to)));
+                      forward_as_commands(std::move(from_list), std::move(forward_to)));
     rt::spawn_service(
         runtime, "settings_service",
         settings_service(std::move(state), std::move(commands), rt::shutdown_token().child()));

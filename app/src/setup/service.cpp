@@ -1,4 +1,5 @@
 #include "app/src/setup/service.hpp"
+#include "app/src/service_loop.hpp"
 
 #include "app/src/setup/opening.hpp"
 #include "app/src/setup/pc_check.hpp"
@@ -144,15 +145,6 @@ void funding_notice_closed(SetupState& state) {
         post_follow_up(state, pending->first, pending->second);
 }
 
-asio::awaitable<void> forward_to_setup(rt::Receiver<ToSetup> from_list,
-                                       rt::Sender<SetupCommand> setup) {
-    while (auto message = co_await from_list.receive()) {
-        auto command = std::visit([](auto& m) -> SetupCommand { return std::move(m); }, *message);
-        if (!setup.send(std::move(command)))
-            co_return;
-    }
-}
-
 } // namespace
 
 SetupState make_setup_state(SetupStateInit init) {
@@ -201,19 +193,10 @@ void setup_dispatch(SetupState& state, SetupCommand command) {
 
 asio::awaitable<void> setup_service(SetupState state, rt::Receiver<SetupCommand> commands,
                                     rt::CancelToken stop) {
-    for (;;) {
-        if (stop.is_cancelled())
-            co_return;
-        auto next = commands.receive();
-        auto stopped = stop.cancelled();
-        auto got = co_await (std::move(next) || std::move(stopped));
-        if (got.index() == 1)
-            co_return;
-        auto command = std::get<0>(std::move(got));
-        if (!command)
-            co_return;
-        setup_dispatch(state, std::move(*command));
-    }
+    return serve_commands(std::move(commands), std::move(stop),
+                          [state = std::move(state)](SetupCommand command) mutable {
+                              setup_dispatch(state, std::move(command));
+                          });
 }
 
 void spawn_setup_service(rt::Runtime& runtime, SetupStateInit init,
@@ -223,7 +206,7 @@ void spawn_setup_service(rt::Runtime& runtime, SetupStateInit init,
     auto forward_to = init.own_sender;
     auto state = make_setup_state(std::move(init));
     rt::spawn_service(runtime, "forward_to_setup",
-                      forward_to_setup(std::move(from_list), std::move(forward_to)));
+                      forward_as_commands(std::move(from_list), std::move(forward_to)));
     rt::spawn_service(
         runtime, "setup_service",
         setup_service(std::move(state), std::move(commands), rt::shutdown_token().child()));

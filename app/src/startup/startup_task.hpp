@@ -41,7 +41,7 @@ struct StartupInputs {
     // Steam's state as its watcher shows it now (handed to the services).
     std::function<steam_install::SteamStatus()> steam_status = {};
     // The same state as a channel, handed on for launches.
-    std::shared_ptr<const rt::WatchReceiver<steam_install::SteamStatus>> steam_watch;
+    std::shared_ptr<const rt::WatchReceiver<steam_install::SteamStatus>> steam_watch = {};
     // The installed-mods check service, which gets one Start, and the
     // window it posts to.
     std::optional<rt::Sender<ModcheckCommand>> modcheck;

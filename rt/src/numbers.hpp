@@ -1,5 +1,5 @@
 #pragma once
-// Decimal numbers as Steam's files and /proc write them.
+// Decimal numbers as outside files write them (Steam's files, /proc).
 
 #include <charconv>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tarnik::steam_install {
+namespace tarnik::rt {
 
 // An optional "+", then only digits, within T's range.
 template <class T>
@@ -46,4 +46,4 @@ inline std::optional<std::int64_t> parse_signed_i64(std::string_view text) {
                                 : -static_cast<std::int64_t>(magnitude);
 }
 
-} // namespace tarnik::steam_install
+} // namespace tarnik::rt

@@ -1,11 +1,17 @@
 # The start-up's tests, included from this folder's CMakeLists.
 
 # Text rules, the seeding and the start-up task against real SQLite files,
-# and the window side on the off-screen platform.
+# the window side on the off-screen platform, and the user's paths through
+# the whole program (this program started again as tarnik-client).
 tarnik_test(tarnik_app_startup_test
   SOURCES startup/lines_test.cpp startup/seeding_test.cpp startup/window_test.cpp
+          startup/user_paths_test.cpp startup/client_process.cpp
           startup/window_main.cpp ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
-  DEPS tarnik_app_startup)
+  DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db SQLite::SQLite3
+  TIMEOUT 900)
+add_dependencies(tarnik_app_startup_test tarnik-client)
+target_compile_definitions(tarnik_app_startup_test PRIVATE
+  TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>")
 
 # tarnik-client as a real process.
 tarnik_test(tarnik_app_client_test

@@ -1,12 +1,17 @@
 // One watcher tick (`observe`) over a fake process table of 2,000 processes,
 // with Steam's logs of 1 MiB or 100 MiB. After the first tick only new log
-// lines are read, so the size of the logs must not show in a tick's cost.
+// lines are read, so the size of the logs must not show in a tick's cost:
+// the target is a tick with 100 MiB logs within 1.5x one with 1 MiB logs.
 
 #include "steam-install/src/local_time.hpp"
 #include "steam-install/src/observe.hpp"
 #include "steam-install/testing/support.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
 
 using namespace tarnik::steam_install;
 using namespace tarnik::steam_install::testing;
@@ -68,12 +73,33 @@ struct World {
     }
 };
 
+// The mean tick per log size in MiB, for the comparison.
+std::map<std::int64_t, double> g_tick_ms;
+
 void BM_ObserveTick(benchmark::State& state) {
     World w(static_cast<std::size_t>(state.range(0)) << 20);
+    double total_ms = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         auto seen = observe(w.install, w.proc->path(), std::move(w.logs), w.now);
-        benchmark::DoNotOptimize(seen.state);
+        total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count();
+        // A tick that didn't find the signed-in client timed nothing worth
+        // timing.
+        if (!seen.state.pid || seen.state.login.kind != SteamLogin::Kind::SignedIn) {
+            state.SkipWithError(
+                ("the tick didn't see the signed-in client: " + seen.state.login.display())
+                    .c_str());
+            return;
+        }
         w.logs = std::move(seen.logs);
+    }
+    g_tick_ms[state.range(0)] = total_ms / static_cast<double>(state.iterations());
+    if (g_tick_ms.count(1) && g_tick_ms.count(100)) {
+        const double ratio = g_tick_ms[100] / g_tick_ms[1];
+        std::printf("result: Steam watcher tick, 100 MiB logs against 1 MiB: %.2f ms against "
+                    "%.2f ms, ratio %.2f (target <= 1.5): %s\n",
+                    g_tick_ms[100], g_tick_ms[1], ratio, ratio <= 1.5 ? "met" : "missed");
     }
 }
 

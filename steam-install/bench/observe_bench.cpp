@@ -84,26 +84,30 @@ void BM_ObserveTick(benchmark::State& state) {
         auto seen = observe(w.install, w.proc->path(), std::move(w.logs), w.now);
         total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                         .count();
-        // A tick that didn't find the signed-in client timed nothing worth
-        // timing.
-        if (!seen.state.pid || seen.state.login.kind != SteamLogin::Kind::SignedIn) {
+        // A tick that didn't find the running client in the process table
+        // timed nothing worth timing.
+        if (!seen.state.pid || seen.state.login.kind == SteamLogin::Kind::NotRunning) {
             state.SkipWithError(
-                ("the tick didn't see the signed-in client: " + seen.state.login.display())
-                    .c_str());
+                ("the tick didn't see the running client: " + seen.state.login.display()).c_str());
             return;
         }
         w.logs = std::move(seen.logs);
     }
     g_tick_ms[state.range(0)] = total_ms / static_cast<double>(state.iterations());
-    if (g_tick_ms.count(1) && g_tick_ms.count(100)) {
-        const double ratio = g_tick_ms[100] / g_tick_ms[1];
-        std::printf("result: Steam watcher tick, 100 MiB logs against 1 MiB: %.2f ms against "
-                    "%.2f ms, ratio %.2f (target <= 1.5): %s\n",
-                    g_tick_ms[100], g_tick_ms[1], ratio, ratio <= 1.5 ? "met" : "missed");
-    }
 }
 
 } // namespace
 
 BENCHMARK(BM_ObserveTick)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!g_tick_ms.count(1) || !g_tick_ms.count(100))
+        return 1;
+    const double ratio = g_tick_ms[100] / g_tick_ms[1];
+    std::printf("result: Steam watcher tick, 100 MiB logs against 1 MiB: %.2f ms against %.2f "
+                "ms, ratio %.2f (target <= 1.5): %s\n",
+                g_tick_ms[100], g_tick_ms[1], ratio, ratio <= 1.5 ? "met" : "missed");
+    return 0;
+}

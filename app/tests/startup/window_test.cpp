@@ -208,10 +208,8 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
     QImage three(QString::fromStdString((dir / "three.png").string()));
     ASSERT_FALSE(three.isNull());
     EXPECT_EQ(three.size(), QSize(1280, 800));
-    // The add panel's backdrop darkens the dark theme's rail.
-    const QColor rail = three.pixelColor(20, 400);
-    EXPECT_LT(rail.lightness(), rail_dark.lightness()) << rail.name().toStdString();
-    EXPECT_GT(rail.lightness(), 0) << "the backdrop lets the window show through";
+    // The dark theme's rail: the entry's theme, not the last one's.
+    EXPECT_EQ(three.pixelColor(20, 400).rgb(), rail_dark.rgb());
     EXPECT_EQ(log.count("snapshot out="), 2u);
     EXPECT_EQ(r.index, 3u);
 

@@ -17,6 +17,7 @@
 #include "db/src/service.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 #include "rt/tests/support/harness.hpp"
+#include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
@@ -128,6 +129,23 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.list().selected_row().name == QStringLiteral("Found By Address") &&
                             s.panels().open_panel() == ui::ServerPanel::None;
                  }}};
+    }
+    if (scenario == "join") {
+        return {
+            loaded(),
+            {"the join panel joins the address, saving it", [](const Screen&) { return true; },
+             [](const Screen& s) {
+                 auto* join = s.global<ui::JoinPanelBridge>();
+                 join->open_join_panel();
+                 join->set_join_address(QString::fromStdString(argument()));
+                 join->set_join_save(true);
+                 join->join_server(join->join_address(), join->join_password(), join->join_save());
+             }},
+            {"the server found is saved and selected, the join panel closed", [](const Screen& s) {
+                 return s.list().saved_count() == 1 && s.list().has_selected_row() &&
+                        s.list().selected_row().name == QStringLiteral("Joined Here") &&
+                        s.global<ui::JoinPanelBridge>()->join_state() == ui::JoinState::Closed;
+             }}};
     }
     if (scenario == "import") {
         return {loaded(),
@@ -350,6 +368,8 @@ struct ProgramRun {
         EXPECT_EQ(read_file(report), "ok") << read_logs(data / "logs");
     }
 
+    std::string logs() const { return read_logs(data / "logs"); }
+
     std::int64_t count(const std::string& where) const {
         return count_rows(data / "client.db", "SELECT count(*) FROM server WHERE " + where);
     }
@@ -365,6 +385,23 @@ TEST(UserPaths, AddByAddressSavesTheServerTheLookupFound) {
                                     run.servers[0]->port())),
               1);
     EXPECT_GE(run.servers[0]->requests(), 1u);
+}
+
+// Joining with "save" adds the server the lookup found and launches it;
+// with no Steam in the home the launch then stops, which is the launch's
+// own path.
+TEST(UserPaths, JoiningAnAddressWithSaveSavesTheServerAndLaunchesIt) {
+    ProgramRun run;
+    run.game_server(2302, "Joined Here");
+    run.drive("join", "127.0.0.1:2302");
+    EXPECT_EQ(run.count("1"), 1);
+    EXPECT_EQ(run.count(fmt::format("address = '127.0.0.1' AND game_port = 2302 AND query_port = "
+                                    "{} AND name = 'Joined Here'",
+                                    run.servers[0]->port())),
+              1);
+    // The saved server was handed to the launch, which found no Steam.
+    EXPECT_NE(run.logs().find("the launch ended server=1 "), std::string::npos) << run.logs();
+    EXPECT_NE(run.logs().find("outcome=NoSteam"), std::string::npos);
 }
 
 TEST(UserPaths, AnImportedLinkIsSaved) {

@@ -32,8 +32,11 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <optional>
 
 namespace tarnik::app::test {
 
@@ -244,15 +247,20 @@ Driver* g_driver = nullptr;
 
 // QML's warnings are the path's failures too: a broken binding on the way
 // is a silent blank.
+// Qt's messages come from any thread.
 QtMessageHandler g_previous_handler = nullptr;
-std::vector<std::string>* g_qml_warnings = nullptr;
+std::mutex g_qml_warnings_lock;
+std::optional<std::string> g_qml_warning;
 
 void on_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const QByteArray category(context.category ? context.category : "");
     const bool qml = message.contains(QLatin1String(".qml:")) || category.startsWith("qt.qml") ||
                      category == "qml" || category == "js";
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && qml && g_qml_warnings)
-        g_qml_warnings->push_back(message.toStdString());
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && qml) {
+        std::lock_guard lock(g_qml_warnings_lock);
+        if (!g_qml_warning)
+            g_qml_warning = message.toStdString();
+    }
     if (g_previous_handler)
         g_previous_handler(type, context, message);
 }
@@ -262,8 +270,13 @@ void start_driver() {
     g_previous_handler = qInstallMessageHandler(on_message);
     auto* timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, timer, [] {
-        if (g_qml_warnings && !g_qml_warnings->empty()) {
-            g_driver->report("QML warning: " + g_qml_warnings->front());
+        std::optional<std::string> warning;
+        {
+            std::lock_guard lock(g_qml_warnings_lock);
+            warning = g_qml_warning;
+        }
+        if (warning) {
+            g_driver->report("QML warning: " + *warning);
             return;
         }
         g_driver->tick();
@@ -466,7 +479,6 @@ bool is_user_path_run() {
 
 int run_user_path(int argc, char** argv) {
     static Driver driver;
-    static std::vector<std::string> warnings;
     driver.steps = path_steps(std::getenv(scenario_variable));
     driver.report_file = std::getenv(report_variable) ? std::getenv(report_variable) : "";
     if (driver.steps.empty()) {
@@ -474,7 +486,6 @@ int run_user_path(int argc, char** argv) {
         return 2;
     }
     g_driver = &driver;
-    g_qml_warnings = &warnings;
     qAddPreRoutine(start_driver);
     return run_client(argc, argv);
 }

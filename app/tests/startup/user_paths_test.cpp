@@ -10,6 +10,7 @@
 
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
+#include "app/src/share/server_file.hpp"
 #include "app/src/startup/program.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
@@ -428,29 +429,40 @@ TEST(UserPaths, AnImportedLinkIsSaved) {
               1);
 }
 
-// A link given to a later start reaches the running program through its
-// hand-over socket and is saved there.
-TEST(UserPaths, ALinkHandedOverByALaterStartIsSaved) {
-    ProgramRun run;
-    const auto query_port = a2s::testing::closed_udp_port();
-    run.drive("link", {}, [&] {
-        // The first start listens once its start-up has read the store.
-        ASSERT_TRUE(eventually(
-            [&] {
-                return read_logs(run.data / "logs").find("no 3.x data to take over") !=
-                       std::string::npos;
-            },
-            120s));
-        ClientProcess later(
-            {"--data", run.data.string(),
-             fmt::format("tnk://server?ip=127.0.0.1&gamePort=2502&queryPort={}", query_port)},
-            run.runtime, run.dir / "stderr-later", run.env("none"));
-        EXPECT_EQ(later.wait(120s), 0) << read_file(run.dir / "stderr-later");
-    });
-    EXPECT_EQ(run.count("1"), 1);
-    EXPECT_EQ(run.count(fmt::format(
-                  "address = '127.0.0.1' AND game_port = 2502 AND query_port = {}", query_port)),
-              1);
+// A link or a .tnk file given to a later start reaches the running program
+// through its hand-over socket and is saved there.
+TEST(UserPaths, ALinkOrAFileHandedOverByALaterStartIsSaved) {
+    for (const bool file : {false, true}) {
+        SCOPED_TRACE(file ? "a .tnk file" : "a tnk:// link");
+        ProgramRun run;
+        const auto query_port = a2s::testing::closed_udp_port();
+        std::string handed =
+            fmt::format("tnk://server?ip=127.0.0.1&gamePort=2502&queryPort={}", query_port);
+        if (file) {
+            share::ShareRecord record;
+            record.ip_address = "127.0.0.1";
+            record.name = "From A File";
+            record.game_port = 2502;
+            record.query_port = query_port;
+            const auto path = run.dir / "server.tnk";
+            write_file(path, share::build_server_file(record, false));
+            handed = path.string();
+        }
+        run.drive("link", {}, [&] {
+            // The first start listens once its start-up has read the store.
+            ASSERT_TRUE(eventually(
+                [&] { return run.logs().find("no 3.x data to take over") != std::string::npos; },
+                120s));
+            ClientProcess later({"--data", run.data.string(), handed}, run.runtime,
+                                run.dir / "stderr-later", run.env("none"));
+            EXPECT_EQ(later.wait(120s), 0) << read_file(run.dir / "stderr-later");
+        });
+        EXPECT_EQ(run.count("1"), 1);
+        EXPECT_EQ(
+            run.count(fmt::format("address = '127.0.0.1' AND game_port = 2502 AND query_port = {}",
+                                  query_port)),
+            1);
+    }
 }
 
 TEST(UserPaths, EditingASavedServerStoresTheForm) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 
 using namespace tarnik::steam_install;
 using namespace tarnik::steam_install::testing;
@@ -20,8 +21,9 @@ namespace {
 
 constexpr std::int64_t boot = 1714560000;
 
-// `size` bytes of log lines ending with a signed-in session. A large log is
-// a hole with real lines in its last 8 MiB: only the end is ever read.
+// `size` bytes of log lines ending with a signed-in session (the earlier
+// lines are older). A large log is a hole with real lines in its last 8 MiB:
+// only the end is ever read.
 void write_log(const fs::path& p, std::size_t size, std::int64_t start) {
     const std::string session = log_stamp(start) + " Client version: 1\n" +
                                 log_stamp(start + 1000) + " [0,0] LogOn() called\n" +
@@ -29,12 +31,12 @@ void write_log(const fs::path& p, std::size_t size, std::int64_t start) {
                                 " [Logged On, 1,0] RecvMsgClientLogOnResponse() : processing "
                                 "complete [U:1:12345]\n";
     const std::string filler =
-        log_stamp(start + 3000) + " [0,0] CCMInterface::RecvMsgHeartbeat() : keeping the line\n";
+        log_stamp(start - 1000) + " [0,0] CCMInterface::RecvMsgHeartbeat() : keeping the line\n";
     const std::size_t text_size = std::min<std::size_t>(size, 8u << 20);
     std::string text;
     while (text.size() + filler.size() + session.size() < text_size)
         text += filler;
-    text = session + text;
+    text += session;
     fs::create_directories(p.parent_path());
     { std::ofstream out(p, std::ios::binary | std::ios::trunc); }
     fs::resize_file(p, size - text.size());
@@ -73,8 +75,9 @@ struct World {
     }
 };
 
-// The mean tick per log size in MiB, for the comparison.
+// The mean tick and the state seen per log size in MiB, for the comparison.
 std::map<std::int64_t, double> g_tick_ms;
+std::map<std::int64_t, std::string> g_state;
 
 void BM_ObserveTick(benchmark::State& state) {
     World w(static_cast<std::size_t>(state.range(0)) << 20);
@@ -92,6 +95,7 @@ void BM_ObserveTick(benchmark::State& state) {
             return;
         }
         w.logs = std::move(seen.logs);
+        g_state[state.range(0)] = seen.state.login.display();
     }
     g_tick_ms[state.range(0)] = total_ms / static_cast<double>(state.iterations());
 }
@@ -105,6 +109,12 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (!g_tick_ms.count(1) || !g_tick_ms.count(100))
         return 1;
+    // Both sizes end with the same session: the ticks compared did the same work.
+    if (g_state[1] != g_state[100]) {
+        std::printf("the ticks saw different states: %s with 1 MiB logs, %s with 100 MiB\n",
+                    g_state[1].c_str(), g_state[100].c_str());
+        return 1;
+    }
     const double ratio = g_tick_ms[100] / g_tick_ms[1];
     std::printf("result: Steam watcher tick, 100 MiB logs against 1 MiB: %.2f ms against %.2f "
                 "ms, ratio %.2f (target <= 1.5): %s\n",

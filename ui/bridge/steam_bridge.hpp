@@ -1,12 +1,15 @@
 #pragma once
 // SteamBridge: the mod-fix bar along the foot of the window. The window
-// shell reserves the bar's height and hands it Escape and Return; the list
-// service's bar posts join here with the mod fix.
+// shell reserves the bar's height and hands it Escape and Return. Both
+// follow StatusBarBridge, where the list service posts the fix's record and
+// rows, by the one layout rule (fix_bar_layout).
 
 #include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -30,6 +33,26 @@ class SteamBridge : public QObject {
 
 public:
     explicit SteamBridge(QObject* parent = nullptr) : QObject(parent) {}
+    // Made by the engine, following the engine's StatusBarBridge.
+    static SteamBridge* create(QQmlEngine* engine, QJSEngine*) {
+        auto* made = new SteamBridge;
+        const int type = qmlTypeId("Tarnik", 1, 0, "StatusBarBridge");
+        if (type >= 0)
+            made->follow(engine->singletonInstance<StatusBarBridge*>(type));
+        return made;
+    }
+
+    // Takes the bar's state and height from `status` from now on.
+    void follow(StatusBarBridge* status) {
+        if (!status)
+            return;
+        auto apply = [this, status] {
+            const FixBarLayout layout = status->layout();
+            post_fix_bar_state(layout.state);
+            post_bar_height(layout.bar_height);
+        };
+        connect(status, &StatusBarBridge::layout_changed, this, apply);
+    }
 
     void set_actions(std::shared_ptr<FixBarActions> actions) { actions_ = std::move(actions); }
 

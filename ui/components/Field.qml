@@ -17,11 +17,18 @@ Rectangle {
     property bool compact: false
     // Shown in the muted colour while the field is empty.
     property string placeholder: ""
+    // The most characters it takes.
+    property int max_length: 32767
 
     signal edited(string text)
     signal accepted
 
     readonly property bool focused: input.activeFocus
+
+    // Puts the keyboard focus into the field.
+    function take_focus() {
+        input.forceActiveFocus();
+    }
 
     implicitHeight: compact ? 24 : 28
     implicitWidth: compact ? 84 : 60
@@ -46,6 +53,7 @@ Rectangle {
         clip: true
         text: root.text
         readOnly: root.read_only
+        maximumLength: root.max_length
         echoMode: root.password ? TextInput.Password : TextInput.Normal
         selectByMouse: true
         font.family: root.mono ? "JetBrains Mono" : "Inter"

@@ -393,3 +393,83 @@ TEST_F(Qml, CheckBoxSquareFollowsTheStateAndTheTheme) {
         EXPECT_EQ(border_width("on"), 0) << "a ticked square has no border";
     }
 }
+
+TEST_F(Qml, TaskLinesSayTheStateInItsColour) {
+    TestWindow w(*engine, R"(
+        TrayRow { objectName: "line"; width: 600 }
+        TrayRow { objectName: "header"; y: 40; width: 600; header: true })",
+                 640, 100);
+    w.global("WindowTheme")->setProperty("light", true);
+    QObject* line = w.find("line");
+    auto part = [&](const char* name) {
+        return line->findChild<QQuickItem*>(QString::fromLatin1(name));
+    };
+    struct Case {
+        int state;
+        int detail;
+        const char* words;
+        const char* colour;
+        const char* fill;
+        bool bar;
+    };
+    const Case cases[] = {
+        {0, 0, "Queued", "#494B57", "", false},
+        {1, 0, "Downloading", "#494B57", "ACCENT", true},
+        {2, 0, "Installing", "#494B57", "ACCENT", true},
+        {3, 0, "Done", "#1F7536", "#1F7536", true},
+        {4, 2, "Failed: Steam stopped the download", "#BC2F3E", "#CC3645", true},
+        {4, 5, "Failed: the Steam helper stopped", "#BC2F3E", "#CC3645", true},
+        {4, 0, "Failed: the Steam helper stopped", "#BC2F3E", "#CC3645", true},
+        {4, 7, "Failed: the Steam helper stopped", "#BC2F3E", "#CC3645", true},
+        {5, 0, "Cancelled", "#494B57", "", false},
+        {9, 0, "Queued", "#494B57", "", false},
+    };
+    const QString accent = colour_of(w.global("WindowTheme"), "accent_fill");
+    for (const Case& c : cases) {
+        line->setProperty("item_state", c.state);
+        line->setProperty("detail", c.detail);
+        line->setProperty("started", c.state != 0 && c.state != 5 && c.state != 9);
+        line->setProperty("percent", 42);
+        EXPECT_EQ(text_of(part("tray_status")), c.words) << c.state << "/" << c.detail;
+        EXPECT_EQ(colour_of(part("tray_status"), "color"), c.colour) << c.state;
+        EXPECT_EQ(part("tray_bar")->isVisible(), c.bar) << c.state;
+        EXPECT_EQ(part("tray_percent")->isVisible(), c.bar) << c.state;
+        if (c.bar) {
+            EXPECT_EQ(colour_of(part("tray_bar"), "fill_colour"),
+                      QString(c.fill) == "ACCENT" ? accent : QString(c.fill))
+                << c.state;
+        }
+    }
+    EXPECT_EQ(text_of(part("tray_percent")), "42%");
+
+    // The status column's width comes out of the mod column alone.
+    QObject* header = w.find("header");
+    auto width_of = [](QObject* row, const char* name) {
+        return row->findChild<QQuickItem*>(QString::fromLatin1(name))->width();
+    };
+    const double mod_narrow = width_of(header, "tray_mod");
+    header->setProperty("status_width", 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return width_of(header, "tray_status") == 300; }, 2000));
+    EXPECT_EQ(width_of(header, "tray_mod"), mod_narrow - 180);
+    EXPECT_EQ(width_of(header, "tray_size"), 80);
+    EXPECT_EQ(width_of(header, "tray_progress"), 170);
+    EXPECT_EQ(text_of(header->findChild<QQuickItem*>(QStringLiteral("tray_status"))), "Status");
+}
+
+TEST_F(Qml, SetupPartRowsReportPressesUnlessLocked) {
+    TestWindow w(*engine, R"(
+        SetupPartRow { objectName: "open"; width: 300; label: "Saved servers"; count: "12" }
+        SetupPartRow { objectName: "locked"; y: 60; width: 300; label: "Player names";
+                       checked: true; locked: true; detail: "anna" })");
+    QObject* open = w.find("open");
+    QObject* locked = w.find("locked");
+    EXPECT_GE(num_of(open, "height"), 31);
+    QSignalSpy open_clicks(open, SIGNAL(clicked()));
+    QSignalSpy locked_clicks(locked, SIGNAL(clicked()));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(open));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(locked));
+    EXPECT_EQ(open_clicks.count(), 1);
+    EXPECT_FALSE(open->property("checked").toBool()) << "the owner decides";
+    EXPECT_EQ(locked_clicks.count(), 0);
+    EXPECT_TRUE(locked->property("checked").toBool());
+}

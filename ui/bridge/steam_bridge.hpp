@@ -32,18 +32,9 @@ class SteamBridge : public QObject {
     TARNIK_POSTED(double, bar_height, 0)
 
 public:
-    explicit SteamBridge(QObject* parent = nullptr) : QObject(parent) {}
-    // Made by the engine, following the engine's StatusBarBridge.
-    static SteamBridge* create(QQmlEngine* engine, QJSEngine*) {
-        auto* made = new SteamBridge;
-        const int type = qmlTypeId("Tarnik", 1, 0, "StatusBarBridge");
-        if (type >= 0)
-            made->follow(engine->singletonInstance<StatusBarBridge*>(type));
-        return made;
-    }
-
-    // Takes the bar's state and height from `status` from now on.
-    void follow(StatusBarBridge* status) {
+    // Takes the bar's state and height from `status` (the engine's
+    // StatusBarBridge when the engine makes it).
+    explicit SteamBridge(StatusBarBridge* status, QObject* parent = nullptr) : QObject(parent) {
         if (!status)
             return;
         auto apply = [this, status] {
@@ -52,6 +43,11 @@ public:
             post_bar_height(layout.bar_height);
         };
         connect(status, &StatusBarBridge::layout_changed, this, apply);
+    }
+    static SteamBridge* create(QQmlEngine* engine, QJSEngine*) {
+        const int type = qmlTypeId("Tarnik", 1, 0, "StatusBarBridge");
+        return new SteamBridge(type >= 0 ? engine->singletonInstance<StatusBarBridge*>(type)
+                                         : nullptr);
     }
 
     void set_actions(std::shared_ptr<FixBarActions> actions) { actions_ = std::move(actions); }

@@ -16,7 +16,13 @@ GridLayout {
     columnSpacing: 12
     rowSpacing: 10
 
-    Component.onCompleted: address.take_focus()
+    // Takes the keyboard once the panel, made with the form, has taken it
+    // for its own key scope.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: address.take_focus()
+    }
 
     Text {
         Layout.preferredWidth: 120

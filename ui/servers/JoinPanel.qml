@@ -41,6 +41,8 @@ Panel {
         : root.stage === JoinState.Pick ? qsTr("↑ ↓ to choose")
         : ""
 
+    // The form's fields go with the form: the keys come back to the panel.
+    onStageChanged: if (root.stage !== JoinState.Form) root.take_focus()
     onClose: JoinPanelBridge.join_cancel()
     onConfirm: root.submit()
     onStep: delta => JoinPanelBridge.join_step(delta)
@@ -112,10 +114,7 @@ Panel {
             objectName: "join_change_address"
             visible: root.stage === JoinState.NothingFound
             text: qsTr("Change address")
-            onClicked: {
-                JoinPanelBridge.change_join_address();
-                root.take_focus();
-            }
+            onClicked: JoinPanelBridge.change_join_address()
         },
         Button {
             objectName: "join_try_again"

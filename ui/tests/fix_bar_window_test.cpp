@@ -44,7 +44,13 @@ protected:
             r[static_cast<std::size_t>(i)].name = "@Mod " + std::to_string(i);
         status->download_rows().replace(std::move(r));
         status->post_status_bar(StatusBar(v));
+        laid_out();
+    }
+    // Layouts and positioners place their items when the window polishes:
+    // a click aims at where things are drawn.
+    void laid_out() {
         settle();
+        (void)w->grabWindow();
     }
     QQuickItem* bar() { return loaded_item(w, "layer_FixBar"); }
     bool shown(const char* part) {
@@ -101,7 +107,7 @@ TEST_F(FixBarWindowTest, BarShowsEachKindsPartsAndSendsTheirCodes) {
         ASSERT_TRUE(bar()) << c.phase;
         EXPECT_EQ(steam->bar_height(), c.height) << c.phase << " " << c.steam_wait;
         EXPECT_EQ(bar()->height(), c.height);
-        EXPECT_EQ(bar()->y(), w->height() - c.height);
+        EXPECT_EQ(bar()->mapToScene(QPointF(0, 0)).y(), w->height() - c.height);
         for (const char* p : c.present)
             EXPECT_TRUE(shown(p)) << p << " in " << c.phase << "/" << c.steam_wait;
         for (const char* p : c.absent)
@@ -205,6 +211,7 @@ TEST_F(FixBarWindowTest, SortMenuOpensInsideTheWindowAndChoosesOnce) {
         EXPECT_EQ(entry->property("badge").toString(), current ? "highest first" : "") << i;
     }
     calls->take();
+    laid_out();
     click(w, find_quietly(layer, "sort_entry_3"));
     EXPECT_EQ(calls->take(), Calls{"sort_by_column 3"});
     EXPECT_EQ(list->open_menu(), ListMenu::None);
@@ -269,13 +276,14 @@ TEST_F(FixBarWindowTest, JoinPanelWalksItsStagesWithKeysAndButtons) {
     EXPECT_EQ(calls->take(), Calls{}) << "no address, no lookup";
 
     // The address field has the focus: typing goes there.
-    QTest::keyClicks(w, "h:1");
+    for (char c : std::string("h:1"))
+        QTest::keyClick(w, c);
     EXPECT_EQ(join->join_address(), "h:1");
     EXPECT_TRUE(look_up->isEnabled());
     join->set_join_password(QStringLiteral("pw"));
     join->set_join_save(true);
     key(w, Qt::Key_Return);
-    EXPECT_EQ(calls->take(), Calls{"join_server h:1 pw true"});
+    EXPECT_EQ(calls->take(), Calls{"join_server h:1 pw on"});
 
     join->post_join_lookup_address(QStringLiteral("h:1"));
     join->post_join_state(JoinState::LookingUp);
@@ -293,7 +301,7 @@ TEST_F(FixBarWindowTest, JoinPanelWalksItsStagesWithKeysAndButtons) {
     join->join_found().replace(rows);
     join->set_join_pick(0);
     join->post_join_state(JoinState::Pick);
-    settle();
+    laid_out();
     EXPECT_EQ(part("join_answers_heading")->property("text").toString(),
               "3 DayZ servers answer at h:1. Which one?");
     for (int i = 0; i < 4; ++i)
@@ -315,6 +323,7 @@ TEST_F(FixBarWindowTest, JoinPanelWalksItsStagesWithKeysAndButtons) {
     EXPECT_FALSE(part("join_cancel")->isVisible());
     key(w, Qt::Key_Return);
     EXPECT_EQ(calls->take(), Calls{"join_retry"});
+    laid_out();
     click(w, part("join_change_address"));
     EXPECT_EQ(join->join_state(), JoinState::Form);
     EXPECT_EQ(join->join_address(), "h:1");

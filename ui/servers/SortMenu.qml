@@ -33,12 +33,12 @@ Item {
         Rectangle {
             z: -1
             x: 0
-            y: 4
+            y: 2
             width: parent.width
             height: parent.height
             radius: parent.radius
             color: Qt.rgba(0, 0, 0, WindowTheme.light ? 0.25 : 0.45)
-            opacity: 0.5
+            opacity: 0.4
         }
 
         // Presses inside the menu but between its entries stay in it.

@@ -163,8 +163,9 @@ ui::StatusBarView status_bar_record(const FixBarView& v) {
     b.failed_count = v.failed_count;
     b.total = v.item_count;
     b.overall_percent = v.percent;
-    // The Mods screen's own download is for no server.
-    b.no_subject = v.bar_flag;
+    // The Mods screen's own download is for no server; without a name the
+    // lines leave the name's place out rather than end in a lone " · ".
+    b.no_subject = v.bar_flag || v.server_name.empty();
     b.short_of_space = v.space_short;
     return b;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tarnik::ui {
@@ -43,6 +44,9 @@ class JoinPanelBridge : public QObject {
     // The DayZ servers that answer at the address (FoundServerView roles).
     Q_PROPERTY(tarnik::ui::RecordModel* join_found READ join_found_model CONSTANT)
     TARNIK_POSTED(QString, join_lookup_address)
+    // The password field shows its text. Every opening hides it again, so a
+    // password typed for a new join is never shown unasked.
+    TARNIK_PROPERTY(bool, join_show_password, false)
 
 public:
     explicit JoinPanelBridge(QObject* parent = nullptr)
@@ -58,7 +62,22 @@ public:
         set_join_address({});
         set_join_password({});
         set_join_save(false);
+        set_join_show_password(false);
         post_join_state(JoinState::Form);
+    }
+    // Moves the chosen answer by `delta`, held within the answers (the first
+    // when there are none); only while choosing.
+    Q_INVOKABLE void join_step(int delta) {
+        if (join_state() != JoinState::Pick)
+            return;
+        const long long last = static_cast<long long>(join_found_->count()) - 1;
+        const long long moved = std::min<long long>(static_cast<long long>(join_pick()) + delta, last);
+        set_join_pick(static_cast<int>(std::max<long long>(moved, 0)));
+    }
+    // Back to the form after nothing answered, with what was typed.
+    Q_INVOKABLE void change_join_address() {
+        if (join_state() == JoinState::NothingFound)
+            post_join_state(JoinState::Form);
     }
     Q_INVOKABLE void join_server(const QString& address, const QString& password, bool save) {
         if (actions_)

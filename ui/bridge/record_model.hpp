@@ -71,6 +71,7 @@ TARNIK_RECORD_FIELDS(FoundServerView, TARNIK_FOUND_SERVER_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(ModItemView, TARNIK_MOD_ITEM_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(LoadOrderRow, TARNIK_LOAD_ORDER_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(RowActionView, TARNIK_ROW_ACTION_FIELDS, &Record::action)
+TARNIK_RECORD_FIELDS(DownloadRowView, TARNIK_DOWNLOAD_ROW_FIELDS, nullptr)
 
 // The QML value type of a whole record, where it has one.
 template <class R>
@@ -341,5 +342,6 @@ using FoundServerModel = TypedRecordModel<FoundServerView>;
 using ModItemModel = TypedRecordModel<ModItemView>;
 using LoadOrderModel = TypedRecordModel<LoadOrderRow>;
 using RowActionModel = TypedRecordModel<RowActionView>;
+using DownloadRowModel = TypedRecordModel<DownloadRowView>;
 
 } // namespace tarnik::ui

@@ -65,4 +65,16 @@ public:
     bool operator==(const LaunchStatus&) const = default;
 };
 
+// The mod-fix bar as QML reads it (StatusBarBridge.status_bar).
+class StatusBar {
+    Q_GADGET
+    QML_VALUE_TYPE(statusBar)
+    TARNIK_STATUS_BAR_FIELDS(TARNIK_GADGET_FIELD)
+
+public:
+    StatusBar() = default;
+    explicit StatusBar(const StatusBarView& view) { TARNIK_STATUS_BAR_FIELDS(TARNIK_GADGET_COPY) }
+    bool operator==(const StatusBar&) const = default;
+};
+
 } // namespace tarnik::ui

@@ -1,12 +1,15 @@
 #pragma once
 // SteamBridge: the mod-fix bar along the foot of the window. The window
-// shell reserves the bar's height and hands it Escape and Return; the list
-// service's bar posts join here with the mod fix.
+// shell reserves the bar's height and hands it Escape and Return. Both
+// follow StatusBarBridge, where the list service posts the fix's record and
+// rows, by the one layout rule (fix_bar_layout).
 
 #include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -29,7 +32,23 @@ class SteamBridge : public QObject {
     TARNIK_POSTED(double, bar_height, 0)
 
 public:
-    explicit SteamBridge(QObject* parent = nullptr) : QObject(parent) {}
+    // Takes the bar's state and height from `status` (the engine's
+    // StatusBarBridge when the engine makes it).
+    explicit SteamBridge(StatusBarBridge* status, QObject* parent = nullptr) : QObject(parent) {
+        if (!status)
+            return;
+        auto apply = [this, status] {
+            const FixBarLayout layout = status->layout();
+            post_fix_bar_state(layout.state);
+            post_bar_height(layout.bar_height);
+        };
+        connect(status, &StatusBarBridge::layout_changed, this, apply);
+    }
+    static SteamBridge* create(QQmlEngine* engine, QJSEngine*) {
+        const int type = qmlTypeId("Tarnik", 1, 0, "StatusBarBridge");
+        return new SteamBridge(type >= 0 ? engine->singletonInstance<StatusBarBridge*>(type)
+                                         : nullptr);
+    }
 
     void set_actions(std::shared_ptr<FixBarActions> actions) { actions_ = std::move(actions); }
 

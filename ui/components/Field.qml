@@ -15,11 +15,20 @@ Rectangle {
     property bool mono: false
     property bool password: false
     property bool compact: false
+    // Shown in the muted colour while the field is empty.
+    property string placeholder: ""
+    // The most characters it takes.
+    property int max_length: 32767
 
     signal edited(string text)
     signal accepted
 
     readonly property bool focused: input.activeFocus
+
+    // Puts the keyboard focus into the field.
+    function take_focus() {
+        input.forceActiveFocus();
+    }
 
     implicitHeight: compact ? 24 : 28
     implicitWidth: compact ? 84 : 60
@@ -44,6 +53,7 @@ Rectangle {
         clip: true
         text: root.text
         readOnly: root.read_only
+        maximumLength: root.max_length
         echoMode: root.password ? TextInput.Password : TextInput.Normal
         selectByMouse: true
         font.family: root.mono ? "JetBrains Mono" : "Inter"
@@ -62,6 +72,18 @@ Rectangle {
             root.edited(text);
         }
         onAccepted: root.accepted()
+    }
+
+    Text {
+        objectName: "field_placeholder"
+        anchors.fill: input
+        verticalAlignment: Text.AlignVCenter
+        visible: input.text === "" && root.placeholder !== ""
+        text: root.placeholder
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font: input.font
+        color: ThemeColours.text_muted
     }
 
     MouseArea {

@@ -283,4 +283,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>JoinPanel</name>
+    <message numerus="yes">
+        <source>%n DayZ servers answer at {}. Which one?</source>
+        <translation>
+            <numerusform>%n DayZ server answers at {}. Which one?</numerusform>
+            <numerusform>%n DayZ servers answer at {}. Which one?</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -273,6 +273,14 @@ Window {
         }
     }
     Connections {
+        target: JoinPanelBridge
+        enabled: root.started
+        function onJoin_state_changed() {
+            if (JoinPanelBridge.join_state === JoinState.Closed)
+                root.focus_page();
+        }
+    }
+    Connections {
         target: TourBridge
         enabled: root.started
         function onTour_step_changed() {

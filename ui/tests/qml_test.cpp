@@ -278,7 +278,7 @@ TEST_F(Qml, SegmentedReportsPressesButLeavesTheChoiceToItsOwner) {
 TEST_F(Qml, FieldsShowFocusErrorAndSize) {
     TestWindow w(*engine, R"(
         Field { objectName: "compact"; compact: true }
-        Field { objectName: "bad"; y: 40; width: 200; error: true }
+        Field { objectName: "bad"; y: 40; width: 200; error: true; placeholder: "host:port" }
         Field { objectName: "ro"; y: 80; width: 200; read_only: true; text: "fixed" })");
     EXPECT_EQ(num_of(w.find("compact"), "height"), 24);
     EXPECT_EQ(num_of(w.find("compact"), "width"), 84);
@@ -291,11 +291,15 @@ TEST_F(Qml, FieldsShowFocusErrorAndSize) {
     EXPECT_EQ(colour_of(border, "color"), "#DB5C5C");
     EXPECT_EQ(colour_of(w.find("ro"), "color"), "#2B2D30");
 
+    auto* placeholder = bad->findChild<QQuickItem*>(QStringLiteral("field_placeholder"));
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->isVisible());
     QSignalSpy edited(bad, SIGNAL(edited(QString)));
     QTest::keyClick(w.window(), 'a');
     QTest::keyClick(w.window(), 'b');
     EXPECT_EQ(text_of(bad), "ab");
     EXPECT_EQ(edited.count(), 2);
+    EXPECT_FALSE(placeholder->isVisible()) << "the placeholder gives way to the text";
 }
 
 TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
@@ -319,4 +323,153 @@ TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
 
     QObject* border = w.find("frame")->property("border").value<QObject*>();
     EXPECT_EQ(border->property("width").toDouble(), 0);
+}
+
+TEST_F(Qml, CheckBoxesReportPressesButLeaveTheStateToTheirOwner) {
+    TestWindow w(*engine, R"(
+        CheckBox { objectName: "labelled"; x: 10; y: 10; text: "Save it to my servers too" }
+        // A bare box inside a row: the row takes the press over the box.
+        MouseArea {
+            objectName: "row"; x: 10; y: 50; width: 200; height: 34
+            property int presses: 0
+            onClicked: presses += 1
+            CheckBox { objectName: "bare"; x: 8; anchors.verticalCenter: parent.verticalCenter; checked: true }
+        }
+        MenuCheckEntry { objectName: "entry"; x: 10; y: 100; width: 240; text: "Hide full servers" })");
+    QObject* labelled = w.find("labelled");
+    QObject* bare = w.find("bare");
+    QObject* entry = w.find("entry");
+    EXPECT_GE(num_of(labelled, "height"), 18);
+    EXPECT_EQ(num_of(bare, "width"), 16);
+    EXPECT_EQ(num_of(bare, "height"), 16);
+    EXPECT_EQ(num_of(entry, "height"), 34);
+
+    QSignalSpy asked(labelled, SIGNAL(toggled(bool)));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(labelled));
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_TRUE(asked.at(0).at(0).toBool()) << "asks for the opposite of what it shows";
+    EXPECT_FALSE(labelled->property("checked").toBool()) << "the owner decides";
+
+    QSignalSpy bare_toggles(bare, SIGNAL(toggled(bool)));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(bare));
+    EXPECT_EQ(bare_toggles.count(), 0);
+    EXPECT_EQ(w.find("row")->property("presses").toInt(), 1);
+    EXPECT_TRUE(bare->property("checked").toBool());
+
+    QSignalSpy entry_toggles(entry, SIGNAL(toggled()));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(entry));
+    EXPECT_EQ(entry_toggles.count(), 1);
+    EXPECT_FALSE(entry->property("checked").toBool());
+    entry->setProperty("checked", true);
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(240, 117));
+    EXPECT_EQ(entry_toggles.count(), 2) << "the whole line is the press area";
+    EXPECT_TRUE(entry->property("checked").toBool());
+}
+
+TEST_F(Qml, CheckBoxSquareFollowsTheStateAndTheTheme) {
+    TestWindow w(*engine, R"(
+        CheckBox { objectName: "off" }
+        CheckBox { objectName: "on"; y: 30; checked: true })");
+    QObject* theme = w.global("WindowTheme");
+    auto square = [&](const char* name) {
+        return w.find(name)->findChild<QObject*>(QStringLiteral("check_box_square"));
+    };
+    auto border_width = [&](const char* name) {
+        return square(name)->property("border").value<QObject*>()->property("width").toDouble();
+    };
+    struct Case {
+        bool light;
+        const char* off_fill;
+        const char* border;
+    };
+    for (const Case& c : {Case{true, "#FFFFFF", "#C9CCD6"}, Case{false, "#1E1F22", "#4E5157"}}) {
+        theme->setProperty("light", c.light);
+        EXPECT_EQ(colour_of(square("off"), "color"), c.off_fill) << c.light;
+        EXPECT_EQ(border_width("off"), 1);
+        EXPECT_EQ(colour_of(square("off")->property("border").value<QObject*>(), "color"),
+                  c.border);
+        const QColor accent = theme->property("accent_fill").value<QColor>();
+        EXPECT_EQ(colour_of(square("on"), "color"), accent.name(QColor::HexRgb).toUpper());
+        EXPECT_EQ(border_width("on"), 0) << "a ticked square has no border";
+    }
+}
+
+TEST_F(Qml, TaskLinesSayTheStateInItsColour) {
+    TestWindow w(*engine, R"(
+        TrayRow { objectName: "line"; width: 600 }
+        TrayRow { objectName: "header"; y: 40; width: 600; header: true })",
+                 640, 100);
+    w.global("WindowTheme")->setProperty("light", true);
+    QObject* line = w.find("line");
+    auto part = [&](const char* name) {
+        return line->findChild<QQuickItem*>(QString::fromLatin1(name));
+    };
+    struct Case {
+        int state;
+        int detail;
+        const char* words;
+        const char* colour;
+        const char* fill;
+        bool bar;
+    };
+    const Case cases[] = {
+        {0, 0, "Queued", "#494B57", "", false},
+        {1, 0, "Downloading", "#494B57", "ACCENT", true},
+        {2, 0, "Installing", "#494B57", "ACCENT", true},
+        {3, 0, "Done", "#1F7536", "#1F7536", true},
+        {4, 2, "Failed: Steam stopped the download", "#BC2F3E", "#CC3645", true},
+        {4, 5, "Failed: the Steam helper stopped", "#BC2F3E", "#CC3645", true},
+        {4, 0, "Failed: the Steam helper stopped", "#BC2F3E", "#CC3645", true},
+        {4, 7, "Failed: the Steam helper stopped", "#BC2F3E", "#CC3645", true},
+        {5, 0, "Cancelled", "#494B57", "", false},
+        {9, 0, "Queued", "#494B57", "", false},
+    };
+    const QString accent = colour_of(w.global("WindowTheme"), "accent_fill");
+    for (const Case& c : cases) {
+        line->setProperty("item_state", c.state);
+        line->setProperty("detail", c.detail);
+        line->setProperty("started", c.state != 0 && c.state != 5 && c.state != 9);
+        line->setProperty("percent", 42);
+        EXPECT_EQ(text_of(part("tray_status")), c.words) << c.state << "/" << c.detail;
+        EXPECT_EQ(colour_of(part("tray_status"), "color"), c.colour) << c.state;
+        EXPECT_EQ(part("tray_bar")->isVisible(), c.bar) << c.state;
+        EXPECT_EQ(part("tray_percent")->isVisible(), c.bar) << c.state;
+        if (c.bar) {
+            EXPECT_EQ(colour_of(part("tray_bar"), "fill_colour"),
+                      QString(c.fill) == "ACCENT" ? accent : QString(c.fill))
+                << c.state;
+        }
+    }
+    EXPECT_EQ(text_of(part("tray_percent")), "42%");
+
+    // The status column's width comes out of the mod column alone.
+    QObject* header = w.find("header");
+    auto width_of = [](QObject* row, const char* name) {
+        return row->findChild<QQuickItem*>(QString::fromLatin1(name))->width();
+    };
+    const double mod_narrow = width_of(header, "tray_mod");
+    header->setProperty("status_width", 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return width_of(header, "tray_status") == 300; }, 2000));
+    EXPECT_EQ(width_of(header, "tray_mod"), mod_narrow - 180);
+    EXPECT_EQ(width_of(header, "tray_size"), 80);
+    EXPECT_EQ(width_of(header, "tray_progress"), 170);
+    EXPECT_EQ(text_of(header->findChild<QQuickItem*>(QStringLiteral("tray_status"))), "Status");
+}
+
+TEST_F(Qml, SetupPartRowsReportPressesUnlessLocked) {
+    TestWindow w(*engine, R"(
+        SetupPartRow { objectName: "open"; width: 300; label: "Saved servers"; count: "12" }
+        SetupPartRow { objectName: "locked"; y: 60; width: 300; label: "Player names";
+                       checked: true; locked: true; detail: "anna" })");
+    QObject* open = w.find("open");
+    QObject* locked = w.find("locked");
+    EXPECT_GE(num_of(open, "height"), 31);
+    QSignalSpy open_clicks(open, SIGNAL(clicked()));
+    QSignalSpy locked_clicks(locked, SIGNAL(clicked()));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(open));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(locked));
+    EXPECT_EQ(open_clicks.count(), 1);
+    EXPECT_FALSE(open->property("checked").toBool()) << "the owner decides";
+    EXPECT_EQ(locked_clicks.count(), 0);
+    EXPECT_TRUE(locked->property("checked").toBool());
 }

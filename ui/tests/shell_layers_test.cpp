@@ -242,6 +242,9 @@ TEST_F(LayersTest, ToolbarButtonsOpenTheirPanelsEmpty) {
     EXPECT_EQ(join->join_state(), JoinState::Form);
     EXPECT_EQ(join->join_address(), QString());
     EXPECT_FALSE(join->join_save());
+    // The panel covers the window while it is open.
+    join->post_join_state(JoinState::Closed);
+    settle();
 
     calls->take();
     click(w, loaded_item(w, "refresh_all_slot"));

@@ -250,9 +250,8 @@ TEST_F(MainWindowTest, WindowKeysReachTheProgram) {
     EXPECT_EQ(calls->take(),
               (Calls{"launch_server 2", "launch_server 2", "row_action 11 2", "row_action 11 2"}));
 
-    // Ctrl+J opens the join panel empty, even when it's open half filled.
+    // Ctrl+J opens the join panel empty, whatever an earlier join left.
     auto* join = global<JoinPanelBridge>();
-    join->post_join_state(JoinState::Form);
     join->set_join_address(QStringLiteral("1.2.3.4"));
     join->set_join_password(QStringLiteral("secret"));
     join->set_join_save(true);
@@ -261,6 +260,9 @@ TEST_F(MainWindowTest, WindowKeysReachTheProgram) {
     EXPECT_EQ(join->join_address(), QString());
     EXPECT_EQ(join->join_password(), QString());
     EXPECT_FALSE(join->join_save());
+    // The panel holds the keyboard while it is open.
+    join->post_join_state(JoinState::Closed);
+    settle();
 
     // Ctrl+F moves to the search field on the Servers page only.
     key(w, Qt::Key_F, Qt::ControlModifier);

@@ -8,6 +8,7 @@
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/server_table_bridge.hpp"
+#include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/words/app_global.hpp"
 
@@ -276,6 +277,10 @@ void ListWindowBridge::join_state(ui::JoinState state, std::string address) {
         auto* join = w->global<ui::JoinPanelBridge>();
         if (state == ui::JoinState::LookingUp)
             join->post_join_lookup_address(text(address));
+        // A cancelled join forgets the password typed for it; "Change
+        // address" goes back to the form without a post and keeps it.
+        if (state == ui::JoinState::Closed)
+            join->set_join_password(QString());
         join->post_join_state(state);
     }
 }
@@ -402,6 +407,26 @@ void ListWindowBridge::load_order(LoadOrderView view) {
     list->post_aux_title(text(view.server_name));
     list->post_aux_subtitle(text(view.address_line));
     list->post_aux_age_s(view.age_s);
+}
+
+void ListWindowBridge::fix_bar(ui::StatusBarView bar, std::vector<ui::DownloadRowView> rows,
+                               bool open_details) {
+    auto w = upgrade();
+    if (!w)
+        return;
+    auto* status = w->global<ui::StatusBarBridge>();
+    const bool closed = bar.phase <= 0;
+    status->download_rows().replace(std::move(rows));
+    status->post_status_bar(ui::StatusBar(bar));
+    if (open_details)
+        status->set_bar_details_open(true);
+    if (closed)
+        status->set_bar_details_open(false);
+}
+
+void ListWindowBridge::fix_bar_details(bool open) {
+    if (auto w = upgrade())
+        w->global<ui::StatusBarBridge>()->set_bar_details_open(open);
 }
 
 } // namespace tarnik::app

@@ -94,6 +94,13 @@ struct ActionsWindow {
     virtual void prompt_mods(std::vector<std::string> mod_names, bool question) = 0;
     virtual void fixbugs_dialog(std::int32_t profile_count, bool dayz_running) = 0;
     virtual void load_order(LoadOrderView view) = 0;
+    // The fix bar's record and the rows of its mods, replaced whole;
+    // `open_details` opens the task list, and a record without a bar closes
+    // it, so the next fix starts with it closed.
+    virtual void fix_bar(ui::StatusBarView bar, std::vector<ui::DownloadRowView> rows,
+                         bool open_details) = 0;
+    // Opens or closes the fix bar's task list.
+    virtual void fix_bar_details(bool open) = 0;
 };
 
 // Posts `fn` to the window's ActionsWindow; a closed window logs "the

@@ -1,6 +1,7 @@
 #include "app/src/list/bar.hpp"
 
 #include "app/src/display.hpp"
+#include "app/src/list/actions_posts.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
@@ -141,6 +142,50 @@ std::vector<FixBarRow> fix_bar_rows(const std::vector<FixBarItem>& items) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+ui::StatusBarView status_bar_record(const FixBarView& v) {
+    ui::StatusBarView b;
+    b.current_name = v.current_name;
+    b.fix_subject = v.server_name;
+    b.finished_note = v.total_text;
+    b.free_place = v.disk;
+    b.free_text = v.free_text;
+    b.needed_text = v.remaining_text;
+    b.total_text = v.total_text;
+    b.phase = static_cast<std::int32_t>(
+        std::min<std::uint32_t>(v.bar_state, std::numeric_limits<std::int32_t>::max()));
+    b.steam_wait = static_cast<std::int32_t>(
+        std::min<std::uint32_t>(v.steam_wait, std::numeric_limits<std::int32_t>::max()));
+    b.current_index = v.current_position;
+    b.percent = v.current_percent;
+    b.updated_count = v.done_count;
+    b.failed_count = v.failed_count;
+    b.total = v.item_count;
+    b.overall_percent = v.percent;
+    // The Mods screen's own download is for no server; without a name the
+    // lines leave the name's place out rather than end in a lone " · ".
+    b.no_subject = v.bar_flag || v.server_name.empty();
+    b.short_of_space = v.space_short;
+    return b;
+}
+
+std::vector<ui::DownloadRowView> download_row_records(const std::vector<FixBarRow>& rows) {
+    std::vector<ui::DownloadRowView> out;
+    out.reserve(rows.size());
+    for (const auto& r : rows)
+        out.push_back(
+            ui::DownloadRowView{r.name, r.size_text, r.percent, r.detail, r.item_state, r.started});
+    return out;
+}
+
+void post_fix_bar(const ListPosts& posts, const FixBarRecord& r, bool open_details) {
+    auto bar = status_bar_record(fix_bar_view(r));
+    auto rows = download_row_records(fix_bar_rows(r.items));
+    post_to_actions(posts, [bar = std::move(bar), rows = std::move(rows),
+                            open_details](ActionsWindow& w) mutable {
+        w.fix_bar(std::move(bar), std::move(rows), open_details);
+    });
 }
 
 FixBarChannels open_fix_bar_channels(const ListState& state) {

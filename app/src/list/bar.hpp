@@ -8,7 +8,9 @@
 
 #include "app/src/list/command.hpp"
 #include "app/src/list/demo.hpp"
+#include "app/src/list/list_window.hpp"
 #include "rt/src/channel.hpp"
+#include "ui/bridge/view_records.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -71,6 +73,13 @@ struct FixBarRow {
 };
 
 std::vector<FixBarRow> fix_bar_rows(const std::vector<FixBarItem>& items);
+
+// The window's records of a summary and of its rows.
+ui::StatusBarView status_bar_record(const FixBarView& v);
+std::vector<ui::DownloadRowView> download_row_records(const std::vector<FixBarRow>& rows);
+
+// Shows `r` in the window's fix bar; `open_details` opens its task list.
+void post_fix_bar(const ListPosts& posts, const FixBarRecord& r, bool open_details);
 
 // What ties a running fix to the list service: the fix sends its records
 // on `progress` (relayed to the list as FixBarUpdate), and takes the user's

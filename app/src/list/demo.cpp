@@ -1,5 +1,6 @@
 #include "app/src/list/demo.hpp"
 
+#include "app/src/list/bar.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/loadorder.hpp"
@@ -187,9 +188,21 @@ bool apply_demo_scene(ListState& state, std::string_view scene) {
     const auto among = [&](const auto& names) {
         return std::find(std::begin(names), std::end(names), scene) != std::end(names);
     };
-    if (among(bar_scenes) || among(summary_scenes)) {
-        // The fix bar and the pre-launch summary have no window side here
-        // yet, so these scenes have nothing to show.
+    if (among(bar_scenes)) {
+        std::string name;
+        if (state.selected_server)
+            if (const ListRow* row = list_row_by_id(state, *state.selected_server))
+                name = row->server.name;
+        if (auto record = demo_fix_bar(scene, name)) {
+            // The failed fix shows its tasks, as after Details.
+            post_fix_bar(state.window, *record, scene == "bar-failed");
+            state.fix_bar = std::make_shared<FixBarRecord>(std::move(*record));
+        }
+        return false;
+    }
+    if (among(summary_scenes)) {
+        // The pre-launch summary has no window side here yet, so these
+        // scenes have nothing to show.
         list_logger()->debug("the demo scene {} has nothing to show it", scene);
         return false;
     }

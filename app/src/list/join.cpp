@@ -30,6 +30,9 @@ const std::shared_ptr<spdlog::logger>& logger() {
     return log;
 }
 
+// The failure toast of a server that couldn't be saved, the add panel's too.
+constexpr std::int32_t toast_server_not_saved = 22;
+
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -74,7 +77,7 @@ void join_server(ListState& state, const a2s::QueryPortAnswer& answer) {
         if (!state.services)
             return;
         spawn_list_task(state, "join_save_task",
-                        join_save_task(state.services->db, state.list_sender,
+                        join_save_task(state.services->db, state.list_sender, state.window,
                                        found_server_request(answer), std::move(password)));
         return;
     }
@@ -182,9 +185,8 @@ void on_join(ListState& state, join::Cancel&) {
         state.join_token.reset();
     }
     state.join_password.reset();
-    post_to_actions(state.window, [](ActionsWindow& w) {
-        w.join_state(ui::JoinState::Closed, std::string());
-    });
+    post_to_actions(state.window,
+                    [](ActionsWindow& w) { w.join_state(ui::JoinState::Closed, std::string()); });
 }
 
 asio::awaitable<std::optional<LookupOutcome>>
@@ -258,7 +260,8 @@ asio::awaitable<void> join_lookup_task(std::shared_ptr<a2s::QueryServices> queri
 }
 
 asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListCommand> list,
-                                     AddServerRequest input, std::optional<std::string> password) {
+                                     ListPosts window, AddServerRequest input,
+                                     std::optional<std::string> password) {
     db::NewServer server;
     server.address = input.address;
     server.game_port = input.game_port;
@@ -287,6 +290,9 @@ asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListComm
         id = added.error().first;
     } else {
         logger()->error("the joined server couldn't be saved: {}", added.error().display());
+        // The panel has closed already: without the toast the join would
+        // just not happen.
+        show_toast(window, toast_server_not_saved, std::string());
         co_return;
     }
     if (password) {

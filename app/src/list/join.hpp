@@ -10,6 +10,7 @@
 #include "app/src/list/command.hpp"
 #include "app/src/list/dialog_requests.hpp"
 #include "app/src/list/links.hpp"
+#include "app/src/list/list_window.hpp"
 #include "db/src/servers.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
@@ -70,7 +71,7 @@ boost::asio::awaitable<void> join_lookup_task(std::shared_ptr<a2s::QueryServices
                                               std::optional<std::uint16_t> port,
                                               std::string address, rt::Sender<ListCommand> list);
 boost::asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListCommand> list,
-                                            AddServerRequest input,
+                                            ListPosts window, AddServerRequest input,
                                             std::optional<std::string> password);
 
 } // namespace tarnik::app

@@ -1,10 +1,13 @@
 #include "app/src/startup/snapshot_runner.hpp"
 
+#include "app/src/list/dialog_requests.hpp"
 #include "rt/src/log.hpp"
 #include "ui/bridge/funding_bridge.hpp"
+#include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/theme/window_theme.hpp"
 
@@ -46,6 +49,38 @@ void open_menu(ui::MainWindow& main, ui::ListMenu menu, double x, double y) {
     }
 }
 
+// The join panel at a stage ('1' the form to '4' nothing found), with an
+// example address; nothing is looked up.
+void show_join_stage(ui::MainWindow& main, char stage) {
+    auto* join = main.global<ui::JoinPanelBridge>();
+    if (!join)
+        return;
+    const QString address = QStringLiteral("192.0.2.44:2302");
+    join->open_join_panel();
+    join->set_join_address(address);
+    join->post_join_lookup_address(address);
+    if (stage == '2') {
+        join->post_join_state(ui::JoinState::LookingUp);
+    } else if (stage == '3') {
+        std::vector<ui::FoundServerView> rows(3);
+        const char* names[] = {"Namalsk Hardcore | 1PP", "Namalsk Hardcore | Test",
+                               "Namalsk Hardcore | Events"};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].name = names[i];
+            rows[i].map = "Namalsk";
+            rows[i].players = std::to_string(40 - 12 * int(i)) + "/60";
+            rows[i].version = "1.28";
+            rows[i].ports =
+                std::to_string(2302 + 100 * int(i)) + " · " + std::to_string(27016 + int(i));
+        }
+        join->join_found().replace(std::move(rows));
+        join->set_join_pick(0);
+        join->post_join_state(ui::JoinState::Pick);
+    } else if (stage == '4') {
+        join->post_join_state(ui::JoinState::NothingFound);
+    }
+}
+
 void reset(SnapshotRunner& r, ui::MainWindow& main) {
     QQuickWindow* w = main.window();
     const SnapshotJob& job = r.entries[r.index];
@@ -65,6 +100,14 @@ void reset(SnapshotRunner& r, ui::MainWindow& main) {
     // picture never shows the last one's.
     if (auto* panels = main.global<ui::ServerPanelsBridge>())
         panels->set_open_panel(ui::ServerPanel::None);
+    if (auto* join = main.global<ui::JoinPanelBridge>())
+        join->post_join_state(ui::JoinState::Closed);
+    // A bar scene's bar belongs to its own picture.
+    if (auto* status = main.global<ui::StatusBarBridge>()) {
+        status->download_rows().replace({});
+        status->post_status_bar({});
+        status->set_bar_details_open(false);
+    }
     if (previous_cards)
         send(r, cmd::SetCards{false});
     main.go_to_page(static_cast<int>(ui::Page::Servers));
@@ -108,6 +151,15 @@ void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& tok
     } else if (token == "import") {
         if (auto* panels = main.global<ui::ServerPanelsBridge>())
             panels->open_import_entry();
+    } else if (token.size() == 6 && token.rfind("join:", 0) == 0) {
+        show_join_stage(main, token[5]);
+    } else if (token == "outcome") {
+        // The import notice, with the selected server's name for its path.
+        if (auto* list = main.global<ui::ListBridge>(); list && list->has_selected_row()) {
+            auto notice = make_dialog(dialog::ShowNotice{list->selected_row().name.toStdString(),
+                                                         ui::OutcomeKind::Imported});
+            send(r, cmd::Dialog{std::move(notice)});
+        }
     } else if (token == "funding") {
         if (auto* funding = main.global<ui::FundingBridge>())
             funding->post_funding_notice_shown(true);

@@ -50,6 +50,7 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     std::vector<std::string> folders;
     std::vector<std::pair<std::int32_t, bool>> fixbugs;
     std::vector<LoadOrderView> load_orders;
+    std::vector<ui::StatusBarView> fix_bars;
     std::vector<std::vector<std::string>> prompt_lists;
     std::vector<std::pair<ServerPanel, std::string>> row_dialogs;
 
@@ -113,6 +114,10 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
         fixbugs.emplace_back(count, running);
     }
     void load_order(LoadOrderView view) override { load_orders.push_back(std::move(view)); }
+    void fix_bar(ui::StatusBarView bar, std::vector<ui::DownloadRowView>, bool) override {
+        fix_bars.push_back(std::move(bar));
+    }
+    void fix_bar_details(bool) override {}
 };
 
 // File choosers that give what the test put in them (none: cancelled).

@@ -4,6 +4,7 @@
 #include "a2s/tests/support/udp_stand_in.hpp"
 #include "app/src/list/join.hpp"
 #include "app/tests/actions/fixture.hpp"
+#include "app/tests/log_capture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 
 #include <fmt/format.h>
@@ -178,6 +179,47 @@ TEST_F(ByAddressTest, JoinWithoutSavingLaunchesTheOneTimeRecordAndStoresNothing)
     EXPECT_FALSE(launches[0].password) << "an empty password is none";
     EXPECT_EQ(window->join_resets, std::vector<std::string>{"Just Once"});
     EXPECT_TRUE(all_stored().empty());
+}
+
+TEST_F(ByAddressTest, ASavedJoinKeepsItsPasswordAndNeverLogsIt) {
+    LogCapture log; // every logger, at trace
+    listed(2302, "Saved Too");
+    list_them();
+    join(join::Start{"127.0.0.1:2302", true, std::string("pw-9f3a-secret")});
+    pump(); // the lookup's outcome
+    pump(); // ServerAdded
+    pump(); // LaunchServer, once the password is stored
+    auto saved = all_stored();
+    ASSERT_EQ(saved.size(), 1u);
+    // Stored in the keyring, or "ask" when no keyring can hold it.
+    EXPECT_TRUE(saved[0].password_state == db::PasswordState::Stored ||
+                saved[0].password_state == db::PasswordState::Ask);
+    EXPECT_EQ(launched(), saved[0].id);
+    EXPECT_FALSE(log.text().empty());
+    EXPECT_FALSE(log.has("pw-9f3a-secret"));
+}
+
+TEST_F(ByAddressTest, AJoinWhoseSaveFailsSaysSo) {
+    listed(2302, "Unsavable");
+    list_them();
+    auto refuse = [](db::Connection& c) -> db::DbResult<void> {
+        c.exec("CREATE TRIGGER refuse_servers BEFORE INSERT ON server "
+               "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        return {};
+    };
+    ASSERT_TRUE(db::test::run(db.write(std::move(refuse))));
+    join(join::Start{"127.0.0.1:2302", true, std::nullopt});
+    pump(); // the lookup's outcome
+    EXPECT_EQ(window->join_resets, std::vector<std::string>{""});
+    // The save task posts the toast when it fails; a safety net of 3 minutes.
+    for (int i = 0; i < 180'000 && window->toasts.empty(); ++i) {
+        std::this_thread::sleep_for(1ms);
+        flush();
+    }
+    ASSERT_EQ(window->toasts.size(), 1u);
+    EXPECT_EQ(window->toasts[0].first, 22) << "the add panel's \"couldn't be saved\" toast";
+    EXPECT_TRUE(all_stored().empty());
+    EXPECT_FALSE(launched());
 }
 
 TEST_F(ByAddressTest, SeveralAnswersAreOfferedAndOnePicked) {

@@ -11,6 +11,8 @@
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_table_bridge.hpp"
+#include "ui/bridge/status_bar_bridge.hpp"
+#include "ui/bridge/steam_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/words/app_global.hpp"
 
@@ -161,6 +163,48 @@ TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
     EXPECT_EQ(join->join_password(), "");
     EXPECT_FALSE(join->join_save());
     EXPECT_EQ(join->joining_name(), "Once");
+}
+
+TEST(ListWindowBridge, FixBarAndJoinCancelPostsReachTheirGlobals) {
+    Fixture f;
+    ASSERT_TRUE(f.window);
+    auto* status = f.window->global<tarnik::ui::StatusBarBridge>();
+    auto* steam = f.window->global<tarnik::ui::SteamBridge>();
+    tarnik::ui::StatusBarView bar;
+    bar.phase = 3;
+    bar.failed_count = 1;
+    bar.total = 2;
+    std::vector<tarnik::ui::DownloadRowView> rows(2);
+    rows[0].name = "@CF";
+    rows[1].name = "@Namalsk";
+    rows[1].item_state = 4;
+    f.post(
+        [bar, rows](ListWindow& w) { dynamic_cast<ActionsWindow&>(w).fix_bar(bar, rows, true); });
+    EXPECT_EQ(status->status_bar().failed_count, 1);
+    EXPECT_EQ(status->download_rows().count(), 2);
+    EXPECT_TRUE(status->bar_details_open());
+    EXPECT_EQ(steam->fix_bar_state(), tarnik::ui::FixBarState::Failed);
+    EXPECT_EQ(steam->bar_height(), 24 + 2 * 28 + 8 + 1 + 1 + 40);
+
+    f.post([](ListWindow& w) { dynamic_cast<ActionsWindow&>(w).fix_bar_details(false); });
+    EXPECT_EQ(steam->bar_height(), 41);
+    f.post(
+        [bar, rows](ListWindow& w) { dynamic_cast<ActionsWindow&>(w).fix_bar(bar, rows, true); });
+    // A record without a bar closes the list for the next fix too.
+    f.post([](ListWindow& w) { dynamic_cast<ActionsWindow&>(w).fix_bar({}, {}, false); });
+    EXPECT_FALSE(status->bar_details_open());
+    EXPECT_EQ(steam->fix_bar_state(), tarnik::ui::FixBarState::None);
+    EXPECT_EQ(steam->bar_height(), 0);
+
+    // Cancelling a join forgets its password; the form's other fields stay.
+    auto* join = f.window->global<tarnik::ui::JoinPanelBridge>();
+    join->set_join_address(QStringLiteral("1.2.3.4"));
+    join->set_join_password(QStringLiteral("secret"));
+    f.post([](ListWindow& w) {
+        dynamic_cast<ActionsWindow&>(w).join_state(tarnik::ui::JoinState::Closed, "");
+    });
+    EXPECT_EQ(join->join_password(), "");
+    EXPECT_EQ(join->join_address(), "1.2.3.4");
 }
 
 TEST(ListWindowBridge, PostsAfterTheBridgeClosedAreDroppedAndLogged) {

@@ -93,3 +93,36 @@ TEST(ModNames, PickedOutcomesByNameOrId) {
     EXPECT_TRUE(mod_names_matching({}, mods, failed).empty());
     EXPECT_TRUE(mod_names_matching(outcomes, mods, [](std::int32_t) { return false; }).empty());
 }
+
+TEST(FixBar, TheWindowsRecordCarriesTheSummary) {
+    FixBarRecord r;
+    r.server_name = "Namalsk";
+    r.disk = "/home";
+    r.free_bytes = 100'000'000;
+    r.bar_state = 1;
+    r.items = {item(200'000'000, 50'000'000, 1, 7, "busy"), item(50'000'000, 0, 0, 8, "next")};
+    const auto bar = status_bar_record(fix_bar_view(r));
+    EXPECT_EQ(bar.phase, 1);
+    EXPECT_EQ(bar.fix_subject, "Namalsk");
+    EXPECT_FALSE(bar.no_subject);
+    EXPECT_EQ(bar.current_name, "busy");
+    EXPECT_EQ(bar.current_index, 1);
+    EXPECT_EQ(bar.percent, 25);
+    EXPECT_EQ(bar.total, 2);
+    EXPECT_TRUE(bar.short_of_space);
+    EXPECT_EQ(bar.needed_text, "200 MB");
+    EXPECT_EQ(bar.free_text, "100 MB");
+    EXPECT_EQ(bar.free_place, "/home");
+    EXPECT_EQ(bar.total_text, "250 MB");
+
+    // Without a server's name the lines leave its place out.
+    r.server_name.clear();
+    EXPECT_TRUE(status_bar_record(fix_bar_view(r)).no_subject);
+
+    const auto rows = download_row_records(fix_bar_rows(r.items));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "busy");
+    EXPECT_EQ(rows[0].percent, 25);
+    EXPECT_TRUE(rows[0].started);
+    EXPECT_FALSE(rows[1].started);
+}

@@ -1,0 +1,158 @@
+// The rules of the mod-fix bar, its task list, the outcome notice, the sort
+// menu and the join panel's heading, as tables of cases.
+
+#include "ui/servers/fix_bar_rules.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace tarnik::ui;
+
+namespace {
+
+StatusBar bar_of(int phase, int steam_wait = 0, int total = 1, bool short_of_space = false) {
+    StatusBarView v;
+    v.phase = phase;
+    v.steam_wait = steam_wait;
+    v.total = total;
+    v.short_of_space = short_of_space;
+    v.needed_text = "1.2 GB";
+    v.free_text = "800 MB";
+    v.free_place = "/home";
+    return StatusBar(v);
+}
+
+// The bar's parts as one line, in the row's order.
+std::string parts_line(const FixBarParts& p) {
+    std::string s = p.icon.toStdString();
+    const std::pair<bool, const char*> parts[] = {
+        {p.progress, "progress"}, {p.total_size, "total"},
+        {p.launch, "launch"},     {p.retry, "retry"},
+        {p.start_steam, "start"}, {p.skip, "skip"},
+        {p.details, "details"},   {p.cancel, p.cancel_all ? "cancel-all" : "cancel"},
+        {p.close, "close"},       {p.space_strip, "strip"}};
+    for (const auto& [on, name] : parts)
+        if (on)
+            s += std::string(" ") + name;
+    return s;
+}
+
+} // namespace
+
+TEST(FixBarRules, EachKindShowsItsOwnParts) {
+    struct Case {
+        int phase;
+        int steam;
+        int total;
+        bool short_of_space;
+        const char* parts;
+    };
+    const Case cases[] = {
+        {1, 0, 1, false, "refresh progress total details cancel"},
+        {1, 0, 3, true, "refresh progress total details cancel-all strip"},
+        {2, 0, 5, true, "tick launch details close"},
+        {3, 0, 2, true, "warn retry skip details cancel-all"},
+        {4, 1, 1, false, "warn cancel"},
+        {4, 2, 1, false, "warn cancel"},
+        {4, 3, 1, false, "warn start cancel"},
+        {4, 4, 1, false, "warn retry cancel"},
+        {4, 9, 1, false, "warn cancel"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parts_line(fix_bar_parts(bar_of(c.phase, c.steam, c.total, c.short_of_space))),
+                  c.parts)
+            << "phase " << c.phase << " steam " << c.steam;
+
+    const FixBarParts strip = fix_bar_parts(bar_of(1, 0, 3, true));
+    EXPECT_EQ(strip.space_text, "Not enough free space: 1.2 GB to download, 800 MB free on /home.");
+    EXPECT_TRUE(fix_bar_parts(bar_of(2)).success);
+    EXPECT_TRUE(fix_bar_parts(bar_of(3)).failure);
+    EXPECT_TRUE(fix_bar_parts(bar_of(4)).warning);
+    EXPECT_FALSE(fix_bar_parts(bar_of(1)).tinted_title) << "only fixing keeps the plain title";
+}
+
+TEST(FixBarRules, PercentIsClampedForDrawing) {
+    for (auto [given, drawn] : {std::pair{-5, 0}, {0, 0}, {55, 55}, {100, 100}, {130, 100}}) {
+        StatusBar b = bar_of(1);
+        b.overall_percent = given;
+        EXPECT_EQ(fix_bar_parts(b).percent, drawn) << given;
+    }
+}
+
+TEST(FixBarRules, HeightFollowsTheTaskListAndTheSpaceStrip) {
+    struct Case {
+        int phase;
+        bool short_of_space;
+        int rows;
+        bool details_open;
+        bool shown;
+        double tray;
+        double bar;
+    };
+    const Case cases[] = {
+        {0, true, 3, true, false, 0, 0},
+        {1, false, 0, true, false, 0, 41},   // nothing to list
+        {1, true, 2, false, false, 0, 64},   // the strip alone
+        {3, true, 1, true, true, 61, 102},   // the strip is the fixing bar's only
+        {2, false, 5, true, true, 117, 158}, // three lines in view
+        {1, true, 3, true, true, 117, 181},
+        {4, false, 3, true, false, 0, 41}, // hidden while waiting for Steam
+    };
+    for (const Case& c : cases) {
+        const FixBarLayout l = fix_bar_layout(c.phase, c.short_of_space, c.rows, c.details_open);
+        EXPECT_EQ(l.details_shown, c.shown) << c.phase << " " << c.rows;
+        EXPECT_EQ(l.tray_height, c.tray) << c.phase << " " << c.rows;
+        EXPECT_EQ(l.bar_height, c.bar) << c.phase << " " << c.rows;
+        EXPECT_EQ(l.state == FixBarState::None, c.phase <= 0);
+    }
+}
+
+TEST(FixBarRules, OutcomeWordsByKind) {
+    struct Case {
+        int kind;
+        const char* text;
+        bool warning;
+        bool path;
+    };
+    const Case cases[] = {
+        {1, "Imported", false, true},
+        {2, "Link copied, without the password", false, false},
+        {3, "Link copied, with the password", false, false},
+        {4, "Link copied", false, false},
+        {5, "Exported", false, true},
+        {6, "DayZ's caches are cleared", false, false},
+        {7, "A launch or mod update is already running: launch again when it ends", true, false},
+        {8, "Exported, without the password", false, false},
+        {9, "", false, false},
+        {0, "", false, false},
+    };
+    for (const Case& c : cases) {
+        const OutcomeView v = outcome_view(c.kind, QStringLiteral("/tmp/a.tnk"));
+        EXPECT_EQ(v.text, c.text) << c.kind;
+        EXPECT_EQ(v.warning, c.warning) << c.kind;
+        EXPECT_EQ(v.icon, c.text[0] == 0 ? "" : c.warning ? "warn" : "tick") << c.kind;
+        EXPECT_EQ(v.show_path, c.path) << c.kind;
+    }
+    EXPECT_FALSE(outcome_view(5, QString()).show_path) << "an export without a path shows none";
+}
+
+TEST(FixBarRules, SortMenuKeepsOffTheWindowEdges) {
+    struct Case {
+        double asked;
+        double window;
+        double x;
+    };
+    const Case cases[] = {
+        {100, 1280, 100}, {1270, 1280, 1280 - 244}, {-20, 1280, 4}, {2, 1280, 4},
+        {100, 200, 4}, // too narrow for both margins: the left one wins
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sort_menu_x(c.asked, c.window), c.x) << c.asked << " in " << c.window;
+}
+
+TEST(FixBarRules, TaskLinesAndTheJoinHeading) {
+    EXPECT_EQ(task_line_width(600), 552);
+    EXPECT_EQ(task_line_width(1400), 960);
+    EXPECT_EQ(join_answers_heading(1, "h:1"), "1 DayZ server answers at h:1. Which one?");
+    EXPECT_EQ(join_answers_heading(2, "{}"), "2 DayZ servers answer at {}. Which one?")
+        << "an address is filled in once, not read again";
+}

@@ -85,6 +85,15 @@ const char* const gallery = R"qml(
                 Segmented { items: ["Off", "Low"]; current: 1; enabled: false }
             }
 
+            Label { text: "CheckBox: bare off, bare on, labelled off, labelled on" }
+            Row {
+                spacing: 16
+                CheckBox {}
+                CheckBox { checked: true }
+                CheckBox { text: "Save it to my servers too" }
+                CheckBox { text: "Remember it"; checked: true }
+            }
+
             Label { text: "Button: plain, primary, danger, compact, icons, badge, disabled with note" }
             Flow {
                 width: parent.width
@@ -137,7 +146,7 @@ const char* const gallery = R"qml(
             }
             Area { width: 400; height: 56; text: "An Area wraps its text at the box's width and keeps 8 px from its sides and 6 px from the top and bottom." }
 
-            Label { text: "Menu: MenuHeader, MenuItem (plain, icon+hint, badge, highlighted, danger, disabled, highlighted+disabled), MenuSeparator" }
+            Label { text: "Menu: MenuHeader, MenuItem (plain, icon+hint, badge, highlighted, danger, disabled, highlighted+disabled), MenuSeparator, MenuCheckEntry (on, off)" }
             FrameBox {
                 width: 320
                 height: menu.implicitHeight + 8
@@ -154,6 +163,9 @@ const char* const gallery = R"qml(
                     MenuItem { width: parent.width; text: "Remove"; icon: "trash"; danger: true }
                     MenuItem { width: parent.width; text: "Disabled"; icon: "lock"; enabled: false }
                     MenuItem { width: parent.width; text: "Highlighted, disabled"; icon: "star"; highlighted: true; enabled: false }
+                    MenuSeparator { width: parent.width; height: 1 }
+                    MenuCheckEntry { width: parent.width; text: "Hide full servers"; checked: true }
+                    MenuCheckEntry { width: parent.width; text: "Hide servers with a password" }
                 }
             }
 
@@ -167,7 +179,7 @@ QImage render(bool light) {
     auto engine = make_engine();
     QString body = QString::fromUtf8(gallery);
     body.replace(QStringLiteral("ICONS"), icon_names_js());
-    TestWindow w(*engine, body, 860, 1130);
+    TestWindow w(*engine, body, 860, 1230);
     if (!w.window())
         return {};
     w.global("WindowTheme")->setProperty("light", light);

@@ -324,3 +324,72 @@ TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
     QObject* border = w.find("frame")->property("border").value<QObject*>();
     EXPECT_EQ(border->property("width").toDouble(), 0);
 }
+
+TEST_F(Qml, CheckBoxesReportPressesButLeaveTheStateToTheirOwner) {
+    TestWindow w(*engine, R"(
+        CheckBox { objectName: "labelled"; x: 10; y: 10; text: "Save it to my servers too" }
+        // A bare box inside a row: the row takes the press over the box.
+        MouseArea {
+            objectName: "row"; x: 10; y: 50; width: 200; height: 34
+            property int presses: 0
+            onClicked: presses += 1
+            CheckBox { objectName: "bare"; x: 8; anchors.verticalCenter: parent.verticalCenter; checked: true }
+        }
+        MenuCheckEntry { objectName: "entry"; x: 10; y: 100; width: 240; text: "Hide full servers" })");
+    QObject* labelled = w.find("labelled");
+    QObject* bare = w.find("bare");
+    QObject* entry = w.find("entry");
+    EXPECT_GE(num_of(labelled, "height"), 18);
+    EXPECT_EQ(num_of(bare, "width"), 16);
+    EXPECT_EQ(num_of(bare, "height"), 16);
+    EXPECT_EQ(num_of(entry, "height"), 34);
+
+    QSignalSpy asked(labelled, SIGNAL(toggled(bool)));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(labelled));
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_TRUE(asked.at(0).at(0).toBool()) << "asks for the opposite of what it shows";
+    EXPECT_FALSE(labelled->property("checked").toBool()) << "the owner decides";
+
+    QSignalSpy bare_toggles(bare, SIGNAL(toggled(bool)));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(bare));
+    EXPECT_EQ(bare_toggles.count(), 0);
+    EXPECT_EQ(w.find("row")->property("presses").toInt(), 1);
+    EXPECT_TRUE(bare->property("checked").toBool());
+
+    QSignalSpy entry_toggles(entry, SIGNAL(toggled()));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(entry));
+    EXPECT_EQ(entry_toggles.count(), 1);
+    EXPECT_FALSE(entry->property("checked").toBool());
+    entry->setProperty("checked", true);
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(240, 117));
+    EXPECT_EQ(entry_toggles.count(), 2) << "the whole line is the press area";
+    EXPECT_TRUE(entry->property("checked").toBool());
+}
+
+TEST_F(Qml, CheckBoxSquareFollowsTheStateAndTheTheme) {
+    TestWindow w(*engine, R"(
+        CheckBox { objectName: "off" }
+        CheckBox { objectName: "on"; y: 30; checked: true })");
+    QObject* theme = w.global("WindowTheme");
+    auto square = [&](const char* name) {
+        return w.find(name)->findChild<QObject*>(QStringLiteral("check_box_square"));
+    };
+    auto border_width = [&](const char* name) {
+        return square(name)->property("border").value<QObject*>()->property("width").toDouble();
+    };
+    struct Case {
+        bool light;
+        const char* off_fill;
+        const char* border;
+    };
+    for (const Case& c : {Case{true, "#FFFFFF", "#C9CCD6"}, Case{false, "#1E1F22", "#4E5157"}}) {
+        theme->setProperty("light", c.light);
+        EXPECT_EQ(colour_of(square("off"), "color"), c.off_fill) << c.light;
+        EXPECT_EQ(border_width("off"), 1);
+        EXPECT_EQ(colour_of(square("off")->property("border").value<QObject*>(), "color"),
+                  c.border);
+        const QColor accent = theme->property("accent_fill").value<QColor>();
+        EXPECT_EQ(colour_of(square("on"), "color"), accent.name(QColor::HexRgb).toUpper());
+        EXPECT_EQ(border_width("on"), 0) << "a ticked square has no border";
+    }
+}

@@ -71,6 +71,7 @@ TARNIK_RECORD_FIELDS(FoundServerView, TARNIK_FOUND_SERVER_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(ModItemView, TARNIK_MOD_ITEM_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(LoadOrderRow, TARNIK_LOAD_ORDER_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(RowActionView, TARNIK_ROW_ACTION_FIELDS, &Record::action)
+TARNIK_RECORD_FIELDS(FindingView, TARNIK_FINDING_FIELDS, nullptr)
 
 // The QML value type of a whole record, where it has one.
 template <class R>
@@ -80,6 +81,10 @@ struct RecordValueType {
 template <>
 struct RecordValueType<ServerRowView> {
     using type = ServerRow;
+};
+template <>
+struct RecordValueType<FindingView> {
+    using type = Finding;
 };
 
 template <class R>
@@ -341,5 +346,6 @@ using FoundServerModel = TypedRecordModel<FoundServerView>;
 using ModItemModel = TypedRecordModel<ModItemView>;
 using LoadOrderModel = TypedRecordModel<LoadOrderRow>;
 using RowActionModel = TypedRecordModel<RowActionView>;
+using FindingModel = TypedRecordModel<FindingView>;
 
 } // namespace tarnik::ui

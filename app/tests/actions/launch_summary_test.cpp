@@ -3,6 +3,7 @@
 // window and the user's answer back to the waiting launch.
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/launch/start_launch.hpp"
+#include "app/src/list/demo.hpp"
 #include "app/src/list/launch_summary.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/tests/actions/fixture.hpp"
@@ -384,6 +385,49 @@ TEST_F(LaunchQuestionTest, NewFindingsAnswerTheWaitingQuestionFirst) {
     auto second = launch_got();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->choice, launch::SummaryChoice::GoOn);
+}
+
+} // namespace
+} // namespace tarnik::app::test
+
+namespace tarnik::app::test {
+namespace {
+
+TEST_F(LaunchQuestionTest, DemoScenesShowTheirPanelForTheSelectedServer) {
+    EXPECT_FALSE(apply_demo_scene(state, "summary-full"));
+    EXPECT_TRUE(window->summaries.empty()) << "nothing selected";
+
+    state.selected_server = server_id;
+    struct Case {
+        const char* scene;
+        std::vector<std::int32_t> kinds; // empty: the skip panel
+        std::int32_t verdict;
+    };
+    const Case cases[] = {
+        {"summary-all", {1, 4, 6, 10, 14, 12, 15}, 2},
+        {"summary-ask", {6}, 3},
+        {"summary-full", {12}, 2},
+        {"summary-password", {14}, 0},
+        {"summary-password-ask", {14}, 0},
+        {"summary-noanswer", {11}, 1},
+        {"skip", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        window->summaries.clear();
+        window->skips.clear();
+        EXPECT_FALSE(apply_demo_scene(state, c.scene));
+        flush();
+        if (c.kinds.empty()) {
+            ASSERT_EQ(window->skips.size(), 1u);
+            EXPECT_EQ(window->skips[0].lines.size(), 3u);
+            EXPECT_EQ(window->skips[0].name, "Chernarus Nights");
+            continue;
+        }
+        ASSERT_EQ(window->summaries.size(), 1u);
+        EXPECT_EQ(kinds(window->summaries[0].rows), c.kinds);
+        EXPECT_EQ(window->summaries[0].verdict, c.verdict);
+    }
 }
 
 } // namespace

@@ -16,8 +16,7 @@ Panel {
 
     icon: "warn"
     icon_color: ThemeColours.warning
-    title: count === 1 ? qsTr("Launch without %n mod?", "", count)
-                       : qsTr("Launch without %n mods?", "", count)
+    title: qsTr("Launch without %n mods?", "", count)
     subtitle: ServerPanelsBridge.panel_title
     card_max_width: 460
 

@@ -1,14 +1,21 @@
 #include "ui/bridge/server_panels_bridge.hpp"
 
+#include <QQmlEngine>
+
 namespace tarnik::ui {
 
 ServerPanelsBridge::ServerPanelsBridge(QObject* parent)
     : QObject(parent), add_found_(new FoundServerModel(this)), skip_mods_(new ModItemModel(this)),
-      findings_(new FindingModel(this)), no_items_(new ModItemModel(this)) {}
+      findings_(new FindingModel(this)), no_items_(new ModItemModel(this)) {
+    // finding_items hands these to QML, which must never collect them.
+    QQmlEngine::setObjectOwnership(no_items_, QQmlEngine::CppOwnership);
+}
 
 void ServerPanelsBridge::post_findings(std::vector<FindingView> rows) {
-    while (finding_items_.size() < rows.size())
+    while (finding_items_.size() < rows.size()) {
         finding_items_.push_back(new ModItemModel(this));
+        QQmlEngine::setObjectOwnership(finding_items_.back(), QQmlEngine::CppOwnership);
+    }
     for (std::size_t i = 0; i < finding_items_.size(); ++i)
         finding_items_[i]->replace(i < rows.size() ? std::move(rows[i].items)
                                                    : std::vector<ModItemView>{});

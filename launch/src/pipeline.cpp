@@ -67,11 +67,10 @@ std::vector<std::string> name_list(const std::vector<mods::ModState>& mods) {
     return names;
 }
 
-asio::awaitable<SummaryAnswer> ask_user_summary(LaunchStatus& status,
-                                                const LaunchChannels& channels,
-                                                std::vector<PreLaunchFinding> findings,
-                                                std::int64_t server_id, bool trouble,
-                                                PasswordNeed need) {
+asio::awaitable<SummaryAnswer>
+ask_user_summary(LaunchStatus& status, const LaunchChannels& channels,
+                 std::vector<PreLaunchFinding> findings, std::int64_t server_id,
+                 std::optional<db::LaunchTrouble> trouble, PasswordNeed need) {
     const auto before = status.phase;
     send_launch_phase(status, channels, LaunchPhase::WaitingAnswer);
     auto [reply_tx, reply_rx] = rt::oneshot<SummaryAnswer>();
@@ -79,7 +78,8 @@ asio::awaitable<SummaryAnswer> ask_user_summary(LaunchStatus& status,
     request.findings = std::move(findings);
     request.server_id = server_id;
     request.reply = std::make_shared<rt::OneshotSender<SummaryAnswer>>(std::move(reply_tx));
-    request.trouble = trouble;
+    request.trouble = trouble.has_value();
+    request.trouble_did_not_start = trouble == db::LaunchTrouble::DidNotStart;
     request.password = need;
     // A closed channel drops the request and its reply slot with it: the
     // question then counts as unanswered.
@@ -424,7 +424,7 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
                        fmt::join(kinds, ", "));
         auto asked = findings;
         answer = co_await ask_user_summary(status, channels, std::move(asked), server.id,
-                                           input.trouble.has_value(), need);
+                                           input.trouble, need);
         if (answer.choice == SummaryChoice::NoAnswer)
             co_return LaunchEnd{end::Cancelled{}};
         if (!unowned.empty())
@@ -474,9 +474,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
                 auto sizes = co_await workshop_sizes(env.db());
                 std::vector<PreLaunchFinding> one{
                     finding::Mods{mods_finding::NotReady{finding_mods(still, sizes)}}};
-                auto second =
-                    co_await ask_user_summary(status, channels, std::move(one), server.id,
-                                              input.trouble.has_value(), PasswordNeed::Known);
+                auto second = co_await ask_user_summary(status, channels, std::move(one), server.id,
+                                                        input.trouble, PasswordNeed::Known);
                 if (second.choice == SummaryChoice::NoAnswer)
                     co_return LaunchEnd{end::NotReady{name_list(still)}};
                 skip_fix = true;

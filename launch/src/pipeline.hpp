@@ -94,6 +94,8 @@ struct SummaryRequest {
     std::int64_t server_id = 0;
     std::shared_ptr<rt::OneshotSender<SummaryAnswer>> reply;
     bool trouble = false; // caches will be cleared before DayZ starts
+    // The trouble was a start that failed rather than a crash.
+    bool trouble_did_not_start = false;
     PasswordNeed password = PasswordNeed::Known;
 };
 

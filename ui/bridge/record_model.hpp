@@ -72,6 +72,7 @@ TARNIK_RECORD_FIELDS(ModItemView, TARNIK_MOD_ITEM_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(LoadOrderRow, TARNIK_LOAD_ORDER_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(RowActionView, TARNIK_ROW_ACTION_FIELDS, &Record::action)
 TARNIK_RECORD_FIELDS(DownloadRowView, TARNIK_DOWNLOAD_ROW_FIELDS, nullptr)
+TARNIK_RECORD_FIELDS(FindingView, TARNIK_FINDING_FIELDS, nullptr)
 
 // The QML value type of a whole record, where it has one.
 template <class R>
@@ -81,6 +82,10 @@ struct RecordValueType {
 template <>
 struct RecordValueType<ServerRowView> {
     using type = ServerRow;
+};
+template <>
+struct RecordValueType<FindingView> {
+    using type = Finding;
 };
 
 template <class R>
@@ -343,5 +348,6 @@ using ModItemModel = TypedRecordModel<ModItemView>;
 using LoadOrderModel = TypedRecordModel<LoadOrderRow>;
 using RowActionModel = TypedRecordModel<RowActionView>;
 using DownloadRowModel = TypedRecordModel<DownloadRowView>;
+using FindingModel = TypedRecordModel<FindingView>;
 
 } // namespace tarnik::ui

@@ -77,4 +77,18 @@ public:
     bool operator==(const StatusBar&) const = default;
 };
 
+// One row of the launch summary as QML reads it: `property finding finding`,
+// then `finding.kind`, `finding.subject`, ...; its mods are a model of their
+// own (ServerPanelsBridge.finding_items).
+class Finding {
+    Q_GADGET
+    QML_VALUE_TYPE(finding)
+    TARNIK_FINDING_FIELDS(TARNIK_GADGET_FIELD)
+
+public:
+    Finding() = default;
+    explicit Finding(const FindingView& view) { TARNIK_FINDING_FIELDS(TARNIK_GADGET_COPY) }
+    bool operator==(const Finding&) const = default;
+};
+
 } // namespace tarnik::ui

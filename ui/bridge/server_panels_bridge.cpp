@@ -1,9 +1,35 @@
 #include "ui/bridge/server_panels_bridge.hpp"
 
+#include <QQmlEngine>
+
 namespace tarnik::ui {
 
 ServerPanelsBridge::ServerPanelsBridge(QObject* parent)
-    : QObject(parent), add_found_(new FoundServerModel(this)), skip_mods_(new ModItemModel(this)) {}
+    : QObject(parent), add_found_(new FoundServerModel(this)), skip_mods_(new ModItemModel(this)),
+      findings_(new FindingModel(this)), no_items_(new ModItemModel(this)) {
+    // finding_items hands these to QML, which must never collect them.
+    QQmlEngine::setObjectOwnership(no_items_, QQmlEngine::CppOwnership);
+}
+
+void ServerPanelsBridge::post_findings(std::vector<FindingView> rows) {
+    while (finding_items_.size() < rows.size()) {
+        finding_items_.push_back(new ModItemModel(this));
+        QQmlEngine::setObjectOwnership(finding_items_.back(), QQmlEngine::CppOwnership);
+    }
+    for (std::size_t i = 0; i < finding_items_.size(); ++i)
+        finding_items_[i]->replace(i < rows.size() ? std::move(rows[i].items)
+                                                   : std::vector<ModItemView>{});
+    for (auto& r : rows)
+        r.items.clear();
+    findings_->replace(std::move(rows));
+}
+
+RecordModel* ServerPanelsBridge::finding_items(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= finding_items_.size() ||
+        row >= findings_->count())
+        return no_items_;
+    return finding_items_[static_cast<std::size_t>(row)];
+}
 
 void ServerPanelsBridge::set_actions(std::shared_ptr<ServerPanelsActions> actions) {
     actions_ = std::move(actions);

@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <vector>
 
 namespace tarnik::ui {
 
@@ -39,7 +40,8 @@ class ServerPanelsBridge : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     // The panel on show; setting another replaces it.
-    TARNIK_PROPERTY(tarnik::ui::server_panel_enum::ServerPanel, open_panel, tarnik::ui::server_panel_enum::ServerPanel::None)
+    TARNIK_PROPERTY(tarnik::ui::server_panel_enum::ServerPanel, open_panel,
+                    tarnik::ui::server_panel_enum::ServerPanel::None)
     // The add panel's address field and the import panel's text field.
     TARNIK_PROPERTY(QString, add_address)
     TARNIK_PROPERTY(QString, import_text)
@@ -61,10 +63,16 @@ class ServerPanelsBridge : public QObject {
     TARNIK_POSTED(int, new_query_port, 0)
     // The share question is for a file (true) or a link (false).
     TARNIK_POSTED(bool, share_as_file, false)
+    // The launch summary's rows (FindingView roles; `record` is the whole
+    // row as a `finding`); each row's mods come from finding_items().
+    Q_PROPERTY(tarnik::ui::RecordModel* findings READ findings_model CONSTANT)
     // 1 "Launch anyway", 2 "Join the queue", 3 "Fix and launch", else "Launch".
     TARNIK_POSTED(int, summary_action, 0)
     TARNIK_POSTED(int, summary_note, 0)
     TARNIK_POSTED(int, summary_count, 0)
+    // The row at summary_count, whose title says why the launch is stopped;
+    // an empty finding when nothing stops it.
+    TARNIK_POSTED(tarnik::ui::Finding, summary_blocker_finding)
     TARNIK_PROPERTY(QString, summary_password)
     TARNIK_PROPERTY(bool, summary_password_shown, false)
     TARNIK_PROPERTY(bool, remember_choice, false)
@@ -72,7 +80,8 @@ class ServerPanelsBridge : public QObject {
     Q_PROPERTY(tarnik::ui::RecordModel* skip_mods READ skip_mods_model CONSTANT)
     TARNIK_POSTED(bool, skip_from_summary, false)
     // The result notice of a server action, and its detail.
-    TARNIK_POSTED(tarnik::ui::outcome_kind_enum::OutcomeKind, outcome_kind, tarnik::ui::outcome_kind_enum::OutcomeKind::None)
+    TARNIK_POSTED(tarnik::ui::outcome_kind_enum::OutcomeKind, outcome_kind,
+                  tarnik::ui::outcome_kind_enum::OutcomeKind::None)
     TARNIK_POSTED(QString, outcome_text)
 
 public:
@@ -84,6 +93,16 @@ public:
     ModItemModel& skip_mods() { return *skip_mods_; }
     RecordModel* add_found_model() const { return add_found_; }
     RecordModel* skip_mods_model() const { return skip_mods_; }
+    FindingModel& findings() { return *findings_; }
+    RecordModel* findings_model() const { return findings_; }
+
+    // The summary's rows with their mods: each row's mods go to a model of
+    // their own, kept for as long as the row's place exists, before the rows
+    // change, so that a new row finds its mods when it is made.
+    void post_findings(std::vector<FindingView> rows);
+    // The mods of the summary's row `row` (ModItemView roles); an empty model
+    // for a row that doesn't exist.
+    Q_INVOKABLE tarnik::ui::RecordModel* finding_items(int row) const;
 
     // The window's own openings: the add entry with an empty address, the
     // import entry with an empty text.
@@ -109,6 +128,9 @@ public:
 private:
     FoundServerModel* add_found_;
     ModItemModel* skip_mods_;
+    FindingModel* findings_;
+    std::vector<ModItemModel*> finding_items_;
+    ModItemModel* no_items_;
     std::shared_ptr<ServerPanelsActions> actions_;
 };
 

@@ -160,16 +160,43 @@ struct FoundServerView {
     bool operator==(const FoundServerView&) const = default;
 };
 
-// One mod that a launch would go without (ServerPanelsBridge.skip_mods).
+// One mod of a launch's question: a line of a finding's mod list, or of the
+// mods a launch would go without (ServerPanelsBridge.skip_mods).
 #define TARNIK_MOD_ITEM_FIELDS(X)                                                                  \
     X(text, name, "")                                                                              \
     /* The mod's size in decimal byte units; empty when unknown. */                                \
     X(text, size_text, "")                                                                         \
-    X(flag, flag, false)
+    /* 0 out of date, 1 missing, 2 doesn't match the server's; anything else not ready. */         \
+    X(int32, state, 3)
 
 struct ModItemView {
     TARNIK_MOD_ITEM_FIELDS(TARNIK_PLAIN_FIELD)
     bool operator==(const ModItemView&) const = default;
+};
+
+// One row of the launch summary (ServerPanelsBridge.findings): what stands
+// before the join, with its numbers; the Says words read it.
+#define TARNIK_FINDING_FIELDS(X)                                                                   \
+    /* A DLC's name or names, or the version the server runs. */                                   \
+    X(text, subject, "")                                                                           \
+    /* The installed version, or the total size of the mods to download. */                        \
+    X(text, detail, "")                                                                            \
+    /* 1 to 15: which finding this is; it chooses the icon, words and fixes. */                    \
+    X(int32, kind, 0)                                                                              \
+    /* 0 stops the join, 1 warns, 2 asks for a choice, 3 a notice; only colours. */                \
+    X(int32, severity, 0)                                                                          \
+    /* The kind's number: an app id, a count of mods, seconds, players, 0 or 1. */                 \
+    X(int32, number, 0)                                                                            \
+    /* The server's player limit (a full server). */                                               \
+    X(int32, limit, 0)                                                                             \
+    /* Players waiting to join (a full server); 0 when the server reports none. */                \
+    X(int32, queue, 0)
+
+struct FindingView {
+    TARNIK_FINDING_FIELDS(TARNIK_PLAIN_FIELD)
+    // The mods the finding is about (ServerPanelsBridge.finding_items).
+    std::vector<ModItemView> items;
+    bool operator==(const FindingView&) const = default;
 };
 
 // One mod of a server's load order (ListBridge.aux_rows).

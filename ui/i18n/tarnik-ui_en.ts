@@ -253,6 +253,16 @@
     </message>
 </context>
 <context>
+    <name>SkipPanel</name>
+    <message numerus="yes">
+        <source>Launch without %n mods?</source>
+        <translation>
+            <numerusform>Launch without %n mod?</numerusform>
+            <numerusform>Launch without %n mods?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Words</name>
     <message numerus="yes">
         <source>%n days</source>

@@ -87,11 +87,24 @@ TEST(Says, FindingsByKind) {
     EXPECT_EQ(s(says_launch_readiness(f(7, {}, {}, 1))), "1 mod isn't ready");
 
     EXPECT_EQ(s(says_join_readiness(f(11, {}, {}, 0))),
-              "No reply within 1 second. Its mod list couldn't be checked, so the mods from its "
-              "last answer are used.");
+              "No reply to two tries of 2 seconds. Its mod list couldn't be checked, so the mods "
+              "from its last answer are used.");
     EXPECT_EQ(s(says_join_readiness(f(11, {}, {}, 600))),
-              "No reply within 1 second. Its mod list couldn't be checked, so the mods from its "
-              "last answer, 10 min ago, are used.");
+              "No reply to two tries of 2 seconds. Its mod list couldn't be checked, so the mods "
+              "from its last answer, 10 min ago, are used.");
+
+    EXPECT_EQ(s(says_launch_readiness(f(15, {}, {}, 0))),
+              "Clearing DayZ's caches after the last crash");
+    EXPECT_EQ(s(says_launch_readiness(f(15, {}, {}, 1))),
+              "Clearing DayZ's caches after the last failed start");
+
+    const std::pair<int, const char*> mod_states[] = {{0, "out of date"},
+                                                      {1, "missing"},
+                                                      {2, "doesn't match the server's"},
+                                                      {3, "not ready"},
+                                                      {-1, "not ready"}};
+    for (auto [state, word] : mod_states)
+        EXPECT_EQ(s(says_mod_state(state)), word) << state;
 
     EXPECT_EQ(s(says_launch_readiness(f(12, {}, {}, 60, 60, 0))), "Full: 60 of 60");
     EXPECT_EQ(s(says_launch_readiness(f(12, {}, {}, 60, 60, 4))), "Full: 60 of 60, 4 in the queue");

@@ -63,6 +63,10 @@ QString says_launch_readiness(const FindingFields& f) {
     case 14:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Says", "This server needs a password"));
     case 15:
+        // The caches are cleared after a start that failed as well.
+        if (f.number == 1)
+            return tr_text(ctx, QT_TRANSLATE_NOOP(
+                                    "Says", "Clearing DayZ's caches after the last failed start"));
         return tr_text(ctx,
                        QT_TRANSLATE_NOOP("Says", "Clearing DayZ's caches after the last crash"));
     default:
@@ -111,16 +115,18 @@ QString says_join_readiness(const FindingFields& f) {
         return tr_text(ctx,
                        QT_TRANSLATE_NOOP("Says", "Steam didn't answer within 5 seconds. If you "
                                                  "own it, the join will work."));
+    // The query waits 2 seconds for a reply and asks twice before it
+    // gives up.
     case 11:
         if (f.number <= 0)
             return tr_text(ctx,
-                           QT_TRANSLATE_NOOP("Says", "No reply within 1 second. Its mod list "
-                                                     "couldn't be checked, so the mods from its "
-                                                     "last answer are used."));
+                           QT_TRANSLATE_NOOP("Says", "No reply to two tries of 2 seconds. Its mod "
+                                                     "list couldn't be checked, so the mods from "
+                                                     "its last answer are used."));
         return tr_text(ctx,
-                       QT_TRANSLATE_NOOP("Says", "No reply within 1 second. Its mod list couldn't "
-                                                 "be checked, so the mods from its last answer, "
-                                                 "{}, are used."),
+                       QT_TRANSLATE_NOOP("Says", "No reply to two tries of 2 seconds. Its mod list "
+                                                 "couldn't be checked, so the mods from its last "
+                                                 "answer, {}, are used."),
                        {words_ago(f.number)});
     case 12:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Says", "DayZ joins when a place is free."));
@@ -147,6 +153,24 @@ QString says_store_action(const FindingFields& f) {
     default:
         return QString();
     }
+}
+
+QString says_mod_state(int state) {
+    switch (state) {
+    case 0:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Says", "out of date"));
+    case 1:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Says", "missing"));
+    case 2:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Says", "doesn't match the server's"));
+    default:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("Says", "not ready"));
+    }
+}
+
+QString Says::says_mod_state(int state) const {
+    depend_on_language();
+    return tarnik::ui::says_mod_state(state);
 }
 
 QString Says::says_launch_readiness(const QVariant& finding) const {

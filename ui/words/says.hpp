@@ -11,6 +11,9 @@ namespace tarnik::ui {
 QString says_launch_readiness(const FindingFields& f);
 QString says_join_readiness(const FindingFields& f);
 QString says_store_action(const FindingFields& f);
+// The one word of a mod line: 0 out of date, 1 missing, 2 doesn't match the
+// server's, anything else not ready.
+QString says_mod_state(int state);
 
 class Says : public CatalogueBase {
     Q_OBJECT
@@ -24,6 +27,7 @@ public:
     Q_INVOKABLE QString says_launch_readiness(const QVariant& finding) const;
     Q_INVOKABLE QString says_join_readiness(const QVariant& finding) const;
     Q_INVOKABLE QString says_store_action(const QVariant& finding) const;
+    Q_INVOKABLE QString says_mod_state(int state) const;
 };
 
 } // namespace tarnik::ui

@@ -223,8 +223,8 @@ void ListWindowBridge::list_notice(ui::OutcomeKind kind, std::string t) {
     }
 }
 
-void ListWindowBridge::row_dialog(ui::ServerPanel panel, std::string name,
-                                  std::string address_line, bool export_file) {
+void ListWindowBridge::row_dialog(ui::ServerPanel panel, std::string name, std::string address_line,
+                                  bool export_file) {
     if (auto w = upgrade()) {
         auto* panels = w->global<ui::ServerPanelsBridge>();
         panels->post_panel_title(text(name));
@@ -370,20 +370,48 @@ void ListWindowBridge::profile_folder(std::string folder) {
         w->global<ui::ServerPanelsExtraBridge>()->set_profile_folder(text(folder));
 }
 
-void ListWindowBridge::prompt_mods(std::vector<std::string> mod_names, bool question) {
+void ListWindowBridge::prompt_mods(std::vector<ui::ModItemView> lines, bool question) {
     auto w = upgrade();
     if (!w)
         return;
     auto* panels = w->global<ui::ServerPanelsBridge>();
-    std::vector<ui::ModItemView> items;
-    items.reserve(mod_names.size());
-    for (auto& n : mod_names) {
-        ui::ModItemView item;
-        item.name = std::move(n);
-        items.push_back(std::move(item));
-    }
-    panels->skip_mods().replace(std::move(items));
+    panels->skip_mods().replace(std::move(lines));
     panels->post_skip_from_summary(question);
+    panels->set_open_panel(ui::ServerPanel::SkipMods);
+}
+
+void ListWindowBridge::launch_summary(LaunchSummaryView view) {
+    auto w = upgrade();
+    if (!w)
+        return;
+    auto* panels = w->global<ui::ServerPanelsBridge>();
+    panels->post_panel_title(text(view.name));
+    panels->post_panel_subtitle(text(view.address_line));
+    const bool blocked =
+        view.blocker >= 0 && static_cast<std::size_t>(view.blocker) < view.rows.size();
+    panels->post_summary_blocker_finding(blocked ? ui::Finding(view.rows[view.blocker])
+                                                 : ui::Finding());
+    panels->post_findings(std::move(view.rows));
+    panels->post_summary_count(view.blocker);
+    panels->post_summary_action(view.verdict);
+    panels->post_summary_note(view.note);
+    // What was typed for an earlier question doesn't carry over.
+    panels->set_summary_password({});
+    panels->set_summary_password_shown(false);
+    panels->set_remember_choice(false);
+    panels->set_open_panel(ui::ServerPanel::LaunchSummary);
+}
+
+void ListWindowBridge::skip_panel(std::string name, std::string address_line,
+                                  std::vector<ui::ModItemView> lines) {
+    auto w = upgrade();
+    if (!w)
+        return;
+    auto* panels = w->global<ui::ServerPanelsBridge>();
+    panels->post_panel_title(text(name));
+    panels->post_panel_subtitle(text(address_line));
+    panels->skip_mods().replace(std::move(lines));
+    panels->post_skip_from_summary(false);
     panels->set_open_panel(ui::ServerPanel::SkipMods);
 }
 

@@ -65,7 +65,10 @@ public:
     void join_reset(std::string joining_name) override;
     void edit_save_error(std::int32_t code) override;
     void profile_folder(std::string folder) override;
-    void prompt_mods(std::vector<std::string> mod_names, bool question) override;
+    void prompt_mods(std::vector<ui::ModItemView> lines, bool question) override;
+    void launch_summary(LaunchSummaryView view) override;
+    void skip_panel(std::string name, std::string address_line,
+                    std::vector<ui::ModItemView> lines) override;
     void fixbugs_dialog(std::int32_t profile_count, bool dayz_running) override;
     void edit_form(EditFormView form) override;
     void load_order(LoadOrderView view) override;

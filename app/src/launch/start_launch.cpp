@@ -5,6 +5,7 @@
 #include "app/src/list/demo.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/dispatch.hpp"
+#include "app/src/list/launch_summary.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
@@ -378,7 +379,7 @@ void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> f
     a.prompt_mode = findings->request.password == launch::PasswordNeed::Known ? 2 : 0;
     spawn_list_task(state, "launch_answer_task",
                     relay_answer(std::move(answer_rx), std::move(findings->request.reply)));
-    post_open_panel(state, ui::ServerPanel::LaunchSummary);
+    show_launch_question(state, findings->request);
 }
 
 } // namespace tarnik::app

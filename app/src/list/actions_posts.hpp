@@ -63,6 +63,19 @@ struct LoadOrderView {
     std::int64_t server_id = 0;
 };
 
+// The launch summary in one piece: the server's label, the rows (each with
+// its mods), the first row that stops the join (-1 none), the verdict that
+// chooses the primary button and the footer note (1 the stays-open note,
+// 2 the make-it-automatic note, else none).
+struct LaunchSummaryView {
+    std::string name;
+    std::string address_line;
+    std::vector<ui::FindingView> rows;
+    std::int32_t blocker = -1;
+    std::int32_t verdict = 0;
+    std::int32_t note = 0;
+};
+
 struct ActionsWindow {
     virtual ~ActionsWindow() = default;
     // Opens one panel of the Servers screen and closes any other.
@@ -91,7 +104,13 @@ struct ActionsWindow {
     virtual void profile_folder(std::string folder) = 0;
     // The mod list of the launch's question (panel 12); `question` true for
     // the question's list, false for the skip panel's.
-    virtual void prompt_mods(std::vector<std::string> mod_names, bool question) = 0;
+    virtual void prompt_mods(std::vector<ui::ModItemView> lines, bool question) = 0;
+    // Opens the launch summary (panel 11) with an empty password.
+    virtual void launch_summary(LaunchSummaryView view) = 0;
+    // Opens the skip panel straight away (panel 12): the launch's only
+    // question is whether to go without these mods.
+    virtual void skip_panel(std::string name, std::string address_line,
+                            std::vector<ui::ModItemView> lines) = 0;
     virtual void fixbugs_dialog(std::int32_t profile_count, bool dayz_running) = 0;
     virtual void load_order(LoadOrderView view) = 0;
     // The fix bar's record and the rows of its mods, replaced whole;

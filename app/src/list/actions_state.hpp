@@ -11,6 +11,7 @@
 #include "db/src/servers_groups.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/oneshot.hpp"
+#include "ui/bridge/view_records.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -60,8 +61,8 @@ struct ActionsState {
     std::shared_ptr<rt::OneshotSender<FindingsAnswer>> prompt_reply;
     std::int32_t prompt_mode = 0;
     std::vector<std::optional<std::string>> prompt_links;
-    std::vector<std::string> prompt_items;
-    std::vector<std::string> prompt_items_saved;
+    std::optional<std::vector<ui::ModItemView>> prompt_items;
+    std::optional<std::vector<ui::ModItemView>> prompt_items_saved;
 
     // The edit form's group ids and player-name choices, as last shown.
     std::vector<std::int64_t> edit_group_ids;

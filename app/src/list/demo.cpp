@@ -1,6 +1,8 @@
 #include "app/src/list/demo.hpp"
 
 #include "app/src/list/bar.hpp"
+#include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/loadorder.hpp"
@@ -152,6 +154,51 @@ void open_fixbugs(ListState& state, bool running) {
     on_fixbugs(state, found);
 }
 
+// The first three demo mods, to download.
+std::vector<launch::FindingMod> demo_summary_mods(std::uint8_t state) {
+    std::vector<launch::FindingMod> out;
+    for (const auto& m : demo_mods()) {
+        if (out.size() == 3)
+            break;
+        out.push_back(launch::FindingMod{m.size, m.name, state});
+    }
+    return out;
+}
+
+// A made-up question for the selected server, handled as a launch's own;
+// its answer goes nowhere.
+void ask_demo_question(ListState& state, std::int64_t server_id, std::string_view scene) {
+    namespace fnd = launch::finding;
+    namespace mf = launch::mods_finding;
+    launch::SummaryRequest r;
+    r.server_id = server_id;
+    if (scene == "summary-all") {
+        r.findings = {fnd::DlcNotOwned{"Badlands", launch::badlands_app},
+                      fnd::DayzOlder{"1.30.164289", "1.30.164078"},
+                      fnd::Mods{mf::Ask{demo_summary_mods(launch::FindingMod::Missing)}},
+                      fnd::DlcUnchecked{{"Livonia"}}, fnd::Full{60, 60, 4u}};
+        r.password = launch::PasswordNeed::Needed;
+        r.trouble = true;
+    } else if (scene == "summary-ask") {
+        r.findings = {fnd::Mods{mf::Ask{demo_summary_mods(launch::FindingMod::Missing)}}};
+    } else if (scene == "summary-full") {
+        r.findings = {fnd::Full{60, 60, 4u}};
+    } else if (scene == "summary-password") {
+        r.password = launch::PasswordNeed::Needed;
+    } else if (scene == "summary-password-ask") {
+        r.password = launch::PasswordNeed::Ask;
+    } else if (scene == "summary-noanswer") {
+        r.findings = {fnd::NoAnswer{}};
+    } else {
+        r.findings = {fnd::Mods{mf::NotReady{demo_summary_mods(launch::FindingMod::OutOfDate)}}};
+    }
+    auto [tx, rx] = rt::oneshot<launch::SummaryAnswer>();
+    r.reply = std::make_shared<rt::OneshotSender<launch::SummaryAnswer>>(std::move(tx));
+    auto findings = std::make_shared<LaunchFindings>();
+    findings->request = std::move(r);
+    launch_findings_arrived(state, std::move(findings));
+}
+
 } // namespace
 
 bool apply_demo_scene(ListState& state, std::string_view scene) {
@@ -201,9 +248,8 @@ bool apply_demo_scene(ListState& state, std::string_view scene) {
         return false;
     }
     if (among(summary_scenes)) {
-        // The pre-launch summary has no window side here yet, so these
-        // scenes have nothing to show.
-        list_logger()->debug("the demo scene {} has nothing to show it", scene);
+        if (state.selected_server)
+            ask_demo_question(state, *state.selected_server, scene);
         return false;
     }
     return false;

@@ -52,15 +52,20 @@ void cancel_dialog(ListState& state) {
 
 void answer_prompt(ListState& state, dialog::AnswerPrompt& answer) {
     auto& a = state.actions;
+    // Back from the skip panel to the summary, which shows as it was.
     if (answer.choice == 3) {
+        if (!a.prompt_reply || !a.prompt_items_saved)
+            return;
         a.prompt_items = std::move(a.prompt_items_saved);
-        a.prompt_items_saved.clear();
+        a.prompt_items_saved.reset();
         post_open_panel(state, ServerPanel::LaunchSummary);
         return;
     }
-    if (answer.choice == 2 && !a.prompt_items.empty()) {
-        auto mods = std::move(a.prompt_items);
-        a.prompt_items.clear();
+    // "Launch without them" while mods wait for the user's choice asks
+    // first, in the skip panel.
+    if (answer.choice == 2 && a.prompt_reply && a.prompt_items) {
+        auto mods = std::move(*a.prompt_items);
+        a.prompt_items.reset();
         a.prompt_items_saved = mods;
         post_to_actions(state.window, [mods = std::move(mods)](ActionsWindow& w) mutable {
             w.prompt_mods(std::move(mods), true);

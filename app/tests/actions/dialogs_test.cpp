@@ -31,12 +31,15 @@ TEST_F(DialogsTest, TheLaunchsQuestionIsAnsweredOnce) {
     auto [tx, rx] = rt::oneshot<FindingsAnswer>();
     state.actions.prompt_reply = std::make_shared<rt::OneshotSender<FindingsAnswer>>(std::move(tx));
     state.actions.prompt_mode = 2;
-    state.actions.prompt_items = {"CF", "Trader"};
+    std::vector<ui::ModItemView> mods(2);
+    mods[0].name = "CF";
+    mods[1].name = "Trader";
+    state.actions.prompt_items = mods;
 
     // Choice 2 with mods shows them; choice 3 brings them back for a second look.
     request(dialog::AnswerPrompt{"", 2, false});
     ASSERT_EQ(window->prompt_lists.size(), 1u);
-    EXPECT_EQ(window->prompt_lists[0], (std::vector<std::string>{"CF", "Trader"}));
+    EXPECT_EQ(window->prompt_lists[0], mods);
     request(dialog::AnswerPrompt{"", 3, false});
     EXPECT_EQ(window->panels.back(), ServerPanel::LaunchSummary);
     request(dialog::AnswerPrompt{"", 2, false});

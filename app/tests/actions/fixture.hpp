@@ -51,7 +51,13 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     std::vector<std::pair<std::int32_t, bool>> fixbugs;
     std::vector<LoadOrderView> load_orders;
     std::vector<ui::StatusBarView> fix_bars;
-    std::vector<std::vector<std::string>> prompt_lists;
+    std::vector<std::vector<ui::ModItemView>> prompt_lists;
+    std::vector<LaunchSummaryView> summaries;
+    struct Skip {
+        std::string name, address_line;
+        std::vector<ui::ModItemView> lines;
+    };
+    std::vector<Skip> skips;
     std::vector<std::pair<ServerPanel, std::string>> row_dialogs;
 
     void show_toast(std::int32_t kind, std::string text) override {
@@ -106,8 +112,17 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     }
     void edit_save_error(std::int32_t code) override { save_errors.push_back(code); }
     void profile_folder(std::string folder) override { folders.push_back(std::move(folder)); }
-    void prompt_mods(std::vector<std::string> mods, bool) override {
+    void prompt_mods(std::vector<ui::ModItemView> mods, bool) override {
         prompt_lists.push_back(std::move(mods));
+        panels.push_back(ServerPanel::SkipMods);
+    }
+    void launch_summary(LaunchSummaryView view) override {
+        summaries.push_back(std::move(view));
+        panels.push_back(ServerPanel::LaunchSummary);
+    }
+    void skip_panel(std::string name, std::string address_line,
+                    std::vector<ui::ModItemView> lines) override {
+        skips.push_back({std::move(name), std::move(address_line), std::move(lines)});
         panels.push_back(ServerPanel::SkipMods);
     }
     void fixbugs_dialog(std::int32_t count, bool running) override {

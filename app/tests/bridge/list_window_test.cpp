@@ -205,6 +205,57 @@ TEST(ListWindowBridge, FixBarAndJoinCancelPostsReachTheirGlobals) {
     });
     EXPECT_EQ(join->join_password(), "");
     EXPECT_EQ(join->join_address(), "1.2.3.4");
+TEST(ListWindowBridge, TheLaunchsQuestionOpensItsPanelWithItsRowsAndMods) {
+    Fixture f;
+    ASSERT_TRUE(f.window);
+    auto* panels = f.window->global<tarnik::ui::ServerPanelsBridge>();
+    panels->set_summary_password(QStringLiteral("from before"));
+    panels->set_summary_password_shown(true);
+    panels->set_remember_choice(true);
+
+    LaunchSummaryView view;
+    view.name = "Chernarus Nights";
+    view.address_line = "10.0.0.1:2302";
+    tarnik::ui::FindingView mods;
+    mods.kind = 6;
+    mods.severity = 2;
+    mods.items.resize(2);
+    mods.items[1].name = "Trader";
+    tarnik::ui::FindingView update;
+    update.kind = 2;
+    view.rows = {mods, update};
+    view.blocker = 1;
+    view.verdict = 0;
+    view.note = 1;
+    f.post([view](ListWindow& w) { dynamic_cast<ActionsWindow&>(w).launch_summary(view); });
+    EXPECT_EQ(panels->open_panel(), tarnik::ui::ServerPanel::LaunchSummary);
+    EXPECT_EQ(panels->panel_title(), "Chernarus Nights");
+    EXPECT_EQ(panels->panel_subtitle(), "10.0.0.1:2302");
+    ASSERT_EQ(panels->findings().count(), 2);
+    EXPECT_EQ(panels->findings().at(1)->kind, 2);
+    EXPECT_EQ(panels->finding_items(0)->rowCount(), 2);
+    EXPECT_EQ(panels->finding_items(1)->rowCount(), 0);
+    EXPECT_EQ(panels->finding_items(2)->rowCount(), 0) << "a row that doesn't exist has no mods";
+    EXPECT_EQ(panels->finding_items(-1)->rowCount(), 0);
+    EXPECT_EQ(panels->summary_count(), 1);
+    EXPECT_EQ(panels->summary_blocker_finding().kind, 2);
+    EXPECT_EQ(panels->summary_note(), 1);
+    EXPECT_EQ(panels->summary_password(), "") << "what was typed before doesn't carry over";
+    EXPECT_FALSE(panels->summary_password_shown());
+    EXPECT_FALSE(panels->remember_choice());
+
+    // Straight to the skip panel: its lines keep their states.
+    std::vector<tarnik::ui::ModItemView> lines(1);
+    lines[0].name = "CF";
+    lines[0].state = 2;
+    f.post([lines](ListWindow& w) {
+        dynamic_cast<ActionsWindow&>(w).skip_panel("Namalsk", "10.0.0.2:2402", lines);
+    });
+    EXPECT_EQ(panels->open_panel(), tarnik::ui::ServerPanel::SkipMods);
+    EXPECT_EQ(panels->panel_title(), "Namalsk");
+    EXPECT_FALSE(panels->skip_from_summary());
+    ASSERT_EQ(panels->skip_mods().count(), 1);
+    EXPECT_EQ(panels->skip_mods().at(0)->state, 2);
 }
 
 TEST(ListWindowBridge, PostsAfterTheBridgeClosedAreDroppedAndLogged) {

@@ -1,0 +1,197 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// One pre-launch finding: a coloured icon, its title and sentence, and its
+// fix where it has one (its mods, the password, a Steam page, Fix mods). It
+// decides nothing; the password and "Remember it" live in the bridge.
+Item {
+    id: root
+
+    property finding finding
+    // The finding's mods (ModItemView lines).
+    property RecordModel items: null
+    property bool fix_offered: false
+
+    signal steam_action_clicked
+    signal password_entered
+    signal fix_mods_clicked
+
+    readonly property real gap: 8
+    readonly property int kind: finding.kind
+    readonly property string title: Says.says_launch_readiness(finding)
+    readonly property string sentence: Says.says_join_readiness(finding)
+    readonly property string store_action: Says.says_store_action(finding)
+    readonly property color severity_colour: finding.severity === 0 ? ThemeColours.danger
+                                           : finding.severity === 1 ? ThemeColours.warning
+                                           : finding.severity === 2 ? WindowTheme.accent
+                                           : ThemeColours.text_muted
+
+    function icon_of(kind) {
+        switch (kind) {
+        case 1: return "lock";
+        case 2: return "upd";
+        case 3: return "version";
+        case 4: return "version";
+        case 5: return "version";
+        case 6: return "mods";
+        case 7: return "mods";
+        case 8: return "mods";
+        case 9: return "upd";
+        case 10: return "lock";
+        case 11: return "warn";
+        case 12: return "full";
+        case 13: return "play-o";
+        case 14: return "key";
+        case 15: return "maint";
+        default: return "warn";
+        }
+    }
+
+    implicitHeight: line.implicitHeight + 2 * gap
+    Layout.fillWidth: true
+    Layout.preferredHeight: implicitHeight
+
+    RowLayout {
+        id: line
+        x: 0
+        y: root.gap
+        width: root.width
+        spacing: root.gap
+
+        Icon {
+            objectName: "finding_icon"
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredWidth: 18
+            name: root.icon_of(root.kind)
+            size: 18
+            color: root.severity_colour
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 4
+
+            Text {
+                objectName: "finding_title"
+                Layout.fillWidth: true
+                text: root.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: "Inter"
+                font.pixelSize: 13
+                font.weight: 600
+                color: root.finding.severity === 0 ? ThemeColours.danger : ThemeColours.text
+            }
+
+            Text {
+                objectName: "finding_sentence"
+                visible: root.sentence !== ""
+                Layout.fillWidth: true
+                text: root.sentence
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: ThemeColours.text_secondary
+            }
+
+            BoundLoader {
+                objectName: "finding_mods"
+                active: root.items !== null && root.items.count > 0
+                Layout.fillWidth: true
+                Layout.rightMargin: 8
+                sourceComponent: Component {
+                    ModStateList {
+                        lines: root.items
+                    }
+                }
+            }
+
+            BoundLoader {
+                objectName: "finding_password"
+                active: root.kind === 14
+                Layout.fillWidth: true
+                sourceComponent: Component {
+                    ColumnLayout {
+                        spacing: 6
+
+                        RowLayout {
+                            spacing: root.gap
+
+                            Field {
+                                id: password_field
+                                objectName: "finding_password_field"
+                                Layout.fillWidth: false
+                                Layout.preferredWidth: 220
+                                Layout.maximumWidth: 220
+                                text: ServerPanelsBridge.summary_password
+                                password: !ServerPanelsBridge.summary_password_shown
+                                onEdited: typed => ServerPanelsBridge.summary_password = typed
+                                onAccepted: root.password_entered()
+
+                                // Typing replaces the binding above; this keeps
+                                // following the bridge when it is cleared there.
+                                Connections {
+                                    target: ServerPanelsBridge
+                                    function onSummary_password_changed() {
+                                        password_field.text = ServerPanelsBridge.summary_password;
+                                    }
+                                }
+                            }
+
+                            Button {
+                                objectName: "finding_password_show"
+                                icon: "eye"
+                                text: ServerPanelsBridge.summary_password_shown ? qsTr("Hide")
+                                                                                : qsTr("Show")
+                                onClicked: ServerPanelsBridge.summary_password_shown
+                                           = !ServerPanelsBridge.summary_password_shown
+                            }
+                        }
+
+                        CheckBox {
+                            objectName: "finding_remember"
+                            visible: root.finding.number === 0
+                            text: qsTr("Remember it")
+                            checked: ServerPanelsBridge.remember_choice
+                            onToggled: wanted => ServerPanelsBridge.remember_choice = wanted
+                        }
+
+                        PanelText {
+                            objectName: "finding_asked_note"
+                            visible: root.finding.number === 1
+                            Layout.fillWidth: true
+                            font.pixelSize: 12
+                            text: qsTr("Asked every time, as this server is set. Change that in Edit server.")
+                        }
+                    }
+                }
+            }
+        }
+
+        Row {
+            Layout.alignment: Qt.AlignTop
+            spacing: root.gap
+
+            Button {
+                objectName: "finding_steam_action"
+                visible: root.store_action !== ""
+                compact: true
+                text: root.store_action
+                icon: root.kind === 1 ? "store" : ""
+                onClicked: root.steam_action_clicked()
+            }
+
+            Button {
+                objectName: "finding_fix_mods"
+                visible: root.kind === 6 && root.fix_offered
+                compact: true
+                text: qsTr("Fix mods")
+                onClicked: root.fix_mods_clicked()
+            }
+        }
+    }
+}

@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// "Before DayZ starts": the launch's findings, one row each, and the way on:
+// cancel, the primary action, or launching without the mods to download.
+// Everything comes from ServerPanelsBridge and goes back through it.
+Panel {
+    id: root
+
+    readonly property int blocker: ServerPanelsBridge.summary_count
+    readonly property bool blocked: blocker >= 0
+    readonly property int mode: ServerPanelsBridge.summary_action
+
+    function answer(n) {
+        ServerPanelsBridge.summary_choice(n);
+    }
+
+    title: qsTr("Before DayZ starts")
+    subtitle: ServerPanelsBridge.panel_title + " · " + ServerPanelsBridge.panel_subtitle
+    card_max_width: 640
+    note: ServerPanelsBridge.summary_note === 1
+          ? qsTr("The summary stays open after Store page, Install in Steam or Update in Steam: launch when you're done.")
+          : ServerPanelsBridge.summary_note === 2
+            ? qsTr("Make this automatic in Edit server or Settings.")
+            : ""
+
+    onClose: answer(0)
+    onConfirm: {
+        if (!root.blocked)
+            answer(1);
+    }
+
+    Repeater {
+        model: ServerPanelsBridge.findings
+
+        delegate: ColumnLayout {
+            id: entry
+            required property int index
+            required property finding record
+
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            spacing: 0
+
+            Rectangle {
+                objectName: "summary_separator"
+                visible: entry.index > 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: WindowTheme.light ? "#EBECF0" : "#393B40"
+            }
+
+            FindingRow {
+                objectName: "summary_row"
+                Layout.fillWidth: true
+                finding: entry.record
+                items: ServerPanelsBridge.finding_items(entry.index)
+                // A stopped launch offers no fix that would start DayZ.
+                fix_offered: root.mode !== 3 && !root.blocked
+                onSteam_action_clicked: ServerPanelsBridge.open_finding_link(entry.index)
+                onPassword_entered: {
+                    if (!root.blocked)
+                        root.answer(1);
+                }
+                onFix_mods_clicked: root.answer(1)
+            }
+        }
+    }
+
+    footer: [
+        Button {
+            objectName: "summary_cancel"
+            text: qsTr("Cancel")
+            badge: qsTr("Esc")
+            onClicked: root.answer(0)
+        },
+        Button {
+            objectName: "summary_blocked"
+            visible: root.blocked
+            enabled: false
+            text: qsTr("Launch")
+            disabled_note: qsTr("stopped: {}").replace(
+                               "{}", Says.says_launch_readiness(ServerPanelsBridge.summary_blocker_finding))
+        },
+        Button {
+            objectName: "summary_without"
+            visible: !root.blocked && root.mode === 3
+            text: qsTr("Launch without them")
+            onClicked: root.answer(2)
+        },
+        Button {
+            objectName: "summary_primary"
+            visible: !root.blocked
+            primary: true
+            icon: root.mode === 1 || root.mode === 3 ? "" : "play-o"
+            badge: qsTr("Enter")
+            text: root.mode === 3 ? qsTr("Fix and launch")
+                : root.mode === 2 ? qsTr("Join the queue")
+                : root.mode === 1 ? qsTr("Launch anyway")
+                : qsTr("Launch")
+            onClicked: root.answer(1)
+        }
+    ]
+}

@@ -32,6 +32,7 @@ const std::shared_ptr<spdlog::logger>& logger() {
 void start_task(ModsScreenState& s, std::string name, asio::awaitable<void> task) {
     if (!s.executor)
         return;
+    ++s.started_tasks[name];
     rt::spawn_detached(s.executor, std::move(name), std::move(task));
 }
 

@@ -23,6 +23,7 @@ const std::shared_ptr<spdlog::logger>& logger() {
 void start_task(ModsScreenState& s, std::string name, asio::awaitable<void> task) {
     if (!s.executor)
         return;
+    ++s.started_tasks[name];
     rt::spawn_detached(s.executor, std::move(name), std::move(task));
 }
 
@@ -159,7 +160,6 @@ void rebuild_rows(ModsScreenState& s) {
         s.error_since.reset();
     }
     s.ready = true;
-    ++s.rebuilds;
 }
 
 std::vector<std::uint64_t> visible_mod_ids(const ModsScreenState& s) {

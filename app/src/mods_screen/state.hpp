@@ -73,8 +73,8 @@ struct ModsScreenState {
     // Where the tasks run (the runtime's pool); none runs without one.
     boost::asio::any_io_executor executor;
     ModsScreenHooks hooks;
-    // Rows rebuilt from snapshots so far, for the tests of the coalescing.
-    std::uint64_t rebuilds = 0;
+    // How many tasks of each name were started (what the commands set off).
+    std::map<std::string, std::uint64_t> started_tasks;
 };
 
 // What main gives the service.

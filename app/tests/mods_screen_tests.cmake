@@ -1,0 +1,11 @@
+# The Mods screen's service over a real store, real mod folders and a test
+# clock, its view, and its side of ModsBridge on the off-screen platform.
+if(TARGET tarnik_app_mods_screen_bridge)
+  tarnik_test(tarnik_app_mods_screen_tests
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/mods_screen/view_test.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/mods_screen/service_test.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/mods_screen/bridge_test.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/mods_screen/mods_screen_main.cpp
+            ${CMAKE_SOURCE_DIR}/mods/tests/support/service_fixture.cpp
+    DEPS tarnik_app_mods_screen_bridge Qt6::Gui)
+endif()

@@ -9,3 +9,11 @@ if(TARGET tarnik_app_mods_screen_bridge)
             ${CMAKE_SOURCE_DIR}/mods/tests/support/service_fixture.cpp
     DEPS tarnik_app_mods_screen_bridge Qt6::Gui)
 endif()
+
+# The rows and ordered view of 2,000 mods (not a test).
+if(TARNIK_BENCH AND TARGET tarnik_app_mods_screen)
+  add_executable(tarnik_app_mods_screen_bench
+    ${CMAKE_SOURCE_DIR}/app/src/mods_screen/bench/view_bench.cpp)
+  target_link_libraries(tarnik_app_mods_screen_bench PRIVATE tarnik_app_mods_screen
+    benchmark::benchmark)
+endif()

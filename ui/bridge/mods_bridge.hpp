@@ -169,6 +169,15 @@ class ModsBridge : public QObject {
     TARNIK_POSTED(int, panel_not_installed, 0)
     TARNIK_POSTED(QString, panel_download_size)
 
+    // What the snapshot run's fixtures set besides the view: the row the
+    // row menu opens on, the Workshop shown as not answering, and the
+    // layout flags (taller than 760 px; 1100 px wide or less with a mod
+    // selected).
+    TARNIK_POSTED(int, menu_row, 0)
+    TARNIK_POSTED(bool, workshop_down, false)
+    TARNIK_POSTED(bool, tall_layout, false)
+    TARNIK_POSTED(bool, narrow_with_selection, false)
+
     // The screen's own values.
     TARNIK_PROPERTY(tarnik::ui::mods_menu_enum::ModsMenu, open_menu,
                     tarnik::ui::mods_menu_enum::ModsMenu::None)

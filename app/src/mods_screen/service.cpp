@@ -276,7 +276,9 @@ bool dispatch_mods_command(ModsScreenState& s, ModsCommand command) {
             } else if constexpr (std::is_same_v<T, mods_cmd::ShowFixture>) {
                 mods_demo_state(s, c.name, c.width, c.height);
             } else if constexpr (std::is_same_v<T, mods_cmd::LeaveFixtures>) {
+                // Back to the user's own choices: nothing to save.
                 leave_fixtures(s);
+                loading = true;
             } else {
                 ModsCommand whole(std::move(c));
                 handle_action_command(s, whole);

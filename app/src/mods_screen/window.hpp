@@ -9,6 +9,7 @@
 #include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,37 @@ struct ModsPanelRecord {
     std::int32_t installed = 0;
     std::int32_t not_installed = 0;
     std::string download_size;
+    // The subject in the panel's title, and the load order's source line
+    // and the age of its mod list in seconds (-1 unknown).
+    std::string title;
+    std::string source;
+    std::int32_t age_s = -1;
     // The lines the panel lists.
     std::vector<ui::ModPanelRowView> rows;
     // The link the user typed stays (a look-up's answer); otherwise `link`
     // replaces it.
     bool keep_link = true;
     std::string link;
+};
+
+// What a demo fixture of the snapshot run adds to its view: the open menu
+// and the row it belongs to, the layout flags and the open panel.
+struct ModsFixtureRecord {
+    std::int32_t installed_count = 0;
+    // The display position of the row the row menu opens on.
+    std::int32_t menu_row = 0;
+    ui::ModsMenu menu = ui::ModsMenu::None;
+    bool workshop_down = false;
+    // A scan's progress line, while `scanning`.
+    bool scanning = false;
+    std::int32_t scan_done = 0;
+    std::int32_t scan_total = 0;
+    std::string scan_name;
+    // The window is taller than 760 px.
+    bool tall = false;
+    // The window is 1100 px wide or less and a mod is selected.
+    bool narrow_with_selection = false;
+    std::optional<ModsPanelRecord> panel;
 };
 
 struct ModsWindow {
@@ -63,6 +89,7 @@ struct ModsWindow {
     virtual void panel(ModsPanelRecord record) = 0;
     // The installed-mods check found this many mods.
     virtual void check_found(std::int32_t count) = 0;
+    virtual void fixture(ModsFixtureRecord record) = 0;
 };
 
 using ModsPosts = WindowPosts<ModsWindow>;

@@ -53,6 +53,12 @@ struct SeenWindow final : ModsWindow {
         panels.push_back(std::move(r));
     }
     void check_found(std::int32_t count) override { add("found " + std::to_string(count)); }
+    std::vector<ModsFixtureRecord> fixtures;
+    void fixture(ModsFixtureRecord r) override {
+        add("fixture");
+        std::lock_guard lk(m);
+        fixtures.push_back(std::move(r));
+    }
 };
 
 class ModsScreen : public ServiceTest {
@@ -554,6 +560,79 @@ TEST_F(ModsScreen, OneScanAtATimeAndCancelStopsIt) {
 TEST_F(ModsScreen, DownloadCancelledInTheBarShowsItsNotice) {
     dispatch_mods_command(s, mods_cmd::DownloadCancelled{});
     EXPECT_EQ(posted(), std::vector<std::string>{"notice 2 0"});
+}
+
+TEST_F(ModsScreen, FixturesShowTheDemoStatesAndLeaveTheUsersChoicesAlone) {
+    load_rows();
+    dispatch_mods_command(s, mods_cmd::SortByColumn{2});
+    const auto saves = started("mods_choices_save_task");
+    struct Case {
+        const char* name;
+        float width;
+        float height;
+        std::size_t rows;
+        std::int32_t selected;
+        ui::ModsMenu menu;
+        ui::ModsPanelKind panel;
+        bool tall;
+        bool narrow_with_selection;
+    };
+    using K = ui::ModsPanelKind;
+    using M = ui::ModsMenu;
+    const Case cases[] = {
+        {"default", 1101, 760, 22, 1, M::None, K::None, false, false},
+        {"default", 1100, 761, 22, 0, M::None, K::None, true, false},
+        {"no such fixture", 1101, 761, 22, 1, M::None, K::None, true, false},
+        {"menu", 1100, 760, 22, 1, M::RowMenu, K::None, false, true},
+        {"collection", 1101, 760, 8, 1, M::Collections, K::None, false, false},
+        {"multi", 1101, 760, 22, 3, M::None, K::None, false, false},
+        {"empty", 1101, 760, 0, 0, M::None, K::None, false, false},
+        {"missing", 1101, 760, 3, 1, M::None, K::None, false, false},
+        {"nomatch", 1101, 760, 0, 0, M::None, K::None, false, false},
+        {"uninstall", 1101, 760, 22, 1, M::None, K::UninstallOne, false, false},
+        {"uninstall-refused", 1101, 760, 22, 1, M::None, K::UninstallRefused, false, false},
+        {"delete-unused", 1101, 760, 22, 0, M::None, K::UninstallUnused, false, false},
+        {"loadorder", 1101, 760, 22, 1, M::None, K::LoadOrder, false, false},
+        {"collection-found", 1100, 760, 22, 0, M::None, K::CollectionFound, false, false},
+        {"collection-failed", 1101, 760, 22, 1, M::None, K::CollectionRefused, false, false},
+    };
+    for (const auto& c : cases) {
+        posted();
+        window->views.clear();
+        window->fixtures.clear();
+        dispatch_mods_command(s, mods_cmd::ShowFixture{c.name, c.width, c.height});
+        EXPECT_EQ(posted(), (std::vector<std::string>{"view fixtures", "fixture"})) << c.name;
+        ASSERT_EQ(window->views.size(), 1u);
+        const auto& v = window->views[0];
+        const auto& f = window->fixtures.at(0);
+        EXPECT_EQ(v.rows.size(), c.rows) << c.name;
+        EXPECT_EQ(v.selected_count, c.selected) << c.name;
+        EXPECT_EQ(f.menu, c.menu) << c.name;
+        EXPECT_EQ(f.panel ? f.panel->kind : K::None, c.panel) << c.name;
+        EXPECT_EQ(f.tall, c.tall) << c.name;
+        EXPECT_EQ(f.narrow_with_selection, c.narrow_with_selection) << c.name;
+        if (std::string_view(c.name) == "nomatch") {
+            EXPECT_EQ(v.chip_counts[0], 22) << "the chips still count every mod";
+        }
+    }
+    // While the demo shows, server changes and confirmations touch nothing.
+    dispatch_mods_command(s, mods_cmd::ServersChanged{{{1, "Mine", 1}}});
+    EXPECT_EQ(s.servers.at(1).name, "Tarnik Pinewood Test");
+    dispatch_mods_command(s, mods_cmd::Confirm{});
+    EXPECT_EQ(started("mods_choices_save_task"), saves) << "fixtures save no choices";
+
+    dispatch_mods_command(s, mods_cmd::LeaveFixtures{});
+    EXPECT_FALSE(s.fixtures);
+    EXPECT_EQ(s.choices.sort, ModsSortKey::Size);
+    EXPECT_EQ(s.rows.size(), 3u) << "the real mods again";
+    EXPECT_TRUE(s.selection.empty());
+    EXPECT_EQ(started("mods_choices_save_task"), saves);
+}
+
+TEST(ModsScreenDemo, DemoDatesAreNoonUtc) {
+    EXPECT_EQ(parse_demo_date("2026-02-04"), 1770206400);
+    for (const char* bad : {"?", "", "2026-2-04", "2026-02-30", "2026-02-04 ", "x026-02-04"})
+        EXPECT_FALSE(parse_demo_date(bad)) << bad;
 }
 
 TEST(ModsScreenMessages, TheListsMessagesBecomeCommands) {

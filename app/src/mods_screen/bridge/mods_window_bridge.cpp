@@ -134,6 +134,9 @@ void ModsWindowBridge::panel(ModsPanelRecord p) {
     g->post_panel_installed(p.installed);
     g->post_panel_not_installed(p.not_installed);
     g->post_panel_download_size(text(p.download_size));
+    g->post_panel_title(text(p.title));
+    g->post_load_order_source(text(p.source));
+    g->post_load_order_age(p.age_s);
     g->panel_rows().replace(std::move(p.rows));
     if (!p.keep_link)
         g->set_collection_link(text(p.link));
@@ -148,6 +151,28 @@ void ModsWindowBridge::check_found(std::int32_t count) {
         g->post_result_text({});
         g->post_result_kind(ui::ModsNotice::CheckFound);
     }
+}
+
+void ModsWindowBridge::fixture(ModsFixtureRecord r) {
+    auto* g = global_.data();
+    if (!g)
+        return;
+    g->post_installed_count(r.installed_count);
+    g->post_menu_row(r.menu_row);
+    g->post_workshop_down(r.workshop_down);
+    g->post_tall_layout(r.tall);
+    g->post_narrow_with_selection(r.narrow_with_selection);
+    g->set_open_menu(r.menu);
+    if (r.scanning) {
+        g->post_progress_done(r.scan_done);
+        g->post_progress_total(r.scan_total);
+        g->post_progress_text(text(r.scan_name));
+    }
+    g->post_progress_shown(r.scanning);
+    if (r.panel)
+        panel(std::move(*r.panel));
+    else
+        g->set_open_panel(ui::ModsPanel::None);
 }
 
 void ModsActionsBridge::set_state_filter(ui::ModsChip chip) {

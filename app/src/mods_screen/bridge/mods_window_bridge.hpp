@@ -30,6 +30,7 @@ public:
     void open_add_collection() override;
     void panel(ModsPanelRecord record) override;
     void check_found(std::int32_t count) override;
+    void fixture(ModsFixtureRecord record) override;
 
 private:
     QPointer<ui::ModsBridge> global_;

@@ -372,7 +372,10 @@ asio::awaitable<void> mods_screen_service(ModsScreenState state,
             snapshots.reset();
             if (ready->context && ready->context->mods) {
                 snapshots = ready->context->mods->subscribe();
-                snapshots->borrow_and_mark_seen();
+                // The snapshot in force now is the screen's first: the mods
+                // service may not publish again for a long while.
+                if (auto current = snapshots->borrow_and_mark_seen(); current && !s.fixtures)
+                    s.snapshot = mods::clone_mods_snapshot(*current);
             }
         }
         if (std::holds_alternative<mods_cmd::LeaveFixtures>(*command)) {

@@ -694,8 +694,13 @@ TEST_F(ModsScreenLoop, ABurstOfSnapshotsIsOneRebuildPerTick) {
     };
 
     tx.send(mods_cmd::AccountReady{std::nullopt, ModsContext{db, svc, std::nullopt}, nullptr});
-    // The last-used times arrive and the rows are built.
+    // The last-used times arrive and the rows are built from the snapshot
+    // in force, without waiting for the next one.
     ASSERT_EQ(wait_views(1), 1u);
+    {
+        std::lock_guard lk(window->m);
+        EXPECT_EQ(window->views[0].rows.size(), 1u);
+    }
     auto publish = [&] {
         run([](std::shared_ptr<mods::ModsService> svc) -> boost::asio::awaitable<void> {
             auto permit = co_await svc->lock.acquire();

@@ -65,7 +65,11 @@ std::strong_ordering compare_mod_rows(const ModSortRow& a, const ModSortRow& b, 
         c = present_first(a.last_used, b.last_used, descending);
         break;
     default:
+        // Descending by name turns the whole order round, the ids of equal
+        // names included.
         c = descending ? compare_names_lower(b.name, a.name) : compare_names_lower(a.name, b.name);
+        if (c == 0 && descending)
+            return b.workshop_id <=> a.workshop_id;
         break;
     }
     if (c != 0)

@@ -49,7 +49,8 @@ struct ModSortRow {
 
 // Column 0 name, 1 status, 2 size, 3 date installed, 4 servers, 5 last used;
 // any other column sorts as 0. A missing value sorts last in both
-// directions; ties go by lower-cased name, then Workshop id, ascending.
+// directions; ties go by lower-cased name, then Workshop id, ascending
+// (descending by name reverses the ids of equal names too).
 std::strong_ordering compare_mod_rows(const ModSortRow& a, const ModSortRow& b, std::int32_t column,
                                       bool descending);
 

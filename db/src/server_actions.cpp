@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace tarnik::db {
@@ -91,6 +92,17 @@ std::uint64_t log_level_choice_of(std::string_view effective_level) {
         if (kLogLevels[i] == effective_level)
             return i;
     return 3;
+}
+
+std::string effective_log_level(const AppSettings& app) {
+    const auto& name = app.log_level;
+    if (!name || std::find(kLogLevels.begin(), kLogLevels.end(), *name) == kLogLevels.end())
+        return "Warning";
+    if (app.log_level_user_set.value_or(false))
+        return *name;
+    if (*name == "Verbose" || *name == "Debug" || *name == "Information")
+        return *name;
+    return "Warning";
 }
 
 SettingsPageData settings_page_data(const Settings& settings, std::optional<std::int64_t> account,

@@ -58,6 +58,11 @@ std::uint32_t mod_fix_choice_of(std::optional<std::int64_t> behaviour);
 // The position of the level among "Verbose", "Debug", "Information",
 // "Warning", "Error" and "Critical"; 3 when it is none of them.
 std::uint64_t log_level_choice_of(std::string_view effective_level);
+// The level really applied and shown: the stored name when the user chose
+// it; otherwise "Verbose", "Debug" and "Information" stay and the rest give
+// "Warning". No name, or one that isn't exactly one of the six, gives
+// "Warning".
+std::string effective_log_level(const AppSettings& app);
 
 // The `app_setting` values the Settings page shows, as stored.
 struct SettingsPageApp {

@@ -53,6 +53,28 @@ TEST(SettingsChoicesTest, ResolutionModFixAndLogLevel) {
     EXPECT_EQ(log_level_choice_of(""), 3u);
 }
 
+TEST(SettingsPageValuesTest, EffectiveLogLevel) {
+    struct Case {
+        std::optional<std::string> stored;
+        std::optional<bool> user_set;
+        const char* level;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, "Warning"}, {"Error", std::nullopt, "Warning"},
+        {"Error", false, "Warning"},     {"Error", true, "Error"},
+        {"Critical", true, "Critical"},  {"debug", false, "Warning"},
+        {"debug", true, "Warning"},      {"Verbose", false, "Verbose"},
+        {"Verbose", true, "Verbose"},    {"Information", std::nullopt, "Information"},
+    };
+    for (const auto& c : cases) {
+        AppSettings app;
+        app.log_level = c.stored;
+        app.log_level_user_set = c.user_set;
+        EXPECT_EQ(effective_log_level(app), c.level)
+            << c.stored.value_or("(none)") << " user set " << c.user_set.value_or(false);
+    }
+}
+
 TEST(SettingsPageValuesTest, AccountValuesOverrideGlobalOnesFieldByField) {
     Settings s;
     s.mouse_setting.global.double_click = "edit";

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -91,10 +92,12 @@ struct RecordValueType<FindingView> {
 template <class R>
 class TypedRecordModel final : public RecordModel {
     using Fields = RecordFields<R>;
-    static constexpr int field_count = static_cast<int>(std::tuple_size_v<decltype(Fields::members)>);
+    static constexpr int field_count =
+        static_cast<int>(std::tuple_size_v<decltype(Fields::members)>);
     using Whole = typename RecordValueType<R>::type;
     static constexpr bool has_whole = !std::is_void_v<Whole>;
-    static constexpr bool has_key = !std::is_same_v<std::decay_t<decltype(Fields::key)>, std::nullptr_t>;
+    static constexpr bool has_key =
+        !std::is_same_v<std::decay_t<decltype(Fields::key)>, std::nullptr_t>;
 
 public:
     using Record = R;
@@ -105,8 +108,9 @@ public:
     const std::vector<R>& records() const { return rows_; }
     // The record at `row`; null past the end.
     const R* at(int row) const {
-        return row >= 0 && row < static_cast<int>(rows_.size()) ? &rows_[static_cast<std::size_t>(row)]
-                                                                : nullptr;
+        return row >= 0 && row < static_cast<int>(rows_.size())
+                   ? &rows_[static_cast<std::size_t>(row)]
+                   : nullptr;
     }
 
     // The role of a field, by its member: role_of(&ServerRowView::ping).
@@ -174,10 +178,15 @@ private:
     }
 
     static std::int64_t key_of(const R& r) {
-        if constexpr (has_key)
-            return static_cast<std::int64_t>(r.*(Fields::key));
-        else
+        if constexpr (!has_key)
             return 0;
+        else if constexpr (std::is_same_v<std::decay_t<decltype(r.*(Fields::key))>, std::string>)
+            // A text key (a 64-bit id in decimal) by its hash: two keys that
+            // collide count as a repeat, and the rows are then matched by
+            // position.
+            return static_cast<std::int64_t>(std::hash<std::string>{}(r.*(Fields::key)));
+        else
+            return static_cast<std::int64_t>(r.*(Fields::key));
     }
 
     static bool keys_unique(const std::vector<R>& records) {
@@ -280,7 +289,8 @@ private:
             const int from = static_cast<int>(from_it - places.begin());
             int after = -1;
             for (int i = 0; i < static_cast<int>(places.size()); ++i)
-                if (in_order[static_cast<std::size_t>(i)] && places[static_cast<std::size_t>(i)] < place)
+                if (in_order[static_cast<std::size_t>(i)] &&
+                    places[static_cast<std::size_t>(i)] < place)
                     after = i;
             const int to = after + 1; // the row it goes before, counted before the move
             if (to != from && to != from + 1) {
@@ -333,7 +343,8 @@ private:
                 *it = static_cast<int>(i);
         }
         std::vector<bool> on(n, false);
-        for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = before[static_cast<std::size_t>(i)])
+        for (int i = tails.empty() ? -1 : tails.back(); i >= 0;
+             i = before[static_cast<std::size_t>(i)])
             on[static_cast<std::size_t>(i)] = true;
         return on;
     }

@@ -512,4 +512,161 @@ Q_ENUM_NS(MakerLink)
 } // namespace maker_link_enum
 using maker_link_enum::MakerLink;
 
+// The Mods screen's state chips, in their order (ModsBridge.state_filter).
+namespace mods_chip_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModsChip)
+enum class ModsChip : std::int32_t {
+    All = 0,
+    UpToDate = 1,
+    OutOfDate = 2,
+    Missing = 3,
+    Mismatch = 4,
+    NotChecked = 5,
+    Unused = 6,
+};
+Q_ENUM_NS(ModsChip)
+} // namespace mods_chip_enum
+using mods_chip_enum::ModsChip;
+
+// The Mods list's sort columns (ModsBridge.sort_column); None when the
+// service's sort is none of them.
+namespace mods_sort_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModsSort)
+enum class ModsSort : std::int32_t {
+    Name = 0,
+    Status = 1,
+    Size = 2,
+    Installed = 3,
+    Servers = 4,
+    LastUsed = 5,
+    None = 6,
+};
+Q_ENUM_NS(ModsSort)
+} // namespace mods_sort_enum
+using mods_sort_enum::ModsSort;
+
+// The collection filter (ModsBridge.collection_filter).
+namespace mods_collection_filter_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModsCollectionFilter)
+enum class ModsCollectionFilter : std::int32_t {
+    All = 0,
+    Collection = 1,
+    NoCollection = 2,
+};
+Q_ENUM_NS(ModsCollectionFilter)
+} // namespace mods_collection_filter_enum
+using mods_collection_filter_enum::ModsCollectionFilter;
+
+// How a mod row was clicked.
+namespace mods_click_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModsClick)
+enum class ModsClick : std::int32_t {
+    Plain = 0,
+    Toggle = 1,
+    Range = 2,
+    // The row menu's click: keeps a selection the row is in.
+    KeepSelection = 3,
+};
+Q_ENUM_NS(ModsClick)
+} // namespace mods_click_enum
+using mods_click_enum::ModsClick;
+
+// What the inspector's buttons and the row menu do to the selected mods.
+namespace mod_action_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModAction)
+enum class ModAction : std::int32_t {
+    Download = 0,
+    Refresh = 1,
+    Validate = 2,
+    ServersUsingIt = 3,
+    OpenInWorkshop = 4,
+    OpenFolder = 5,
+    Uninstall = 6,
+    CancelDownload = 7,
+};
+Q_ENUM_NS(ModAction)
+} // namespace mod_action_enum
+using mod_action_enum::ModAction;
+
+// The Mods screen's result notice (ModsBridge.result_kind).
+namespace mods_notice_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModsNotice)
+enum class ModsNotice : std::int32_t {
+    None = 0,
+    ScanCancelled = 1,
+    Cancelled = 2,
+    Uninstalled = 3,
+    StillSubscribed = 4,
+    Checked = 5,
+    DamagedDownloading = 6,
+    CollectionAdded = 7,
+    FilesStayed = 8,
+    // The installed-mods check found mods.
+    CheckFound = 9,
+};
+Q_ENUM_NS(ModsNotice)
+} // namespace mods_notice_enum
+using mods_notice_enum::ModsNotice;
+
+// Which need line a mod row shows (ModRowView.need).
+namespace mod_need_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModNeed)
+enum class ModNeed : std::int32_t {
+    None = 0,
+    Download = 1,
+    Missing = 2,
+    Mismatch = 3,
+    NotCheckedUndated = 4,
+    NotChecked = 5,
+    Unused = 6,
+    Queued = 7,
+    Downloading = 8,
+};
+Q_ENUM_NS(ModNeed)
+} // namespace mod_need_enum
+using mod_need_enum::ModNeed;
+
+// The open Mods panel's contents, by kind (ModsBridge.panel_kind); the
+// open_panel range it falls in says which panel shows it.
+namespace mods_panel_kind_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModsPanelKind)
+enum class ModsPanelKind : std::int32_t {
+    None = 0,
+    UninstallOne = 1,
+    UninstallOneListsUnknown = 2,
+    UninstallRefused = 3,
+    UninstallSeveral = 4,
+    UninstallUnused = 5,
+    CollectionLink = 6,
+    CollectionRefused = 7,
+    CollectionFound = 8,
+    LoadOrder = 9,
+};
+Q_ENUM_NS(ModsPanelKind)
+} // namespace mods_panel_kind_enum
+using mods_panel_kind_enum::ModsPanelKind;
+
+// Why a collection look-up found no collection (ModsBridge.panel_refusal).
+namespace collection_refusal_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(CollectionRefusal)
+enum class CollectionRefusal : std::int32_t {
+    None = 0,
+    SingleMod = 1,
+    NotAWorkshopLink = 2,
+    NothingByThatId = 3,
+    NoAnswer = 4,
+};
+Q_ENUM_NS(CollectionRefusal)
+} // namespace collection_refusal_enum
+using collection_refusal_enum::CollectionRefusal;
+
 } // namespace tarnik::ui

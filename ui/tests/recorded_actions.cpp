@@ -153,6 +153,63 @@ void RecordedActions::set_setting_flag(const QString& key, bool on) {
 void RecordedActions::repair_all() {
     note("repair_all");
 }
+void RecordedActions::set_state_filter(ModsChip chip) {
+    note("set_state_filter", chip);
+}
+void RecordedActions::sort_by(ModsSort column) {
+    note("sort_by", column);
+}
+void RecordedActions::set_collection_filter(ModsCollectionFilter kind, const QString& title) {
+    note("set_collection_filter", kind, title);
+}
+void RecordedActions::set_search(const QString& text) {
+    note("set_search", text);
+}
+void RecordedActions::click_row(int row, ModsClick click) {
+    note("click_row", row, click);
+}
+void RecordedActions::select_all() {
+    note("select_all");
+}
+void RecordedActions::select_none() {
+    note("select_none");
+}
+void RecordedActions::act_on_selection(ModAction action) {
+    note("act_on_selection", action);
+}
+void RecordedActions::check_for_updates() {
+    note("check_for_updates");
+}
+void RecordedActions::scan_all() {
+    note("scan_all");
+}
+void RecordedActions::cancel_mods_work() {
+    note("cancel_mods_work");
+}
+void RecordedActions::retry_reading() {
+    note("retry_reading");
+}
+void RecordedActions::open_workshop() {
+    note("open_workshop");
+}
+void RecordedActions::close_mods_panel() {
+    note("close_mods_panel");
+}
+void RecordedActions::confirm_mods_panel() {
+    note("confirm_mods_panel");
+}
+void RecordedActions::delete_unused() {
+    note("delete_unused");
+}
+void RecordedActions::open_collection_panel() {
+    note("open_collection_panel");
+}
+void RecordedActions::find_collection(const QString& link) {
+    note("find_collection", link);
+}
+void RecordedActions::forget_collection(const QString& title) {
+    note("forget_collection", title);
+}
 void RecordedActions::maintenance_shown() {
     note("maintenance_shown");
 }

@@ -79,6 +79,28 @@ public:
     void fix_bar_action(tarnik::ui::FixBarAction action) override;
     void set_setting_flag(const QString& key, bool on) override;
     void repair_all() override;
+    // The Mods screen's (clear_filters and move_selection are shared with
+    // the list's).
+    void set_state_filter(tarnik::ui::ModsChip chip) override;
+    void sort_by(tarnik::ui::ModsSort column) override;
+    void set_collection_filter(tarnik::ui::ModsCollectionFilter kind,
+                               const QString& title) override;
+    void set_search(const QString& text) override;
+    void click_row(int row, tarnik::ui::ModsClick click) override;
+    void select_all() override;
+    void select_none() override;
+    void act_on_selection(tarnik::ui::ModAction action) override;
+    void check_for_updates() override;
+    void scan_all() override;
+    void cancel_mods_work() override;
+    void retry_reading() override;
+    void open_workshop() override;
+    void close_mods_panel() override;
+    void confirm_mods_panel() override;
+    void delete_unused() override;
+    void open_collection_panel() override;
+    void find_collection(const QString& link) override;
+    void forget_collection(const QString& title) override;
     void maintenance_shown() override;
     void open_log() override;
     void count_cache_profiles() override;

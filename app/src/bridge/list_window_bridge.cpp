@@ -5,6 +5,7 @@
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/server_table_bridge.hpp"
@@ -427,14 +428,20 @@ void ListWindowBridge::load_order(LoadOrderView view) {
     auto w = upgrade();
     if (!w)
         return;
-    auto* list = w->global<ui::ListBridge>();
-    const auto count = static_cast<std::int32_t>(
-        std::min<std::size_t>(view.rows.size(), std::numeric_limits<std::int32_t>::max()));
-    list->aux_rows().replace(std::move(view.rows));
-    list->post_aux_row_count(count);
-    list->post_aux_title(text(view.server_name));
-    list->post_aux_subtitle(text(view.address_line));
-    list->post_aux_age_s(view.age_s);
+    // The load order opens as the Mods screen's panel.
+    auto* mods = w->global<ui::ModsBridge>();
+    if (!mods)
+        return;
+    std::vector<ui::ModPanelRowView> rows;
+    rows.reserve(view.rows.size());
+    for (auto& r : view.rows)
+        rows.push_back({std::move(r.name), "", std::move(r.size), -1, r.state});
+    mods->panel_rows().replace(std::move(rows));
+    mods->post_panel_title(text(view.server_name));
+    mods->post_load_order_source(text(view.address_line));
+    mods->post_load_order_age(view.age_s);
+    mods->post_panel_kind(ui::ModsPanelKind::LoadOrder);
+    mods->set_open_panel(ui::ModsPanel::LoadOrder);
 }
 
 void ListWindowBridge::fix_bar(ui::StatusBarView bar, std::vector<ui::DownloadRowView> rows,

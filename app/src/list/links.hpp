@@ -130,8 +130,11 @@ struct Startup {
 struct SavedServers {
     std::vector<ServerRefForMods> servers;
 };
+// The user cancelled the Mods screen's download in the list's bar.
+struct DownloadCancelled {};
 } // namespace to_mods
-using ToModsScreen = std::variant<to_mods::Startup, to_mods::SavedServers>;
+using ToModsScreen =
+    std::variant<to_mods::Startup, to_mods::SavedServers, to_mods::DownloadCancelled>;
 
 namespace to_settings {
 struct Refresh {

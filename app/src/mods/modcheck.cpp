@@ -45,7 +45,7 @@ ModCheckOutcome outcome_of(const mods::ModCheckRun& run) {
 }
 
 asio::awaitable<void> run_installed_mods_check(std::shared_ptr<mods::ModsService> svc,
-                                               AppPosts posts, bool announce,
+                                               AppPosts posts, ModsPosts mods_posts, bool announce,
                                                std::optional<rt::OneshotSender<Unit>> done) {
     if (check_running.exchange(true)) {
         if (done)
@@ -56,10 +56,13 @@ asio::awaitable<void> run_installed_mods_check(std::shared_ptr<mods::ModsService
     auto checking = mods::check_installed_mods(svc);
     const mods::ModCheckRun run = co_await std::move(checking);
     post_mod_check_status(posts, outcome_of(run));
-    // The Mods screen's notice of what was found comes with that screen.
-    if (announce && !run.found.empty())
+    if (announce && !run.found.empty()) {
         logger()->info("the installed-mods check found mods the program wasn't showing n={}",
                        run.found.size());
+        const auto n = static_cast<std::int32_t>(
+            std::min<std::size_t>(run.found.size(), std::numeric_limits<std::int32_t>::max()));
+        mods_posts.post([n](ModsWindow& w) { w.check_found(n); });
+    }
     check_running.store(false);
     if (done)
         done->send(Unit{});
@@ -87,6 +90,7 @@ struct Kept {
     db::PathSettings paths;
     AppPosts posts;
     std::shared_ptr<mods::ModsService> mods;
+    ModsPosts mods_posts;
 };
 
 } // namespace
@@ -119,24 +123,24 @@ asio::awaitable<void> modcheck_service(rt::Receiver<ModcheckCommand> commands,
         if (!command)
             break;
         if (auto* start = std::get_if<modcheck::Start>(&*command)) {
-            kept = Kept{start->paths, start->posts, start->mods};
+            kept = Kept{start->paths, start->posts, start->mods, start->mods_posts};
             if (!kept.mods) {
                 post_steam_not_found(kept.posts);
                 if (start->done)
                     start->done->send(Unit{});
             } else if (start->run_now) {
-                rt::spawn_detached(
-                    ex, "run_installed_mods_check",
-                    run_installed_mods_check(kept.mods, kept.posts, true, std::move(start->done)));
+                rt::spawn_detached(ex, "run_installed_mods_check",
+                                   run_installed_mods_check(kept.mods, kept.posts, kept.mods_posts,
+                                                            true, std::move(start->done)));
             } else {
                 rt::spawn_detached(ex, "show_stored_mod_check",
                                    show_stored_result(kept.mods, kept.posts));
             }
         } else if (std::holds_alternative<modcheck::CheckAgain>(*command)) {
             if (kept.mods)
-                rt::spawn_detached(
-                    ex, "run_installed_mods_check",
-                    run_installed_mods_check(kept.mods, kept.posts, false, std::nullopt));
+                rt::spawn_detached(ex, "run_installed_mods_check",
+                                   run_installed_mods_check(kept.mods, kept.posts, kept.mods_posts,
+                                                            false, std::nullopt));
         } else if (std::holds_alternative<modcheck::FindSteam>(*command)) {
             if (!hooks.find_steam)
                 continue;

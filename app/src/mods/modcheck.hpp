@@ -6,6 +6,7 @@
 // Steam only at start) and open Steam's download page.
 
 #include "app/src/app_window.hpp"
+#include "app/src/mods_screen/window.hpp"
 #include "db/src/settings.hpp"
 #include "mods/src/service.hpp"
 #include "rt/src/cancel.hpp"
@@ -34,6 +35,8 @@ struct Start {
     std::optional<rt::OneshotSender<Unit>> done;
     db::PathSettings paths;
     AppPosts posts;
+    // The Mods screen, which tells what a check found.
+    ModsPosts mods_posts;
     // None when no Steam was found at start-up.
     std::shared_ptr<mods::ModsService> mods;
 };

@@ -5,6 +5,7 @@
 #include "app/src/logging.hpp"
 #include "app/src/settings/tasks.hpp"
 #include "app/src/shell_flags.hpp"
+#include "db/src/server_actions.hpp"
 #include "launch/src/profile_folder.hpp"
 
 namespace tarnik::app {
@@ -12,6 +13,7 @@ namespace tarnik::app {
 SettingsHooks default_settings_hooks() {
     SettingsHooks h;
     h.set_log_level = [](std::string_view name) { app::set_log_level(name); };
+    h.effective_log_level = [](const db::AppSettings& a) { return db::effective_log_level(a); };
     h.register_tnk_handlers = [](bool links, bool files) {
         app::register_tnk_handlers(links, files);
     };

@@ -7,6 +7,8 @@
 #include "app/src/logging.hpp"
 #include "app/src/metrics_log.hpp"
 #include "app/src/mods/mods_startup.hpp"
+#include "app/src/mods_screen/bridge/mods_window_bridge.hpp"
+#include "app/src/mods_screen/service.hpp"
 #include "app/src/relaunch.hpp"
 #include "app/src/service_bridges/accounts_bridge_side.hpp"
 #include "app/src/service_bridges/settings_bridge_side.hpp"
@@ -281,6 +283,11 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         list_init.settings_sender = std::move(to_settings_tx);
         list_init.accounts_sender = std::move(to_accounts_tx);
         list_init.time_base = start_time;
+        // The Mods screen's service hears from the list through its own
+        // forwarder.
+        auto [mods_tx, mods_rx] = rt::channel<ModsCommand>();
+        auto [to_mods_tx, to_mods_rx] = rt::channel<ToModsScreen>();
+        list_init.mods_screen_sender = std::move(to_mods_tx);
         std::optional<rt::Sender<DemoScene>> demo_tx;
         std::optional<rt::Receiver<DemoScene>> demo_rx;
         if (p.snapshots) {
@@ -340,12 +347,28 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         spawn_settings_service(runtime, std::move(settings_init), std::move(settings_rx),
                                std::move(to_settings_rx));
 
+        auto mods_window = connect_mods_bridge(main->global<ui::ModsBridge>(), mods_tx);
+        ModsScreenInit mods_init;
+        mods_init.window =
+            ModsPosts(bridge->queue(), mods_window, tarnik::log::get("tarnik::mods"));
+        mods_init.sender = mods_tx;
+        mods_init.list_sender = list_tx;
+        mods_init.started_at = start_time;
+        mods_init.executor = runtime.executor();
+        rt::spawn_service(
+            runtime, "mods_screen_service",
+            mods_screen_service(make_mods_screen_state(std::move(mods_init)), std::move(mods_rx)));
+        rt::spawn_service(runtime, "mods_screen_forward_task",
+                          forward_list_to_mods_screen(std::move(to_mods_rx), mods_tx));
+
         auto modcheck = spawn_modcheck_service(runtime, shutdown.child());
 
         StartupInputs inputs;
         inputs.runtime = &runtime;
         inputs.modcheck = modcheck.sender;
         inputs.app_posts = bridge->app_posts(tarnik::log::get("tarnik::modcheck"));
+        inputs.mods_posts =
+            ModsPosts(bridge->queue(), mods_window, tarnik::log::get("tarnik::modcheck"));
         inputs.seed = p.opts.seed;
         inputs.snapshots = p.snapshots.has_value();
         inputs.paths = p.folders.paths;
@@ -396,8 +419,15 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                                clock.start(std::chrono::seconds(1));
                            });
         QTimer::singleShot(0, w, [metrics]() mutable { metrics.mark("event_loop_running"); });
-        if (p.snapshots)
-            start_snapshot_timer(main, std::move(*p.snapshots), list_tx, std::move(demo_tx));
+        if (p.snapshots) {
+            SnapshotModsFixtures fixtures;
+            fixtures.show = [tx = mods_tx](std::string name, float width, float height) {
+                tx.send(mods_cmd::ShowFixture{std::move(name), width, height});
+            };
+            fixtures.leave = [tx = mods_tx] { tx.send(mods_cmd::LeaveFixtures{}); };
+            start_snapshot_timer(main, std::move(*p.snapshots), list_tx, std::move(demo_tx), {},
+                                 std::move(fixtures));
+        }
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);
 
@@ -417,11 +447,13 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         setup_window.reset();
         accounts_window.reset();
         settings_window.reset();
+        mods_window.reset();
         { auto dropped = std::move(list_tx); }
         { auto dropped = std::move(setup_tx); }
         { auto dropped = std::move(settings_tx); }
         { auto dropped = std::move(accounts_tx); }
         { auto dropped = std::move(steam_notice_tx); }
+        { auto dropped = std::move(mods_tx); }
         p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);

@@ -128,6 +128,12 @@ void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& tok
         main.go_to_page(static_cast<int>(ui::Page::Mods));
         if (token.substr(5) == "downloading")
             show_scene(r, "bar-mods");
+        if (r.mods.show) {
+            QQuickWindow* mw = main.window();
+            r.mods.show(token.substr(5), static_cast<float>(mw->width()),
+                        static_cast<float>(mw->height()));
+            r.mods_shown = true;
+        }
         return;
     }
     if (token == "mods") {
@@ -220,6 +226,10 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
         r.phase = SnapshotRunner::Phase::Prepare;
     }
     if (r.index >= r.entries.size()) {
+        if (r.mods_shown && r.mods.leave) {
+            r.mods.leave();
+            r.mods_shown = false;
+        }
         if (auto* app = QCoreApplication::instance())
             app->quit();
         return;
@@ -261,7 +271,8 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
 QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::vector<SnapshotJob> jobs,
                              std::optional<rt::Sender<ListCommand>> list,
-                             std::optional<rt::Sender<DemoScene>> demo, SnapshotTimings timings) {
+                             std::optional<rt::Sender<DemoScene>> demo, SnapshotTimings timings,
+                             SnapshotModsFixtures mods) {
     auto runner = std::make_shared<SnapshotRunner>();
     runner->entries = std::move(jobs);
     runner->created_at = runner->step_at = SnapshotRunner::Clock::now();
@@ -269,6 +280,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
     runner->list = std::move(list);
     runner->demo = std::move(demo);
     runner->timings = timings;
+    runner->mods = std::move(mods);
     auto* timer = new QTimer(window->window());
     timer->setInterval(timings.tick);
     QObject::connect(timer, &QTimer::timeout, timer,

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,13 @@ struct SnapshotTimings {
     bool use_settle_delays = true; // false: the settle wait is apply_wait too
 };
 
+// The Mods screen's demo states: one shown at the window's size, and the
+// end of them once the run is over.
+struct SnapshotModsFixtures {
+    std::function<void(std::string, float, float)> show;
+    std::function<void()> leave;
+};
+
 struct SnapshotRunner {
     using Clock = std::chrono::steady_clock;
     enum class Phase { Start, Prepare, Apply, Settle };
@@ -48,6 +56,8 @@ struct SnapshotRunner {
     // The list service's demo scenes, which only a snapshot run opens.
     std::optional<rt::Sender<DemoScene>> demo;
     SnapshotTimings timings;
+    SnapshotModsFixtures mods;
+    bool mods_shown = false;
 };
 
 // Reads the list file and readies the off-screen platform (before the
@@ -64,6 +74,6 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::vector<SnapshotJob> jobs,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo,
-                             SnapshotTimings timings = {});
+                             SnapshotTimings timings = {}, SnapshotModsFixtures mods = {});
 
 } // namespace tarnik::app

@@ -291,6 +291,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         start.run_now = mods_service && !app.mod_check_at;
         start.paths = settings->path_setting;
         start.posts = in.app_posts;
+        start.mods_posts = in.mods_posts;
         start.mods = mods_service;
         if (start.run_now)
             start.done = std::move(autoclean_start);

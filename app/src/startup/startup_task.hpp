@@ -8,6 +8,7 @@
 #include "app/src/app_window.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/mods/modcheck.hpp"
+#include "app/src/mods_screen/window.hpp"
 #include "db/src/paths.hpp"
 #include "db/src/servers_mods.hpp"
 #include "rt/src/cancel.hpp"
@@ -46,6 +47,8 @@ struct StartupInputs {
     // window it posts to.
     std::optional<rt::Sender<ModcheckCommand>> modcheck;
     AppPosts app_posts;
+    // The Mods screen, for the installed-mods check's notice.
+    ModsPosts mods_posts;
 };
 
 struct ProfileFolders {

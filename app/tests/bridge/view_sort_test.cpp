@@ -100,7 +100,7 @@ TEST(ViewSort, ModsByColumn) {
     };
     const Case cases[] = {
         {0, false, {1, 2, 5, 8, 3}},  // names, lower-cased; twins by Workshop id
-        {0, true, {3, 5, 8, 2, 1}},   // reversed name, twins still by id
+        {0, true, {3, 8, 5, 2, 1}},   // reversed name, the twins' ids too
         {42, false, {1, 2, 5, 8, 3}}, // unknown column sorts as name
         {2, false, {1, 2, 5, 8, 3}},  // sizes 500, 700; no size last
         {2, true, {2, 1, 5, 8, 3}},   // descending; no size still last

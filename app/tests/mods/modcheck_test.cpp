@@ -44,11 +44,30 @@ struct SeenWindow final : AppWindow {
     void go_to_page(ui::Page) override {}
 };
 
+// The Mods screen, which hears only what the check found.
+struct SeenModsWindow final : ModsWindow {
+    std::vector<std::int32_t> found;
+    void view(ModsView, bool) override {}
+    void notice(ui::ModsNotice, std::int32_t, std::string) override {}
+    void clear_notice() override {}
+    void scan_started() override {}
+    void scan_progress(std::int32_t, std::int32_t, std::string) override {}
+    void scan_ended() override {}
+    void clear_search() override {}
+    void close_panel() override {}
+    void open_add_collection() override {}
+    void panel(ModsPanelRecord) override {}
+    void check_found(std::int32_t count) override { found.push_back(count); }
+    void fixture(ModsFixtureRecord) override {}
+};
+
 class ModcheckService : public ServiceTest {
 protected:
     std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
     std::shared_ptr<SeenWindow> window = std::make_shared<SeenWindow>();
     AppPosts posts{queue, window, nullptr};
+    std::shared_ptr<SeenModsWindow> mods_window = std::make_shared<SeenModsWindow>();
+    ModsPosts mods_posts{queue, mods_window, nullptr};
     std::atomic<int> relaunches{0};
     std::vector<std::string> opened;
     Result<fs::path, std::string> steam_search = err(std::string("no Steam folder found"));
@@ -84,6 +103,7 @@ protected:
         modcheck::Start s;
         s.run_now = run_now;
         s.posts = posts;
+        s.mods_posts = mods_posts;
         s.mods = std::move(mods);
         if (run_now)
             s.done = std::move(done_tx);
@@ -109,6 +129,7 @@ TEST_F(ModcheckService, FirstStartChecksAndKeepsTheResultLaterStartsShowIt) {
     ASSERT_TRUE(window->result);
     EXPECT_EQ(window->result->installed_count, 1);
     EXPECT_EQ(window->result->unlisted, std::vector<std::string>{"1"});
+    EXPECT_EQ(mods_window->found, std::vector<std::int32_t>{1}) << "the Mods screen's notice";
 
     // The next start only shows what the first one kept.
     window->calls.clear();

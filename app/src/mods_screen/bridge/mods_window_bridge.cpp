@@ -1,0 +1,252 @@
+#include "app/src/mods_screen/bridge/mods_window_bridge.hpp"
+
+namespace tarnik::app {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+void ModsWindowBridge::view(ModsView v, bool fixtures) {
+    auto* g = global_.data();
+    if (!g)
+        return;
+    g->post_mods_busy(fixtures);
+    g->mod_rows().replace(std::move(v.rows));
+    g->post_state_counts(QList<int>(v.chip_counts.begin(), v.chip_counts.end()));
+    g->post_installed_count(v.installed_count);
+    g->post_installed_total(text(v.installed_total));
+    g->post_filtering(v.filtering);
+    g->post_state_filter(static_cast<ui::ModsChip>(v.chip));
+    g->post_sort_column(static_cast<ui::ModsSort>(v.sort));
+    g->post_sort_descending(v.descending);
+    g->post_collection_filter(static_cast<ui::ModsCollectionFilter>(v.collection_kind));
+    g->post_collection_filter_name(text(v.collection_title));
+    g->collection_names().replace(std::move(v.collections));
+    g->post_no_collection_count(v.no_collection_count);
+    g->post_search_text(text(v.search));
+    g->post_selected_count(v.selected_count);
+    g->post_selected_index(v.selected_index);
+    // The inspector keeps its last records while the view carries none.
+    g->post_has_single(v.single.has_value());
+    if (v.single) {
+        g->post_selected_mod(ui::ModRow(v.single->row));
+        g->post_selection_details(ui::ModDetails(v.single->details));
+        g->detail_servers().replace(std::move(v.single->servers));
+    }
+    g->post_has_several(v.several.has_value());
+    if (v.several) {
+        g->summary_rows().replace(std::move(v.several->rows));
+        g->post_selection_summary(ui::ModSummary(v.several->summary));
+    }
+    g->post_has_check(v.check.has_value());
+    if (v.check) {
+        g->post_check_time(text(v.check->time));
+        g->post_checked_count(v.check->checked);
+        g->post_out_of_date_count(v.check->outdated);
+        g->post_check_failed(v.check->failed);
+        g->post_next_check_seconds(v.check->next_check_s);
+        g->post_check_interval_minutes(v.check->interval_minutes);
+        g->post_unchecked_since(text(v.check->unchecked_since));
+        g->post_retry_time(text(v.check->retry_time));
+    }
+    g->post_read_failed(v.read_error.has_value());
+    if (v.read_error) {
+        g->post_never_read(v.read_error->never_read);
+        g->post_read_failed_time(text(v.read_error->failed_time));
+        g->post_list_read_time(text(v.read_error->list_read_time));
+    }
+}
+
+void ModsWindowBridge::notice(ui::ModsNotice kind, std::int32_t count, std::string t) {
+    if (auto* g = global_.data()) {
+        g->post_result_count(count);
+        g->post_result_text(text(t));
+        g->post_result_kind(kind);
+    }
+}
+
+void ModsWindowBridge::clear_notice() {
+    if (auto* g = global_.data())
+        g->post_result_kind(ui::ModsNotice::None);
+}
+
+void ModsWindowBridge::scan_started() {
+    if (auto* g = global_.data()) {
+        g->post_progress_done(0);
+        g->post_progress_total(0);
+        g->post_progress_text({});
+        g->post_progress_shown(true);
+    }
+}
+
+void ModsWindowBridge::scan_progress(std::int32_t done, std::int32_t total, std::string name) {
+    if (auto* g = global_.data()) {
+        g->post_progress_done(done);
+        g->post_progress_total(total);
+        g->post_progress_text(text(name));
+    }
+}
+
+void ModsWindowBridge::scan_ended() {
+    if (auto* g = global_.data())
+        g->post_progress_shown(false);
+}
+
+void ModsWindowBridge::clear_search() {
+    if (auto* g = global_.data())
+        g->post_search_text({});
+}
+
+void ModsWindowBridge::close_panel() {
+    if (auto* g = global_.data())
+        g->set_open_panel(ui::ModsPanel::None);
+}
+
+void ModsWindowBridge::open_add_collection() {
+    if (auto* g = global_.data()) {
+        g->set_collection_link({});
+        g->post_panel_kind(ui::ModsPanelKind::CollectionLink);
+        g->set_open_panel(ui::ModsPanel::CollectionFirst);
+    }
+}
+
+void ModsWindowBridge::panel(ModsPanelRecord p) {
+    auto* g = global_.data();
+    if (!g)
+        return;
+    g->post_panel_to_uninstall(p.to_uninstall);
+    g->post_panel_left_out(p.left_out);
+    g->post_panel_accounts(text(p.accounts));
+    g->post_panel_total_size(text(p.total_size));
+    g->post_panel_mod_name(text(p.mod_name));
+    g->post_panel_mod_id(text(p.mod_id));
+    g->post_panel_mod_size(text(p.mod_size));
+    g->post_panel_more(p.more);
+    g->post_panel_refusal(p.refusal);
+    g->post_panel_single_title(text(p.single_title));
+    g->post_panel_collection_title(text(p.collection_title));
+    g->post_panel_collection_id(text(p.collection_id));
+    g->post_panel_members(p.members);
+    g->post_panel_installed(p.installed);
+    g->post_panel_not_installed(p.not_installed);
+    g->post_panel_download_size(text(p.download_size));
+    g->post_panel_title(text(p.title));
+    g->post_load_order_source(text(p.source));
+    g->post_load_order_age(p.age_s);
+    g->panel_rows().replace(std::move(p.rows));
+    if (!p.keep_link)
+        g->set_collection_link(text(p.link));
+    g->post_panel_kind(p.kind);
+    // The panel kinds are the numbers of the panels' ranges.
+    g->set_open_panel(static_cast<ui::ModsPanel>(p.kind));
+}
+
+void ModsWindowBridge::check_found(std::int32_t count) {
+    if (auto* g = global_.data()) {
+        g->post_result_count(count);
+        g->post_result_text({});
+        g->post_result_kind(ui::ModsNotice::CheckFound);
+    }
+}
+
+void ModsWindowBridge::fixture(ModsFixtureRecord r) {
+    auto* g = global_.data();
+    if (!g)
+        return;
+    g->post_installed_count(r.installed_count);
+    g->post_menu_row(r.menu_row);
+    g->post_workshop_down(r.workshop_down);
+    g->post_tall_layout(r.tall);
+    g->post_narrow_with_selection(r.narrow_with_selection);
+    g->set_open_menu(r.menu);
+    if (r.scanning) {
+        g->post_progress_done(r.scan_done);
+        g->post_progress_total(r.scan_total);
+        g->post_progress_text(text(r.scan_name));
+    }
+    g->post_progress_shown(r.scanning);
+    if (r.panel)
+        panel(std::move(*r.panel));
+    else
+        g->set_open_panel(ui::ModsPanel::None);
+}
+
+void ModsActionsBridge::set_state_filter(ui::ModsChip chip) {
+    mods_.send(mods_cmd::SetChip{static_cast<std::int32_t>(chip)});
+}
+void ModsActionsBridge::sort_by(ui::ModsSort column) {
+    mods_.send(mods_cmd::SortByColumn{static_cast<std::int32_t>(column)});
+}
+void ModsActionsBridge::set_collection_filter(ui::ModsCollectionFilter kind, const QString& title) {
+    mods_.send(mods_cmd::SetCollectionFilter{title.toStdString(), static_cast<std::int32_t>(kind)});
+}
+void ModsActionsBridge::set_search(const QString& t) {
+    mods_.send(mods_cmd::SetSearch{t.toStdString()});
+}
+void ModsActionsBridge::click_row(int row, ui::ModsClick click) {
+    mods_.send(mods_cmd::ClickRow{row, static_cast<std::int32_t>(click)});
+}
+void ModsActionsBridge::select_all() {
+    mods_.send(mods_cmd::SelectAll{});
+}
+void ModsActionsBridge::select_none() {
+    mods_.send(mods_cmd::ClearSelection{});
+}
+void ModsActionsBridge::move_selection(int step) {
+    mods_.send(mods_cmd::MoveSelection{step});
+}
+void ModsActionsBridge::act_on_selection(ui::ModAction action) {
+    mods_.send(mods_cmd::ActOnSelection{static_cast<std::int32_t>(action)});
+}
+void ModsActionsBridge::check_for_updates() {
+    mods_.send(mods_cmd::CheckWorkshop{});
+}
+void ModsActionsBridge::scan_all() {
+    mods_.send(mods_cmd::ScanAll{});
+}
+void ModsActionsBridge::cancel_mods_work() {
+    mods_.send(mods_cmd::Cancel{});
+}
+void ModsActionsBridge::retry_reading() {
+    mods_.send(mods_cmd::RereadInstalled{});
+}
+void ModsActionsBridge::clear_filters() {
+    mods_.send(mods_cmd::ClearFilters{});
+}
+void ModsActionsBridge::open_workshop() {
+    mods_.send(mods_cmd::OpenWorkshopInSteam{});
+}
+void ModsActionsBridge::close_mods_panel() {
+    mods_.send(mods_cmd::ClosePanel{});
+}
+void ModsActionsBridge::confirm_mods_panel() {
+    mods_.send(mods_cmd::Confirm{});
+}
+void ModsActionsBridge::repair_all() {
+    mods_.send(mods_cmd::RepairAll{});
+}
+void ModsActionsBridge::delete_unused() {
+    mods_.send(mods_cmd::DeleteUnused{});
+}
+void ModsActionsBridge::open_collection_panel() {
+    mods_.send(mods_cmd::OpenAddCollection{});
+}
+void ModsActionsBridge::find_collection(const QString& link) {
+    mods_.send(mods_cmd::FindCollection{link.toStdString()});
+}
+void ModsActionsBridge::forget_collection(const QString& title) {
+    mods_.send(mods_cmd::ForgetCollection{title.toStdString()});
+}
+
+std::shared_ptr<ModsWindow> connect_mods_bridge(ui::ModsBridge* global,
+                                                rt::Sender<ModsCommand> mods) {
+    if (global)
+        global->set_actions(std::make_shared<ModsActionsBridge>(std::move(mods)));
+    return std::make_shared<ModsWindowBridge>(QPointer<ui::ModsBridge>(global));
+}
+
+} // namespace tarnik::app

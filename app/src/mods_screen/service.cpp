@@ -1,0 +1,431 @@
+#include "app/src/mods_screen/service.hpp"
+
+#include "db/src/mod_store.hpp"
+#include "db/src/settings_views.hpp"
+#include "rt/src/log.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+
+#include <algorithm>
+
+namespace tarnik::app {
+
+namespace asio = boost::asio;
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::mods");
+    return log;
+}
+
+void start_task(ModsScreenState& s, std::string name, asio::awaitable<void> task) {
+    if (!s.executor)
+        return;
+    ++s.started_tasks[name];
+    rt::spawn_detached(s.executor, std::move(name), std::move(task));
+}
+
+asio::awaitable<void> load_last_used_task(db::DatabaseService db, rt::Sender<ModsCommand> reply) {
+    auto rows = co_await db::load_mods_last_used(db);
+    mods_cmd::LastUsedLoaded loaded;
+    if (rows)
+        for (const auto& r : *rows)
+            if (r.workshop_id >= 0)
+                loaded.used_at[static_cast<std::uint64_t>(r.workshop_id)] = r.used_at;
+    reply.send(std::move(loaded));
+}
+
+void start_last_used_loading(ModsScreenState& s) {
+    if (!s.context || !s.sender)
+        return;
+    start_task(s, "mods_last_used_task", load_last_used_task(s.context->db, *s.sender));
+}
+
+asio::awaitable<void> save_choices_task(db::DatabaseService db, std::optional<std::int64_t> owner,
+                                        db::ModsViewChoices choices) {
+    auto saved = co_await db::save_mods_view(db, owner, std::move(choices));
+    if (!saved)
+        logger()->warn("the Mods screen's choices couldn't be saved: {}", saved.error().display());
+}
+
+void save_choices(ModsScreenState& s) {
+    if (!s.context)
+        return;
+    db::ModsViewChoices c;
+    c.sort = std::string(sort_word(s.choices.sort));
+    c.descending = s.choices.descending;
+    c.chip = s.choices.chip;
+    start_task(s, "mods_choices_save_task",
+               save_choices_task(s.context->db, s.owner, std::move(c)));
+}
+
+void account_ready(ModsScreenState& s, mods_cmd::AccountReady& c) {
+    s.owner = c.account;
+    const db::Settings empty;
+    const db::Settings& st = c.settings ? *c.settings : empty;
+    const auto& views = st.mods_view;
+    const db::ModsViewChoices* own = nullptr;
+    if (c.account)
+        if (auto it = views.accounts.find(*c.account); it != views.accounts.end())
+            own = &it->second;
+    std::optional<ModsSortKey> sort;
+    if (own && own->sort)
+        sort = sort_key_from_word(*own->sort);
+    if (!sort && views.global.sort)
+        sort = sort_key_from_word(*views.global.sort);
+    if (sort)
+        s.choices.sort = *sort;
+    if (own && own->descending)
+        s.choices.descending = *own->descending;
+    else
+        s.choices.descending = views.global.descending.value_or(false);
+    std::optional<std::int64_t> chip;
+    if (own && own->chip)
+        chip = own->chip;
+    else
+        chip = views.global.chip;
+    s.choices.chip = chip && *chip >= 0 && *chip < 7 ? *chip : 0;
+    s.saved_choices = s.choices;
+    if (!c.context)
+        s.ready = true;
+    s.context = std::move(c.context);
+    start_last_used_loading(s);
+}
+
+void click_row(ModsScreenState& s, const mods_cmd::ClickRow& c, bool& publish) {
+    const auto visible = visible_mod_ids(s);
+    if (c.index < 0 || static_cast<std::size_t>(c.index) >= visible.size())
+        return;
+    const auto id = visible[static_cast<std::size_t>(c.index)];
+    if (c.mode == 3) {
+        if (std::find(s.selection.begin(), s.selection.end(), id) == s.selection.end()) {
+            s.selection = {id};
+            s.anchor = id;
+        }
+    } else {
+        auto next = update_mod_selection(std::move(s.selection), s.anchor, visible, id, c.mode);
+        s.selection = std::move(next.selection);
+        s.anchor = next.anchor;
+    }
+    publish = true;
+}
+
+void move_selection(ModsScreenState& s, std::int32_t step) {
+    const auto visible = visible_mod_ids(s);
+    std::int64_t p = 0;
+    if (!s.selection.empty()) {
+        auto it = std::find(visible.begin(), visible.end(), s.selection.back());
+        if (it != visible.end())
+            p = std::clamp<std::int64_t>((it - visible.begin()) + std::int64_t{step}, 0,
+                                         static_cast<std::int64_t>(visible.size()) - 1);
+    }
+    if (visible.empty())
+        return;
+    const auto id = visible[static_cast<std::size_t>(p)];
+    s.selection = {id};
+    s.anchor = id;
+}
+
+} // namespace
+
+ModsScreenState make_mods_screen_state(ModsScreenInit init) {
+    ModsScreenState s;
+    s.window = std::move(init.window);
+    s.sender = std::move(init.sender);
+    s.list_sender = std::move(init.list_sender);
+    s.started_at = init.started_at;
+    s.executor = std::move(init.executor);
+    s.hooks = std::move(init.hooks);
+    if (!s.hooks.clock)
+        s.hooks.clock = mods::system_mods_clock();
+    return s;
+}
+
+void rebuild_rows(ModsScreenState& s) {
+    s.rows.clear();
+    s.rows.reserve(s.snapshot.rows.size());
+    for (const auto& r : s.snapshot.rows)
+        if (r)
+            s.rows.push_back(mod_list_row(*r, s.last_used));
+    std::erase_if(s.selection, [&](std::uint64_t id) {
+        return std::none_of(s.rows.begin(), s.rows.end(),
+                            [&](const ModListRow& r) { return r.workshop_id == id; });
+    });
+    if (s.snapshot.read_error) {
+        if (!s.error_since)
+            s.error_since = s.hooks.clock->unix_ms();
+    } else {
+        s.error_since.reset();
+    }
+    s.ready = true;
+}
+
+std::vector<std::uint64_t> visible_mod_ids(const ModsScreenState& s) {
+    std::vector<std::uint64_t> ids;
+    ids.reserve(s.order.size());
+    for (auto i : s.order)
+        if (i < s.rows.size())
+            ids.push_back(s.rows[i].workshop_id);
+    return ids;
+}
+
+std::vector<const ModListRow*> selected_mod_rows(const ModsScreenState& s) {
+    std::vector<const ModListRow*> out;
+    for (auto id : s.selection)
+        for (const auto& r : s.rows)
+            if (r.workshop_id == id) {
+                out.push_back(&r);
+                break;
+            }
+    return out;
+}
+
+void publish_view(ModsScreenState& s) {
+    if (!s.ready)
+        return;
+    s.order = visible_order(s.rows, s.choices);
+    ModsViewInput in;
+    in.rows = &s.rows;
+    in.order = &s.order;
+    in.choices = &s.choices;
+    in.selection = &s.selection;
+    in.servers = &s.servers;
+    in.snapshot = &s.snapshot;
+    in.error_since = s.error_since;
+    in.started_at = s.started_at;
+    in.now = s.hooks.clock->unix_ms();
+    if (s.context && s.context->mods && s.context->mods->check_interval)
+        in.check_interval_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   s.context->mods->check_interval->get())
+                                   .count();
+    auto view = build_mods_view(in);
+    s.window.post([view = std::move(view), fixtures = s.fixtures](ModsWindow& w) mutable {
+        w.view(std::move(view), fixtures);
+    });
+}
+
+bool dispatch_mods_command(ModsScreenState& s, ModsCommand command) {
+    const ModsChoices before = s.choices;
+    bool publish = false;
+    bool loading = false;
+    std::visit(
+        [&](auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, mods_cmd::AccountReady>) {
+                account_ready(s, c);
+                loading = true;
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::ServersChanged>) {
+                if (!s.fixtures) {
+                    s.servers.clear();
+                    for (auto& e : c.servers)
+                        s.servers[e.server_id] = ScreenServer{std::move(e.name), e.status};
+                }
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::ReloadLastUsed>) {
+                start_last_used_loading(s);
+            } else if constexpr (std::is_same_v<T, mods_cmd::SetChip>) {
+                s.choices.chip = std::clamp<std::int64_t>(c.chip, 0, 6);
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::SortByColumn>) {
+                if (c.column >= 0 && c.column < mods_sort_key_count) {
+                    const auto key = static_cast<ModsSortKey>(c.column);
+                    if (key == s.choices.sort) {
+                        s.choices.descending = !s.choices.descending;
+                    } else {
+                        s.choices.sort = key;
+                        s.choices.descending = false;
+                    }
+                }
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::SetCollectionFilter>) {
+                if (c.kind == 1)
+                    s.choices.collection = {CollectionFilter::Kind::Collection, std::move(c.title)};
+                else if (c.kind == 2)
+                    s.choices.collection = {CollectionFilter::Kind::NoCollection, {}};
+                else
+                    s.choices.collection = {};
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::SetSearch>) {
+                s.choices.search = std::move(c.text);
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::ClickRow>) {
+                click_row(s, c, publish);
+            } else if constexpr (std::is_same_v<T, mods_cmd::SelectAll>) {
+                s.selection = visible_mod_ids(s);
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::ClearSelection>) {
+                s.selection.clear();
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::MoveSelection>) {
+                move_selection(s, c.step);
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::ClearFilters>) {
+                s.choices.chip = 0;
+                s.choices.collection = {};
+                s.choices.search.clear();
+                s.window.post([](ModsWindow& w) { w.clear_search(); });
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::LastUsedLoaded>) {
+                s.last_used = std::move(c.used_at);
+                if (!s.fixtures)
+                    rebuild_rows(s);
+                publish = true;
+            } else if constexpr (std::is_same_v<T, mods_cmd::ShowFixture>) {
+                mods_demo_state(s, c.name, c.width, c.height);
+            } else if constexpr (std::is_same_v<T, mods_cmd::LeaveFixtures>) {
+                // Back to the user's own choices: nothing to save.
+                leave_fixtures(s);
+                loading = true;
+            } else {
+                ModsCommand whole(std::move(c));
+                handle_action_command(s, whole);
+            }
+        },
+        command);
+    if (!loading && !s.fixtures && s.choices != before) {
+        s.saved_choices = s.choices;
+        save_choices(s);
+    }
+    return publish;
+}
+
+void leave_fixtures(ModsScreenState& s) {
+    if (!s.fixtures)
+        return;
+    s.fixtures = false;
+    s.choices = s.saved_choices;
+    s.selection.clear();
+    s.error_since.reset();
+    s.snapshot = {};
+    if (s.context && s.context->mods) {
+        if (auto newest = s.context->mods->snapshot())
+            s.snapshot = mods::clone_mods_snapshot(*newest);
+    }
+    rebuild_rows(s);
+    publish_view(s);
+}
+
+asio::awaitable<void> mods_screen_service(ModsScreenState state,
+                                          rt::Receiver<ModsCommand> commands) {
+    using namespace asio::experimental::awaitable_operators;
+    auto& s = state;
+    std::optional<rt::WatchReceiver<mods::SnapshotPtr>> snapshots;
+    bool pending = false;
+    auto next_tick = s.hooks.clock->now();
+    for (;;) {
+        auto next = commands.receive();
+        std::variant<std::optional<ModsCommand>, bool, std::monostate> got;
+        if (snapshots && pending) {
+            auto changed = snapshots->changed();
+            auto tick = s.hooks.clock->sleep_until(next_tick);
+            auto r = co_await (std::move(next) || std::move(changed) || std::move(tick));
+            if (r.index() == 0)
+                got = std::get<0>(std::move(r));
+            else if (r.index() == 1)
+                got.emplace<1>(std::get<1>(r));
+            else
+                got.emplace<2>();
+        } else if (snapshots) {
+            auto changed = snapshots->changed();
+            auto r = co_await (std::move(next) || std::move(changed));
+            if (r.index() == 0)
+                got = std::get<0>(std::move(r));
+            else
+                got.emplace<1>(std::get<1>(r));
+        } else if (pending) {
+            auto tick = s.hooks.clock->sleep_until(next_tick);
+            auto r = co_await (std::move(next) || std::move(tick));
+            if (r.index() == 0)
+                got = std::get<0>(std::move(r));
+            else
+                got.emplace<2>();
+        } else {
+            got = co_await std::move(next);
+        }
+
+        if (got.index() == 1) {
+            if (std::get<1>(got)) {
+                if (auto newest = snapshots->borrow())
+                    s.snapshot = mods::clone_mods_snapshot(*newest);
+                pending = true;
+            } else {
+                snapshots.reset();
+            }
+            continue;
+        }
+        if (got.index() == 2) {
+            pending = false;
+            next_tick = s.hooks.clock->now() + mods_screen_tick;
+            if (!s.fixtures) {
+                rebuild_rows(s);
+                publish_view(s);
+            }
+            continue;
+        }
+        auto command = std::get<0>(std::move(got));
+        if (!command)
+            break;
+        if (auto* ready = std::get_if<mods_cmd::AccountReady>(&*command)) {
+            snapshots.reset();
+            if (ready->context && ready->context->mods) {
+                snapshots = ready->context->mods->subscribe();
+                // The snapshot in force now is the screen's first: the mods
+                // service may not publish again for a long while.
+                if (auto current = snapshots->borrow_and_mark_seen(); current && !s.fixtures)
+                    s.snapshot = mods::clone_mods_snapshot(*current);
+            }
+        }
+        if (std::holds_alternative<mods_cmd::LeaveFixtures>(*command)) {
+            leave_fixtures(s);
+            continue;
+        }
+        if (dispatch_mods_command(s, std::move(*command)))
+            publish_view(s);
+    }
+}
+
+std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message) {
+    std::vector<ModsCommand> out;
+    std::visit(
+        [&](auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, to_mods::Startup>) {
+                mods_cmd::AccountReady r;
+                r.account = m.account_id;
+                if (m.services)
+                    r.context =
+                        ModsContext{m.services->db,
+                                    m.services->mods ? m.services->mods->mods_service() : nullptr,
+                                    m.services->steam};
+                r.settings = std::make_shared<const db::Settings>(std::move(m.settings));
+                out.emplace_back(std::move(r));
+            } else if constexpr (std::is_same_v<T, to_mods::SavedServers>) {
+                mods_cmd::ServersChanged c;
+                for (auto& server : m.servers)
+                    c.servers.push_back({server.server_id, std::move(server.name), server.mode});
+                out.emplace_back(std::move(c));
+                out.emplace_back(mods_cmd::ReloadLastUsed{});
+            } else if constexpr (std::is_same_v<T, to_mods::DownloadCancelled>) {
+                out.emplace_back(mods_cmd::DownloadCancelled{});
+            }
+        },
+        message);
+    return out;
+}
+
+asio::awaitable<void> forward_list_to_mods_screen(rt::Receiver<ToModsScreen> from,
+                                                  rt::Sender<ModsCommand> to) {
+    for (;;) {
+        auto message = co_await from.receive();
+        if (!message)
+            co_return;
+        for (auto& command : mods_commands_from_list(std::move(*message)))
+            if (!to.send(std::move(command)))
+                co_return;
+    }
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,469 @@
+#include "app/src/mods_screen/view.hpp"
+
+#include "app/src/display.hpp"
+#include "app/src/list/view.hpp"
+#include "app/src/text_util.hpp"
+#include "app/src/view_sort.hpp"
+#include "rt/src/text.hpp"
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <set>
+
+namespace tarnik::app {
+
+namespace {
+
+constexpr std::string_view sort_words[] = {"name",      "status",  "size",
+                                           "installed", "servers", "lastused"};
+
+constexpr std::int64_t stale_after_ms = 600'000;
+
+std::optional<std::int64_t> seconds_of(const std::optional<std::int64_t>& t) {
+    return t;
+}
+
+bool chip_passes(std::int64_t chip, std::int32_t status) {
+    static constexpr std::int32_t status_of_chip[] = {-1, 7, 3, 2, 4, 5, 6};
+    if (chip <= 0 || chip > 6)
+        return true;
+    return status == status_of_chip[chip];
+}
+
+ModSortRow sort_row(const ModListRow& r) {
+    ModSortRow s;
+    s.name = r.name;
+    s.workshop_id = r.workshop_id;
+    s.state = r.status;
+    s.installed = r.installed;
+    s.installed_size = r.installed_size;
+    s.workshop_size = r.workshop_size;
+    s.installed_at = r.installed_date;
+    s.servers = static_cast<std::uint32_t>(
+        std::min<std::size_t>(r.servers.size(), std::numeric_limits<std::uint32_t>::max()));
+    s.last_used = r.last_used;
+    return s;
+}
+
+std::int32_t need_of(const ModListRow& r) {
+    switch (r.status) {
+    case 7:
+        return 0;
+    case 3:
+        return 1;
+    case 2:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return r.installed_date ? 5 : 4;
+    case 6:
+        return 6;
+    case 1:
+        return 7;
+    case 0:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+std::string queued_behind(const std::vector<ModListRow>& rows, std::size_t index) {
+    std::optional<std::size_t> before;
+    std::optional<std::size_t> first_downloading;
+    bool first_of_list = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto s = rows[i].status;
+        if (s != 0 && s != 1)
+            continue;
+        if (s == 0 && !first_downloading)
+            first_downloading = i;
+        if (i < index) {
+            before = i;
+            first_of_list = false;
+        }
+    }
+    if (!first_of_list && before)
+        return rows[*before].name;
+    return first_downloading ? rows[*first_downloading].name : std::string();
+}
+
+std::int32_t saturating_s32(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t sum = a + b < a ? std::numeric_limits<std::uint64_t>::max() : a + b;
+    return clamp_s32(sum);
+}
+
+std::uint64_t add_size(std::uint64_t total, std::optional<std::uint64_t> size) {
+    const std::uint64_t n = size.value_or(0);
+    return total + n < total ? std::numeric_limits<std::uint64_t>::max() : total + n;
+}
+
+} // namespace
+
+std::int32_t clamp_s32(std::uint64_t n) {
+    return n > 2147483647u ? 2147483647 : static_cast<std::int32_t>(n);
+}
+
+std::string_view sort_word(ModsSortKey key) {
+    const auto i = static_cast<std::size_t>(key);
+    return i < std::size(sort_words) ? sort_words[i] : sort_words[0];
+}
+
+std::optional<ModsSortKey> sort_key_from_word(std::string_view word) {
+    for (std::size_t i = 0; i < std::size(sort_words); ++i)
+        if (sort_words[i] == word)
+            return static_cast<ModsSortKey>(i);
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> shown_size(const ModListRow& row) {
+    return row.installed ? row.installed_size : row.workshop_size;
+}
+
+std::optional<std::uint64_t> download_size(const ModListRow& row) {
+    return row.workshop_size ? row.workshop_size : row.installed_size;
+}
+
+ModListRow mod_list_row(const mods::ModRow& m,
+                        const std::map<std::uint64_t, std::int64_t>& last_used) {
+    ModListRow r;
+    r.status = static_cast<std::int32_t>(m.status);
+    r.downloading = m.status == mods::ModRowStatus::Downloading;
+    r.bytes_done = m.bytes;
+    r.bytes_total = m.total;
+    r.installed_date = seconds_of(m.installed_time);
+    r.workshop_date = seconds_of(m.workshop_time);
+    r.installed_size = m.installed_size;
+    if (m.workshop_size && *m.workshop_size >= 0)
+        r.workshop_size = static_cast<std::uint64_t>(*m.workshop_size);
+    if (auto it = last_used.find(m.workshop_id); it != last_used.end())
+        r.last_used = it->second;
+    r.name = m.name;
+    r.mismatch_servers = m.mismatch_servers;
+    r.servers = m.servers;
+    r.collection = m.collection;
+    if (!m.folder.empty())
+        r.folder = m.folder;
+    if (m.backup)
+        r.backup = RowBackupInfo{m.backup->servers, m.backup->created_at, m.backup->size};
+    r.workshop_id = m.workshop_id;
+    r.profiles = m.profiles.size();
+    r.installed = m.installed;
+    return r;
+}
+
+std::vector<std::size_t> visible_order(const std::vector<ModListRow>& rows,
+                                       const ModsChoices& choices) {
+    // Trimmed and lower-cased once per ordering, not once per row.
+    const std::string needle = to_lower_unicode(trim_unicode_space(choices.search));
+    std::vector<std::size_t> order;
+    order.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        if (!chip_passes(choices.chip, r.status))
+            continue;
+        switch (choices.collection.kind) {
+        case CollectionFilter::Kind::Collection:
+            if (!r.collection || *r.collection != choices.collection.title)
+                continue;
+            break;
+        case CollectionFilter::Kind::NoCollection:
+            if (r.collection)
+                continue;
+            break;
+        case CollectionFilter::Kind::All:
+            break;
+        }
+        if (!needle.empty() && to_lower_unicode(r.name).find(needle) == std::string::npos &&
+            std::to_string(r.workshop_id).find(needle) == std::string::npos)
+            continue;
+        order.push_back(i);
+    }
+    std::vector<ModSortRow> keys;
+    keys.reserve(order.size());
+    for (auto i : order)
+        keys.push_back(sort_row(rows[i]));
+    const auto column = static_cast<std::int32_t>(choices.sort);
+    const auto sorted = sorted_indices(keys, [&](const ModSortRow& a, const ModSortRow& b) {
+        return compare_mod_rows(a, b, column, choices.descending);
+    });
+    std::vector<std::size_t> out;
+    out.reserve(sorted.size());
+    for (auto k : sorted)
+        out.push_back(order[k]);
+    return out;
+}
+
+SelectionUpdate update_mod_selection(std::vector<std::uint64_t> selection,
+                                     std::optional<std::uint64_t> anchor,
+                                     const std::vector<std::uint64_t>& visible, std::uint64_t id,
+                                     std::int32_t mode) {
+    if (mode == 1) {
+        if (auto it = std::find(selection.begin(), selection.end(), id); it != selection.end())
+            selection.erase(it);
+        else
+            selection.push_back(id);
+        return {std::move(selection), id};
+    }
+    if (mode == 2 && anchor) {
+        const auto a = std::find(visible.begin(), visible.end(), *anchor);
+        const auto c = std::find(visible.begin(), visible.end(), id);
+        if (a != visible.end() && c != visible.end()) {
+            const auto [from, to] = a < c ? std::pair(a, c) : std::pair(c, a);
+            return {std::vector<std::uint64_t>(from, to + 1), anchor};
+        }
+    }
+    return {{id}, id};
+}
+
+std::string time_of_day(std::int64_t ms) {
+    const std::int64_t secs = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    if (secs < std::numeric_limits<std::time_t>::min() / 2 ||
+        secs > std::numeric_limits<std::time_t>::max() / 2)
+        return {};
+    const std::time_t t = static_cast<std::time_t>(secs);
+    std::tm tm{};
+    if (!::localtime_r(&t, &tm))
+        return {};
+    char buf[8];
+    if (std::strftime(buf, sizeof buf, "%H:%M", &tm) == 0)
+        return {};
+    return buf;
+}
+
+DateParts date_parts(std::optional<std::int64_t> seconds) {
+    if (!seconds)
+        return {};
+    if (*seconds < std::numeric_limits<std::time_t>::min() / 2 ||
+        *seconds > std::numeric_limits<std::time_t>::max() / 2)
+        return {};
+    const std::time_t t = static_cast<std::time_t>(*seconds);
+    std::tm tm{};
+    if (!::localtime_r(&t, &tm))
+        return {};
+    const std::int64_t year = static_cast<std::int64_t>(tm.tm_year) + 1900;
+    if (year > 2147483647 || year < -2147483647)
+        return {};
+    return {tm.tm_mday, tm.tm_mon + 1, static_cast<std::int32_t>(year)};
+}
+
+ui::ModRowView mod_row_view(const std::vector<ModListRow>& rows, std::size_t index,
+                            const std::vector<std::uint64_t>& selection, std::int64_t now) {
+    const auto& r = rows[index];
+    ui::ModRowView v;
+    v.collection = r.collection.value_or("");
+    v.workshop_id = std::to_string(r.workshop_id);
+    v.title = r.name;
+    v.size_text = format_byte_size(shown_size(r));
+    v.need = need_of(r);
+    if (r.status == 3)
+        v.detail = format_byte_size(download_size(r));
+    else if (r.status == 1)
+        v.detail = queued_behind(rows, index);
+    const auto installed = date_parts(r.installed_date);
+    v.installed_date_day = installed.day;
+    v.installed_date_month = installed.month;
+    v.installed_date_year = installed.year;
+    const auto days = local_days_between(r.last_used, now);
+    v.days_since_used = days == 4294967295u ? -1 : clamp_s32(days);
+    if (r.downloading && r.bytes_total != 0) {
+        const unsigned __int128 p =
+            static_cast<unsigned __int128>(r.bytes_done) * 100 / r.bytes_total;
+        v.progress_percent = p > 2147483647u ? 0 : static_cast<std::int32_t>(p);
+    }
+    v.server_count = clamp_s32(r.servers.size());
+    v.state = r.status;
+    if (r.status == 2)
+        v.need_count = saturating_s32(r.servers.size(), r.profiles);
+    else if (r.status == 4)
+        v.need_count = clamp_s32(r.mismatch_servers.size());
+    const auto workshop = date_parts(r.workshop_date);
+    v.workshop_date_day = workshop.day;
+    v.workshop_date_month = workshop.month;
+    v.workshop_date_year = workshop.year;
+    v.installed = r.installed;
+    v.installed_date_known = r.installed_date.has_value();
+    v.selected = std::find(selection.begin(), selection.end(), r.workshop_id) != selection.end();
+    return v;
+}
+
+ModsView build_mods_view(const ModsViewInput& in) {
+    const auto& rows = *in.rows;
+    const auto& order = *in.order;
+    const auto& choices = *in.choices;
+    const auto& selection = *in.selection;
+    ModsView v;
+
+    v.rows.reserve(order.size());
+    for (auto i : order)
+        v.rows.push_back(mod_row_view(rows, i, selection, in.now));
+
+    std::uint64_t counts[7] = {};
+    std::uint64_t installed = 0;
+    std::uint64_t installed_bytes = 0;
+    std::map<std::string, std::uint64_t> collections;
+    std::uint64_t no_collection = 0;
+    for (const auto& r : rows) {
+        ++counts[0];
+        for (std::int64_t chip = 1; chip <= 6; ++chip)
+            if (r.status != 0 && r.status != 1 && chip_passes(chip, r.status))
+                ++counts[chip];
+        if (r.installed) {
+            ++installed;
+            installed_bytes = add_size(installed_bytes, r.installed_size);
+        }
+        if (r.collection)
+            ++collections[*r.collection];
+        else
+            ++no_collection;
+    }
+    for (auto c : counts)
+        v.chip_counts.push_back(clamp_s32(c));
+    v.installed_count = clamp_s32(installed);
+    v.installed_total = format_byte_size(installed_bytes);
+    for (const auto& [title, n] : collections)
+        v.collections.push_back({title, clamp_s32(n)});
+    v.no_collection_count = clamp_s32(no_collection);
+
+    v.search = choices.search;
+    v.chip = static_cast<std::int32_t>(choices.chip);
+    v.collection_kind = static_cast<std::int32_t>(choices.collection.kind);
+    v.collection_title = choices.collection.kind == CollectionFilter::Kind::Collection
+                             ? choices.collection.title
+                             : "";
+    const auto sort = static_cast<std::int32_t>(choices.sort);
+    v.sort = sort >= 0 && sort < mods_sort_key_count ? sort : mods_sort_key_count;
+    v.descending = choices.descending;
+    v.filtering = choices.chip != 0 || choices.collection.kind != CollectionFilter::Kind::All ||
+                  !trim_unicode_space(choices.search).empty();
+
+    // The selected rows, in selection order.
+    std::vector<std::size_t> selected;
+    for (auto id : selection)
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].workshop_id == id) {
+                selected.push_back(i);
+                break;
+            }
+    v.selected_count = clamp_s32(selection.size());
+    if (selection.size() == 1)
+        for (std::size_t p = 0; p < order.size(); ++p)
+            if (rows[order[p]].workshop_id == selection.front())
+                v.selected_index = clamp_s32(p);
+
+    const auto* snap = in.snapshot;
+    if (selected.size() == 1) {
+        const auto& r = rows[selected.front()];
+        ModsView::Single s;
+        s.row = mod_row_view(rows, selected.front(), selection, in.now);
+        s.details.server_count = clamp_s32(r.servers.size());
+        s.details.profile_count = clamp_s32(r.profiles);
+        const bool mismatch = r.status == 4;
+        for (std::size_t k = 0; k < r.servers.size() && k < 5; ++k) {
+            const auto id = r.servers[k];
+            ui::ModServerView sv;
+            if (auto it = in.servers->find(id); it != in.servers->end()) {
+                sv.name = it->second.name;
+                sv.status = it->second.status;
+            } else {
+                sv.name = std::to_string(id);
+            }
+            const bool differs = std::find(r.mismatch_servers.begin(), r.mismatch_servers.end(),
+                                           id) != r.mismatch_servers.end();
+            sv.mark = !mismatch ? 0 : differs ? 2 : 1;
+            s.servers.push_back(std::move(sv));
+        }
+        s.details.more_servers = clamp_s32(r.servers.size() > 5 ? r.servers.size() - 5 : 0);
+        if (snap && snap->workshop_checked_at) {
+            const std::int64_t age = in.now - *snap->workshop_checked_at;
+            if (r.workshop_date)
+                s.details.workshop_age_s =
+                    age < 0 ? 0 : clamp_s32(static_cast<std::uint64_t>(age / 1000));
+            s.details.stale = age > stale_after_ms;
+        }
+        if (r.downloading) {
+            s.details.download_done = format_byte_size(r.bytes_done);
+            s.details.download_total = format_byte_size(r.bytes_total);
+        }
+        if (r.backup) {
+            s.details.has_backup = true;
+            s.details.backup_size = format_byte_size(r.backup->size);
+            const std::int64_t secs = r.backup->created_ms / 1000;
+            s.details.backup_time_s = secs < 0 ? 0 : clamp_s32(static_cast<std::uint64_t>(secs));
+            std::optional<std::int64_t> named;
+            for (auto id : r.backup->servers)
+                if (std::find(r.mismatch_servers.begin(), r.mismatch_servers.end(), id) !=
+                    r.mismatch_servers.end()) {
+                    s.details.backup_serves_mismatch = true;
+                    named = id;
+                    break;
+                }
+            if (!named && !r.backup->servers.empty())
+                named = r.backup->servers.front();
+            if (named) {
+                auto it = in.servers->find(*named);
+                s.details.backup_server =
+                    it != in.servers->end() ? it->second.name : std::to_string(*named);
+            }
+        }
+        v.single = std::move(s);
+    } else if (selected.size() >= 2) {
+        ModsView::Several s;
+        std::uint64_t out_of_date = 0, unused = 0, missing = 0;
+        std::uint64_t installed_sum = 0, outdated_sum = 0, missing_sum = 0;
+        for (auto i : selected) {
+            const auto& r = rows[i];
+            s.rows.push_back(mod_row_view(rows, i, selection, in.now));
+            if (r.status == 3) {
+                ++out_of_date;
+                outdated_sum = add_size(outdated_sum, download_size(r));
+            } else if (r.status == 6) {
+                ++unused;
+            } else if (r.status == 2) {
+                ++missing;
+                missing_sum = add_size(missing_sum, download_size(r));
+            }
+            if (r.installed)
+                installed_sum = add_size(installed_sum, r.installed_size);
+        }
+        s.summary.out_of_date = clamp_s32(out_of_date);
+        s.summary.unused = clamp_s32(unused);
+        s.summary.missing = clamp_s32(missing);
+        s.summary.installed_size = format_byte_size(installed_sum);
+        s.summary.download_size = format_byte_size(out_of_date > 0 ? outdated_sum : missing_sum);
+        v.several = std::move(s);
+    }
+
+    if (snap && snap->workshop_report) {
+        const auto& rep = *snap->workshop_report;
+        ModsView::CheckLine c;
+        c.time = time_of_day(rep.checked_at);
+        c.checked = clamp_s32(rep.ids);
+        c.outdated = clamp_s32(rep.outdated);
+        c.failed = rep.answers == 0 && !rep.errors.empty();
+        const std::int64_t next_ms = rep.checked_at + in.check_interval_ms - in.started_at;
+        const std::int64_t next_s = next_ms >= 0 ? next_ms / 1000 : -((-next_ms + 999) / 1000);
+        c.next_check_s = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(next_s, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
+        c.interval_minutes = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(in.check_interval_ms / 60'000, 0, 2147483647));
+        if (c.failed && snap->workshop_checked_at &&
+            in.now - *snap->workshop_checked_at >= stale_after_ms) {
+            c.unchecked_since = time_of_day(*snap->workshop_checked_at);
+            c.retry_time = time_of_day(rep.checked_at + in.check_interval_ms);
+        }
+        v.check = std::move(c);
+    }
+    if (snap && snap->read_error) {
+        ModsView::ReadErrorLine e;
+        e.never_read = !snap->installed_read_at.has_value();
+        e.failed_time = in.error_since ? time_of_day(*in.error_since) : "";
+        e.list_read_time = snap->installed_read_at ? time_of_day(*snap->installed_read_at) : "";
+        v.read_error = std::move(e);
+    }
+    return v;
+}
+
+} // namespace tarnik::app

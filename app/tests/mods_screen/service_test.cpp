@@ -1,0 +1,727 @@
+// The Mods screen service over a real store and real mod folders: what its
+// commands do to the choices and the selection, what is saved, how
+// snapshots are coalesced, and what the actions and the tasks' results
+// send to the list, start and post.
+
+#include "app/src/mods_screen/service.hpp"
+#include "mods/src/scan.hpp"
+#include "mods/tests/support/service_fixture.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace tarnik;
+using namespace tarnik::app;
+using namespace tarnik::mods::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The window as the service sees it: what it was told, in order.
+struct SeenWindow final : ModsWindow {
+    std::mutex m;
+    std::vector<std::string> calls;
+    std::vector<ModsView> views;
+    std::vector<ModsPanelRecord> panels;
+
+    void add(std::string s) {
+        std::lock_guard lk(m);
+        calls.push_back(std::move(s));
+    }
+    void view(ModsView v, bool fixtures) override {
+        add(fixtures ? "view fixtures" : "view");
+        std::lock_guard lk(m);
+        views.push_back(std::move(v));
+    }
+    void notice(ui::ModsNotice kind, std::int32_t count, std::string text) override {
+        add("notice " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(count) +
+            (text.empty() ? "" : " " + text));
+    }
+    void clear_notice() override { add("clear notice"); }
+    void scan_started() override { add("scan started"); }
+    void scan_progress(std::int32_t done, std::int32_t total, std::string) override {
+        add("scan " + std::to_string(done) + "/" + std::to_string(total));
+    }
+    void scan_ended() override { add("scan ended"); }
+    void clear_search() override { add("clear search"); }
+    void close_panel() override { add("close panel"); }
+    void open_add_collection() override { add("add collection"); }
+    void panel(ModsPanelRecord r) override {
+        add("panel " + std::to_string(static_cast<int>(r.kind)));
+        std::lock_guard lk(m);
+        panels.push_back(std::move(r));
+    }
+    void check_found(std::int32_t count) override { add("found " + std::to_string(count)); }
+    std::vector<ModsFixtureRecord> fixtures;
+    void fixture(ModsFixtureRecord r) override {
+        add("fixture");
+        std::lock_guard lk(m);
+        fixtures.push_back(std::move(r));
+    }
+};
+
+class ModsScreen : public ServiceTest {
+protected:
+    std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
+    std::shared_ptr<SeenWindow> window = std::make_shared<SeenWindow>();
+    rt::Receiver<ModsCommand> own;
+    rt::Receiver<ListCommand> list;
+    rt::Receiver<std::string> opened;
+    std::optional<rt::Sender<std::string>> opener;
+    ModsScreenState s;
+
+    void SetUp() override {
+        make_service({steam.root()});
+        auto [tx, rx] = rt::channel<ModsCommand>();
+        own = std::move(rx);
+        auto [ltx, lrx] = rt::channel<ListCommand>();
+        list = std::move(lrx);
+        auto [otx, orx] = rt::channel<std::string>();
+        opened = std::move(orx);
+        opener = std::move(otx);
+        ModsScreenInit init;
+        init.window = ModsPosts(queue, window, nullptr);
+        init.sender = tx;
+        init.list_sender = ltx;
+        init.executor = runtime.make_strand();
+        init.hooks.clock = clock;
+        init.hooks.open = [tx = *opener](std::string target) -> std::optional<std::string> {
+            tx.send(std::move(target));
+            return std::nullopt;
+        };
+        s = make_mods_screen_state(std::move(init));
+    }
+
+    // Mods 100 and 300 installed, 200 needed by a server and missing; the
+    // screen's rows built from the service's snapshot.
+    void load_rows(std::optional<std::int64_t> owner = std::nullopt) {
+        steam.install(100, 1'700'000'000);
+        steam.install(300, 1'700'000'000);
+        add_server(1, "Alpha", {{100, "@A", std::nullopt}, {200, "@B", std::nullopt}});
+        run(mods::load_mods_state(*svc));
+        run(mods::reload_installed_mods(*svc));
+        s.context = ModsContext{db, svc, std::nullopt};
+        s.owner = owner;
+        s.snapshot = mods::clone_mods_snapshot(*svc->snapshot());
+        rebuild_rows(s);
+        publish_view(s);
+        posted();
+    }
+
+    std::vector<std::uint64_t> shown() const { return visible_mod_ids(s); }
+
+    // What was posted since the last look; a notice's clearing, which its
+    // own task posts whenever it runs, is left out.
+    std::vector<std::string> posted() {
+        queue->run_pending();
+        std::lock_guard lk(window->m);
+        auto calls = std::exchange(window->calls, {});
+        std::erase(calls, "clear notice");
+        return calls;
+    }
+
+    std::vector<ListCommand> list_commands() {
+        std::vector<ListCommand> out;
+        while (auto c = list.try_receive())
+            out.push_back(std::move(*c));
+        return out;
+    }
+
+    std::uint64_t started(const std::string& task) const {
+        auto it = s.started_tasks.find(task);
+        return it == s.started_tasks.end() ? 0 : it->second;
+    }
+
+    // The next result one of the started tasks reported.
+    mods::ModsTaskResult next_result() {
+        for (;;) {
+            auto c = own.receive_blocking();
+            if (!c)
+                throw std::runtime_error("the service's channel closed");
+            if (auto* r = std::get_if<mods_cmd::TaskResult>(&*c))
+                return *r->result;
+        }
+    }
+};
+
+const std::vector<ModDownloadEntry>* downloads_in(const ListCommand& c) {
+    if (auto* r = std::get_if<ListRequest>(&c))
+        if (auto* d = std::get_if<cmd::ModsScreenDownload>(r))
+            return &d->mods;
+    return nullptr;
+}
+
+bool is_download_cancel(const ListCommand& c) {
+    if (auto* r = std::get_if<ListRequest>(&c))
+        if (auto* a = std::get_if<cmd::LaunchAnswer>(r))
+            return a->answer == 0;
+    return false;
+}
+
+TEST_F(ModsScreen, SortAndChipCommandsClampOrIgnoreWhatIsOutOfRange) {
+    load_rows();
+    struct Case {
+        const char* what;
+        ModsCommand command;
+        ModsSortKey sort;
+        bool descending;
+        std::int64_t chip;
+    };
+    const Case cases[] = {
+        {"the same column turns the order", mods_cmd::SortByColumn{0}, ModsSortKey::Name, true, 0},
+        {"another column sorts up", mods_cmd::SortByColumn{2}, ModsSortKey::Size, false, 0},
+        {"column 6 changes nothing", mods_cmd::SortByColumn{6}, ModsSortKey::Size, false, 0},
+        {"column -1 changes nothing", mods_cmd::SortByColumn{-1}, ModsSortKey::Size, false, 0},
+        {"chip 9 is the last chip", mods_cmd::SetChip{9}, ModsSortKey::Size, false, 6},
+        {"chip -3 is all", mods_cmd::SetChip{-3}, ModsSortKey::Size, false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(dispatch_mods_command(s, c.command)) << c.what << ": the view is posted again";
+        EXPECT_EQ(s.choices.sort, c.sort) << c.what;
+        EXPECT_EQ(s.choices.descending, c.descending) << c.what;
+        EXPECT_EQ(s.choices.chip, c.chip) << c.what;
+    }
+}
+
+TEST_F(ModsScreen, ClicksAndMovesSelectAmongTheVisibleRows) {
+    load_rows();
+    // By name: the folder's id, "@A", "@B".
+    ASSERT_EQ(shown(), (std::vector<std::uint64_t>{300, 100, 200}));
+    using V = std::vector<std::uint64_t>;
+    struct Case {
+        const char* what;
+        ModsCommand command;
+        V selection;
+        bool publishes = true;
+    };
+    const Case cases[] = {
+        {"past the end does nothing", mods_cmd::ClickRow{3, 0}, {}, false},
+        {"a negative row does nothing", mods_cmd::ClickRow{-1, 0}, {}, false},
+        {"a plain click", mods_cmd::ClickRow{0, 0}, {300}},
+        {"a toggle adds", mods_cmd::ClickRow{2, 1}, {300, 200}},
+        {"mode 3 inside the selection keeps it", mods_cmd::ClickRow{0, 3}, {300, 200}},
+        {"mode 3 outside selects that row", mods_cmd::ClickRow{1, 3}, {100}},
+        {"a range from the anchor", mods_cmd::ClickRow{2, 2}, {100, 200}},
+        {"moving past the last row stays there", mods_cmd::MoveSelection{5}, {200}},
+        {"moving before the first row stays there", mods_cmd::MoveSelection{-9}, {300}},
+        {"select all", mods_cmd::SelectAll{}, {300, 100, 200}},
+        {"clear", mods_cmd::ClearSelection{}, {}},
+        {"moving from no selection takes the first row", mods_cmd::MoveSelection{2}, {300}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dispatch_mods_command(s, c.command), c.publishes) << c.what;
+        EXPECT_EQ(s.selection, c.selection) << c.what;
+    }
+}
+
+TEST_F(ModsScreen, ClearFiltersResetsTheFiltersAndTheSearchField) {
+    load_rows();
+    dispatch_mods_command(s, mods_cmd::SetChip{3});
+    dispatch_mods_command(s, mods_cmd::SetCollectionFilter{"Kit", 1});
+    dispatch_mods_command(s, mods_cmd::SetSearch{"zz"});
+    dispatch_mods_command(s, mods_cmd::SortByColumn{4});
+    posted();
+    EXPECT_TRUE(dispatch_mods_command(s, mods_cmd::ClearFilters{}));
+    EXPECT_EQ(s.choices.chip, 0);
+    EXPECT_EQ(s.choices.collection, CollectionFilter{});
+    EXPECT_EQ(s.choices.search, "");
+    EXPECT_EQ(s.choices.sort, ModsSortKey::Servers); // the sort stays
+    EXPECT_EQ(posted(), std::vector<std::string>{"clear search"});
+}
+
+TEST_F(ModsScreen, ChoicesAreSavedOnlyWhenTheyChange) {
+    load_rows();
+    auto settings = std::make_shared<db::Settings>();
+    settings->mods_view.global = {std::string("servers"), true, 3};
+    dispatch_mods_command(s, mods_cmd::AccountReady{std::nullopt, s.context, settings});
+    EXPECT_EQ(s.choices.sort, ModsSortKey::Servers);
+    EXPECT_TRUE(s.choices.descending);
+    EXPECT_EQ(s.choices.chip, 3);
+    EXPECT_EQ(started("mods_choices_save_task"), 0u) << "loading choices saves nothing";
+
+    dispatch_mods_command(s, mods_cmd::SetSearch{""});
+    dispatch_mods_command(s, mods_cmd::SetChip{3});
+    dispatch_mods_command(s, mods_cmd::ClickRow{0, 0});
+    EXPECT_EQ(started("mods_choices_save_task"), 0u) << "nothing changed";
+
+    dispatch_mods_command(s, mods_cmd::SetChip{5});
+    EXPECT_EQ(started("mods_choices_save_task"), 1u);
+    EXPECT_EQ(s.saved_choices, s.choices);
+    // The stored row: the account's (here the global one), replaced whole.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (count("SELECT count(*) FROM mods_view WHERE account_id IS NULL AND chip = 5 AND "
+                 "sort = 'servers' AND descending = 1") != 1 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(count("SELECT count(*) FROM mods_view WHERE ifnull(account_id, 0) = 0"), 1);
+}
+
+TEST_F(ModsScreen, StoredSortWordsMustBeExact) {
+    auto settings = std::make_shared<db::Settings>();
+    settings->mods_view.global = {std::string("Size"), std::nullopt, 9};
+    settings->mods_view.accounts[7] = {std::string("lastused"), std::nullopt, std::nullopt};
+    dispatch_mods_command(s, mods_cmd::AccountReady{std::nullopt, std::nullopt, settings});
+    EXPECT_EQ(s.choices.sort, ModsSortKey::Name) << "\"Size\" isn't a stored word";
+    EXPECT_EQ(s.choices.chip, 0) << "a chip past 6 reads as all";
+    EXPECT_TRUE(s.ready) << "without a context there is nothing to wait for";
+    dispatch_mods_command(s, mods_cmd::AccountReady{7, std::nullopt, settings});
+    EXPECT_EQ(s.choices.sort, ModsSortKey::LastUsed);
+}
+
+TEST_F(ModsScreen, DownloadTakesTheOutOfDateModsBeforeTheMissingOnes) {
+    load_rows();
+    // 300 is out of date: the Workshop has a newer version.
+    {
+        auto snap = mods::clone_mods_snapshot(*svc->snapshot());
+        for (auto& r : snap.rows)
+            if (r->workshop_id == 300) {
+                auto changed = std::make_shared<mods::ModRow>(*r);
+                changed->status = mods::ModRowStatus::OutOfDate;
+                changed->workshop_size = 4096;
+                r = changed;
+            }
+        s.snapshot = std::move(snap);
+        rebuild_rows(s);
+        publish_view(s);
+    }
+    s.selection = {200, 300};
+    act_on_selection(s, 0);
+    auto sent = list_commands();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto* entries = downloads_in(sent[0]);
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].workshop_id, 300u);
+    EXPECT_TRUE((*entries)[0].has_value);
+    EXPECT_EQ((*entries)[0].value, 4096);
+
+    s.selection = {200};
+    act_on_selection(s, 0);
+    sent = list_commands();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(downloads_in(sent[0])->at(0).name, "@B");
+
+    s.selection = {100};
+    act_on_selection(s, 0);
+    EXPECT_TRUE(list_commands().empty()) << "nothing to download";
+
+    act_on_selection(s, 7);
+    sent = list_commands();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(is_download_cancel(sent[0]));
+}
+
+TEST_F(ModsScreen, ValidationTakesTheInstalledModsInSelectionOrder) {
+    load_rows();
+    s.selection = {200};
+    act_on_selection(s, 2);
+    EXPECT_EQ(started("mods_validate_task"), 0u) << "a missing mod isn't validated";
+
+    s.selection = {300, 200, 100};
+    act_on_selection(s, 2);
+    ASSERT_EQ(started("mods_validate_task"), 1u);
+    auto r = next_result();
+    const auto& v = std::get<mods::ValidateFinished>(r);
+    EXPECT_EQ(v.asked, 2u);
+    EXPECT_TRUE(v.damaged.empty());
+
+    dispatch_mods_command(s, mods_cmd::RepairAll{});
+    EXPECT_EQ(started("mods_validate_task"), 2u);
+    EXPECT_EQ(std::get<mods::ValidateFinished>(next_result()).asked, 2u);
+}
+
+TEST_F(ModsScreen, OpeningTakesOnlyWhatTheServiceBuilds) {
+    load_rows();
+    act_on_selection(s, 4);
+    EXPECT_EQ(started("mods_open_link_task"), 0u) << "nothing selected, nothing opened";
+    s.selection = {300, 100};
+    act_on_selection(s, 4);
+    EXPECT_EQ(opened.receive_blocking(), "steam://url/CommunityFilePage/300");
+    dispatch_mods_command(s, mods_cmd::OpenWorkshopInSteam{});
+    EXPECT_EQ(opened.receive_blocking(), "steam://url/SteamWorkshopPage/221100");
+    act_on_selection(s, 5);
+    EXPECT_EQ(opened.receive_blocking(), steam.folder(300).string());
+}
+
+TEST_F(ModsScreen, UninstallListingNeedsAnAccount) {
+    load_rows();
+    s.selection = {100, 200};
+    act_on_selection(s, 6);
+    dispatch_mods_command(s, mods_cmd::DeleteUnused{});
+    EXPECT_EQ(started("mods_uninstall_listing_task"), 0u);
+
+    exec("INSERT INTO steam_account (id, steam_id, display_name, created_at) VALUES (7, "
+         "76561197960265729, 'me', 0)");
+    s.owner = 7;
+    dispatch_mods_command(s, mods_cmd::ServersChanged{{{1, "Alpha", 1}}});
+    posted();
+    act_on_selection(s, 6);
+    ASSERT_EQ(started("mods_uninstall_listing_task"), 1u);
+    auto r = next_result();
+    const auto& listed = std::get<mods::UninstallListed>(r);
+    ASSERT_EQ(listed.entries.size(), 1u) << "only the installed mod";
+    EXPECT_EQ(listed.entries[0].workshop_id, 100u);
+    handle_task_result(s, r);
+    EXPECT_EQ(posted(), std::vector<std::string>{"panel 1"});
+    ASSERT_TRUE(std::holds_alternative<pending::Uninstall>(s.pending));
+    EXPECT_EQ(std::get<pending::Uninstall>(s.pending).ids, std::vector<std::uint64_t>{100});
+    ASSERT_EQ(window->panels.size(), 1u);
+    EXPECT_EQ(window->panels[0].rows.size(), 1u);
+    EXPECT_EQ(window->panels[0].rows[0].name, "Alpha");
+}
+
+TEST_F(ModsScreen, UninstallListsBecomePanels) {
+    load_rows();
+    auto entry = [](std::uint64_t id, std::string name, bool other = false) {
+        mods::UninstallEntry e;
+        e.workshop_id = id;
+        e.name = std::move(name);
+        e.size = 1000;
+        e.other_account = other;
+        e.subscribed_by = other ? 42 : 0;
+        return e;
+    };
+    auto unknown = entry(2, "B");
+    unknown.lists_unknown = true;
+    struct Case {
+        const char* what;
+        std::vector<mods::UninstallEntry> entries;
+        bool unused_only;
+        ui::ModsPanelKind kind;
+        std::int32_t to_uninstall;
+        std::int32_t more;
+    };
+    const Case cases[] = {
+        {"one mod", {entry(1, "A")}, false, ui::ModsPanelKind::UninstallOne, 1, 0},
+        {"one mod whose lists are unknown",
+         {unknown},
+         false,
+         ui::ModsPanelKind::UninstallOneListsUnknown,
+         1,
+         0},
+        {"only mods another account holds",
+         {entry(1, "A", true)},
+         false,
+         ui::ModsPanelKind::UninstallRefused,
+         0,
+         0},
+        {"several",
+         {entry(1, "A"), entry(2, "B"), entry(3, "C"), entry(4, "D"), entry(5, "E")},
+         false,
+         ui::ModsPanelKind::UninstallSeveral,
+         5,
+         1},
+        {"unused", {entry(1, "A")}, true, ui::ModsPanelKind::UninstallUnused, 1, 0},
+    };
+    for (const auto& c : cases) {
+        mods::UninstallListed listed;
+        listed.entries = c.entries;
+        listed.unused_only = c.unused_only;
+        listed.account_names = {{42, "Second"}};
+        handle_task_result(s, listed);
+        posted();
+        ASSERT_FALSE(window->panels.empty());
+        const auto p = window->panels.back();
+        EXPECT_EQ(p.kind, c.kind) << c.what;
+        EXPECT_EQ(p.to_uninstall, c.to_uninstall) << c.what;
+        EXPECT_EQ(p.more, c.more) << c.what;
+    }
+    EXPECT_EQ(window->panels[2].accounts, "Second");
+    EXPECT_EQ(window->panels[2].left_out, 1);
+    EXPECT_EQ(window->panels[3].rows.size(), 4u);
+    EXPECT_EQ(window->panels[3].total_size, "5 kB");
+}
+
+TEST_F(ModsScreen, UninstallOutcomesBecomeOneNotice) {
+    load_rows();
+    using namespace mods::uninstall_outcome;
+    struct Case {
+        const char* what;
+        std::map<std::uint64_t, mods::UninstallOutcome> outcomes;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"all gone", {{100, Unsubscribed{}}, {300, Unsubscribed{}}}, "notice 3 2"},
+        {"refusals come first",
+         {{100, FilesStayed{"busy"}}, {300, StillSubscribed{}}, {9, Failed{"x"}}},
+         "notice 4 2 9, 300"},
+        {"files that stayed", {{100, FilesStayed{"busy"}}, {300, Unsubscribed{}}}, "notice 8 1 @A"},
+    };
+    for (const auto& c : cases) {
+        handle_task_result(s, mods::UninstallFinished{c.outcomes});
+        const auto calls = posted();
+        ASSERT_FALSE(calls.empty()) << c.what;
+        EXPECT_EQ(calls.front(), c.notice) << c.what;
+    }
+    EXPECT_EQ(started("mods_notice_clear_task"), 3u) << "each notice clears itself";
+}
+
+TEST_F(ModsScreen, ValidationAndKeptCollectionsDownloadWhatIsMissing) {
+    load_rows();
+    handle_task_result(s, mods::ValidateFinished{{}, 3});
+    EXPECT_EQ(posted().front(), "notice 5 3");
+    EXPECT_TRUE(list_commands().empty());
+
+    handle_task_result(s, mods::ValidateFinished{{300, 777}, 3});
+    EXPECT_EQ(posted().front(), "notice 6 2");
+    auto sent = list_commands();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& entries = *downloads_in(sent[0]);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].name, "777");
+    EXPECT_FALSE(entries[1].has_value);
+
+    handle_task_result(s, mods::CollectionKept{{200}});
+    EXPECT_EQ(posted().front(), "notice 7 1");
+    EXPECT_EQ(list_commands().size(), 1u);
+}
+
+TEST_F(ModsScreen, CollectionAnswersFillThePanel) {
+    load_rows();
+    using Kind = mods::CollectionLookedUp::Kind;
+    mods::CollectionLookedUp found;
+    found.kind = Kind::Found;
+    found.collection_id = 55;
+    found.title = "Starter";
+    for (std::uint64_t i = 1; i <= 5; ++i)
+        found.members.push_back({i, "m" + std::to_string(i), 1000 * i, i <= 2, i == 2});
+    handle_task_result(s, found);
+    posted();
+    auto p = window->panels.back();
+    EXPECT_EQ(p.kind, ui::ModsPanelKind::CollectionFound);
+    EXPECT_EQ(p.rows.size(), 5u);
+    EXPECT_EQ(p.rows[0].state, 7);
+    EXPECT_EQ(p.rows[1].state, 3);
+    EXPECT_EQ(p.rows[2].state, 2);
+    EXPECT_EQ(p.installed, 2);
+    EXPECT_EQ(p.not_installed, 3);
+    EXPECT_EQ(p.download_size, "12 kB");
+    EXPECT_TRUE(p.keep_link);
+    ASSERT_TRUE(std::holds_alternative<pending::Collection>(s.pending));
+
+    struct Case {
+        Kind kind;
+        ui::CollectionRefusal refusal;
+    };
+    for (auto c : {Case{Kind::SingleMod, ui::CollectionRefusal::SingleMod},
+                   Case{Kind::NotAWorkshopLink, ui::CollectionRefusal::NotAWorkshopLink},
+                   Case{Kind::NothingByThatId, ui::CollectionRefusal::NothingByThatId},
+                   Case{Kind::NoAnswer, ui::CollectionRefusal::NoAnswer}}) {
+        mods::CollectionLookedUp r;
+        r.kind = c.kind;
+        r.title = "CF";
+        handle_task_result(s, r);
+        posted();
+        EXPECT_EQ(window->panels.back().kind, ui::ModsPanelKind::CollectionRefused);
+        EXPECT_EQ(window->panels.back().refusal, c.refusal);
+        EXPECT_TRUE(std::holds_alternative<pending::Collection>(s.pending))
+            << "a refusal leaves the found collection pending";
+    }
+    EXPECT_EQ(window->panels[1].single_title, "CF");
+
+    dispatch_mods_command(s, mods_cmd::ClosePanel{});
+    EXPECT_TRUE(std::holds_alternative<pending::None>(s.pending));
+    dispatch_mods_command(s, mods_cmd::Confirm{});
+    EXPECT_EQ(posted(), (std::vector<std::string>{"close panel", "close panel"}));
+    EXPECT_TRUE(s.started_tasks.count("mods_uninstall_task") == 0 &&
+                s.started_tasks.count("mods_keep_collection_task") == 0)
+        << "nothing pending, nothing started";
+}
+
+TEST_F(ModsScreen, OneScanAtATimeAndCancelStopsIt) {
+    load_rows();
+    dispatch_mods_command(s, mods_cmd::Cancel{});
+    auto sent = list_commands();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(is_download_cancel(sent[0])) << "without a scan Cancel stops the download";
+
+    dispatch_mods_command(s, mods_cmd::ScanAll{});
+    dispatch_mods_command(s, mods_cmd::ScanAll{});
+    EXPECT_EQ(started("mods_scan_task"), 1u);
+    dispatch_mods_command(s, mods_cmd::Cancel{});
+    EXPECT_TRUE(list_commands().empty());
+    for (;;) {
+        auto c = own.receive_blocking();
+        ASSERT_TRUE(c);
+        if (auto* f = std::get_if<mods_cmd::ScanFinished>(&*c)) {
+            EXPECT_EQ(f->kind, 1);
+            dispatch_mods_command(s, std::move(*c));
+            break;
+        }
+    }
+    const auto calls = posted();
+    EXPECT_EQ(calls.front(), "scan started");
+    EXPECT_EQ(calls[calls.size() - 2], "notice 1 0");
+    EXPECT_EQ(calls.back(), "scan ended");
+    EXPECT_FALSE(s.scan);
+}
+
+TEST_F(ModsScreen, DownloadCancelledInTheBarShowsItsNotice) {
+    dispatch_mods_command(s, mods_cmd::DownloadCancelled{});
+    EXPECT_EQ(posted(), std::vector<std::string>{"notice 2 0"});
+}
+
+TEST_F(ModsScreen, FixturesShowTheDemoStatesAndLeaveTheUsersChoicesAlone) {
+    load_rows();
+    dispatch_mods_command(s, mods_cmd::SortByColumn{2});
+    const auto saves = started("mods_choices_save_task");
+    struct Case {
+        const char* name;
+        float width;
+        float height;
+        std::size_t rows;
+        std::int32_t selected;
+        ui::ModsMenu menu;
+        ui::ModsPanelKind panel;
+        bool tall;
+        bool narrow_with_selection;
+    };
+    using K = ui::ModsPanelKind;
+    using M = ui::ModsMenu;
+    const Case cases[] = {
+        {"default", 1101, 760, 22, 1, M::None, K::None, false, false},
+        {"default", 1100, 761, 22, 0, M::None, K::None, true, false},
+        {"no such fixture", 1101, 761, 22, 1, M::None, K::None, true, false},
+        {"menu", 1100, 760, 22, 1, M::RowMenu, K::None, false, true},
+        {"collection", 1101, 760, 8, 1, M::Collections, K::None, false, false},
+        {"multi", 1101, 760, 22, 3, M::None, K::None, false, false},
+        {"empty", 1101, 760, 0, 0, M::None, K::None, false, false},
+        {"missing", 1101, 760, 3, 1, M::None, K::None, false, false},
+        {"nomatch", 1101, 760, 0, 0, M::None, K::None, false, false},
+        {"uninstall", 1101, 760, 22, 1, M::None, K::UninstallOne, false, false},
+        {"uninstall-refused", 1101, 760, 22, 1, M::None, K::UninstallRefused, false, false},
+        {"delete-unused", 1101, 760, 22, 0, M::None, K::UninstallUnused, false, false},
+        {"loadorder", 1101, 760, 22, 1, M::None, K::LoadOrder, false, false},
+        {"collection-found", 1100, 760, 22, 0, M::None, K::CollectionFound, false, false},
+        {"collection-failed", 1101, 760, 22, 1, M::None, K::CollectionRefused, false, false},
+    };
+    for (const auto& c : cases) {
+        posted();
+        window->views.clear();
+        window->fixtures.clear();
+        dispatch_mods_command(s, mods_cmd::ShowFixture{c.name, c.width, c.height});
+        EXPECT_EQ(posted(), (std::vector<std::string>{"view fixtures", "fixture"})) << c.name;
+        ASSERT_EQ(window->views.size(), 1u);
+        const auto& v = window->views[0];
+        const auto& f = window->fixtures.at(0);
+        EXPECT_EQ(v.rows.size(), c.rows) << c.name;
+        EXPECT_EQ(v.selected_count, c.selected) << c.name;
+        EXPECT_EQ(f.menu, c.menu) << c.name;
+        EXPECT_EQ(f.panel ? f.panel->kind : K::None, c.panel) << c.name;
+        EXPECT_EQ(f.tall, c.tall) << c.name;
+        EXPECT_EQ(f.narrow_with_selection, c.narrow_with_selection) << c.name;
+        if (std::string_view(c.name) == "nomatch") {
+            EXPECT_EQ(v.chip_counts[0], 22) << "the chips still count every mod";
+        }
+    }
+    // While the demo shows, server changes and confirmations touch nothing.
+    dispatch_mods_command(s, mods_cmd::ServersChanged{{{1, "Mine", 1}}});
+    EXPECT_EQ(s.servers.at(1).name, "Tarnik Pinewood Test");
+    dispatch_mods_command(s, mods_cmd::Confirm{});
+    EXPECT_EQ(started("mods_choices_save_task"), saves) << "fixtures save no choices";
+
+    dispatch_mods_command(s, mods_cmd::LeaveFixtures{});
+    EXPECT_FALSE(s.fixtures);
+    EXPECT_EQ(s.choices.sort, ModsSortKey::Size);
+    EXPECT_EQ(s.rows.size(), 3u) << "the real mods again";
+    EXPECT_TRUE(s.selection.empty());
+    EXPECT_EQ(started("mods_choices_save_task"), saves);
+}
+
+TEST(ModsScreenDemo, DemoDatesAreNoonUtc) {
+    EXPECT_EQ(parse_demo_date("2026-02-04"), 1770206400);
+    for (const char* bad : {"?", "", "2026-2-04", "2026-02-30", "2026-02-04 ", "x026-02-04"})
+        EXPECT_FALSE(parse_demo_date(bad)) << bad;
+}
+
+TEST(ModsScreenMessages, TheListsMessagesBecomeCommands) {
+    ToModsScreen servers = to_mods::SavedServers{{{"Alpha", 4, 2}}};
+    auto commands = mods_commands_from_list(std::move(servers));
+    ASSERT_EQ(commands.size(), 2u);
+    const auto& changed = std::get<mods_cmd::ServersChanged>(commands[0]);
+    ASSERT_EQ(changed.servers.size(), 1u);
+    EXPECT_EQ(changed.servers[0].server_id, 4);
+    EXPECT_EQ(changed.servers[0].status, 2);
+    EXPECT_TRUE(std::holds_alternative<mods_cmd::ReloadLastUsed>(commands[1]));
+    commands = mods_commands_from_list(to_mods::DownloadCancelled{});
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<mods_cmd::DownloadCancelled>(commands[0]));
+}
+
+// The whole service: a burst of snapshots is one rebuild per tick.
+class ModsScreenLoop : public ServiceTest {};
+
+TEST_F(ModsScreenLoop, ABurstOfSnapshotsIsOneRebuildPerTick) {
+    auto gated = std::make_shared<GatedClock>();
+    make_service({steam.root()}, gated);
+    steam.install(100, 1'700'000'000);
+    run(mods::load_mods_state(*svc));
+    run(mods::reload_installed_mods(*svc));
+
+    auto queue = std::make_shared<HeldPostQueue>();
+    auto window = std::make_shared<SeenWindow>();
+    auto [tx, rx] = rt::channel<ModsCommand>();
+    ModsScreenInit init;
+    init.window = ModsPosts(queue, window, nullptr);
+    init.sender = tx;
+    init.executor = runtime.make_strand();
+    init.hooks.clock = gated;
+    auto state = make_mods_screen_state(std::move(init));
+    // The service keeps a sender of its own for its tasks: the test ends it
+    // as shutdown does.
+    rt::CancelToken stop;
+    auto serve = [](ModsScreenState state, rt::Receiver<ModsCommand> rx,
+                    rt::CancelToken stop) -> boost::asio::awaitable<void> {
+        using namespace boost::asio::experimental::awaitable_operators;
+        auto service = mods_screen_service(std::move(state), std::move(rx));
+        auto stopped = stop.cancelled();
+        co_await (std::move(service) || std::move(stopped));
+    };
+    auto done =
+        boost::asio::co_spawn(runtime.make_strand(), serve(std::move(state), std::move(rx), stop),
+                              boost::asio::use_future);
+    auto views = [&] {
+        queue->run_pending();
+        std::lock_guard lk(window->m);
+        return window->views.size();
+    };
+    auto wait_views = [&](std::size_t n) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (views() < n && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return views();
+    };
+
+    tx.send(mods_cmd::AccountReady{std::nullopt, ModsContext{db, svc, std::nullopt}, nullptr});
+    // The last-used times arrive and the rows are built from the snapshot
+    // in force, without waiting for the next one.
+    ASSERT_EQ(wait_views(1), 1u);
+    {
+        std::lock_guard lk(window->m);
+        EXPECT_EQ(window->views[0].rows.size(), 1u);
+    }
+    auto publish = [&] {
+        run([](std::shared_ptr<mods::ModsService> svc) -> boost::asio::awaitable<void> {
+            auto permit = co_await svc->lock.acquire();
+            svc->touch_all();
+            svc->publish();
+        }(svc));
+    };
+    // After a quiet spell the first snapshot shows at once.
+    publish();
+    ASSERT_EQ(wait_views(2), 2u);
+    const auto sleeps = gated->sleeps();
+    publish();
+    publish();
+    publish();
+    ASSERT_TRUE(gated->wait_for_sleeps(sleeps + 1));
+    EXPECT_EQ(views(), 2u) << "no rebuild before the tick";
+    gated->advance(mods_screen_tick);
+    EXPECT_EQ(wait_views(3), 3u);
+
+    stop.cancel();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+}
+
+} // namespace

@@ -205,6 +205,8 @@ TEST(ListWindowBridge, FixBarAndJoinCancelPostsReachTheirGlobals) {
     });
     EXPECT_EQ(join->join_password(), "");
     EXPECT_EQ(join->join_address(), "1.2.3.4");
+}
+
 TEST(ListWindowBridge, TheLaunchsQuestionOpensItsPanelWithItsRowsAndMods) {
     Fixture f;
     ASSERT_TRUE(f.window);

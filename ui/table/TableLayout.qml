@@ -1,6 +1,9 @@
 pragma ComponentBehavior: Bound
 pragma Singleton
 import QtQuick
+// Nothing of Tarnik is imported here: a QML singleton that imports its own
+// module depends on every other QML singleton in it, and ThemeColours does
+// already, so the two would load as a cycle.
 
 // The saved-server table's column geometry, shared by the column heads and
 // the rows so that a head and the cells of its column line up. The table

@@ -5,7 +5,6 @@
 
 #include "ui/bridge/list_view_bridge.hpp"
 
-#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 QVariantMap answering_server() {
@@ -89,9 +88,9 @@ void InspectorPanel::set_row_actions(std::vector<tarnik::ui::RowActionView> entr
 
 void InspectorPanel::lay_out() {
     settle();
-    // Layouts place their children on the next polish, before a frame.
-    window()->contentItem()->update();
-    EXPECT_TRUE(QQuickTest::qWaitForPolish(window()));
+    // Layouts place their children in the polish pass, which grabbing a
+    // frame of the software renderer runs first, on this thread.
+    (void)window()->grabWindow();
 }
 
 void InspectorPanel::show_server(const QVariantMap& changes) {

@@ -62,3 +62,8 @@ QString TestWindow::tooltip() const {
     QObject* state = global("TooltipState");
     return state ? state->property("text").toString() : QString();
 }
+
+void TestWindow::lay_out() const {
+    if (window_)
+        (void)window_->grabWindow();
+}

@@ -20,6 +20,10 @@ public:
     QObject* global(const char* name) const;
     // The text of the tooltip the widgets show now (TooltipState).
     QString tooltip() const;
+    // Runs the polish pass now, in which positioners and layouts place their
+    // children: grabbing a frame of the software renderer polishes first,
+    // on this thread, so no wait for the next frame is needed.
+    void lay_out() const;
 
 private:
     QQmlEngine& engine_;

@@ -226,10 +226,8 @@ TEST_F(Qml, ButtonsSizeThemselvesAndIgnorePressesWhileDisabled) {
     EXPECT_FALSE(key_cap_shown("disabled"));
     EXPECT_TRUE(key_cap_shown("enabled"));
     w.find("disabled")->setProperty("disabled_note", QString());
-    // Positioners lay out when the window polishes.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return num_of(w.find("disabled"), "width") < num_of(w.find("enabled"), "width"); },
-        2000))
+    w.lay_out();
+    EXPECT_LT(num_of(w.find("disabled"), "width"), num_of(w.find("enabled"), "width"))
         << "without its note, the disabled button is narrower by its key cap";
     w.find("disabled")->setProperty("disabled_note", QStringLiteral("busy"));
 
@@ -318,8 +316,8 @@ TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
     QObject* strip = w.find("strip");
     EXPECT_EQ(num_of(strip, "height"), 0);
     qobject_cast<tarnik::ui::App*>(w.global("App"))->post_ready_version(QStringLiteral("4.0.5"));
-    // Positioners lay out when the window polishes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return num_of(strip, "height") > 0; }, 2000));
+    w.lay_out();
+    EXPECT_EQ(num_of(strip, "height"), 28);
 
     QObject* border = w.find("frame")->property("border").value<QObject*>();
     EXPECT_EQ(border->property("width").toDouble(), 0);

@@ -2,7 +2,6 @@
 
 #include "shell_support.hpp"
 
-#include <QtQuickTest/quicktest.h>
 #include <string>
 
 using namespace tarnik::ui;
@@ -53,6 +52,8 @@ std::vector<ServerRowView> fixture_rows(int count) {
 
 void sync(QQuickWindow* window) {
     settle();
-    QQuickTest::qWaitForPolish(window, 1000);
+    // Grabbing a frame of the software renderer runs the polish pass first,
+    // on this thread: the layouts are placed without waiting for a frame.
+    (void)window->grabWindow();
     settle();
 }

@@ -5,6 +5,8 @@
 
 #include "db/src/settings_views.hpp"
 
+#include <boost/asio/io_context.hpp>
+
 using namespace tarnik;
 using namespace tarnik::app;
 using namespace tarnik::app::test;
@@ -46,9 +48,13 @@ TEST_F(ListTest, ResultsWithoutServicesStillShowTheRows) {
     tick();
     EXPECT_EQ(last().rows.size(), 1u);
     EXPECT_FALSE(tray.second.try_receive()) << "the tray gets nothing without services";
-    // Nothing that needs the database runs.
+    // Nothing that needs the database runs: the reload's tasks go to an
+    // executor of the test's own, which must then have nothing to run.
+    boost::asio::io_context tasks;
+    state.task_executor = tasks.get_executor();
     dispatch(cmd::ReloadGroups{});
-    EXPECT_FALSE(next_command(std::chrono::milliseconds(50)));
+    EXPECT_EQ(tasks.poll(), 0u) << "a task was started without services";
+    state.task_executor = runtime.executor();
 }
 
 TEST_F(ListTest, AddingAndJoiningByAddressQueryThroughTheStartUpsClients) {

@@ -2,10 +2,10 @@
 // name: each value QML sees must be the one C++ posts, and every enum of the
 // shared header is read.
 
-#include "ui/bridge/accounts_state_bridge.hpp"
+#include "ui/bridge/accounts_bridge.hpp"
 #include "ui/bridge/seam_enums.hpp"
-#include "ui/bridge/settings_state_bridge.hpp"
-#include "ui/bridge/setup_state_bridge.hpp"
+#include "ui/bridge/settings_bridge.hpp"
+#include "ui/bridge/setup_bridge.hpp"
 #include "ui/src/ui_module.hpp"
 
 #include <QFile>
@@ -35,28 +35,50 @@ QMetaEnum only_enum_of(const QMetaObject& namespace_meta) {
 
 std::vector<SharedEnum> shared_enums() {
     std::vector<SharedEnum> all;
-    for (const QMetaObject* meta :
-         {&ui::page_enum::staticMetaObject,           &ui::server_panel_enum::staticMetaObject,
-          &ui::list_menu_enum::staticMetaObject,      &ui::launch_phase_enum::staticMetaObject,
-          &ui::launch_end_enum::staticMetaObject,     &ui::row_action_enum::staticMetaObject,
-          &ui::query_state_enum::staticMetaObject,    &ui::mod_status_enum::staticMetaObject,
-          &ui::sort_order_enum::staticMetaObject,     &ui::perspective_enum::staticMetaObject,
-          &ui::type_choice_enum::staticMetaObject,    &ui::toast_kind_enum::staticMetaObject,
-          &ui::outcome_kind_enum::staticMetaObject,   &ui::fix_bar_state_enum::staticMetaObject,
-          &ui::fix_bar_action_enum::staticMetaObject, &ui::join_state_enum::staticMetaObject,
-          &ui::steam_state_enum::staticMetaObject,    &ui::check_phase_enum::staticMetaObject,
-          &ui::resize_zone_enum::staticMetaObject,    &ui::mods_menu_enum::staticMetaObject,
-          &ui::mods_panel_enum::staticMetaObject,     &ui::discover_menu_enum::staticMetaObject,
-          &ui::discover_panel_enum::staticMetaObject, &ui::offline_panel_enum::staticMetaObject,
-          &ui::backup_state_enum::staticMetaObject,   &ui::switch_state_enum::staticMetaObject,
-          &ui::about_panel_enum::staticMetaObject,    &ui::maker_link_enum::staticMetaObject}) {
+    for (const QMetaObject* meta : {&ui::page_enum::staticMetaObject,
+                                    &ui::server_panel_enum::staticMetaObject,
+                                    &ui::list_menu_enum::staticMetaObject,
+                                    &ui::launch_phase_enum::staticMetaObject,
+                                    &ui::launch_end_enum::staticMetaObject,
+                                    &ui::row_action_enum::staticMetaObject,
+                                    &ui::query_state_enum::staticMetaObject,
+                                    &ui::mod_status_enum::staticMetaObject,
+                                    &ui::sort_order_enum::staticMetaObject,
+                                    &ui::perspective_enum::staticMetaObject,
+                                    &ui::type_choice_enum::staticMetaObject,
+                                    &ui::toast_kind_enum::staticMetaObject,
+                                    &ui::outcome_kind_enum::staticMetaObject,
+                                    &ui::fix_bar_state_enum::staticMetaObject,
+                                    &ui::fix_bar_action_enum::staticMetaObject,
+                                    &ui::join_state_enum::staticMetaObject,
+                                    &ui::steam_state_enum::staticMetaObject,
+                                    &ui::check_phase_enum::staticMetaObject,
+                                    &ui::resize_zone_enum::staticMetaObject,
+                                    &ui::mods_menu_enum::staticMetaObject,
+                                    &ui::mods_panel_enum::staticMetaObject,
+                                    &ui::discover_menu_enum::staticMetaObject,
+                                    &ui::discover_panel_enum::staticMetaObject,
+                                    &ui::offline_panel_enum::staticMetaObject,
+                                    &ui::backup_state_enum::staticMetaObject,
+                                    &ui::switch_state_enum::staticMetaObject,
+                                    &ui::about_panel_enum::staticMetaObject,
+                                    &ui::maker_link_enum::staticMetaObject,
+                                    &ui::notice_tone_enum::staticMetaObject,
+                                    &ui::move_state_enum::staticMetaObject,
+                                    &ui::settings_choice_enum::staticMetaObject,
+                                    &ui::check_kind_enum::staticMetaObject,
+                                    &ui::check_state_enum::staticMetaObject,
+                                    &ui::steam_check_enum::staticMetaObject,
+                                    &ui::finish_choice_enum::staticMetaObject,
+                                    &ui::clamped_row_enum::staticMetaObject}) {
         QMetaEnum e = only_enum_of(*meta);
         all.push_back({e, QString::fromLatin1(e.name())});
     }
-    // The globals' own enums, read through the global: `Global.Enum.Key`.
+    // Enums a global declares for itself, read through the global:
+    // `Global.Enum.Key`.
     for (const QMetaObject* meta :
-         {&ui::AccountsStateBridge::staticMetaObject, &ui::SetupStateBridge::staticMetaObject,
-          &ui::SettingsStateBridge::staticMetaObject}) {
+         {&ui::AccountsBridge::staticMetaObject, &ui::SetupBridge::staticMetaObject,
+          &ui::SettingsBridge::staticMetaObject}) {
         const QString global = QString::fromLatin1(meta->className()).section(u"::"_qs, -1);
         for (int i = meta->enumeratorOffset(); i < meta->enumeratorCount(); ++i) {
             QMetaEnum e = meta->enumerator(i);

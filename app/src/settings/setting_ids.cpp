@@ -114,10 +114,12 @@ const std::array<ChoiceSetting, 7> choices = {{
 }};
 
 const std::array<NumberSetting, 4> numbers = {{
-    {"refresh", 30, 86400, 14, number<s::RefreshIntervalS>, E::RefreshInterval},
-    {"asked", 1, 50, 15, number<s::RefreshConcurrency>, E::None},
-    {"mod-check", 1, 1440, 18, number<s::ModCheckIntervalMin>, E::ModCheckInterval},
-    {"clean-days", 1, 365, 22, number<s::ModBackupCleanDays>, E::ModBackups},
+    {"refresh", 30, 86400, ui::ClampedRow::RefreshInterval, number<s::RefreshIntervalS>,
+     E::RefreshInterval},
+    {"asked", 1, 50, ui::ClampedRow::ServersAsked, number<s::RefreshConcurrency>, E::None},
+    {"mod-check", 1, 1440, ui::ClampedRow::ModCheck, number<s::ModCheckIntervalMin>,
+     E::ModCheckInterval},
+    {"clean-days", 1, 365, ui::ClampedRow::CleanDays, number<s::ModBackupCleanDays>, E::ModBackups},
 }};
 
 template <class T, std::size_t N>

@@ -7,6 +7,7 @@
 
 #include "db/src/settings.hpp"
 #include "db/src/settings_save.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -45,7 +46,8 @@ struct NumberSetting {
     std::string_view id;
     std::int64_t min = 0;
     std::int64_t max = 0;
-    std::int32_t clamp_notice = 0; // the kind shown when a typed value is clamped
+    // The row whose notice shows when a typed value is clamped.
+    ui::ClampedRow clamp_notice = ui::ClampedRow::None;
     db::SettingChange (*change)(std::int64_t value);
     SettingEffect effect;
 };

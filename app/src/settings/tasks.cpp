@@ -235,7 +235,7 @@ asio::awaitable<void> delete_backups_task(SettingsHooks hooks, std::filesystem::
     (void)own.send(settings_cmd::BackupSpace{bytes});
 }
 
-asio::awaitable<void> clamp_notice_task(SettingsPosts window, std::int32_t kind,
+asio::awaitable<void> clamp_notice_task(SettingsPosts window, ui::ClampedRow kind,
                                         std::chrono::milliseconds delay) {
     asio::steady_timer timer(co_await asio::this_coro::executor, delay);
     co_await timer.async_wait(asio::use_awaitable);

@@ -68,7 +68,7 @@ boost::asio::awaitable<void> delete_backups_task(SettingsHooks hooks, std::files
                                                  rt::Sender<SettingsCommand> own);
 
 // Clears the clamp notice `kind` after `delay`, unless another replaced it.
-boost::asio::awaitable<void> clamp_notice_task(SettingsPosts window, std::int32_t kind,
+boost::asio::awaitable<void> clamp_notice_task(SettingsPosts window, ui::ClampedRow kind,
                                                std::chrono::milliseconds delay);
 
 // Shows the folder (or, when it doesn't exist, its nearest existing folder)

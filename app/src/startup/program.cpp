@@ -292,9 +292,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 
         // The window sides of the setup, accounts and settings services live
         // as long as the window; their posts find nothing once these have gone.
-        auto setup_window = connect_setup_bridge(main->global<ui::SetupStateBridge>(), setup_tx);
+        auto setup_window = connect_setup_bridge(main->global<ui::SetupBridge>(), setup_tx);
         auto accounts_window =
-            connect_accounts_bridge(main->global<ui::AccountsStateBridge>(), accounts_tx);
+            connect_accounts_bridge(main->global<ui::AccountsBridge>(), accounts_tx);
         SettingsWindowEffects settings_effects;
         settings_effects.nav_labels = [weak = std::weak_ptr(main)](bool on) {
             if (auto m = weak.lock())
@@ -306,7 +306,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                 m->window()->resize(1366, 768);
             }
         };
-        auto settings_window = connect_settings_bridge(main->global<ui::SettingsStateBridge>(),
+        auto settings_window = connect_settings_bridge(main->global<ui::SettingsBridge>(),
                                                        settings_tx, std::move(settings_effects));
 
         SetupStateInit setup_init;

@@ -48,8 +48,11 @@ struct RecordingSettingsWindow final : SettingsWindow {
     void group_rows(std::vector<SettingsGroupRow> rows) override {
         groups.push_back(std::move(rows));
     }
-    void clamped_row(std::int32_t kind) override { clamped.push_back(kind); }
-    void clamped_row_expired(std::int32_t kind) override { clamped.push_back(-kind - 100); }
+    // A clamp as its row's number; an expiry as -100 - the number.
+    void clamped_row(ui::ClampedRow row) override { clamped.push_back(static_cast<int>(row)); }
+    void clamped_row_expired(ui::ClampedRow row) override {
+        clamped.push_back(-static_cast<int>(row) - 100);
+    }
     void last_saved_time(std::string time) override { saved_times.push_back(std::move(time)); }
     void reset_window_layout() override { ++layout_resets; }
 };

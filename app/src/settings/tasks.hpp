@@ -64,7 +64,9 @@ boost::asio::awaitable<void> pick_folder_task(std::shared_ptr<FileDialogs> dialo
 
 boost::asio::awaitable<void> measure_backups_task(SettingsHooks hooks, std::filesystem::path folder,
                                                   rt::Sender<SettingsCommand> own);
-boost::asio::awaitable<void> delete_backups_task(SettingsHooks hooks, std::filesystem::path folder,
+boost::asio::awaitable<void> delete_backups_task(SettingsHooks hooks,
+                                                 std::shared_ptr<mods::ModsService> mods,
+                                                 std::filesystem::path folder,
                                                  rt::Sender<SettingsCommand> own);
 
 // Clears the clamp notice `kind` after `delay`, unless another replaced it.

@@ -3,6 +3,7 @@
 #include "app/src/accounts/service.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/country.hpp"
+#include "app/src/desktop/portal_file_dialogs.hpp"
 #include "app/src/list/service.hpp"
 #include "app/src/logging.hpp"
 #include "app/src/metrics_log.hpp"
@@ -337,6 +338,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         settings_init.own_sender = settings_tx;
         settings_init.list_sender = list_tx;
         settings_init.hooks = default_settings_hooks();
+        settings_init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
         spawn_settings_service(runtime, std::move(settings_init), std::move(settings_rx),
                                std::move(to_settings_rx));
 

@@ -142,12 +142,13 @@ protected:
         h.effective_log_level = [](const db::AppSettings& a) {
             return a.log_level.value_or("Warning");
         };
-        h.set_mod_check_interval = [r](std::chrono::seconds s) {
+        h.set_mod_check_interval = [r](const std::shared_ptr<mods::ModsService>&,
+                                       std::chrono::seconds s) {
             std::lock_guard l(r->m);
             r->mod_check.push_back(s);
         };
-        h.refresh_mod_backups = [r](const db::Settings&, std::optional<std::int64_t>,
-                                    const std::filesystem::path&) {
+        h.refresh_mod_backups = [r](const std::shared_ptr<mods::ModsService>&, const db::Settings&,
+                                    std::optional<std::int64_t>, const std::filesystem::path&) {
             std::lock_guard l(r->m);
             ++r->backup_refreshes;
         };

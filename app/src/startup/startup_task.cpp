@@ -329,8 +329,8 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         rt::spawn_service(
             *in.runtime, "ping_task",
             a2s::ping_task(std::move(targets_rx), std::move(sweeps_tx), in.shutdown.child()));
-        rt::spawn_service(*in.runtime, "list_feed_task_2",
-                          list_feed_task_2(std::move(sweeps_rx), in.list));
+        rt::spawn_service(*in.runtime, "ping_feed_task",
+                          ping_feed_task(std::move(sweeps_rx), in.list));
         ping_sender = std::move(targets_tx);
     }
     if (in.runtime)

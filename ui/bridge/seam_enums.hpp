@@ -625,4 +625,27 @@ Q_ENUM_NS(ClampedRow)
 } // namespace clamped_row_enum
 using clamped_row_enum::ClampedRow;
 
+// The Settings screen's sections, in their order
+// (SettingsBridge.section_request asks for one).
+namespace settings_section_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(SettingsSection)
+enum class SettingsSection : std::int32_t {
+    None = -1,
+    Account = 0,
+    Launching = 1,
+    ServerGroups = 2,
+    ServerList = 3,
+    ModsAndStorage = 4,
+    Region = 5,
+    Window = 6,
+    DesktopAndStartup = 7,
+    Overlay = 8,
+    Discord = 9,
+    Diagnostics = 10,
+};
+Q_ENUM_NS(SettingsSection)
+} // namespace settings_section_enum
+using settings_section_enum::SettingsSection;
+
 } // namespace tarnik::ui

@@ -95,8 +95,9 @@ class SettingsBridge : public QObject {
     // Which choice list the settings menu shows.
     TARNIK_PROPERTY(tarnik::ui::settings_choice_enum::SettingsChoice, choice_menu,
                     tarnik::ui::settings_choice_enum::SettingsChoice::None)
-    // A section the Settings screen should scroll to; -1 none.
-    TARNIK_PROPERTY(int, section_request, -1)
+    // A section the Settings screen should scroll to.
+    TARNIK_PROPERTY(tarnik::ui::settings_section_enum::SettingsSection, section_request,
+                    tarnik::ui::settings_section_enum::SettingsSection::None)
 
 public:
     explicit SettingsBridge(QObject* parent = nullptr) : QObject(parent) {}

@@ -126,7 +126,7 @@ Window {
     // The account menu's link to the account settings.
     function open_account_settings() {
         Shell.go_to_page(Page.Settings);
-        SettingsBridge.section_request = 0;
+        SettingsBridge.section_request = SettingsSection.Account;
     }
 
     // The Help page's quick fixes.

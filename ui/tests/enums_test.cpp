@@ -70,7 +70,8 @@ std::vector<SharedEnum> shared_enums() {
                                     &ui::check_state_enum::staticMetaObject,
                                     &ui::steam_check_enum::staticMetaObject,
                                     &ui::finish_choice_enum::staticMetaObject,
-                                    &ui::clamped_row_enum::staticMetaObject}) {
+                                    &ui::clamped_row_enum::staticMetaObject,
+                                    &ui::settings_section_enum::staticMetaObject}) {
         QMetaEnum e = only_enum_of(*meta);
         all.push_back({e, QString::fromLatin1(e.name())});
     }

@@ -27,8 +27,9 @@ class MaintenanceBridge : public QObject {
     QML_SINGLETON
     // The clean-up panel is open.
     TARNIK_POSTED(bool, clean_panel_open, false)
-    // The move of the data folder: 0 idle, otherwise its dialog shows.
-    TARNIK_POSTED(int, move_state, 0)
+    // The move of the data folder; its panel shows while it isn't None.
+    TARNIK_POSTED(tarnik::ui::move_state_enum::MoveState, move_state,
+                  tarnik::ui::move_state_enum::MoveState::None)
 
 public:
     explicit MaintenanceBridge(QObject* parent = nullptr) : QObject(parent) {}

@@ -668,5 +668,140 @@ enum class CollectionRefusal : std::int32_t {
 Q_ENUM_NS(CollectionRefusal)
 } // namespace collection_refusal_enum
 using collection_refusal_enum::CollectionRefusal;
+// A notice box's tone (InspectorView.failure_tone).
+namespace notice_tone_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(NoticeTone)
+enum class NoticeTone : std::int32_t {
+    Neutral = 0,
+    Warning = 1,
+    Error = 2,
+};
+Q_ENUM_NS(NoticeTone)
+} // namespace notice_tone_enum
+using notice_tone_enum::NoticeTone;
+
+// Moving the program's files to another folder (MaintenanceBridge.move_state).
+namespace move_state_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(MoveState)
+enum class MoveState : std::int32_t {
+    None = 0,
+    // The panel asks before the move starts.
+    Confirm = 1,
+    Moving = 2,
+    StoppedOrFailed = 3,
+};
+Q_ENUM_NS(MoveState)
+} // namespace move_state_enum
+using move_state_enum::MoveState;
+
+// The choice list the Settings screen's choice menu shows
+// (SettingsBridge.choice_menu).
+namespace settings_choice_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(SettingsChoice)
+enum class SettingsChoice : std::int32_t {
+    None = 0,
+    Locale = 1,
+    LogLevel = 2,
+};
+Q_ENUM_NS(SettingsChoice)
+} // namespace settings_choice_enum
+using settings_choice_enum::SettingsChoice;
+
+// A line of the first-run PC check (SetupBridge.check_lines): what it is
+// about, whether it was found, and Steam's own state on Steam's line.
+namespace check_kind_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(CheckKind)
+enum class CheckKind : std::int32_t {
+    Steam = 0,
+    Dayz = 1,
+    WorkshopMods = 2,
+    EarlierSetup = 3,
+};
+Q_ENUM_NS(CheckKind)
+} // namespace check_kind_enum
+using check_kind_enum::CheckKind;
+
+namespace check_state_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(CheckState)
+enum class CheckState : std::int32_t {
+    Checking = 0,
+    Found = 1,
+    Missing = 2,
+};
+Q_ENUM_NS(CheckState)
+} // namespace check_state_enum
+using check_state_enum::CheckState;
+
+namespace steam_check_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(SteamCheck)
+enum class SteamCheck : std::int32_t {
+    NotRunning = 0,
+    NobodySignedIn = 1,
+    SignedIn = 2,
+};
+Q_ENUM_NS(SteamCheck)
+} // namespace steam_check_enum
+using steam_check_enum::SteamCheck;
+
+// Where the first-run flow's end leads (SetupBridge.finish).
+namespace finish_choice_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(FinishChoice)
+enum class FinishChoice : std::int32_t {
+    Discover = 0,
+    AddServer = 1,
+    MyServers = 2,
+    // Enter on a check that needs attention.
+    NeedsAttention = 3,
+    Skip = 4,
+};
+Q_ENUM_NS(FinishChoice)
+} // namespace finish_choice_enum
+using finish_choice_enum::FinishChoice;
+
+// The Settings row whose typed number was clamped, for its notice
+// (SettingsBridge.clamped_row); each is the row's number on the screen.
+namespace clamped_row_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ClampedRow)
+enum class ClampedRow : std::int32_t {
+    None = -1,
+    RefreshInterval = 14,
+    ServersAsked = 15,
+    ModCheck = 18,
+    CleanDays = 22,
+};
+Q_ENUM_NS(ClampedRow)
+} // namespace clamped_row_enum
+using clamped_row_enum::ClampedRow;
+
+// The Settings screen's sections, in their order
+// (SettingsBridge.section_request asks for one).
+namespace settings_section_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(SettingsSection)
+enum class SettingsSection : std::int32_t {
+    None = -1,
+    Account = 0,
+    Launching = 1,
+    ServerGroups = 2,
+    ServerList = 3,
+    ModsAndStorage = 4,
+    Region = 5,
+    Window = 6,
+    DesktopAndStartup = 7,
+    Overlay = 8,
+    Discord = 9,
+    Diagnostics = 10,
+};
+Q_ENUM_NS(SettingsSection)
+} // namespace settings_section_enum
+using settings_section_enum::SettingsSection;
 
 } // namespace tarnik::ui

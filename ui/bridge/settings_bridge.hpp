@@ -1,13 +1,21 @@
 #pragma once
-// SettingsBridge: the Settings screen's global. The word catalogue SW reads
-// `desktop_section`; the window shell opens and closes the choice menu, asks
-// for the account section and stores the rail's names choice; the settings
-// service adds the rest.
+// SettingsBridge: every value the Settings screen shows, as applied (the
+// active account's scope, or the global one without an account, with the
+// program's defaults filled in), the search's shown rows, the groups, the
+// clamp notice and the last save's time; the screen's own choice menu and
+// the section it is asked to show; and the actions that reach the settings
+// service. Each setting is named by its kebab-case id ("nav-labels" for the
+// rail's names, which the window shell stores). The word catalogue SW reads
+// `desktop_section`.
 
+#include "ui/bridge/record_model.hpp"
+#include "ui/bridge/seam_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -17,33 +25,125 @@ namespace tarnik::ui {
 class SettingsActions {
 public:
     virtual ~SettingsActions() = default;
-    // Stores an on/off setting ("nav-labels" for the rail's names).
-    virtual void set_setting_flag(const QString& key, bool on) = 0;
+    virtual void index_row(const QString& text, int row, int section) = 0;
+    virtual void search(const QString& text) = 0;
+    virtual void set_flag(const QString& id, bool on) = 0;
+    virtual void set_choice(const QString& id, int index) = 0;
+    virtual void set_text(const QString& id, const QString& text) = 0;
+    virtual void action(const QString& id) = 0;
+    virtual void set_group_choice(const QString& field, int group_id, int index) = 0;
+    virtual void group_action(int group_id, const QString& action) = 0;
 };
 
 class SettingsBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(tarnik::ui::RecordModel* groups READ groups CONSTANT)
+
+    TARNIK_POSTED(bool, account_present, false)
+    TARNIK_POSTED(QString, account_name, QString())
+    TARNIK_POSTED(QString, steam_id, QString())
+    TARNIK_POSTED(QString, profile_folder, QString())
+    TARNIK_POSTED(int, fix_choice, 0)
+    TARNIK_POSTED(bool, launch_when_ready, false)
+    TARNIK_POSTED(bool, no_splash, false)
+    TARNIK_POSTED(bool, no_pause, false)
+    TARNIK_POSTED(bool, no_benchmark, false)
+    TARNIK_POSTED(bool, script_debug, false)
+    TARNIK_POSTED(bool, force_window, false)
+    TARNIK_POSTED(int, no_pause_mode, 1)
+    TARNIK_POSTED(int, resolution_choice, 0)
+    TARNIK_POSTED(QStringList, resolution_choices, QStringList())
+    TARNIK_POSTED(QString, extra_args, QString())
+    TARNIK_POSTED(QString, refresh_interval, QString())
+    TARNIK_POSTED(QString, refresh_concurrency, QString())
+    TARNIK_POSTED(int, double_click, 0)
+    TARNIK_POSTED(int, middle_click, 1)
+    TARNIK_POSTED(QString, mod_check_interval, QString())
+    TARNIK_POSTED(bool, backups_enabled, true)
+    TARNIK_POSTED(bool, auto_clean, true)
+    TARNIK_POSTED(QString, clean_days, QString())
+    TARNIK_POSTED(QString, backups_folder, QString())
+    TARNIK_POSTED(QString, backup_space, QString())
+    TARNIK_POSTED(qint64, backup_measured_ago_s, 0)
+    TARNIK_POSTED(QStringList, region_choices, QStringList())
+    TARNIK_POSTED(int, region_choice, 0)
+    TARNIK_POSTED(bool, clock_24h, true)
+    TARNIK_POSTED(QString, region_sample, QString())
+    TARNIK_POSTED(bool, nav_labels, true)
+    TARNIK_POSTED(bool, tnk_file, false)
+    TARNIK_POSTED(bool, tnk_link, false)
+    TARNIK_POSTED(bool, start_at_login, false)
+    TARNIK_POSTED(bool, close_to_tray, false)
+    TARNIK_POSTED(bool, mod_notice, true)
+    TARNIK_POSTED(bool, overlay_notice, true)
+    TARNIK_POSTED(bool, discord, false)
+    TARNIK_POSTED(bool, discord_playing, false)
+    TARNIK_POSTED(bool, discord_server, false)
+    TARNIK_POSTED(int, log_level_choice, 3)
+    // Which rows and sections the search shows.
+    TARNIK_POSTED(QList<bool>, shown_rows, QList<bool>())
+    TARNIK_POSTED(QList<bool>, shown_sections, QList<bool>())
+    TARNIK_POSTED(bool, no_match, false)
+    TARNIK_POSTED(tarnik::ui::clamped_row_enum::ClampedRow, clamped_row,
+                  tarnik::ui::clamped_row_enum::ClampedRow::None)
+    // "Last change saved {}": the local time, empty before the first save.
+    TARNIK_POSTED(QString, last_saved_time, QString())
     // Section 7 is "Desktop & startup" while set, "Windows & startup" otherwise.
     TARNIK_POSTED(bool, desktop_section, false)
-    // Which choice list the settings menu shows; 0 none.
-    TARNIK_PROPERTY(int, choice_menu, 0)
-    // A section the Settings screen should scroll to; -1 none.
-    TARNIK_PROPERTY(int, section_request, -1)
+    // Which choice list the settings menu shows.
+    TARNIK_PROPERTY(tarnik::ui::settings_choice_enum::SettingsChoice, choice_menu,
+                    tarnik::ui::settings_choice_enum::SettingsChoice::None)
+    // A section the Settings screen should scroll to.
+    TARNIK_PROPERTY(tarnik::ui::settings_section_enum::SettingsSection, section_request,
+                    tarnik::ui::settings_section_enum::SettingsSection::None)
 
 public:
     explicit SettingsBridge(QObject* parent = nullptr) : QObject(parent) {}
 
     void set_actions(std::shared_ptr<SettingsActions> actions) { actions_ = std::move(actions); }
 
-    Q_INVOKABLE void set_setting_flag(const QString& key, bool on) {
+    RecordModel* groups() { return &groups_; }
+    TypedRecordModel<SettingsGroupLine>& group_rows() { return groups_; }
+
+    Q_INVOKABLE void index_row(const QString& text, int row, int section) {
         if (actions_)
-            actions_->set_setting_flag(key, on);
+            actions_->index_row(text, row, section);
+    }
+    Q_INVOKABLE void search(const QString& text) {
+        if (actions_)
+            actions_->search(text);
+    }
+    Q_INVOKABLE void set_flag(const QString& id, bool on) {
+        if (actions_)
+            actions_->set_flag(id, on);
+    }
+    Q_INVOKABLE void set_choice(const QString& id, int index) {
+        if (actions_)
+            actions_->set_choice(id, index);
+    }
+    Q_INVOKABLE void set_text(const QString& id, const QString& text) {
+        if (actions_)
+            actions_->set_text(id, text);
+    }
+    // "backup-change", "reset-launch", ...: the row's button.
+    Q_INVOKABLE void action(const QString& id) {
+        if (actions_)
+            actions_->action(id);
+    }
+    Q_INVOKABLE void set_group_choice(const QString& field, int group_id, int index) {
+        if (actions_)
+            actions_->set_group_choice(field, group_id, index);
+    }
+    Q_INVOKABLE void group_action(int group_id, const QString& action) {
+        if (actions_)
+            actions_->group_action(group_id, action);
     }
 
 private:
     std::shared_ptr<SettingsActions> actions_;
+    TypedRecordModel<SettingsGroupLine> groups_;
 };
 
 } // namespace tarnik::ui

@@ -1,22 +1,95 @@
 #pragma once
-// SetupBridge: the first-run flow's global. The window shell shows the flow
-// while `first_run_open` is set; the setup service adds the flow's state.
+// SetupBridge: what the first-run setup service shows (the first-run
+// flow's formats, name and PC check, the funding notice, the start of the
+// tour) and the actions that reach it. The service writes through post_*;
+// the screens write only their own values and call the actions.
 
+#include "ui/bridge/record_model.hpp"
+#include "ui/bridge/seam_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace tarnik::ui {
+
+class SetupActions {
+public:
+    virtual ~SetupActions() = default;
+    virtual void set_date_format(int choice) = 0;
+    virtual void run_pc_check() = 0;
+    virtual void finish(const QString& player_name, FinishChoice choice, bool show_tour) = 0;
+    virtual void tour_ended() = 0;
+    virtual void show_funding_notice() = 0;
+    virtual void funding_notice_closed() = 0;
+};
 
 class SetupBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(tarnik::ui::RecordModel* check_lines READ check_lines CONSTANT)
+
     TARNIK_POSTED(bool, first_run_open, false)
+    TARNIK_POSTED(QStringList, format_choices, QStringList())
+    TARNIK_POSTED(int, chosen_format, 0)
+    TARNIK_POSTED(QString, format_sample, QString())
+    TARNIK_POSTED(QString, player_name, QString())
+    TARNIK_POSTED(bool, name_taken_over, false)
+    TARNIK_POSTED(int, other_name_count, 0)
+    TARNIK_POSTED(bool, check_running, false)
+    TARNIK_POSTED(bool, needs_attention, false)
+    TARNIK_POSTED(bool, steam_missing, false)
+    // The notice closes from the screen, which then calls
+    // funding_notice_closed().
+    TARNIK_PROPERTY(bool, funding_notice_open, false)
 
 public:
     explicit SetupBridge(QObject* parent = nullptr) : QObject(parent) {}
+
+    void set_actions(std::shared_ptr<SetupActions> actions) { actions_ = std::move(actions); }
+
+    RecordModel* check_lines() { return &check_lines_; }
+    TypedRecordModel<CheckLine>& check_line_rows() { return check_lines_; }
+
+    // Asks the window for the add-server panel with an empty address, and
+    // for the tour from its first step.
+    Q_SIGNAL void add_server_requested();
+    Q_SIGNAL void tour_requested();
+
+    Q_INVOKABLE void set_date_format(int choice) {
+        if (actions_)
+            actions_->set_date_format(choice);
+    }
+    Q_INVOKABLE void run_pc_check() {
+        if (actions_)
+            actions_->run_pc_check();
+    }
+    Q_INVOKABLE void finish(const QString& player_name,
+                            tarnik::ui::finish_choice_enum::FinishChoice choice, bool show_tour) {
+        if (actions_)
+            actions_->finish(player_name, choice, show_tour);
+    }
+    Q_INVOKABLE void tour_ended() {
+        if (actions_)
+            actions_->tour_ended();
+    }
+    Q_INVOKABLE void show_funding_notice() {
+        if (actions_)
+            actions_->show_funding_notice();
+    }
+    Q_INVOKABLE void funding_notice_closed() {
+        if (actions_)
+            actions_->funding_notice_closed();
+    }
+
+private:
+    std::shared_ptr<SetupActions> actions_;
+    TypedRecordModel<CheckLine> check_lines_;
 };
 
 } // namespace tarnik::ui

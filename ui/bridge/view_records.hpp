@@ -291,4 +291,82 @@ struct DownloadRowView {
     bool operator==(const DownloadRowView&) const = default;
 };
 
+// One account Steam knows on this PC, as the account menu lists it
+// (AccountsBridge.accounts).
+#define TARNIK_ACCOUNT_FIELDS(X)                                                                   \
+    /* The Steam ID in decimal. */                                                                 \
+    X(text, steam_id, "")                                                                          \
+    X(text, initial, "")                                                                           \
+    X(text, name, "")                                                                              \
+    X(flag, current, false)                                                                        \
+    X(flag, last_used, false)
+
+struct AccountRow {
+    TARNIK_ACCOUNT_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const AccountRow&) const = default;
+};
+
+// A player name other than the default, with the servers and groups that
+// chose it (AccountsBridge.names).
+#define TARNIK_PLAYER_NAME_FIELDS(X)                                                               \
+    X(text, name, "")                                                                              \
+    X(text, users, "")
+
+struct PlayerNameRow {
+    TARNIK_PLAYER_NAME_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const PlayerNameRow&) const = default;
+};
+
+// A group or saved server with a profile folder of its own
+// (AccountsBridge.own_profiles).
+#define TARNIK_OWN_PROFILE_FIELDS(X)                                                               \
+    X(text, name, "")                                                                              \
+    X(text, choice, "")                                                                            \
+    X(int32, owner_id, 0)                                                                          \
+    X(int32, server_count, 0)                                                                      \
+    X(flag, is_group, false)
+
+struct OwnProfileRow {
+    TARNIK_OWN_PROFILE_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const OwnProfileRow&) const = default;
+};
+
+// One line of the first-run PC check (SetupBridge.check_lines).
+#define TARNIK_CHECK_LINE_FIELDS(X)                                                                \
+    /* A CheckKind; one line of each. */                                                           \
+    X(int32, kind, 0)                                                                              \
+    /* A CheckState. */                                                                            \
+    X(int32, state, 0)                                                                             \
+    /* A SteamCheck, on Steam's line. */                                                           \
+    X(int32, steam_state, 0)                                                                       \
+    /* Steam: the signed-in name; DayZ: its version; else empty. */                                \
+    X(text, value, "")                                                                             \
+    /* DayZ: its install folder; else empty. */                                                    \
+    X(text, folder, "")                                                                            \
+    /* Workshop mods; the earlier setup: its saved servers. */                                     \
+    X(int32, count, 0)                                                                             \
+    X(int32, name_count, 0)                                                                        \
+    X(int32, profile_count, 0)
+
+struct CheckLine {
+    TARNIK_CHECK_LINE_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const CheckLine&) const = default;
+};
+
+// One server group with its own launch choices (SettingsBridge.groups).
+#define TARNIK_SETTINGS_GROUP_FIELDS(X)                                                            \
+    X(text, name, "")                                                                              \
+    /* 0 when the id doesn't fit: no group has it. */                                              \
+    X(int32, group_id, 0)                                                                          \
+    X(int32, servers, 0)                                                                           \
+    /* 0 Default, 1 Auto, 2 Ask, 3 Skip. */                                                        \
+    X(int32, fix, 0)                                                                               \
+    /* 0 Default, 1 on, 2 off. */                                                                  \
+    X(int32, launch, 0)
+
+struct SettingsGroupLine {
+    TARNIK_SETTINGS_GROUP_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const SettingsGroupLine&) const = default;
+};
+
 } // namespace tarnik::ui

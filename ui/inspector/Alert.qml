@@ -4,15 +4,15 @@ import Tarnik
 
 // The details panel's notice box: a border in the tone's colour, an icon and
 // a bold title in the first row, the explanation below and, as the last row,
-// whatever buttons its user places inside. `tone` is 0 neutral, 1 warning
-// and any other value error. A dismissable box ends its first row with a
-// close control; dismissing only reports it, the user removes the box.
+// whatever buttons its user places inside. `tone` is a NoticeTone. A
+// dismissable box ends its first row with a close control; dismissing only
+// reports it, the user removes the box.
 // With `indent_body` the text and the buttons stand in a column beside the
 // icon instead of under it (the look of the panel's plain notices).
 Rectangle {
     id: root
 
-    property int tone: 2
+    property int tone: NoticeTone.Error
     property string icon: ""
     property string title: ""
     property string text: ""
@@ -23,11 +23,11 @@ Rectangle {
 
     signal dismissed
 
-    readonly property color accent_colour: tone === 0 ? ThemeColours.text
-                                         : tone === 1 ? ThemeColours.warning
+    readonly property color accent_colour: tone === NoticeTone.Neutral ? ThemeColours.text
+                                         : tone === NoticeTone.Warning ? ThemeColours.warning
                                          : ThemeColours.danger
-    readonly property color border_colour: tone === 0 ? ThemeColours.hover
-                                         : tone === 1 ? ThemeColours.warning
+    readonly property color border_colour: tone === NoticeTone.Neutral ? ThemeColours.hover
+                                         : tone === NoticeTone.Warning ? ThemeColours.warning
                                          : (WindowTheme.light ? "#CC3645" : "#DB5C5C")
     readonly property real body_x: indent_body ? 22 : 0
 

@@ -282,7 +282,7 @@ Item {
                 Layout.fillWidth: true
                 sourceComponent: Alert {
                     width: root.inner_width
-                    tone: 0
+                    tone: NoticeTone.Neutral
                     icon: "refresh"
                     title: qsTr("Starting Steam…")
                     text: root.v.steam_wait_text
@@ -303,7 +303,7 @@ Item {
                 Layout.fillWidth: true
                 sourceComponent: Alert {
                     width: root.inner_width
-                    tone: 1
+                    tone: NoticeTone.Warning
                     icon: "warn"
                     title: qsTr("Steam is open, but not signed in")
                     text: qsTr("Sign in to Steam, with your code if it asks for one. The launch carries on by itself; there's no time limit.")
@@ -335,7 +335,7 @@ Item {
                 Layout.fillWidth: true
                 sourceComponent: Alert {
                     width: root.inner_width
-                    tone: 2
+                    tone: NoticeTone.Error
                     icon: "warn"
                     dismissable: true
                     title: root.v.crash_title

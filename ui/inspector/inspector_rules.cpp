@@ -161,7 +161,8 @@ InspectorView inspector_view(const InspectorInputs& in) {
     v.show_cache_clearing = v.launch_here && phase == LaunchPhase::ClearingCaches;
     v.show_failure_notice =
         v.launch_here && launch.end_kind > 0 && outcome != LaunchEnd::Unreported;
-    v.failure_tone = outcome == LaunchEnd::ModsReadyNotLaunched ? 1 : 2;
+    v.failure_tone = static_cast<int>(
+        outcome == LaunchEnd::ModsReadyNotLaunched ? NoticeTone::Warning : NoticeTone::Error);
     v.failure_title = launching_failure_title(launch.end_kind);
     v.failure_text = launching_failure_detail(launch.end_kind, launch.detail);
     v.failure_has_log = outcome == LaunchEnd::SteamDidNotOpen;

@@ -82,7 +82,7 @@ class InspectorView {
     Q_PROPERTY(QString crash_text MEMBER crash_text)
     Q_PROPERTY(bool show_cache_clearing MEMBER show_cache_clearing)
     Q_PROPERTY(bool show_failure_notice MEMBER show_failure_notice)
-    // 1 amber for a warning, 2 red for a failure.
+    // A NoticeTone: Warning (amber) or Error (red).
     Q_PROPERTY(int failure_tone MEMBER failure_tone)
     Q_PROPERTY(QString failure_title MEMBER failure_title)
     Q_PROPERTY(QString failure_text MEMBER failure_text)
@@ -138,7 +138,7 @@ public:
     QString crash_text;
     bool show_cache_clearing = false;
     bool show_failure_notice = false;
-    int failure_tone = 2;
+    int failure_tone = static_cast<int>(NoticeTone::Error);
     QString failure_title;
     QString failure_text;
     bool failure_has_log = false;

@@ -126,7 +126,7 @@ Window {
     // The account menu's link to the account settings.
     function open_account_settings() {
         Shell.go_to_page(Page.Settings);
-        SettingsBridge.section_request = 0;
+        SettingsBridge.section_request = SettingsSection.Account;
     }
 
     // The Help page's quick fixes.
@@ -240,7 +240,7 @@ Window {
         enabled: root.started
         // A launch that starts in a narrow window opens the details.
         function onLaunch_status_changed() {
-            if (ListBridge.launch_status.phase > 0 && root.narrow && ListBridge.has_selected_row)
+            if (ListBridge.launch_status.phase !== LaunchPhase.None && root.narrow && ListBridge.has_selected_row)
                 ListBridge.details_open = true;
         }
         function onDetails_open_changed() {
@@ -333,7 +333,7 @@ Window {
             AccountsBridge.account_menu_y = y;
             AccountsBridge.account_menu_open = !AccountsBridge.account_menu_open;
         }
-        onNames_toggled: (on) => SettingsBridge.set_setting_flag("nav-labels", on)
+        onNames_toggled: (on) => SettingsBridge.set_flag("nav-labels", on)
     }
 
     // The Servers page's background, with the rule under its top row.
@@ -652,7 +652,7 @@ Window {
     }
     ShellLayer {
         type_name: "MovePanel"
-        when: MaintenanceBridge.move_state !== 0
+        when: MaintenanceBridge.move_state !== MoveState.None
     }
 
     // The window's own menus.
@@ -757,13 +757,13 @@ Window {
     MenuBackdrop {
         objectName: "backdrop_settings"
         anchors.fill: parent
-        visible: SettingsBridge.choice_menu !== 0
+        visible: SettingsBridge.choice_menu !== SettingsChoice.None
         left_only: true
-        onDismissed: SettingsBridge.choice_menu = 0
+        onDismissed: SettingsBridge.choice_menu = SettingsChoice.None
     }
     ShellLayer {
         type_name: "SettingsMenu"
-        when: SettingsBridge.choice_menu !== 0
+        when: SettingsBridge.choice_menu !== SettingsChoice.None
     }
 
     // The inspector of a narrow window.

@@ -129,7 +129,7 @@ QString steam_status_line(CheckPhase check, SteamState steam, const QString& acc
 
 WindowKey window_key_action(int key, int modifiers, const WindowKeyState& s) {
     const bool is_return = key == Qt::Key_Return || key == Qt::Key_Enter;
-    const bool bar = static_cast<int>(s.fix_bar) >= 1;
+    const bool bar = s.fix_bar != FixBarState::None;
     if (key == Qt::Key_Escape) {
         if (s.open_menu != ListMenu::None)
             return WindowKey::CloseMenu;

@@ -48,6 +48,8 @@ std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
     global_of<Shell>(engine)->set_actions(made);
     global_of<SteamBridge>(engine)->set_actions(made);
     global_of<SettingsBridge>(engine)->set_actions(made);
+    global_of<AccountsBridge>(engine)->set_actions(made);
+    global_of<SetupBridge>(engine)->set_actions(made);
     global_of<ModsBridge>(engine)->set_actions(made);
     global_of<MaintenanceBridge>(engine)->set_actions(made);
     global_of<CachePanelBridge>(engine)->set_actions(made);
@@ -146,9 +148,6 @@ void RecordedActions::close_window() {
 }
 void RecordedActions::fix_bar_action(FixBarAction action) {
     note("fix_bar_action", action);
-}
-void RecordedActions::set_setting_flag(const QString& key, bool on) {
-    note("set_setting_flag", key, on);
 }
 void RecordedActions::repair_all() {
     note("repair_all");
@@ -284,4 +283,85 @@ void RecordedActions::notice_restart_and_update() {
 }
 void RecordedActions::show_crash_details() {
     note("show_crash_details");
+}
+void RecordedActions::index_row(const QString& text, int row, int section) {
+    note("index_row", text, row, section);
+}
+void RecordedActions::search(const QString& text) {
+    note("search", text);
+}
+void RecordedActions::set_flag(const QString& id, bool on) {
+    note("set_flag", id, on);
+}
+void RecordedActions::set_choice(const QString& id, int index) {
+    note("set_choice", id, index);
+}
+void RecordedActions::set_text(const QString& id, const QString& text) {
+    note("set_text", id, text);
+}
+void RecordedActions::action(const QString& id) {
+    note("action", id);
+}
+void RecordedActions::set_group_choice(const QString& field, int group_id, int index) {
+    note("set_group_choice", field, group_id, index);
+}
+void RecordedActions::group_action(int group_id, const QString& action) {
+    note("group_action", group_id, action);
+}
+void RecordedActions::start_steam() {
+    note("start_steam");
+}
+void RecordedActions::show_steam() {
+    note("show_steam");
+}
+void RecordedActions::add_account() {
+    note("add_account");
+}
+void RecordedActions::switch_account(int index) {
+    note("switch_account", index);
+}
+void RecordedActions::confirm_switch() {
+    note("confirm_switch");
+}
+void RecordedActions::switch_back() {
+    note("switch_back");
+}
+void RecordedActions::retry_switch() {
+    note("retry_switch");
+}
+void RecordedActions::add_name(const QString& name) {
+    note("add_name", name);
+}
+void RecordedActions::set_default_name(const QString& name) {
+    note("set_default_name", name);
+}
+void RecordedActions::make_default(const QString& name) {
+    note("make_default", name);
+}
+void RecordedActions::delete_name(const QString& name) {
+    note("delete_name", name);
+}
+void RecordedActions::open_profile_folder() {
+    note("open_profile_folder");
+}
+void RecordedActions::open_profile_owner(int owner) {
+    note("open_profile_owner", owner);
+}
+void RecordedActions::set_date_format(int choice) {
+    note("set_date_format", choice);
+}
+void RecordedActions::run_pc_check() {
+    note("run_pc_check");
+}
+void RecordedActions::finish(const QString& player_name, FinishChoice choice, bool show_tour) {
+    note("finish", player_name, choice, show_tour);
+}
+void RecordedActions::tour_ended() {
+    note("tour_ended");
+}
+void RecordedActions::show_funding_notice() {
+    note("show_funding_notice");
+}
+void RecordedActions::funding_notice_closed() {
+    note("funding_notice_closed");
 }

@@ -4,6 +4,7 @@
 // "page_shown 2"), so that a test can compare what a click or a key asked
 // for with what it should ask for, in order.
 
+#include "ui/bridge/accounts_bridge.hpp"
 #include "ui/bridge/cache_panel_bridge.hpp"
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
@@ -12,6 +13,7 @@
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/settings_bridge.hpp"
+#include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
 #include "ui/shell/shell.hpp"
@@ -36,6 +38,8 @@ class RecordedActions final : public tarnik::ui::ListActions,
                               public tarnik::ui::ShellActions,
                               public tarnik::ui::FixBarActions,
                               public tarnik::ui::SettingsActions,
+                              public tarnik::ui::AccountsActions,
+                              public tarnik::ui::SetupActions,
                               public tarnik::ui::ModsActions,
                               public tarnik::ui::MaintenanceActions,
                               public tarnik::ui::CacheActions,
@@ -77,7 +81,6 @@ public:
     void page_shown(tarnik::ui::Page page) override;
     void close_window() override;
     void fix_bar_action(tarnik::ui::FixBarAction action) override;
-    void set_setting_flag(const QString& key, bool on) override;
     void repair_all() override;
     // The Mods screen's (clear_filters and move_selection are shared with
     // the list's).
@@ -129,6 +132,37 @@ public:
     void dismiss_crash() override;
     void notice_restart_and_update() override;
     void show_crash_details() override;
+
+    void index_row(const QString& text, int row, int section) override;
+    void search(const QString& text) override;
+    void set_flag(const QString& id, bool on) override;
+    void set_choice(const QString& id, int index) override;
+    void set_text(const QString& id, const QString& text) override;
+    void action(const QString& id) override;
+    void set_group_choice(const QString& field, int group_id, int index) override;
+    void group_action(int group_id, const QString& action) override;
+
+    void start_steam() override;
+    void show_steam() override;
+    void add_account() override;
+    void switch_account(int index) override;
+    void confirm_switch() override;
+    void switch_back() override;
+    void retry_switch() override;
+    void add_name(const QString& name) override;
+    void set_default_name(const QString& name) override;
+    void make_default(const QString& name) override;
+    void delete_name(const QString& name) override;
+    void open_profile_folder() override;
+    void open_profile_owner(int owner) override;
+
+    void set_date_format(int choice) override;
+    void run_pc_check() override;
+    void finish(const QString& player_name, tarnik::ui::FinishChoice choice,
+                bool show_tour) override;
+    void tour_ended() override;
+    void show_funding_notice() override;
+    void funding_notice_closed() override;
 
 private:
     template <class... A>

@@ -110,7 +110,7 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
          [&](int n) { backup->post_backup_state(static_cast<BackupState>(n)); },
          {{"layer_ExportPanel", {1}}, {"layer_ImportPanel2", {2}}, {"layer_ImportFailPanel", {3}}}},
         {"SwitchState",
-         [&](int n) { accounts->post_switch_state(static_cast<SwitchState>(n)); },
+         [&](int n) { accounts->set_switch_state(static_cast<SwitchState>(n)); },
          {{"layer_SwitchPanel", {1}}, {"layer_SwitchFailPanel", {2}}}},
     };
     for (const Family& f : families) {
@@ -183,12 +183,12 @@ TEST_F(LayersTest, BackdropsCloseTheirMenus) {
 
     // The settings menu closes on a left click only.
     auto* settings = main->global<SettingsBridge>();
-    settings->set_choice_menu(4);
+    settings->set_choice_menu(SettingsChoice::LogLevel);
     settle();
     click_at(w, QPointF(600, 500), Qt::RightButton);
-    EXPECT_EQ(settings->choice_menu(), 4);
+    EXPECT_EQ(settings->choice_menu(), SettingsChoice::LogLevel);
     click_at(w, QPointF(600, 500));
-    EXPECT_EQ(settings->choice_menu(), 0);
+    EXPECT_EQ(settings->choice_menu(), SettingsChoice::None);
 
     // A click inside a menu stays in the menu.
     list->set_menu_x(300);

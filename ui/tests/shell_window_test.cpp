@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, OpensFramelessWithTitleBarRailAndKeyboardOnTheWindow) {
     // The window's globals are its own and at their defaults.
     EXPECT_TRUE(global<ServerListBridge>()->show_nav_labels());
     EXPECT_FALSE(global<WindowTheme>()->light());
-    EXPECT_EQ(global<SettingsBridge>()->section_request(), -1);
+    EXPECT_EQ(global<SettingsBridge>()->section_request(), SettingsSection::None);
     EXPECT_EQ(global<DesktopBridge>()->list_width(), 1280 - 176);
 
     // Light look: the window follows at once.
@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, TourStepsHelpFixesAndAccountSettingsChangePages) {
 
     call(w, "open_account_settings");
     EXPECT_EQ(shell->page(), Page::Settings);
-    EXPECT_EQ(global<SettingsBridge>()->section_request(), 0);
+    EXPECT_EQ(global<SettingsBridge>()->section_request(), SettingsSection::Account);
 }
 
 TEST_F(MainWindowTest, WindowKeysReachTheProgram) {
@@ -434,7 +434,7 @@ TEST_F(MainWindowTest, RailPagesSelectionAndNamesToggle) {
     EXPECT_EQ(find_item(w, "rail")->width(), 40);
     EXPECT_EQ(find_item(w, "screen_DiscoverScreen")->x(), 40);
     EXPECT_EQ(find_item(w, "servers_toolbar")->x(), 40);
-    EXPECT_EQ(calls->take(), Calls{"set_setting_flag nav-labels off"});
+    EXPECT_EQ(calls->take(), Calls{"set_flag nav-labels off"});
     EXPECT_EQ(toggle->property("label").toString(), QStringLiteral("Show names"));
     QQuickItem* mods = find_item(w, "rail_mods");
     EXPECT_EQ(mods->x(), 4);

@@ -111,7 +111,8 @@ void start_restart(AccountsState& state, std::string login_name, bool for_switch
 
 void post_switch_failed(AccountsState& state) {
     const auto& sw = *state.switching;
-    SwitchPanel panel{2, sw.target.persona_name, std::to_string(sw.target.steam_id),
+    SwitchPanel panel{ui::SwitchState::Failed, sw.target.persona_name,
+                      std::to_string(sw.target.steam_id),
                       sw.from ? sw.from->persona_name : std::string()};
     state.window.post([panel = std::move(panel)](AccountsWindow& w) mutable {
         w.switch_panel(std::move(panel));
@@ -280,7 +281,10 @@ void choose_account(AccountsState& state, std::uint64_t index) {
     if (index >= users.size())
         return;
     state.pending = users[static_cast<std::size_t>(index)];
-    SwitchPanel panel{1, state.pending->persona_name, std::to_string(state.pending->steam_id), {}};
+    SwitchPanel panel{ui::SwitchState::Switching,
+                      state.pending->persona_name,
+                      std::to_string(state.pending->steam_id),
+                      {}};
     state.window.post([panel = std::move(panel)](AccountsWindow& w) mutable {
         w.switch_panel(std::move(panel));
     });

@@ -8,6 +8,7 @@
 
 #include "app/src/window_posts.hpp"
 #include "db/src/identity_screen.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <string>
@@ -29,9 +30,10 @@ struct AccountMenuRow {
     bool operator==(const AccountMenuRow&) const = default;
 };
 
-// The switch panel to open: 1 the confirmation, 2 the sign-in failure.
+// The switch panel to open: the confirmation (Switching) or the sign-in
+// failure (Failed).
 struct SwitchPanel {
-    std::int32_t panel = 0;
+    ui::SwitchState panel = ui::SwitchState::None;
     std::string target_name;    // the name others see
     std::string target_account; // the Steam ID in decimal
     std::string back_name;      // the account to go back to; empty when unknown

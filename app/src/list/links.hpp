@@ -83,7 +83,6 @@ struct ListServices {
 struct SavedServerRef {
     std::string address;
     std::string display_name; // the name, or the address when the name is empty
-    std::optional<std::string> third;
     std::int64_t server_id = 0;
     std::optional<std::uint16_t> query_port;
     std::uint16_t game_port = 0;

@@ -16,23 +16,20 @@ void AccountsWindowBridge::account_menu(std::vector<AccountMenuRow> rows) {
     std::vector<ui::AccountRow> shown;
     shown.reserve(rows.size());
     for (const auto& r : rows)
-        shown.push_back({text(r.steam_id), text(r.initial), text(r.name), r.current, r.last_used});
+        shown.push_back({r.steam_id, r.initial, r.name, r.current, r.last_used});
     global_->account_rows().replace(std::move(shown));
 }
 
 void AccountsWindowBridge::switch_panel(SwitchPanel panel) {
     if (!global_)
         return;
-    using Panel = ui::AccountsStateBridge::SwitchPanel;
     global_->post_switch_target_name(text(panel.target_name));
     global_->post_switch_target_account(text(panel.target_account));
     global_->post_switch_back_name(text(panel.back_name));
-    if (panel.panel == 1) {
-        global_->set_menu_open(false);
-        global_->set_switch_panel(Panel::Confirm);
-    } else if (panel.panel == 2) {
-        global_->set_switch_panel(Panel::Failed);
-    }
+    if (panel.panel == ui::SwitchState::Switching)
+        global_->set_account_menu_open(false);
+    if (panel.panel != ui::SwitchState::None)
+        global_->set_switch_state(panel.panel);
 }
 
 void AccountsWindowBridge::name_added() {
@@ -55,12 +52,12 @@ void AccountsWindowBridge::identity_screen(db::IdentityScreenData data) {
     std::vector<ui::PlayerNameRow> names;
     names.reserve(data.names.size());
     for (const auto& n : data.names)
-        names.push_back({text(n.name), text(n.users)});
+        names.push_back({n.name, n.users});
     global_->name_rows().replace(std::move(names));
     std::vector<ui::OwnProfileRow> own;
     own.reserve(data.folders.size());
     for (const auto& f : data.folders)
-        own.push_back({text(f.name), text(f.folder), f.id, f.server_count, f.is_group});
+        own.push_back({f.name, f.folder, f.id, f.server_count, f.is_group});
     global_->own_profile_rows().replace(std::move(own));
 }
 
@@ -107,11 +104,11 @@ void AccountsActionsBridge::open_profile_owner(int owner) {
     (void)accounts_.send(accounts_cmd::OpenProfileOwner{owner});
 }
 
-std::shared_ptr<AccountsWindow> connect_accounts_bridge(ui::AccountsStateBridge* global,
+std::shared_ptr<AccountsWindow> connect_accounts_bridge(ui::AccountsBridge* global,
                                                         rt::Sender<AccountsCommand> accounts) {
     if (global)
         global->set_actions(std::make_shared<AccountsActionsBridge>(std::move(accounts)));
-    return std::make_shared<AccountsWindowBridge>(QPointer<ui::AccountsStateBridge>(global));
+    return std::make_shared<AccountsWindowBridge>(QPointer<ui::AccountsBridge>(global));
 }
 
 } // namespace tarnik::app

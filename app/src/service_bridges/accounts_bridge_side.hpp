@@ -1,12 +1,12 @@
 #pragma once
-// The accounts service's side of AccountsStateBridge: its posts written
+// The accounts service's side of AccountsBridge: its posts written
 // into the global's typed values and models, and the global's thirteen
 // actions sent to it as commands.
 
 #include "app/src/accounts/command.hpp"
 #include "app/src/accounts/window.hpp"
 #include "rt/src/channel.hpp"
-#include "ui/bridge/accounts_state_bridge.hpp"
+#include "ui/bridge/accounts_bridge.hpp"
 
 #include <QPointer>
 
@@ -19,7 +19,7 @@ namespace tarnik::app {
 // Runs on the interface thread; does nothing once the global has gone.
 class AccountsWindowBridge final : public AccountsWindow {
 public:
-    explicit AccountsWindowBridge(QPointer<ui::AccountsStateBridge> global)
+    explicit AccountsWindowBridge(QPointer<ui::AccountsBridge> global)
         : global_(std::move(global)) {}
 
     void account_menu(std::vector<AccountMenuRow> rows) override;
@@ -29,11 +29,11 @@ public:
     void identity_screen(db::IdentityScreenData data) override;
 
 private:
-    QPointer<ui::AccountsStateBridge> global_;
+    QPointer<ui::AccountsBridge> global_;
 };
 
 // Each action sends its command; once the service has gone it is dropped.
-class AccountsActionsBridge final : public ui::AccountsStateActions {
+class AccountsActionsBridge final : public ui::AccountsActions {
 public:
     explicit AccountsActionsBridge(rt::Sender<AccountsCommand> accounts)
         : accounts_(std::move(accounts)) {}
@@ -59,7 +59,7 @@ private:
 // Connects the global to the service: its actions send on `accounts`, and
 // the returned window side (kept alive by the caller as long as the
 // window) takes the service's posts.
-std::shared_ptr<AccountsWindow> connect_accounts_bridge(ui::AccountsStateBridge* global,
+std::shared_ptr<AccountsWindow> connect_accounts_bridge(ui::AccountsBridge* global,
                                                         rt::Sender<AccountsCommand> accounts);
 
 } // namespace tarnik::app

@@ -22,22 +22,6 @@ QList<bool> flags(const std::vector<bool>& v) {
     return QList<bool>(v.begin(), v.end());
 }
 
-ui::SettingsStateBridge::ClampedRow clamped(std::int32_t kind) {
-    using Row = ui::SettingsStateBridge::ClampedRow;
-    switch (kind) {
-    case 14:
-        return Row::RefreshInterval;
-    case 15:
-        return Row::ServersAsked;
-    case 18:
-        return Row::ModCheck;
-    case 22:
-        return Row::CleanDays;
-    default:
-        return Row::None;
-    }
-}
-
 } // namespace
 
 void SettingsWindowBridge::settings_view(SettingsView v) {
@@ -108,20 +92,20 @@ void SettingsWindowBridge::group_rows(std::vector<SettingsGroupRow> rows) {
         // group has.
         const int id =
             r.id > 0 && r.id <= std::numeric_limits<int>::max() ? static_cast<int>(r.id) : 0;
-        lines.push_back({text(r.name), id, r.servers, r.fix, r.launch});
+        lines.push_back({r.name, id, r.servers, r.fix, r.launch});
     }
     global_->group_rows().replace(std::move(lines));
 }
 
-void SettingsWindowBridge::clamped_row(std::int32_t kind) {
+void SettingsWindowBridge::clamped_row(ui::ClampedRow row) {
     if (global_)
-        global_->post_clamped_row(clamped(kind));
+        global_->post_clamped_row(row);
 }
 
-void SettingsWindowBridge::clamped_row_expired(std::int32_t kind) {
+void SettingsWindowBridge::clamped_row_expired(ui::ClampedRow row) {
     // A later clamp of another row keeps its notice.
-    if (global_ && global_->clamped_row() == clamped(kind))
-        global_->post_clamped_row(ui::SettingsStateBridge::ClampedRow::None);
+    if (global_ && global_->clamped_row() == row)
+        global_->post_clamped_row(ui::ClampedRow::None);
 }
 
 void SettingsWindowBridge::last_saved_time(std::string time) {
@@ -159,12 +143,12 @@ void SettingsActionsBridge::group_action(int group_id, const QString& action) {
     (void)settings_.send(settings_cmd::GroupAction{group_id, action.toStdString()});
 }
 
-std::shared_ptr<SettingsWindow> connect_settings_bridge(ui::SettingsStateBridge* global,
+std::shared_ptr<SettingsWindow> connect_settings_bridge(ui::SettingsBridge* global,
                                                         rt::Sender<SettingsCommand> settings,
                                                         SettingsWindowEffects effects) {
     if (global)
         global->set_actions(std::make_shared<SettingsActionsBridge>(std::move(settings)));
-    return std::make_shared<SettingsWindowBridge>(QPointer<ui::SettingsStateBridge>(global),
+    return std::make_shared<SettingsWindowBridge>(QPointer<ui::SettingsBridge>(global),
                                                   std::move(effects));
 }
 

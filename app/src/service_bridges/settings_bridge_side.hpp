@@ -1,5 +1,5 @@
 #pragma once
-// The settings service's side of SettingsStateBridge: its posts written
+// The settings service's side of SettingsBridge: its posts written
 // into the global's typed values and group model, and the global's actions
 // sent to it as commands. The two window-wide effects (the rail's labels,
 // the window's size) go through the functions the program gives.
@@ -7,7 +7,7 @@
 #include "app/src/settings/command.hpp"
 #include "app/src/settings/window.hpp"
 #include "rt/src/channel.hpp"
-#include "ui/bridge/settings_state_bridge.hpp"
+#include "ui/bridge/settings_bridge.hpp"
 
 #include <QPointer>
 
@@ -24,23 +24,23 @@ struct SettingsWindowEffects {
 // Runs on the interface thread; does nothing once the global has gone.
 class SettingsWindowBridge final : public SettingsWindow {
 public:
-    SettingsWindowBridge(QPointer<ui::SettingsStateBridge> global, SettingsWindowEffects effects)
+    SettingsWindowBridge(QPointer<ui::SettingsBridge> global, SettingsWindowEffects effects)
         : global_(std::move(global)), effects_(std::move(effects)) {}
 
     void settings_view(SettingsView view) override;
     void search_result(std::vector<bool> rows, std::vector<bool> sections, bool no_match) override;
     void group_rows(std::vector<SettingsGroupRow> rows) override;
-    void clamped_row(std::int32_t kind) override;
-    void clamped_row_expired(std::int32_t kind) override;
+    void clamped_row(ui::ClampedRow row) override;
+    void clamped_row_expired(ui::ClampedRow row) override;
     void last_saved_time(std::string time) override;
     void reset_window_layout() override;
 
 private:
-    QPointer<ui::SettingsStateBridge> global_;
+    QPointer<ui::SettingsBridge> global_;
     SettingsWindowEffects effects_;
 };
 
-class SettingsActionsBridge final : public ui::SettingsStateActions {
+class SettingsActionsBridge final : public ui::SettingsActions {
 public:
     explicit SettingsActionsBridge(rt::Sender<SettingsCommand> settings)
         : settings_(std::move(settings)) {}
@@ -58,7 +58,7 @@ private:
     rt::Sender<SettingsCommand> settings_;
 };
 
-std::shared_ptr<SettingsWindow> connect_settings_bridge(ui::SettingsStateBridge* global,
+std::shared_ptr<SettingsWindow> connect_settings_bridge(ui::SettingsBridge* global,
                                                         rt::Sender<SettingsCommand> settings,
                                                         SettingsWindowEffects effects);
 

@@ -12,8 +12,9 @@ std::vector<ui::CheckLine> check_lines(const std::vector<CheckRow>& rows) {
     std::vector<ui::CheckLine> lines;
     lines.reserve(rows.size());
     for (const auto& r : rows)
-        lines.push_back({r.kind, r.state, r.steam_state, text(r.value), text(r.folder), r.count,
-                         r.name_count, r.profile_count});
+        lines.push_back({static_cast<int>(r.kind), static_cast<int>(r.state),
+                         static_cast<int>(r.steam_state), r.value, r.folder, r.count, r.name_count,
+                         r.profile_count});
     return lines;
 }
 
@@ -96,7 +97,8 @@ void SetupActionsBridge::set_date_format(int choice) {
 void SetupActionsBridge::run_pc_check() {
     (void)setup_.send(setup_cmd::RunPcCheck{});
 }
-void SetupActionsBridge::finish(const QString& player_name, int choice, bool show_tour) {
+void SetupActionsBridge::finish(const QString& player_name, ui::FinishChoice choice,
+                                bool show_tour) {
     (void)setup_.send(setup_cmd::Finish{player_name.toStdString(), choice, show_tour});
 }
 void SetupActionsBridge::tour_ended() {
@@ -109,11 +111,11 @@ void SetupActionsBridge::funding_notice_closed() {
     (void)setup_.send(setup_cmd::FundingNoticeClosed{});
 }
 
-std::shared_ptr<SetupWindow> connect_setup_bridge(ui::SetupStateBridge* global,
+std::shared_ptr<SetupWindow> connect_setup_bridge(ui::SetupBridge* global,
                                                   rt::Sender<SetupCommand> setup) {
     if (global)
         global->set_actions(std::make_shared<SetupActionsBridge>(std::move(setup)));
-    return std::make_shared<SetupWindowBridge>(QPointer<ui::SetupStateBridge>(global));
+    return std::make_shared<SetupWindowBridge>(QPointer<ui::SetupBridge>(global));
 }
 
 } // namespace tarnik::app

@@ -1,12 +1,12 @@
 #pragma once
-// The first-run setup service's side of SetupStateBridge: its posts written
+// The first-run setup service's side of SetupBridge: its posts written
 // into the global's typed values and check model, and the global's actions
 // sent to it as commands.
 
 #include "app/src/setup/command.hpp"
 #include "app/src/setup/window.hpp"
 #include "rt/src/channel.hpp"
-#include "ui/bridge/setup_state_bridge.hpp"
+#include "ui/bridge/setup_bridge.hpp"
 
 #include <QPointer>
 
@@ -17,8 +17,7 @@ namespace tarnik::app {
 // Runs on the interface thread; does nothing once the global has gone.
 class SetupWindowBridge final : public SetupWindow {
 public:
-    explicit SetupWindowBridge(QPointer<ui::SetupStateBridge> global)
-        : global_(std::move(global)) {}
+    explicit SetupWindowBridge(QPointer<ui::SetupBridge> global) : global_(std::move(global)) {}
 
     void first_run_opens(FirstRunOpening opening) override;
     void date_format(std::int32_t chosen, std::string sample) override;
@@ -32,16 +31,16 @@ public:
     void start_tour() override;
 
 private:
-    QPointer<ui::SetupStateBridge> global_;
+    QPointer<ui::SetupBridge> global_;
 };
 
-class SetupActionsBridge final : public ui::SetupStateActions {
+class SetupActionsBridge final : public ui::SetupActions {
 public:
     explicit SetupActionsBridge(rt::Sender<SetupCommand> setup) : setup_(std::move(setup)) {}
 
     void set_date_format(int choice) override;
     void run_pc_check() override;
-    void finish(const QString& player_name, int choice, bool show_tour) override;
+    void finish(const QString& player_name, ui::FinishChoice choice, bool show_tour) override;
     void tour_ended() override;
     void show_funding_notice() override;
     void funding_notice_closed() override;
@@ -50,7 +49,7 @@ private:
     rt::Sender<SetupCommand> setup_;
 };
 
-std::shared_ptr<SetupWindow> connect_setup_bridge(ui::SetupStateBridge* global,
+std::shared_ptr<SetupWindow> connect_setup_bridge(ui::SetupBridge* global,
                                                   rt::Sender<SetupCommand> setup);
 
 } // namespace tarnik::app

@@ -19,20 +19,28 @@
 #include <string>
 #include <string_view>
 
+namespace tarnik::mods {
+class ModsService;
+}
+
 namespace tarnik::app {
 
 struct SettingsHooks {
-    // The mods service: its backup settings follow the stored ones (the
-    // settings, the account in scope and the data folder that holds the
-    // default backups folder).
-    std::function<void(const db::Settings&, std::optional<std::int64_t> account,
+    // The mods service's handles. Each is given the mods service that came
+    // with the shared services (none without Steam: then it does nothing).
+    // Its backup settings follow the stored ones (the settings, the account
+    // in scope and the data folder that holds the default backups folder).
+    std::function<void(const std::shared_ptr<mods::ModsService>&, const db::Settings&,
+                       std::optional<std::int64_t> account,
                        const std::filesystem::path& data_folder)>
         refresh_mod_backups;
-    // The mods service's mod check interval (it keeps it at 60 s or more).
-    std::function<void(std::chrono::seconds)> set_mod_check_interval;
+    // Its mod check interval (it keeps it at 60 s or more).
+    std::function<void(const std::shared_ptr<mods::ModsService>&, std::chrono::seconds)>
+        set_mod_check_interval;
     // Removes every kept mod version in the folder with its record; gives
     // the folder's size afterwards (none when it couldn't be measured).
-    std::function<boost::asio::awaitable<std::optional<std::uint64_t>>(std::filesystem::path)>
+    std::function<boost::asio::awaitable<std::optional<std::uint64_t>>(
+        std::shared_ptr<mods::ModsService>, std::filesystem::path)>
         delete_all_backups;
     // Blocking: the bytes a file or folder tree uses; none on failure.
     std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> disk_size;
@@ -52,8 +60,10 @@ struct SettingsHooks {
     std::function<void(bool)> set_month_first;
 };
 
-// The hooks that exist in every build: the log filter, the desktop
-// registration, the close-to-tray flag and the date order.
+// The hooks that exist in every build: the log filter and its level, the
+// desktop registration, starting at log-in, the close-to-tray flag, the
+// date order, the mods service's handles, disk sizes and opening a folder.
+// The folder chooser is the window's to give.
 SettingsHooks default_settings_hooks();
 
 } // namespace tarnik::app

@@ -113,9 +113,15 @@ std::chrono::seconds mod_check_interval_of(std::int64_t minutes) {
     return std::chrono::seconds(std::min(minutes, largest) * 60);
 }
 
+// The mods service that came with the shared services; none without Steam.
+std::shared_ptr<mods::ModsService> mods_service_of(const SettingsState& state) {
+    return state.shared && state.shared->mods ? state.shared->mods->mods_service() : nullptr;
+}
+
 void refresh_mod_backups(SettingsState& state) {
     if (state.shared && state.hooks.refresh_mod_backups)
-        state.hooks.refresh_mod_backups(state.settings, settings_scope(state), state.data_folder);
+        state.hooks.refresh_mod_backups(mods_service_of(state), state.settings,
+                                        settings_scope(state), state.data_folder);
 }
 
 void measure_backups(SettingsState& state) {
@@ -156,7 +162,7 @@ void run_effect(SettingsState& state, SettingEffect effect, bool flag, std::int6
         break;
     case SettingEffect::ModCheckInterval:
         if (state.shared && hooks.set_mod_check_interval)
-            hooks.set_mod_check_interval(mod_check_interval_of(number));
+            hooks.set_mod_check_interval(mods_service_of(state), mod_check_interval_of(number));
         break;
     }
 }
@@ -182,7 +188,7 @@ void loaded(SettingsState& state, settings_cmd::Loaded c) {
     apply_log_level(state);
     const auto& minutes = state.settings.app_setting.mod_check_interval_min;
     if (state.shared && minutes && state.hooks.set_mod_check_interval)
-        state.hooks.set_mod_check_interval(mod_check_interval_of(*minutes));
+        state.hooks.set_mod_check_interval(mods_service_of(state), mod_check_interval_of(*minutes));
     post_view(state);
     if (state.shared)
         spawn_settings_task(state, "post_groups_task",
@@ -313,9 +319,9 @@ void action(SettingsState& state, const std::string& id) {
                                              state.own_sender));
     } else if (id == "backups-delete") {
         if (state.shared)
-            spawn_settings_task(
-                state, "delete_backups_task",
-                delete_backups_task(state.hooks, backups_folder(state), state.own_sender));
+            spawn_settings_task(state, "delete_backups_task",
+                                delete_backups_task(state.hooks, mods_service_of(state),
+                                                    backups_folder(state), state.own_sender));
     } else if (id == "profile-open") {
         // A stored choice that names no usable folder opens nothing.
         if (auto folder = scope_profile_folder(state))

@@ -3,6 +3,7 @@
 #include "db/src/server_actions.hpp"
 #include "rt/src/text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -114,10 +115,12 @@ const std::array<ChoiceSetting, 7> choices = {{
 }};
 
 const std::array<NumberSetting, 4> numbers = {{
-    {"refresh", 30, 86400, 14, number<s::RefreshIntervalS>, E::RefreshInterval},
-    {"asked", 1, 50, 15, number<s::RefreshConcurrency>, E::None},
-    {"mod-check", 1, 1440, 18, number<s::ModCheckIntervalMin>, E::ModCheckInterval},
-    {"clean-days", 1, 365, 22, number<s::ModBackupCleanDays>, E::ModBackups},
+    {"refresh", 30, 86400, ui::ClampedRow::RefreshInterval, number<s::RefreshIntervalS>,
+     E::RefreshInterval},
+    {"asked", 1, 50, ui::ClampedRow::ServersAsked, number<s::RefreshConcurrency>, E::None},
+    {"mod-check", 1, 1440, ui::ClampedRow::ModCheck, number<s::ModCheckIntervalMin>,
+     E::ModCheckInterval},
+    {"clean-days", 1, 365, ui::ClampedRow::CleanDays, number<s::ModBackupCleanDays>, E::ModBackups},
 }};
 
 template <class T, std::size_t N>
@@ -280,6 +283,22 @@ void apply_change(db::Settings& st, std::optional<std::int64_t> scope,
                 static_assert(sizeof(C) == 0, "a setting without a field");
         },
         change);
+}
+
+std::string_view effective_log_level(const db::AppSettings& app) {
+    constexpr std::string_view fallback = "Warning";
+    if (!app.log_level)
+        return fallback;
+    const auto* named = std::find(std::begin(log_level_names), std::end(log_level_names),
+                                  std::string_view(*app.log_level));
+    if (named == std::end(log_level_names))
+        return fallback;
+    const bool chosen = app.log_level_user_set.value_or(false);
+    // Verbose, Debug and Information come first; the rest read as Warning
+    // unless the user chose them.
+    if (!chosen && named - std::begin(log_level_names) > 3)
+        return fallback;
+    return *named;
 }
 
 } // namespace tarnik::app

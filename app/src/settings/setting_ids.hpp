@@ -7,6 +7,7 @@
 
 #include "db/src/settings.hpp"
 #include "db/src/settings_save.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -45,7 +46,8 @@ struct NumberSetting {
     std::string_view id;
     std::int64_t min = 0;
     std::int64_t max = 0;
-    std::int32_t clamp_notice = 0; // the kind shown when a typed value is clamped
+    // The row whose notice shows when a typed value is clamped.
+    ui::ClampedRow clamp_notice = ui::ClampedRow::None;
     db::SettingChange (*change)(std::int64_t value);
     SettingEffect effect;
 };
@@ -63,6 +65,12 @@ std::optional<std::int64_t> parse_setting_number(std::string_view text);
 // The log level names in the Settings screen's order (choice 0 to 5).
 inline constexpr std::string_view log_level_names[] = {"Verbose", "Debug", "Information",
                                                        "Warning", "Error", "Critical"};
+
+// The log level in force for the stored program settings, one of the six
+// names: the stored name when the user chose it; without that choice,
+// "Warning", "Error" and "Critical" all read as "Warning". No stored name,
+// or one that isn't exactly one of the six, gives "Warning".
+std::string_view effective_log_level(const db::AppSettings& app);
 
 // Applies a change to the in-memory record. Per-account settings go to the
 // group of `scope` (the global group without one); an account's group that

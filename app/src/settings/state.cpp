@@ -1,17 +1,61 @@
 #include "app/src/settings/state.hpp"
 
+#include "app/src/autostart.hpp"
 #include "app/src/desktop_registration.hpp"
 #include "app/src/display.hpp"
 #include "app/src/logging.hpp"
+#include "app/src/mods/mods_startup.hpp"
+#include "app/src/settings/setting_ids.hpp"
 #include "app/src/settings/tasks.hpp"
 #include "app/src/shell_flags.hpp"
 #include "db/src/server_actions.hpp"
 #include "launch/src/profile_folder.hpp"
+#include "mods/src/backups.hpp"
+#include "mods/src/mod_copy.hpp"
+#include "mods/src/service.hpp"
+#include "steam-install/src/start.hpp"
 
 namespace tarnik::app {
 
+namespace {
+
+boost::asio::awaitable<std::optional<std::uint64_t>>
+delete_all_mod_backups(std::shared_ptr<mods::ModsService> svc, std::filesystem::path folder) {
+    std::optional<std::uint64_t> size;
+    std::function<void(std::optional<std::uint64_t>)> sized = [&size](auto bytes) { size = bytes; };
+    co_await mods::delete_all_backups(std::move(folder), std::move(svc), std::move(sized));
+    co_return size;
+}
+
+} // namespace
+
 SettingsHooks default_settings_hooks() {
     SettingsHooks h;
+    h.refresh_mod_backups = [](const std::shared_ptr<mods::ModsService>& svc,
+                               const db::Settings& settings, std::optional<std::int64_t> account,
+                               const std::filesystem::path& data_folder) {
+        if (svc)
+            svc->set_backup_settings(effective_mod_backup_setting(settings, account, data_folder));
+    };
+    h.set_mod_check_interval = [](const std::shared_ptr<mods::ModsService>& svc,
+                                  std::chrono::seconds interval) {
+        if (svc)
+            svc->set_check_interval(interval);
+    };
+    h.delete_all_backups = delete_all_mod_backups;
+    h.disk_size = [](const std::filesystem::path& p) -> std::optional<std::uint64_t> {
+        auto bytes = mods::disk_size(p);
+        if (!bytes)
+            return std::nullopt;
+        return *bytes;
+    };
+    h.set_start_at_login = [](bool on) { app::set_start_at_login(on); };
+    h.effective_log_level = [](const db::AppSettings& a) {
+        return std::string(effective_log_level(a));
+    };
+    h.open_folder = [](const std::filesystem::path& p) {
+        return steam_install::open_in_desktop(p);
+    };
     h.set_log_level = [](std::string_view name) { app::set_log_level(name); };
     h.effective_log_level = [](const db::AppSettings& a) { return db::effective_log_level(a); };
     h.register_tnk_handlers = [](bool links, bool files) {

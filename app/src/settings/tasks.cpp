@@ -225,17 +225,19 @@ asio::awaitable<void> measure_backups_task(SettingsHooks hooks, std::filesystem:
     (void)own.send(settings_cmd::BackupSpace{answer});
 }
 
-asio::awaitable<void> delete_backups_task(SettingsHooks hooks, std::filesystem::path folder,
+asio::awaitable<void> delete_backups_task(SettingsHooks hooks,
+                                          std::shared_ptr<mods::ModsService> mods,
+                                          std::filesystem::path folder,
                                           rt::Sender<SettingsCommand> own) {
-    if (!hooks.delete_all_backups) {
+    if (!hooks.delete_all_backups || !mods) {
         logger()->info("the mod backups can't be deleted: the mods service isn't running");
         co_return;
     }
-    auto bytes = co_await hooks.delete_all_backups(std::move(folder));
+    auto bytes = co_await hooks.delete_all_backups(std::move(mods), std::move(folder));
     (void)own.send(settings_cmd::BackupSpace{bytes});
 }
 
-asio::awaitable<void> clamp_notice_task(SettingsPosts window, std::int32_t kind,
+asio::awaitable<void> clamp_notice_task(SettingsPosts window, ui::ClampedRow kind,
                                         std::chrono::milliseconds delay) {
     asio::steady_timer timer(co_await asio::this_coro::executor, delay);
     co_await timer.async_wait(asio::use_awaitable);

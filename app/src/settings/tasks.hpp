@@ -64,11 +64,13 @@ boost::asio::awaitable<void> pick_folder_task(std::shared_ptr<FileDialogs> dialo
 
 boost::asio::awaitable<void> measure_backups_task(SettingsHooks hooks, std::filesystem::path folder,
                                                   rt::Sender<SettingsCommand> own);
-boost::asio::awaitable<void> delete_backups_task(SettingsHooks hooks, std::filesystem::path folder,
+boost::asio::awaitable<void> delete_backups_task(SettingsHooks hooks,
+                                                 std::shared_ptr<mods::ModsService> mods,
+                                                 std::filesystem::path folder,
                                                  rt::Sender<SettingsCommand> own);
 
 // Clears the clamp notice `kind` after `delay`, unless another replaced it.
-boost::asio::awaitable<void> clamp_notice_task(SettingsPosts window, std::int32_t kind,
+boost::asio::awaitable<void> clamp_notice_task(SettingsPosts window, ui::ClampedRow kind,
                                                std::chrono::milliseconds delay);
 
 // Shows the folder (or, when it doesn't exist, its nearest existing folder)

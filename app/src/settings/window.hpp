@@ -6,6 +6,7 @@
 
 #include "app/src/settings/command.hpp"
 #include "app/src/window_posts.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <string>
@@ -89,11 +90,10 @@ struct SettingsWindow {
     virtual void search_result(std::vector<bool> rows, std::vector<bool> sections,
                                bool no_match) = 0;
     virtual void group_rows(std::vector<SettingsGroupRow> rows) = 0;
-    // A typed number was clamped: the row's notice kind (14 refresh, 15
-    // servers asked, 18 mod check, 22 clean days).
-    virtual void clamped_row(std::int32_t kind) = 0;
-    // The clamp notice's time is up: -1, but only while it still shows `kind`.
-    virtual void clamped_row_expired(std::int32_t kind) = 0;
+    // A typed number was clamped: the row whose notice shows.
+    virtual void clamped_row(ui::ClampedRow row) = 0;
+    // The clamp notice's time is up: None, but only while it still shows `row`.
+    virtual void clamped_row_expired(ui::ClampedRow row) = 0;
     // "Last change saved {}": the local time "%H:%M".
     virtual void last_saved_time(std::string time) = 0;
     // The main window out of its maximised state, at 1366 × 768.

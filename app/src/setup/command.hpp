@@ -4,6 +4,7 @@
 // notice's and the tour's, and the service's own tasks.
 
 #include "app/src/list/links.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <string>
@@ -14,14 +15,15 @@ namespace tarnik::app {
 
 // One line of the first-run PC check.
 struct CheckRow {
-    std::string value;              // Steam: the signed-in name; DayZ: its version; else empty
-    std::string folder;             // DayZ: its install folder; else empty
-    std::int32_t kind = 0;          // 0 Steam, 1 DayZ, 2 Workshop mods, 3 Tarnik 3 setup
+    std::string value;  // Steam: the signed-in name; DayZ: its version; else empty
+    std::string folder; // DayZ: its install folder; else empty
+    ui::CheckKind kind = ui::CheckKind::Steam;
     std::int32_t count = 0;         // Workshop mods; Tarnik 3: saved servers
     std::int32_t name_count = 0;    // Tarnik 3: player names
     std::int32_t profile_count = 0; // Tarnik 3: offline profiles
-    std::int32_t state = 0;         // 0 still checking, 1 found, 2 missing
-    std::int32_t steam_state = 0;   // Steam: 0 not running, 1 nobody signed in, 2 signed in
+    ui::CheckState state = ui::CheckState::Checking;
+    // Steam's line only.
+    ui::SteamCheck steam_state = ui::SteamCheck::NotRunning;
     bool operator==(const CheckRow&) const = default;
 };
 
@@ -41,12 +43,11 @@ struct PcCheckDone {
     bool needs_attention = false;
     bool steam_missing = false;
 };
-// The flow's end: the player name, where to start (0 Discover, 1 add a
-// server, 2 my servers, 3 Enter on a check that needs attention, 4 skip)
-// and whether to show the tour.
+// The flow's end: the player name, where to start and whether to show the
+// tour.
 struct Finish {
     std::string player_name;
-    std::int32_t choice = 0;
+    ui::FinishChoice choice = ui::FinishChoice::Discover;
     bool show_tour = false;
 };
 struct TourEnded {};

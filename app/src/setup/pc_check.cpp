@@ -22,8 +22,10 @@ std::int32_t saturated(std::uint64_t n) {
 
 std::vector<CheckRow> checking_rows() {
     std::vector<CheckRow> rows(4);
-    for (std::int32_t i = 0; i < 4; ++i)
-        rows[static_cast<std::size_t>(i)].kind = i;
+    rows[0].kind = ui::CheckKind::Steam;
+    rows[1].kind = ui::CheckKind::Dayz;
+    rows[2].kind = ui::CheckKind::WorkshopMods;
+    rows[3].kind = ui::CheckKind::EarlierSetup;
     return rows;
 }
 
@@ -31,10 +33,11 @@ setup_cmd::PcCheckDone check_rows(const PcFacts& f) {
     setup_cmd::PcCheckDone done;
 
     CheckRow steam;
-    steam.kind = 0;
-    steam.state = f.steam_installed ? 1 : 2;
+    steam.kind = ui::CheckKind::Steam;
+    steam.state = f.steam_installed ? ui::CheckState::Found : ui::CheckState::Missing;
     if (f.steam && f.steam->running) {
-        steam.steam_state = f.steam->signed_in ? 2 : 1;
+        steam.steam_state =
+            f.steam->signed_in ? ui::SteamCheck::SignedIn : ui::SteamCheck::NobodySignedIn;
         if (f.steam->signed_in)
             for (const auto& user : f.steam->accounts)
                 if (user.steam_id == f.steam->steam_id)
@@ -43,8 +46,8 @@ setup_cmd::PcCheckDone check_rows(const PcFacts& f) {
     done.rows.push_back(std::move(steam));
 
     CheckRow dayz;
-    dayz.kind = 1;
-    dayz.state = f.dayz_folder ? 1 : 2;
+    dayz.kind = ui::CheckKind::Dayz;
+    dayz.state = f.dayz_folder ? ui::CheckState::Found : ui::CheckState::Missing;
     if (f.dayz_folder)
         dayz.folder = f.dayz_folder->string();
     if (f.dayz_version)
@@ -52,18 +55,18 @@ setup_cmd::PcCheckDone check_rows(const PcFacts& f) {
     done.rows.push_back(std::move(dayz));
 
     CheckRow mods;
-    mods.kind = 2;
+    mods.kind = ui::CheckKind::WorkshopMods;
     mods.count = saturated(f.workshop_mods);
-    mods.state = 1;
+    mods.state = ui::CheckState::Found;
     done.rows.push_back(std::move(mods));
 
     if (f.taken_over) {
         CheckRow previous;
-        previous.kind = 3;
+        previous.kind = ui::CheckKind::EarlierSetup;
         previous.count = saturated(f.taken_over->servers);
         previous.name_count = saturated(f.taken_over->names);
         previous.profile_count = saturated(f.taken_over->profiles);
-        previous.state = 1;
+        previous.state = ui::CheckState::Found;
         done.rows.push_back(std::move(previous));
     }
 

@@ -104,10 +104,10 @@ void run_pc_check(SetupState& state) {
 }
 
 // The add-server panel and the tour after the flow (and the notice).
-void post_follow_up(SetupState& state, std::int32_t choice, bool tour) {
-    if (choice == 1)
+void post_follow_up(SetupState& state, ui::FinishChoice choice, bool tour) {
+    if (choice == ui::FinishChoice::AddServer)
         state.window.post([](SetupWindow& w) { w.open_add_server(); });
-    if (tour && choice != 4)
+    if (tour && choice != ui::FinishChoice::Skip)
         state.window.post([](SetupWindow& w) { w.start_tour(); });
 }
 
@@ -121,12 +121,16 @@ void finish(SetupState& state, setup_cmd::Finish c) {
                        state.database ? "no Steam account is known" : "the database isn't open");
     }
     store(state, db::setting::FirstSetupDone{true});
-    logger()->info("first-run setup finished choice={} tour={}", c.choice, c.show_tour);
+    logger()->info("first-run setup finished choice={} tour={}", static_cast<int>(c.choice),
+                   c.show_tour);
     if (state.funding_notice_up)
         state.pending_start = std::pair(c.choice, c.show_tour);
 
     state.window.post([](SetupWindow& w) { w.first_run_closed(); });
-    const auto page = c.choice == 0 || c.choice == 3 ? ui::Page::Discover : ui::Page::Servers;
+    const auto page =
+        c.choice == ui::FinishChoice::Discover || c.choice == ui::FinishChoice::NeedsAttention
+            ? ui::Page::Discover
+            : ui::Page::Servers;
     state.app_window.post([page](AppWindow& w) { w.go_to_page(page); });
     if (state.funding_notice_up)
         state.window.post([](SetupWindow& w) { w.funding_notice(true); });

@@ -45,7 +45,7 @@ struct SetupState {
     bool funding_notice_up = false;
     // A finished flow's start choice and tour flag, waiting for the funding
     // notice to close.
-    std::optional<std::pair<std::int32_t, bool>> pending_start;
+    std::optional<std::pair<ui::FinishChoice, bool>> pending_start;
 
     boost::asio::any_io_executor task_executor;
     rt::Sender<SetupSave> saves;

@@ -34,8 +34,8 @@ inline boost::asio::awaitable<void> list_feed_task(rt::Receiver<a2s::RefreshFeed
         [](a2s::RefreshFeed e) -> ListCommand { return cmd::QueryResults{std::move(e)}; });
 }
 
-inline boost::asio::awaitable<void> list_feed_task_2(rt::Receiver<a2s::PingSweep> sweeps,
-                                                     rt::Sender<ListCommand> list) {
+inline boost::asio::awaitable<void> ping_feed_task(rt::Receiver<a2s::PingSweep> sweeps,
+                                                   rt::Sender<ListCommand> list) {
     return forward_to_list(std::move(sweeps), std::move(list), [](a2s::PingSweep s) -> ListCommand {
         return cmd::PingResults{std::move(s)};
     });

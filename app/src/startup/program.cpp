@@ -3,6 +3,7 @@
 #include "app/src/accounts/service.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/country.hpp"
+#include "app/src/desktop/portal_file_dialogs.hpp"
 #include "app/src/list/service.hpp"
 #include "app/src/logging.hpp"
 #include "app/src/metrics_log.hpp"
@@ -299,9 +300,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 
         // The window sides of the setup, accounts and settings services live
         // as long as the window; their posts find nothing once these have gone.
-        auto setup_window = connect_setup_bridge(main->global<ui::SetupStateBridge>(), setup_tx);
+        auto setup_window = connect_setup_bridge(main->global<ui::SetupBridge>(), setup_tx);
         auto accounts_window =
-            connect_accounts_bridge(main->global<ui::AccountsStateBridge>(), accounts_tx);
+            connect_accounts_bridge(main->global<ui::AccountsBridge>(), accounts_tx);
         SettingsWindowEffects settings_effects;
         settings_effects.nav_labels = [weak = std::weak_ptr(main)](bool on) {
             if (auto m = weak.lock())
@@ -313,7 +314,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                 m->window()->resize(1366, 768);
             }
         };
-        auto settings_window = connect_settings_bridge(main->global<ui::SettingsStateBridge>(),
+        auto settings_window = connect_settings_bridge(main->global<ui::SettingsBridge>(),
                                                        settings_tx, std::move(settings_effects));
 
         SetupStateInit setup_init;
@@ -344,6 +345,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         settings_init.own_sender = settings_tx;
         settings_init.list_sender = list_tx;
         settings_init.hooks = default_settings_hooks();
+        settings_init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
         spawn_settings_service(runtime, std::move(settings_init), std::move(settings_rx),
                                std::move(to_settings_rx));
 

@@ -272,6 +272,11 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
             ListServices{db, std::move(steam), std::move(mods_link), steam_ops, queries.querier};
         services->steam_status = in.steam_status;
         services->steam_watch = in.steam_watch;
+        if (mods_service)
+            services->workshop_mods = [mods = mods_service] {
+                const auto snapshot = mods->snapshot();
+                return snapshot ? snapshot->counts.installed : std::uint64_t{0};
+            };
     }
 
     // The mods service's periodic task starts once the first installed-mods
@@ -325,8 +330,8 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         rt::spawn_service(
             *in.runtime, "ping_task",
             a2s::ping_task(std::move(targets_rx), std::move(sweeps_tx), in.shutdown.child()));
-        rt::spawn_service(*in.runtime, "list_feed_task_2",
-                          list_feed_task_2(std::move(sweeps_rx), in.list));
+        rt::spawn_service(*in.runtime, "ping_feed_task",
+                          ping_feed_task(std::move(sweeps_rx), in.list));
         ping_sender = std::move(targets_tx);
     }
     if (in.runtime)

@@ -270,7 +270,8 @@ TEST_F(AccountsTest, ChoosingAnAccountOpensTheConfirmation) {
     dispatch(accounts_cmd::ChooseAccount{1});
     queue->run_pending();
     ASSERT_EQ(window->panels.size(), 2u);
-    EXPECT_EQ(window->panels[1], (SwitchPanel{1, "Bo", std::to_string(bo_id), ""}));
+    EXPECT_EQ(window->panels[1],
+              (SwitchPanel{ui::SwitchState::Switching, "Bo", std::to_string(bo_id), ""}));
     EXPECT_EQ(state.pending->account_name, "bo");
 }
 
@@ -326,7 +327,8 @@ TEST_F(AccountsTest, ASteamThatDoesntCloseFailsTheSwitchAtOnce) {
     EXPECT_TRUE(log.has("the switch couldn't restart Steam: Steam didn't close within a minute"));
     EXPECT_TRUE(log.has("the switch waits: Steam is already restarting"));
     ASSERT_EQ(window->panels.size(), 2u);
-    EXPECT_EQ(window->panels[1], (SwitchPanel{2, "Bo", std::to_string(bo_id), "Ada"}));
+    EXPECT_EQ(window->panels[1],
+              (SwitchPanel{ui::SwitchState::Failed, "Bo", std::to_string(bo_id), "Ada"}));
     // The switch stays for Try again and Back.
     ASSERT_TRUE(state.switching.has_value());
 
@@ -368,7 +370,7 @@ TEST_F(AccountsTest, TwoMinutesOfRunningSteamWithoutTheTargetFailTheSwitch) {
     update(status(true, std::nullopt, users));
     queue->run_pending();
     ASSERT_EQ(window->panels.size(), 2u);
-    EXPECT_EQ(window->panels[1].panel, 2);
+    EXPECT_EQ(window->panels[1].panel, ui::SwitchState::Failed);
     EXPECT_EQ(window->panels[1].target_name, "Bo");
 }
 

@@ -3,6 +3,7 @@
 #include "app/src/bridge/app_window_bridge.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/tests/bridge/bridge_support.hpp"
+#include "ui/bridge/server_list_bridge.hpp"
 #include "ui/bridge/tray_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/words/app_global.hpp"
@@ -10,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
@@ -64,6 +66,36 @@ TEST(AppWindowBridge, AccountAndSteamState) {
 
     EXPECT_EQ(account_initial_of(""), "");
     EXPECT_EQ(account_initial_of(QStringLiteral("ßtraße")), "SS"); // the full mapping
+}
+
+// What the accounts service posts of Steam reaches the rail's caption in
+// the real window.
+TEST(AppWindowBridge, TheRailsCaptionSaysWhereSteamStands) {
+    Fixture f;
+    ASSERT_TRUE(f.window);
+    f.window->global<tarnik::ui::ServerListBridge>()->set_show_nav_labels(true);
+    test::run_pending_events();
+    auto caption = [&] {
+        auto* slot = f.window->window()->findChild<QObject*>(QStringLiteral("rail_status"));
+        auto* item = slot ? slot->property("item").value<QQuickItem*>() : nullptr;
+        return item ? item->property("text").toString() : QStringLiteral("(no caption)");
+    };
+    struct Case {
+        bool running;
+        bool signed_in;
+        const char* account;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {true, true, "Ada", "Ada · Steam signed in"},
+        {true, false, "Ada", "Steam is open, not signed in"},
+        {false, true, "Ada", "Steam isn't running"},
+        {true, true, "<b>Bo</b>", "<b>Bo</b> · Steam signed in"},
+    };
+    for (const auto& c : cases) {
+        f.post([c](AppWindow& w) { w.accounts_state(c.running, c.signed_in, c.account, false); });
+        EXPECT_EQ(caption(), QString::fromUtf8(c.caption)) << c.running << c.signed_in;
+    }
 }
 
 TEST(AppWindowBridge, ModCheckResultNamesThreeAndCountsTheRest) {

@@ -33,7 +33,7 @@ QVariant cell(QAbstractItemModel* m, int row, const char* role) {
 }
 
 TEST(AccountsGlobal, EveryActionSendsItsCommand) {
-    ui::AccountsStateBridge global;
+    ui::AccountsBridge global;
     auto [tx, rx] = rt::channel<AccountsCommand>();
     auto side = connect_accounts_bridge(&global, tx);
     namespace a = accounts_cmd;
@@ -86,30 +86,32 @@ TEST(AccountsGlobal, EveryActionSendsItsCommand) {
 }
 
 TEST(AccountsGlobal, PostsSetItsValuesAndModels) {
-    ui::AccountsStateBridge global;
+    ui::AccountsBridge global;
     auto [tx, rx] = rt::channel<AccountsCommand>();
     auto side = connect_accounts_bridge(&global, tx);
 
-    QSignalSpy reset(global.accounts(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(global.accounts(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(global.accounts(), &QAbstractItemModel::dataChanged);
     const std::vector<AccountMenuRow> rows{{"76561198000000101", "SS", "ßimon", true, true},
                                            {"76561198000000102", "", "", false, false}};
     side->account_menu(rows);
     side->account_menu(rows); // the same rows again leave the views alone
-    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
     ASSERT_EQ(global.accounts()->rowCount(), 2);
     EXPECT_EQ(cell(global.accounts(), 0, "initial").toString(), "SS");
     EXPECT_EQ(cell(global.accounts(), 0, "last_used").toBool(), true);
     EXPECT_EQ(cell(global.accounts(), 1, "steam_id").toString(), "76561198000000102");
 
     // The confirmation closes the menu; the failure names who to go back to.
-    global.set_menu_open(true);
-    side->switch_panel({1, "Bo", "76561198000000102", ""});
-    EXPECT_FALSE(global.menu_open());
-    EXPECT_EQ(global.switch_panel(), ui::AccountsStateBridge::SwitchPanel::Confirm);
+    global.set_account_menu_open(true);
+    side->switch_panel({ui::SwitchState::Switching, "Bo", "76561198000000102", ""});
+    EXPECT_FALSE(global.account_menu_open());
+    EXPECT_EQ(global.switch_state(), ui::SwitchState::Switching);
     EXPECT_EQ(global.switch_target_name(), "Bo");
-    global.set_switch_panel(ui::AccountsStateBridge::SwitchPanel::None);
-    side->switch_panel({2, "Bo", "76561198000000102", "Ada"});
-    EXPECT_EQ(global.switch_panel(), ui::AccountsStateBridge::SwitchPanel::Failed);
+    global.set_switch_state(ui::SwitchState::None);
+    side->switch_panel({ui::SwitchState::Failed, "Bo", "76561198000000102", "Ada"});
+    EXPECT_EQ(global.switch_state(), ui::SwitchState::Failed);
     EXPECT_EQ(global.switch_back_name(), "Ada");
 
     global.set_adding_name(true);
@@ -136,13 +138,13 @@ TEST(AccountsGlobal, PostsSetItsValuesAndModels) {
 }
 
 TEST(SetupGlobal, EveryActionSendsItsCommand) {
-    ui::SetupStateBridge global;
+    ui::SetupBridge global;
     auto [tx, rx] = rt::channel<SetupCommand>();
     auto side = connect_setup_bridge(&global, tx);
 
     global.set_date_format(2);
     global.run_pc_check();
-    global.finish(QStringLiteral("Ada"), ui::SetupStateBridge::FinishChoice::NeedsAttention, true);
+    global.finish(QStringLiteral("Ada"), ui::FinishChoice::NeedsAttention, true);
     global.tour_ended();
     global.show_funding_notice();
     global.funding_notice_closed();
@@ -152,7 +154,7 @@ TEST(SetupGlobal, EveryActionSendsItsCommand) {
     EXPECT_TRUE(std::holds_alternative<setup_cmd::RunPcCheck>(sent[1]));
     const auto& finish = std::get<setup_cmd::Finish>(sent[2]);
     EXPECT_EQ(finish.player_name, "Ada");
-    EXPECT_EQ(finish.choice, 3);
+    EXPECT_EQ(finish.choice, ui::FinishChoice::NeedsAttention);
     EXPECT_TRUE(finish.show_tour);
     EXPECT_TRUE(std::holds_alternative<setup_cmd::TourEnded>(sent[3]));
     EXPECT_TRUE(std::holds_alternative<setup_cmd::ShowFundingNotice>(sent[4]));
@@ -160,7 +162,7 @@ TEST(SetupGlobal, EveryActionSendsItsCommand) {
 }
 
 TEST(SetupGlobal, TheFlowTheCheckAndTheNotice) {
-    ui::SetupStateBridge global;
+    ui::SetupBridge global;
     auto [tx, rx] = rt::channel<SetupCommand>();
     auto side = connect_setup_bridge(&global, tx);
 
@@ -180,20 +182,20 @@ TEST(SetupGlobal, TheFlowTheCheckAndTheNotice) {
     EXPECT_FALSE(global.funding_notice_open());
 
     CheckRow steam;
-    steam.kind = 0;
-    steam.state = 0;
+    steam.kind = ui::CheckKind::Steam;
+    steam.state = ui::CheckState::Checking;
     side->check_running({steam});
     EXPECT_TRUE(global.check_running());
-    steam.state = 2;
+    steam.state = ui::CheckState::Missing;
     side->check_result({steam}, true, true);
     EXPECT_FALSE(global.check_running());
     EXPECT_TRUE(global.needs_attention());
     EXPECT_TRUE(global.steam_missing());
     EXPECT_EQ(cell(global.check_lines(), 0, "state").toInt(),
-              static_cast<int>(ui::SetupStateBridge::CheckState::Missing));
+              static_cast<int>(ui::CheckState::Missing));
 
-    QSignalSpy add_server(&global, &ui::SetupStateBridge::add_server_requested);
-    QSignalSpy tour(&global, &ui::SetupStateBridge::tour_requested);
+    QSignalSpy add_server(&global, &ui::SetupBridge::add_server_requested);
+    QSignalSpy tour(&global, &ui::SetupBridge::tour_requested);
     side->first_run_closed();
     side->funding_notice(true);
     EXPECT_FALSE(global.first_run_open());
@@ -210,7 +212,7 @@ TEST(SetupGlobal, TheFlowTheCheckAndTheNotice) {
 }
 
 TEST(SettingsGlobal, EveryActionSendsItsCommand) {
-    ui::SettingsStateBridge global;
+    ui::SettingsBridge global;
     auto [tx, rx] = rt::channel<SettingsCommand>();
     auto side = connect_settings_bridge(&global, tx, {});
 
@@ -239,7 +241,7 @@ TEST(SettingsGlobal, EveryActionSendsItsCommand) {
 }
 
 TEST(SettingsGlobal, PostsSetItsValuesAndTheWindow) {
-    ui::SettingsStateBridge global;
+    ui::SettingsBridge global;
     auto [tx, rx] = rt::channel<SettingsCommand>();
     std::vector<bool> labels;
     int layouts = 0;
@@ -276,12 +278,12 @@ TEST(SettingsGlobal, PostsSetItsValuesAndTheWindow) {
     EXPECT_EQ(cell(global.groups(), 1, "group_id").toInt(), 0);
 
     // The clamp notice ends only for the row that set it.
-    using Row = ui::SettingsStateBridge::ClampedRow;
-    side->clamped_row(14);
-    side->clamped_row(22);
-    side->clamped_row_expired(14);
+    using Row = ui::ClampedRow;
+    side->clamped_row(Row::RefreshInterval);
+    side->clamped_row(Row::CleanDays);
+    side->clamped_row_expired(Row::RefreshInterval);
     EXPECT_EQ(global.clamped_row(), Row::CleanDays);
-    side->clamped_row_expired(22);
+    side->clamped_row_expired(Row::CleanDays);
     EXPECT_EQ(global.clamped_row(), Row::None);
 
     side->last_saved_time("14:05");

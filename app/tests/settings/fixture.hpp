@@ -48,8 +48,11 @@ struct RecordingSettingsWindow final : SettingsWindow {
     void group_rows(std::vector<SettingsGroupRow> rows) override {
         groups.push_back(std::move(rows));
     }
-    void clamped_row(std::int32_t kind) override { clamped.push_back(kind); }
-    void clamped_row_expired(std::int32_t kind) override { clamped.push_back(-kind - 100); }
+    // A clamp as its row's number; an expiry as -100 - the number.
+    void clamped_row(ui::ClampedRow row) override { clamped.push_back(static_cast<int>(row)); }
+    void clamped_row_expired(ui::ClampedRow row) override {
+        clamped.push_back(-static_cast<int>(row) - 100);
+    }
     void last_saved_time(std::string time) override { saved_times.push_back(std::move(time)); }
     void reset_window_layout() override { ++layout_resets; }
 };
@@ -139,12 +142,13 @@ protected:
         h.effective_log_level = [](const db::AppSettings& a) {
             return a.log_level.value_or("Warning");
         };
-        h.set_mod_check_interval = [r](std::chrono::seconds s) {
+        h.set_mod_check_interval = [r](const std::shared_ptr<mods::ModsService>&,
+                                       std::chrono::seconds s) {
             std::lock_guard l(r->m);
             r->mod_check.push_back(s);
         };
-        h.refresh_mod_backups = [r](const db::Settings&, std::optional<std::int64_t>,
-                                    const std::filesystem::path&) {
+        h.refresh_mod_backups = [r](const std::shared_ptr<mods::ModsService>&, const db::Settings&,
+                                    std::optional<std::int64_t>, const std::filesystem::path&) {
             std::lock_guard l(r->m);
             ++r->backup_refreshes;
         };

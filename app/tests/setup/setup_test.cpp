@@ -160,8 +160,8 @@ TEST(PcCheckRows, FollowWhatWasFound) {
     PcFacts none;
     auto r = check_rows(none);
     ASSERT_EQ(r.rows.size(), 3u);
-    EXPECT_EQ(r.rows[0].state, 2);
-    EXPECT_EQ(r.rows[1].state, 2);
+    EXPECT_EQ(r.rows[0].state, ui::CheckState::Missing);
+    EXPECT_EQ(r.rows[1].state, ui::CheckState::Missing);
     EXPECT_TRUE(r.needs_attention && r.steam_missing);
 
     // Installed but not running: whatever the state says of an account.
@@ -170,8 +170,8 @@ TEST(PcCheckRows, FollowWhatWasFound) {
     idle.steam = seen(false, 7, "Ada");
     idle.dayz_folder = "/games/DayZ";
     r = check_rows(idle);
-    EXPECT_EQ(r.rows[0].state, 1);
-    EXPECT_EQ(r.rows[0].steam_state, 0);
+    EXPECT_EQ(r.rows[0].state, ui::CheckState::Found);
+    EXPECT_EQ(r.rows[0].steam_state, ui::SteamCheck::NotRunning);
     EXPECT_EQ(r.rows[0].value, "");
     EXPECT_EQ(r.rows[1].folder, "/games/DayZ");
     EXPECT_FALSE(r.needs_attention || r.steam_missing);
@@ -179,9 +179,9 @@ TEST(PcCheckRows, FollowWhatWasFound) {
     // Signed in as an account Steam doesn't list: signed in, no name.
     PcFacts unknown = idle;
     unknown.steam = seen(true, 7, "");
-    EXPECT_EQ(check_rows(unknown).rows[0].steam_state, 2);
+    EXPECT_EQ(check_rows(unknown).rows[0].steam_state, ui::SteamCheck::SignedIn);
     unknown.steam = seen(true, std::nullopt, "");
-    EXPECT_EQ(check_rows(unknown).rows[0].steam_state, 1);
+    EXPECT_EQ(check_rows(unknown).rows[0].steam_state, ui::SteamCheck::NobodySignedIn);
 
     // DayZ missing alone needs attention but Steam isn't missing.
     PcFacts no_dayz = idle;
@@ -198,7 +198,7 @@ TEST(PcCheckRows, FollowWhatWasFound) {
     EXPECT_EQ(r.rows[2].count, 2147483647);
     EXPECT_EQ(r.rows[3].count, 12);
     EXPECT_EQ(r.rows[3].name_count, 3);
-    EXPECT_EQ(r.rows[3].state, 1);
+    EXPECT_EQ(r.rows[3].state, ui::CheckState::Found);
 }
 
 TEST_F(SetupTest, TheCheckShowsItsLinesThenWhatItFound) {
@@ -236,7 +236,7 @@ TEST_F(SetupTest, TheCheckShowsItsLinesThenWhatItFound) {
     const auto& rows = window->results[0].rows;
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].value, "Bo");
-    EXPECT_EQ(rows[0].steam_state, 2);
+    EXPECT_EQ(rows[0].steam_state, ui::SteamCheck::SignedIn);
     EXPECT_EQ(rows[1].value, "1.26.159040");
     EXPECT_EQ(rows[1].folder, dayz.string());
     EXPECT_EQ(rows[2].count, 5);
@@ -310,24 +310,32 @@ TEST_F(SetupTest, DateFormatsAreStoredInOrderWithTheirSample) {
 
 TEST_F(SetupTest, FinishGoesWhereChosenAfterTheNoticeIfOneIsUp) {
     struct Case {
-        std::int32_t choice;
+        ui::FinishChoice choice;
         bool tour;
         bool notice;
         std::vector<std::string> at_finish;
         std::vector<std::string> at_close; // after the notice is closed
     };
     const Case cases[] = {
-        {0, true, false, {"closed", "page Discover", "tour"}, {}},
-        {1, true, false, {"closed", "page Servers", "add server", "tour"}, {}},
-        {2, false, false, {"closed", "page Servers"}, {}},
-        {3, true, false, {"closed", "page Discover", "tour"}, {}},
-        {4, true, false, {"closed", "page Servers"}, {}},
-        {1,
+        {ui::FinishChoice::Discover, true, false, {"closed", "page Discover", "tour"}, {}},
+        {ui::FinishChoice::AddServer,
+         true,
+         false,
+         {"closed", "page Servers", "add server", "tour"},
+         {}},
+        {ui::FinishChoice::MyServers, false, false, {"closed", "page Servers"}, {}},
+        {ui::FinishChoice::NeedsAttention, true, false, {"closed", "page Discover", "tour"}, {}},
+        {ui::FinishChoice::Skip, true, false, {"closed", "page Servers"}, {}},
+        {ui::FinishChoice::AddServer,
          true,
          true,
          {"closed", "page Servers", "notice on"},
          {"notice off", "add server", "tour"}},
-        {4, true, true, {"closed", "page Servers", "notice on"}, {"notice off"}},
+        {ui::FinishChoice::Skip,
+         true,
+         true,
+         {"closed", "page Servers", "notice on"},
+         {"notice off"}},
     };
     state.database = db;
     for (const auto& c : cases) {
@@ -338,13 +346,13 @@ TEST_F(SetupTest, FinishGoesWhereChosenAfterTheNoticeIfOneIsUp) {
         window->events.clear();
         dispatch(setup_cmd::Finish{"", c.choice, c.tour});
         queue->run_pending();
-        EXPECT_EQ(window->events, c.at_finish) << c.choice << c.tour << c.notice;
+        EXPECT_EQ(window->events, c.at_finish) << static_cast<int>(c.choice) << c.tour << c.notice;
         window->events.clear();
         if (c.notice) {
             dispatch(setup_cmd::FundingNoticeClosed{});
             queue->run_pending();
         }
-        EXPECT_EQ(window->events, c.at_close) << c.choice << c.tour << c.notice;
+        EXPECT_EQ(window->events, c.at_close) << static_cast<int>(c.choice) << c.tour << c.notice;
     }
     wait_stored();
     EXPECT_EQ(stored().first_setup_done, true);
@@ -369,9 +377,9 @@ TEST_F(SetupTest, FinishStoresThePlayerNameWhenItCan) {
     std::string name;
     for (int i = 0; i < 24; ++i)
         name += "é";
-    dispatch(setup_cmd::Finish{name, 2, false});
+    dispatch(setup_cmd::Finish{name, ui::FinishChoice::MyServers, false});
     wait_for_name(name);
-    dispatch(setup_cmd::Finish{name + "x", 2, false});
+    dispatch(setup_cmd::Finish{name + "x", ui::FinishChoice::MyServers, false});
     for (int i = 0; i < 3000 && !log.has("the player name couldn't be saved: "); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(log.has("the player name couldn't be saved: refused: a player name is at most "
@@ -379,13 +387,13 @@ TEST_F(SetupTest, FinishStoresThePlayerNameWhenItCan) {
     EXPECT_EQ(default_name(), name);
 
     // Blank clears the default name, silently.
-    dispatch(setup_cmd::Finish{"   ", 2, false});
+    dispatch(setup_cmd::Finish{"   ", ui::FinishChoice::MyServers, false});
     wait_for_name(std::nullopt);
     EXPECT_EQ(log.count("the player name couldn't be saved"), 1u);
 
     // Without an account the flow still ends; the name can't be kept.
     state.account.reset();
-    dispatch(setup_cmd::Finish{"Ada", 2, false});
+    dispatch(setup_cmd::Finish{"Ada", ui::FinishChoice::MyServers, false});
     wait_stored();
     EXPECT_EQ(stored().first_setup_done, true);
     EXPECT_TRUE(log.has("the player name couldn't be saved: no Steam account is known"));

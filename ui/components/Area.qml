@@ -8,6 +8,8 @@ Rectangle {
     id: root
 
     property string text: ""
+    // Shown in the muted colour while the area is empty.
+    property string placeholder: ""
 
     signal edited(string text)
 
@@ -50,6 +52,17 @@ Rectangle {
                 root.edited(text);
             }
         }
+    }
+
+    Text {
+        objectName: "area_placeholder"
+        anchors.fill: input
+        visible: input.text === "" && root.placeholder !== ""
+        text: root.placeholder
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: input.font
+        color: ThemeColours.text_muted
     }
 
     MouseArea {

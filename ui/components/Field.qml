@@ -15,6 +15,8 @@ Rectangle {
     property bool mono: false
     property bool password: false
     property bool compact: false
+    // Shown in the muted colour while the field is empty.
+    property string placeholder: ""
 
     signal edited(string text)
     signal accepted
@@ -62,6 +64,18 @@ Rectangle {
             root.edited(text);
         }
         onAccepted: root.accepted()
+    }
+
+    Text {
+        objectName: "field_placeholder"
+        anchors.fill: input
+        verticalAlignment: Text.AlignVCenter
+        visible: input.text === "" && root.placeholder !== ""
+        text: root.placeholder
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font: input.font
+        color: ThemeColours.text_muted
     }
 
     MouseArea {

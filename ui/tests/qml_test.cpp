@@ -278,7 +278,7 @@ TEST_F(Qml, SegmentedReportsPressesButLeavesTheChoiceToItsOwner) {
 TEST_F(Qml, FieldsShowFocusErrorAndSize) {
     TestWindow w(*engine, R"(
         Field { objectName: "compact"; compact: true }
-        Field { objectName: "bad"; y: 40; width: 200; error: true }
+        Field { objectName: "bad"; y: 40; width: 200; error: true; placeholder: "host:port" }
         Field { objectName: "ro"; y: 80; width: 200; read_only: true; text: "fixed" })");
     EXPECT_EQ(num_of(w.find("compact"), "height"), 24);
     EXPECT_EQ(num_of(w.find("compact"), "width"), 84);
@@ -291,11 +291,15 @@ TEST_F(Qml, FieldsShowFocusErrorAndSize) {
     EXPECT_EQ(colour_of(border, "color"), "#DB5C5C");
     EXPECT_EQ(colour_of(w.find("ro"), "color"), "#2B2D30");
 
+    auto* placeholder = bad->findChild<QQuickItem*>(QStringLiteral("field_placeholder"));
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->isVisible());
     QSignalSpy edited(bad, SIGNAL(edited(QString)));
     QTest::keyClick(w.window(), 'a');
     QTest::keyClick(w.window(), 'b');
     EXPECT_EQ(text_of(bad), "ab");
     EXPECT_EQ(edited.count(), 2);
+    EXPECT_FALSE(placeholder->isVisible()) << "the placeholder gives way to the text";
 }
 
 TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {

@@ -1,0 +1,298 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// The frame every side panel is built on: a dimmed backdrop over the whole
+// window, a centred card with a shadow, a header (icon, title, subtitle,
+// close control), a body that scrolls and a footer row (note and buttons).
+// It keeps no state and talks to no service: a panel fills in the texts, puts
+// its content into the body and its buttons into `footer`, and handles
+// close, confirm and step. The keys reach the frame only while its own key
+// scope has the focus; a focused field of the panel keeps them.
+Item {
+    id: root
+
+    property string title: ""
+    property string subtitle: ""
+    property string icon: ""
+    property color icon_color: ThemeColours.text_muted
+    property real card_max_width: 480
+    property string note: ""
+    // The least height the body asks for (it may still shrink on a low window).
+    property real body_floor: 0
+    // The body is laid out at least this wide and scrolls sideways when the
+    // card is narrower.
+    property real body_min_width: 0
+
+    // The panel's content: laid out top to bottom, as wide as the body.
+    default property alias body: content.data
+    // The panel's footer buttons, after the note, in their order.
+    property alias footer: buttons.data
+    // The body's scroll area, for panels that bring a part into view.
+    readonly property alias body_view: view
+
+    readonly property real spacing_small: 8
+    readonly property real spacing: 12
+    readonly property real panel_padding: 16
+    readonly property real radius_large: 8
+
+    readonly property color shade: Qt.rgba(0, 0, 0, WindowTheme.light ? 0x40 / 255 : 0x73 / 255)
+
+    signal close
+    signal confirm
+    signal step(int delta)
+
+    // Gives the keyboard back to the frame's key scope (at a step change,
+    // after a button took it).
+    function take_focus() {
+        key_scope.forceActiveFocus();
+    }
+
+    Component.onCompleted: take_focus()
+
+    // 1. The backdrop: takes every press, hover and wheel outside the card so
+    // nothing below reacts, and does nothing with them.
+    Rectangle {
+        objectName: "panel_backdrop"
+        anchors.fill: parent
+        color: root.shade
+
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+        }
+    }
+
+    // 2. The key scope: beside the card, not around it, so a focused field
+    // of the panel gets its keys first.
+    Item {
+        id: key_scope
+        objectName: "panel_keys"
+        anchors.fill: parent
+        focus: true
+
+        Keys.onPressed: event => {
+            switch (event.key) {
+            case Qt.Key_Escape:
+                root.close();
+                break;
+            case Qt.Key_Return:
+            case Qt.Key_Enter:
+                root.confirm();
+                break;
+            case Qt.Key_Up:
+                root.step(-1);
+                break;
+            case Qt.Key_Down:
+                root.step(1);
+                break;
+            default:
+                return;
+            }
+            event.accepted = true;
+        }
+    }
+
+    readonly property real header_height: 16 + header_row.implicitHeight + 12
+    readonly property real footer_height: 12 + 28 + 12
+    readonly property real body_preferred: Math.max(content.implicitHeight + 12, body_floor)
+    readonly property real body_least: Math.min(content.implicitHeight, 60)
+
+    // 3. The shadow: layered rounded rectangles standing in for a blur,
+    // 8 px lower than the card.
+    Item {
+        x: card.x
+        y: card.y + 8
+        width: card.width
+        height: card.height
+
+        Repeater {
+            model: 6
+            delegate: Rectangle {
+                required property int index
+                readonly property real spread: (index + 1) * 2
+                x: -spread
+                y: -spread
+                width: parent.width + 2 * spread
+                height: parent.height + 2 * spread
+                radius: root.radius_large + spread
+                color: Qt.rgba(0, 0, 0, root.shade.a / 4)
+                opacity: 1 - index / 6
+            }
+        }
+    }
+
+    // 4. The card.
+    Rectangle {
+        id: card
+        objectName: "panel_card"
+
+        width: Math.max(0, Math.min(root.width - 40, root.card_max_width))
+        height: Math.max(Math.min(root.header_height + root.body_preferred + root.footer_height,
+                                  root.height - 40),
+                         root.header_height + root.body_least + root.footer_height)
+        x: (root.width - width) / 2
+        y: (root.height - height) / 2
+        radius: 8
+        border.width: 1
+        border.color: WindowTheme.light ? "#DFE1E5" : "#43454A"
+        color: WindowTheme.light ? "#F7F8FA" : "#2B2D30"
+
+        // 5. Header row.
+        RowLayout {
+            id: header_row
+            x: root.panel_padding
+            y: 16
+            width: card.width - 2 * root.panel_padding
+            spacing: root.spacing
+
+            Item {
+                visible: root.icon !== ""
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 20
+
+                Icon {
+                    objectName: "panel_icon"
+                    y: 2
+                    name: root.icon
+                    size: 18
+                    color: root.icon_color
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 2
+
+                Text {
+                    objectName: "panel_title"
+                    Layout.fillWidth: true
+                    text: root.title
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: "Inter"
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    color: ThemeColours.text
+                }
+
+                Text {
+                    objectName: "panel_subtitle"
+                    visible: root.subtitle !== ""
+                    Layout.fillWidth: true
+                    text: root.subtitle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: "Inter"
+                    font.pixelSize: 12
+                    color: ThemeColours.text_secondary
+                }
+            }
+
+            Item {
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: 16
+                Layout.preferredHeight: 16
+
+                Icon {
+                    anchors.centerIn: parent
+                    name: "close"
+                    color: ThemeColours.text_muted
+                }
+
+                ClickArea {
+                    objectName: "panel_close"
+                    anchors.fill: parent
+                    tip: qsTr("Close (Esc)")
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Close (Esc)")
+                    onClicked: root.close()
+                }
+            }
+        }
+
+        // 6. Body: scrolls both ways when its content doesn't fit.
+        Item {
+            id: body
+            objectName: "panel_body"
+            y: root.header_height
+            width: Math.max(card.width, 50)
+            height: card.height - root.header_height - root.footer_height
+            clip: true
+
+            Flickable {
+                id: view
+                objectName: "panel_view"
+                anchors.fill: parent
+                boundsBehavior: Flickable.StopAtBounds
+                // While the vertical bar shows, the content leaves it room.
+                readonly property real room: width - (vertical_bar.needed ? 14 : 0)
+                contentWidth: Math.max(room, root.body_min_width)
+                contentHeight: Math.max(height, content.implicitHeight)
+
+                ColumnLayout {
+                    id: content
+                    width: view.contentWidth
+                    spacing: 0
+                }
+            }
+
+            PanelScrollBar {
+                id: vertical_bar
+                objectName: "panel_vertical_bar"
+                view: view
+                vertical: true
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: horizontal_bar.needed ? horizontal_bar.height : 0
+            }
+
+            PanelScrollBar {
+                id: horizontal_bar
+                objectName: "panel_horizontal_bar"
+                view: view
+                vertical: false
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.rightMargin: vertical_bar.needed ? vertical_bar.width : 0
+            }
+        }
+
+        // 7. Footer row.
+        RowLayout {
+            objectName: "panel_footer"
+            x: root.panel_padding
+            y: card.height - root.footer_height + 12
+            width: card.width - 2 * root.panel_padding
+            height: 28
+            spacing: root.spacing_small
+
+            Text {
+                objectName: "panel_note"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                text: root.note
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: ThemeColours.text_muted
+            }
+
+            Row {
+                id: buttons
+                Layout.alignment: Qt.AlignVCenter
+                spacing: root.spacing_small
+            }
+        }
+    }
+}

@@ -17,6 +17,8 @@ Rectangle {
     property bool compact: false
     // Shown in the muted colour while the field is empty.
     property string placeholder: ""
+    // The most characters the field takes, typed or pasted.
+    property int maximum_length: 32767
 
     signal edited(string text)
     signal accepted
@@ -46,6 +48,7 @@ Rectangle {
         clip: true
         text: root.text
         readOnly: root.read_only
+        maximumLength: root.maximum_length
         echoMode: root.password ? TextInput.Password : TextInput.Normal
         selectByMouse: true
         font.family: root.mono ? "JetBrains Mono" : "Inter"

@@ -207,11 +207,16 @@ void ListWindowBridge::selected_listing_flags(bool website, bool discord, bool o
     }
 }
 
-void ListWindowBridge::copy_to_clipboard(std::string t) {
+bool ListWindowBridge::copy_to_clipboard(std::string t) {
     if (!upgrade())
-        return;
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text(t));
+        return false;
+    auto* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QString copied = text(t);
+    clipboard->setText(copied);
+    // A desktop without a clipboard owner drops the text silently.
+    return clipboard->text() == copied;
 }
 
 void ListWindowBridge::list_notice(ui::OutcomeKind kind, std::string t) {
@@ -222,8 +227,8 @@ void ListWindowBridge::list_notice(ui::OutcomeKind kind, std::string t) {
     }
 }
 
-void ListWindowBridge::row_dialog(ui::ServerPanel panel, std::string name,
-                                  std::string address_line, bool export_file) {
+void ListWindowBridge::row_dialog(ui::ServerPanel panel, std::string name, std::string address_line,
+                                  bool export_file) {
     if (auto w = upgrade()) {
         auto* panels = w->global<ui::ServerPanelsBridge>();
         panels->post_panel_title(text(name));

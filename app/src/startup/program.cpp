@@ -3,6 +3,7 @@
 #include "app/src/accounts/service.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/country.hpp"
+#include "app/src/desktop/portal_file_dialogs.hpp"
 #include "app/src/list/service.hpp"
 #include "app/src/logging.hpp"
 #include "app/src/metrics_log.hpp"
@@ -281,6 +282,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         list_init.settings_sender = std::move(to_settings_tx);
         list_init.accounts_sender = std::move(to_accounts_tx);
         list_init.time_base = start_time;
+        list_init.file_dialogs = std::make_shared<PortalFileDialogs>();
         std::optional<rt::Sender<DemoScene>> demo_tx;
         std::optional<rt::Receiver<DemoScene>> demo_rx;
         if (p.snapshots) {

@@ -18,6 +18,10 @@ Panel {
     icon_color: ThemeColours.danger
     card_max_width: 520
 
+    // Typing and pasting go straight into the field (the frame has given its
+    // key scope the focus first).
+    Component.onCompleted: if (!root.failed) link.take_focus()
+
     onClose: ServerPanelsBridge.close_server_panel()
     onConfirm: {
         if (root.failed)
@@ -53,8 +57,6 @@ Panel {
             text: ServerPanelsBridge.import_text
             placeholder: qsTr("Paste a tnk:// link, or the text a friend shared")
             onEdited: typed => ServerPanelsBridge.import_text = typed
-            // Typing and pasting go straight into the field.
-            Component.onCompleted: Qt.callLater(link.take_focus)
         }
     }
 

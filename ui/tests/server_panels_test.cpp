@@ -11,6 +11,8 @@
 #include "ui/src/ui_module.hpp"
 #include "ui/theme/window_theme.hpp"
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,10 @@ namespace {
 
 QString text_of(QQuickItem* item) {
     return item ? item->property("text").toString() : QString();
+}
+void type_text(QQuickWindow* w, const QString& text) {
+    for (QChar c : text)
+        QTest::keyClick(w, c.toLatin1());
 }
 bool shown(QQuickItem* item) {
     return item && item->isVisible();
@@ -85,13 +91,13 @@ TEST_F(ServerPanels, AddPanelWalksItsStepsByKeysAndButtons) {
     // Typed into the field, Enter there looks the text up; the field takes
     // at most 1,024 characters.
     click(w, in(add, "add_address_field"));
-    QTest::keyClicks(w, QStringLiteral(" 203.0.113.5:2302 "));
+    type_text(w, QStringLiteral(" 203.0.113.5:2302 "));
     EXPECT_EQ(panels->add_address(), " 203.0.113.5:2302 ");
     EXPECT_TRUE(primary->isEnabled());
     press(Qt::Key_Return);
     EXPECT_EQ(calls->take(), (Calls{"look_up_address  203.0.113.5:2302 "}));
     panels->set_add_address({});
-    QTest::keyClicks(w, QString(1030, QLatin1Char('a')));
+    type_text(w, QString(1030, QLatin1Char('a')));
     EXPECT_EQ(panels->add_address().size(), 1024);
 
     // Step 2: the field is read-only, the looking line names the trimmed
@@ -190,7 +196,7 @@ TEST_F(ServerPanels, ImportPanelTypesIntoItsAreaAndOffersAddingOnFailure) {
     EXPECT_FALSE(primary->isEnabled());
 
     // The area has the keys at once: Return is a line break, Esc does nothing.
-    QTest::keyClicks(w, QStringLiteral("TNK://x"));
+    type_text(w, QStringLiteral("TNK://x"));
     press(Qt::Key_Return);
     press(Qt::Key_Escape);
     EXPECT_EQ(panels->import_text(), "TNK://x\n");
@@ -227,14 +233,58 @@ TEST_F(ServerPanels, SharePanelAsksAndEnterLeavesThePasswordOut) {
     press(Qt::Key_Return);
     click(w, in(share, "share_with_password"));
     press(Qt::Key_Escape);
-    EXPECT_EQ(calls->take(),
-              (Calls{"share_answer false", "share_answer true", "close_server_panel"}));
+    EXPECT_EQ(calls->take(), (Calls{"share_answer off", "share_answer on", "close_server_panel"}));
 
     panels->post_share_as_file(true);
     sync(w);
     EXPECT_EQ(text_of(in(share, "panel_title")), "Export");
     EXPECT_EQ(text_of(in(share, "share_question")),
               "This server has a password. Put it in the file?");
+}
+
+TEST_F(ServerPanels, SnapshotsOfEveryStepInBothThemes) {
+    const QString folder = QStringLiteral(TARNIK_SERVERS_SNAPSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    panels->post_add_lookup_address(QStringLiteral("203.0.113.5"));
+    panels->add_found().replace(
+        {found("Frostbite PvE #1"), found("Frostbite PvE #2"), found("Frostbite Hardcore")});
+    panels->post_saved_name(QStringLiteral("Frostbite PvE #1"));
+    panels->post_saved_address(QStringLiteral("203.0.113.5:2302"));
+    panels->post_new_query_port(27016);
+    panels->post_panel_title(QStringLiteral("Frostbite PvE #1"));
+    panels->post_panel_subtitle(QStringLiteral("203.0.113.5:2302"));
+    struct Shot {
+        const char* name;
+        ServerPanel step;
+        bool as_file;
+    };
+    const Shot shots[] = {
+        {"add-1", ServerPanel::AddEntry, false},
+        {"add-2", ServerPanel::AddLookingUp, false},
+        {"add-3", ServerPanel::AddPick, false},
+        {"add-4", ServerPanel::AddNothingFound, false},
+        {"add-5", ServerPanel::AddAlreadySaved, false},
+        {"import-6", ServerPanel::ImportEntry, false},
+        {"import-7", ServerPanel::ImportFailed, false},
+        {"share-link", ServerPanel::ShareQuestion, false},
+        {"share-file", ServerPanel::ShareQuestion, true},
+    };
+    for (bool light : {false, true}) {
+        main->global<WindowTheme>()->set_light(light);
+        for (const Shot& shot : shots) {
+            SCOPED_TRACE(shot.name);
+            step(ServerPanel::None);
+            panels->set_add_address(QStringLiteral("203.0.113.5"));
+            panels->post_share_as_file(shot.as_file);
+            step(shot.step);
+            const QImage image = w->grabWindow();
+            ASSERT_FALSE(image.isNull());
+            const QString name =
+                QStringLiteral("%1/panel-%2-%3.png")
+                    .arg(folder, QLatin1String(shot.name), QLatin1String(light ? "light" : "dark"));
+            EXPECT_TRUE(image.save(name)) << name.toStdString();
+        }
+    }
 }
 
 TEST(ServerPanelWords, PickMovesWithinTheRowsAndTextsFillInOnePass) {

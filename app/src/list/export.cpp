@@ -158,9 +158,12 @@ asio::awaitable<void> share_server_task(ShareSource source, bool include_passwor
         show_toast(window, static_cast<std::int32_t>(ui::ToastKind::ExportFailed), std::string());
         co_return;
     }
-    // Asked with the password but the keyring gave none: the notice says so.
-    const auto kind = include_password && !with_password ? OutcomeKind::ExportedWithoutPassword
-                                                         : OutcomeKind::Exported;
+    // Asked with a stored password that the keyring didn't give: the notice
+    // says the file is without it.
+    const auto kind =
+        include_password && !with_password && source.password_state == db::PasswordState::Stored
+            ? OutcomeKind::ExportedWithoutPassword
+            : OutcomeKind::Exported;
     send_notice(list, kind, source.name);
 }
 

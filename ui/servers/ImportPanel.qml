@@ -22,6 +22,10 @@ Panel {
     // key scope the focus first).
     Component.onCompleted: if (!root.failed) link.take_focus()
 
+    // The failed step hides the field that had the keys: Enter and Esc
+    // act on the panel again.
+    onFailedChanged: if (failed) take_focus()
+
     onClose: ServerPanelsBridge.close_server_panel()
     onConfirm: {
         if (root.failed)

@@ -212,8 +212,8 @@ TEST_F(ServerPanels, ImportPanelTypesIntoItsAreaAndOffersAddingOnFailure) {
     EXPECT_EQ(text_of(in(import, "panel_title")), "Couldn't import");
     EXPECT_TRUE(shown(in(import, "import_failed_line")));
     EXPECT_FALSE(shown(in(import, "import_area")));
-    QMetaObject::invokeMethod(import, "take_focus");
-    press(Qt::Key_Return);
+    press(Qt::Key_Return); // the keys are the panel's again
+
     EXPECT_EQ(panels->open_panel(), ServerPanel::AddEntry);
     EXPECT_EQ(panels->add_address(), "");
 }

@@ -1,21 +1,26 @@
-// The add panel end to end: keys in the real main window reach the list's
-// actions through the bridge's callbacks, the lookup asks loopback Web API
-// and game-server stand-ins, the chosen server lands in a real store, and
-// the window follows every step from the posts.
+// The add and share panels end to end: keys in the real main window reach
+// the list's actions through the bridge's callbacks, the lookup asks loopback Web API
+// and game-server stand-ins, the chosen server lands in a real store, a
+// shared link goes through the window's clipboard, and the window follows
+// every step from the posts.
 
 #include "a2s/tests/support/harness.hpp"
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/list/dialogs.hpp"
+#include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
 #include "app/tests/bridge/bridge_support.hpp"
 #include "db/src/servers.hpp"
+#include "db/src/servers_edit.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
 #include <fmt/format.h>
@@ -27,7 +32,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class AddPanelFlow : public ::testing::Test {
+class ServerPanelFlow : public ::testing::Test {
 protected:
     db::test::TempDir dir;
     db::DatabaseService db = db::test::open_service(dir / "client.db");
@@ -121,7 +126,7 @@ protected:
     }
 };
 
-TEST_F(AddPanelFlow, EnterLooksUpArrowsPickAndTheChosenServerIsSaved) {
+TEST_F(ServerPanelFlow, EnterLooksUpArrowsPickAndTheChosenServerIsSaved) {
     three_servers();
     auto* panels = window->global<ui::ServerPanelsBridge>();
     panels->open_add_entry();
@@ -158,6 +163,38 @@ TEST_F(AddPanelFlow, EnterLooksUpArrowsPickAndTheChosenServerIsSaved) {
     EXPECT_EQ(panels->saved_name().toStdString(), chosen);
     key(Qt::Key_Escape);
     ASSERT_TRUE(serve_until([&] { return panels->open_panel() == ui::ServerPanel::None; }));
+}
+
+TEST_F(ServerPanelFlow, ShareQuestionEnterCopiesTheLinkThroughTheWindowsClipboard) {
+    db::NewServer n;
+    n.address = "198.51.100.7";
+    n.game_port = 2302;
+    n.query_port = 2303;
+    n.name = "Alpha";
+    auto id = db::test::run(db::add_server(db, n));
+    ASSERT_TRUE(id.ok());
+    auto stored = db::test::run(db::load_saved_servers(db));
+    ASSERT_TRUE(stored.ok() && stored->size() == 1u);
+    auto server = (*stored)[0];
+    // The store says a password is kept; no keyring here gives it.
+    server.password_state = db::PasswordState::Stored;
+    add_row(*state, server);
+    state->visible = {0};
+    QGuiApplication::clipboard()->clear();
+
+    auto* panels = window->global<ui::ServerPanelsBridge>();
+    open_row_dialog(*state, ui::RowAction::ShareLink, 0);
+    ASSERT_TRUE(
+        serve_until([&] { return panels->open_panel() == ui::ServerPanel::ShareQuestion; }));
+    EXPECT_EQ(panels->panel_title(), "Alpha");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(serve_until(
+        [&] { return panels->outcome_kind() == ui::OutcomeKind::CopiedWithoutPassword; }));
+    EXPECT_EQ(panels->open_panel(), ui::ServerPanel::None);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("tnk://server?ip=198.51.100.7")))
+        << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QStringLiteral("password")));
 }
 
 } // namespace

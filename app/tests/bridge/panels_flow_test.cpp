@@ -1,8 +1,8 @@
 // The add and share panels end to end: keys in the real main window reach
-// the list's actions through the bridge's callbacks, the lookup asks loopback Web API
-// and game-server stand-ins, the chosen server lands in a real store, a
-// shared link goes through the window's clipboard, and the window follows
-// every step from the posts.
+// the list's actions through the bridge's callbacks, the lookup asks
+// loopback Web API and game-server stand-ins, the chosen server lands in a
+// real store, a shared link goes through the window's clipboard, and the
+// window follows every step from the posts.
 
 #include "a2s/tests/support/harness.hpp"
 #include "a2s/tests/support/packet.hpp"

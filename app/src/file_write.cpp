@@ -15,8 +15,8 @@
 
 namespace tarnik::app {
 
-Result<void, std::string> replace_file(const std::filesystem::path& path,
-                                       std::string_view contents) {
+Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view contents,
+                                       unsigned mode) {
     auto fail = [&](int e) {
         return Result<void, std::string>(
             err(fmt::format("writing {}: {}", path.string(), std::strerror(e))));
@@ -26,8 +26,9 @@ Result<void, std::string> replace_file(const std::filesystem::path& path,
     if (!fd)
         return fail(errno);
     auto cleanup = [&] { ::unlink(tmp.c_str()); };
-    // mkostemp makes the file 0600; these files are for the desktop to read.
-    ::fchmod(fd.get(), 0644);
+    // mkostemp makes the file 0600; most of these files are for the desktop
+    // to read.
+    ::fchmod(fd.get(), static_cast<mode_t>(mode));
     while (!contents.empty()) {
         auto n = ::write(fd.get(), contents.data(), contents.size());
         if (n < 0) {

@@ -10,8 +10,9 @@
 
 namespace tarnik::app {
 
-// The error is "writing <path>: <cause>".
-Result<void, std::string> replace_file(const std::filesystem::path& path,
-                                       std::string_view contents);
+// The error is "writing <path>: <cause>". The file gets `mode`: readable by
+// the desktop unless it holds a secret.
+Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view contents,
+                                       unsigned mode = 0644);
 
 } // namespace tarnik::app

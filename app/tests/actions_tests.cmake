@@ -8,4 +8,9 @@ tarnik_test(tarnik_app_actions_tests
 if(TARGET tarnik_app_actions_tests)
   target_compile_definitions(tarnik_app_actions_tests PRIVATE
     TARNIK_SHARE_CORPUS="${CMAKE_SOURCE_DIR}/app/src/share/fuzz/corpus")
+  # The cases that need a stored password, against a private keyring.
+  add_test(NAME tarnik_app_actions_tests_keyring
+           COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh
+                   $<TARGET_FILE:tarnik_app_actions_tests> --gtest_filter=*Keyring*)
+  set_tests_properties(tarnik_app_actions_tests_keyring PROPERTIES TIMEOUT 120)
 endif()

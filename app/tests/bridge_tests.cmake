@@ -17,7 +17,9 @@ if(TARGET tarnik_app_bridge)
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/list_window_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/callbacks_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/app_window_test.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/bridge/panels_flow_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/bridge_main.cpp
             ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
-    DEPS tarnik_app_bridge tarnik_ui_module Qt6::Test Qt6::Quick)
+    DEPS tarnik_app_bridge tarnik_ui_module tarnik_db_test_support tarnik_a2s_testing Qt6::Test
+         Qt6::Quick)
 endif()

@@ -263,6 +263,8 @@ enum class ToastKind : std::int32_t {
     SetupImportedAll = 19,
     OldTrackInvite = 20,
     OverlayNeedsWindowed = 21,
+    // Adding a server failed for another reason than its being saved already.
+    ServerNotSaved = 22,
 };
 Q_ENUM_NS(ToastKind)
 } // namespace toast_kind_enum
@@ -282,6 +284,9 @@ enum class OutcomeKind : std::int32_t {
     Exported = 5,
     CachesCleared = 6,
     LaunchBusy = 7,
+    // A file asked for with the password, written without it (the keyring
+    // gave none).
+    ExportedWithoutPassword = 8,
 };
 Q_ENUM_NS(OutcomeKind)
 } // namespace outcome_kind_enum

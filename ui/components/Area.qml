@@ -14,6 +14,8 @@ Rectangle {
     signal edited(string text)
 
     readonly property bool focused: input.activeFocus
+    // The height the text takes, for an owner that sizes the area by it.
+    readonly property real content_height: input.contentHeight
 
     implicitWidth: 120
     implicitHeight: 72
@@ -23,8 +25,14 @@ Rectangle {
     color: ThemeColours.surface
     clip: true
 
+    // Takes the focus into the text (a panel's field that is typed into at once).
+    function take_focus() {
+        input.forceActiveFocus();
+    }
+
     TextEdit {
         id: input
+        objectName: "area_input"
         anchors.fill: parent
         anchors.leftMargin: 8
         anchors.rightMargin: 8

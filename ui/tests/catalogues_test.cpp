@@ -189,10 +189,13 @@ TEST(App, NoticeWordsAndFailures) {
     EXPECT_EQ(s(app_toast_message(15, "Namalsk")), "Saved Namalsk");
     EXPECT_EQ(s(app_toast_message(17, "/tmp/a.tnk")), "Saved /tmp/a.tnk");
     EXPECT_EQ(s(app_toast_message(3, "ignored")), "Copied the latest log");
-    for (int kind : {0, 11, 12, 13, 22, -1})
+    EXPECT_EQ(s(app_toast_message(22, "ignored")),
+              "The server couldn't be saved; the log says why.");
+    for (int kind : {0, 11, 12, 13, 23, -1})
         EXPECT_EQ(s(app_toast_message(kind, "x")), "") << kind;
-    for (int kind = -1; kind <= 22; ++kind)
-        EXPECT_EQ(app_toast_failed(kind), kind == 6 || kind == 7 || kind == 9 || kind == 18)
+    for (int kind = -1; kind <= 23; ++kind)
+        EXPECT_EQ(app_toast_failed(kind),
+                  kind == 6 || kind == 7 || kind == 9 || kind == 18 || kind == 22)
             << kind;
 }
 

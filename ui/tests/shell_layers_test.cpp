@@ -128,10 +128,10 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
     }
 
     // A component the interface doesn't have yet leaves its layer empty.
-    panels->set_open_panel(ServerPanel::ShareQuestion);
+    panels->set_open_panel(ServerPanel::RemoveQuestion);
     settle();
-    EXPECT_TRUE(shows("layer_SharePanel"));
-    EXPECT_EQ(loaded_item(w, "layer_SharePanel"), nullptr);
+    EXPECT_TRUE(shows("layer_RemovePanel"));
+    EXPECT_EQ(loaded_item(w, "layer_RemovePanel"), nullptr);
 }
 
 TEST_F(LayersTest, ALayerIsMadeWhileItsConditionHoldsAndMadeAfreshEachTime) {
@@ -221,19 +221,22 @@ TEST_F(LayersTest, BackdropsCloseTheirMenus) {
 
 TEST_F(LayersTest, ToolbarButtonsOpenTheirPanelsEmpty) {
     auto* panels = main->global<ServerPanelsBridge>();
-    panels->set_open_panel(ServerPanel::ShareQuestion);
+    panels->set_open_panel(ServerPanel::RemoveQuestion); // a layer without its panel yet
     panels->set_add_address(QStringLiteral("old"));
     settle();
     click(w, find_item(w, "add_button"));
     EXPECT_EQ(panels->open_panel(), ServerPanel::AddEntry);
     EXPECT_EQ(panels->add_address(), QString());
 
+    // The add panel now covers the toolbar: closed as its Cancel would.
+    panels->set_open_panel(ServerPanel::None);
     panels->set_import_text(QStringLiteral("tnk://old"));
     settle();
     click(w, find_item(w, "import_button"));
     EXPECT_EQ(panels->open_panel(), ServerPanel::ImportEntry);
     EXPECT_EQ(panels->import_text(), QString());
 
+    panels->set_open_panel(ServerPanel::None);
     auto* join = main->global<JoinPanelBridge>();
     join->set_join_address(QStringLiteral("1.2.3.4:2302"));
     join->set_join_save(true);

@@ -66,6 +66,9 @@ QString app_toast_message(int kind, const QString& text) {
                                           "choose Options > Video > Display mode > Windowed "
                                           "fullscreen");
         break;
+    case 22:
+        source = QT_TRANSLATE_NOOP("App", "The server couldn't be saved; the log says why.");
+        break;
     default:
         return QString();
     }
@@ -73,7 +76,7 @@ QString app_toast_message(int kind, const QString& text) {
 }
 
 bool app_toast_failed(int kind) {
-    return kind == 6 || kind == 7 || kind == 9 || kind == 18;
+    return kind == 6 || kind == 7 || kind == 9 || kind == 18 || kind == 22;
 }
 
 App::App(QQmlEngine* engine) : CatalogueBase(engine) {

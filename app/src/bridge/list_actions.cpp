@@ -2,6 +2,7 @@
 
 #include "app/src/bridge/day_date.hpp"
 #include "app/src/list/dialogs.hpp"
+#include "app/src/share/share_record.hpp"
 #include "rt/src/log.hpp"
 #include "ui/bridge/cache_panel_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
@@ -99,7 +100,15 @@ public:
     void pick_found_server(int index) override { send_.dialog(dialog::PickFoundServer{index}); }
     void look_up_again() override { send_.dialog(dialog::RetryLookup{}); }
     void show_saved_server() override { send_.dialog(dialog::ShowSavedServer{}); }
-    void import_text(const QString& text) override { send_.dialog(dialog::ImportText{owned(text)}); }
+    void import_text(const QString& text) override {
+        // A text larger than any server file is refused before it is copied
+        // into a command (each UTF-16 unit is at least one UTF-8 byte).
+        if (static_cast<std::size_t>(text.size()) > share::max_share_file_bytes) {
+            send_.dialog(dialog::ShowImportFailed{});
+            return;
+        }
+        send_.dialog(dialog::ImportText{owned(text)});
+    }
     void choose_server_import_file() override { send_.dialog(dialog::OpenTnkFile{}); }
     void share_answer(bool with_password) override {
         send_.dialog(dialog::ShareAnswer{with_password});

@@ -209,11 +209,16 @@ void ListWindowBridge::selected_listing_flags(bool website, bool discord, bool o
     }
 }
 
-void ListWindowBridge::copy_to_clipboard(std::string t) {
+bool ListWindowBridge::copy_to_clipboard(std::string t) {
     if (!upgrade())
-        return;
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text(t));
+        return false;
+    auto* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QString copied = text(t);
+    clipboard->setText(copied);
+    // A desktop without a clipboard owner drops the text silently.
+    return clipboard->text() == copied;
 }
 
 void ListWindowBridge::list_notice(ui::OutcomeKind kind, std::string t) {

@@ -48,7 +48,7 @@ public:
     void bring_up_servers() override;
     void next_refresh(std::int32_t seconds) override;
     void selected_listing_flags(bool website, bool discord, bool own_listing) override;
-    void copy_to_clipboard(std::string text) override;
+    bool copy_to_clipboard(std::string text) override;
     void list_notice(ui::OutcomeKind kind, std::string text) override;
     void row_dialog(ui::ServerPanel panel, std::string name, std::string address_line,
                     bool export_file) override;

@@ -80,12 +80,12 @@ void start_add_server_task(ListState& state, AddServerRequest request,
     if (!state.services)
         return;
     spawn_list_task(state, "add_server_task",
-                    add_server_task(*state.services, state.list_sender, std::move(request),
-                                    std::move(record), announce));
+                    add_server_task(*state.services, state.list_sender, state.window,
+                                    std::move(request), std::move(record), announce));
 }
 
 asio::awaitable<void> add_server_task(ListServices services, rt::Sender<ListCommand> list,
-                                      AddServerRequest request,
+                                      ListPosts window, AddServerRequest request,
                                       std::optional<share::ShareRecord> record, bool announce) {
     const auto& db = services.db;
     db::NewServer input;
@@ -119,6 +119,8 @@ asio::awaitable<void> add_server_task(ListServices services, rt::Sender<ListComm
     }
     if (!added) {
         logger()->error("the server couldn't be added: {}", added.error().display());
+        post_to_actions(window, [](ActionsWindow& w) { w.open_panel(ServerPanel::None); });
+        show_toast(window, static_cast<std::int32_t>(ui::ToastKind::ServerNotSaved), std::string());
         co_return;
     }
 

@@ -5,6 +5,7 @@
 
 #include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
+#include "app/src/list/list_window.hpp"
 #include "app/src/share/share_record.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_enums.hpp"
@@ -36,8 +37,10 @@ void start_add_server_task(ListState& state, AddServerRequest request,
 // Stores the server (and what a shared record brings along) and reports
 // ServerAdded, or ServerAlreadySaved for a server saved at that address
 // (ASCII case ignored) and game port.
+// A server that can't be stored for another reason closes the panel that
+// waits for it and shows a failure toast, so no panel waits for ever.
 boost::asio::awaitable<void> add_server_task(ListServices services, rt::Sender<ListCommand> list,
-                                             AddServerRequest request,
+                                             ListPosts window, AddServerRequest request,
                                              std::optional<share::ShareRecord> record,
                                              bool announce);
 

@@ -11,6 +11,7 @@
 #include "db/src/passwords.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/log_form.hpp"
+#include "rt/src/oneshot.hpp"
 #include "rt/src/runtime.hpp"
 
 #include <spdlog/spdlog.h>
@@ -107,11 +108,24 @@ asio::awaitable<void> share_server_task(ShareSource source, bool include_passwor
 
     if (!export_file) {
         auto link = share::build_server_link(record, with_password);
-        const bool posted = window.post([link = std::move(link)](ListWindow& w) mutable {
-            w.copy_to_clipboard(std::move(link));
-        });
+        // The notice says the link was copied only once the clipboard has
+        // taken it: the interface thread answers.
+        auto [took_tx, took_rx] = rt::oneshot<bool>();
+        auto took_reply = std::make_shared<rt::OneshotSender<bool>>(std::move(took_tx));
+        const bool posted =
+            window.post([link = std::move(link), took_reply](ListWindow& w) mutable {
+                took_reply->send(w.copy_to_clipboard(std::move(link)));
+            });
         if (!posted)
             co_return;
+        auto answer = took_rx.receive();
+        const auto took = co_await std::move(answer);
+        if (!took)
+            co_return; // the window went before it could copy
+        if (!*took) {
+            logger()->warn("the link couldn't be put on the clipboard server={}", source.server_id);
+            co_return;
+        }
         const auto kind = with_password ? OutcomeKind::CopiedWithPassword
                           : source.password_state == db::PasswordState::Stored
                               ? OutcomeKind::CopiedWithoutPassword
@@ -131,15 +145,26 @@ asio::awaitable<void> share_server_task(ShareSource source, bool include_passwor
     if (!picked || !*picked)
         co_return;
     const auto path = **picked;
-    auto write = [path, content = std::move(content)] { return replace_file(path, content); };
+    // A file that holds the password is for the user alone.
+    const unsigned mode = with_password ? 0600 : 0644;
+    auto write = [path, content = std::move(content), mode] {
+        return replace_file(path, content, mode);
+    };
     auto written = co_await rt::spawn_blocking(std::move(write));
     if (!written || !*written) {
         const std::string why = written ? written->error() : std::string("the write failed");
         logger()->error("the server couldn't be exported: {} file={}", why,
                         log::debug_form(path.string()));
+        show_toast(window, static_cast<std::int32_t>(ui::ToastKind::ExportFailed), std::string());
         co_return;
     }
-    send_notice(list, OutcomeKind::Exported, source.name);
+    // Asked with a stored password that the keyring didn't give: the notice
+    // says the file is without it.
+    const auto kind =
+        include_password && !with_password && source.password_state == db::PasswordState::Stored
+            ? OutcomeKind::ExportedWithoutPassword
+            : OutcomeKind::Exported;
+    send_notice(list, kind, source.name);
 }
 
 } // namespace tarnik::app

@@ -75,8 +75,9 @@ struct ListWindow : NoticeWindow, ListActionsWindow {
     virtual void next_refresh(std::int32_t seconds) = 0;
     // The selected server's Discover flags.
     virtual void selected_listing_flags(bool website, bool discord, bool own_listing) = 0;
-    // Puts the text on the desktop clipboard.
-    virtual void copy_to_clipboard(std::string text) = 0;
+    // Puts the text on the desktop clipboard; false when the clipboard
+    // didn't take it.
+    virtual bool copy_to_clipboard(std::string text) = 0;
     // The Servers screen's outcome line: a kind and a text.
     virtual void list_notice(ui::OutcomeKind kind, std::string text) = 0;
     // A row-menu dialog: the share or export question for a server with a

@@ -28,8 +28,12 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 void look_up_address(ListState& state, const std::string& text) {
     auto parsed = parse_join_address(text);
-    if (!parsed || !state.services || !state.actions.queries)
+    if (!parsed)
         return;
+    if (!state.services || !state.actions.queries) {
+        logger()->info("a lookup was asked before start-up had ended; ignored");
+        return;
+    }
     auto& a = state.actions;
     if (a.add_lookup_token)
         a.add_lookup_token->cancel();

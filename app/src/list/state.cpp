@@ -35,6 +35,7 @@ ListState make_list_state(ListStateInit init) {
     s.shared_record = std::move(init.shared_record);
     s.list_sender = std::move(init.list_sender);
     s.task_executor = std::move(init.task_executor);
+    s.actions.file_dialogs = std::move(init.file_dialogs);
     s.mods_screen_sender = std::move(init.mods_screen_sender);
     s.settings_sender = std::move(init.settings_sender);
     s.discover_sender = std::move(init.discover_sender);

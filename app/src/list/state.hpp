@@ -199,6 +199,8 @@ struct ListStateInit {
     std::optional<rt::Sender<ToSetup>> setup_sender;
     std::optional<rt::Sender<ToUpdates>> updates_sender;
     std::int64_t time_base = 0;
+    // The desktop's file choosers (import, export, the edit panel's folder).
+    std::shared_ptr<FileDialogs> file_dialogs;
 };
 
 ListState make_list_state(ListStateInit init);

@@ -289,6 +289,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         auto [mods_tx, mods_rx] = rt::channel<ModsCommand>();
         auto [to_mods_tx, to_mods_rx] = rt::channel<ToModsScreen>();
         list_init.mods_screen_sender = std::move(to_mods_tx);
+        list_init.file_dialogs = std::make_shared<PortalFileDialogs>();
         std::optional<rt::Sender<DemoScene>> demo_tx;
         std::optional<rt::Receiver<DemoScene>> demo_rx;
         if (p.snapshots) {

@@ -124,6 +124,10 @@ void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& tok
             main.go_to_page(*page);
             return;
         }
+    } else if (token.size() > 4 && token.rfind("add:", 0) == 0) {
+        // The add panel's lookup of an address, through the list service.
+        send(r, cmd::Dialog{make_dialog(dialog::LookUpAddress{token.substr(4)})});
+        return;
     } else if (token.size() > 4 && token.rfind("mods:", 0) == 0) {
         main.go_to_page(static_cast<int>(ui::Page::Mods));
         if (token.substr(5) == "downloading")
@@ -166,6 +170,8 @@ void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& tok
                                                          ui::OutcomeKind::Imported});
             send(r, cmd::Dialog{std::move(notice)});
         }
+    } else if (token == "import-failed") {
+        send(r, cmd::Dialog{make_dialog(dialog::ImportText{"not a link"})});
     } else if (token == "funding") {
         if (auto* funding = main.global<ui::FundingBridge>())
             funding->post_funding_notice_shown(true);

@@ -3,7 +3,9 @@
 #include "app/src/share/read_share.hpp"
 #include "app/tests/actions/fixture.hpp"
 #include "db/src/passwords.hpp"
+#include "rt/tests/support/harness.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -74,6 +76,78 @@ TEST_F(ShareTest, AStoredPasswordThatIsGoneIsSharedWithoutIt) {
     ASSERT_EQ(window->clipboard.size(), 1u);
     EXPECT_EQ(window->clipboard[0].find("password"), std::string::npos);
     EXPECT_EQ(window->notices.back().first, OutcomeKind::CopiedWithoutPassword);
+}
+
+TEST_F(ShareTest, ALinkTheClipboardRefusedIsNotAnnounced) {
+    auto s = saved("198.51.100.7", 2302);
+    window->clipboard_takes = false;
+    state.pending_dialog = PendingDialog{s.id, false};
+    request(dialog::ShareAnswer{false});
+    EXPECT_FALSE(next_command(std::chrono::milliseconds(300)));
+    EXPECT_TRUE(window->notices.empty()) << "nothing was copied, so nothing says so";
+}
+
+TEST_F(ShareTest, ExportsSayWhatTheFileHoldsAndAFailedWriteSaysSo) {
+    auto s = saved("198.51.100.7", 2302, 2303, "My Server");
+    // Asked with the password, but no keyring gives one.
+    state.rows.front().server.password_state = db::PasswordState::Stored;
+    state.pending_dialog = PendingDialog{s.id, true};
+    const auto target = dir / "out.tnk";
+    dialogs->save_answer = target;
+    request(dialog::ShareAnswer{true});
+    pump();
+    ASSERT_EQ(window->notices.size(), 1u);
+    EXPECT_EQ(window->notices[0], (std::pair<OutcomeKind, std::string>{
+                                      OutcomeKind::ExportedWithoutPassword, "My Server"}));
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
+
+    // A folder that isn't there: a failure toast and no notice.
+    dialogs->save_answer = dir / "missing" / "out.tnk";
+    request(dialog::ShareAnswer{false});
+    EXPECT_TRUE(posts_until([&] { return !window->toasts.empty(); }));
+    EXPECT_EQ(window->toasts.front().first, static_cast<std::int32_t>(ui::ToastKind::ExportFailed));
+    EXPECT_EQ(window->notices.size(), 1u);
+}
+
+TEST_F(ShareTest, KeyringExportWithThePasswordIsForTheUserAlone) {
+    // Only inside db/tests/with_keyring.sh, whose private keyring holds it.
+    if (!std::getenv("TARNIK_TEST_KEYRING"))
+        GTEST_SKIP() << "needs a private Secret Service: run it through db/tests/with_keyring.sh";
+    // Every line at every level, to show that neither the link nor the
+    // password reaches the log.
+    rt::testing::LogCapture dialogs_log("tarnik::list::dialogs");
+    rt::testing::LogCapture passwords_log("tarnik_db::passwords");
+    rt::testing::LogCapture service_log("tarnik_db::service");
+    auto s = saved("198.51.100.7", 2302, 2303, "My Server");
+    ASSERT_TRUE(db::test::run(db::remember_server_password(db, s.id, "hunter2")).ok());
+    state.rows.front().server.password_state = db::PasswordState::Stored;
+    state.pending_dialog = PendingDialog{s.id, true};
+    const auto target = dir / "secret.tnk";
+    dialogs->save_answer = target;
+    request(dialog::ShareAnswer{true});
+    pump();
+    ASSERT_EQ(window->notices.size(), 1u);
+    EXPECT_EQ(window->notices[0].first, OutcomeKind::Exported);
+    auto back = share::read_share_text(file_text(target));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->password, "hunter2");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // The link with the password, on the clipboard only.
+    state.pending_dialog = PendingDialog{s.id, false};
+    request(dialog::ShareAnswer{true});
+    pump();
+    ASSERT_EQ(window->clipboard.size(), 1u);
+    EXPECT_NE(window->clipboard[0].find("password="), std::string::npos);
+    EXPECT_EQ(window->notices.back().first, OutcomeKind::CopiedWithPassword);
+    for (const auto* log : {&dialogs_log, &passwords_log, &service_log})
+        for (const std::string& line : log->lines()) {
+            EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+            EXPECT_EQ(line.find("tnk://"), std::string::npos) << line;
+            EXPECT_EQ(line.find("aHVudGVyMg"), std::string::npos) << line; // base64 of it
+        }
 }
 
 class RemoveTest : public ActionsTest {

@@ -76,7 +76,13 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     void bring_up_servers() override {}
     void next_refresh(std::int32_t) override {}
     void selected_listing_flags(bool, bool, bool) override {}
-    void copy_to_clipboard(std::string text) override { clipboard.push_back(std::move(text)); }
+    // False: a desktop whose clipboard doesn't take the text.
+    bool clipboard_takes = true;
+    bool copy_to_clipboard(std::string text) override {
+        if (clipboard_takes)
+            clipboard.push_back(std::move(text));
+        return clipboard_takes;
+    }
     void list_notice(OutcomeKind kind, std::string text) override {
         notices.emplace_back(kind, std::move(text));
     }
@@ -211,16 +217,31 @@ protected:
         return dispatch(cmd::Dialog{make_dialog(std::move(r))});
     }
 
-    // Waits (bounded) for the next command a task sends back.
+    // Waits (bounded) for the next command a task sends back, running the
+    // posts meanwhile as the interface would (a task may wait for one).
     std::optional<ListCommand>
     next_command(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until) {
+            flush();
             if (auto c = channel.second.try_receive())
                 return c;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return std::nullopt;
+    }
+
+    // Runs the posts until `done` holds; false after 10 seconds.
+    template <class F>
+    bool posts_until(F done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            flush();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
     }
 
     // Carries the next command back into the actions; fails without one.

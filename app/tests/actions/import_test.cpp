@@ -1,6 +1,7 @@
 // Importing links, pasted texts and .tnk files into a real store, and the
 // already-saved outcome.
 #include "a2s/tests/support/harness.hpp"
+#include "app/src/list/add.hpp"
 #include "app/src/list/edit.hpp"
 #include "app/src/list/import.hpp"
 #include "app/src/share/link.hpp"
@@ -31,6 +32,22 @@ protected:
         pump();
     }
 };
+
+TEST_F(ImportTest, AServerThatCantBeStoredClosesThePanelWithAFailureToast) {
+    AddServerRequest request;
+    request.address = "198.51.100.7";
+    request.game_port = 2302;
+    request.query_port = 2303;
+    request.group_id = 424242; // no such group
+    start_add_server_task(state, std::move(request), std::nullopt, false);
+    EXPECT_TRUE(posts_until([&] { return !window->toasts.empty(); }));
+    ASSERT_FALSE(window->toasts.empty());
+    EXPECT_EQ(window->toasts.front().first,
+              static_cast<std::int32_t>(ui::ToastKind::ServerNotSaved));
+    ASSERT_FALSE(window->panels.empty());
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
+    EXPECT_TRUE(all_stored().empty());
+}
 
 TEST_F(ImportTest, ALinkAddsTheServerSelectsAndAnnouncesIt) {
     import_and_report(

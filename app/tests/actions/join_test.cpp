@@ -338,6 +338,41 @@ TEST_F(ByAddressTest, NothingAnsweringShowsTheEmptyViewAndOutOfRangePicksDoNothi
     EXPECT_TRUE(window->looked_up.empty());
 }
 
+TEST_F(ByAddressTest, AddReadsTheAddressBeforeLookingAndOffersSeveralToPick) {
+    listed(2302, "First");
+    listed(2402, "Second");
+    listed(2502, "Third");
+    list_them();
+    // None of these reads as an address: no lookup starts.
+    for (const char* text : {"", "   ", "127.0.0.1:", ":0", "127.0.0.1:0", "127.0.0.1:65536",
+                             "127.0.0.1:-1", "127.0.0.1:x"})
+        request(dialog::LookUpAddress{text});
+    EXPECT_EQ(window->looked_up, std::vector<std::string>{});
+    EXPECT_FALSE(state.actions.add_lookup_token);
+
+    // Three answer at the host: the pick, and the third one picked is added.
+    request(dialog::LookUpAddress{"127.0.0.1"});
+    pump(); // LookupDone
+    ASSERT_EQ(window->previews.size(), 1u);
+    ASSERT_EQ(window->previews[0].size(), 3u);
+    EXPECT_EQ(window->panels.back(), ServerPanel::AddPick);
+    const std::string third = window->previews[0][2].name;
+    request(dialog::PickFoundServer{3});
+    EXPECT_FALSE(next_command(50ms)) << "a row past the results adds nothing";
+    request(dialog::PickFoundServer{2});
+    pump(); // ServerAdded
+    auto stored_now = all_stored();
+    ASSERT_EQ(stored_now.size(), 1u);
+    EXPECT_EQ(stored_now[0].name, third);
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
+
+    // An IPv6 address (several colons) is a host without a port.
+    request(dialog::LookUpAddress{"::1"});
+    EXPECT_EQ(window->looked_up.back(), "::1");
+    request(dialog::CancelDialog{});
+    ASSERT_TRUE(lookups_ended());
+}
+
 TEST_F(ByAddressTest, CancelDialogStopsTheAddLookup) {
     listed(2302, "Silent", 10min);
     list_them();

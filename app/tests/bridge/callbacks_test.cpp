@@ -173,6 +173,16 @@ TEST(ListCallbacks, PanelCallbacksReadTheirFields) {
     EXPECT_EQ(dialog_as<dialog::SaveEdit>(good)->form.wipe_at, 1740960000000); // 00:00 UTC
     EXPECT_FALSE(form->wipe_date_invalid());
 
+    // A pasted text larger than any server file goes no further than the
+    // failed import; one within the limit is sent as it is.
+    panels->import_server_text(QString(5 * 1024 * 1024 + 1, QLatin1Char('{')));
+    auto huge = f.take();
+    EXPECT_TRUE(dialog_as<dialog::ShowImportFailed>(huge));
+    panels->import_server_text(QStringLiteral(" TNK://server?ip=1.2.3.4 "));
+    auto pasted = f.take();
+    ASSERT_TRUE(dialog_as<dialog::ImportText>(pasted));
+    EXPECT_EQ(dialog_as<dialog::ImportText>(pasted)->text, " TNK://server?ip=1.2.3.4 ");
+
     // The join panel: an empty password is sent as none.
     auto* join = f.window->global<ui::JoinPanelBridge>();
     join->join_server(QStringLiteral("1.2.3.4:2302"), QString(), true);

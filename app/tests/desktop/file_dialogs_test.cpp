@@ -3,6 +3,9 @@
 // blocking pool, while the main thread serves the bus.
 
 #include "app/src/desktop/portal_file_dialogs.hpp"
+#include "app/src/list/dialogs.hpp"
+#include "app/src/list/import.hpp"
+#include "rt/tests/support/harness.hpp"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -12,10 +15,13 @@
 #include <QDBusVirtualObject>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QUrl>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 using namespace tarnik::app;
 namespace fs = std::filesystem;
@@ -212,4 +218,61 @@ TEST(FileDialogs, AFolderStartingSomewhere) {
 TEST(FileDialogs, NoPortalReadsAsACancel) {
     PortalFileDialogs dialogs(QStringLiteral("org.example.NoSuchPortal"));
     EXPECT_EQ(on_a_thread([&] { return dialogs.open_file("Tarnik server", "tnk"); }), std::nullopt);
+}
+
+namespace {
+
+// What the import's file task sent the list service, with the chooser served
+// meanwhile on this thread.
+std::vector<ListCommand> import_through(std::shared_ptr<FileDialogs> dialogs) {
+    auto [tx, rx] = tarnik::rt::channel<ListCommand>();
+    QEventLoop loop;
+    std::thread worker([&, tx = std::move(tx)]() mutable {
+        tarnik::rt::testing::run(tarnik::rt::testing::test_runtime(),
+                                 open_tnk_file_task(dialogs, std::move(tx)));
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    std::vector<ListCommand> sent;
+    while (auto c = rx.try_receive())
+        sent.push_back(std::move(*c));
+    return sent;
+}
+
+template <class T>
+const T* dialog_of(ListCommand& c) {
+    auto* d = command_as<cmd::Dialog>(c);
+    return d && d->request ? std::get_if<T>(&d->request->request) : nullptr;
+}
+
+} // namespace
+
+TEST(FileDialogs, TheImportReadsTheChosenFileOrSaysItCouldnt) {
+    StandInChooser chooser;
+    auto dialogs = std::make_shared<PortalFileDialogs>();
+    const fs::path dir =
+        fs::temp_directory_path() / ("tarnik-import-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string link = "tnk://server?ip=198.51.100.7&gamePort=2302";
+    std::ofstream(dir / "a b.tnk") << link;
+
+    chooser.code = 1; // cancelled: nothing at all
+    chooser.uri.clear();
+    EXPECT_TRUE(import_through(dialogs).empty());
+
+    chooser.code = 0;
+    chooser.uri = QUrl::fromLocalFile(QString::fromStdString((dir / "a b.tnk").string()))
+                      .toString(QUrl::FullyEncoded);
+    auto chosen = import_through(dialogs);
+    ASSERT_EQ(chosen.size(), 1u);
+    ASSERT_TRUE(dialog_of<dialog::ImportText>(chosen[0]));
+    EXPECT_EQ(dialog_of<dialog::ImportText>(chosen[0])->text, link);
+
+    chooser.uri = QUrl::fromLocalFile(QString::fromStdString((dir / "gone.tnk").string()))
+                      .toString(QUrl::FullyEncoded);
+    auto unreadable = import_through(dialogs);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_TRUE(dialog_of<dialog::ShowImportFailed>(unreadable[0]));
+    fs::remove_all(dir);
 }

@@ -61,7 +61,10 @@ struct RecordingWindow final : ListWindow {
     void selected_listing_flags(bool a, bool b, bool c) override {
         listing_flags.emplace_back(a, b, c);
     }
-    void copy_to_clipboard(std::string text) override { clipboard.push_back(std::move(text)); }
+    bool copy_to_clipboard(std::string text) override {
+        clipboard.push_back(std::move(text));
+        return true;
+    }
     void list_notice(ui::OutcomeKind kind, std::string text) override {
         notices.emplace_back(kind, std::move(text));
     }

@@ -41,7 +41,7 @@ struct NullWindow final : ListWindow {
     void bring_up_servers() override {}
     void next_refresh(std::int32_t) override {}
     void selected_listing_flags(bool, bool, bool) override {}
-    void copy_to_clipboard(std::string) override {}
+    bool copy_to_clipboard(std::string) override { return true; }
     void list_notice(ui::OutcomeKind, std::string) override {}
     void row_dialog(ui::ServerPanel, std::string, std::string, bool) override {}
 };

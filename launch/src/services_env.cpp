@@ -1,6 +1,7 @@
 #include "launch/src/services_env.hpp"
 
 #include "a2s/src/rules.hpp"
+#include "db/src/identity.hpp"
 #include "db/src/servers_mods.hpp"
 #include "mods/src/launch_links.hpp"
 #include "mods/src/scan.hpp"
@@ -176,6 +177,18 @@ ServicesLaunchEnv::mod_states(std::int64_t server_id) {
     co_return states;
 }
 
+asio::awaitable<std::optional<std::vector<mods::ModState>>>
+ServicesLaunchEnv::profile_mod_states(std::vector<OfflineWorkshopMod> mods) {
+    if (!s_.mods)
+        co_return std::nullopt;
+    std::vector<mods::ProfileModNeed> needs;
+    needs.reserve(mods.size());
+    for (auto& m : mods)
+        needs.push_back(mods::ProfileModNeed{m.workshop_id, std::move(m.name)});
+    auto states = co_await mods::profile_mods_status(*s_.mods, std::move(needs));
+    co_return states;
+}
+
 asio::awaitable<mods::LinkResult<mods::LaunchLinks>>
 ServicesLaunchEnv::link_mods(std::optional<std::vector<mods::ModState>> mods) {
     const auto dayz =
@@ -197,10 +210,17 @@ asio::awaitable<ModFixOutcome> ServicesLaunchEnv::run_mod_fix(FixStep step) {
     co_return outcome;
 }
 
-asio::awaitable<std::optional<ProfileChoice>> ServicesLaunchEnv::profile_choice(std::int64_t,
-                                                                                std::int64_t) {
-    // The store keeps no profile choices per server or group yet.
-    co_return std::nullopt;
+asio::awaitable<std::optional<ProfileChoice>>
+ServicesLaunchEnv::profile_choice(std::int64_t account_id, std::int64_t server_id,
+                                  std::optional<std::int64_t> group_id) {
+    auto read = co_await db::load_server_identity_choice(s_.db, account_id, server_id, group_id);
+    if (!read) {
+        logger()->info("the profile choice couldn't be read: {}", read.error().display());
+        co_return std::nullopt;
+    }
+    if (!read->name_override && !read->profile_path)
+        co_return std::nullopt;
+    co_return ProfileChoice{std::move(read->name_override), std::move(read->profile_path)};
 }
 
 rt::Semaphore ServicesLaunchEnv::steam_operations_lock() {

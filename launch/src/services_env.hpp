@@ -48,11 +48,14 @@ public:
     boost::asio::awaitable<void> reload_installed_mods() override;
     boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
     mod_states(std::int64_t server_id) override;
+    boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
+    profile_mod_states(std::vector<OfflineWorkshopMod> mods) override;
     boost::asio::awaitable<mods::LinkResult<mods::LaunchLinks>>
     link_mods(std::optional<std::vector<mods::ModState>> mods) override;
     boost::asio::awaitable<ModFixOutcome> run_mod_fix(FixStep step) override;
     boost::asio::awaitable<std::optional<ProfileChoice>>
-    profile_choice(std::int64_t account_id, std::int64_t server_id) override;
+    profile_choice(std::int64_t account_id, std::int64_t server_id,
+                   std::optional<std::int64_t> group_id) override;
     rt::Semaphore steam_operations_lock() override;
 
     // The mod fix the launch runs; until one is set, a fix stops at once.

@@ -7,6 +7,7 @@
 #include "db/src/settings.hpp"
 #include "db/tests/servers_fixture.hpp"
 #include "launch/src/pipeline.hpp"
+#include "launch/src/services_env.hpp"
 #include "launch/tests/support.hpp"
 #include "rt/src/runtime.hpp"
 #include "steam-install/src/install.hpp"
@@ -111,6 +112,13 @@ public:
             states.pop_front();
         co_return s;
     }
+    std::vector<OfflineWorkshopMod> profile_asked;
+    asio::awaitable<std::optional<std::vector<ModState>>>
+    profile_mod_states(std::vector<OfflineWorkshopMod> mods) override {
+        profile_asked = mods;
+        auto s = co_await mod_states(0);
+        co_return s;
+    }
     asio::awaitable<tarnik::mods::LinkResult<tarnik::mods::LaunchLinks>>
     link_mods(std::optional<std::vector<ModState>> mods) override {
         ++link_calls;
@@ -128,9 +136,10 @@ public:
         fix_asked = std::move(step);
         co_return fix_outcome;
     }
-    asio::awaitable<std::optional<ProfileChoice>> profile_choice(std::int64_t,
-                                                                 std::int64_t) override {
-        co_return std::nullopt;
+    std::optional<ProfileChoice> choice;
+    asio::awaitable<std::optional<ProfileChoice>>
+    profile_choice(std::int64_t, std::int64_t, std::optional<std::int64_t>) override {
+        co_return choice;
     }
     rt::Semaphore steam_operations_lock() override { return lock; }
 };
@@ -516,4 +525,69 @@ TEST_F(PipelineTest, EndsBeforeDayZStarts) {
         EXPECT_FALSE(steam_started()) << c.label;
         EXPECT_EQ(statuses.back().phase, P::Idle);
     }
+}
+
+TEST_F(PipelineTest, AServerJoinedOnceLaunchesAndLeavesNothingOfItStored) {
+    // Id 0: never stored. Its password comes with the join, or is typed in
+    // the summary; "Remember it" has nowhere to keep it.
+    input.server.id = 0;
+    input.server.name = "Just Once";
+    input.server.password_state = tarnik::db::PasswordState::Needed;
+    answers = {SummaryAnswer{std::string("typed"), true, SummaryChoice::GoOn}};
+
+    auto ended = launch();
+
+    EXPECT_EQ(ended, std::nullopt) << end_debug_form(*ended);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].server_id, 0);
+    EXPECT_EQ(questions[0].password, PasswordNeed::Needed);
+    auto argv = steam_record()["argv"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(argv.begin(), argv.end(), "-password=typed"), argv.end())
+        << steam_record()["argv"].dump();
+    EXPECT_EQ(count("FROM play_time WHERE ?1 = ?1", 0), 0);
+    EXPECT_EQ(count("FROM secret WHERE ?1 = ?1", 0), 0);
+    EXPECT_EQ(count("FROM server WHERE last_played_at IS NOT NULL AND ?1 = ?1", 0), 0);
+    EXPECT_FALSE(log.contains("warn")) << "a write for a server that isn't stored was tried";
+    // The session itself is the player's, whichever server it was on.
+    auto session = run(tarnik::db::load_last_session(db)).value();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->server_name, "Just Once");
+}
+
+TEST_F(PipelineTest, TheAccountsProfileChoiceForTheServerOrItsGroupSetsNameAndFolder) {
+    // The store's choice as the program's environment reads it: the
+    // server's own, else its group's, each part on its own.
+    {
+        auto c = direct();
+        c.execute("INSERT INTO server_group (name, created_at) VALUES ('G', 1000)");
+        const auto group = c.last_insert_rowid();
+        c.execute("UPDATE server SET group_id = ?1 WHERE id = ?2", group, input.server.id);
+        c.execute("INSERT INTO group_profile_choice (account_id, group_id, name_override, "
+                  "profile_path) VALUES (?1, ?2, 'GroupName', 'Group:Squad')",
+                  account, group);
+        input.server.group_id = group;
+    }
+    tarnik::launch::LaunchServices services;
+    services.db = db;
+    ServicesLaunchEnv real(std::move(services));
+    auto read = [&] {
+        return run(real.profile_choice(account, input.server.id, input.server.group_id));
+    };
+    EXPECT_EQ(read(), (ProfileChoice{"GroupName", "Group:Squad"}));
+    direct().execute("INSERT INTO server_profile_choice (account_id, server_id, name_override) "
+                     "VALUES (?1, ?2, 'OwnName')",
+                     account, input.server.id);
+    EXPECT_EQ(read(), (ProfileChoice{"OwnName", "Group:Squad"}));
+    EXPECT_EQ(run(real.profile_choice(account, input.server.id, std::nullopt)),
+              (ProfileChoice{"OwnName", std::nullopt}));
+
+    // The launch takes the name and the folder before the account's own.
+    env->choice = read();
+    input.password = "";
+    auto ended = launch();
+    EXPECT_EQ(ended, std::nullopt) << end_debug_form(*ended);
+    auto argv = steam_record()["argv"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(argv.begin(), argv.end(), "-name=OwnName"), argv.end());
+    EXPECT_TRUE(fs::is_directory(profiles / "76561198000000001/Squad"))
+        << steam_record()["argv"].dump();
 }

@@ -102,6 +102,7 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
                                          rt::Receiver<launch::SummaryRequest> summary,
                                          db::DatabaseService db, rt::Sender<ListCommand> list) {
     const auto id = input.server.id;
+    const bool stored = id > 0;
     {
         // The channels go with the launch's frame, so the forwarder ends
         // once the last status is through: the end report reaches the list
@@ -110,6 +111,9 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
         auto forward = launch_forwarder(std::move(status), std::move(summary), list);
         co_await (std::move(run) && std::move(forward));
     }
+    // A server joined once was never stored: there is no record to re-read.
+    if (!stored)
+        co_return;
     // The launched server's record, fresh: its last-played time changed.
     auto servers = co_await db::load_saved_servers(db);
     if (!servers)
@@ -272,6 +276,7 @@ launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServe
     s.password_state = server.password_state;
     s.mod_fix = stored_override(server.fix_mods_override);
     s.auto_launch = server.auto_launch_override;
+    s.group_id = server.group_id;
     if (server.group_id) {
         for (const auto& g : state.groups) {
             if (g.id != *server.group_id)
@@ -308,15 +313,16 @@ launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServe
     return in;
 }
 
-void start_launch(ListState& state, std::int64_t server_id, std::optional<std::string> password) {
-    const auto* row = list_row_by_id(state, server_id);
-    if (!row)
-        return;
+namespace {
+
+void start_launch_of(ListState& state, const db::SavedServer& server,
+                     std::optional<std::string> password) {
     if (!state.services) {
         list_logger()->warn("the launch can't start: the services haven't started");
         return;
     }
-    auto input = launch_input_of(state, row->server, std::move(password));
+    const auto server_id = server.id;
+    auto input = launch_input_of(state, server, std::move(password));
     rt::CancelToken token;
     input.cancel = token;
     state.launch_token = token;
@@ -362,6 +368,27 @@ void start_launch(ListState& state, std::int64_t server_id, std::optional<std::s
                     server_launch_task(std::move(input), std::move(env), std::move(channels),
                                        std::move(status_rx), std::move(summary_rx), services.db,
                                        state.list_sender));
+}
+
+} // namespace
+
+void start_launch(ListState& state, std::int64_t server_id, std::optional<std::string> password) {
+    const auto* row = list_row_by_id(state, server_id);
+    if (!row)
+        return;
+    start_launch_of(state, row->server, std::move(password));
+}
+
+void start_one_time_launch(ListState& state, OneTimeLaunch launch) {
+    if (state.launch_status.phase > 0 || state.launch_answers) {
+        list_logger()->info("a launch is under way; Launch waits for it (LAUNCH-005)");
+        post_list_notice(state, OutcomeKind::LaunchBusy, {});
+        return;
+    }
+    // Nothing of a server joined once is stored: no id, no group.
+    launch.server.id = 0;
+    launch.server.group_id.reset();
+    start_launch_of(state, launch.server, std::move(launch.password));
 }
 
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings) {

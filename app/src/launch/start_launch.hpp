@@ -23,6 +23,7 @@ struct ListServices;
 struct LaunchFindings;
 struct LaunchStatus;
 struct FixBarRecord;
+struct OneTimeLaunch;
 
 // What a launch of the saved server reads from the list's state.
 launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServer& server,
@@ -40,6 +41,10 @@ launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a);
 // Starts the launch of a listed saved server; refused while one runs.
 void start_launch(ListState& state, std::int64_t server_id,
                   std::optional<std::string> password = std::nullopt);
+
+// Starts the launch of a server joined by its address without saving it;
+// refused while one runs. Nothing of it is stored.
+void start_one_time_launch(ListState& state, OneTimeLaunch launch);
 
 // A launch asks: the panel's answer will go back to it.
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings);

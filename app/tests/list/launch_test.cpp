@@ -81,3 +81,57 @@ TEST_F(LaunchTest, TheSummaryClosedWithoutAnAnswerCancelsTheLaunch) {
     EXPECT_EQ(statuses.back().counters[3], 11u); // Cancelled
     EXPECT_FALSE(state.actions.prompt_reply);
 }
+
+TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorReread) {
+    const auto alpha = save_server("Alpha", "10.0.0.5", 2302);
+    start();
+    steam_install::SteamInstall steam;
+    steam.root = dir / "steam";
+    steam.dayz_dir = dir / "steam/steamapps/common/DayZ";
+    steam.libraries = {steam.root};
+    state.services->steam = steam;
+
+    db::SavedServer once;
+    once.id = 0;
+    once.name = "Just Once";
+    once.address = "once.example";
+    once.game_port = 2402;
+    once.password_state = db::PasswordState::Needed;
+    // The list's own hook, as start-up leaves it: the real launch.
+    ASSERT_TRUE(state.actions.start_one_time_launch);
+    LogCapture log;
+    state.actions.start_one_time_launch(state, OneTimeLaunch{once, std::string("secret")});
+    EXPECT_EQ(state.launch_status.target_id, 0);
+    EXPECT_GE(state.launch_status.phase, 1);
+    // A saved server's Launch waits for it, and so does another join.
+    dispatch(cmd::LaunchServer{alpha});
+    state.actions.start_one_time_launch(state, OneTimeLaunch{once, std::nullopt});
+    EXPECT_EQ(log.count("info tarnik::list: a launch is under way; Launch waits for it "
+                        "(LAUNCH-005)"),
+              2u);
+
+    // A host name isn't queried: the summary asks, and goes unanswered.
+    while (state.launch_status.phase != 0 || statuses.empty()) {
+        auto c = next_command();
+        ASSERT_TRUE(c);
+        ASSERT_EQ(command_as<cmd::ServerChanged>(*c), nullptr) << "a one-time server re-read";
+        if (auto* s = command_as<cmd::LaunchStatusChanged>(*c))
+            statuses.push_back(s->status);
+        if (auto* f = command_as<cmd::LaunchFindings>(*c)) {
+            EXPECT_EQ(f->findings->request.server_id, 0);
+            // The password came with the join: it isn't asked for again.
+            EXPECT_EQ(f->findings->request.password, launch::PasswordNeed::Known);
+            findings.push_back(f->findings->request.findings);
+            dispatch(std::move(*c));
+            dispatch(cmd::Dialog{make_dialog(dialog::CancelDialog{})});
+            continue;
+        }
+        dispatch(std::move(*c));
+    }
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<launch::finding::NoAnswer>(findings[0].back()));
+    EXPECT_EQ(statuses.back().target_id, 0);
+    EXPECT_EQ(statuses.back().counters[3], 11u); // Cancelled
+    EXPECT_TRUE(log.has("info tarnik::launcher: the launch ended server=0"));
+    EXPECT_EQ(stored_servers().size(), 1u);
+}

@@ -803,6 +803,7 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
     fin.mods = mods_finding;
     fin.dayz_running = checks.dayz_running;
     fin.install_state = checks.install_state;
+    fin.joins_server = false;
     auto findings = build_findings(fin);
 
     // The pre-launch summary, only when there is something to say.

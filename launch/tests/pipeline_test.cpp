@@ -6,6 +6,7 @@
 #include "db/src/session.hpp"
 #include "db/src/settings.hpp"
 #include "db/tests/servers_fixture.hpp"
+#include "launch/src/offline.hpp"
 #include "launch/src/pipeline.hpp"
 #include "launch/src/services_env.hpp"
 #include "launch/tests/support.hpp"
@@ -259,6 +260,23 @@ protected:
             auto [summary_tx, summary_rx] = rt::channel<SummaryRequest>();
             LaunchChannels channels{std::move(status_tx), std::move(summary_tx)};
             auto task = launch_task(input, env, std::move(channels));
+            auto reading = read_statuses(std::move(status_rx));
+            auto answering = answer_questions(std::move(summary_rx));
+            auto all = co_await (std::move(task) && std::move(reading) && std::move(answering));
+            ended = std::get<0>(all);
+        };
+        run(body());
+        return ended;
+    }
+
+    // The same, for an offline profile's launch.
+    std::optional<LaunchEnd> launch_offline(const OfflineLaunchInput& offline) {
+        std::optional<LaunchEnd> ended;
+        auto body = [&]() -> asio::awaitable<void> {
+            auto [status_tx, status_rx] = rt::channel<LaunchStatus>();
+            auto [summary_tx, summary_rx] = rt::channel<SummaryRequest>();
+            LaunchChannels channels{std::move(status_tx), std::move(summary_tx)};
+            auto task = offline_launch_task(offline, env, std::move(channels));
             auto reading = read_statuses(std::move(status_rx));
             auto answering = answer_questions(std::move(summary_rx));
             auto all = co_await (std::move(task) && std::move(reading) && std::move(answering));
@@ -590,4 +608,120 @@ TEST_F(PipelineTest, TheAccountsProfileChoiceForTheServerOrItsGroupSetsNameAndFo
     EXPECT_NE(std::find(argv.begin(), argv.end(), "-name=OwnName"), argv.end());
     EXPECT_TRUE(fs::is_directory(profiles / "76561198000000001/Squad"))
         << steam_record()["argv"].dump();
+}
+
+namespace {
+
+// An offline profile with a stored row, as the offline profiles service
+// hands it to the list.
+OfflineLaunchInput offline_input(const LaunchInput& server_input, std::int64_t profile_id) {
+    OfflineLaunchInput in;
+    in.profile.id = profile_id;
+    in.profile.name = "Solo";
+    in.account = server_input.account;
+    in.profiles = server_input.profiles;
+    return in;
+}
+
+} // namespace
+
+TEST_F(PipelineTest, AnOfflineProfileStartsDayZWithItsModsAndNoServer) {
+    direct().execute("INSERT INTO offline_profile (id, name, created_at) VALUES (7, 'Solo', 1)");
+    const auto local = t / "mine/@Local";
+    fs::create_directories(local);
+    auto in = offline_input(input, 7);
+    in.profile.branch = OfflineBranch::Experimental;
+    in.profile.player_name = "Hermit";
+    in.profile.profile_path = "Group:Solo";
+    in.profile.extra_arguments = "-dologs";
+    // The local folder comes first in the profile, yet follows the
+    // Workshop mods on the line.
+    in.profile.mods = {OfflineMod{0, local.string(), std::nullopt}, OfflineMod{1559212036, {}, {}}};
+    in.workshop_mods = {OfflineWorkshopMod{1559212036, "CF"}};
+    env->states = {std::vector{mod(K::Ready, 1559212036, "CF")}};
+
+    auto ended = launch_offline(in);
+
+    EXPECT_EQ(ended, std::nullopt) << end_debug_form(*ended);
+    EXPECT_EQ(env->queries, 0) << "an offline launch asks no server";
+    EXPECT_TRUE(env->dlc_asked.empty());
+    EXPECT_EQ(env->profile_asked, in.workshop_mods);
+    EXPECT_EQ(phases(), (std::vector{P::Checking, P::Starting, P::Running, P::Idle}));
+    for (const auto& s : statuses)
+        EXPECT_EQ(s.server_id, -7);
+    auto argv = steam_record()["argv"].get<std::vector<std::string>>();
+    const auto profile = profiles / "76561198000000001/Solo";
+    EXPECT_EQ(argv, (std::vector<std::string>{
+                        "steam", "-applaunch", "1024020", "--", "-nolauncher",
+                        "-mod=TNK\\@CF;" + steam_profile_path(local.string()), "-name=Hermit",
+                        "-profiles=" + steam_profile_path(profile.string()), "-dologs"}))
+        << steam_record()["argv"].dump();
+
+    EXPECT_EQ(count("FROM offline_profile WHERE last_launched_at IS NOT NULL AND id = ?1", 7), 1);
+    EXPECT_EQ(count("FROM play_time WHERE ?1 = ?1", 0), 0);
+    auto session = run(tarnik::db::load_last_session(db)).value();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->server_name, "Solo");
+    EXPECT_TRUE(log.contains("handing DayZ over, offline"));
+    EXPECT_TRUE(log.contains("the offline launch ended profile=7"));
+}
+
+TEST_F(PipelineTest, OfflineLaunchesThatEndEarlyOrAsk) {
+    TempDir elsewhere; // outside the Steam home the fixture gives
+    const auto outside = elsewhere / "@Local";
+    fs::create_directories(outside);
+    struct Case {
+        const char* label;
+        std::function<void(ScriptedEnv&, OfflineLaunchInput&)> arrange;
+        std::optional<LaunchEnd> end;
+        std::size_t questions;
+    };
+    const Case cases[] = {
+        {"Flatpak Steam can't reach a local folder",
+         [&](ScriptedEnv& e, OfflineLaunchInput& in) {
+             e.install->kind = tarnik::steam_install::SteamInstallKind::Flatpak;
+             in.profile.mods = {OfflineMod{0, outside.string(), std::nullopt}};
+         },
+         end::Links{""}, 0},
+        {"the profile's never-fix over the account's fix automatically",
+         [](ScriptedEnv& e, OfflineLaunchInput& in) {
+             in.account.mod_fix = 1;
+             in.profile.mod_fix = 2;
+             in.workshop_mods = {OfflineWorkshopMod{2, "Trader"}};
+             e.states = {std::vector{mod(K::Missing, 2, "Trader")}};
+         },
+         end::Cancelled{}, 1},
+        {"a profile id below 1 still gives a negative identity",
+         [](ScriptedEnv& e, OfflineLaunchInput& in) {
+             in.profile.id = 0;
+             e.install.reset();
+         },
+         end::NoSteam{}, 0},
+    };
+    for (const auto& c : cases) {
+        statuses.clear();
+        questions.clear();
+        env = std::make_shared<ScriptedEnv>();
+        configure(*env);
+        auto in = offline_input(input, 3);
+        c.arrange(*env, in);
+        auto ended = launch_offline(in);
+        ASSERT_TRUE(ended) << c.label;
+        EXPECT_EQ(ended->index(), c.end->index()) << c.label << " " << end_debug_form(*ended);
+        EXPECT_EQ(questions.size(), c.questions) << c.label;
+        EXPECT_FALSE(steam_started()) << c.label;
+        EXPECT_LT(statuses.back().server_id, 0) << c.label;
+        EXPECT_EQ(env->fix_asked, std::nullopt) << c.label;
+        if (auto* l = std::get_if<end::Links>(&*ended)) {
+            EXPECT_NE(l->text.find("Flatpak Steam can't see " + outside.string()),
+                      std::string::npos)
+                << l->text;
+        }
+        if (!questions.empty()) {
+            EXPECT_EQ(questions[0].server_id, -3);
+            EXPECT_EQ(questions[0].findings,
+                      (std::vector<PreLaunchFinding>{finding::Mods{mods_finding::NotReady{
+                          {{std::nullopt, "Trader", FindingMod::Missing}}}}}));
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include "app/src/prefs/list_prefs.hpp"
 #include "db/src/servers.hpp"
 #include "launch/src/mod_fix.hpp"
+#include "launch/src/offline.hpp"
 #include "launch/src/services_env.hpp"
 #include "mods/src/update.hpp"
 #include "rt/src/runtime.hpp"
@@ -126,6 +127,16 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
                                 "went nowhere");
         break;
     }
+}
+
+asio::awaitable<void>
+offline_task(launch::OfflineLaunchInput input, std::shared_ptr<launch::LaunchEnv> env,
+             launch::LaunchChannels channels, rt::Receiver<launch::LaunchStatus> status,
+             rt::Receiver<launch::SummaryRequest> summary, rt::Sender<ListCommand> list) {
+    // An offline launch has no saved server to read again afterwards.
+    auto run = launch::offline_launch_task(std::move(input), std::move(env), std::move(channels));
+    auto forward = launch_forwarder(std::move(status), std::move(summary), std::move(list));
+    co_await (std::move(run) && std::move(forward));
 }
 
 // Hands the panel's answer to the waiting launch.
@@ -291,8 +302,15 @@ launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServe
         s.last_dlc = static_cast<std::uint16_t>(*dlc);
     in.password = std::move(password);
 
+    in.account = launch_account_of(state);
+    in.profiles.profiles = state.profiles_folders.folder;
+    in.profiles.previous_root = state.profiles_folders.second;
+    return in;
+}
+
+launch::LaunchAccount launch_account_of(const ListState& state) {
+    launch::LaunchAccount a;
     const auto& prefs = state.launch_prefs;
-    auto& a = in.account;
     if (const auto& account = state.active_account) {
         a.id = account->id;
         a.player = launch::LaunchPlayer{account->default_name.value_or(""), account->profile_path,
@@ -307,26 +325,14 @@ launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServe
         a.options.no_pause = prefs.options.no_pause_mode == 1;
     a.mod_fix = stored_behaviour(prefs.mod_fix_choice);
     a.auto_launch = prefs.auto_launch;
-
-    in.profiles.profiles = state.profiles_folders.folder;
-    in.profiles.previous_root = state.profiles_folders.second;
-    return in;
+    return a;
 }
 
 namespace {
 
-void start_launch_of(ListState& state, const db::SavedServer& server,
-                     std::optional<std::string> password) {
-    if (!state.services) {
-        list_logger()->warn("the launch can't start: the services haven't started");
-        return;
-    }
-    const auto server_id = server.id;
-    auto input = launch_input_of(state, server, std::move(password));
-    rt::CancelToken token;
-    input.cancel = token;
-    state.launch_token = token;
-
+// The launch's environment made of the list's services, its mod fix
+// answered through the list (LaunchAnswer) while the launch runs.
+std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(ListState& state) {
     const auto& services = *state.services;
     launch::LaunchServices ls;
     ls.db = services.db;
@@ -339,8 +345,6 @@ void start_launch_of(ListState& state, const db::SavedServer& server,
         ls.mods = services.mods->mods_service();
     auto env = std::make_shared<launch::ServicesLaunchEnv>(std::move(ls));
 
-    // The fix's answers come through the list (LaunchAnswer) while the
-    // launch runs.
     auto [answers_tx, answers_rx] = rt::channel<std::uint8_t>();
     state.launch_answers = std::move(answers_tx);
     FixContext fix;
@@ -351,19 +355,45 @@ void start_launch_of(ListState& state, const db::SavedServer& server,
     fix.answers = std::make_shared<rt::Receiver<std::uint8_t>>(std::move(answers_rx));
     fix.list = state.list_sender;
     env->fix = [fix](launch::FixStep step) { return launch_mod_fix(fix, std::move(step)); };
+    return env;
+}
+
+// The list counts the launch as running from now on, so that a second
+// Launch waits for this one.
+void mark_launch_started(ListState& state, std::int64_t target_id) {
+    LaunchStatus first;
+    first.target_id = target_id;
+    first.phase = static_cast<std::int32_t>(launch::LaunchPhase::Checking);
+    state.launch_status = first;
+    post_launch_status(state, state.launch_status);
+}
+
+bool refuse_second_launch(ListState& state, const char* what) {
+    if (state.launch_status.phase <= 0 && !state.launch_answers)
+        return false;
+    list_logger()->info("a launch is under way; {} waits for it (LAUNCH-005)", what);
+    post_list_notice(state, OutcomeKind::LaunchBusy, {});
+    return true;
+}
+
+void start_launch_of(ListState& state, const db::SavedServer& server,
+                     std::optional<std::string> password) {
+    if (!state.services) {
+        list_logger()->warn("the launch can't start: the services haven't started");
+        return;
+    }
+    const auto server_id = server.id;
+    auto input = launch_input_of(state, server, std::move(password));
+    rt::CancelToken token;
+    input.cancel = token;
+    state.launch_token = token;
+    auto env = launch_env_of(state);
 
     auto [status_tx, status_rx] = rt::channel<launch::LaunchStatus>();
     auto [summary_tx, summary_rx] = rt::channel<launch::SummaryRequest>();
     launch::LaunchChannels channels{std::move(status_tx), std::move(summary_tx)};
-
-    // The list counts the launch as running from now on, so that a second
-    // Launch waits for this one.
-    LaunchStatus first;
-    first.target_id = server_id;
-    first.phase = static_cast<std::int32_t>(launch::LaunchPhase::Checking);
-    state.launch_status = first;
-    post_launch_status(state, state.launch_status);
-
+    mark_launch_started(state, server_id);
+    const auto& services = *state.services;
     spawn_list_task(state, "launch_task",
                     server_launch_task(std::move(input), std::move(env), std::move(channels),
                                        std::move(status_rx), std::move(summary_rx), services.db,
@@ -380,15 +410,40 @@ void start_launch(ListState& state, std::int64_t server_id, std::optional<std::s
 }
 
 void start_one_time_launch(ListState& state, OneTimeLaunch launch) {
-    if (state.launch_status.phase > 0 || state.launch_answers) {
-        list_logger()->info("a launch is under way; Launch waits for it (LAUNCH-005)");
-        post_list_notice(state, OutcomeKind::LaunchBusy, {});
+    if (refuse_second_launch(state, "Launch"))
         return;
-    }
     // Nothing of a server joined once is stored: no id, no group.
     launch.server.id = 0;
     launch.server.group_id.reset();
     start_launch_of(state, launch.server, std::move(launch.password));
+}
+
+void launch_local(ListState& state, OfflineLaunch launch) {
+    if (refuse_second_launch(state, "Launch Local"))
+        return;
+    if (!state.services)
+        return;
+    const auto& profile = launch.profile;
+    state.launched_profile = LaunchedProfile{profile.name, profile.id, profile.overlay};
+
+    launch::OfflineLaunchInput input;
+    input.profile = std::move(launch.profile);
+    input.workshop_mods = std::move(launch.workshop_mods);
+    input.account = launch_account_of(state);
+    input.profiles.profiles = state.profiles_folders.folder;
+    input.profiles.previous_root = state.profiles_folders.second;
+    rt::CancelToken token;
+    input.cancel = token;
+    state.launch_token = token;
+    auto env = launch_env_of(state);
+
+    auto [status_tx, status_rx] = rt::channel<launch::LaunchStatus>();
+    auto [summary_tx, summary_rx] = rt::channel<launch::SummaryRequest>();
+    launch::LaunchChannels channels{std::move(status_tx), std::move(summary_tx)};
+    mark_launch_started(state, launch::offline_launch_identity(input.profile.id));
+    spawn_list_task(state, "offline_launch_task",
+                    offline_task(std::move(input), std::move(env), std::move(channels),
+                                 std::move(status_rx), std::move(summary_rx), state.list_sender));
 }
 
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings) {

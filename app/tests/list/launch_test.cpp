@@ -135,3 +135,47 @@ TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorR
     EXPECT_TRUE(log.has("info tarnik::launcher: the launch ended server=0"));
     EXPECT_EQ(stored_servers().size(), 1u);
 }
+
+TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServerBack) {
+    start();
+    LogCapture log;
+    auto offline = [](std::int64_t id) {
+        auto l = std::make_shared<OfflineLaunch>();
+        l->profile.id = id;
+        l->profile.name = "Solo";
+        l->profile.overlay = true;
+        return cmd::LaunchOffline{std::move(l)};
+    };
+    struct Case {
+        std::int64_t profile_id;
+        std::int64_t target;
+    };
+    for (const auto c : {Case{7, -7}, Case{0, -1}}) {
+        statuses.clear();
+        dispatch(offline(c.profile_id));
+        ASSERT_TRUE(state.launched_profile);
+        EXPECT_EQ(state.launched_profile->id, c.profile_id);
+        EXPECT_TRUE(state.launched_profile->overlay);
+        EXPECT_EQ(state.launch_status.target_id, c.target);
+        dispatch(offline(99));
+        EXPECT_EQ(state.launched_profile->id, c.profile_id) << "the refused launch replaced it";
+
+        // Without Steam it ends at once; nothing is read back for it.
+        while (state.launch_status.phase != 0) {
+            auto cmd = next_command();
+            ASSERT_TRUE(cmd);
+            ASSERT_EQ(command_as<cmd::ServerChanged>(*cmd), nullptr);
+            if (auto* s = command_as<cmd::LaunchStatusChanged>(*cmd))
+                statuses.push_back(s->status);
+            dispatch(std::move(*cmd));
+        }
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back().target_id, c.target);
+        EXPECT_EQ(statuses.back().counters[3], 4u); // NoSteam
+        EXPECT_FALSE(state.launch_answers);
+    }
+    EXPECT_EQ(log.count("info tarnik::list: a launch is under way; Launch Local waits for it "
+                        "(LAUNCH-005)"),
+              2u);
+    EXPECT_TRUE(log.has("info tarnik::launcher::offline: the offline launch ended profile=7"));
+}

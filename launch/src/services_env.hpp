@@ -5,6 +5,7 @@
 
 #include "a2s/src/querier.hpp"
 #include "db/src/service.hpp"
+#include "launch/src/mod_fix.hpp"
 #include "launch/src/pipeline.hpp"
 #include "steam-install/src/install.hpp"
 #include "steam-install/src/wait.hpp"
@@ -65,6 +66,12 @@ private:
     LaunchServices s_;
     rt::Semaphore no_helper_lock_{1};
 };
+
+// The mod fix's wait for Steam on the services' Steam state; none without
+// a Steam installation or a followed state.
+std::optional<FixSteam> fix_steam_of(const LaunchServices& services);
+// Whether Steam runs now, from the followed state; empty when not followed.
+std::function<bool()> steam_running_of(const LaunchServices& services);
 
 // How a wait for Steam that ended without a signed-in account ends a launch.
 LaunchEnd end_of_steam_wait(const steam_install::SteamWaitEnd& e);

@@ -157,6 +157,8 @@ struct FixContext {
     std::filesystem::path space_folder;
     std::shared_ptr<rt::Receiver<std::uint8_t>> answers;
     rt::Sender<ListCommand> list;
+    std::optional<launch::FixSteam> steam;
+    std::function<bool()> steam_running;
 };
 
 asio::awaitable<mods::DownloadResult>
@@ -203,6 +205,8 @@ asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::Fi
     request.space_folder = ctx.space_folder;
     request.server_id = step.server_id;
     request.auto_launch = step.auto_launch;
+    request.steam = ctx.steam;
+    request.steam_running = ctx.steam_running;
     request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
                                         rt::Sender<mods::DownloadEvent> events) {
         return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
@@ -261,6 +265,7 @@ LaunchStatus list_launch_status(const launch::LaunchStatus& s) {
     out.phase = static_cast<std::int32_t>(s.phase);
     for (std::size_t i = 0; i < 4; ++i)
         out.counters[i] = s.counters[i];
+    out.wait_seconds = s.wait_seconds;
     return out;
 }
 
@@ -343,11 +348,13 @@ std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(ListState& state) {
         ls.steam_status = services.steam_watch->clone();
     if (services.mods)
         ls.mods = services.mods->mods_service();
+    FixContext fix;
+    fix.steam = launch::fix_steam_of(ls);
+    fix.steam_running = launch::steam_running_of(ls);
     auto env = std::make_shared<launch::ServicesLaunchEnv>(std::move(ls));
 
     auto [answers_tx, answers_rx] = rt::channel<std::uint8_t>();
     state.launch_answers = std::move(answers_tx);
-    FixContext fix;
     fix.db = services.db;
     fix.mods = services.mods ? services.mods->mods_service() : nullptr;
     if (services.steam)

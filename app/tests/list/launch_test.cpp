@@ -4,6 +4,7 @@
 
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/launch/start_launch.hpp"
+#include "app/src/list/search.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "app/tests/log_capture.hpp"
 #include "steam-install/src/install.hpp"
@@ -178,4 +179,16 @@ TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServe
                         "(LAUNCH-005)"),
               2u);
     EXPECT_TRUE(log.has("info tarnik::launcher::offline: the offline launch ended profile=7"));
+}
+
+TEST(LaunchStatusOfTheList, TheSecondsWaitedForSteamReachTheWindowsRecord) {
+    launch::LaunchStatus s;
+    s.server_id = 4;
+    s.phase = launch::LaunchPhase::WaitingSteam;
+    s.wait_seconds = 42;
+    auto view = launch_status_view(list_launch_status(s));
+    EXPECT_EQ(view.phase, static_cast<std::int32_t>(ui::LaunchPhase::WaitingForSteam));
+    EXPECT_EQ(view.wait_seconds, 42);
+    s.wait_seconds = 4'000'000'000u; // held at the signed maximum
+    EXPECT_EQ(launch_status_view(list_launch_status(s)).wait_seconds, 2147483647);
 }

@@ -65,6 +65,7 @@ TEST(SettingsPageValuesTest, EffectiveLogLevel) {
         {"Critical", true, "Critical"},  {"debug", false, "Warning"},
         {"debug", true, "Warning"},      {"Verbose", false, "Verbose"},
         {"Verbose", true, "Verbose"},    {"Information", std::nullopt, "Information"},
+        {"Warning ", true, "Warning"},
     };
     for (const auto& c : cases) {
         AppSettings app;

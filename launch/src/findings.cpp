@@ -199,7 +199,7 @@ std::vector<PreLaunchFinding> build_findings(const FindingsInput& in) {
                 queue = in.info->queue;
             out.push_back(finding::Full{in.info->players, in.info->max, queue});
         }
-    } else {
+    } else if (in.joins_server) {
         out.push_back(finding::NoAnswer{});
     }
     if (in.dayz_running)

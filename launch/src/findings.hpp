@@ -207,6 +207,8 @@ struct FindingsInput {
     std::optional<InfoFacts> info; // none: the server gave no usable answer
     bool dayz_running = false;
     DayzInstallState install_state = DayzInstallState::Ready;
+    // Offline play joins no server, so no answer is missing.
+    bool joins_server = true;
 };
 
 std::vector<PreLaunchFinding> build_findings(const FindingsInput& in);

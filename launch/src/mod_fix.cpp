@@ -143,6 +143,71 @@ asio::awaitable<mods::DownloadResult> download_pass(std::vector<std::uint64_t> i
     co_return result;
 }
 
+// Reads answers until one stops the wait (Cancel, StopWaiting, or the
+// channel closing), drops the others, then stops the wait.
+asio::awaitable<void> watch_stop_answers(rt::Receiver<std::uint8_t>& answers,
+                                         rt::CancelToken stop) {
+    for (;;) {
+        auto a = co_await answers.receive();
+        if (!a || *a == static_cast<std::uint8_t>(FixAnswer::Cancel) ||
+            *a == static_cast<std::uint8_t>(FixAnswer::StopWaiting))
+            break;
+    }
+    stop.cancel();
+}
+
+// Waits for Steam before a pass. When Steam is closed, or the account
+// plays elsewhere, the user is asked: Retry waits again and may start
+// Steam; Steam started outside meanwhile waits again without starting it.
+// False when the fix is to stop.
+asio::awaitable<bool> wait_for_steam_pass(const ModFixRequest& request, ModFixStatus& status,
+                                          ModFixChannels& channels, const ModFixObserver& observer,
+                                          bool no_start) {
+    for (;;) {
+        std::optional<SteamWaitDetail> last;
+        std::function<void(SteamWaitDetail)> report = [&](SteamWaitDetail d) {
+            if (last == d)
+                return;
+            last = d;
+            status.phase = ModFixPhase::WaitingForSteam;
+            status.detail = static_cast<std::uint32_t>(d);
+            publish(status, channels, observer);
+        };
+        rt::CancelToken stop;
+        auto waiting = request.steam->wait(!no_start, std::move(report), stop);
+        auto watching = watch_stop_answers(channels.answers, stop);
+        auto waited = co_await (std::move(waiting) || std::move(watching));
+        const auto end = waited.index() == 0 ? std::get<0>(waited) : FixSteamEnd::Stopped;
+        if (end == FixSteamEnd::SignedIn)
+            co_return true;
+        if (end == FixSteamEnd::Stopped)
+            co_return false;
+
+        status.phase = ModFixPhase::WaitingForSteam;
+        status.detail = static_cast<std::uint32_t>(end == FixSteamEnd::Closed
+                                                       ? SteamWaitDetail::SteamClosed
+                                                       : SteamWaitDetail::PlayingElsewhere);
+        publish(status, channels, observer);
+        auto answer = channels.answers.receive();
+        auto started = request.steam->started();
+        auto got = co_await (std::move(answer) || std::move(started));
+        if (got.index() == 1) {
+            if (!std::get<1>(got))
+                co_return false;
+            logger()->info("Steam was started outside Tarnik while the mod fix asked for it: it "
+                           "carries on");
+            no_start = true;
+            continue;
+        }
+        const auto a = std::get<0>(got);
+        if (a && *a == static_cast<std::uint8_t>(FixAnswer::Retry)) {
+            no_start = false;
+            continue;
+        }
+        co_return false;
+    }
+}
+
 asio::awaitable<ModFixOutcome> fix_body(std::vector<ModFixEntry> mods, const ModFixRequest& request,
                                         ModFixChannels& channels, ModFixObserver observer) {
     ModFixStatus status;
@@ -170,8 +235,17 @@ asio::awaitable<ModFixOutcome> fix_body(std::vector<ModFixEntry> mods, const Mod
         ids.push_back(e.id);
     std::uint32_t automatic_retries = 0;
     bool answers_open = true;
+    // Set after Steam went away: the next wait asks the user rather than
+    // starting Steam again.
+    bool no_start = false;
 
     for (;;) {
+        if (request.steam) {
+            const bool go_on =
+                co_await wait_for_steam_pass(request, status, channels, observer, no_start);
+            if (!go_on)
+                co_return finish(ModFixOutcome::Stopped);
+        }
         auto space = co_await measure(request.space_folder);
         status.free_bytes = space.free;
         status.space_on = std::move(space.on);
@@ -220,20 +294,23 @@ asio::awaitable<ModFixOutcome> fix_body(std::vector<ModFixEntry> mods, const Mod
             co_return finish(answer == FixAnswer::Launch ? ModFixOutcome::GoOn
                                                          : ModFixOutcome::Ready);
         }
-        // Steam that has gone can't be waited for here: the user decides.
-        const bool steam_gone = request.steam_running && !request.steam_running();
-        if (steam_away && !steam_gone && automatic_retries < 2) {
+        // With Steam gone the failed mods wait for it, however often: that
+        // wait may not start Steam, so it asks the user.
+        const bool steam_gone = request.steam && request.steam_running && !request.steam_running();
+        if (steam_gone || (steam_away && automatic_retries < 2)) {
             ++automatic_retries;
             logger()->info("Steam went away during the mod fix: its mods wait for Steam, then "
                            "are tried again server={}",
                            request.server_id);
             ids = take_failed_mods(status);
+            no_start = true;
             continue;
         }
         automatic_retries = 0;
         auto answer = co_await ask(ModFixPhase::AskFailed);
         if (answer == FixAnswer::Retry) {
             ids = take_failed_mods(status);
+            no_start = false;
             continue;
         }
         if (answer == FixAnswer::WithoutFailed)

@@ -85,6 +85,36 @@ enum class FixAnswer : std::uint8_t {
     StopWaiting = 4,
 };
 
+// What a wait for Steam inside the fix tells the user.
+enum class SteamWaitDetail : std::uint32_t {
+    StartingSteam = 0,
+    SignIn = 1,
+    SteamDidNotStart = 2, // 2 minutes passed, or Steam couldn't be started
+    SteamClosed = 3,
+    PlayingElsewhere = 4,
+};
+
+// How the fix's wait for Steam ended.
+enum class FixSteamEnd : std::uint8_t {
+    SignedIn,
+    Closed,           // not running and not to be started, or closed while waited for
+    PlayingElsewhere, // the account plays on another PC
+    Stopped,          // stopped, or Steam's state is no longer followed
+};
+
+// Steam as the fix waits for it.
+struct FixSteam {
+    // Waits with no time limit until an account is signed in, starting
+    // Steam only when `may_start`; reports each thing it waits for; ends
+    // with Stopped soon after `stop` is cancelled.
+    std::function<boost::asio::awaitable<FixSteamEnd>(
+        bool may_start, std::function<void(SteamWaitDetail)> report, rt::CancelToken stop)>
+        wait;
+    // Ends with true once Steam runs; false when Steam's state is no longer
+    // followed. Cancelled through the awaiting operation.
+    std::function<boost::asio::awaitable<bool>()> started;
+};
+
 // One pass's download: the ids, a cancel handle and where its events go;
 // gives one outcome per id.
 using ModFixDownload = std::function<boost::asio::awaitable<mods::DownloadResult>(
@@ -97,6 +127,9 @@ struct ModFixRequest {
     bool auto_launch = false;
     bool nothing_to_launch = false;
     ModFixDownload download;
+    // Steam's wait before each pass; none: no Steam installation, and the
+    // passes start at once.
+    std::optional<FixSteam> steam;
     // Whether Steam runs now; none: not known (taken as running).
     std::function<bool()> steam_running;
     // The pause after a pass, before its end is judged.

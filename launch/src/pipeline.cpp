@@ -1,6 +1,8 @@
 #include "launch/src/pipeline.hpp"
+#include "launch/src/offline.hpp"
 
 #include "db/src/mods.hpp"
+#include "db/src/offline.hpp"
 #include "db/src/passwords.hpp"
 #include "db/src/servers_mods.hpp"
 #include "db/src/service.hpp"
@@ -102,6 +104,12 @@ PasswordNeed need_from_state(db::PasswordState state, bool info_says_password) {
         return PasswordNeed::Ask;
     }
     return PasswordNeed::Known;
+}
+
+// A server joined once by its address has id 0: nothing of it is in the
+// store, so nothing of it is read from there or written there.
+bool is_stored(const LaunchServer& server) {
+    return server.id > 0;
 }
 
 std::optional<QueryTarget> query_target(const LaunchServer& server) {
@@ -253,20 +261,103 @@ SteamPathRules path_rules(const steam_install::SteamInstall& steam) {
     return rules;
 }
 
+// The plan for the launch's mods, and what the summary says of them.
+struct ModsPlan {
+    std::optional<ModsFinding> finding;
+    std::optional<std::vector<mods::ModState>> fix_list;
+    bool fix_auto_launch = false;
+};
+
+asio::awaitable<ModsPlan> plan_of(LaunchEnv& env, const ModGroups& groups,
+                                  ModFixBehaviour behaviour, bool auto_launch) {
+    ModsPlan out;
+    const auto fix_plan = plan_mod_fix(groups, behaviour, auto_launch);
+    if (const auto* p = std::get_if<plan::FixAutomatically>(&fix_plan)) {
+        out.fix_list = p->to_download;
+        out.fix_auto_launch = p->auto_launch;
+    } else if (const auto* p = std::get_if<plan::AskFirst>(&fix_plan)) {
+        auto sizes = co_await workshop_sizes(env.db());
+        out.finding = mods_finding::Ask{finding_mods(p->to_download, sizes)};
+        out.fix_list = p->to_download;
+        out.fix_auto_launch = true;
+    } else if (const auto* p = std::get_if<plan::NotReady>(&fix_plan)) {
+        auto sizes = co_await workshop_sizes(env.db());
+        out.finding = mods_finding::NotReady{finding_mods(p->mods, sizes)};
+    } else if (std::holds_alternative<plan::CheckNotAvailable>(fix_plan)) {
+        out.finding = mods_finding::ListUnknown{};
+    }
+    co_return out;
+}
+
+// The mod fix of a launch and the re-check after it.
+struct ModsStep {
+    std::optional<std::vector<mods::ModState>> fix_list;
+    bool skip_fix = false;
+    bool fix_auto_launch = false;
+    std::int64_t identity = 0; // the server id, or the offline launch's
+    std::string label;
+    std::optional<db::LaunchTrouble> trouble;
+    // Reads the launch's mod states again.
+    std::function<asio::awaitable<std::optional<std::vector<mods::ModState>>>()> reread;
+};
+
+// Runs the planned fix and reads the mods again; sets `skip_fix` when the
+// user chose to go on without the mods still not ready, and `states` to
+// the re-read states. Gives the launch's end when it ends here.
+asio::awaitable<std::optional<LaunchEnd>>
+fix_and_recheck(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv& env,
+                ModsStep& step, std::optional<std::vector<mods::ModState>>& states) {
+    if (!step.fix_list || step.skip_fix)
+        co_return std::nullopt;
+    const bool had_mods = !step.fix_list->empty();
+    if (had_mods) {
+        FixStep fix;
+        fix.mods = *step.fix_list;
+        fix.server_id = step.identity;
+        fix.label = step.label;
+        fix.auto_launch = step.fix_auto_launch;
+        fix.observe = [&status, &channels](LaunchPhase phase, std::uint32_t done,
+                                           std::uint32_t total, std::uint32_t percent) {
+            status.counters[counter_mods_done] = done;
+            status.counters[counter_mods] = total;
+            status.counters[counter_percent] = percent;
+            send_launch_phase(status, channels, phase);
+        };
+        const auto outcome = co_await env.run_mod_fix(std::move(fix));
+        if (outcome == ModFixOutcome::Ready || outcome == ModFixOutcome::Stopped)
+            co_return LaunchEnd{end::Cancelled{}};
+        send_launch_phase(status, channels, LaunchPhase::Checking);
+    }
+    auto again = co_await step.reread();
+    auto still = not_ready_mods(group_mods_by_state(again));
+    if (still.empty()) {
+        if (!step.fix_auto_launch && !had_mods)
+            co_return LaunchEnd{end::ModsReady{}};
+    } else {
+        auto sizes = co_await workshop_sizes(env.db());
+        std::vector<PreLaunchFinding> one{
+            finding::Mods{mods_finding::NotReady{finding_mods(still, sizes)}}};
+        auto second = co_await ask_user_summary(status, channels, std::move(one), step.identity,
+                                                step.trouble, PasswordNeed::Known);
+        if (second.choice == SummaryChoice::NoAnswer)
+            co_return LaunchEnd{end::NotReady{name_list(still)}};
+        step.skip_fix = true;
+    }
+    states = std::move(again);
+    co_return std::nullopt;
+}
+
 // Follows DayZ to the session's end, then writes its records. Nothing but
 // the session's end ends this: a Cancel of the launch doesn't reach here.
-asio::awaitable<std::optional<LaunchEnd>> watch_and_record(LaunchStatus& status,
-                                                           const LaunchInput& input, LaunchEnv& env,
-                                                           const LaunchChannels& channels,
-                                                           HandOff hand_off, SessionFacts facts) {
+asio::awaitable<std::optional<LaunchEnd>>
+watch_and_record(LaunchStatus& status, LaunchEnv& env, const LaunchChannels& channels,
+                 HandOff hand_off, SessionFacts facts,
+                 std::function<asio::awaitable<void>()> on_running) {
     for (;;) {
         auto now = hand_off.status.borrow_and_mark_seen();
         if (now.started_at && status.phase != LaunchPhase::Running) {
             send_launch_phase(status, channels, LaunchPhase::Running);
-            const auto at = now_unix_ms();
-            auto stored = co_await db::set_last_played(env.db(), input.server.id, at);
-            if (!stored)
-                logger()->warn("last played couldn't be stored: {}", stored.error().display());
+            co_await on_running();
         }
         if (now.phase == WatchPhase::SessionEnded)
             break;
@@ -346,7 +437,7 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     auto checks = co_await run_prelaunch_checks(env, input, steam, dayz, app_id);
 
     // The server's stored key names: a read that fails counts as none.
-    {
+    if (is_stored(server)) {
         auto keys = co_await db::load_server_keys(env.db(), server.id);
         if (keys && checks.rules_keys.empty())
             checks.rules_keys = std::move(*keys);
@@ -359,25 +450,10 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
         server.mod_fix.value_or(server.group_mod_fix.value_or(input.account.mod_fix)));
     const bool auto_launch =
         server.auto_launch.value_or(server.group_auto_launch.value_or(input.account.auto_launch));
-    const auto fix_plan = plan_mod_fix(groups, behaviour, auto_launch);
-
-    std::optional<ModsFinding> mods_finding;
-    std::optional<std::vector<mods::ModState>> fix_list;
-    bool fix_auto_launch = false;
-    if (const auto* p = std::get_if<plan::FixAutomatically>(&fix_plan)) {
-        fix_list = p->to_download;
-        fix_auto_launch = p->auto_launch;
-    } else if (const auto* p = std::get_if<plan::AskFirst>(&fix_plan)) {
-        auto sizes = co_await workshop_sizes(env.db());
-        mods_finding = mods_finding::Ask{finding_mods(p->to_download, sizes)};
-        fix_list = p->to_download;
-        fix_auto_launch = true;
-    } else if (const auto* p = std::get_if<plan::NotReady>(&fix_plan)) {
-        auto sizes = co_await workshop_sizes(env.db());
-        mods_finding = mods_finding::NotReady{finding_mods(p->mods, sizes)};
-    } else if (std::holds_alternative<plan::CheckNotAvailable>(fix_plan)) {
-        mods_finding = mods_finding::ListUnknown{};
-    }
+    auto plan = co_await plan_of(env, groups, behaviour, auto_launch);
+    auto mods_finding = std::move(plan.finding);
+    auto fix_list = std::move(plan.fix_list);
+    const bool fix_auto_launch = plan.fix_auto_launch;
 
     // The findings.
     FindingsInput fin;
@@ -399,6 +475,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     const bool info_password = checks.info && checks.info->password;
     if (input.password) {
         known_password = input.password;
+    } else if (!is_stored(server)) {
+        need = need_from_state(server.password_state, info_password);
     } else {
         auto read = co_await db::load_server_password(env.db(), server.id);
         if (!read) {
@@ -442,46 +520,14 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
 
     // The mod fix and the re-check.
     std::set<std::uint64_t> left_out;
-    if (fix_list) {
-        if (skip_fix) {
-            fix_list.reset();
-        } else {
-            const bool had_mods = !fix_list->empty();
-            if (had_mods) {
-                FixStep step;
-                step.mods = *fix_list;
-                step.server_id = server.id;
-                step.label = server.name;
-                step.auto_launch = fix_auto_launch;
-                step.observe = [&status, &channels](LaunchPhase phase, std::uint32_t done,
-                                                    std::uint32_t total, std::uint32_t percent) {
-                    status.counters[counter_mods_done] = done;
-                    status.counters[counter_mods] = total;
-                    status.counters[counter_percent] = percent;
-                    send_launch_phase(status, channels, phase);
-                };
-                const auto outcome = co_await env.run_mod_fix(std::move(step));
-                if (outcome == ModFixOutcome::Ready || outcome == ModFixOutcome::Stopped)
-                    co_return LaunchEnd{end::Cancelled{}};
-                send_launch_phase(status, channels, LaunchPhase::Checking);
-            }
-            auto again = co_await note_unchecked_launch_mods(env, server.id);
-            auto still = not_ready_mods(group_mods_by_state(again));
-            if (still.empty()) {
-                if (!fix_auto_launch && !had_mods)
-                    co_return LaunchEnd{end::ModsReady{}};
-            } else {
-                auto sizes = co_await workshop_sizes(env.db());
-                std::vector<PreLaunchFinding> one{
-                    finding::Mods{mods_finding::NotReady{finding_mods(still, sizes)}}};
-                auto second = co_await ask_user_summary(status, channels, std::move(one), server.id,
-                                                        input.trouble, PasswordNeed::Known);
-                if (second.choice == SummaryChoice::NoAnswer)
-                    co_return LaunchEnd{end::NotReady{name_list(still)}};
-                skip_fix = true;
-            }
-            states = std::move(again);
-        }
+    {
+        auto reread = [&env, id = server.id]() { return note_unchecked_launch_mods(env, id); };
+        ModsStep step{std::move(fix_list), skip_fix,      fix_auto_launch,  server.id,
+                      server.name,         input.trouble, std::move(reread)};
+        auto fixed = co_await fix_and_recheck(status, channels, env, step, states);
+        if (fixed)
+            co_return fixed;
+        skip_fix = step.skip_fix;
     }
     if (skip_fix && states) {
         for (const auto& m : *states)
@@ -493,7 +539,7 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     std::optional<std::string> password = known_password;
     if (!password && answer.password && !answer.password->empty())
         password = answer.password;
-    if (need == PasswordNeed::Needed && answer.remember && answer.password &&
+    if (is_stored(server) && need == PasswordNeed::Needed && answer.remember && answer.password &&
         !answer.password->empty()) {
         auto typed = *answer.password;
         auto saved = co_await db::remember_server_password(env.db(), server.id, std::move(typed));
@@ -506,8 +552,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
 
     // The player name and this account's profile choice for the server.
     std::optional<ProfileChoice> choice;
-    if (input.account.player && input.account.id)
-        choice = co_await env.profile_choice(*input.account.id, server.id);
+    if (input.account.player && input.account.id && is_stored(server))
+        choice = co_await env.profile_choice(*input.account.id, server.id, server.group_id);
 
     // DayZ's profile folder.
     ProfileTexts texts;
@@ -611,7 +657,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     // The hand-off.
     auto command = build_launch_command(request, mod_argument);
     SessionFacts facts;
-    facts.server_id = server.id;
+    if (is_stored(server))
+        facts.server_id = server.id;
     facts.account_id = input.account.player ? input.account.id : std::nullopt;
     facts.name = server.name;
     facts.started_at = now_unix_ms();
@@ -623,8 +670,16 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     if (!handed)
         co_return LaunchEnd{end::Start{handed.error().display()}};
     auto hand_off = std::move(*handed);
-    auto ended = co_await watch_and_record(status, input, env, channels, std::move(hand_off),
-                                           std::move(facts));
+    auto on_running = [&env, &server]() -> asio::awaitable<void> {
+        if (!is_stored(server))
+            co_return;
+        const auto at = now_unix_ms();
+        auto stored = co_await db::set_last_played(env.db(), server.id, at);
+        if (!stored)
+            logger()->warn("last played couldn't be stored: {}", stored.error().display());
+    };
+    auto ended = co_await watch_and_record(status, env, channels, std::move(hand_off),
+                                           std::move(facts), std::move(on_running));
     co_return ended;
 }
 
@@ -646,6 +701,307 @@ launch_task(LaunchInput input, std::shared_ptr<LaunchEnv> env, LaunchChannels ch
                    ended ? end_debug_form(*ended) : std::string("played"));
     LaunchStatus last;
     last.server_id = input.server.id;
+    last.phase = LaunchPhase::Idle;
+    if (ended) {
+        last.detail = end_text(*ended);
+        last.counters[counter_end_kind] = end_kind(*ended);
+    }
+    post(last, channels);
+    co_return ended;
+}
+
+std::int64_t offline_launch_identity(std::int64_t profile_id) {
+    return -std::max<std::int64_t>(profile_id, 1);
+}
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& offline_logger() {
+    static const auto log = tarnik::log::get("tarnik::launcher::offline");
+    return log;
+}
+
+// The three checks of an offline launch: no server to ask, no DLC, no
+// version to compare.
+struct OfflineChecks {
+    bool dayz_running = false;
+    DayzInstallState install_state = DayzInstallState::Ready;
+};
+
+asio::awaitable<OfflineChecks> run_offline_checks(LaunchEnv& env,
+                                                  const steam_install::SteamInstall& steam,
+                                                  const std::filesystem::path& dayz,
+                                                  std::uint32_t app_id) {
+    auto running = running_check(env.proc);
+    auto install = install_check(steam.libraries, dayz, app_id);
+    auto scan = scan_check(env);
+    auto all = co_await (std::move(running) && std::move(install) && std::move(scan));
+    OfflineChecks c;
+    c.dayz_running = std::get<0>(all);
+    c.install_state = std::get<1>(all).first;
+    co_return c;
+}
+
+asio::awaitable<std::optional<std::vector<mods::ModState>>>
+offline_mod_states(LaunchEnv& env, std::vector<OfflineWorkshopMod> mods) {
+    auto states = co_await env.profile_mod_states(std::move(mods));
+    const auto groups = group_mods_by_state(states);
+    if (!groups.not_checked.empty())
+        mods_logger()->info("mods not checked yet, linked anyway: {}",
+                            names_of(groups.not_checked));
+    co_return states;
+}
+
+} // namespace
+
+asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& status,
+                                                             const OfflineLaunchInput& input,
+                                                             LaunchEnv& env,
+                                                             const LaunchChannels& channels) {
+    const auto& profile = input.profile;
+    const auto identity = offline_launch_identity(profile.id);
+    send_launch_phase(status, channels, LaunchPhase::Checking);
+
+    // Steam and DayZ.
+    if (!env.steam())
+        co_return LaunchEnd{end::NoSteam{}};
+    const auto steam = *env.steam();
+    if (!steam.dayz_dir)
+        co_return LaunchEnd{end::NoDayz{}};
+    const auto dayz = *steam.dayz_dir;
+    const std::uint32_t app_id =
+        profile.branch == OfflineBranch::Experimental ? dayz_experimental_app_id : dayz_app_id;
+    const bool flatpak = steam.kind == steam_install::SteamInstallKind::Flatpak;
+
+    // Steam's window: the only step the launch's Cancel reaches.
+    {
+        auto report = [&status, &channels](LaunchPhase phase, std::uint32_t waited_s) {
+            status.wait_seconds = phase == LaunchPhase::WaitingSteam ? waited_s : 0;
+            if (status.phase != phase || phase == LaunchPhase::WaitingSteam)
+                send_launch_phase(status, channels, phase);
+        };
+        auto cancel = input.cancel;
+        auto ended = co_await env.wait_for_steam(std::move(report), std::move(cancel));
+        status.wait_seconds = 0;
+        if (ended)
+            co_return ended;
+        send_launch_phase(status, channels, LaunchPhase::Checking);
+    }
+
+    auto checks = co_await run_offline_checks(env, steam, dayz, app_id);
+
+    // The profile's mods and the plan for them.
+    auto states = co_await offline_mod_states(env, input.workshop_mods);
+    const auto groups = group_mods_by_state(states);
+    const auto behaviour = behaviour_from_stored(profile.mod_fix.value_or(input.account.mod_fix));
+    const bool auto_launch = profile.auto_launch.value_or(input.account.auto_launch);
+    auto plan = co_await plan_of(env, groups, behaviour, auto_launch);
+    auto mods_finding = std::move(plan.finding);
+
+    FindingsInput fin;
+    fin.mods = mods_finding;
+    fin.dayz_running = checks.dayz_running;
+    fin.install_state = checks.install_state;
+    fin.joins_server = false;
+    auto findings = build_findings(fin);
+
+    // The pre-launch summary, only when there is something to say.
+    bool skip_fix = false;
+    if (!findings.empty()) {
+        std::vector<std::string> kinds;
+        for (const auto& f : findings)
+            kinds.push_back(std::to_string(finding_look(f).kind));
+        offline_logger()->info("the offline launch's summary profile={} findings=[{}]", profile.id,
+                               fmt::join(kinds, ", "));
+        auto asked = findings;
+        auto answer = co_await ask_user_summary(status, channels, std::move(asked), identity,
+                                                input.trouble, PasswordNeed::Known);
+        if (answer.choice == SummaryChoice::NoAnswer)
+            co_return LaunchEnd{end::Cancelled{}};
+        skip_fix = answer.choice == SummaryChoice::WithoutFixing ||
+                   (mods_finding && !std::holds_alternative<mods_finding::Ask>(*mods_finding));
+    } else if (mods_finding) {
+        skip_fix = !std::holds_alternative<mods_finding::Ask>(*mods_finding);
+    }
+    // As in a server launch: Steam rewriting DayZ ends it after the summary.
+    if (checks.install_state == DayzInstallState::UpdateRunning)
+        co_return LaunchEnd{end::Start{"a DayZ update is running in Steam"}};
+
+    // The mod fix and the re-check.
+    std::set<std::uint64_t> left_out;
+    {
+        auto reread = [&env, mods = input.workshop_mods]() {
+            return offline_mod_states(env, mods);
+        };
+        ModsStep step{std::move(plan.fix_list),
+                      skip_fix,
+                      plan.fix_auto_launch,
+                      identity,
+                      profile.name,
+                      input.trouble,
+                      std::move(reread)};
+        auto fixed = co_await fix_and_recheck(status, channels, env, step, states);
+        if (fixed)
+            co_return fixed;
+        skip_fix = step.skip_fix;
+    }
+    if (skip_fix && states) {
+        for (const auto& m : *states)
+            if (m.kind != mods::ModStateKind::Ready && m.kind != mods::ModStateKind::NotChecked)
+                left_out.insert(m.workshop_id);
+    }
+
+    // DayZ's profile folder: the profile's own, else the account's.
+    ProfileTexts texts;
+    texts.push_back(profile.profile_path);
+    texts.push_back(input.account.player ? input.account.player->profile_path : std::nullopt);
+    std::optional<std::uint64_t> steam_id;
+    if (input.account.player)
+        steam_id = input.account.player->steam_id;
+    auto prepared = prepare_profile_folder(path_rules(steam), input.profiles, texts, steam_id);
+    if (!prepared)
+        co_return LaunchEnd{end::Profile{prepared.error()}};
+    const auto folder = *prepared;
+
+    // Caches after a troubled last session.
+    if (input.trouble) {
+        send_launch_phase(status, channels, LaunchPhase::ClearingCaches);
+        offline_logger()->info("clearing DayZ's caches after the last session's trouble trouble={}",
+                               db::to_text(*input.trouble));
+        auto job = [f = folder.folder, dayz, root = folder.profiles_root] {
+            return launch_clear_caches(f, dayz, root);
+        };
+        auto cleared = co_await rt::spawn_blocking(std::move(job));
+        offline_logger()->info("Fix Bugs is done cleared={}", cleared.value_or(0));
+        co_await remember_launch_trouble(env.db(), std::nullopt);
+    }
+
+    // The profile folder in place.
+    send_launch_phase(status, channels, LaunchPhase::Starting);
+    {
+        auto job = [folder] {
+            return copy_previous_profile(folder.folder, folder.profiles_root, folder.previous_root);
+        };
+        auto copied = co_await rt::spawn_blocking(std::move(job));
+        if (!copied)
+            co_return LaunchEnd{end::Profile{"the profile copy failed unexpectedly"}};
+        if (!*copied)
+            co_return LaunchEnd{end::Profile{
+                fmt::format("{}: {}", folder.folder.string(), copied->error().message())}};
+    }
+
+    // DayZ's command line.
+    LaunchRequest request;
+    if (profile.player_name)
+        request.player_name = *profile.player_name;
+    else if (input.account.player)
+        request.player_name = input.account.player->name;
+    request.account_extra_arguments = input.account.extra_arguments;
+    request.server_extra_arguments = profile.extra_arguments;
+    request.target = OfflineTarget{};
+    request.profile_folder = folder.folder.string();
+    request.app_id = app_id;
+    request.flatpak_steam = flatpak;
+    request.options = input.account.options;
+    if (auto refused = refuse_launch_request(request)) {
+        if (refused->kind == LaunchRefusal::Kind::Profile)
+            co_return LaunchEnd{end::Profile{refused->text}};
+        co_return LaunchEnd{end::Start{refused->text}};
+    }
+
+    // The mods: the Workshop ones linked, then the local folders as they are.
+    std::optional<std::string> mod_argument;
+    {
+        std::vector<mods::ModState> to_link;
+        if (states)
+            for (const auto& m : *states)
+                if (!left_out.contains(m.workshop_id))
+                    to_link.push_back(m);
+        std::vector<std::filesystem::path> local;
+        for (const auto& m : profile.mods)
+            if (m.workshop_id == 0 && m.local_path && !m.local_path->empty())
+                local.emplace_back(*m.local_path);
+
+        auto linked = co_await env.link_mods(std::move(to_link));
+        if (!linked)
+            co_return LaunchEnd{end::Links{linked.error().display()}};
+        // Every folder DayZ is to load, local ones too, must be one that
+        // Flatpak Steam can reach: DayZ would start without it otherwise.
+        if (flatpak) {
+            std::vector<std::filesystem::path> folders;
+            for (const auto& l : linked->links)
+                folders.push_back(l.link);
+            folders.insert(folders.end(), local.begin(), local.end());
+            auto job = [folders = std::move(folders), steam] {
+                return first_hidden_folder(folders, [&steam](const std::filesystem::path& p) {
+                    return steam_install::path_within_steam_roots(steam, p);
+                });
+            };
+            auto hidden = co_await rt::spawn_blocking(std::move(job));
+            if (hidden && *hidden)
+                co_return LaunchEnd{end::Links{**hidden}};
+        }
+        auto all = *linked;
+        for (const auto& l : local)
+            all.links.push_back(mods::LinkedMod{l.filename().string(), l, 0});
+        for (const auto& l : all.links)
+            if (auto refused = refuse_mod_folder(mods::game_path(all.game_folder, l.link)))
+                co_return LaunchEnd{end::Links{refused->text}};
+        if (!all.links.empty()) {
+            auto within = mods::mod_argument_within(all, mod_argument_room(request));
+            if (!within)
+                co_return LaunchEnd{end::Links{within.error().display()}};
+            mod_argument = std::move(*within);
+        }
+    }
+
+    // The hand-off.
+    auto command = build_launch_command(request, mod_argument);
+    offline_logger()->info("handing DayZ over, offline line={}", command_line_text(command));
+    SessionFacts facts;
+    facts.account_id = input.account.player ? input.account.id : std::nullopt;
+    facts.name = profile.name;
+    facts.started_at = now_unix_ms();
+    facts.profile_folder = folder.folder;
+    auto lock = env.steam_operations_lock();
+    auto where = std::optional<std::filesystem::path>(folder.folder);
+    auto handed = co_await hand_over_to_dayz(std::move(command), std::move(where), env.timings,
+                                             std::move(lock), env.proc);
+    if (!handed)
+        co_return LaunchEnd{end::Start{handed.error().display()}};
+    auto hand_off = std::move(*handed);
+    auto on_running = [&env, id = profile.id]() -> asio::awaitable<void> {
+        const auto at = now_unix_ms();
+        auto stored = co_await db::mark_offline_profile_launched(env.db(), id, at);
+        if (!stored)
+            offline_logger()->warn("the profile's last launch couldn't be stored: {}",
+                                   stored.error().display());
+    };
+    auto ended = co_await watch_and_record(status, env, channels, std::move(hand_off),
+                                           std::move(facts), std::move(on_running));
+    co_return ended;
+}
+
+asio::awaitable<std::optional<LaunchEnd>> offline_launch_task(OfflineLaunchInput input,
+                                                              std::shared_ptr<LaunchEnv> env,
+                                                              LaunchChannels channels) {
+    if (!input.trouble) {
+        auto settings = co_await db::load_settings(env->db());
+        if (settings)
+            input.trouble = parse_trouble(settings->trouble);
+    }
+    const auto identity = offline_launch_identity(input.profile.id);
+    LaunchStatus status;
+    status.server_id = identity;
+    const auto began = std::chrono::steady_clock::now();
+    auto ended = co_await run_offline_launch(status, input, *env, channels);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - began)
+                        .count();
+    offline_logger()->info("the offline launch ended profile={} ms={} outcome={}", input.profile.id,
+                           ms, ended ? end_debug_form(*ended) : std::string("played"));
+    LaunchStatus last;
+    last.server_id = identity;
     last.phase = LaunchPhase::Idle;
     if (ended) {
         last.detail = end_text(*ended);

@@ -121,6 +121,9 @@ struct LaunchServer {
     std::optional<std::uint8_t> mod_fix, group_mod_fix;
     std::optional<bool> auto_launch, group_auto_launch;
     std::string extra_arguments;
+    // The server's group: the account's profile choice for the group holds
+    // where the server has none of its own.
+    std::optional<std::int64_t> group_id;
     // From the server's last answer, for when it doesn't answer now.
     std::optional<std::string> last_version;
     std::optional<std::uint16_t> last_dlc;
@@ -136,6 +139,7 @@ struct LaunchPlayer {
 struct ProfileChoice {
     std::optional<std::string> name_override;
     std::optional<std::string> profile_path;
+    bool operator==(const ProfileChoice&) const = default;
 };
 
 struct LaunchAccount {
@@ -173,6 +177,13 @@ struct FixStep {
     // (Downloading or WaitingAnswer) and the three fix counters.
     std::function<void(LaunchPhase, std::uint32_t done, std::uint32_t total, std::uint32_t percent)>
         observe;
+};
+
+// A Workshop mod of an offline profile, with the name to show for it.
+struct OfflineWorkshopMod {
+    std::uint64_t workshop_id = 0;
+    std::string name;
+    bool operator==(const OfflineWorkshopMod&) const = default;
 };
 
 // What the server answered, as far as a launch reads it.
@@ -226,13 +237,20 @@ public:
     // The states of the server's mods; none while the installed mods are unread.
     virtual boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
     mod_states(std::int64_t server_id) = 0;
+    // The states of an offline profile's Workshop mods; none while the
+    // installed mods are unread.
+    virtual boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
+    profile_mod_states(std::vector<OfflineWorkshopMod> mods) = 0;
     // Links the mods for DayZ; none for the server's whole list as known.
     virtual boost::asio::awaitable<mods::LinkResult<mods::LaunchLinks>>
     link_mods(std::optional<std::vector<mods::ModState>> mods) = 0;
     virtual boost::asio::awaitable<ModFixOutcome> run_mod_fix(FixStep step) = 0;
 
+    // This account's choice for the server, else for its group; none when
+    // neither has one or the read failed.
     virtual boost::asio::awaitable<std::optional<ProfileChoice>>
-    profile_choice(std::int64_t account_id, std::int64_t server_id) = 0;
+    profile_choice(std::int64_t account_id, std::int64_t server_id,
+                   std::optional<std::int64_t> group_id) = 0;
 
     // The Steam helper client's lock, held while DayZ starts.
     virtual rt::Semaphore steam_operations_lock() = 0;

@@ -1,6 +1,7 @@
 #include "launch/src/services_env.hpp"
 
 #include "a2s/src/rules.hpp"
+#include "db/src/identity.hpp"
 #include "db/src/servers_mods.hpp"
 #include "mods/src/launch_links.hpp"
 #include "mods/src/scan.hpp"
@@ -44,7 +45,87 @@ private:
     std::function<void(LaunchPhase, std::uint32_t)> phase_;
 };
 
+// Reports the wait's progress as the mod fix's Steam details.
+class FixReporter final : public steam_install::SteamWaitReporter {
+public:
+    explicit FixReporter(std::function<void(SteamWaitDetail)> report)
+        : report_(std::move(report)) {}
+    void waiting_for_steam(std::int32_t waited_s) override {
+        report_(waited_s < steam_start_limit_s ? SteamWaitDetail::StartingSteam
+                                               : SteamWaitDetail::SteamDidNotStart);
+    }
+    void waiting_for_sign_in() override { report_(SteamWaitDetail::SignIn); }
+
+private:
+    // How long Steam may take to come up before the fix says it didn't.
+    static constexpr std::int32_t steam_start_limit_s = 120;
+    std::function<void(SteamWaitDetail)> report_;
+};
+
 } // namespace
+
+std::optional<FixSteam> fix_steam_of(const LaunchServices& services) {
+    if (!services.steam || !services.steam_status)
+        return std::nullopt;
+    auto install = *services.steam;
+    auto status =
+        std::make_shared<steam_install::SteamStatusReceiver>(services.steam_status->clone());
+    auto start = services.start_steam ? services.start_steam
+                                      : steam_install::SteamStarter(steam_install::start_steam_for);
+    // A sign-out for playing elsewhere, once asked about, doesn't end the
+    // next wait again.
+    auto reported = std::make_shared<steam_install::ReportedSignOut>();
+    FixSteam steam;
+    steam.wait = [install, status, start,
+                  reported](bool may_start, std::function<void(SteamWaitDetail)> report,
+                            rt::CancelToken stop) -> asio::awaitable<FixSteamEnd> {
+        steam_install::SteamWaitInputs in;
+        in.caller = "the mod fix";
+        in.install = install;
+        in.status = status->clone();
+        in.cancel = std::move(stop);
+        in.report = std::make_shared<FixReporter>(std::move(report));
+        in.may_start = may_start;
+        in.no_limit = true;
+        in.reported = *reported;
+        in.start = start;
+        auto waited = co_await steam_install::wait_for_steam_window(std::move(in));
+        if (waited)
+            co_return FixSteamEnd::SignedIn;
+        using Kind = steam_install::SteamWaitEnd::Kind;
+        switch (waited.error().kind) {
+        case Kind::AskUser:
+            co_return FixSteamEnd::Closed;
+        case Kind::PlayingElsewhere:
+            *reported = steam_install::ReportedSignOut{true, waited.error().since};
+            co_return FixSteamEnd::PlayingElsewhere;
+        case Kind::Cancelled:
+        case Kind::TimedOut:
+        case Kind::StartFailed:
+            break;
+        }
+        co_return FixSteamEnd::Stopped;
+    };
+    steam.started = [status]() -> asio::awaitable<bool> {
+        auto watch = status->clone();
+        for (;;) {
+            if (watch.borrow_and_mark_seen().running)
+                co_return true;
+            const bool more = co_await watch.changed();
+            if (!more)
+                co_return false;
+        }
+    };
+    return steam;
+}
+
+std::function<bool()> steam_running_of(const LaunchServices& services) {
+    if (!services.steam_status)
+        return {};
+    auto status =
+        std::make_shared<steam_install::SteamStatusReceiver>(services.steam_status->clone());
+    return [status] { return status->borrow().running; };
+}
 
 LaunchEnd end_of_steam_wait(const steam_install::SteamWaitEnd& e) {
     using Kind = steam_install::SteamWaitEnd::Kind;
@@ -176,6 +257,18 @@ ServicesLaunchEnv::mod_states(std::int64_t server_id) {
     co_return states;
 }
 
+asio::awaitable<std::optional<std::vector<mods::ModState>>>
+ServicesLaunchEnv::profile_mod_states(std::vector<OfflineWorkshopMod> mods) {
+    if (!s_.mods)
+        co_return std::nullopt;
+    std::vector<mods::ProfileModNeed> needs;
+    needs.reserve(mods.size());
+    for (auto& m : mods)
+        needs.push_back(mods::ProfileModNeed{m.workshop_id, std::move(m.name)});
+    auto states = co_await mods::profile_mods_status(*s_.mods, std::move(needs));
+    co_return states;
+}
+
 asio::awaitable<mods::LinkResult<mods::LaunchLinks>>
 ServicesLaunchEnv::link_mods(std::optional<std::vector<mods::ModState>> mods) {
     const auto dayz =
@@ -197,10 +290,17 @@ asio::awaitable<ModFixOutcome> ServicesLaunchEnv::run_mod_fix(FixStep step) {
     co_return outcome;
 }
 
-asio::awaitable<std::optional<ProfileChoice>> ServicesLaunchEnv::profile_choice(std::int64_t,
-                                                                                std::int64_t) {
-    // The store keeps no profile choices per server or group yet.
-    co_return std::nullopt;
+asio::awaitable<std::optional<ProfileChoice>>
+ServicesLaunchEnv::profile_choice(std::int64_t account_id, std::int64_t server_id,
+                                  std::optional<std::int64_t> group_id) {
+    auto read = co_await db::load_server_identity_choice(s_.db, account_id, server_id, group_id);
+    if (!read) {
+        logger()->info("the profile choice couldn't be read: {}", read.error().display());
+        co_return std::nullopt;
+    }
+    if (!read->name_override && !read->profile_path)
+        co_return std::nullopt;
+    co_return ProfileChoice{std::move(read->name_override), std::move(read->profile_path)};
 }
 
 rt::Semaphore ServicesLaunchEnv::steam_operations_lock() {

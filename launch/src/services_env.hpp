@@ -5,6 +5,7 @@
 
 #include "a2s/src/querier.hpp"
 #include "db/src/service.hpp"
+#include "launch/src/mod_fix.hpp"
 #include "launch/src/pipeline.hpp"
 #include "steam-install/src/install.hpp"
 #include "steam-install/src/wait.hpp"
@@ -48,11 +49,14 @@ public:
     boost::asio::awaitable<void> reload_installed_mods() override;
     boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
     mod_states(std::int64_t server_id) override;
+    boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
+    profile_mod_states(std::vector<OfflineWorkshopMod> mods) override;
     boost::asio::awaitable<mods::LinkResult<mods::LaunchLinks>>
     link_mods(std::optional<std::vector<mods::ModState>> mods) override;
     boost::asio::awaitable<ModFixOutcome> run_mod_fix(FixStep step) override;
     boost::asio::awaitable<std::optional<ProfileChoice>>
-    profile_choice(std::int64_t account_id, std::int64_t server_id) override;
+    profile_choice(std::int64_t account_id, std::int64_t server_id,
+                   std::optional<std::int64_t> group_id) override;
     rt::Semaphore steam_operations_lock() override;
 
     // The mod fix the launch runs; until one is set, a fix stops at once.
@@ -62,6 +66,12 @@ private:
     LaunchServices s_;
     rt::Semaphore no_helper_lock_{1};
 };
+
+// The mod fix's wait for Steam on the services' Steam state; none without
+// a Steam installation or a followed state.
+std::optional<FixSteam> fix_steam_of(const LaunchServices& services);
+// Whether Steam runs now, from the followed state; empty when not followed.
+std::function<bool()> steam_running_of(const LaunchServices& services);
 
 // How a wait for Steam that ended without a signed-in account ends a launch.
 LaunchEnd end_of_steam_wait(const steam_install::SteamWaitEnd& e);

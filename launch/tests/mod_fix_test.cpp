@@ -60,6 +60,53 @@ protected:
         };
     }
 
+    // Steam as the fix waits for it, scripted: each wait ends as the next
+    // of `waits` says (none: it waits until stopped), after reporting that
+    // Steam is starting; `started` says whether Steam comes up while the
+    // fix asks about it (none: never).
+    std::deque<std::optional<FixSteamEnd>> waits;
+    std::vector<bool> may_start;
+    std::deque<bool> started;
+    bool steam_runs = true;
+
+    void script_steam() {
+        FixSteam steam;
+        steam.wait = [this](bool may, std::function<void(SteamWaitDetail)> report,
+                            rt::CancelToken stop) -> asio::awaitable<FixSteamEnd> {
+            may_start.push_back(may);
+            report(SteamWaitDetail::StartingSteam);
+            report(SteamWaitDetail::StartingSteam); // told once per wait
+            auto end = waits.at(0);
+            waits.pop_front();
+            if (end)
+                co_return *end;
+            co_await stop.cancelled();
+            co_return FixSteamEnd::Stopped;
+        };
+        steam.started = [this]() -> asio::awaitable<bool> {
+            const bool comes_up = !started.empty() && started.front();
+            if (!started.empty())
+                started.pop_front();
+            if (comes_up)
+                co_return true;
+            // Never: only the answer ends this (the receive is cancelled).
+            auto [tx, rx] = rt::channel<int>();
+            auto never = co_await rx.receive();
+            (void)tx;
+            co_return never.has_value();
+        };
+        request.steam = std::move(steam);
+        request.steam_running = [this] { return steam_runs; };
+    }
+
+    std::vector<std::uint32_t> steam_details() const {
+        std::vector<std::uint32_t> out;
+        for (const auto& s : published)
+            if (s.phase == ModFixPhase::WaitingForSteam)
+                out.push_back(s.detail);
+        return out;
+    }
+
     static std::vector<ModFixEntry> entries(std::vector<std::uint64_t> ids) {
         std::vector<ModFixEntry> out;
         for (auto id : ids)
@@ -74,7 +121,10 @@ protected:
         ModFixChannels channels{std::move(status_tx), std::move(answers.second)};
         ModFixObserver observer = [this](const ModFixStatus& s) {
             ++observed;
-            const bool asks = s.phase == ModFixPhase::AskReady || s.phase == ModFixPhase::AskFailed;
+            const bool asks =
+                s.phase == ModFixPhase::AskReady || s.phase == ModFixPhase::AskFailed ||
+                (s.phase == ModFixPhase::WaitingForSteam &&
+                 s.detail >= static_cast<std::uint32_t>(SteamWaitDetail::SteamClosed));
             if (asks && !at_question.empty()) {
                 answer(at_question.front());
                 at_question.pop_front();
@@ -164,4 +214,93 @@ TEST_F(ModFixTest, CancelDuringTheDownloadStopsTheFix) {
     EXPECT_EQ(fix({1, 2}), ModFixOutcome::Stopped);
     EXPECT_EQ(published.back().mods[0].state, ModFixState::Cancelled);
     EXPECT_EQ(log.messages("tarnik::launcher::fix", "info").size(), 1u);
+}
+
+TEST_F(ModFixTest, AfterAFailedPassWithSteamGoneTheModsWaitForSteamWithoutStartingIt) {
+    script_steam();
+    request.auto_launch = true;
+    Failed gone;
+    gone.code = tarnik::steam_op::ErrorCode::SteamNotRunning;
+    gone.message = "no Steam";
+    passes = {Pass{{}, {{1, done()}, {2, gone}}}, Pass{{}, {{2, done()}}}};
+    // Signed in; then, Steam gone, the wait may not start it and asks; the
+    // user starts Steam themselves, and the next wait finds it signed in.
+    waits = {FixSteamEnd::SignedIn, FixSteamEnd::Closed, FixSteamEnd::SignedIn};
+    started = {true};
+    request.download = [this, download = request.download](std::vector<std::uint64_t> ids,
+                                                           rt::CancelToken cancel,
+                                                           rt::Sender<mods::DownloadEvent> events) {
+        steam_runs = !asked.empty(); // Steam goes away during the first pass
+        return download(std::move(ids), std::move(cancel), std::move(events));
+    };
+
+    EXPECT_EQ(fix({1, 2}), ModFixOutcome::GoOn);
+    EXPECT_EQ(asked, (std::vector<std::vector<std::uint64_t>>{{1, 2}, {2}}));
+    EXPECT_EQ(may_start, (std::vector<bool>{true, false, false}));
+    // Each wait tells "starting" once; the question says Steam is closed.
+    EXPECT_EQ(steam_details(), (std::vector<std::uint32_t>{0, 0, 3, 0}));
+    EXPECT_TRUE(log.contains("Steam went away during the mod fix"));
+    EXPECT_TRUE(log.contains(
+        "Steam was started outside Tarnik while the mod fix asked for it: it carries on"));
+}
+
+TEST_F(ModFixTest, TheAnswersWhileTheFixWaitsForSteam) {
+    struct Case {
+        const char* label;
+        std::deque<std::optional<FixSteamEnd>> waits;
+        std::vector<FixAnswer> during_wait; // sent before the fix starts
+        std::deque<FixAnswer> asked_about_steam;
+        bool channel_closes;
+        ModFixOutcome outcome;
+        std::vector<bool> may_start;
+    };
+    const Case cases[] = {
+        {"Stop waiting",
+         {std::nullopt},
+         {FixAnswer::StopWaiting},
+         {},
+         false,
+         ModFixOutcome::Stopped,
+         {true}},
+        {"Launch is dropped, Cancel stops",
+         {std::nullopt},
+         {FixAnswer::Launch, FixAnswer::Cancel},
+         {},
+         false,
+         ModFixOutcome::Stopped,
+         {true}},
+        {"Retry after playing elsewhere may start Steam",
+         {FixSteamEnd::PlayingElsewhere, FixSteamEnd::SignedIn},
+         {},
+         {FixAnswer::Retry},
+         false,
+         ModFixOutcome::GoOn,
+         {true, true}},
+        {"the window gone while asked",
+         {FixSteamEnd::Closed},
+         {},
+         {},
+         true,
+         ModFixOutcome::Stopped,
+         {true}},
+    };
+    for (const auto& c : cases) {
+        answers = rt::channel<std::uint8_t>();
+        published.clear();
+        asked.clear();
+        may_start.clear();
+        script_steam();
+        request.auto_launch = true;
+        passes = {Pass{{}, {{1, done()}}}};
+        waits = c.waits;
+        at_question = c.asked_about_steam;
+        for (auto a : c.during_wait)
+            answer(a);
+        if (c.channel_closes)
+            answers.first.reset();
+        EXPECT_EQ(fix({1}), c.outcome) << c.label;
+        EXPECT_EQ(may_start, c.may_start) << c.label;
+        EXPECT_EQ(asked.size(), c.outcome == ModFixOutcome::GoOn ? 1u : 0u) << c.label;
+        EXPECT_EQ(published.back().phase, ModFixPhase::Idle) << c.label;
+    }
 }

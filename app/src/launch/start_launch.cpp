@@ -13,6 +13,7 @@
 #include "app/src/prefs/list_prefs.hpp"
 #include "db/src/servers.hpp"
 #include "launch/src/mod_fix.hpp"
+#include "launch/src/offline.hpp"
 #include "launch/src/services_env.hpp"
 #include "mods/src/update.hpp"
 #include "rt/src/runtime.hpp"
@@ -103,6 +104,7 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
                                          rt::Receiver<launch::SummaryRequest> summary,
                                          db::DatabaseService db, rt::Sender<ListCommand> list) {
     const auto id = input.server.id;
+    const bool stored = id > 0;
     {
         // The channels go with the launch's frame, so the forwarder ends
         // once the last status is through: the end report reaches the list
@@ -111,6 +113,9 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
         auto forward = launch_forwarder(std::move(status), std::move(summary), list);
         co_await (std::move(run) && std::move(forward));
     }
+    // A server joined once was never stored: there is no record to re-read.
+    if (!stored)
+        co_return;
     // The launched server's record, fresh: its last-played time changed.
     auto servers = co_await db::load_saved_servers(db);
     if (!servers)
@@ -123,6 +128,16 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
                                 "went nowhere");
         break;
     }
+}
+
+asio::awaitable<void>
+offline_task(launch::OfflineLaunchInput input, std::shared_ptr<launch::LaunchEnv> env,
+             launch::LaunchChannels channels, rt::Receiver<launch::LaunchStatus> status,
+             rt::Receiver<launch::SummaryRequest> summary, rt::Sender<ListCommand> list) {
+    // An offline launch has no saved server to read again afterwards.
+    auto run = launch::offline_launch_task(std::move(input), std::move(env), std::move(channels));
+    auto forward = launch_forwarder(std::move(status), std::move(summary), std::move(list));
+    co_await (std::move(run) && std::move(forward));
 }
 
 // Hands the panel's answer to the waiting launch.
@@ -143,6 +158,8 @@ struct FixContext {
     std::filesystem::path space_folder;
     std::shared_ptr<rt::Receiver<std::uint8_t>> answers;
     rt::Sender<ListCommand> list;
+    std::optional<launch::FixSteam> steam;
+    std::function<bool()> steam_running;
 };
 
 asio::awaitable<mods::DownloadResult>
@@ -189,6 +206,8 @@ asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::Fi
     request.space_folder = ctx.space_folder;
     request.server_id = step.server_id;
     request.auto_launch = step.auto_launch;
+    request.steam = ctx.steam;
+    request.steam_running = ctx.steam_running;
     request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
                                         rt::Sender<mods::DownloadEvent> events) {
         return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
@@ -247,6 +266,7 @@ LaunchStatus list_launch_status(const launch::LaunchStatus& s) {
     out.phase = static_cast<std::int32_t>(s.phase);
     for (std::size_t i = 0; i < 4; ++i)
         out.counters[i] = s.counters[i];
+    out.wait_seconds = s.wait_seconds;
     return out;
 }
 
@@ -273,6 +293,7 @@ launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServe
     s.password_state = server.password_state;
     s.mod_fix = stored_override(server.fix_mods_override);
     s.auto_launch = server.auto_launch_override;
+    s.group_id = server.group_id;
     if (server.group_id) {
         for (const auto& g : state.groups) {
             if (g.id != *server.group_id)
@@ -287,8 +308,15 @@ launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServe
         s.last_dlc = static_cast<std::uint16_t>(*dlc);
     in.password = std::move(password);
 
+    in.account = launch_account_of(state);
+    in.profiles.profiles = state.profiles_folders.folder;
+    in.profiles.previous_root = state.profiles_folders.second;
+    return in;
+}
+
+launch::LaunchAccount launch_account_of(const ListState& state) {
+    launch::LaunchAccount a;
     const auto& prefs = state.launch_prefs;
-    auto& a = in.account;
     if (const auto& account = state.active_account) {
         a.id = account->id;
         a.player = launch::LaunchPlayer{account->default_name.value_or(""), account->profile_path,
@@ -303,25 +331,14 @@ launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServe
         a.options.no_pause = prefs.options.no_pause_mode == 1;
     a.mod_fix = stored_behaviour(prefs.mod_fix_choice);
     a.auto_launch = prefs.auto_launch;
-
-    in.profiles.profiles = state.profiles_folders.folder;
-    in.profiles.previous_root = state.profiles_folders.second;
-    return in;
+    return a;
 }
 
-void start_launch(ListState& state, std::int64_t server_id, std::optional<std::string> password) {
-    const auto* row = list_row_by_id(state, server_id);
-    if (!row)
-        return;
-    if (!state.services) {
-        list_logger()->warn("the launch can't start: the services haven't started");
-        return;
-    }
-    auto input = launch_input_of(state, row->server, std::move(password));
-    rt::CancelToken token;
-    input.cancel = token;
-    state.launch_token = token;
+namespace {
 
+// The launch's environment made of the list's services, its mod fix
+// answered through the list (LaunchAnswer) while the launch runs.
+std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(ListState& state) {
     const auto& services = *state.services;
     launch::LaunchServices ls;
     ls.db = services.db;
@@ -332,13 +349,13 @@ void start_launch(ListState& state, std::int64_t server_id, std::optional<std::s
         ls.steam_status = services.steam_watch->clone();
     if (services.mods)
         ls.mods = services.mods->mods_service();
+    FixContext fix;
+    fix.steam = launch::fix_steam_of(ls);
+    fix.steam_running = launch::steam_running_of(ls);
     auto env = std::make_shared<launch::ServicesLaunchEnv>(std::move(ls));
 
-    // The fix's answers come through the list (LaunchAnswer) while the
-    // launch runs.
     auto [answers_tx, answers_rx] = rt::channel<std::uint8_t>();
     state.launch_answers = std::move(answers_tx);
-    FixContext fix;
     fix.db = services.db;
     fix.mods = services.mods ? services.mods->mods_service() : nullptr;
     if (services.steam)
@@ -346,23 +363,95 @@ void start_launch(ListState& state, std::int64_t server_id, std::optional<std::s
     fix.answers = std::make_shared<rt::Receiver<std::uint8_t>>(std::move(answers_rx));
     fix.list = state.list_sender;
     env->fix = [fix](launch::FixStep step) { return launch_mod_fix(fix, std::move(step)); };
+    return env;
+}
+
+// The list counts the launch as running from now on, so that a second
+// Launch waits for this one.
+void mark_launch_started(ListState& state, std::int64_t target_id) {
+    LaunchStatus first;
+    first.target_id = target_id;
+    first.phase = static_cast<std::int32_t>(launch::LaunchPhase::Checking);
+    state.launch_status = first;
+    post_launch_status(state, state.launch_status);
+}
+
+bool refuse_second_launch(ListState& state, const char* what) {
+    if (state.launch_status.phase <= 0 && !state.launch_answers)
+        return false;
+    list_logger()->info("a launch is under way; {} waits for it (LAUNCH-005)", what);
+    post_list_notice(state, OutcomeKind::LaunchBusy, {});
+    return true;
+}
+
+void start_launch_of(ListState& state, const db::SavedServer& server,
+                     std::optional<std::string> password) {
+    if (!state.services) {
+        list_logger()->warn("the launch can't start: the services haven't started");
+        return;
+    }
+    const auto server_id = server.id;
+    auto input = launch_input_of(state, server, std::move(password));
+    rt::CancelToken token;
+    input.cancel = token;
+    state.launch_token = token;
+    auto env = launch_env_of(state);
 
     auto [status_tx, status_rx] = rt::channel<launch::LaunchStatus>();
     auto [summary_tx, summary_rx] = rt::channel<launch::SummaryRequest>();
     launch::LaunchChannels channels{std::move(status_tx), std::move(summary_tx)};
-
-    // The list counts the launch as running from now on, so that a second
-    // Launch waits for this one.
-    LaunchStatus first;
-    first.target_id = server_id;
-    first.phase = static_cast<std::int32_t>(launch::LaunchPhase::Checking);
-    state.launch_status = first;
-    post_launch_status(state, state.launch_status);
-
+    mark_launch_started(state, server_id);
+    const auto& services = *state.services;
     spawn_list_task(state, "launch_task",
                     server_launch_task(std::move(input), std::move(env), std::move(channels),
                                        std::move(status_rx), std::move(summary_rx), services.db,
                                        state.list_sender));
+}
+
+} // namespace
+
+void start_launch(ListState& state, std::int64_t server_id, std::optional<std::string> password) {
+    const auto* row = list_row_by_id(state, server_id);
+    if (!row)
+        return;
+    start_launch_of(state, row->server, std::move(password));
+}
+
+void start_one_time_launch(ListState& state, OneTimeLaunch launch) {
+    if (refuse_second_launch(state, "Launch"))
+        return;
+    // Nothing of a server joined once is stored: no id, no group.
+    launch.server.id = 0;
+    launch.server.group_id.reset();
+    start_launch_of(state, launch.server, std::move(launch.password));
+}
+
+void launch_local(ListState& state, OfflineLaunch launch) {
+    if (refuse_second_launch(state, "Launch Local"))
+        return;
+    if (!state.services)
+        return;
+    const auto& profile = launch.profile;
+    state.launched_profile = LaunchedProfile{profile.name, profile.id, profile.overlay};
+
+    launch::OfflineLaunchInput input;
+    input.profile = std::move(launch.profile);
+    input.workshop_mods = std::move(launch.workshop_mods);
+    input.account = launch_account_of(state);
+    input.profiles.profiles = state.profiles_folders.folder;
+    input.profiles.previous_root = state.profiles_folders.second;
+    rt::CancelToken token;
+    input.cancel = token;
+    state.launch_token = token;
+    auto env = launch_env_of(state);
+
+    auto [status_tx, status_rx] = rt::channel<launch::LaunchStatus>();
+    auto [summary_tx, summary_rx] = rt::channel<launch::SummaryRequest>();
+    launch::LaunchChannels channels{std::move(status_tx), std::move(summary_tx)};
+    mark_launch_started(state, launch::offline_launch_identity(input.profile.id));
+    spawn_list_task(state, "offline_launch_task",
+                    offline_task(std::move(input), std::move(env), std::move(channels),
+                                 std::move(status_rx), std::move(summary_rx), state.list_sender));
 }
 
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings) {

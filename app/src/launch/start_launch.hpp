@@ -23,10 +23,15 @@ struct ListServices;
 struct LaunchFindings;
 struct LaunchStatus;
 struct FixBarRecord;
+struct OneTimeLaunch;
+struct OfflineLaunch;
 
 // What a launch of the saved server reads from the list's state.
 launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServer& server,
                                     std::optional<std::string> password);
+
+// The account's part of a launch, from the list's state.
+launch::LaunchAccount launch_account_of(const ListState& state);
 
 // The launch's status as the list keeps it.
 LaunchStatus list_launch_status(const launch::LaunchStatus& s);
@@ -40,6 +45,13 @@ launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a);
 // Starts the launch of a listed saved server; refused while one runs.
 void start_launch(ListState& state, std::int64_t server_id,
                   std::optional<std::string> password = std::nullopt);
+
+// Starts the launch of a server joined by its address without saving it;
+// refused while one runs. Nothing of it is stored.
+void start_one_time_launch(ListState& state, OneTimeLaunch launch);
+
+// Starts the launch of an offline profile; refused while one runs.
+void launch_local(ListState& state, OfflineLaunch launch);
 
 // A launch asks: the panel's answer will go back to it.
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings);

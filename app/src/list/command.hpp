@@ -61,6 +61,8 @@ struct LaunchStatus {
     // for Steam, 8 waiting for the user to sign in to Steam.
     std::int32_t phase = 0;
     std::uint32_t counters[4] = {0, 0, 0, 0};
+    // Whole seconds waited so far for Steam's window, in phase 7.
+    std::uint32_t wait_seconds = 0;
     bool operator==(const LaunchStatus&) const = default;
 };
 

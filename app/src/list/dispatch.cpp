@@ -389,8 +389,9 @@ struct ApplyRequest {
             state.launch_token->cancel();
         return false;
     }
-    bool operator()(cmd::LaunchOffline&) {
-        not_built("launching an offline profile");
+    bool operator()(cmd::LaunchOffline& c) {
+        if (c.launch)
+            launch_local(state, std::move(*c.launch));
         return false;
     }
 

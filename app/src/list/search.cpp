@@ -110,6 +110,8 @@ LaunchStatusView launch_status_view(const LaunchStatus& status) {
     v.mods_total = counter(launch_counter_mods_total);
     v.percent = counter(launch_counter_percent);
     v.end_kind = counter(launch_counter_end_kind);
+    v.wait_seconds = static_cast<std::int32_t>(
+        std::min<std::uint32_t>(status.wait_seconds, std::numeric_limits<std::int32_t>::max()));
     v.offline = status.target_id < 0;
     return v;
 }

@@ -1,6 +1,7 @@
 #include "app/src/list/state.hpp"
 
 #include "app/src/country.hpp"
+#include "app/src/launch/start_launch.hpp"
 
 #include <algorithm>
 
@@ -47,6 +48,9 @@ ListState make_list_state(ListStateInit init) {
     s.setup_sender = std::move(init.setup_sender);
     s.updates_sender = std::move(init.updates_sender);
     s.time_base = init.time_base;
+    // A server joined without saving it goes to the launch pipeline;
+    // tests put a recorder in its place.
+    s.actions.start_one_time_launch = start_one_time_launch;
     return s;
 }
 

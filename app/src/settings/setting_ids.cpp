@@ -285,20 +285,4 @@ void apply_change(db::Settings& st, std::optional<std::int64_t> scope,
         change);
 }
 
-std::string_view effective_log_level(const db::AppSettings& app) {
-    constexpr std::string_view fallback = "Warning";
-    if (!app.log_level)
-        return fallback;
-    const auto* named = std::find(std::begin(log_level_names), std::end(log_level_names),
-                                  std::string_view(*app.log_level));
-    if (named == std::end(log_level_names))
-        return fallback;
-    const bool chosen = app.log_level_user_set.value_or(false);
-    // Verbose, Debug and Information come first; the rest read as Warning
-    // unless the user chose them.
-    if (!chosen && named - std::begin(log_level_names) > 3)
-        return fallback;
-    return *named;
-}
-
 } // namespace tarnik::app

@@ -66,11 +66,6 @@ std::optional<std::int64_t> parse_setting_number(std::string_view text);
 inline constexpr std::string_view log_level_names[] = {"Verbose", "Debug", "Information",
                                                        "Warning", "Error", "Critical"};
 
-// The log level in force for the stored program settings, one of the six
-// names: the stored name when the user chose it; without that choice,
-// "Warning", "Error" and "Critical" all read as "Warning". No stored name,
-// or one that isn't exactly one of the six, gives "Warning".
-std::string_view effective_log_level(const db::AppSettings& app);
 
 // Applies a change to the in-memory record. Per-account settings go to the
 // group of `scope` (the global group without one); an account's group that

@@ -50,9 +50,6 @@ SettingsHooks default_settings_hooks() {
         return *bytes;
     };
     h.set_start_at_login = [](bool on) { app::set_start_at_login(on); };
-    h.effective_log_level = [](const db::AppSettings& a) {
-        return std::string(effective_log_level(a));
-    };
     h.open_folder = [](const std::filesystem::path& p) {
         return steam_install::open_in_desktop(p);
     };

@@ -387,5 +387,28 @@ TEST_F(ByAddressTest, CancelDialogStopsTheAddLookup) {
     EXPECT_TRUE(all_stored().empty());
 }
 
+TEST_F(ByAddressTest, JoinWithoutSavingRunsTheRealLaunchOfTheOneTimeServer) {
+    // The hook as start-up leaves it: the launch pipeline. Without Steam it
+    // ends at once, under the never-stored id 0.
+    listed(2302, "Just Once");
+    list_them();
+    join(join::Start{"127.0.0.1:2302", false, std::string("pw")});
+    pump(); // the lookup's outcome: the launch starts
+    EXPECT_EQ(state.launch_status.target_id, 0);
+    EXPECT_EQ(state.launch_status.phase, 1);
+    std::optional<std::uint32_t> end_kind;
+    while (!end_kind) {
+        auto c = next_command();
+        ASSERT_TRUE(c) << "the launch didn't end";
+        if (auto* s = command_as<cmd::LaunchStatusChanged>(*c)) {
+            EXPECT_EQ(s->status.target_id, 0);
+            if (s->status.phase == 0)
+                end_kind = s->status.counters[3];
+        }
+    }
+    EXPECT_EQ(*end_kind, 4u); // NoSteam
+    EXPECT_TRUE(all_stored().empty());
+}
+
 } // namespace
 } // namespace tarnik::app::test

@@ -4,6 +4,7 @@
 
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/launch/start_launch.hpp"
+#include "app/src/list/search.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "app/tests/log_capture.hpp"
 #include "steam-install/src/install.hpp"
@@ -80,4 +81,114 @@ TEST_F(LaunchTest, TheSummaryClosedWithoutAnAnswerCancelsTheLaunch) {
     EXPECT_EQ(statuses.back().phase, 0);
     EXPECT_EQ(statuses.back().counters[3], 11u); // Cancelled
     EXPECT_FALSE(state.actions.prompt_reply);
+}
+
+TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorReread) {
+    const auto alpha = save_server("Alpha", "10.0.0.5", 2302);
+    start();
+    steam_install::SteamInstall steam;
+    steam.root = dir / "steam";
+    steam.dayz_dir = dir / "steam/steamapps/common/DayZ";
+    steam.libraries = {steam.root};
+    state.services->steam = steam;
+
+    db::SavedServer once;
+    once.id = 0;
+    once.name = "Just Once";
+    once.address = "once.example";
+    once.game_port = 2402;
+    once.password_state = db::PasswordState::Needed;
+    // The list's own hook, as start-up leaves it: the real launch.
+    ASSERT_TRUE(state.actions.start_one_time_launch);
+    LogCapture log;
+    state.actions.start_one_time_launch(state, OneTimeLaunch{once, std::string("secret")});
+    EXPECT_EQ(state.launch_status.target_id, 0);
+    EXPECT_GE(state.launch_status.phase, 1);
+    // A saved server's Launch waits for it, and so does another join.
+    dispatch(cmd::LaunchServer{alpha});
+    state.actions.start_one_time_launch(state, OneTimeLaunch{once, std::nullopt});
+    EXPECT_EQ(log.count("info tarnik::list: a launch is under way; Launch waits for it "
+                        "(LAUNCH-005)"),
+              2u);
+
+    // A host name isn't queried: the summary asks, and goes unanswered.
+    while (state.launch_status.phase != 0 || statuses.empty()) {
+        auto c = next_command();
+        ASSERT_TRUE(c);
+        ASSERT_EQ(command_as<cmd::ServerChanged>(*c), nullptr) << "a one-time server re-read";
+        if (auto* s = command_as<cmd::LaunchStatusChanged>(*c))
+            statuses.push_back(s->status);
+        if (auto* f = command_as<cmd::LaunchFindings>(*c)) {
+            EXPECT_EQ(f->findings->request.server_id, 0);
+            // The password came with the join: it isn't asked for again.
+            EXPECT_EQ(f->findings->request.password, launch::PasswordNeed::Known);
+            findings.push_back(f->findings->request.findings);
+            dispatch(std::move(*c));
+            dispatch(cmd::Dialog{make_dialog(dialog::CancelDialog{})});
+            continue;
+        }
+        dispatch(std::move(*c));
+    }
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<launch::finding::NoAnswer>(findings[0].back()));
+    EXPECT_EQ(statuses.back().target_id, 0);
+    EXPECT_EQ(statuses.back().counters[3], 11u); // Cancelled
+    EXPECT_TRUE(log.has("info tarnik::launcher: the launch ended server=0"));
+    EXPECT_EQ(stored_servers().size(), 1u);
+}
+
+TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServerBack) {
+    start();
+    LogCapture log;
+    auto offline = [](std::int64_t id) {
+        auto l = std::make_shared<OfflineLaunch>();
+        l->profile.id = id;
+        l->profile.name = "Solo";
+        l->profile.overlay = true;
+        return cmd::LaunchOffline{std::move(l)};
+    };
+    struct Case {
+        std::int64_t profile_id;
+        std::int64_t target;
+    };
+    for (const auto c : {Case{7, -7}, Case{0, -1}}) {
+        statuses.clear();
+        dispatch(offline(c.profile_id));
+        ASSERT_TRUE(state.launched_profile);
+        EXPECT_EQ(state.launched_profile->id, c.profile_id);
+        EXPECT_TRUE(state.launched_profile->overlay);
+        EXPECT_EQ(state.launch_status.target_id, c.target);
+        dispatch(offline(99));
+        EXPECT_EQ(state.launched_profile->id, c.profile_id) << "the refused launch replaced it";
+
+        // Without Steam it ends at once; nothing is read back for it.
+        while (state.launch_status.phase != 0) {
+            auto cmd = next_command();
+            ASSERT_TRUE(cmd);
+            ASSERT_EQ(command_as<cmd::ServerChanged>(*cmd), nullptr);
+            if (auto* s = command_as<cmd::LaunchStatusChanged>(*cmd))
+                statuses.push_back(s->status);
+            dispatch(std::move(*cmd));
+        }
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back().target_id, c.target);
+        EXPECT_EQ(statuses.back().counters[3], 4u); // NoSteam
+        EXPECT_FALSE(state.launch_answers);
+    }
+    EXPECT_EQ(log.count("info tarnik::list: a launch is under way; Launch Local waits for it "
+                        "(LAUNCH-005)"),
+              2u);
+    EXPECT_TRUE(log.has("info tarnik::launcher::offline: the offline launch ended profile=7"));
+}
+
+TEST(LaunchStatusOfTheList, TheSecondsWaitedForSteamReachTheWindowsRecord) {
+    launch::LaunchStatus s;
+    s.server_id = 4;
+    s.phase = launch::LaunchPhase::WaitingSteam;
+    s.wait_seconds = 42;
+    auto view = launch_status_view(list_launch_status(s));
+    EXPECT_EQ(view.phase, static_cast<std::int32_t>(ui::LaunchPhase::WaitingForSteam));
+    EXPECT_EQ(view.wait_seconds, 42);
+    s.wait_seconds = 4'000'000'000u; // held at the signed maximum
+    EXPECT_EQ(launch_status_view(list_launch_status(s)).wait_seconds, 2147483647);
 }

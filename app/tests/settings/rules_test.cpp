@@ -44,29 +44,6 @@ TEST(SettingNumber, OnlyASignedDecimalIn64BitsIsANumber) {
         EXPECT_EQ(parse_setting_number(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(LogLevel, TheStoredNameIsInForceOnlyWhenTheUserChoseIt) {
-    struct Case {
-        std::optional<std::string> stored;
-        std::optional<bool> user_set;
-        std::string_view in_force;
-    };
-    const Case cases[] = {
-        {std::nullopt, true, "Warning"}, {"Error", std::nullopt, "Warning"},
-        {"Error", false, "Warning"},     {"Error", true, "Error"},
-        {"Critical", false, "Warning"},  {"debug", true, "Warning"},
-        {"debug", false, "Warning"},     {"Verbose", false, "Verbose"},
-        {"Verbose", true, "Verbose"},    {"Information", std::nullopt, "Information"},
-        {"Warning ", true, "Warning"},
-    };
-    for (const auto& c : cases) {
-        db::AppSettings app;
-        app.log_level = c.stored;
-        app.log_level_user_set = c.user_set;
-        EXPECT_EQ(effective_log_level(app), c.in_force)
-            << c.stored.value_or("(none)") << " " << c.user_set.value_or(false);
-    }
-}
-
 TEST(LocaleTag, ComesFromTheFirstSetVariableAndStaysATag) {
     struct Case {
         std::map<std::string, std::string> env;

@@ -71,7 +71,16 @@ std::vector<SharedEnum> shared_enums() {
                                     &ui::steam_check_enum::staticMetaObject,
                                     &ui::finish_choice_enum::staticMetaObject,
                                     &ui::clamped_row_enum::staticMetaObject,
-                                    &ui::settings_section_enum::staticMetaObject}) {
+                                    &ui::settings_section_enum::staticMetaObject,
+                                    &ui::mods_chip_enum::staticMetaObject,
+                                    &ui::mods_sort_enum::staticMetaObject,
+                                    &ui::mods_collection_filter_enum::staticMetaObject,
+                                    &ui::mods_click_enum::staticMetaObject,
+                                    &ui::mod_action_enum::staticMetaObject,
+                                    &ui::mods_notice_enum::staticMetaObject,
+                                    &ui::mod_need_enum::staticMetaObject,
+                                    &ui::mods_panel_kind_enum::staticMetaObject,
+                                    &ui::collection_refusal_enum::staticMetaObject}) {
         QMetaEnum e = only_enum_of(*meta);
         all.push_back({e, QString::fromLatin1(e.name())});
     }

@@ -208,8 +208,13 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
     QImage three(QString::fromStdString((dir / "three.png").string()));
     ASSERT_FALSE(three.isNull());
     EXPECT_EQ(three.size(), QSize(1280, 800));
-    // The dark theme's rail: the entry's theme, not the last one's.
-    EXPECT_EQ(three.pixelColor(20, 400).rgb(), rail_dark.rgb());
+    // The dark theme's rail under the add panel's backdrop (black at alpha
+    // 0x73 in the dark theme): the entry's theme, not the last one's.
+    const QColor seen = three.pixelColor(20, 400);
+    const auto dimmed = [](int channel) { return channel * (255 - 0x73) / 255.0; };
+    EXPECT_NEAR(seen.red(), dimmed(rail_dark.red()), 1.0);
+    EXPECT_NEAR(seen.green(), dimmed(rail_dark.green()), 1.0);
+    EXPECT_NEAR(seen.blue(), dimmed(rail_dark.blue()), 1.0);
     EXPECT_EQ(log.count("snapshot out="), 2u);
     EXPECT_EQ(r.index, 3u);
 

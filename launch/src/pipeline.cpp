@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <variant>
 
 namespace tarnik::launch {
 
@@ -402,6 +403,55 @@ void send_launch_phase(LaunchStatus& status, const LaunchChannels& channels, Lau
     post(status, channels);
 }
 
+// The profile folder a launch starts DayZ with: chosen from `texts` (the
+// first set one wins), DayZ's caches cleared after a troubled last session,
+// and filled from the previous version's folder when it is new. A launch that
+// can't have it ends with the returned end.
+struct ProfilePlacement {
+    const steam_install::SteamInstall& steam;
+    std::filesystem::path dayz;
+    const ProfilePaths& paths;
+    ProfileTexts texts;
+    std::optional<std::uint64_t> steam_id;
+    std::optional<db::LaunchTrouble> trouble;
+};
+
+asio::awaitable<std::variant<PreparedProfile, LaunchEnd>>
+place_profile_folder(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv& env,
+                     spdlog::logger& log, const ProfilePlacement& place) {
+    auto prepared =
+        prepare_profile_folder(path_rules(place.steam), place.paths, place.texts, place.steam_id);
+    if (!prepared)
+        co_return LaunchEnd{end::Profile{prepared.error()}};
+    const PreparedProfile profile = *prepared;
+
+    if (place.trouble) {
+        send_launch_phase(status, channels, LaunchPhase::ClearingCaches);
+        log.info("clearing DayZ's caches after the last session's trouble trouble={}",
+                 db::to_text(*place.trouble));
+        auto job = [folder = profile.folder, dayz = place.dayz, root = profile.profiles_root] {
+            return launch_clear_caches(folder, dayz, root);
+        };
+        auto cleared = co_await rt::spawn_blocking(std::move(job));
+        log.info("Fix Bugs is done cleared={}", cleared.value_or(0));
+        co_await remember_launch_trouble(env.db(), std::nullopt);
+    }
+
+    send_launch_phase(status, channels, LaunchPhase::Starting);
+    auto job = [profile] {
+        return copy_previous_profile(profile.folder, profile.profiles_root, profile.previous_root);
+    };
+    auto copied = co_await rt::spawn_blocking(std::move(job));
+    if (!copied)
+        co_return LaunchEnd{end::Profile{"the profile copy failed unexpectedly"}};
+    if (!*copied)
+        co_return LaunchEnd{end::Profile{
+            fmt::format("{}: {}", profile.folder.string(), copied->error().message())}};
+    if (**copied)
+        log.info("copied the profile from Tarnik 3 folder={}", profile.folder.string());
+    co_return profile;
+}
+
 asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const LaunchInput& input,
                                                      LaunchEnv& env,
                                                      const LaunchChannels& channels) {
@@ -562,40 +612,12 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     std::optional<std::uint64_t> steam_id;
     if (input.account.player)
         steam_id = input.account.player->steam_id;
-    auto prepared = prepare_profile_folder(path_rules(steam), input.profiles, texts, steam_id);
-    if (!prepared)
-        co_return LaunchEnd{end::Profile{prepared.error()}};
-    const auto profile = *prepared;
-
-    // Caches after a troubled last session.
-    if (input.trouble) {
-        send_launch_phase(status, channels, LaunchPhase::ClearingCaches);
-        logger()->info("clearing DayZ's caches after the last session's trouble trouble={}",
-                       db::to_text(*input.trouble));
-        auto job = [folder = profile.folder, dayz, root = profile.profiles_root] {
-            return launch_clear_caches(folder, dayz, root);
-        };
-        auto cleared = co_await rt::spawn_blocking(std::move(job));
-        logger()->info("Fix Bugs is done cleared={}", cleared.value_or(0));
-        co_await remember_launch_trouble(env.db(), std::nullopt);
-    }
-
-    // The profile folder in place.
-    send_launch_phase(status, channels, LaunchPhase::Starting);
-    {
-        auto job = [profile] {
-            return copy_previous_profile(profile.folder, profile.profiles_root,
-                                         profile.previous_root);
-        };
-        auto copied = co_await rt::spawn_blocking(std::move(job));
-        if (!copied)
-            co_return LaunchEnd{end::Profile{"the profile copy failed unexpectedly"}};
-        if (!*copied)
-            co_return LaunchEnd{end::Profile{
-                fmt::format("{}: {}", profile.folder.string(), copied->error().message())}};
-        if (**copied)
-            logger()->info("copied the profile from Tarnik 3 folder={}", profile.folder.string());
-    }
+    const ProfilePlacement place{steam,    dayz,         input.profiles, std::move(texts),
+                                 steam_id, input.trouble};
+    auto placed = co_await place_profile_folder(status, channels, env, *logger(), place);
+    if (auto* ended = std::get_if<LaunchEnd>(&placed))
+        co_return std::move(*ended);
+    const auto profile = std::get<PreparedProfile>(std::move(placed));
 
     // DayZ's command line.
     LaunchRequest request;
@@ -858,37 +880,12 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
     std::optional<std::uint64_t> steam_id;
     if (input.account.player)
         steam_id = input.account.player->steam_id;
-    auto prepared = prepare_profile_folder(path_rules(steam), input.profiles, texts, steam_id);
-    if (!prepared)
-        co_return LaunchEnd{end::Profile{prepared.error()}};
-    const auto folder = *prepared;
-
-    // Caches after a troubled last session.
-    if (input.trouble) {
-        send_launch_phase(status, channels, LaunchPhase::ClearingCaches);
-        offline_logger()->info("clearing DayZ's caches after the last session's trouble trouble={}",
-                               db::to_text(*input.trouble));
-        auto job = [f = folder.folder, dayz, root = folder.profiles_root] {
-            return launch_clear_caches(f, dayz, root);
-        };
-        auto cleared = co_await rt::spawn_blocking(std::move(job));
-        offline_logger()->info("Fix Bugs is done cleared={}", cleared.value_or(0));
-        co_await remember_launch_trouble(env.db(), std::nullopt);
-    }
-
-    // The profile folder in place.
-    send_launch_phase(status, channels, LaunchPhase::Starting);
-    {
-        auto job = [folder] {
-            return copy_previous_profile(folder.folder, folder.profiles_root, folder.previous_root);
-        };
-        auto copied = co_await rt::spawn_blocking(std::move(job));
-        if (!copied)
-            co_return LaunchEnd{end::Profile{"the profile copy failed unexpectedly"}};
-        if (!*copied)
-            co_return LaunchEnd{end::Profile{
-                fmt::format("{}: {}", folder.folder.string(), copied->error().message())}};
-    }
+    const ProfilePlacement place{steam,    dayz,         input.profiles, std::move(texts),
+                                 steam_id, input.trouble};
+    auto placed = co_await place_profile_folder(status, channels, env, *offline_logger(), place);
+    if (auto* ended = std::get_if<LaunchEnd>(&placed))
+        co_return std::move(*ended);
+    const auto folder = std::get<PreparedProfile>(std::move(placed));
 
     // DayZ's command line.
     LaunchRequest request;

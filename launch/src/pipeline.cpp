@@ -403,6 +403,24 @@ void send_launch_phase(LaunchStatus& status, const LaunchChannels& channels, Lau
     post(status, channels);
 }
 
+// Waits for Steam's window, showing the wait's seconds; the only step a
+// launch's Cancel reaches. Returns the launch's end when Steam never came.
+asio::awaitable<std::optional<LaunchEnd>>
+wait_for_steam_window(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv& env,
+                      const rt::CancelToken& cancel_flag) {
+    auto report = [&status, &channels](LaunchPhase phase, std::uint32_t waited_s) {
+        status.wait_seconds = phase == LaunchPhase::WaitingSteam ? waited_s : 0;
+        if (status.phase != phase || phase == LaunchPhase::WaitingSteam)
+            send_launch_phase(status, channels, phase);
+    };
+    auto cancel = cancel_flag;
+    auto ended = co_await env.wait_for_steam(std::move(report), std::move(cancel));
+    status.wait_seconds = 0;
+    if (!ended)
+        send_launch_phase(status, channels, LaunchPhase::Checking);
+    co_return ended;
+}
+
 // The profile folder a launch starts DayZ with: chosen from `texts` (the
 // first set one wins), DayZ's caches cleared after a troubled last session,
 // and filled from the previous version's folder when it is new. A launch that
@@ -470,17 +488,9 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
 
     // Steam's window: the only step the launch's Cancel reaches.
     {
-        auto report = [&status, &channels](LaunchPhase phase, std::uint32_t waited_s) {
-            status.wait_seconds = phase == LaunchPhase::WaitingSteam ? waited_s : 0;
-            if (status.phase != phase || phase == LaunchPhase::WaitingSteam)
-                send_launch_phase(status, channels, phase);
-        };
-        auto cancel = input.cancel;
-        auto ended = co_await env.wait_for_steam(std::move(report), std::move(cancel));
-        status.wait_seconds = 0;
+        auto ended = co_await wait_for_steam_window(status, channels, env, input.cancel);
         if (ended)
             co_return ended;
-        send_launch_phase(status, channels, LaunchPhase::Checking);
     }
 
     // The checks, all at once.
@@ -797,17 +807,9 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
 
     // Steam's window: the only step the launch's Cancel reaches.
     {
-        auto report = [&status, &channels](LaunchPhase phase, std::uint32_t waited_s) {
-            status.wait_seconds = phase == LaunchPhase::WaitingSteam ? waited_s : 0;
-            if (status.phase != phase || phase == LaunchPhase::WaitingSteam)
-                send_launch_phase(status, channels, phase);
-        };
-        auto cancel = input.cancel;
-        auto ended = co_await env.wait_for_steam(std::move(report), std::move(cancel));
-        status.wait_seconds = 0;
+        auto ended = co_await wait_for_steam_window(status, channels, env, input.cancel);
         if (ended)
             co_return ended;
-        send_launch_phase(status, channels, LaunchPhase::Checking);
     }
 
     auto checks = co_await run_offline_checks(env, steam, dayz, app_id);

@@ -1,7 +1,8 @@
 // Refreshing 1,000 servers against a loopback stand-in that answers every
 // request after a fixed delay. With the querier's bound of 32 exchanges in
 // flight, the ideal is ceil(1000 / 32) rounds of one delay each; the
-// benchmark prints the wall time as a ratio to that ideal.
+// benchmark prints the wall time as a ratio to that ideal; the target is a
+// ratio of at most 1.5, and a run where a server didn't answer says nothing.
 
 #include "a2s/src/querier.hpp"
 #include "a2s/src/refresh.hpp"
@@ -40,8 +41,10 @@ void report(benchmark::State& state, const char* what, double wall_ms, std::size
     const double ratio = wall_ms / ideal_ms(bound);
     state.counters["wall_ms"] = wall_ms;
     state.counters["ratio"] = ratio;
-    std::printf("%s: %zu servers in %.0f ms, ratio %.3f to ceil(%zu / %zu) x %lld ms\n", what,
-                servers, wall_ms, ratio, servers, bound, static_cast<long long>(delay.count()));
+    std::printf("result: %s, %zu servers in %.0f ms: ratio %.3f to ceil(%zu / %zu) x %lld ms "
+                "(target <= 1.5): %s\n",
+                what, servers, wall_ms, ratio, servers, bound,
+                static_cast<long long>(delay.count()), ratio <= 1.5 ? "met" : "missed");
 }
 
 DayzBlock one_mod() {
@@ -80,8 +83,10 @@ void BM_QueryThousandServers(benchmark::State& state) {
         const auto answered = run(rt, query_all(q, server.addr()));
         const std::chrono::duration<double, std::milli> wall =
             std::chrono::steady_clock::now() - t0;
-        if (answered != servers)
+        if (answered != servers) {
             state.SkipWithError("not every server answered");
+            return;
+        }
         report(state, "querier", wall.count(), q.config().concurrency);
     }
 }
@@ -128,20 +133,28 @@ void BM_RefreshPassOfThousandServers(benchmark::State& state) {
         rt.make_strand(),
         refresh_task({60s, *db, services, std::move(req_rx), std::move(feed_tx), shutdown, clock}),
         asio::use_future);
+    // The servers that answered in the pass.
     const auto pass_end = [&] {
+        std::size_t answered = 0;
         for (;;) {
             auto m = feed_rx.receive_blocking();
             if (!m || std::holds_alternative<NextRefreshAt>(*m))
-                return;
+                return answered;
+            if (const auto* r = std::get_if<ServerRefreshed>(&*m))
+                answered += r->outcome.status == RefreshStatus::Answered;
         }
     };
     pass_end(); // the first pass also reads every mod list
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         clock->advance(60s);
-        pass_end();
+        const auto answered = pass_end();
         const std::chrono::duration<double, std::milli> wall =
             std::chrono::steady_clock::now() - t0;
+        if (answered != servers) {
+            state.SkipWithError("not every server answered in the pass");
+            break;
+        }
         report(state, "refresh pass", wall.count(), q.config().concurrency);
     }
     shutdown.cancel();

@@ -1,16 +1,23 @@
 # The start-up's tests, included from this folder's CMakeLists.
 
 # Text rules, the seeding and the start-up task against real SQLite files,
-# and the window side on the off-screen platform.
+# the window side on the off-screen platform, and the user's paths through
+# the whole program (this program started again as tarnik-client).
 tarnik_test(tarnik_app_startup_test
   SOURCES startup/lines_test.cpp startup/seeding_test.cpp startup/window_test.cpp
+          startup/user_paths_test.cpp startup/client_process.cpp
           startup/window_main.cpp ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
-  DEPS tarnik_app_startup)
+  DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db SQLite::SQLite3
+  TIMEOUT 900)
+add_dependencies(tarnik_app_startup_test tarnik-client)
+target_compile_definitions(tarnik_app_startup_test PRIVATE
+  TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>")
 
 # tarnik-client as a real process.
 tarnik_test(tarnik_app_client_test
   SOURCES startup/program_test.cpp startup/client_process.cpp
-  DEPS tarnik_app_core tarnik_db Qt6::Gui SQLite::SQLite3 nlohmann_json::nlohmann_json
+  DEPS tarnik_app_core tarnik_db tarnik_net_testing Qt6::Gui SQLite::SQLite3
+       nlohmann_json::nlohmann_json
   TIMEOUT 900)
 add_dependencies(tarnik_app_client_test tarnik-client steam-standin)
 target_compile_definitions(tarnik_app_client_test PRIVATE

@@ -3,7 +3,8 @@
 // mean, the median, the 95th and 99th percentiles and the worst one. Each
 // frame moves the list by one row (40 px) and waits until the
 // window has rendered it; the first frame, which builds the window, is not
-// counted.
+// counted. The target is a 95th percentile of wall-clock frame times of at
+// most 33 ms, the frame time the benchmark counts as slow.
 //
 //   tarnik_ui_table_bench [rows] [step px] [window width] [window height] [frames]
 
@@ -139,8 +140,14 @@ int main(int argc, char** argv) {
         frames.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         cpu_frames.push_back(thread_cpu_ms() - cpu_start);
     }
-    if (frames.empty())
+    // A scroll that never reached the last rows timed nothing.
+    const double reached = list->property("contentY").toDouble();
+    const int shown = list->property("count").toInt();
+    if (frames.empty() || shown != rows || reached < end - step) {
+        std::printf("the table didn't scroll through its %d rows: %d rows, at %.0f px of %.0f\n",
+                    rows, shown, reached, end);
         return 1;
+    }
     std::printf("table scroll: %d rows, %d px a frame, %dx%d, software renderer, %zu frames\n",
                 rows, step, width, height, frames.size());
     for (auto [label, times] :
@@ -150,5 +157,8 @@ int main(int argc, char** argv) {
                     "  over 33 ms: %ld\n",
                     label, m.mean, m.median, m.p95, m.p99, m.worst, m.over_33);
     }
+    const double p95 = summarise(frames).p95;
+    std::printf("result: table scroll, %d rows: p95 frame %.2f ms (target <= 33): %s\n", rows, p95,
+                p95 <= 33.0 ? "met" : "missed");
     return 0;
 }

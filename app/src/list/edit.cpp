@@ -295,7 +295,7 @@ void save_edit_request(ListState& state, EditSubmission form) {
         e.reboot_own =
             e.reboot_base_time_local.has_value() || e.reboot_interval_minutes.has_value();
 
-    SaveJob job;
+    EditSaveJob job;
     job.edit = std::move(e);
     if (state.active_account)
         job.account_id = state.active_account->id;
@@ -313,7 +313,8 @@ void save_edit_request(ListState& state, EditSubmission form) {
                     save_edit(std::move(job), state.services->db, state.list_sender));
 }
 
-asio::awaitable<void> save_edit(SaveJob job, db::DatabaseService db, rt::Sender<ListCommand> list) {
+asio::awaitable<void> save_edit(EditSaveJob job, db::DatabaseService db,
+                                rt::Sender<ListCommand> list) {
     const std::int64_t id = job.edit.id;
     if (job.new_group) {
         if (auto name = trimmed_or_none(*job.new_group)) {

@@ -33,8 +33,9 @@ void edit_form_loaded(ListState& state, dialog::EditFormLoaded loaded);
 void save_edit_request(ListState& state, EditSubmission form);
 bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::ServerGroup> groups);
 
-// What save_edit needs.
-struct SaveJob {
+// What save_edit needs. Named apart from the settings service's save job:
+// two classes of one name in one namespace are one class to the linker.
+struct EditSaveJob {
     db::ServerEdit edit;
     std::optional<std::int64_t> account_id; // when an account is active
     std::string password;
@@ -50,7 +51,7 @@ struct SaveJob {
 boost::asio::awaitable<void> load_edit_form(std::optional<std::int64_t> account_id,
                                             db::DatabaseService db, rt::Sender<ListCommand> list,
                                             std::int64_t server_id);
-boost::asio::awaitable<void> save_edit(SaveJob job, db::DatabaseService db,
+boost::asio::awaitable<void> save_edit(EditSaveJob job, db::DatabaseService db,
                                        rt::Sender<ListCommand> list);
 
 } // namespace tarnik::app

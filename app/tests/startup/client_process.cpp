@@ -17,6 +17,12 @@ namespace tarnik::app::test {
 ClientProcess::ClientProcess(const std::vector<std::string>& args,
                              const std::filesystem::path& runtime_dir,
                              const std::filesystem::path& stderr_file,
+                             std::map<std::string, std::string> env)
+    : ClientProcess(TARNIK_CLIENT, args, runtime_dir, stderr_file, std::move(env)) {}
+
+ClientProcess::ClientProcess(const std::string& program, const std::vector<std::string>& args,
+                             const std::filesystem::path& runtime_dir,
+                             const std::filesystem::path& stderr_file,
                              std::map<std::string, std::string> env) {
     env.emplace("QT_QPA_PLATFORM", "offscreen");
     env.emplace("QT_QUICK_BACKEND", "software");
@@ -31,7 +37,7 @@ ClientProcess::ClientProcess(const std::vector<std::string>& args,
     }
     for (const auto& [k, v] : env)
         env_text.push_back(k + "=" + v);
-    std::vector<std::string> argv_text{TARNIK_CLIENT};
+    std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
 
     std::vector<char*> argv, envp;
@@ -47,7 +53,7 @@ ClientProcess::ClientProcess(const std::vector<std::string>& args,
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (posix_spawn(&pid_, TARNIK_CLIENT, &actions, nullptr, argv.data(), envp.data()) != 0)
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }

@@ -18,6 +18,12 @@ public:
     ClientProcess(const std::vector<std::string>& args, const std::filesystem::path& runtime_dir,
                   const std::filesystem::path& stderr_file,
                   std::map<std::string, std::string> env = {});
+    // Another program started the same way (a test program in a role of
+    // its own).
+    ClientProcess(const std::string& program, const std::vector<std::string>& args,
+                  const std::filesystem::path& runtime_dir,
+                  const std::filesystem::path& stderr_file,
+                  std::map<std::string, std::string> env = {});
     ~ClientProcess(); // kills the child when it still runs
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;

@@ -6,6 +6,7 @@
 #include "app/tests/test_support.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/service.hpp"
+#include "net/tests/support/web_stand_in.hpp"
 #include "rt/tests/support/harness.hpp"
 
 #include <QImage>
@@ -414,6 +415,8 @@ TEST(ClientProgram, SnapshotsAreWrittenAndTheProgramEnds) {
     ASSERT_FALSE(image.isNull()) << run.logs();
     EXPECT_EQ(image.width(), 1000);
     EXPECT_EQ(image.height(), 700);
+    // The list's light theme, as the line asked: the rail's background.
+    EXPECT_EQ(image.pixelColor(20, 350).rgb(), QColor(0xF7, 0xF8, 0xFA).rgb());
 
     // A list that can't be read ends the start.
     ClientProcess bad({"--data", run.data.string(), "--snapshots", (run.dir / "none").string()},
@@ -422,6 +425,8 @@ TEST(ClientProgram, SnapshotsAreWrittenAndTheProgramEnds) {
     EXPECT_TRUE(run.logged("the snapshots can't run: the list couldn't be read"));
 }
 
+// A snapshot run of a store that isn't seeded shows the saved servers as
+// stored: it refreshes, pings and asks Steam's Web API nothing.
 TEST(ClientProgram, ASnapshotRunQueriesNothing) {
     ClientRun run;
     // A saved server whose query port is a socket of this test: a refresh
@@ -445,16 +450,24 @@ TEST(ClientProgram, ASnapshotRunQueriesNothing) {
         ASSERT_TRUE(added) << added.error().display();
         rt::testing::run(rt, db::stop_database_service(std::move(*db)));
     }
+    // Steam's Web API on loopback, counting what it is asked.
+    net::testing::WebStandIn web([](const net::testing::WebRequest&) {
+        return net::testing::WebReply::ok(R"({"response":{"success":true,"servers":[]}})");
+    });
     const auto list = run.dir / "list.txt";
     write_file(list, (run.dir / "out/servers.png").string() + "\t1000x700\tlight\n");
-    // Were a web request made, it would fail on loopback rather than leave it.
-    ClientProcess client({"--data", run.data.string(), "--snapshots", list.string()}, run.runtime,
-                         run.dir / "stderr", {{"TARNIK_STEAM_WEB_API", "https://127.0.0.1:9"}});
+    ClientProcess client(
+        {"--data", run.data.string(), "--snapshots", list.string()}, run.runtime,
+        run.dir / "stderr",
+        {{"TARNIK_STEAM_WEB_API", web.base() + "/"}, {"TARNIK_CA_FILE", web.ca_file()}});
     EXPECT_EQ(client.wait(60s), 0) << run.logs();
     EXPECT_TRUE(std::filesystem::exists(run.dir / "out/servers.png"));
     char buf[64];
     EXPECT_LT(::recv(udp, buf, sizeof buf, MSG_DONTWAIT), 0) << "the saved server was queried";
     ::close(udp);
+    EXPECT_TRUE(web.requests().empty()) << web.requests().front().path;
+    // The ping task logs why it can or can't ping as it starts: it didn't.
+    EXPECT_EQ(run.logs().find("tarnik::ping"), std::string::npos) << run.logs();
 }
 
 TEST(ClientProgram, BenchWritesItsReport) {

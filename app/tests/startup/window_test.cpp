@@ -137,6 +137,9 @@ TEST(ListWindowBridge, TheDockedInspectorShowsThePublishedSelection) {
 }
 
 TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
+    // The rail's background in the two themes.
+    const QColor rail_light(0xF7, 0xF8, 0xFA);
+    const QColor rail_dark(0x2B, 0x2D, 0x30);
     test::TempDir dir;
     auto main = open_window();
     ASSERT_TRUE(main);
@@ -176,7 +179,9 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
     step(); // picture
     QImage one(QString::fromStdString((dir / "deep/er/one.png").string()));
     ASSERT_FALSE(one.isNull());
-    EXPECT_EQ(one.width(), 1000);
+    EXPECT_EQ(one.size(), QSize(1000, 700));
+    // The light theme's rail, beside the page.
+    EXPECT_EQ(one.pixelColor(20, 350).rgb(), rail_light.rgb());
 
     step(); // reset of entry 2: the cards of entry 1 are turned off
     auto cards_off = rx.try_receive();
@@ -200,7 +205,11 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
     ASSERT_TRUE(demo);
     EXPECT_EQ(demo->scene, "page:x");
     step();
-    EXPECT_TRUE(std::filesystem::exists(dir / "three.png"));
+    QImage three(QString::fromStdString((dir / "three.png").string()));
+    ASSERT_FALSE(three.isNull());
+    EXPECT_EQ(three.size(), QSize(1280, 800));
+    // The dark theme's rail: the entry's theme, not the last one's.
+    EXPECT_EQ(three.pixelColor(20, 400).rgb(), rail_dark.rgb());
     EXPECT_EQ(log.count("snapshot out="), 2u);
     EXPECT_EQ(r.index, 3u);
 

@@ -1,6 +1,8 @@
 // The list service's publishing under load: 5,000 saved servers, a tenth of
-// them answering with new figures before every 150 ms tick. Reports the
-// service's CPU time per second of wall time.
+// them answering with new figures before every 150 ms tick, ticked in real
+// time. Reports the service's CPU time per second of wall time, both
+// measured over the same run; the target is at most 100 ms a second (a
+// tenth of one core).
 
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/publish.hpp"
@@ -9,7 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <thread>
 
 using namespace tarnik;
 using namespace tarnik::app;
@@ -18,8 +23,12 @@ namespace {
 
 struct NullWindow final : ListWindow {
     std::size_t rows_seen = 0;
+    std::size_t publishes = 0;
     void show_toast(std::int32_t, std::string) override {}
-    void publish_list(ListPublish p) override { rows_seen += p.rows.size(); }
+    void publish_list(ListPublish p) override {
+        ++publishes;
+        rows_seen += p.rows.size();
+    }
     void show_startup_error(std::string) override {}
     void launch_status(LaunchStatusView) override {}
     void selected_details(std::vector<std::string>, std::int32_t) override {}
@@ -71,36 +80,64 @@ void BM_PublishWithATenthChanging(benchmark::State& bench) {
     state.started = true;
     state.list_view.sort = sort_players;
 
+    // Everything the service does runs on this thread: its CPU clock is the
+    // service's CPU time.
+    const auto thread_cpu_s = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    constexpr auto tick = std::chrono::milliseconds(150);
+    constexpr int ticks_per_run = 20; // three seconds of wall time
     std::uint64_t pass = 0;
     double cpu_s = 0;
+    double wall_s = 0;
+    std::size_t ticks = 0;
     for (auto _ : bench) {
-        const auto c0 = std::clock();
-        ++pass;
-        for (int i = 0; i < servers / 10; ++i) {
-            a2s::QueryOutcome o;
-            o.server_id = static_cast<std::int64_t>((pass * 997 + i * 10) % servers) + 1;
-            o.queried_at = base_ms + static_cast<std::int64_t>(pass);
-            o.status = a2s::RefreshStatus::Answered;
-            o.query_ms = 20 + i % 100;
-            a2s::LastAnswer a;
-            a.name = "Server";
-            a.map = "chernarusplus";
-            a.players = (pass + i) % 61;
-            a.max_players = 60;
-            o.answer = std::move(a);
-            list_dispatch(state, cmd::QueryResults{a2s::ServerRefreshed{std::move(o)}});
+        const double cpu0 = thread_cpu_s();
+        const auto wall0 = std::chrono::steady_clock::now();
+        auto next = wall0;
+        for (int t = 0; t < ticks_per_run; ++t) {
+            ++pass;
+            for (int i = 0; i < servers / 10; ++i) {
+                a2s::QueryOutcome o;
+                o.server_id = static_cast<std::int64_t>((pass * 997 + i * 10) % servers) + 1;
+                o.queried_at = base_ms + static_cast<std::int64_t>(pass);
+                o.status = a2s::RefreshStatus::Answered;
+                o.query_ms = 20 + i % 100;
+                a2s::LastAnswer a;
+                a.name = "Server";
+                a.map = "chernarusplus";
+                a.players = (pass + i) % 61;
+                a.max_players = 60;
+                o.answer = std::move(a);
+                list_dispatch(state, cmd::QueryResults{a2s::ServerRefreshed{std::move(o)}});
+            }
+            list_tick(state, ListClock::now());
+            queue->run_pending();
+            ++ticks;
+            next += tick;
+            std::this_thread::sleep_until(next);
         }
-        list_tick(state, ListClock::now());
-        queue->run_pending();
-        cpu_s += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+        cpu_s += thread_cpu_s() - cpu0;
+        wall_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     }
-    const double ticks_per_s = 1000.0 / 150.0;
-    bench.counters["cpu_ms_per_wall_s"] =
-        cpu_s * 1000.0 / static_cast<double>(bench.iterations()) * ticks_per_s;
-    benchmark::DoNotOptimize(window->rows_seen);
+    // Timing a list that published nothing would say nothing.
+    if (window->publishes < ticks || window->rows_seen == 0) {
+        bench.SkipWithError("the ticks didn't publish the changed rows");
+        return;
+    }
+    const double figure = cpu_s * 1000.0 / wall_s;
+    bench.counters["cpu_ms_per_wall_s"] = figure;
+    std::printf("result: list publishing, 5,000 servers, a tenth changing per tick: %.1f ms CPU "
+                "per second (target <= 100): %s\n",
+                figure, figure <= 100.0 ? "met" : "missed");
 }
 
-BENCHMARK(BM_PublishWithATenthChanging)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublishWithATenthChanging)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

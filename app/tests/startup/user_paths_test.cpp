@@ -1,0 +1,505 @@
+// The user's paths through the real program: this test program starts
+// itself as tarnik-client (the same start-up, services and window, on the
+// off-screen platform, with a temporary home and loopback stand-ins for the
+// game servers and Steam's Web API), drives one path from its entry (a
+// link handed over by a later start, or the callback a button calls),
+// waits for the window to show the outcome, and then reads the store the
+// program wrote.
+
+#include "app/tests/startup/user_paths.hpp"
+
+#include "a2s/tests/support/packet.hpp"
+#include "a2s/tests/support/udp_stand_in.hpp"
+#include "app/src/share/server_file.hpp"
+#include "app/src/startup/program.hpp"
+#include "app/tests/startup/client_process.hpp"
+#include "app/tests/test_support.hpp"
+#include "db/src/servers_edit.hpp"
+#include "db/src/service.hpp"
+#include "net/tests/support/web_stand_in.hpp"
+#include "rt/tests/support/harness.hpp"
+#include "ui/bridge/join_panel_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/server_panels_extra_bridge.hpp"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTimer>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace tarnik::app::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* scenario_variable = "TARNIK_TEST_USER_PATH";
+constexpr const char* report_variable = "TARNIK_TEST_USER_PATH_REPORT";
+constexpr const char* argument_variable = "TARNIK_TEST_USER_PATH_ARG";
+
+// ---------------------------------------------------------------------------
+// The program's side: a driver that works the window as its user would.
+
+// The running window's globals, found as QML finds them.
+struct Screen {
+    QQuickWindow* window = nullptr;
+
+    template <class G>
+    G* global() const {
+        QQmlEngine* engine = window ? qmlEngine(window) : nullptr;
+        if (!engine)
+            return nullptr;
+        const char* name = G::staticMetaObject.className();
+        if (const char* last = std::strrchr(name, ':'))
+            name = last + 1;
+        const int type = qmlTypeId("Tarnik", 1, 0, name);
+        return type < 0 ? nullptr : qobject_cast<G*>(engine->singletonInstance<QObject*>(type));
+    }
+    ui::ListBridge& list() const { return *global<ui::ListBridge>(); }
+    ui::ServerPanelsBridge& panels() const { return *global<ui::ServerPanelsBridge>(); }
+    ui::ServerPanelsExtraBridge& form() const { return *global<ui::ServerPanelsExtraBridge>(); }
+
+    // The shown rows' values of one field, in the table's order.
+    QStringList column(const char* field) const {
+        ui::RecordModel* rows = list().server_rows_model();
+        const int role = rows->roleNames().key(field, -1);
+        QStringList out;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            out << rows->data(rows->index(i), role).toString();
+        return out;
+    }
+    int row_named(const QString& name) const { return column("name").indexOf(name); }
+
+    std::string describe() const {
+        if (!window)
+            return "no window";
+        const auto& l = list();
+        return fmt::format("loading={} saved={} rows=[{}] selected={} panel={} form_name={}",
+                           l.loading(), l.saved_count(),
+                           column("address").join(QStringLiteral(", ")).toStdString(),
+                           l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
+                           static_cast<int>(panels().open_panel()), form().name().toStdString());
+    }
+};
+
+// One step of a path: it waits until `ready` holds on the window, then does
+// `act`.
+struct Step {
+    std::string what;
+    std::function<bool(const Screen&)> ready;
+    std::function<void(const Screen&)> act = [](const Screen&) {};
+};
+
+std::string argument() {
+    const char* a = std::getenv(argument_variable);
+    return a ? a : "";
+}
+
+Step loaded() {
+    return {"the start-up has read the store", [](const Screen& s) { return !s.list().loading(); }};
+}
+
+Step shows_one_saved(QString address) {
+    return {"the window shows the one saved server, selected", [address](const Screen& s) {
+                return s.list().saved_count() == 1 && s.column("address") == QStringList{address} &&
+                       s.list().has_selected_row() && s.list().selected_row().address == address &&
+                       s.panels().open_panel() == ui::ServerPanel::None;
+            }};
+}
+
+std::vector<Step> path_steps(const std::string& scenario) {
+    if (scenario == "add") {
+        return {loaded(),
+                {"the add panel's lookup starts", [](const Screen&) { return true; },
+                 [](const Screen& s) {
+                     s.panels().open_add_entry();
+                     s.panels().set_add_address(QString::fromStdString(argument()));
+                     s.panels().look_up_address(s.panels().add_address());
+                 }},
+                {"the found server is saved and selected", [](const Screen& s) {
+                     return s.list().saved_count() == 1 && s.list().has_selected_row() &&
+                            s.list().selected_row().name == QStringLiteral("Found By Address") &&
+                            s.panels().open_panel() == ui::ServerPanel::None;
+                 }}};
+    }
+    if (scenario == "join") {
+        return {
+            loaded(),
+            {"the join panel joins the address, saving it", [](const Screen&) { return true; },
+             [](const Screen& s) {
+                 auto* join = s.global<ui::JoinPanelBridge>();
+                 join->open_join_panel();
+                 join->set_join_address(QString::fromStdString(argument()));
+                 join->set_join_save(true);
+                 join->join_server(join->join_address(), join->join_password(), join->join_save());
+             }},
+            {"the server found is saved and selected, the join panel closed", [](const Screen& s) {
+                 return s.list().saved_count() == 1 && s.list().has_selected_row() &&
+                        s.list().selected_row().name == QStringLiteral("Joined Here") &&
+                        s.global<ui::JoinPanelBridge>()->join_state() == ui::JoinState::Closed;
+             }}};
+    }
+    if (scenario == "import") {
+        return {loaded(),
+                {"the import panel takes the pasted link", [](const Screen&) { return true; },
+                 [](const Screen& s) {
+                     s.panels().open_import_entry();
+                     s.panels().set_import_text(QString::fromStdString(argument()));
+                     s.panels().import_server_text(s.panels().import_text());
+                 }},
+                shows_one_saved(QStringLiteral("127.0.0.1:2402"))};
+    }
+    if (scenario == "link") // the link comes from a later start
+        return {loaded(), shows_one_saved(QStringLiteral("127.0.0.1:2502"))};
+    if (scenario == "edit") {
+        return {loaded(),
+                {"the row menu's Edit opens the form",
+                 [](const Screen& s) { return s.row_named(QStringLiteral("Old Name")) >= 0; },
+                 [](const Screen& s) {
+                     s.list().row_action(ui::RowAction::Edit,
+                                         s.row_named(QStringLiteral("Old Name")));
+                 }},
+                {"the form holds the server's values; the user renames it and saves",
+                 [](const Screen& s) {
+                     return s.panels().open_panel() == ui::ServerPanel::Edit &&
+                            s.form().name() == QStringLiteral("Old Name");
+                 },
+                 [](const Screen& s) {
+                     s.form().set_name(QStringLiteral("New Name"));
+                     s.form().save_edit();
+                 }},
+                {"the form closes and the row has the new name", [](const Screen& s) {
+                     return s.panels().open_panel() == ui::ServerPanel::None &&
+                            s.column("name") == QStringList{QStringLiteral("New Name")} &&
+                            s.list().selected_row().name == QStringLiteral("New Name");
+                 }}};
+    }
+    if (scenario == "remove") {
+        return {loaded(),
+                {"the row menu's Remove asks first",
+                 [](const Screen& s) { return s.list().saved_count() == 2; },
+                 [](const Screen& s) {
+                     s.list().row_action(ui::RowAction::Remove,
+                                         s.row_named(QStringLiteral("Drop")));
+                 }},
+                {"the question is answered yes",
+                 [](const Screen& s) {
+                     return s.panels().open_panel() == ui::ServerPanel::RemoveQuestion;
+                 },
+                 [](const Screen& s) { s.panels().confirm_remove(); }},
+                {"the row is gone and the other stays", [](const Screen& s) {
+                     return s.panels().open_panel() == ui::ServerPanel::None &&
+                            s.list().saved_count() == 1 &&
+                            s.column("name") == QStringList{QStringLiteral("Keep")};
+                 }}};
+    }
+    return {};
+}
+
+struct Driver {
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+    std::string report_file;
+    bool reported = false;
+
+    void report(const std::string& text) {
+        if (reported)
+            return;
+        reported = true;
+        std::ofstream(report_file) << text;
+        QCoreApplication::quit(); // the program's own orderly end, as a close
+    }
+
+    void tick() {
+        Screen screen;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (auto* q = qobject_cast<QQuickWindow*>(w); q && qmlEngine(q))
+                screen.window = q;
+        if (next >= steps.size()) {
+            report("ok");
+            return;
+        }
+        if (screen.window && screen.global<ui::ListBridge>() && steps[next].ready(screen)) {
+            steps[next].act(screen);
+            ++next;
+            since = std::chrono::steady_clock::now();
+            return;
+        }
+        // A safety net only: every step ends on what the window shows.
+        if (std::chrono::steady_clock::now() - since > 150s)
+            report("stuck waiting until " + steps[next].what + ": " + screen.describe());
+    }
+};
+
+Driver* g_driver = nullptr;
+
+// QML's warnings are the path's failures too: a broken binding on the way
+// is a silent blank.
+// Qt's messages come from any thread.
+QtMessageHandler g_previous_handler = nullptr;
+std::mutex g_qml_warnings_lock;
+std::optional<std::string> g_qml_warning;
+
+void on_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const QByteArray category(context.category ? context.category : "");
+    const bool qml = message.contains(QLatin1String(".qml:")) || category.startsWith("qt.qml") ||
+                     category == "qml" || category == "js";
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && qml) {
+        std::lock_guard lock(g_qml_warnings_lock);
+        if (!g_qml_warning)
+            g_qml_warning = message.toStdString();
+    }
+    if (g_previous_handler)
+        g_previous_handler(type, context, message);
+}
+
+// Runs when the program makes its application object.
+void start_driver() {
+    g_previous_handler = qInstallMessageHandler(on_message);
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, [] {
+        std::optional<std::string> warning;
+        {
+            std::lock_guard lock(g_qml_warnings_lock);
+            warning = g_qml_warning;
+        }
+        if (warning) {
+            g_driver->report("QML warning: " + *warning);
+            return;
+        }
+        g_driver->tick();
+    });
+    timer->start(20);
+}
+
+// ---------------------------------------------------------------------------
+// The test's side.
+
+std::filesystem::path own_program() {
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql) {
+    sqlite3* c = nullptr;
+    std::int64_t n = -1;
+    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(c);
+    return n;
+}
+
+// A run of the program in a temporary home, every outside host a loopback
+// stand-in.
+struct ProgramRun {
+    TempDir dir;
+    std::filesystem::path data = dir / "data";
+    std::filesystem::path home = dir / "home";
+    std::filesystem::path runtime = dir / "run";
+    std::filesystem::path report = dir / "report";
+    std::vector<std::unique_ptr<a2s::testing::UdpStandIn>> servers;
+    std::string steam_rows;
+    // Steam's Web API lists the game servers made for the run; anything
+    // else it is asked (the mods' checks) it doesn't know.
+    net::testing::WebStandIn web{[this](const net::testing::WebRequest& r) {
+        if (r.path.find("GetServersAtAddress") == std::string::npos)
+            return net::testing::WebReply::status_only(404);
+        return net::testing::WebReply::ok(
+            fmt::format(R"({{"response":{{"success":true,"servers":[{}]}}}})", steam_rows));
+    }};
+
+    ProgramRun() {
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(home);
+        std::filesystem::create_directories(data);
+    }
+
+    // A DayZ server on loopback that Steam's list names with `game_port`.
+    void game_server(std::uint16_t game_port, std::string name) {
+        a2s::testing::InfoFields f;
+        f.game_port = game_port;
+        f.name = std::move(name);
+        servers.push_back(std::make_unique<a2s::testing::UdpStandIn>(
+            a2s::testing::scripted_server({.info = a2s::testing::info_reply(f)})));
+        steam_rows += fmt::format(
+            R"({}{{"addr":"127.0.0.1:{}","gameport":{},"steamid":"90000000000000001","appid":221100}})",
+            steam_rows.empty() ? "" : ",", servers.back()->port(), game_port);
+    }
+
+    void saved(const std::string& name, std::uint16_t game_port) {
+        auto& rt = rt::testing::test_runtime();
+        auto db = rt::testing::run(rt, db::open_database_service(data / "client.db", 1));
+        ASSERT_TRUE(db) << db.error().display();
+        auto added = rt::testing::run(
+            rt, db::add_server(*db, {"127.0.0.1", game_port, a2s::testing::closed_udp_port(), name,
+                                     db::NameSource::User, std::nullopt}));
+        ASSERT_TRUE(added) << added.error().display();
+        rt::testing::run(rt, db::stop_database_service(std::move(*db)));
+    }
+
+    std::map<std::string, std::string> env(const std::string& scenario,
+                                           const std::string& arg = {}) const {
+        return {{scenario_variable, scenario},
+                {report_variable, report.string()},
+                {argument_variable, arg},
+                {"HOME", home.string()},
+                {"XDG_DATA_HOME", (home / ".local/share").string()},
+                {"XDG_CONFIG_HOME", (home / ".config").string()},
+                {"XDG_STATE_HOME", (home / ".local/state").string()},
+                {"XDG_CACHE_HOME", (home / ".cache").string()},
+                {"TARNIK_STEAM_WEB_API", web.base() + "/"},
+                {"TARNIK_CA_FILE", web.ca_file()}};
+    }
+
+    // Starts the program on the path and waits for it to end; the driver's
+    // report says whether the window showed every step.
+    void drive(const std::string& scenario, const std::string& arg = {},
+               const std::function<void()>& meanwhile = {}) {
+        ClientProcess program(own_program().string(), {"--data", data.string()}, runtime,
+                              dir / "stderr", env(scenario, arg));
+        ASSERT_TRUE(program.started());
+        if (meanwhile)
+            meanwhile();
+        EXPECT_EQ(program.wait(300s), 0) << read_file(dir / "stderr");
+        EXPECT_EQ(read_file(report), "ok") << read_logs(data / "logs");
+    }
+
+    std::string logs() const { return read_logs(data / "logs"); }
+
+    std::int64_t count(const std::string& where) const {
+        return count_rows(data / "client.db", "SELECT count(*) FROM server WHERE " + where);
+    }
+};
+
+TEST(UserPaths, AddByAddressSavesTheServerTheLookupFound) {
+    ProgramRun run;
+    run.game_server(2302, "Found By Address");
+    run.drive("add", "127.0.0.1:2302");
+    EXPECT_EQ(run.count("1"), 1);
+    EXPECT_EQ(run.count(fmt::format("address = '127.0.0.1' AND game_port = 2302 AND query_port = "
+                                    "{} AND name = 'Found By Address'",
+                                    run.servers[0]->port())),
+              1);
+    EXPECT_GE(run.servers[0]->requests(), 1u);
+}
+
+// Joining with "save" adds the server the lookup found and launches it;
+// with no Steam in the home the launch then stops, which is the launch's
+// own path.
+TEST(UserPaths, JoiningAnAddressWithSaveSavesTheServerAndLaunchesIt) {
+    ProgramRun run;
+    run.game_server(2302, "Joined Here");
+    run.drive("join", "127.0.0.1:2302");
+    EXPECT_EQ(run.count("1"), 1);
+    EXPECT_EQ(run.count(fmt::format("address = '127.0.0.1' AND game_port = 2302 AND query_port = "
+                                    "{} AND name = 'Joined Here'",
+                                    run.servers[0]->port())),
+              1);
+    // The saved server was handed to the launch, which found no Steam.
+    EXPECT_NE(run.logs().find("the launch ended server=1 "), std::string::npos) << run.logs();
+    EXPECT_NE(run.logs().find("outcome=NoSteam"), std::string::npos);
+}
+
+TEST(UserPaths, AnImportedLinkIsSaved) {
+    ProgramRun run;
+    const auto query_port = a2s::testing::closed_udp_port();
+    run.drive("import",
+              fmt::format("tnk://server?ip=127.0.0.1&gamePort=2402&queryPort={}", query_port));
+    EXPECT_EQ(run.count("1"), 1);
+    EXPECT_EQ(run.count(fmt::format(
+                  "address = '127.0.0.1' AND game_port = 2402 AND query_port = {}", query_port)),
+              1);
+}
+
+// A link or a .tnk file given to a later start reaches the running program
+// through its hand-over socket and is saved there.
+TEST(UserPaths, ALinkOrAFileHandedOverByALaterStartIsSaved) {
+    for (const bool file : {false, true}) {
+        SCOPED_TRACE(file ? "a .tnk file" : "a tnk:// link");
+        ProgramRun run;
+        const auto query_port = a2s::testing::closed_udp_port();
+        std::string handed =
+            fmt::format("tnk://server?ip=127.0.0.1&gamePort=2502&queryPort={}", query_port);
+        if (file) {
+            share::ShareRecord record;
+            record.ip_address = "127.0.0.1";
+            record.name = "From A File";
+            record.game_port = 2502;
+            record.query_port = query_port;
+            const auto path = run.dir / "server.tnk";
+            write_file(path, share::build_server_file(record, false));
+            handed = path.string();
+        }
+        run.drive("link", {}, [&] {
+            // The first start listens once its start-up has read the store.
+            ASSERT_TRUE(eventually(
+                [&] { return run.logs().find("no 3.x data to take over") != std::string::npos; },
+                120s));
+            ClientProcess later({"--data", run.data.string(), handed}, run.runtime,
+                                run.dir / "stderr-later", run.env("none"));
+            EXPECT_EQ(later.wait(120s), 0) << read_file(run.dir / "stderr-later");
+        });
+        EXPECT_EQ(run.count("1"), 1);
+        EXPECT_EQ(
+            run.count(fmt::format("address = '127.0.0.1' AND game_port = 2502 AND query_port = {}",
+                                  query_port)),
+            1);
+    }
+}
+
+TEST(UserPaths, EditingASavedServerStoresTheForm) {
+    ProgramRun run;
+    run.saved("Old Name", 2302);
+    run.drive("edit");
+    EXPECT_EQ(run.count("1"), 1);
+    EXPECT_EQ(run.count("name = 'New Name' AND game_port = 2302"), 1);
+}
+
+TEST(UserPaths, RemovingASavedServerDeletesItOnly) {
+    ProgramRun run;
+    run.saved("Keep", 2302);
+    run.saved("Drop", 2402);
+    run.drive("remove");
+    EXPECT_EQ(run.count("1"), 1);
+    EXPECT_EQ(run.count("name = 'Keep' AND game_port = 2302"), 1);
+}
+
+} // namespace
+
+bool is_user_path_run() {
+    const char* scenario = std::getenv(scenario_variable);
+    return scenario && *scenario && std::string_view(scenario) != "none";
+}
+
+int run_user_path(int argc, char** argv) {
+    static Driver driver;
+    driver.steps = path_steps(std::getenv(scenario_variable));
+    driver.report_file = std::getenv(report_variable) ? std::getenv(report_variable) : "";
+    if (driver.steps.empty()) {
+        std::ofstream(driver.report_file) << "no such path";
+        return 2;
+    }
+    g_driver = &driver;
+    qAddPreRoutine(start_driver);
+    return run_client(argc, argv);
+}
+
+} // namespace tarnik::app::test

@@ -3,7 +3,8 @@
 # The shell's rules as tables of cases, the overlay's design lines and its
 # input reader.
 tarnik_test(tarnik_ui_shell_rules_test
-  SOURCES shell_rules_test.cpp shell_overlay_input_test.cpp fix_bar_rules_test.cpp test_main.cpp
+  SOURCES shell_rules_test.cpp shell_overlay_input_test.cpp fix_bar_rules_test.cpp edit_rules_test.cpp
+          test_main.cpp
           qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test)
 target_compile_definitions(tarnik_ui_shell_rules_test PRIVATE

@@ -223,8 +223,8 @@ void ListWindowBridge::list_notice(ui::OutcomeKind kind, std::string t) {
     }
 }
 
-void ListWindowBridge::row_dialog(ui::ServerPanel panel, std::string name,
-                                  std::string address_line, bool export_file) {
+void ListWindowBridge::row_dialog(ui::ServerPanel panel, std::string name, std::string address_line,
+                                  bool export_file) {
     if (auto w = upgrade()) {
         auto* panels = w->global<ui::ServerPanelsBridge>();
         panels->post_panel_title(text(name));
@@ -331,6 +331,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_query_port(text(f.query_port));
     e->post_password_state(f.password_state);
     e->set_new_password(QString());
+    e->set_show_password(false);
     e->set_store_password(false);
     e->set_clear_password(false);
     e->set_ask_every_time(f.ask_every_time);
@@ -341,7 +342,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_wipe_date_text(text(f.wipe_date));
     e->post_loaded_wipe_date(text(f.loaded_wipe_date));
     e->post_wipe_days_left(f.wipe_days_left);
-    e->post_wipe_date_invalid(false);
+    e->set_wipe_date_invalid(false);
     e->post_date_format_hint(text(f.date_format_hint));
     e->set_fix_mods_choice(f.fix_mods_choice);
     e->set_auto_launch_choice(f.auto_launch_choice);

@@ -10,6 +10,7 @@
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
 #include "app/src/list/view.hpp"
+#include "app/src/share/share_text.hpp"
 #include "db/src/identity.hpp"
 #include "db/src/passwords.hpp"
 #include "db/src/servers_groups.hpp"
@@ -101,9 +102,7 @@ db::ServerEdit server_edit_from(const db::SavedServer& s) {
     e.id = s.id;
     e.address = s.address;
     e.game_port = s.game_port;
-    e.query_port = s.query_port           ? *s.query_port
-                   : s.game_port == 65535 ? std::uint16_t{65535}
-                                          : static_cast<std::uint16_t>(s.game_port + 1);
+    e.query_port = s.query_port;
     e.name = s.name;
     e.name_source = s.name_source;
     e.group_id = s.group_id;
@@ -258,6 +257,15 @@ void save_edit_request(ListState& state, EditSubmission form) {
     auto e = server_edit_from(stored);
     e.name = std::string(trim_unicode_space(form.name));
     e.address = std::string(trim_unicode_space(form.address));
+    // The address ends up in DayZ's command line as "-connect=": only a
+    // plain host name or IP address goes there.
+    if (!share::passes_host_check(e.address)) {
+        logger()->warn("Edit couldn't save: the address isn't a host name or an IP address "
+                       "server={}",
+                       stored.id);
+        post_to_actions(state.window, [](ActionsWindow& w) { w.edit_save_error(2); });
+        return;
+    }
     e.name_source = form.name_choice == 0   ? db::NameSource::User
                     : form.name_choice == 2 ? db::NameSource::Discover
                                             : db::NameSource::Server;
@@ -273,14 +281,13 @@ void save_edit_request(ListState& state, EditSubmission form) {
                         : form.address_changes_choice == 2 ? db::AddressChanges::Off
                                                            : db::AddressChanges::Ask;
     e.game_port = form.game_port;
-    e.query_port = form.query_port           ? *form.query_port
-                   : form.game_port == 65535 ? std::uint16_t{65535}
-                                             : static_cast<std::uint16_t>(form.game_port + 1);
+    e.query_port = form.query_port;
     e.branch = std::clamp<std::int64_t>(form.build, 0, 2);
     e.reboot_base_time_local = trimmed_or_none(form.reboot_time);
     e.reboot_interval_minutes = parse_reboot_interval(form.reboot_interval);
     e.reboot_show_countdown = form.show_countdown;
-    e.wipe_at = form.wipe_at;
+    if (!form.wipe_kept)
+        e.wipe_at = form.wipe_at;
     e.fix_mods_override = form.fix_mods_choice == 1   ? std::optional<std::int64_t>(1)
                           : form.fix_mods_choice == 2 ? std::optional<std::int64_t>(0)
                           : form.fix_mods_choice == 3 ? std::optional<std::int64_t>(2)
@@ -288,8 +295,8 @@ void save_edit_request(ListState& state, EditSubmission form) {
     e.auto_launch_override = form.auto_launch_choice == 1   ? std::optional<bool>(true)
                              : form.auto_launch_choice == 2 ? std::optional<bool>(false)
                                                             : std::nullopt;
-    if (form.wipe_at != stored.wipe_at)
-        e.wipe_own = form.wipe_at.has_value();
+    if (e.wipe_at != stored.wipe_at)
+        e.wipe_own = e.wipe_at.has_value();
     if (e.reboot_base_time_local != stored.reboot_base_time_local ||
         e.reboot_interval_minutes != stored.reboot_interval_minutes)
         e.reboot_own =

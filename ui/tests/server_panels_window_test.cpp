@@ -6,6 +6,7 @@
 #include "shell_support.hpp"
 
 #include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/shell/shell.hpp"
 
 #include <QTest>
@@ -96,4 +97,206 @@ TEST_F(ServerPanelsWindowTest, RemovePanelKeepsItsMarginsAndTheAddressOfANameles
         panels->set_open_panel(ServerPanel::None);
         settle();
     }
+}
+
+namespace {
+
+class EditPanelWindowTest : public ServerPanelsWindowTest {
+protected:
+    void SetUp() override {
+        ServerPanelsWindowTest::SetUp();
+        form = main->global<ServerPanelsExtraBridge>();
+    }
+
+    // The form as the list service fills it at opening.
+    QQuickItem* open_edit() {
+        panels->post_panel_title(QStringLiteral("Namalsk"));
+        panels->post_panel_subtitle(QStringLiteral("1.2.3.4:2302"));
+        form->set_name(QStringLiteral("Namalsk"));
+        form->set_address(QStringLiteral("1.2.3.4"));
+        form->post_stored_address(QStringLiteral("1.2.3.4"));
+        form->set_game_port(QStringLiteral("2302"));
+        form->set_query_port(QString());
+        form->post_group_names({QStringLiteral("Friends"), QStringLiteral("Weekend")});
+        form->set_group_choice(-1);
+        form->set_wipe_date_text(QStringLiteral("01/03/2025"));
+        form->post_loaded_wipe_date(QStringLiteral("01/03/2025"));
+        form->post_wipe_days_left(3);
+        form->set_wipe_date_invalid(false);
+        form->post_password_state(1);
+        form->set_advanced_open(false);
+        form->post_save_error(0);
+        panels->set_open_panel(ServerPanel::Edit);
+        laid_out();
+        return loaded_item(w, "layer_EditPanel");
+    }
+    void laid_out() {
+        settle();
+        (void)w->grabWindow();
+    }
+    QQuickItem* part(const char* name) {
+        QQuickItem* panel = loaded_item(w, "layer_EditPanel");
+        return panel ? find_quietly(panel, name) : nullptr;
+    }
+    bool shown(const char* name) {
+        QQuickItem* item = part(name);
+        return item && item->isVisible();
+    }
+    QString text_of(const char* name) { return part(name)->property("text").toString(); }
+
+    ServerPanelsExtraBridge* form = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditPanelWindowTest, SaveWaitsForAnAddressAndPortsAndNamesTheFirstProblem) {
+    ASSERT_TRUE(open_edit());
+    EXPECT_EQ(text_of("panel_title"), "Edit server");
+    EXPECT_EQ(text_of("panel_subtitle"), "Namalsk · 1.2.3.4:2302");
+    EXPECT_EQ(text_of("panel_note"),
+              "Anything left on Default follows the group, then your global settings.");
+    calls->take();
+
+    struct Case {
+        const char* address;
+        const char* game;
+        const char* query;
+        const char* problem;
+        bool game_marked;
+        bool query_marked;
+    };
+    const Case cases[] = {
+        {"1.2.3.4", "2302", "", "", false, false},
+        {"1.2.3.4", "+02302", "27016", "", false, false},
+        {"", "0", "", "type an address", true, false},
+        {"h", "", "", "fix the game port", true, false},
+        {"h", " 2302", "", "fix the game port", true, false},
+        {"h", "2302", "0", "fix the query port", false, true},
+        {"h", "2302", " ", "fix the query port", false, true},
+    };
+    for (const auto& c : cases) {
+        form->set_address(QString::fromUtf8(c.address));
+        form->set_game_port(QString::fromUtf8(c.game));
+        form->set_query_port(QString::fromUtf8(c.query));
+        laid_out();
+        const std::string at = std::string(c.address) + "|" + c.game + "|" + c.query;
+        QQuickItem* save = part("edit_save");
+        EXPECT_EQ(save->isEnabled(), std::string(c.problem).empty()) << at;
+        EXPECT_EQ(save->property("disabled_note").toString(), QString::fromUtf8(c.problem)) << at;
+        EXPECT_EQ(part("edit_game_port")->property("error").toBool(), c.game_marked) << at;
+        EXPECT_EQ(part("edit_query_port")->property("error").toBool(), c.query_marked) << at;
+        EXPECT_EQ(shown("edit_ports_error"), c.game_marked || c.query_marked) << at;
+        key(w, Qt::Key_Return);
+        EXPECT_EQ(calls->take(), std::string(c.problem).empty() ? Calls{"save_edit"} : Calls{})
+            << at;
+    }
+
+    form->set_query_port(QString());
+    laid_out();
+    click(w, part("edit_save"));
+    EXPECT_EQ(calls->take(), Calls{"save_edit"});
+    key(w, Qt::Key_Up);
+    key(w, Qt::Key_Down);
+    EXPECT_EQ(calls->take(), Calls{});
+    key(w, Qt::Key_Escape);
+    click(w, part("edit_cancel"));
+    EXPECT_EQ(calls->take(), (Calls{"close_server_panel", "close_server_panel"}));
+
+    form->post_save_error(1);
+    EXPECT_EQ(text_of("panel_note"), "Another saved server has this address and game port.");
+    form->post_save_error(2);
+    EXPECT_EQ(text_of("panel_note"), "Couldn't save. Try again; the log says why.");
+}
+
+TEST_F(EditPanelWindowTest, TheFormFollowsTheWindowsWidthAndTheAdvancedToggle) {
+    struct Case {
+        int width;
+        double card;
+        double label;
+    };
+    for (const Case& c :
+         {Case{1101, 640, 172}, Case{1100, 640, 150}, Case{500, 460, 150}, Case{2000, 640, 172}}) {
+        resize_window(w, c.width, 800);
+        ASSERT_TRUE(open_edit());
+        EXPECT_EQ(part("panel_card")->width(), c.card) << c.width;
+        QQuickItem* label = find_quietly(part("edit_row_ports"), "edit_row_label");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->width(), c.label) << c.width;
+        panels->set_open_panel(ServerPanel::None);
+        settle();
+    }
+
+    resize_window(w, 1280, 800);
+    ASSERT_TRUE(open_edit());
+    // The toggle is the form's last row: scrolled to the end to be clicked.
+    QQuickItem* view = part("panel_view");
+    view->setProperty("contentY",
+                      std::max(0.0, view->property("contentHeight").toDouble() - view->height()));
+    laid_out();
+    EXPECT_EQ(part("edit_advanced_chevron")->rotation(), -90);
+    click(w, part("edit_advanced_area"));
+    EXPECT_TRUE(form->advanced_open());
+    laid_out();
+    EXPECT_EQ(part("edit_advanced_chevron")->rotation(), 0);
+    click(w, part("edit_advanced_area"));
+    EXPECT_FALSE(form->advanced_open());
+}
+
+TEST_F(EditPanelWindowTest, WipeTagAndErrorFollowTheTypedDate) {
+    ASSERT_TRUE(open_edit());
+    EXPECT_TRUE(shown("edit_wipe_tag"));
+    EXPECT_EQ(text_of("edit_wipe_days_left"), "3 days left");
+    EXPECT_FALSE(shown("edit_wipe_error"));
+
+    // Save marked the text: the error shows until the next edit.
+    form->set_wipe_date_invalid(true);
+    laid_out();
+    EXPECT_TRUE(shown("edit_wipe_error"));
+    EXPECT_EQ(find_quietly(part("edit_wipe_error"), "error_line_text")->property("text"),
+              "Write the date as dd/mm/yyyy, or leave it blank.");
+    EXPECT_TRUE(part("edit_wipe_date")->property("error").toBool());
+    QQuickItem* field = part("edit_wipe_date");
+    click(w, field);
+    QTest::keyClick(w, Qt::Key_End);
+    QTest::keyClick(w, '5');
+    laid_out();
+    EXPECT_EQ(form->wipe_date_text(), "01/03/20255");
+    EXPECT_FALSE(form->wipe_date_invalid());
+    EXPECT_FALSE(shown("edit_wipe_error"));
+    EXPECT_FALSE(shown("edit_wipe_tag")) << "the count belongs to the saved date";
+    QTest::keyClick(w, Qt::Key_Backspace);
+    laid_out();
+    EXPECT_TRUE(shown("edit_wipe_tag"));
+}
+
+TEST_F(EditPanelWindowTest, PasswordRowMasksTheNewPasswordAndAskDropsIt) {
+    ASSERT_TRUE(open_edit());
+    EXPECT_EQ(text_of("edit_password_state"), "Stored");
+    EXPECT_TRUE(shown("edit_clear_password"));
+    click(w, part("edit_clear_password"));
+    laid_out();
+    EXPECT_TRUE(form->clear_password());
+    EXPECT_EQ(text_of("edit_password_state"), "None stored");
+    EXPECT_FALSE(shown("edit_clear_password"));
+
+    click(w, part("edit_change_password"));
+    laid_out();
+    EXPECT_TRUE(form->store_password());
+    EXPECT_FALSE(form->clear_password()) << "Change takes back a pending Clear";
+    ASSERT_TRUE(shown("edit_new_password"));
+    EXPECT_TRUE(part("edit_new_password")->property("password").toBool());
+    click(w, part("edit_new_password"));
+    for (char c : std::string("s3cret"))
+        QTest::keyClick(w, c);
+    EXPECT_EQ(form->new_password(), "s3cret");
+    click(w, part("edit_show_password"));
+    EXPECT_FALSE(part("edit_new_password")->property("password").toBool());
+
+    form->set_ask_every_time(false);
+    click(w, part("edit_ask_every_time"));
+    laid_out();
+    EXPECT_TRUE(form->ask_every_time());
+    EXPECT_FALSE(form->store_password());
+    EXPECT_EQ(form->new_password(), "");
+    EXPECT_FALSE(shown("edit_change_password"));
 }

@@ -14,6 +14,9 @@ Rectangle {
     property var entries: []
     property int current: -1
     property string empty_text: ""
+    // Shown for entry 0 in place of its text, where entry 0 stands for
+    // "none of its own".
+    property string first_label: ""
 
     signal chosen(int index)
 
@@ -33,7 +36,9 @@ Rectangle {
         anchors.leftMargin: 8
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
-        text: root.has_choice ? root.entries[root.current] : root.empty_text
+        text: !root.has_choice ? root.empty_text
+              : root.current === 0 && root.first_label !== "" ? root.first_label
+              : root.entries[root.current]
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.family: "Inter"
@@ -87,7 +92,8 @@ Rectangle {
                         anchors.fill: parent
                         anchors.leftMargin: 6
                         verticalAlignment: Text.AlignVCenter
-                        text: entry.modelData
+                        text: entry.index === 0 && root.first_label !== "" ? root.first_label
+                                                                           : entry.modelData
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: "Inter"

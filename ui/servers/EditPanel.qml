@@ -36,7 +36,9 @@ Panel {
     }
 
     title: qsTr("Edit server")
-    subtitle: ServerPanelsBridge.panel_title + " · " + ServerPanelsBridge.panel_subtitle
+    subtitle: ServerPanelsBridge.panel_title + " · " + ServerPanelsBridge.panel_subtitle + " · "
+              + (ServerPanelsExtraBridge.discover_name_offered ? qsTr("Linked to Discover")
+                                                               : qsTr("not on Discover"))
     card_max_width: 640
     note: EditRules.status_line(ServerPanelsExtraBridge.save_error)
 
@@ -170,6 +172,28 @@ Panel {
         text: qsTr("Connection")
     }
     EditFormRow {
+        objectName: "edit_row_address_changes"
+        visible: ServerPanelsExtraBridge.discover_name_offered
+        title: qsTr("Address changes")
+        label_width: root.label_width
+
+        Segmented {
+            objectName: "edit_address_changes"
+            items: [qsTr("Follow"), qsTr("Ask"), qsTr("Off")]
+            current: ServerPanelsExtraBridge.address_changes
+            onSelected: index => ServerPanelsExtraBridge.address_changes = index
+        }
+        Caption {
+            objectName: "edit_address_changes_hint"
+            Layout.fillWidth: true
+            text: ServerPanelsExtraBridge.address_changes === 0
+                  ? qsTr("Follow: the address and ports follow the listing, even if the server changes host.")
+                  : ServerPanelsExtraBridge.address_changes === 1
+                  ? qsTr("Ask: when the listing's address changes, you're asked the next time you select or launch it.")
+                  : qsTr("Off: the listing's address is never used here.")
+        }
+    }
+    EditFormRow {
         objectName: "edit_row_address"
         title: qsTr("Address")
         label_width: root.label_width
@@ -182,6 +206,13 @@ Panel {
             read_only: !root.address_editable
             max_length: 1024
             onEdited: t => ServerPanelsExtraBridge.address = t
+        }
+        Caption {
+            objectName: "edit_address_changed"
+            visible: root.address_editable
+                     && ServerPanelsExtraBridge.address !== ServerPanelsExtraBridge.stored_address
+            Layout.fillWidth: true
+            text: qsTr("Address changed. Your ports are kept as you typed them.")
         }
     }
     EditFormRow {
@@ -334,6 +365,67 @@ Panel {
         }
     }
 
+    // Reboots
+    SectionHeading {
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        text: qsTr("Reboots")
+    }
+    EditFormRow {
+        objectName: "edit_row_schedule"
+        title: qsTr("Schedule")
+        hint: qsTr("So the next-reboot countdown is right.")
+        label_width: root.label_width
+
+        RowLayout {
+            spacing: 8
+
+            Field {
+                objectName: "edit_reboot_time"
+                compact: true
+                mono: true
+                Layout.fillWidth: false
+                placeholder: "04:00"
+                text: ServerPanelsExtraBridge.reboot_time
+                max_length: 1024
+                onEdited: t => ServerPanelsExtraBridge.reboot_time = t
+            }
+            Caption {
+                text: qsTr("every")
+                color: ThemeColours.text_secondary
+            }
+            Field {
+                objectName: "edit_reboot_interval"
+                compact: true
+                mono: true
+                Layout.fillWidth: false
+                placeholder: "240"
+                text: ServerPanelsExtraBridge.reboot_interval
+                max_length: 1024
+                onEdited: t => ServerPanelsExtraBridge.reboot_interval = t
+            }
+            Caption {
+                text: qsTr("min")
+                color: ThemeColours.text_secondary
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+    }
+    EditFormRow {
+        objectName: "edit_row_show_as"
+        title: qsTr("Show as")
+        label_width: root.label_width
+
+        Segmented {
+            objectName: "edit_show_as"
+            items: [qsTr("Time"), qsTr("Countdown")]
+            current: ServerPanelsExtraBridge.show_countdown ? 1 : 0
+            onSelected: index => ServerPanelsExtraBridge.show_countdown = index === 1
+        }
+    }
+
     // Wipe
     SectionHeading {
         Layout.fillWidth: true
@@ -405,6 +497,60 @@ Panel {
             onSelected: index => ServerPanelsExtraBridge.fix_mods_choice = index
         }
     }
+    EditFormRow {
+        objectName: "edit_row_launch_when_ready"
+        title: qsTr("Launch when ready")
+        hint: qsTr("Start DayZ once the mods are fixed.")
+        label_width: root.label_width
+
+        Segmented {
+            objectName: "edit_launch_when_ready"
+            items: [qsTr("Default"), qsTr("On"), qsTr("Off")]
+            muted_first: true
+            current: ServerPanelsExtraBridge.auto_launch_choice
+            onSelected: index => ServerPanelsExtraBridge.auto_launch_choice = index
+        }
+    }
+    EditFormRow {
+        objectName: "edit_row_extra_args"
+        title: qsTr("Extra arguments")
+        hint: qsTr("Added after your global arguments, one per flag.")
+        label_width: root.label_width
+
+        Field {
+            objectName: "edit_extra_args"
+            mono: true
+            placeholder: "-newui"
+            text: ServerPanelsExtraBridge.extra_args
+            max_length: 1024
+            onEdited: t => ServerPanelsExtraBridge.extra_args = t
+        }
+    }
+
+    // Your identity here
+    SectionHeading {
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        text: qsTr("Your identity here")
+    }
+    EditFormRow {
+        objectName: "edit_row_player_name"
+        title: qsTr("Player name")
+        hint: qsTr("A different name just for this server, if you like.")
+        label_width: root.label_width
+
+        DropDown {
+            objectName: "edit_player_name"
+            Layout.preferredWidth: 200
+            Layout.preferredHeight: 24
+            entries: ServerPanelsExtraBridge.player_names
+            current: ServerPanelsExtraBridge.name_index
+            first_label: ServerPanelsExtraBridge.account_default_name === ""
+                         ? qsTr("Default")
+                         : qsTr("Default · %1").arg(ServerPanelsExtraBridge.account_default_name)
+            onChosen: index => ServerPanelsExtraBridge.name_index = index
+        }
+    }
 
     // Advanced
     Rectangle {
@@ -448,6 +594,60 @@ Panel {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
             onClicked: ServerPanelsExtraBridge.advanced_open = !ServerPanelsExtraBridge.advanced_open
+        }
+    }
+
+    EditFormRow {
+        objectName: "edit_row_overlay"
+        visible: ServerPanelsExtraBridge.advanced_open
+        title: qsTr("Overlay")
+        hint: qsTr("This server's own text, or the text used everywhere else. The look and the reboot warning are shared.")
+        label_width: root.advanced_label_width
+
+        Button {
+            objectName: "edit_overlay"
+            icon: "edit"
+            text: qsTr("Edit overlay…")
+            onClicked: ServerPanelsExtraBridge.edit_overlay()
+        }
+    }
+    EditFormRow {
+        objectName: "edit_row_profile_folder"
+        visible: ServerPanelsExtraBridge.advanced_open
+        title: qsTr("DayZ profile folder")
+        hint: ServerPanelsExtraBridge.profile_folder === ""
+              ? qsTr("This account's, or its group's when the group has one.")
+              : qsTr("Its own folder: keybinds, video and mod settings kept apart.")
+        label_width: root.advanced_label_width
+
+        RowLayout {
+            spacing: 8
+
+            Text {
+                objectName: "edit_profile_folder_value"
+                Layout.fillWidth: true
+                text: ServerPanelsExtraBridge.profile_folder === ""
+                      ? EditRules.account_folder(ServerPanelsExtraBridge.account_profile_folder)
+                      : ServerPanelsExtraBridge.profile_folder
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                font.family: "JetBrains Mono"
+                font.pixelSize: 12
+                color: ThemeColours.text_secondary
+            }
+            Button {
+                objectName: "edit_choose_profile_folder"
+                compact: true
+                text: qsTr("Choose…")
+                onClicked: ServerPanelsExtraBridge.choose_server_profile_folder()
+            }
+            Button {
+                objectName: "edit_use_account_folder"
+                visible: ServerPanelsExtraBridge.profile_folder !== ""
+                compact: true
+                text: qsTr("Use the account's")
+                onClicked: ServerPanelsExtraBridge.profile_folder = ""
+            }
         }
     }
 

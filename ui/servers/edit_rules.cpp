@@ -61,6 +61,11 @@ QString edit_wipe_error(const QString& date_format) {
                    {date_format});
 }
 
+QString edit_account_folder(const QString& account_folder) {
+    return tr_text("EditPanel", QT_TRANSLATE_NOOP("EditPanel", "This account's ({})"),
+                   {account_folder});
+}
+
 double edit_label_width(double window_width, bool advanced_row) {
     return !advanced_row && window_width <= 1100 ? 150 : 172;
 }

@@ -34,6 +34,9 @@ QString edit_wipe_days_left(int days);
 // The last wipe's error, naming the order to write a date in.
 QString edit_wipe_error(const QString& date_format);
 
+// The profile folder row's value while the server has no folder of its own.
+QString edit_account_folder(const QString& account_folder);
+
 // The form's label column: narrower in a window of 1100 px or less, except
 // in the Advanced rows.
 double edit_label_width(double window_width, bool advanced_row);
@@ -68,6 +71,10 @@ public:
     Q_INVOKABLE QString wipe_error(const QString& date_format) const {
         depend_on_language();
         return edit_wipe_error(date_format);
+    }
+    Q_INVOKABLE QString account_folder(const QString& account_folder) const {
+        depend_on_language();
+        return edit_account_folder(account_folder);
     }
     Q_INVOKABLE double label_width(double window_width, bool advanced_row) const {
         return edit_label_width(window_width, advanced_row);

@@ -143,6 +143,14 @@ protected:
         return item && item->isVisible();
     }
     QString text_of(const char* name) { return part(name)->property("text").toString(); }
+    // Scrolls the form so that `item` shows, for a click on it.
+    void into_view(QQuickItem* item) {
+        QQuickItem* view = part("panel_view");
+        auto* content = view->property("contentItem").value<QQuickItem*>();
+        const double y = item->mapToItem(content, QPointF(0, 0)).y();
+        view->setProperty("contentY", std::max(0.0, y - 40));
+        laid_out();
+    }
 
     ServerPanelsExtraBridge* form = nullptr;
 };
@@ -152,7 +160,8 @@ protected:
 TEST_F(EditPanelWindowTest, SaveWaitsForAnAddressAndPortsAndNamesTheFirstProblem) {
     ASSERT_TRUE(open_edit());
     EXPECT_EQ(text_of("panel_title"), "Edit server");
-    EXPECT_EQ(text_of("panel_subtitle"), "Namalsk · 1.2.3.4:2302");
+    EXPECT_EQ(text_of("panel_subtitle"), "Namalsk · 1.2.3.4:2302 · not on Discover");
+    EXPECT_FALSE(shown("edit_row_address_changes"));
     EXPECT_EQ(text_of("panel_note"),
               "Anything left on Default follows the group, then your global settings.");
     calls->take();
@@ -256,6 +265,7 @@ TEST_F(EditPanelWindowTest, WipeTagAndErrorFollowTheTypedDate) {
               "Write the date as dd/mm/yyyy, or leave it blank.");
     EXPECT_TRUE(part("edit_wipe_date")->property("error").toBool());
     QQuickItem* field = part("edit_wipe_date");
+    into_view(field);
     click(w, field);
     QTest::keyClick(w, Qt::Key_End);
     QTest::keyClick(w, '5');
@@ -299,4 +309,49 @@ TEST_F(EditPanelWindowTest, PasswordRowMasksTheNewPasswordAndAskDropsIt) {
     EXPECT_FALSE(form->store_password());
     EXPECT_EQ(form->new_password(), "");
     EXPECT_FALSE(shown("edit_change_password"));
+}
+
+TEST_F(EditPanelWindowTest, ALinkedServerAndTheAdvancedRows) {
+    form->post_discover_name_offered(true);
+    form->set_address_changes(0);
+    form->post_player_names({QString(), QStringLiteral("Survivor")});
+    form->set_name_index(0);
+    form->post_account_default_name(QStringLiteral("Tester"));
+    form->post_account_profile_folder(QStringLiteral("/home/t/DayZ"));
+    form->set_profile_folder(QString());
+    resize_window(w, 1100, 800);
+    ASSERT_TRUE(open_edit());
+    EXPECT_EQ(text_of("panel_subtitle"), "Namalsk · 1.2.3.4:2302 · Linked to Discover");
+    EXPECT_TRUE(shown("edit_row_address_changes"));
+    EXPECT_EQ(part("edit_name_source")->property("items").toList().size(), 3);
+    // Follow: the listing decides the address and ports.
+    for (const char* field : {"edit_address", "edit_game_port", "edit_query_port"})
+        EXPECT_TRUE(part(field)->property("read_only").toBool()) << field;
+    form->set_address_changes(1);
+    form->set_address(QStringLiteral("5.6.7.8"));
+    laid_out();
+    for (const char* field : {"edit_address", "edit_game_port", "edit_query_port"})
+        EXPECT_FALSE(part(field)->property("read_only").toBool()) << field;
+    EXPECT_TRUE(shown("edit_address_changed"));
+    EXPECT_EQ(find_quietly(part("edit_player_name"), "drop_down_text")->property("text"),
+              "Default · Tester");
+
+    EXPECT_FALSE(shown("edit_row_overlay"));
+    form->set_advanced_open(true);
+    laid_out();
+    ASSERT_TRUE(shown("edit_row_overlay"));
+    EXPECT_EQ(find_quietly(part("edit_row_overlay"), "edit_row_label")->width(), 172)
+        << "the Advanced rows keep their width in a small window";
+    EXPECT_EQ(text_of("edit_profile_folder_value"), "This account's (/home/t/DayZ)");
+    EXPECT_FALSE(shown("edit_use_account_folder"));
+    calls->take();
+    into_view(part("edit_row_overlay"));
+    click(w, part("edit_overlay"));
+    click(w, part("edit_choose_profile_folder"));
+    EXPECT_EQ(calls->take(), (Calls{"edit_overlay", "choose_server_profile_folder"}));
+    form->set_profile_folder(QStringLiteral("/srv/dayz/own"));
+    laid_out();
+    EXPECT_EQ(text_of("edit_profile_folder_value"), "/srv/dayz/own");
+    click(w, part("edit_use_account_folder"));
+    EXPECT_EQ(form->profile_folder(), "");
 }

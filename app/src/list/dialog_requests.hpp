@@ -118,6 +118,9 @@ struct EditFormLoaded {
 struct EditSaved {
     db::SavedServer server;
     std::vector<db::ServerGroup> groups;
+    // The server was written but a later step (group, password, player name,
+    // folder) failed: the form stays open to try again.
+    bool later_step_failed = false;
 };
 struct EditFailed {
     std::int32_t code = 2;

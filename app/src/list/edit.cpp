@@ -126,6 +126,7 @@ void open_edit_form(ListState& state, std::int64_t server_id) {
     if (!state.services)
         return;
     state.pending_dialog = PendingDialog{server_id, false};
+    state.actions.edit_saving = false;
     std::optional<std::int64_t> account;
     if (state.active_account)
         account = state.active_account->id;
@@ -247,7 +248,7 @@ void edit_form_loaded(ListState& state, dialog::EditFormLoaded loaded) {
 }
 
 void save_edit_request(ListState& state, EditSubmission form) {
-    if (!state.pending_dialog || !state.services)
+    if (!state.pending_dialog || !state.services || state.actions.edit_saving)
         return;
     const auto* row = list_row_by_id(state, state.pending_dialog->server_id);
     if (!row)
@@ -316,6 +317,7 @@ void save_edit_request(ListState& state, EditSubmission form) {
     if (form.name_index >= 0 &&
         static_cast<std::size_t>(form.name_index) < a.edit_name_choices.size())
         job.player_name = a.edit_name_choices[form.name_index];
+    state.actions.edit_saving = true;
     spawn_list_task(state, "save_edit",
                     save_edit(std::move(job), state.services->db, state.list_sender));
 }
@@ -323,14 +325,30 @@ void save_edit_request(ListState& state, EditSubmission form) {
 asio::awaitable<void> save_edit(EditSaveJob job, db::DatabaseService db,
                                 rt::Sender<ListCommand> list) {
     const std::int64_t id = job.edit.id;
+    bool later_step_failed = false;
     if (job.new_group) {
         if (auto name = trimmed_or_none(*job.new_group)) {
-            auto op = db::create_server_group(db, std::move(*name));
-            auto made = co_await std::move(op);
-            if (made)
-                job.edit.group_id = *made;
-            else
-                logger()->warn("the new group couldn't be made: {}", made.error().display());
+            // A group of that name already there (made by an earlier try of
+            // this Save, or long ago) is the one meant: no second one.
+            std::optional<std::int64_t> existing;
+            auto groups_op = db::load_server_groups(db);
+            if (auto groups = co_await std::move(groups_op)) {
+                for (const auto& g : *groups)
+                    if (g.name == *name)
+                        existing = g.id;
+            }
+            if (existing) {
+                job.edit.group_id = existing;
+            } else {
+                auto op = db::create_server_group(db, std::move(*name));
+                auto made = co_await std::move(op);
+                if (made) {
+                    job.edit.group_id = *made;
+                } else {
+                    logger()->warn("the new group couldn't be made: {}", made.error().display());
+                    later_step_failed = true;
+                }
+            }
         }
     }
     {
@@ -362,41 +380,57 @@ asio::awaitable<void> save_edit(EditSaveJob job, db::DatabaseService db,
         if (auto r = co_await std::move(op); !r)
             password_error = r.error().display();
     }
-    if (password_error)
+    if (password_error) {
         logger()->warn("the password change couldn't be saved: {} server={}", *password_error, id);
+        later_step_failed = true;
+    }
 
     if (job.account_id) {
         std::optional<std::string> name;
         if (job.player_name)
             name = trimmed_or_none(*job.player_name);
         auto name_op = db::set_server_name_override(db, *job.account_id, id, std::move(name));
-        if (auto r = co_await std::move(name_op); !r)
+        if (auto r = co_await std::move(name_op); !r) {
             logger()->warn("the player name couldn't be saved: {} server={}", r.error().display(),
                            id);
+            later_step_failed = true;
+        }
         auto folder_op = db::set_server_profile_folder(db, *job.account_id, id,
                                                        trimmed_or_none(job.profile_folder));
-        if (auto r = co_await std::move(folder_op); !r)
+        if (auto r = co_await std::move(folder_op); !r) {
             logger()->warn("the profile folder couldn't be saved: {} server={}",
                            r.error().display(), id);
+            later_step_failed = true;
+        }
     }
 
     auto servers_op = db::load_saved_servers(db);
     auto servers = co_await std::move(servers_op);
-    if (!servers)
+    std::optional<db::SavedServer> saved_server;
+    if (servers) {
+        for (auto& s : *servers)
+            if (s.id == id)
+                saved_server = std::move(s);
+    }
+    if (!saved_server) {
+        // Written, but not read back: the form stays, and Save can be
+        // pressed again.
+        auto failed = make_dialog(dialog::EditFailed{2});
+        list.send(cmd::Dialog{std::move(failed)});
         co_return;
-    auto it = std::find_if(servers->begin(), servers->end(),
-                           [id](const db::SavedServer& s) { return s.id == id; });
-    if (it == servers->end())
-        co_return;
+    }
     std::vector<db::ServerGroup> groups;
     auto groups_op = db::load_server_groups(db);
     if (auto g = co_await std::move(groups_op))
         groups = std::move(*g);
-    auto saved = make_dialog(dialog::EditSaved{std::move(*it), std::move(groups)});
+    auto saved = make_dialog(
+        dialog::EditSaved{std::move(*saved_server), std::move(groups), later_step_failed});
     list.send(cmd::Dialog{std::move(saved)});
 }
 
-bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::ServerGroup> groups) {
+bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::ServerGroup> groups,
+                bool later_step_failed) {
+    state.actions.edit_saving = false;
     bool moved = false;
     const auto id = server.id;
     state.groups = std::move(groups);
@@ -409,7 +443,10 @@ bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::Server
         state.rows_changed = true;
     }
     post_groups(state);
-    post_open_panel(state, ServerPanel::None);
+    if (later_step_failed)
+        post_to_actions(state.window, [](ActionsWindow& w) { w.edit_save_error(2); });
+    else
+        post_open_panel(state, ServerPanel::None);
     if (moved) {
         send_ping_targets(state);
         send_to_refresher(state, a2s::RefreshRequest::one(id));

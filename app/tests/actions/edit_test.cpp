@@ -174,6 +174,44 @@ TEST_F(EditTest, AnAddressThatIsNoHostIsRefusedWithCodeTwo) {
     EXPECT_EQ(stored(server.id)->address, "Play.Example.ORG");
 }
 
+TEST_F(EditTest, AStepAfterTheServerFailingKeepsTheFormAndATryAgainMakesNoSecondGroup) {
+    auto s = submission(open());
+    // The player name's step fails: no such account in the store.
+    state.active_account->id = 9999;
+    s.new_group = "Friends";
+    s.name = "Renamed";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        save(s);
+        ASSERT_FALSE(window->save_errors.empty()) << attempt;
+        EXPECT_EQ(window->save_errors.back(), 2) << attempt;
+        EXPECT_EQ(window->panels.back(), ServerPanel::Edit) << "the form stays open";
+    }
+    auto groups = db::test::run(db::load_server_groups(db));
+    ASSERT_TRUE(groups.ok());
+    ASSERT_EQ(groups->size(), 1u);
+    EXPECT_EQ(stored(server.id)->group_id, (*groups)[0].id);
+    EXPECT_EQ(stored(server.id)->name, "Renamed");
+}
+
+TEST_F(EditTest, ASecondSaveWhileOneRunsIsIgnored) {
+    auto first = submission(open());
+    first.name = "First";
+    auto second = first;
+    second.name = "Second";
+    request(dialog::SaveEdit{first});
+    request(dialog::SaveEdit{second});
+    pump();
+    EXPECT_FALSE(next_command(std::chrono::milliseconds(200)));
+    EXPECT_EQ(stored(server.id)->name, "First");
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
+
+    // Once it has ended, Save works again.
+    auto third = submission(open());
+    third.name = "Third";
+    save(third);
+    EXPECT_EQ(stored(server.id)->name, "Third");
+}
+
 TEST_F(EditTest, AskEveryTimeAndItsUndoing) {
     auto f = open();
     auto s = submission(f);

@@ -87,6 +87,9 @@ class ServerPanelsExtraBridge : public QObject {
     // Empty means the account's (or its group's) folder.
     TARNIK_PROPERTY(QString, profile_folder)
     TARNIK_POSTED(QString, account_profile_folder)
+    // The last chosen folder was refused (the top folder, home or above it,
+    // not a folder); the form shows why until another choice.
+    TARNIK_PROPERTY(bool, profile_folder_refused, false)
     // Nonzero when another saved server has this address and game port.
     TARNIK_POSTED(int, address_taken, 0)
     // The last save's error: 0 none, 1 address taken, 2 anything else.

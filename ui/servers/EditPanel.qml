@@ -646,8 +646,17 @@ Panel {
                 visible: ServerPanelsExtraBridge.profile_folder !== ""
                 compact: true
                 text: qsTr("Use the account's")
-                onClicked: ServerPanelsExtraBridge.profile_folder = ""
+                onClicked: {
+                    ServerPanelsExtraBridge.profile_folder = "";
+                    ServerPanelsExtraBridge.profile_folder_refused = false;
+                }
             }
+        }
+        ErrorLine {
+            objectName: "edit_profile_folder_error"
+            visible: ServerPanelsExtraBridge.profile_folder_refused
+            Layout.fillWidth: true
+            text: qsTr("That folder can't be used: choose a folder of its own, not / or your home folder or one above it.")
         }
     }
 

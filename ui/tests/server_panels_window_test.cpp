@@ -350,8 +350,11 @@ TEST_F(EditPanelWindowTest, ALinkedServerAndTheAdvancedRows) {
     click(w, part("edit_choose_profile_folder"));
     EXPECT_EQ(calls->take(), (Calls{"edit_overlay", "choose_server_profile_folder"}));
     form->set_profile_folder(QStringLiteral("/srv/dayz/own"));
+    form->set_profile_folder_refused(true);
     laid_out();
+    EXPECT_TRUE(shown("edit_profile_folder_error"));
     EXPECT_EQ(text_of("edit_profile_folder_value"), "/srv/dayz/own");
     click(w, part("edit_use_account_folder"));
     EXPECT_EQ(form->profile_folder(), "");
+    EXPECT_FALSE(form->profile_folder_refused());
 }

@@ -352,6 +352,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->post_account_present(f.account_present);
     e->set_advanced_open(false);
     e->set_profile_folder(text(f.profile_folder));
+    e->set_profile_folder_refused(false);
     e->post_account_profile_folder(text(f.account_profile_folder));
     e->post_address_taken(0);
     e->post_save_error(0);
@@ -367,8 +368,16 @@ void ListWindowBridge::edit_save_error(std::int32_t code) {
 }
 
 void ListWindowBridge::profile_folder(std::string folder) {
+    if (auto w = upgrade()) {
+        auto* e = w->global<ui::ServerPanelsExtraBridge>();
+        e->set_profile_folder(text(folder));
+        e->set_profile_folder_refused(false);
+    }
+}
+
+void ListWindowBridge::profile_folder_refused() {
     if (auto w = upgrade())
-        w->global<ui::ServerPanelsExtraBridge>()->set_profile_folder(text(folder));
+        w->global<ui::ServerPanelsExtraBridge>()->set_profile_folder_refused(true);
 }
 
 void ListWindowBridge::prompt_mods(std::vector<std::string> mod_names, bool question) {

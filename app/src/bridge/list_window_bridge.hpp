@@ -65,6 +65,7 @@ public:
     void join_reset(std::string joining_name) override;
     void edit_save_error(std::int32_t code) override;
     void profile_folder(std::string folder) override;
+    void profile_folder_refused() override;
     void prompt_mods(std::vector<std::string> mod_names, bool question) override;
     void fixbugs_dialog(std::int32_t profile_count, bool dayz_running) override;
     void edit_form(EditFormView form) override;

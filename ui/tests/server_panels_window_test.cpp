@@ -8,7 +8,10 @@
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/theme/window_theme.hpp"
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -148,7 +151,8 @@ protected:
         QQuickItem* view = part("panel_view");
         auto* content = view->property("contentItem").value<QQuickItem*>();
         const double y = item->mapToItem(content, QPointF(0, 0)).y();
-        view->setProperty("contentY", std::max(0.0, y - 40));
+        const double end = view->property("contentHeight").toDouble() - view->height();
+        view->setProperty("contentY", std::max(0.0, std::min(y - 40, end)));
         laid_out();
     }
 
@@ -357,4 +361,55 @@ TEST_F(EditPanelWindowTest, ALinkedServerAndTheAdvancedRows) {
     click(w, part("edit_use_account_folder"));
     EXPECT_EQ(form->profile_folder(), "");
     EXPECT_FALSE(form->profile_folder_refused());
+}
+
+// Pictures of the two panels in both themes for a reviewer (in the shell's
+// snapshot folder): the remove panel; the edit panel at its top, with the
+// Advanced rows, after a failed save, with a refused wipe date, and for a
+// Discover-linked server.
+TEST_F(EditPanelWindowTest, SnapshotsInBothThemes) {
+    const QString folder = QStringLiteral(TARNIK_SNAPSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto* theme = main->global<WindowTheme>();
+    for (bool light : {false, true}) {
+        theme->set_light(light);
+        const QColor card_colour = light ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
+        const auto snap = [&](const char* state) {
+            laid_out();
+            const QImage image = w->grabWindow();
+            ASSERT_FALSE(image.isNull());
+            QQuickItem* card = find_item(w, "panel_card");
+            ASSERT_TRUE(card);
+            const QPointF inside = card->mapToScene(QPointF(4, card->height() / 2));
+            const qreal dpr = image.devicePixelRatio();
+            EXPECT_EQ(image.pixelColor((inside * dpr).toPoint()).rgb(), card_colour.rgb()) << state;
+            const QString name =
+                QStringLiteral("%1/%2-panel-%3.png")
+                    .arg(folder, light ? QStringLiteral("light") : QStringLiteral("dark"),
+                         QString::fromUtf8(state));
+            EXPECT_TRUE(image.save(name)) << name.toStdString();
+        };
+        ASSERT_TRUE(open_remove("Namalsk PvE", "1.2.3.4:2302"));
+        snap("remove");
+        form->post_discover_name_offered(false);
+        ASSERT_TRUE(open_edit());
+        snap("edit-top");
+        form->set_advanced_open(true);
+        laid_out();
+        into_view(part("edit_row_profile_folder"));
+        snap("edit-advanced");
+        form->post_save_error(1);
+        snap("edit-save-error");
+        form->set_wipe_date_text(QStringLiteral("31/02/2025"));
+        form->set_wipe_date_invalid(true);
+        laid_out();
+        into_view(part("edit_row_wipe"));
+        snap("edit-bad-wipe-date");
+        form->post_discover_name_offered(true);
+        form->set_address_changes(0);
+        ASSERT_TRUE(open_edit());
+        snap("edit-discover-linked");
+        panels->set_open_panel(ServerPanel::None);
+        settle();
+    }
 }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC
-import QtQuick.Layouts
 import Tarnik
 
 // One choice from a list of texts: shows the chosen entry, or `empty_text`
@@ -75,7 +74,7 @@ Rectangle {
             border.color: ThemeColours.border
             color: ThemeColours.surface
         }
-        contentItem: Column {
+        Column {
             Repeater {
                 model: root.entries
                 delegate: Rectangle {

@@ -413,3 +413,36 @@ TEST_F(EditPanelWindowTest, SnapshotsInBothThemes) {
         settle();
     }
 }
+
+TEST_F(EditPanelWindowTest, ChoicesWriteBackAndChoosingTheChosenKindOrGroupAgainClearsIt) {
+    form->set_kind(0);
+    ASSERT_TRUE(open_edit());
+    const auto pick = [&](const char* choice, int index) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(part(choice), "selected", Q_ARG(int, index)));
+    };
+    pick("edit_kind", 1);
+    EXPECT_EQ(form->kind(), 2) << "the kinds count from 1";
+    pick("edit_kind", 1);
+    EXPECT_EQ(form->kind(), 0);
+    pick("edit_build", 1);
+    pick("edit_build", 1);
+    EXPECT_EQ(form->build(), 1) << "a build can't be cleared";
+
+    // The group drop-down opens its list; the chosen group again means none.
+    EXPECT_EQ(find_quietly(part("edit_group"), "drop_down_text")->property("text"), "No group");
+    for (int expected : {1, -1}) {
+        click(w, find_quietly(part("edit_group"), "drop_down_area"));
+        laid_out();
+        QQuickItem* entry = find_item(w, "drop_down_entry_1");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->childItems().front()->property("text"), "Weekend");
+        click(w, entry);
+        laid_out();
+        EXPECT_EQ(form->group_choice(), expected);
+    }
+    click(w, part("edit_new_group_link"));
+    laid_out();
+    EXPECT_TRUE(form->adding_group());
+    EXPECT_TRUE(shown("edit_new_group"));
+    EXPECT_FALSE(shown("edit_group"));
+}

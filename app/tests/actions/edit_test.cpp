@@ -108,6 +108,39 @@ TEST_F(EditTest, SaveStoresTheFormAndClosesIt) {
     EXPECT_FALSE(*override_now);
 }
 
+TEST_F(EditTest, TheFormsChoicesBecomeTheirStoredValues) {
+    struct Case {
+        std::int32_t kind, build, mod_updates, launch_when_ready, name_choice;
+        std::optional<std::int64_t> mode;
+        std::int64_t branch;
+        std::optional<std::int64_t> fix_mods;
+        std::optional<bool> auto_launch;
+        db::NameSource source;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, std::nullopt, 0, std::nullopt, std::nullopt, db::NameSource::User},
+        {1, 1, 1, 1, 1, 1, 1, 1, true, db::NameSource::Server},
+        {5, 2, 2, 2, 2, 5, 2, 0, false, db::NameSource::Discover},
+        {6, 5, 3, 3, 7, std::nullopt, 2, 2, std::nullopt, db::NameSource::Server},
+    };
+    for (const auto& c : cases) {
+        auto s = submission(open());
+        s.kind = c.kind;
+        s.build = c.build;
+        s.fix_mods_choice = c.mod_updates;
+        s.auto_launch_choice = c.launch_when_ready;
+        s.name_choice = c.name_choice;
+        save(std::move(s));
+        const auto now = stored(server.id);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->mode, c.mode) << c.kind;
+        EXPECT_EQ(now->branch, c.branch) << c.build;
+        EXPECT_EQ(now->fix_mods_override, c.fix_mods) << c.mod_updates;
+        EXPECT_EQ(now->auto_launch_override, c.auto_launch) << c.launch_when_ready;
+        EXPECT_EQ(now->name_source, c.source) << c.name_choice;
+    }
+}
+
 TEST_F(EditTest, TheWipeIsTheServersOwnOnlyWhenTheSaveChangesIt) {
     // A listing's wipe at 14:00, not the server's own.
     constexpr std::int64_t listing_wipe = 1740924000000 + 14 * 3'600'000;

@@ -448,6 +448,7 @@ Panel {
                 mono: true
                 text: ServerPanelsExtraBridge.wipe_date_text
                 placeholder: ServerPanelsExtraBridge.date_format_hint
+                icon: "calendar"
                 error: ServerPanelsExtraBridge.wipe_date_invalid
                 max_length: 1024
                 onEdited: t => {

@@ -16,6 +16,7 @@ if(TARGET tarnik_app_bridge)
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/record_model_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/list_window_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/callbacks_test.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/bridge/day_date_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/app_window_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/panels_flow_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/bridge_main.cpp

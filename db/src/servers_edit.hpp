@@ -34,7 +34,7 @@ struct ServerEdit {
     std::int64_t id = 0;
     std::string address;
     std::uint16_t game_port = 0;
-    std::uint16_t query_port = 0;
+    std::optional<std::uint16_t> query_port; // none: no query port of its own
     std::string name;
     NameSource name_source = NameSource::Server;
     std::optional<std::int64_t> group_id;

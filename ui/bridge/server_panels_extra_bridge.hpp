@@ -54,6 +54,9 @@ class ServerPanelsExtraBridge : public QObject {
     TARNIK_POSTED(int, password_state, 0)
     // A password being typed; never filled from the store.
     TARNIK_PROPERTY(QString, new_password)
+    // The typed password shows in clear; hidden at every opening and never
+    // sent anywhere.
+    TARNIK_PROPERTY(bool, show_password, false)
     TARNIK_PROPERTY(bool, store_password, false)
     TARNIK_PROPERTY(bool, clear_password, false)
     TARNIK_PROPERTY(bool, ask_every_time, false)
@@ -68,8 +71,9 @@ class ServerPanelsExtraBridge : public QObject {
     TARNIK_POSTED(QString, loaded_wipe_date)
     // Days the WIPE tag still shows; -1 none.
     TARNIK_POSTED(int, wipe_days_left, -1)
-    // The wipe date is neither blank nor a day.
-    TARNIK_POSTED(bool, wipe_date_invalid, false)
+    // Save found the wipe date neither blank nor a day; editing the date
+    // takes the mark away.
+    TARNIK_PROPERTY(bool, wipe_date_invalid, false)
     // "dd/mm/yyyy" or "mm/dd/yyyy": the order of three typed numbers.
     TARNIK_POSTED(QString, date_format_hint, QStringLiteral("dd/mm/yyyy"))
     TARNIK_PROPERTY(int, fix_mods_choice, 0)
@@ -83,6 +87,9 @@ class ServerPanelsExtraBridge : public QObject {
     // Empty means the account's (or its group's) folder.
     TARNIK_PROPERTY(QString, profile_folder)
     TARNIK_POSTED(QString, account_profile_folder)
+    // The last chosen folder was refused (the top folder, home or above it,
+    // not a folder); the form shows why until another choice.
+    TARNIK_PROPERTY(bool, profile_folder_refused, false)
     // Nonzero when another saved server has this address and game port.
     TARNIK_POSTED(int, address_taken, 0)
     // The last save's error: 0 none, 1 address taken, 2 anything else.

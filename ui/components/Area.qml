@@ -11,7 +11,13 @@ Rectangle {
     // Shown in the muted colour while the area is empty.
     property string placeholder: ""
 
+    // The most characters it keeps; a longer paste is cut there.
+    property int max_length: 65536
+
     signal edited(string text)
+
+    // The height its text needs, for an owner that grows the area with it.
+    readonly property real text_height: input.contentHeight
 
     readonly property bool focused: input.activeFocus
     // The height the text takes, for an owner that sizes the area by it.
@@ -54,6 +60,10 @@ Rectangle {
         Accessible.multiLine: true
 
         onTextChanged: {
+            if (length > root.max_length) {
+                remove(root.max_length, length);
+                return;
+            }
             // Only the user's edits are reported; a text set from outside is not.
             if (text !== root.text) {
                 root.text = text;

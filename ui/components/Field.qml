@@ -19,6 +19,8 @@ Rectangle {
     property string placeholder: ""
     // The most characters it takes.
     property int max_length: 32767
+    // An icon-set name drawn at the start, before the text; none when empty.
+    property string icon: ""
 
     signal edited(string text)
     signal accepted
@@ -44,10 +46,21 @@ Rectangle {
                 : ThemeColours.border
     color: read_only ? ThemeColours.surface_header : ThemeColours.surface
 
+    Icon {
+        objectName: "field_icon"
+        visible: root.icon !== ""
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        name: root.icon
+        size: 14
+        color: ThemeColours.text_muted
+    }
+
     TextInput {
         id: input
         anchors.fill: parent
-        anchors.leftMargin: 8
+        anchors.leftMargin: root.icon !== "" ? 28 : 8
         anchors.rightMargin: 8
         verticalAlignment: TextInput.AlignVCenter
         clip: true

@@ -56,9 +56,20 @@ std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
     global_of<UpdatesBridge>(engine)->set_actions(made);
     global_of<JoinPanelBridge>(engine)->set_actions(made);
     global_of<ServerPanelsBridge>(engine)->set_actions(made);
+    global_of<ServerPanelsExtraBridge>(engine)->set_actions(made);
     global_of<DiscoverBridge>(engine)->set_actions(made);
     global_of<App>(engine)->set_actions(made);
     return made;
+}
+
+void RecordedActions::save_edit(ServerPanelsExtraBridge&) {
+    note("save_edit");
+}
+void RecordedActions::choose_server_profile_folder() {
+    note("choose_server_profile_folder");
+}
+void RecordedActions::edit_overlay() {
+    note("edit_overlay");
 }
 
 Calls RecordedActions::take() {

@@ -12,6 +12,7 @@
 #include "ui/bridge/maintenance_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/settings_bridge.hpp"
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
@@ -46,6 +47,7 @@ class RecordedActions final : public tarnik::ui::ListActions,
                               public tarnik::ui::UpdatesActions,
                               public tarnik::ui::JoinActions,
                               public tarnik::ui::ServerPanelsActions,
+                              public tarnik::ui::EditFormActions,
                               public tarnik::ui::DiscoverActions,
                               public tarnik::ui::AppActions {
 public:
@@ -54,6 +56,11 @@ public:
 
     // The calls since the last take().
     Calls take();
+
+    // The edit form's Save is written down as "save_edit".
+    void save_edit(tarnik::ui::ServerPanelsExtraBridge& form) override;
+    void choose_server_profile_folder() override;
+    void edit_overlay() override;
 
     void search_servers(const QString& text) override;
     void set_group_filter(int group_id) override;

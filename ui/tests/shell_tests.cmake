@@ -3,7 +3,8 @@
 # The shell's rules as tables of cases, the overlay's design lines and its
 # input reader.
 tarnik_test(tarnik_ui_shell_rules_test
-  SOURCES shell_rules_test.cpp shell_overlay_input_test.cpp fix_bar_rules_test.cpp test_main.cpp
+  SOURCES shell_rules_test.cpp shell_overlay_input_test.cpp fix_bar_rules_test.cpp edit_rules_test.cpp
+          test_main.cpp
           qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test)
 target_compile_definitions(tarnik_ui_shell_rules_test PRIVATE
@@ -15,7 +16,7 @@ target_compile_definitions(tarnik_ui_shell_rules_test PRIVATE
 # runs one.
 tarnik_test(tarnik_ui_shell_window_test
   SOURCES shell_window_test.cpp shell_layers_test.cpp shell_overlay_test.cpp recorded_actions.cpp
-          fix_bar_window_test.cpp
+          fix_bar_window_test.cpp server_panels_window_test.cpp
           shell_snapshots_test.cpp shell_support.cpp shell_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
 target_compile_definitions(tarnik_ui_shell_window_test PRIVATE

@@ -10,6 +10,7 @@
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
+#include "ui/servers/edit_rules.hpp"
 #include "ui/shell/main_window.hpp"
 
 namespace tarnik::app {
@@ -36,20 +37,10 @@ std::string owned(const QString& s) {
     return s.toStdString();
 }
 
-// A typed port: decimal digits with an optional leading "+", 1 to 65535.
+// A typed port, white space trimmed, by the panel's own rule: what the
+// panel let through reads as the same number here.
 std::optional<std::uint16_t> port_of(const QString& text) {
-    QString t = text.trimmed();
-    if (t.startsWith(u'+'))
-        t.remove(0, 1);
-    if (t.isEmpty() || t.size() > 5)
-        return std::nullopt;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    const int n = t.toInt();
-    if (n < 1 || n > 65535)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(n);
+    return ui::port_from_text(text.trimmed());
 }
 
 class ScreenActions final : public ui::ListActions {
@@ -128,23 +119,34 @@ public:
     explicit FormActions(ListSend send) : send_(std::move(send)) {}
 
     void save_edit(ui::ServerPanelsExtraBridge& form) override {
-        send_.dialog(dialog::SaveEdit{read_edit_form(form)});
+        if (auto submission = read_edit_form(form))
+            send_.dialog(dialog::SaveEdit{std::move(*submission)});
     }
     void choose_server_profile_folder() override { send_.dialog(dialog::PickProfileFolder{}); }
     void edit_overlay() override { send_.dialog(dialog::EditOverlay{}); }
 
-    // The form as the user left it; a wipe date that is no day is left
-    // unset and marked on the form.
-    static EditSubmission read_edit_form(ui::ServerPanelsExtraBridge& f) {
+    // The form as the user left it; none when it can't be saved: a wipe date
+    // that is no day (marked on the form, so the stored date isn't cleared
+    // by mistake) or a game port that is no port.
+    static std::optional<EditSubmission> read_edit_form(ui::ServerPanelsExtraBridge& f) {
         EditSubmission s;
         const QString wipe = f.wipe_date_text().trimmed();
-        if (wipe.isEmpty()) {
-            f.post_wipe_date_invalid(false);
-        } else {
+        if (!wipe.isEmpty() && wipe == f.loaded_wipe_date().trimmed()) {
+            // Untouched: the stored instant stays, even one that isn't a
+            // local midnight (a listing's), and stays the listing's.
+            s.wipe_kept = true;
+        } else if (!wipe.isEmpty()) {
             const bool month_first = f.date_format_hint().startsWith(u'm');
             s.wipe_at = parse_day_date(wipe, month_first);
-            f.post_wipe_date_invalid(!s.wipe_at.has_value());
+            if (!s.wipe_at) {
+                f.set_wipe_date_invalid(true);
+                return std::nullopt;
+            }
         }
+        f.set_wipe_date_invalid(false);
+        const auto game_port = port_of(f.game_port());
+        if (!game_port)
+            return std::nullopt;
         s.name = owned(f.name());
         s.notes = owned(f.notes());
         s.address = owned(f.address());
@@ -164,7 +166,7 @@ public:
         s.fix_mods_choice = f.fix_mods_choice();
         s.auto_launch_choice = f.auto_launch_choice();
         s.name_index = f.name_index();
-        s.game_port = port_of(f.game_port()).value_or(0);
+        s.game_port = *game_port;
         s.store_password = f.store_password();
         s.clear_password = f.clear_password();
         s.ask_every_time = f.ask_every_time();

@@ -337,6 +337,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_query_port(text(f.query_port));
     e->post_password_state(f.password_state);
     e->set_new_password(QString());
+    e->set_show_password(false);
     e->set_store_password(false);
     e->set_clear_password(false);
     e->set_ask_every_time(f.ask_every_time);
@@ -347,7 +348,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_wipe_date_text(text(f.wipe_date));
     e->post_loaded_wipe_date(text(f.loaded_wipe_date));
     e->post_wipe_days_left(f.wipe_days_left);
-    e->post_wipe_date_invalid(false);
+    e->set_wipe_date_invalid(false);
     e->post_date_format_hint(text(f.date_format_hint));
     e->set_fix_mods_choice(f.fix_mods_choice);
     e->set_auto_launch_choice(f.auto_launch_choice);
@@ -357,6 +358,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->post_account_present(f.account_present);
     e->set_advanced_open(false);
     e->set_profile_folder(text(f.profile_folder));
+    e->set_profile_folder_refused(false);
     e->post_account_profile_folder(text(f.account_profile_folder));
     e->post_address_taken(0);
     e->post_save_error(0);
@@ -372,8 +374,16 @@ void ListWindowBridge::edit_save_error(std::int32_t code) {
 }
 
 void ListWindowBridge::profile_folder(std::string folder) {
+    if (auto w = upgrade()) {
+        auto* e = w->global<ui::ServerPanelsExtraBridge>();
+        e->set_profile_folder(text(folder));
+        e->set_profile_folder_refused(false);
+    }
+}
+
+void ListWindowBridge::profile_folder_refused() {
     if (auto w = upgrade())
-        w->global<ui::ServerPanelsExtraBridge>()->set_profile_folder(text(folder));
+        w->global<ui::ServerPanelsExtraBridge>()->set_profile_folder_refused(true);
 }
 
 void ListWindowBridge::prompt_mods(std::vector<ui::ModItemView> lines, bool question) {

@@ -65,6 +65,7 @@ public:
     void join_reset(std::string joining_name) override;
     void edit_save_error(std::int32_t code) override;
     void profile_folder(std::string folder) override;
+    void profile_folder_refused() override;
     void prompt_mods(std::vector<ui::ModItemView> lines, bool question) override;
     void launch_summary(LaunchSummaryView view) override;
     void skip_panel(std::string name, std::string address_line,

@@ -102,6 +102,8 @@ struct ActionsWindow {
     virtual void edit_save_error(std::int32_t code) = 0;
     // The chosen DayZ profile folder, into the edit form's field.
     virtual void profile_folder(std::string folder) = 0;
+    // The chosen folder can't be the server's own; the form says so.
+    virtual void profile_folder_refused() = 0;
     // The mod list of the launch's question (panel 12); `question` true for
     // the question's list, false for the skip panel's.
     virtual void prompt_mods(std::vector<ui::ModItemView> lines, bool question) = 0;

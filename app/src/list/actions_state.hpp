@@ -67,6 +67,8 @@ struct ActionsState {
     // The edit form's group ids and player-name choices, as last shown.
     std::vector<std::int64_t> edit_group_ids;
     std::vector<std::optional<std::string>> edit_name_choices;
+    // A Save of the edit form is on its way: another press waits for its end.
+    bool edit_saving = false;
 
     // What the lookups query through (the one querier of the process).
     std::shared_ptr<a2s::QueryServices> queries;

@@ -25,6 +25,7 @@ using ui::OutcomeKind;
 // What the edit form sends with Save; the server is the pending dialog's.
 struct EditSubmission {
     std::optional<std::int64_t> wipe_at; // the typed date at 00:00 local time
+    bool wipe_kept = false;              // the date wasn't changed: keep the stored one
     std::string name;
     std::string notes;
     std::string address;
@@ -117,6 +118,9 @@ struct EditFormLoaded {
 struct EditSaved {
     db::SavedServer server;
     std::vector<db::ServerGroup> groups;
+    // The server was written but a later step (group, password, player name,
+    // folder) failed: the form stays open to try again.
+    bool later_step_failed = false;
 };
 struct EditFailed {
     std::int32_t code = 2;
@@ -166,16 +170,15 @@ struct Done {};
 } // namespace fixbugs
 
 struct DialogRequest {
-    std::variant<dialog::CancelDialog, dialog::LookUpAddress, dialog::PickFoundServer,
-                 dialog::RetryLookup, dialog::ShowSavedServer, dialog::ImportText,
-                 dialog::OpenTnkFile, dialog::OpenImport, dialog::ShareAnswer,
-                 dialog::ConfirmRemove, dialog::AnswerPrompt, dialog::OpenPromptLink,
-                 dialog::SaveEdit, dialog::PickProfileFolder, dialog::EditOverlay,
-                 dialog::LookupDone, dialog::ServerAdded, dialog::ServerAlreadySaved,
-                 dialog::ShowImportFailed, dialog::EditFormLoaded, dialog::EditSaved,
-                 dialog::EditFailed, dialog::ServerRemoved, dialog::ShowNotice, dialog::ClearNotice,
-                 join::Start, join::LookupDone, join::Pick, join::Retry, join::Cancel,
-                 fixbugs::Open, fixbugs::Found, fixbugs::Confirm, fixbugs::Done>
+    std::variant<
+        dialog::CancelDialog, dialog::LookUpAddress, dialog::PickFoundServer, dialog::RetryLookup,
+        dialog::ShowSavedServer, dialog::ImportText, dialog::OpenTnkFile, dialog::OpenImport,
+        dialog::ShareAnswer, dialog::ConfirmRemove, dialog::AnswerPrompt, dialog::OpenPromptLink,
+        dialog::SaveEdit, dialog::PickProfileFolder, dialog::EditOverlay, dialog::LookupDone,
+        dialog::ServerAdded, dialog::ServerAlreadySaved, dialog::ShowImportFailed,
+        dialog::EditFormLoaded, dialog::EditSaved, dialog::EditFailed, dialog::ServerRemoved,
+        dialog::ShowNotice, dialog::ClearNotice, join::Start, join::LookupDone, join::Pick,
+        join::Retry, join::Cancel, fixbugs::Open, fixbugs::Found, fixbugs::Confirm, fixbugs::Done>
         request;
 };
 

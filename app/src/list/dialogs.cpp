@@ -163,8 +163,10 @@ bool dialog_dispatch(ListState& state, DialogRequest& request) {
             } else if constexpr (std::is_same_v<R, dialog::EditFormLoaded>) {
                 edit_form_loaded(state, std::move(r));
             } else if constexpr (std::is_same_v<R, dialog::EditSaved>) {
-                return edit_saved(state, std::move(r.server), std::move(r.groups));
+                return edit_saved(state, std::move(r.server), std::move(r.groups),
+                                  r.later_step_failed);
             } else if constexpr (std::is_same_v<R, dialog::EditFailed>) {
+                state.actions.edit_saving = false;
                 const auto code = r.code;
                 post_to_actions(state.window,
                                 [code](ActionsWindow& w) { w.edit_save_error(code); });

@@ -10,6 +10,7 @@
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
 #include "app/src/list/view.hpp"
+#include "app/src/share/share_text.hpp"
 #include "db/src/identity.hpp"
 #include "db/src/passwords.hpp"
 #include "db/src/servers_groups.hpp"
@@ -101,9 +102,7 @@ db::ServerEdit server_edit_from(const db::SavedServer& s) {
     e.id = s.id;
     e.address = s.address;
     e.game_port = s.game_port;
-    e.query_port = s.query_port           ? *s.query_port
-                   : s.game_port == 65535 ? std::uint16_t{65535}
-                                          : static_cast<std::uint16_t>(s.game_port + 1);
+    e.query_port = s.query_port;
     e.name = s.name;
     e.name_source = s.name_source;
     e.group_id = s.group_id;
@@ -127,6 +126,7 @@ void open_edit_form(ListState& state, std::int64_t server_id) {
     if (!state.services)
         return;
     state.pending_dialog = PendingDialog{server_id, false};
+    state.actions.edit_saving = false;
     std::optional<std::int64_t> account;
     if (state.active_account)
         account = state.active_account->id;
@@ -248,7 +248,7 @@ void edit_form_loaded(ListState& state, dialog::EditFormLoaded loaded) {
 }
 
 void save_edit_request(ListState& state, EditSubmission form) {
-    if (!state.pending_dialog || !state.services)
+    if (!state.pending_dialog || !state.services || state.actions.edit_saving)
         return;
     const auto* row = list_row_by_id(state, state.pending_dialog->server_id);
     if (!row)
@@ -258,6 +258,15 @@ void save_edit_request(ListState& state, EditSubmission form) {
     auto e = server_edit_from(stored);
     e.name = std::string(trim_unicode_space(form.name));
     e.address = std::string(trim_unicode_space(form.address));
+    // The address ends up in DayZ's command line as "-connect=": only a
+    // plain host name or IP address goes there.
+    if (!share::passes_host_check(e.address)) {
+        logger()->warn("Edit couldn't save: the address isn't a host name or an IP address "
+                       "server={}",
+                       stored.id);
+        post_to_actions(state.window, [](ActionsWindow& w) { w.edit_save_error(2); });
+        return;
+    }
     e.name_source = form.name_choice == 0   ? db::NameSource::User
                     : form.name_choice == 2 ? db::NameSource::Discover
                                             : db::NameSource::Server;
@@ -273,14 +282,13 @@ void save_edit_request(ListState& state, EditSubmission form) {
                         : form.address_changes_choice == 2 ? db::AddressChanges::Off
                                                            : db::AddressChanges::Ask;
     e.game_port = form.game_port;
-    e.query_port = form.query_port           ? *form.query_port
-                   : form.game_port == 65535 ? std::uint16_t{65535}
-                                             : static_cast<std::uint16_t>(form.game_port + 1);
+    e.query_port = form.query_port;
     e.branch = std::clamp<std::int64_t>(form.build, 0, 2);
     e.reboot_base_time_local = trimmed_or_none(form.reboot_time);
     e.reboot_interval_minutes = parse_reboot_interval(form.reboot_interval);
     e.reboot_show_countdown = form.show_countdown;
-    e.wipe_at = form.wipe_at;
+    if (!form.wipe_kept)
+        e.wipe_at = form.wipe_at;
     e.fix_mods_override = form.fix_mods_choice == 1   ? std::optional<std::int64_t>(1)
                           : form.fix_mods_choice == 2 ? std::optional<std::int64_t>(0)
                           : form.fix_mods_choice == 3 ? std::optional<std::int64_t>(2)
@@ -288,8 +296,8 @@ void save_edit_request(ListState& state, EditSubmission form) {
     e.auto_launch_override = form.auto_launch_choice == 1   ? std::optional<bool>(true)
                              : form.auto_launch_choice == 2 ? std::optional<bool>(false)
                                                             : std::nullopt;
-    if (form.wipe_at != stored.wipe_at)
-        e.wipe_own = form.wipe_at.has_value();
+    if (e.wipe_at != stored.wipe_at)
+        e.wipe_own = e.wipe_at.has_value();
     if (e.reboot_base_time_local != stored.reboot_base_time_local ||
         e.reboot_interval_minutes != stored.reboot_interval_minutes)
         e.reboot_own =
@@ -309,6 +317,7 @@ void save_edit_request(ListState& state, EditSubmission form) {
     if (form.name_index >= 0 &&
         static_cast<std::size_t>(form.name_index) < a.edit_name_choices.size())
         job.player_name = a.edit_name_choices[form.name_index];
+    state.actions.edit_saving = true;
     spawn_list_task(state, "save_edit",
                     save_edit(std::move(job), state.services->db, state.list_sender));
 }
@@ -316,14 +325,30 @@ void save_edit_request(ListState& state, EditSubmission form) {
 asio::awaitable<void> save_edit(EditSaveJob job, db::DatabaseService db,
                                 rt::Sender<ListCommand> list) {
     const std::int64_t id = job.edit.id;
+    bool later_step_failed = false;
     if (job.new_group) {
         if (auto name = trimmed_or_none(*job.new_group)) {
-            auto op = db::create_server_group(db, std::move(*name));
-            auto made = co_await std::move(op);
-            if (made)
-                job.edit.group_id = *made;
-            else
-                logger()->warn("the new group couldn't be made: {}", made.error().display());
+            // A group of that name already there (made by an earlier try of
+            // this Save, or long ago) is the one meant: no second one.
+            std::optional<std::int64_t> existing;
+            auto groups_op = db::load_server_groups(db);
+            if (auto groups = co_await std::move(groups_op)) {
+                for (const auto& g : *groups)
+                    if (g.name == *name)
+                        existing = g.id;
+            }
+            if (existing) {
+                job.edit.group_id = existing;
+            } else {
+                auto op = db::create_server_group(db, std::move(*name));
+                auto made = co_await std::move(op);
+                if (made) {
+                    job.edit.group_id = *made;
+                } else {
+                    logger()->warn("the new group couldn't be made: {}", made.error().display());
+                    later_step_failed = true;
+                }
+            }
         }
     }
     {
@@ -355,41 +380,57 @@ asio::awaitable<void> save_edit(EditSaveJob job, db::DatabaseService db,
         if (auto r = co_await std::move(op); !r)
             password_error = r.error().display();
     }
-    if (password_error)
+    if (password_error) {
         logger()->warn("the password change couldn't be saved: {} server={}", *password_error, id);
+        later_step_failed = true;
+    }
 
     if (job.account_id) {
         std::optional<std::string> name;
         if (job.player_name)
             name = trimmed_or_none(*job.player_name);
         auto name_op = db::set_server_name_override(db, *job.account_id, id, std::move(name));
-        if (auto r = co_await std::move(name_op); !r)
+        if (auto r = co_await std::move(name_op); !r) {
             logger()->warn("the player name couldn't be saved: {} server={}", r.error().display(),
                            id);
+            later_step_failed = true;
+        }
         auto folder_op = db::set_server_profile_folder(db, *job.account_id, id,
                                                        trimmed_or_none(job.profile_folder));
-        if (auto r = co_await std::move(folder_op); !r)
+        if (auto r = co_await std::move(folder_op); !r) {
             logger()->warn("the profile folder couldn't be saved: {} server={}",
                            r.error().display(), id);
+            later_step_failed = true;
+        }
     }
 
     auto servers_op = db::load_saved_servers(db);
     auto servers = co_await std::move(servers_op);
-    if (!servers)
+    std::optional<db::SavedServer> saved_server;
+    if (servers) {
+        for (auto& s : *servers)
+            if (s.id == id)
+                saved_server = std::move(s);
+    }
+    if (!saved_server) {
+        // Written, but not read back: the form stays, and Save can be
+        // pressed again.
+        auto failed = make_dialog(dialog::EditFailed{2});
+        list.send(cmd::Dialog{std::move(failed)});
         co_return;
-    auto it = std::find_if(servers->begin(), servers->end(),
-                           [id](const db::SavedServer& s) { return s.id == id; });
-    if (it == servers->end())
-        co_return;
+    }
     std::vector<db::ServerGroup> groups;
     auto groups_op = db::load_server_groups(db);
     if (auto g = co_await std::move(groups_op))
         groups = std::move(*g);
-    auto saved = make_dialog(dialog::EditSaved{std::move(*it), std::move(groups)});
+    auto saved = make_dialog(
+        dialog::EditSaved{std::move(*saved_server), std::move(groups), later_step_failed});
     list.send(cmd::Dialog{std::move(saved)});
 }
 
-bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::ServerGroup> groups) {
+bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::ServerGroup> groups,
+                bool later_step_failed) {
+    state.actions.edit_saving = false;
     bool moved = false;
     const auto id = server.id;
     state.groups = std::move(groups);
@@ -402,7 +443,10 @@ bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::Server
         state.rows_changed = true;
     }
     post_groups(state);
-    post_open_panel(state, ServerPanel::None);
+    if (later_step_failed)
+        post_to_actions(state.window, [](ActionsWindow& w) { w.edit_save_error(2); });
+    else
+        post_open_panel(state, ServerPanel::None);
     if (moved) {
         send_ping_targets(state);
         send_to_refresher(state, a2s::RefreshRequest::one(id));

@@ -31,7 +31,10 @@ db::ServerEdit server_edit_from(const db::SavedServer& server);
 void open_edit_form(ListState& state, std::int64_t server_id);
 void edit_form_loaded(ListState& state, dialog::EditFormLoaded loaded);
 void save_edit_request(ListState& state, EditSubmission form);
-bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::ServerGroup> groups);
+// The saved server back from the store; the form closes unless a step after
+// writing the server failed.
+bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::ServerGroup> groups,
+                bool later_step_failed = false);
 
 // What save_edit needs. Named apart from the settings service's save job:
 // two classes of one name in one namespace are one class to the linker.

@@ -14,6 +14,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cstdlib>
 #include <system_error>
 
 namespace tarnik::app {
@@ -94,21 +95,64 @@ void pick_profile_folder(ListState& state) {
                                              state.profiles_folders.folder, state.window));
 }
 
+bool refuses_profile_folder(const std::filesystem::path& folder,
+                            const std::filesystem::path& home) {
+    if (!is_valid_utf8(folder.native()))
+        return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return true;
+    const auto chosen = std::filesystem::weakly_canonical(folder, ec);
+    if (ec)
+        return true;
+    if (chosen == chosen.root_path())
+        return true;
+    if (home.empty())
+        return false;
+    const auto own = std::filesystem::weakly_canonical(home, ec);
+    if (ec)
+        return false;
+    // `home` itself or a folder above it: every part of the chosen path
+    // begins `home`'s path.
+    auto c = chosen.begin();
+    auto h = own.begin();
+    for (; c != chosen.end() && h != own.end(); ++c, ++h) {
+        if (c->empty())
+            break; // a trailing separator
+        if (*c != *h)
+            return false;
+    }
+    return c == chosen.end() || c->empty();
+}
+
 asio::awaitable<void> pick_profile_folder_task(std::shared_ptr<FileDialogs> dialogs,
                                                std::filesystem::path start, ListPosts window) {
     if (!dialogs)
         co_return;
-    auto pick = [dialogs, start] {
+    auto pick = [dialogs, start]() -> std::optional<std::optional<std::filesystem::path>> {
         std::error_code ec;
         std::optional<std::filesystem::path> from;
         if (!start.empty() && std::filesystem::is_directory(start, ec))
             from = start;
-        return dialogs->pick_folder("This server's DayZ profile folder", from);
+        auto chosen = dialogs->pick_folder("This server's DayZ profile folder", from);
+        if (!chosen)
+            return std::nullopt; // cancelled
+        const char* home = std::getenv("HOME");
+        if (refuses_profile_folder(*chosen,
+                                   home ? std::filesystem::path(home) : std::filesystem::path()))
+            return std::optional<std::filesystem::path>{};
+        return chosen;
     };
     auto picked = co_await rt::spawn_blocking(std::move(pick));
     if (!picked || !*picked)
         co_return;
-    auto text = utf8_lossy((**picked).string());
+    if (!**picked) {
+        logger()->warn("a profile folder was refused: the top folder, the home folder or one "
+                       "above it, not a folder, or a name that isn't UTF-8");
+        post_to_actions(window, [](ActionsWindow& w) { w.profile_folder_refused(); });
+        co_return;
+    }
+    auto text = (***picked).string();
     post_to_actions(window, [text = std::move(text)](ActionsWindow& w) mutable {
         w.profile_folder(std::move(text));
     });

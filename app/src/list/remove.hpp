@@ -23,6 +23,12 @@ void confirm_remove(ListState& state);
 bool server_removed(ListState& state, std::int64_t server_id);
 void pick_profile_folder(ListState& state);
 
+// A chosen profile folder that can't be a server's own: the top folder,
+// `home` or a folder above it (DayZ would write its profile over the user's
+// files), anything that isn't a folder, or a name that isn't UTF-8 (its
+// text would name another folder).
+bool refuses_profile_folder(const std::filesystem::path& folder, const std::filesystem::path& home);
+
 boost::asio::awaitable<void> remove_server_task(db::DatabaseService db, std::int64_t server_id,
                                                 rt::Sender<ListCommand> list);
 boost::asio::awaitable<void> pick_profile_folder_task(std::shared_ptr<FileDialogs> dialogs,

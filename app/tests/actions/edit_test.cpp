@@ -4,6 +4,7 @@
 #include "db/src/accounts.hpp"
 #include "db/src/identity.hpp"
 #include "db/src/servers_groups.hpp"
+#include "db/src/sqlite.hpp"
 
 namespace tarnik::app::test {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(EditTest, SaveStoresTheFormAndClosesIt) {
     auto s = submission(f);
     s.name = "  Early Birds  ";
     s.name_choice = 0;
-    s.query_port.reset(); // blank: the game port + 1
+    s.query_port.reset(); // blank: none of its own
     s.game_port = 2402;
     s.reboot_interval = "4 h";
     s.kind = 3;
@@ -91,7 +92,7 @@ TEST_F(EditTest, SaveStoresTheFormAndClosesIt) {
     EXPECT_EQ(stored_now->name, "Early Birds");
     EXPECT_EQ(stored_now->name_source, db::NameSource::User);
     EXPECT_EQ(stored_now->game_port, 2402);
-    EXPECT_EQ(stored_now->query_port, 2403);
+    EXPECT_EQ(stored_now->query_port, std::nullopt);
     EXPECT_EQ(stored_now->reboot_interval_minutes, 240);
     EXPECT_EQ(stored_now->mode, 3);
     auto groups = db::test::run(db::load_server_groups(db));
@@ -107,6 +108,78 @@ TEST_F(EditTest, SaveStoresTheFormAndClosesIt) {
     EXPECT_FALSE(*override_now);
 }
 
+TEST_F(EditTest, TheFormsChoicesBecomeTheirStoredValues) {
+    struct Case {
+        std::int32_t kind, build, mod_updates, launch_when_ready, name_choice;
+        std::optional<std::int64_t> mode;
+        std::int64_t branch;
+        std::optional<std::int64_t> fix_mods;
+        std::optional<bool> auto_launch;
+        db::NameSource source;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, std::nullopt, 0, std::nullopt, std::nullopt, db::NameSource::User},
+        {1, 1, 1, 1, 1, 1, 1, 1, true, db::NameSource::Server},
+        {5, 2, 2, 2, 2, 5, 2, 0, false, db::NameSource::Discover},
+        {6, 5, 3, 3, 7, std::nullopt, 2, 2, std::nullopt, db::NameSource::Server},
+    };
+    for (const auto& c : cases) {
+        auto s = submission(open());
+        s.kind = c.kind;
+        s.build = c.build;
+        s.fix_mods_choice = c.mod_updates;
+        s.auto_launch_choice = c.launch_when_ready;
+        s.name_choice = c.name_choice;
+        save(std::move(s));
+        const auto now = stored(server.id);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->mode, c.mode) << c.kind;
+        EXPECT_EQ(now->branch, c.branch) << c.build;
+        EXPECT_EQ(now->fix_mods_override, c.fix_mods) << c.mod_updates;
+        EXPECT_EQ(now->auto_launch_override, c.auto_launch) << c.launch_when_ready;
+        EXPECT_EQ(now->name_source, c.source) << c.name_choice;
+    }
+}
+
+TEST_F(EditTest, TheWipeIsTheServersOwnOnlyWhenTheSaveChangesIt) {
+    // A listing's wipe at 14:00, not the server's own.
+    constexpr std::int64_t listing_wipe = 1740924000000 + 14 * 3'600'000;
+    const auto wipe_row = [&] {
+        auto c = db::Connection::open((dir / "client.db").string(), db::kOpenReadWrite);
+        EXPECT_TRUE(c.ok());
+        return c ? c->query_one<std::string>(
+                       "SELECT coalesce(wipe_at, 'none') || ' ' || wipe_own FROM server "
+                       "WHERE id = ?1",
+                       server.id)
+                 : std::string();
+    };
+    {
+        auto c = db::Connection::open((dir / "client.db").string(), db::kOpenReadWrite);
+        ASSERT_TRUE(c.ok());
+        c->execute("UPDATE server SET wipe_at = ?2 WHERE id = ?1", server.id, listing_wipe);
+        state.rows.front().server.wipe_at = listing_wipe;
+    }
+    struct Step {
+        const char* what;
+        std::optional<std::int64_t> wipe_at;
+        bool kept;
+        std::string row;
+    };
+    const Step steps[] = {
+        {"saved untouched", std::nullopt, true, std::to_string(listing_wipe) + " 0"},
+        {"a typed day", 1740960000000, false, "1740960000000 1"},
+        {"the same day again", 1740960000000, false, "1740960000000 1"},
+        {"cleared", std::nullopt, false, "none 0"},
+    };
+    for (const auto& step : steps) {
+        auto s = submission(open());
+        s.wipe_at = step.wipe_at;
+        s.wipe_kept = step.kept;
+        save(std::move(s));
+        EXPECT_EQ(wipe_row(), step.row) << step.what;
+    }
+}
+
 TEST_F(EditTest, AnotherServersAddressIsRefusedWithCodeOne) {
     saved("203.0.113.5", 2302, 2303, "Other");
     auto f = open();
@@ -116,6 +189,60 @@ TEST_F(EditTest, AnotherServersAddressIsRefusedWithCodeOne) {
     EXPECT_EQ(window->save_errors, std::vector<std::int32_t>{1});
     EXPECT_EQ(stored(server.id)->address, "198.51.100.7");
     EXPECT_NE(window->panels.back(), ServerPanel::None) << "the form stays open";
+}
+
+TEST_F(EditTest, AnAddressThatIsNoHostIsRefusedWithCodeTwo) {
+    // It would end up in DayZ's command line.
+    for (const char* address : {"   ", "host -mod=x", "-connect=evil", "a;b", "h\u00e9te"}) {
+        auto s = submission(open());
+        s.address = address;
+        request(dialog::SaveEdit{std::move(s)}); // refused before any task starts
+        ASSERT_FALSE(window->save_errors.empty());
+        EXPECT_EQ(window->save_errors.back(), 2) << address;
+        EXPECT_EQ(stored(server.id)->address, "198.51.100.7") << address;
+    }
+    auto s = submission(open());
+    s.address = " Play.Example.ORG ";
+    save(std::move(s));
+    EXPECT_EQ(stored(server.id)->address, "Play.Example.ORG");
+}
+
+TEST_F(EditTest, AStepAfterTheServerFailingKeepsTheFormAndATryAgainMakesNoSecondGroup) {
+    auto s = submission(open());
+    // The player name's step fails: no such account in the store.
+    state.active_account->id = 9999;
+    s.new_group = "Friends";
+    s.name = "Renamed";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        save(s);
+        ASSERT_FALSE(window->save_errors.empty()) << attempt;
+        EXPECT_EQ(window->save_errors.back(), 2) << attempt;
+        EXPECT_EQ(window->panels.back(), ServerPanel::Edit) << "the form stays open";
+    }
+    auto groups = db::test::run(db::load_server_groups(db));
+    ASSERT_TRUE(groups.ok());
+    ASSERT_EQ(groups->size(), 1u);
+    EXPECT_EQ(stored(server.id)->group_id, (*groups)[0].id);
+    EXPECT_EQ(stored(server.id)->name, "Renamed");
+}
+
+TEST_F(EditTest, ASecondSaveWhileOneRunsIsIgnored) {
+    auto first = submission(open());
+    first.name = "First";
+    auto second = first;
+    second.name = "Second";
+    request(dialog::SaveEdit{first});
+    request(dialog::SaveEdit{second});
+    pump();
+    EXPECT_FALSE(next_command(std::chrono::milliseconds(200)));
+    EXPECT_EQ(stored(server.id)->name, "First");
+    EXPECT_EQ(window->panels.back(), ServerPanel::None);
+
+    // Once it has ended, Save works again.
+    auto third = submission(open());
+    third.name = "Third";
+    save(third);
+    EXPECT_EQ(stored(server.id)->name, "Third");
 }
 
 TEST_F(EditTest, AskEveryTimeAndItsUndoing) {

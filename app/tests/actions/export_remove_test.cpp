@@ -1,4 +1,5 @@
 // Sharing and exporting a saved server, and removing one.
+#include "app/src/list/remove.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/share/read_share.hpp"
 #include "app/tests/actions/fixture.hpp"
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 namespace tarnik::app::test {
 namespace {
@@ -219,6 +221,63 @@ TEST_F(RemoveTest, AServerGoneMeanwhileIsLoggedAndTheListKeepsIt) {
     EXPECT_EQ(log.count("the server couldn't be removed: no saved server with ID "), 1u);
     EXPECT_FALSE(next_command(std::chrono::milliseconds(20)));
     EXPECT_EQ(state.rows.size(), 3u);
+}
+
+} // namespace
+} // namespace tarnik::app::test
+
+namespace tarnik::app::test {
+namespace {
+
+class ProfileFolderTest : public ActionsTest {
+protected:
+    // Waits (bounded) for the chooser task's post.
+    std::vector<std::string> picked(std::optional<std::filesystem::path> answer) {
+        window->folders.clear();
+        dialogs->folder_answer = std::move(answer);
+        pick_profile_folder(state);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (window->folders.empty() && std::chrono::steady_clock::now() < until) {
+            flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return window->folders;
+    }
+};
+
+TEST_F(ProfileFolderTest, TheTopFolderHomeAndAboveItAndWhatIsNoFolderAreRefused) {
+    const auto home = dir / "home" / "user";
+    std::filesystem::create_directories(home / "DayZ own");
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directory(dir / "bad\xff");
+    std::ofstream(home / "file.txt") << "x";
+    std::filesystem::create_directory_symlink(home, dir / "to-home");
+    struct Case {
+        std::filesystem::path folder;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"/", true},
+        {home, true},
+        {home / "", true},
+        {home / "DayZ own" / "..", true},
+        {dir / "to-home", true},
+        {dir / "home", true},
+        {dir.path(), true},
+        {home / "file.txt", true},
+        {home / "missing", true},
+        {dir / "bad\xff", true},
+        {home / "DayZ own", false},
+        {dir / "elsewhere", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refuses_profile_folder(c.folder, home), c.refused) << c.folder;
+}
+
+TEST_F(ProfileFolderTest, AChosenFolderReachesTheFormAndARefusedOneSaysSo) {
+    std::filesystem::create_directories(dir / "own");
+    EXPECT_EQ(picked(dir / "own"), std::vector<std::string>{(dir / "own").string()});
+    EXPECT_EQ(picked(std::filesystem::path("/")), std::vector<std::string>{"<refused>"});
 }
 
 } // namespace

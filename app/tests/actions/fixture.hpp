@@ -118,6 +118,7 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     }
     void edit_save_error(std::int32_t code) override { save_errors.push_back(code); }
     void profile_folder(std::string folder) override { folders.push_back(std::move(folder)); }
+    void profile_folder_refused() override { folders.push_back("<refused>"); }
     void prompt_mods(std::vector<ui::ModItemView> mods, bool) override {
         prompt_lists.push_back(std::move(mods));
         panels.push_back(ServerPanel::SkipMods);

@@ -5,6 +5,7 @@
 // App, Mc and tray callbacks and the window's close request reach their
 // handlers.
 
+#include "app/src/bridge/day_date.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/list/actions_posts.hpp"
 #include "app/src/list/dialog_requests.hpp"
@@ -140,14 +141,15 @@ TEST(ListCallbacks, PanelCallbacksReadTheirFields) {
     EXPECT_EQ(panels->summary_password(), "");
 
     // The edit form as the list service fills it goes back with Save; an
-    // unreadable wipe date is marked and left unset.
+    // untouched wipe date is kept as stored.
     EditFormView view;
     view.header_name = "Home";
     view.name = "Home";
     view.game_port = "2402";
     view.query_port = "+2403";
     view.group_index = 1;
-    view.wipe_date = "31/02/2025";
+    view.wipe_date = "01/03/2025";
+    view.loaded_wipe_date = "01/03/2025";
     view.date_format_hint = "dd/mm/yyyy";
     ASSERT_TRUE(post_to_actions(f.bridge->list_posts(nullptr),
                                 [view](ActionsWindow& w) { w.edit_form(view); }));
@@ -155,23 +157,52 @@ TEST(ListCallbacks, PanelCallbacksReadTheirFields) {
     EXPECT_EQ(panels->open_panel(), ui::ServerPanel::Edit);
     auto* form = f.window->global<ui::ServerPanelsExtraBridge>();
     form->save_edit();
-    auto bad = f.take();
-    auto* save = dialog_as<dialog::SaveEdit>(bad);
+    auto sent = f.take();
+    auto* save = dialog_as<dialog::SaveEdit>(sent);
     ASSERT_TRUE(save);
     EXPECT_EQ(save->form.name, "Home");
     EXPECT_EQ(save->form.game_port, 2402);
     EXPECT_EQ(save->form.query_port, 2403);
     EXPECT_EQ(save->form.group_index, 1);
     EXPECT_FALSE(save->form.new_group);
-    EXPECT_FALSE(save->form.wipe_at);
-    EXPECT_TRUE(form->wipe_date_invalid());
+    EXPECT_TRUE(save->form.wipe_kept);
+    EXPECT_FALSE(form->wipe_date_invalid());
+
+    // A form that can't be saved sends nothing: the stored wipe date isn't
+    // cleared by a typo, and no server gets port 0.
+    struct Unsendable {
+        const char* wipe;
+        const char* game_port;
+        bool wipe_marked;
+    };
+    for (const auto& c : {Unsendable{"31/02/2025", "2402", true}, Unsendable{"", "0", false},
+                          Unsendable{"", "", false}, Unsendable{"", "65536", false},
+                          Unsendable{"", "2302.0", false}, Unsendable{"3/3/25", "abc", false}}) {
+        form->set_wipe_date_text(QString::fromUtf8(c.wipe));
+        form->set_game_port(QString::fromUtf8(c.game_port));
+        form->save_edit();
+        EXPECT_FALSE(f.commands.try_receive().has_value()) << c.wipe << " " << c.game_port;
+        EXPECT_EQ(form->wipe_date_invalid(), c.wipe_marked) << c.wipe << " " << c.game_port;
+    }
+
+    // A blank query port is none, not the game port + 1.
+    form->set_game_port(QStringLiteral("2402"));
+    form->set_query_port(QStringLiteral("  "));
+    form->set_wipe_date_text(QString());
+    form->save_edit();
+    auto blank = f.take();
+    ASSERT_TRUE(dialog_as<dialog::SaveEdit>(blank));
+    EXPECT_FALSE(dialog_as<dialog::SaveEdit>(blank)->form.query_port);
+    EXPECT_FALSE(dialog_as<dialog::SaveEdit>(blank)->form.wipe_at);
+    EXPECT_FALSE(dialog_as<dialog::SaveEdit>(blank)->form.wipe_kept);
 
     form->set_wipe_date_text(QStringLiteral(" 3 Mar 2025 "));
     form->save_edit();
-    auto good = f.take();
-    ASSERT_TRUE(dialog_as<dialog::SaveEdit>(good));
-    EXPECT_EQ(dialog_as<dialog::SaveEdit>(good)->form.wipe_at, 1740960000000); // 00:00 UTC
-    EXPECT_FALSE(form->wipe_date_invalid());
+    auto dated = f.take();
+    ASSERT_TRUE(dialog_as<dialog::SaveEdit>(dated));
+    EXPECT_EQ(dialog_as<dialog::SaveEdit>(dated)->form.wipe_at,
+              parse_day_date(QStringLiteral("3/3/2025"), false));
+    EXPECT_TRUE(dialog_as<dialog::SaveEdit>(dated)->form.wipe_at);
 
     // A pasted text larger than any server file goes no further than the
     // failed import; one within the limit is sent as it is.

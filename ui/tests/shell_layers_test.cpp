@@ -128,10 +128,11 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
     }
 
     // A component the interface doesn't have yet leaves its layer empty.
-    panels->set_open_panel(ServerPanel::RemoveQuestion);
+    mods->set_open_panel(ModsPanel::UninstallFirst);
     settle();
-    EXPECT_TRUE(shows("layer_RemovePanel"));
-    EXPECT_EQ(loaded_item(w, "layer_RemovePanel"), nullptr);
+    EXPECT_TRUE(shows("layer_MUninstallPanel"));
+    EXPECT_EQ(loaded_item(w, "layer_MUninstallPanel"), nullptr);
+    mods->set_open_panel(ModsPanel::None);
 }
 
 TEST_F(LayersTest, ALayerIsMadeWhileItsConditionHoldsAndMadeAfreshEachTime) {
@@ -221,8 +222,7 @@ TEST_F(LayersTest, BackdropsCloseTheirMenus) {
 
 TEST_F(LayersTest, ToolbarButtonsOpenTheirPanelsEmpty) {
     auto* panels = main->global<ServerPanelsBridge>();
-    panels->set_open_panel(ServerPanel::RemoveQuestion); // a layer without its panel yet
-    panels->set_add_address(QStringLiteral("old"));
+    panels->set_add_address(QStringLiteral("old")); // left from an earlier opening
     settle();
     click(w, find_item(w, "add_button"));
     EXPECT_EQ(panels->open_panel(), ServerPanel::AddEntry);

@@ -60,7 +60,10 @@ asio::awaitable<void> ping_task(LatestReceiver<PingTargets> targets, rt::Sender<
             for (std::size_t i = 0; i < list.size(); ++i)
                 group.spawn(i, ping_server(pool, list[i].server_id, list[i].address, timing.limit));
             for (;;) {
-                auto next = co_await (group.next() || shutdown.cancelled());
+                auto finished = group.next();
+                auto stopped = shutdown.cancelled();
+                auto race = std::move(finished) || std::move(stopped);
+                auto next = co_await std::move(race);
                 if (next.index() == 1)
                     co_return;
                 auto& done = std::get<0>(next);
@@ -76,7 +79,10 @@ asio::awaitable<void> ping_task(LatestReceiver<PingTargets> targets, rt::Sender<
         if (!sweep.empty() && !results.send(std::move(sweep)))
             co_return;
         timer.expires_at(started + timing.period);
-        auto waited = co_await (timer.async_wait(asio::use_awaitable) || shutdown.cancelled());
+        auto slept = timer.async_wait(asio::use_awaitable);
+        auto stopped = shutdown.cancelled();
+        auto race = std::move(slept) || std::move(stopped);
+        auto waited = co_await std::move(race);
         if (waited.index() == 1)
             co_return;
     }

@@ -57,7 +57,9 @@ asio::awaitable<Queried<Bytes>> exchange(Querier querier, SocketAddr target, Que
     auto socket = open_exchange_socket(co_await asio::this_coro::executor, target);
     if (!socket)
         co_return err(socket.error());
-    auto sent = co_await send_datagram(*socket, build_a2s_request(kind, std::nullopt));
+    const Bytes request = build_a2s_request(kind, std::nullopt);
+    auto send = send_datagram(*socket, request);
+    auto sent = co_await std::move(send);
     if (!sent)
         co_return err(sent.error());
 
@@ -80,7 +82,9 @@ asio::awaitable<Queried<Bytes>> exchange(Querier querier, SocketAddr target, Que
         if (r.size() < 9)
             co_return err(QueryError::bad_data(WireError::truncated("the challenge")));
         const std::array<std::uint8_t, 4> challenge{r[5], r[6], r[7], r[8]};
-        sent = co_await send_datagram(*socket, build_a2s_request(kind, challenge));
+        const Bytes answer = build_a2s_request(kind, challenge);
+        auto send_answer = send_datagram(*socket, answer);
+        sent = co_await std::move(send_answer);
         if (!sent)
             co_return err(sent.error());
     }
@@ -140,7 +144,10 @@ asio::awaitable<Queried<Bytes>> query_once(const Querier& querier, SocketAddr ta
                                            QueryKind kind, rt::CancelToken token) {
     if (token.is_cancelled())
         co_return err(QueryError::cancelled());
-    auto outcome = co_await (guarded_exchange(querier, target, kind) || token.cancelled());
+    auto exchanged = guarded_exchange(querier, target, kind);
+    auto cancelled = token.cancelled();
+    auto race = std::move(exchanged) || std::move(cancelled);
+    auto outcome = co_await std::move(race);
     if (outcome.index() == 1)
         co_return err(QueryError::cancelled());
     co_return std::move(std::get<0>(outcome));

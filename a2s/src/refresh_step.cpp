@@ -73,8 +73,10 @@ asio::awaitable<FollowResult> follow_within_limits(const ServerEndpoint& ep,
     std::vector<ServerAtAddress> rows;
     {
         asio::steady_timer limit(ex, services.steam_list_timeout);
-        auto listed = co_await (fetch_servers_at_address(services, ip) ||
-                                limit.async_wait(asio::use_awaitable));
+        auto fetched = fetch_servers_at_address(services, ip);
+        auto limited = limit.async_wait(asio::use_awaitable);
+        auto race = std::move(fetched) || std::move(limited);
+        auto listed = co_await std::move(race);
         if (listed.index() == 1)
             list_failure = SteamListError::make(SteamListError::Kind::Timeout);
         else if (auto& r = std::get<0>(listed); !r)
@@ -177,8 +179,11 @@ follow_query_port(ServerEndpoint endpoint, const QueryServices& services, rt::Ca
     if (token.is_cancelled())
         co_return err(ResolveError::make(ResolveError::Kind::Cancelled));
     asio::steady_timer deadline(co_await asio::this_coro::executor, services.resolve_timeout);
-    auto outcome = co_await (follow_within_limits(endpoint, services, token) || token.cancelled() ||
-                             deadline.async_wait(asio::use_awaitable));
+    auto followed = follow_within_limits(endpoint, services, token);
+    auto cancelled = token.cancelled();
+    auto timed_out = deadline.async_wait(asio::use_awaitable);
+    auto race = std::move(followed) || std::move(cancelled) || std::move(timed_out);
+    auto outcome = co_await std::move(race);
     if (outcome.index() == 1)
         co_return err(ResolveError::make(ResolveError::Kind::Cancelled));
     if (outcome.index() == 2)

@@ -181,8 +181,11 @@ asio::awaitable<void> refresh_task(RefreshSetup setup) {
             co_await run_pass(s);
             continue;
         }
-        auto woke = co_await (s.setup.requests.receive() || s.setup.shutdown.cancelled() ||
-                              s.setup.clock->sleep_until(s.next_due));
+        auto asked = s.setup.requests.receive();
+        auto stopped = s.setup.shutdown.cancelled();
+        auto due = s.setup.clock->sleep_until(s.next_due);
+        auto race = std::move(asked) || std::move(stopped) || std::move(due);
+        auto woke = co_await std::move(race);
         if (woke.index() == 1)
             co_return;
         if (woke.index() == 2) {

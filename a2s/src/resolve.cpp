@@ -60,8 +60,10 @@ asio::awaitable<Resolved> resolve_within_limits(const QueryServices& services,
         co_return err(QueryPortError::resolving(ResolveError::lookup_failed(addr.error())));
 
     asio::steady_timer limit(ex, services.steam_list_timeout);
-    auto listed = co_await (fetch_servers_at_address(services, addr->ip) ||
-                            limit.async_wait(asio::use_awaitable));
+    auto fetched = fetch_servers_at_address(services, addr->ip);
+    auto limited = limit.async_wait(asio::use_awaitable);
+    auto race = std::move(fetched) || std::move(limited);
+    auto listed = co_await std::move(race);
     if (listed.index() == 1)
         co_return err(
             QueryPortError::steam_list(SteamListError::make(SteamListError::Kind::Timeout)));
@@ -252,8 +254,11 @@ asio::awaitable<Resolved> resolve_query_port(const QueryServices& services, rt::
     if (token.is_cancelled())
         co_return err(resolve_error(ResolveError::Kind::Cancelled));
     asio::steady_timer deadline(co_await asio::this_coro::executor, services.resolve_timeout);
-    auto outcome = co_await (resolve_within_limits(services, token, std::move(host), game_port) ||
-                             token.cancelled() || deadline.async_wait(asio::use_awaitable));
+    auto resolved = resolve_within_limits(services, token, std::move(host), game_port);
+    auto cancelled = token.cancelled();
+    auto timed_out = deadline.async_wait(asio::use_awaitable);
+    auto race = std::move(resolved) || std::move(cancelled) || std::move(timed_out);
+    auto outcome = co_await std::move(race);
     if (outcome.index() == 1)
         co_return err(resolve_error(ResolveError::Kind::Cancelled));
     if (outcome.index() == 2)

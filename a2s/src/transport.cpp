@@ -47,9 +47,11 @@ asio::awaitable<Queried<void>> send_datagram(udp::socket& socket, ByteView packe
 asio::awaitable<Queried<std::size_t>> receive_datagram(udp::socket& socket,
                                                        asio::steady_timer& deadline,
                                                        std::span<std::uint8_t> buffer) {
-    auto got = co_await (socket.async_receive(asio::buffer(buffer.data(), buffer.size()),
-                                              asio::as_tuple(asio::use_awaitable)) ||
-                         deadline.async_wait(asio::as_tuple(asio::use_awaitable)));
+    auto received = socket.async_receive(asio::buffer(buffer.data(), buffer.size()),
+                                         asio::as_tuple(asio::use_awaitable));
+    auto waited = deadline.async_wait(asio::as_tuple(asio::use_awaitable));
+    auto race = std::move(received) || std::move(waited);
+    auto got = co_await std::move(race);
     if (got.index() == 1)
         co_return err(QueryError::no_answer());
     auto [ec, n] = std::get<0>(got);

@@ -131,8 +131,9 @@ struct StepResult {
     std::optional<std::uint16_t> new_query_port;
 };
 
-// One server's step of a pass.
-boost::asio::awaitable<StepResult> refresh_server(RefreshJob job, const QueryServices& services,
+// One server's step of a pass. It takes the services by value: a step that
+// a shutdown cancelled may still be ending after its pass has returned.
+boost::asio::awaitable<StepResult> refresh_server(RefreshJob job, QueryServices services,
                                                   bool manual, rt::CancelToken token,
                                                   std::shared_ptr<RefreshClock> clock);
 

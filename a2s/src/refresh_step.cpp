@@ -191,8 +191,8 @@ follow_query_port(ServerEndpoint endpoint, const QueryServices& services, rt::Ca
     co_return std::move(std::get<0>(outcome));
 }
 
-asio::awaitable<StepResult> refresh_server(RefreshJob job, const QueryServices& services,
-                                           bool manual, rt::CancelToken token,
+asio::awaitable<StepResult> refresh_server(RefreshJob job, QueryServices services, bool manual,
+                                           rt::CancelToken token,
                                            std::shared_ptr<RefreshClock> clock) {
     const auto t0 = clock->now();
     StepResult step{std::move(job.endpoint), job.server.id, std::nullopt, std::nullopt};

@@ -1,7 +1,9 @@
 #pragma once
 // Tasks started together by one coroutine, whose results it takes in the
 // order they finish. The tasks run under a child of the owner's token;
-// dropping the group cancels them, so nothing outlives its owner's interest.
+// dropping the group cancels them, but a cancelled task may still be ending
+// after its owner has returned: a task must own (take by value) everything it
+// uses, never borrow from the owner's frame.
 
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
@@ -81,7 +83,10 @@ private:
     static boost::asio::awaitable<void> wrap(boost::asio::awaitable<T> task, rt::CancelToken token,
                                              rt::Sender<Done> tx, std::size_t index) {
         using namespace boost::asio::experimental::awaitable_operators;
-        auto outcome = co_await (catching(std::move(task)) || token.cancelled());
+        auto ran = catching(std::move(task));
+        auto cancelled = token.cancelled();
+        auto race = std::move(ran) || std::move(cancelled);
+        auto outcome = co_await std::move(race);
         if (outcome.index() == 1) {
             tx.send(Done{index, std::nullopt, true, nullptr});
             co_return;

@@ -235,7 +235,10 @@ asio::awaitable<void> link_listener_task(UniqueFd listener, rt::Sender<StartLink
             }
         };
         asio::steady_timer timer(ex, limits.per_connection);
-        auto r = co_await (read_all() || timer.async_wait(asio::use_awaitable));
+        auto reading = read_all();
+        auto timed_out = timer.async_wait(asio::use_awaitable);
+        auto race = std::move(reading) || std::move(timed_out);
+        auto r = co_await std::move(race);
         if (r.index() == 1) {
             log->warn("a later start's link didn't arrive in time");
             continue;

@@ -115,7 +115,10 @@ asio::awaitable<mods::DownloadResult> download_pass(std::vector<std::uint64_t> i
         for (;;) {
             std::optional<mods::DownloadEvent> event;
             if (answers_open && !cancelled) {
-                auto got = co_await (events_rx.receive() || channels.answers.receive());
+                auto next_event = events_rx.receive();
+                auto next_answer = channels.answers.receive();
+                auto race = std::move(next_event) || std::move(next_answer);
+                auto got = co_await std::move(race);
                 if (got.index() == 1) {
                     auto answer = std::get<1>(std::move(got));
                     if (!answer) {

@@ -102,7 +102,10 @@ asio::awaitable<void> handoff_timeout_task(rt::WatchReceiver<WatchStatus> status
     for (;;) {
         if (status.borrow_and_mark_seen().phase >= WatchPhase::DayzRunning)
             break;
-        auto woke = co_await (status.changed() || limit.async_wait(asio::use_awaitable));
+        auto changed = status.changed();
+        auto timed_out = limit.async_wait(asio::use_awaitable);
+        auto race = std::move(changed) || std::move(timed_out);
+        auto woke = co_await std::move(race);
         if (woke.index() == 1) {
             logger()->info("DayZ isn't running 2 minutes after the hand-off; Steam operations "
                            "may start again");

@@ -160,10 +160,14 @@ void report_task_failure(const std::string& task, std::exception_ptr e) {
 }
 
 void spawn_detached(Executor ex, std::string name, asio::awaitable<void> task) {
-    asio::co_spawn(ex, std::move(task), [name = std::move(name)](std::exception_ptr e) {
-        if (e)
-            report_task_failure(name, e);
-    });
+    // Each task on a strand of its own: the branches of a race (`a || b`)
+    // inside it then never run at the same time on two threads, which the
+    // cancellation slots they share can't bear.
+    asio::co_spawn(asio::make_strand(ex), std::move(task),
+                   [name = std::move(name)](std::exception_ptr e) {
+                       if (e)
+                           report_task_failure(name, e);
+                   });
 }
 
 namespace {

@@ -73,7 +73,10 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
     };
     while (status_open || summary_open) {
         if (status_open && summary_open) {
-            auto got = co_await (status.receive() || summary.receive());
+            auto next_status = status.receive();
+            auto next_summary = summary.receive();
+            auto race = std::move(next_status) || std::move(next_summary);
+            auto got = co_await std::move(race);
             if (got.index() == 0)
                 pass_status(std::get<0>(std::move(got)));
             else

@@ -87,7 +87,10 @@ asio::awaitable<void> forward_launch(rt::Receiver<LaunchStatus> status,
     bool findings_open = true;
     while (status_open || findings_open) {
         if (status_open && findings_open) {
-            auto got = co_await (status.receive() || findings.receive());
+            auto next_status = status.receive();
+            auto next_findings = findings.receive();
+            auto race = std::move(next_status) || std::move(next_findings);
+            auto got = co_await std::move(race);
             if (got.index() == 0) {
                 auto s = std::get<0>(std::move(got));
                 if (!s)

@@ -126,8 +126,10 @@ boost::asio::awaitable<void> seed_task(std::vector<std::int64_t> ids,
         (void)events.send(a2s::NextRefreshAt{now_ms() + 5000, false});
         boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor,
                                         timing.pass_every);
-        auto waited =
-            co_await (timer.async_wait(boost::asio::use_awaitable) || shutdown.cancelled());
+        auto slept = timer.async_wait(boost::asio::use_awaitable);
+        auto stopped = shutdown.cancelled();
+        auto race = std::move(slept) || std::move(stopped);
+        auto waited = co_await std::move(race);
         if (waited.index() == 1)
             co_return;
     }

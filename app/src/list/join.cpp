@@ -30,9 +30,6 @@ const std::shared_ptr<spdlog::logger>& logger() {
     return log;
 }
 
-// The failure toast of a server that couldn't be saved, the add panel's too.
-constexpr std::int32_t toast_server_not_saved = 22;
-
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -292,7 +289,7 @@ asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListComm
         logger()->error("the joined server couldn't be saved: {}", added.error().display());
         // The panel has closed already: without the toast the join would
         // just not happen.
-        show_toast(window, toast_server_not_saved, std::string());
+        show_toast(window, static_cast<std::int32_t>(ui::ToastKind::ServerNotSaved), std::string());
         co_return;
     }
     if (password) {

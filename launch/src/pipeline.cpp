@@ -302,6 +302,26 @@ struct ModsStep {
     std::function<asio::awaitable<std::optional<std::vector<mods::ModState>>>()> reread;
 };
 
+// Whether the launch goes on without fixing its mods: the user chose so in
+// the summary, or the mods plan isn't one that asks.
+bool fix_skipped(std::optional<SummaryChoice> choice,
+                 const std::optional<ModsFinding>& mods_finding) {
+    const bool plan_skips =
+        mods_finding && !std::holds_alternative<mods_finding::Ask>(*mods_finding);
+    return choice == SummaryChoice::WithoutFixing || plan_skips;
+}
+
+// The Workshop ids a launch leaves out of `-mod=` when it goes on without
+// fixing: every mod that isn't ready (unchecked ones still count as there).
+std::set<std::uint64_t> mods_not_ready(const std::optional<std::vector<mods::ModState>>& states) {
+    std::set<std::uint64_t> ids;
+    if (states)
+        for (const auto& m : *states)
+            if (m.kind != mods::ModStateKind::Ready && m.kind != mods::ModStateKind::NotChecked)
+                ids.insert(m.workshop_id);
+    return ids;
+}
+
 // Runs the planned fix and reads the mods again; sets `skip_fix` when the
 // user chose to go on without the mods still not ready, and `states` to
 // the re-read states. Gives the launch's end when it ends here.
@@ -567,10 +587,9 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
             co_return LaunchEnd{end::Cancelled{}};
         if (!unowned.empty())
             co_return LaunchEnd{end::DlcNotOwned{unowned}};
-        skip_fix = answer.choice == SummaryChoice::WithoutFixing ||
-                   (mods_finding && !std::holds_alternative<mods_finding::Ask>(*mods_finding));
-    } else if (mods_finding) {
-        skip_fix = !std::holds_alternative<mods_finding::Ask>(*mods_finding);
+        skip_fix = fix_skipped(answer.choice, mods_finding);
+    } else {
+        skip_fix = fix_skipped(std::nullopt, mods_finding);
     }
     // A UpdateRunning finding leaves the summary without a Launch action; a
     // list service that answers anyway gets the clear end rather than a
@@ -589,11 +608,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
             co_return fixed;
         skip_fix = step.skip_fix;
     }
-    if (skip_fix && states) {
-        for (const auto& m : *states)
-            if (m.kind != mods::ModStateKind::Ready && m.kind != mods::ModStateKind::NotChecked)
-                left_out.insert(m.workshop_id);
-    }
+    if (skip_fix)
+        left_out = mods_not_ready(states);
 
     // The password to use.
     std::optional<std::string> password = known_password;
@@ -842,10 +858,9 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
                                                 input.trouble, PasswordNeed::Known);
         if (answer.choice == SummaryChoice::NoAnswer)
             co_return LaunchEnd{end::Cancelled{}};
-        skip_fix = answer.choice == SummaryChoice::WithoutFixing ||
-                   (mods_finding && !std::holds_alternative<mods_finding::Ask>(*mods_finding));
-    } else if (mods_finding) {
-        skip_fix = !std::holds_alternative<mods_finding::Ask>(*mods_finding);
+        skip_fix = fix_skipped(answer.choice, mods_finding);
+    } else {
+        skip_fix = fix_skipped(std::nullopt, mods_finding);
     }
     // As in a server launch: Steam rewriting DayZ ends it after the summary.
     if (checks.install_state == DayzInstallState::UpdateRunning)
@@ -869,11 +884,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
             co_return fixed;
         skip_fix = step.skip_fix;
     }
-    if (skip_fix && states) {
-        for (const auto& m : *states)
-            if (m.kind != mods::ModStateKind::Ready && m.kind != mods::ModStateKind::NotChecked)
-                left_out.insert(m.workshop_id);
-    }
+    if (skip_fix)
+        left_out = mods_not_ready(states);
 
     // DayZ's profile folder: the profile's own, else the account's.
     ProfileTexts texts;

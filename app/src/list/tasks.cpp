@@ -11,8 +11,6 @@
 #include "rt/src/log_form.hpp"
 #include "rt/src/runtime.hpp"
 
-#include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/strand.hpp>
 #include <spdlog/spdlog.h>
 
 #include <cerrno>
@@ -24,7 +22,6 @@
 namespace tarnik::app {
 
 namespace asio = boost::asio;
-using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
@@ -76,60 +73,6 @@ asio::awaitable<void> load_selection_mods(ListServices services, rt::Sender<List
 asio::awaitable<void> selection_details_task(ListServices services, rt::Sender<ListCommand> list,
                                              std::int64_t server_id) {
     co_await load_selection_mods(std::move(services), std::move(list), server_id);
-}
-
-namespace {
-
-asio::awaitable<void> forward_launch(rt::Receiver<LaunchStatus> status,
-                                     rt::Receiver<std::shared_ptr<LaunchFindings>> findings,
-                                     rt::Sender<ListCommand> list) {
-    bool status_open = true;
-    bool findings_open = true;
-    while (status_open || findings_open) {
-        if (status_open && findings_open) {
-            auto next_status = status.receive();
-            auto next_findings = findings.receive();
-            auto race = std::move(next_status) || std::move(next_findings);
-            auto got = co_await std::move(race);
-            if (got.index() == 0) {
-                auto s = std::get<0>(std::move(got));
-                if (!s)
-                    status_open = false;
-                else if (!list.send(cmd::LaunchStatusChanged{std::move(*s)}))
-                    co_return;
-            } else {
-                auto f = std::get<1>(std::move(got));
-                if (!f)
-                    findings_open = false;
-                else if (!list.send(cmd::LaunchFindings{std::move(*f)}))
-                    co_return;
-            }
-        } else if (status_open) {
-            auto s = co_await status.receive();
-            if (!s)
-                status_open = false;
-            else if (!list.send(cmd::LaunchStatusChanged{std::move(*s)}))
-                co_return;
-        } else {
-            auto f = co_await findings.receive();
-            if (!f)
-                findings_open = false;
-            else if (!list.send(cmd::LaunchFindings{std::move(*f)}))
-                co_return;
-        }
-    }
-}
-
-} // namespace
-
-asio::awaitable<void>
-launch_status_forwarder(rt::Receiver<LaunchStatus> status,
-                        rt::Receiver<std::shared_ptr<LaunchFindings>> findings,
-                        rt::Sender<ListCommand> list) {
-    // Racing two receives loses nothing only on a strand of its own.
-    auto strand = asio::make_strand(co_await asio::this_coro::executor);
-    auto run = forward_launch(std::move(status), std::move(findings), std::move(list));
-    co_await asio::co_spawn(strand, std::move(run), asio::use_awaitable);
 }
 
 namespace {

@@ -36,13 +36,6 @@ load_selection_mods(ListServices services, rt::Sender<ListCommand> list, std::in
 boost::asio::awaitable<void>
 selection_details_task(ListServices services, rt::Sender<ListCommand> list, std::int64_t server_id);
 
-// Forwards a launch's status records and findings as LaunchStatusChanged
-// and LaunchFindings until both channels have closed.
-boost::asio::awaitable<void>
-launch_status_forwarder(rt::Receiver<LaunchStatus> status,
-                        rt::Receiver<std::shared_ptr<LaunchFindings>> findings,
-                        rt::Sender<ListCommand> list);
-
 boost::asio::awaitable<void> read_played_server_task(db::DatabaseService db,
                                                      std::int64_t account_id,
                                                      std::int64_t server_id,

@@ -115,12 +115,12 @@ asio::awaitable<mods::DownloadResult> download_pass(std::vector<std::uint64_t> i
         for (;;) {
             std::optional<mods::DownloadEvent> event;
             if (answers_open && !cancelled) {
-                auto next_event = events_rx.receive();
-                auto next_answer = channels.answers.receive();
-                auto race = std::move(next_event) || std::move(next_answer);
-                auto got = co_await std::move(race);
-                if (got.index() == 1) {
-                    auto answer = std::get<1>(std::move(got));
+                // Only readiness is raced: racing two takes can drop what the
+                // losing branch had already taken (a Cancel, or an event).
+                auto answer = channels.answers.try_receive();
+                if (!answer && channels.answers.all_senders_gone())
+                    answer = channels.answers.try_receive();
+                if (answer || channels.answers.all_senders_gone()) {
                     if (!answer) {
                         answers_open = false;
                     } else if (*answer == static_cast<std::uint8_t>(FixAnswer::Cancel)) {
@@ -130,7 +130,16 @@ asio::awaitable<mods::DownloadResult> download_pass(std::vector<std::uint64_t> i
                     }
                     continue;
                 }
-                event = std::get<0>(std::move(got));
+                event = events_rx.try_receive();
+                if (!event && !events_rx.all_senders_gone()) {
+                    auto event_ready = events_rx.ready();
+                    auto answer_ready = channels.answers.ready();
+                    auto race = std::move(event_ready) || std::move(answer_ready);
+                    co_await std::move(race);
+                    continue;
+                }
+                if (!event)
+                    event = events_rx.try_receive();
             } else {
                 event = co_await events_rx.receive();
             }

@@ -18,9 +18,7 @@
 #include "mods/src/update.hpp"
 #include "rt/src/runtime.hpp"
 
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -71,22 +69,36 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
         if (!list.send(cmd::LaunchFindings{std::move(findings)}))
             list_logger()->info("the list service has stopped: a launch's question went nowhere");
     };
+    // Only readiness is raced: racing two takes can drop the item the losing
+    // branch had already taken when both channels are full at once.
     while (status_open || summary_open) {
+        if (status_open) {
+            if (auto s = status.try_receive()) {
+                pass_status(std::move(s));
+                continue;
+            }
+            // Gone senders send nothing more: one last look, then closed.
+            if (status.all_senders_gone())
+                pass_status(status.try_receive());
+        }
+        if (summary_open) {
+            if (auto r = summary.try_receive()) {
+                pass_summary(std::move(r));
+                continue;
+            }
+            // Gone senders send nothing more: one last look, then closed.
+            if (summary.all_senders_gone())
+                pass_summary(summary.try_receive());
+        }
         if (status_open && summary_open) {
-            auto next_status = status.receive();
-            auto next_summary = summary.receive();
-            auto race = std::move(next_status) || std::move(next_summary);
-            auto got = co_await std::move(race);
-            if (got.index() == 0)
-                pass_status(std::get<0>(std::move(got)));
-            else
-                pass_summary(std::get<1>(std::move(got)));
+            auto status_ready = status.ready();
+            auto summary_ready = summary.ready();
+            auto race = std::move(status_ready) || std::move(summary_ready);
+            co_await std::move(race);
         } else if (status_open) {
-            auto s = co_await status.receive();
-            pass_status(std::move(s));
-        } else {
-            auto r = co_await summary.receive();
-            pass_summary(std::move(r));
+            co_await status.ready();
+        } else if (summary_open) {
+            co_await summary.ready();
         }
     }
 }
@@ -94,10 +106,8 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
 asio::awaitable<void> launch_forwarder(rt::Receiver<launch::LaunchStatus> status,
                                        rt::Receiver<launch::SummaryRequest> summary,
                                        rt::Sender<ListCommand> list) {
-    // Racing two receives loses nothing only on a strand of its own.
-    auto strand = asio::make_strand(co_await asio::this_coro::executor);
     auto run = forward_launch(std::move(status), std::move(summary), std::move(list));
-    co_await asio::co_spawn(strand, std::move(run), asio::use_awaitable);
+    co_await std::move(run);
 }
 
 asio::awaitable<void> server_launch_task(launch::LaunchInput input,

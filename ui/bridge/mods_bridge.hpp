@@ -173,7 +173,6 @@ class ModsBridge : public QObject {
     // row menu opens on, the Workshop shown as not answering, and the
     // layout flags (taller than 760 px; 1100 px wide or less with a mod
     // selected).
-    TARNIK_POSTED(int, menu_row, 0)
     TARNIK_POSTED(bool, workshop_down, false)
     TARNIK_POSTED(bool, tall_layout, false)
     TARNIK_POSTED(bool, narrow_with_selection, false)
@@ -185,6 +184,17 @@ class ModsBridge : public QObject {
                     tarnik::ui::mods_panel_enum::ModsPanel::None)
     // The collection panel's link field.
     TARNIK_PROPERTY(QString, collection_link)
+    // The row the row menu belongs to, among the shown rows: the fixtures
+    // post it and a row's right press writes it.
+    TARNIK_PROPERTY(int, menu_row, 0)
+    // Where the open menu stands, in window coordinates; a negative menu_x
+    // makes the sort, more and collection menus stand at the Mods screen's
+    // own anchor (menu_anchor_x/y, which the screen keeps for the menu it
+    // has open).
+    TARNIK_PROPERTY(double, menu_x, 0)
+    TARNIK_PROPERTY(double, menu_y, 0)
+    TARNIK_PROPERTY(double, menu_anchor_x, 0)
+    TARNIK_PROPERTY(double, menu_anchor_y, 0)
 
 public:
     explicit ModsBridge(QObject* parent = nullptr);

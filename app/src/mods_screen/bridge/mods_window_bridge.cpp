@@ -158,7 +158,7 @@ void ModsWindowBridge::fixture(ModsFixtureRecord r) {
     if (!g)
         return;
     g->post_installed_count(r.installed_count);
-    g->post_menu_row(r.menu_row);
+    g->set_menu_row(r.menu_row);
     g->post_workshop_down(r.workshop_down);
     g->post_tall_layout(r.tall);
     g->post_narrow_with_selection(r.narrow_with_selection);

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <string>
 
 namespace tarnik::ui {
 
@@ -95,7 +96,14 @@ QString RecordReader::text(const char* name) const {
 }
 
 CalendarDate RecordReader::date(const char* name) const {
-    return calendar_date_from(value(name));
+    const QVariant nested = value(name);
+    if (nested.isValid())
+        return calendar_date_from(nested);
+    // A record the bridge posts (modRow) carries a date as three fields of
+    // its own: installed_date_day, installed_date_month, installed_date_year.
+    const std::string prefix(name);
+    return {whole((prefix + "_day").c_str()), whole((prefix + "_month").c_str()),
+            whole((prefix + "_year").c_str())};
 }
 
 CalendarDate calendar_date_from(const QVariant& v) {

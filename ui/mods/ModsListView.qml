@@ -22,6 +22,9 @@ Item {
 
     readonly property alias list: list
     readonly property real row_width: Math.max(50, width)
+    // The columns run past a narrow list's right edge; the list then scrolls
+    // sideways, its heads with it.
+    readonly property real content_width: Math.max(row_width, ModsColumns.columns_width)
 
     function publish_layout() {
         ModsColumns.publish_mods_layout(root.row_width, root.wide_1100, root.wide_1500);
@@ -32,9 +35,16 @@ Item {
     onWide_1500Changed: publish_layout()
     Component.onCompleted: publish_layout()
 
-    ModsHead {
-        objectName: "mods_head"
-        width: root.row_width
+    Item {
+        width: root.width
+        height: ModsColumns.head_height
+        clip: true
+
+        ModsHead {
+            objectName: "mods_head"
+            x: -list.contentX
+            width: root.content_width
+        }
     }
 
     ListView {
@@ -46,14 +56,17 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
+        contentWidth: root.content_width
+        flickableDirection: Flickable.AutoFlickDirection
         model: ModsBridge.mod_rows
 
         ScrollBar.vertical: ScrollBar {}
+        ScrollBar.horizontal: ScrollBar {}
 
         delegate: ModsRow {
             id: row
 
-            width: root.row_width
+            width: root.content_width
             // The menu's look follows the row the menu was opened on, not the
             // selection, which may hold several mods.
             menu_open: ModsBridge.open_menu === ModsMenu.RowMenu && ModsBridge.menu_row === row.index

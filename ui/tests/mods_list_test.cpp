@@ -106,6 +106,9 @@ TEST(ModsColumns, NameWidthTakesWhatTheFixedColumnsLeave) {
         columns.installed_width() + columns.workshop_width() + columns.last_used_width(), 0);
     EXPECT_EQ(wide_changed.count(), 1);
     EXPECT_EQ(name_changed.count(), 2);
+    columns.publish_mods_layout(500, true, false);
+    EXPECT_DOUBLE_EQ(columns.columns_width(), 156 + 120 + 88 + 112 + 112 + 76 + 108)
+        << "past the list's right edge";
 }
 
 TEST(ModsRow, StatusSizeAndServerCellsFollowTheRecord) {
@@ -447,4 +450,15 @@ TEST(ModsHead, CellsByWidthAndWhatEachClickAsks) {
     scene.set_wide(true);
     ASSERT_TRUE(part(scene.head("head_installed"), "head_arrow"));
     EXPECT_EQ(part(scene.head("head_installed"), "head_arrow")->property("name").toString(), "up");
+
+    // A list too narrow for its columns scrolls sideways with its heads.
+    scene.view()->setProperty("width", 600);
+    settle_events();
+    QObject* list = part(scene.view(), "mods_rows");
+    EXPECT_DOUBLE_EQ(list->property("contentWidth").toDouble(), 772);
+    list->setProperty("contentX", 100);
+    settle_events();
+    EXPECT_DOUBLE_EQ(x_in_view(scene, scene.head("head_size")), 156 + 120 - 100);
+    EXPECT_DOUBLE_EQ(x_in_view(scene, qobject_cast<QQuickItem*>(part(scene.row(0), "size_cell"))),
+                     156 + 120 - 100 + 8);
 }

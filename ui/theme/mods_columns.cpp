@@ -10,7 +10,8 @@ double mods_name_width(double list_width, bool wide, bool very_wide) {
 }
 
 void ModsColumns::publish_mods_layout(double list_width, bool wide, bool very_wide) {
-    const double before = name_width();
+    const double name_before = name_width();
+    const double columns_before = columns_width();
     const bool width_changed = list_width != list_width_;
     const bool wide_changed_now = wide != wide_;
     const bool very_wide_changed_now = very_wide != very_wide_;
@@ -23,8 +24,10 @@ void ModsColumns::publish_mods_layout(double list_width, bool wide, bool very_wi
         emit wide_changed();
     if (very_wide_changed_now)
         emit very_wide_changed();
-    if (name_width() != before)
+    if (name_width() != name_before)
         emit name_width_changed();
+    if (columns_width() != columns_before)
+        emit columns_width_changed();
 }
 
 } // namespace tarnik::ui

@@ -25,6 +25,9 @@ class ModsColumns : public QObject {
     // Wider than 1500 px: the Mod column stops at its cap.
     Q_PROPERTY(bool very_wide READ very_wide NOTIFY very_wide_changed)
     Q_PROPERTY(double name_width READ name_width NOTIFY name_width_changed)
+    // Every column's width together: wider than the list when the Mod column
+    // keeps its least width.
+    Q_PROPERTY(double columns_width READ columns_width NOTIFY columns_width_changed)
     Q_PROPERTY(double row_height READ row_height CONSTANT)
     Q_PROPERTY(double head_height READ head_height CONSTANT)
     Q_PROPERTY(double status_width READ status_width CONSTANT)
@@ -42,6 +45,10 @@ public:
     bool wide() const { return wide_; }
     bool very_wide() const { return very_wide_; }
     double name_width() const { return mods_name_width(list_width_, wide_, very_wide_); }
+    double columns_width() const {
+        return status_width() + name_width() + size_width() + installed_width() + workshop_width() +
+               servers_width() + last_used_width();
+    }
     static double row_height() { return 40; }
     static double head_height() { return 28; }
     static double status_width() { return 156; }
@@ -59,6 +66,7 @@ signals:
     void wide_changed();
     void very_wide_changed();
     void name_width_changed();
+    void columns_width_changed();
 
 private:
     double list_width_ = 0;

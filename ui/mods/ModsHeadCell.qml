@@ -20,7 +20,7 @@ Item {
     // column is sorted "by name", not by its head's text.
     readonly property string sort_name: column === ModsSort.Name
                                         ? qsTr("name")
-                                        : MW.mw_column_name(column).toLocaleLowerCase()
+                                        : MW.mw_column_name(column).toLowerCase()
 
     height: ModsColumns.head_height
     clip: true

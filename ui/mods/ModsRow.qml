@@ -202,7 +202,10 @@ Item {
             objectName: "on_workshop"
             active: !root.record.installed && root.record.size_text !== ""
             visible: active
-            width: parent.width
+            // The label may use the cell's left padding: "on Workshop" is a
+            // little wider than the size's 72 px.
+            x: -8
+            width: parent.width + 8
             sourceComponent: Text {
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight

@@ -19,6 +19,11 @@
 
 using namespace tarnik::ui;
 
+// Texts read as text when a comparison fails.
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 const char* const head_names[] = {"head_status",    "head_mod",      "head_size",

@@ -11,6 +11,7 @@
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/theme/window_theme.hpp"
 
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
@@ -191,6 +192,13 @@ TEST(MInspectorPane, HeaderBlocksFollowTheState) {
     EXPECT_EQ(texts(p, "button_label"), QStringList{"Update"});
     p.click("button_area");
     EXPECT_EQ(p.take(), Calls{"act_on_selection 0"});
+    EXPECT_EQ(loaded_item(p.window(), "button_detail"), nullptr);
+    auto out = mod("Lockbox", "3000000108", 3);
+    out.detail = "4.2 MB";
+    p.show_one(out);
+    QQuickItem* size = loaded_item(p.window(), "button_detail");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->property("text").toString(), "· 4.2 MB");
     p.show_one(mod("Lockbox", "3000000108", 2, false));
     EXPECT_EQ(texts(p, "button_label"), QStringList{"Download"});
     p.click("button_area");
@@ -249,9 +257,15 @@ TEST(MInspectorPane, EachActionSendsItsCodeOnceAndMissingModsSayWhy) {
         EXPECT_EQ(key->property("item").value<QQuickItem*>() != nullptr, code == 6) << name;
     }
 
+    const auto uninstall_colour = [&] {
+        return find_quietly(p.item("action_6"), "action_label")->property("color").value<QColor>();
+    };
+    EXPECT_EQ(uninstall_colour(), QColor("#FF7B72"));
+
     // A mod that isn't on disk: Validate, Open folder and Uninstall say why
-    // and ignore clicks; the others stay.
+    // and ignore clicks; the others stay. Uninstall is no longer red.
     p.show_one(mod("Dabble Framework", "3000000110", 2, false));
+    EXPECT_EQ(uninstall_colour(), QColor("#9DA0A8"));
     for (int code = 1; code <= 6; ++code) {
         const std::string name = "action_" + std::to_string(code);
         QQuickItem* row = p.item(name.c_str());

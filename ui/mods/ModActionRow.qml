@@ -25,7 +25,7 @@ Rectangle {
 
     Icon {
         id: glyph
-        x: 8
+        x: 6
         anchors.verticalCenter: parent.verticalCenter
         name: root.icon
         size: 14
@@ -34,9 +34,9 @@ Rectangle {
 
     Column {
         anchors.left: glyph.right
-        anchors.leftMargin: 8
+        anchors.leftMargin: 6
         anchors.right: end.left
-        anchors.rightMargin: 6
+        anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
 
         Text {
@@ -72,7 +72,7 @@ Rectangle {
         active: root.available && root.shortcut.length > 0
         visible: active
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: MonoBadge {
             text: root.shortcut

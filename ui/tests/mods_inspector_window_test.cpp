@@ -44,6 +44,12 @@ public:
     QQuickWindow* window() const { return window_->window(); }
     QObject* pane() const { return pane_; }
     Calls take() { return actions_->take(); }
+    QString tooltip_over(const char* name) {
+        if (QQuickItem* found = item(name))
+            ::hover(window(), found);
+        lay_out();
+        return window_->tooltip();
+    }
     void set_light(bool light) {
         global_of<WindowTheme>(*engine_)->set_light(light);
         lay_out();
@@ -261,11 +267,14 @@ TEST(MInspectorPane, EachActionSendsItsCodeOnceAndMissingModsSayWhy) {
         return find_quietly(p.item("action_6"), "action_label")->property("color").value<QColor>();
     };
     EXPECT_EQ(uninstall_colour(), QColor("#FF7B72"));
+    EXPECT_EQ(p.tooltip_over("action_2"),
+              "Steam checks this mod's files and replaces any that are damaged");
 
     // A mod that isn't on disk: Validate, Open folder and Uninstall say why
     // and ignore clicks; the others stay. Uninstall is no longer red.
     p.show_one(mod("Dabble Framework", "3000000110", 2, false));
     EXPECT_EQ(uninstall_colour(), QColor("#9DA0A8"));
+    EXPECT_EQ(p.tooltip_over("action_2"), "");
     for (int code = 1; code <= 6; ++code) {
         const std::string name = "action_" + std::to_string(code);
         QQuickItem* row = p.item(name.c_str());

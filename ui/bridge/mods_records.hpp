@@ -93,7 +93,9 @@ struct ModServerView {
     X(int32, backup_time_s, 0)                                                                     \
     /* It serves one of the mod's mismatching servers. */                                          \
     X(flag, backup_serves_mismatch, false)                                                         \
-    X(text, backup_server, "")
+    X(text, backup_server, "")                                                                     \
+    /* Mismatch: the first saved server whose copy differs; empty when unknown. */                 \
+    X(text, mismatch_server, "")
 
 struct ModDetailsView {
     TARNIK_MOD_DETAILS_FIELDS(TARNIK_PLAIN_FIELD)

@@ -183,6 +183,34 @@ TEST(Bar, RowStatesAndFailureReasons) {
     EXPECT_EQ(s(bar_failure_reason(-1)), "the Steam helper stopped");
 }
 
+TEST(Bar, ModFixSizes) {
+    struct Case {
+        const char* what;
+        int phase;
+        bool details_open;
+        int tasks;
+        bool shown, running, tasks_open;
+        double tasks_height, fix_height;
+    };
+    const Case cases[] = {
+        {"no fix", 0, true, 5, false, false, false, 0, 0},
+        {"running, details closed", 1, false, 2, true, false, false, 0, 41},
+        {"running, details open, no tasks", 1, true, 0, true, true, false, 0, 64},
+        {"running, five tasks show three", 1, true, 5, true, true, true, 117, 181},
+        {"running, one task", 1, true, 1, true, true, true, 61, 125},
+        {"a later phase keeps its details closed", 2, true, 3, true, false, false, 0, 41},
+        {"a negative phase", -1, true, 3, false, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(bar_fix_shown(c.phase), c.shown);
+        EXPECT_EQ(bar_running_details(c.phase, c.details_open), c.running);
+        EXPECT_EQ(bar_tasks_open(c.phase, c.details_open, c.tasks), c.tasks_open);
+        EXPECT_DOUBLE_EQ(bar_tasks_height(c.phase, c.details_open, c.tasks), c.tasks_height);
+        EXPECT_DOUBLE_EQ(bar_fix_height(c.phase, c.details_open, c.tasks), c.fix_height);
+    }
+}
+
 TEST(App, NoticeWordsAndFailures) {
     EXPECT_EQ(s(app_toast_message(1, "2.1 GB")), "Freed 2.1 GB");
     EXPECT_EQ(s(app_toast_message(8, "")), "Exported to ");

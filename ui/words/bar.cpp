@@ -2,6 +2,8 @@
 
 #include "ui/words/translate.hpp"
 
+#include <algorithm>
+
 namespace tarnik::ui {
 
 namespace {
@@ -129,6 +131,32 @@ QString Bar::bar_download_state(double state, double reason) const {
 QString Bar::bar_failure_reason(double reason) const {
     depend_on_language();
     return tarnik::ui::bar_failure_reason(case_of(reason));
+}
+
+bool bar_fix_shown(int phase) {
+    return phase > 0;
+}
+
+bool bar_running_details(int phase, bool details_open) {
+    return details_open && phase == 1;
+}
+
+bool bar_tasks_open(int phase, bool details_open, int task_rows) {
+    return bar_running_details(phase, details_open) && task_rows > 0;
+}
+
+double bar_tasks_height(int phase, bool details_open, int task_rows) {
+    // At most three task rows show; the header line, gap and edge add 33.
+    if (!bar_tasks_open(phase, details_open, task_rows))
+        return 0;
+    return 28.0 * std::min(task_rows, 3) + 24 + 8 + 1;
+}
+
+double bar_fix_height(int phase, bool details_open, int task_rows) {
+    if (!bar_fix_shown(phase))
+        return 0;
+    return 40 + 1 + (bar_running_details(phase, details_open) ? 23 : 0) +
+           bar_tasks_height(phase, details_open, task_rows);
 }
 
 } // namespace tarnik::ui

@@ -374,6 +374,12 @@ ModsView build_mods_view(const ModsViewInput& in) {
             sv.mark = !mismatch ? 0 : differs ? 2 : 1;
             s.servers.push_back(std::move(sv));
         }
+        if (mismatch && !r.mismatch_servers.empty()) {
+            const auto id = r.mismatch_servers.front();
+            auto it = in.servers->find(id);
+            s.details.mismatch_server =
+                it != in.servers->end() ? it->second.name : std::to_string(id);
+        }
         s.details.more_servers = clamp_s32(r.servers.size() > 5 ? r.servers.size() - 5 : 0);
         if (snap && snap->workshop_checked_at) {
             const std::int64_t age = in.now - *snap->workshop_checked_at;

@@ -220,6 +220,7 @@ TEST(ModsView, OneSelectedModGivesTheInspectorItsServers) {
     EXPECT_TRUE(s.details.has_backup);
     EXPECT_TRUE(s.details.backup_serves_mismatch);
     EXPECT_EQ(s.details.backup_server, "Beta");
+    EXPECT_EQ(s.details.mismatch_server, "Beta");
     EXPECT_EQ(s.details.backup_time_s, 1'600'000'000);
 }
 

@@ -178,10 +178,10 @@ Item {
                         width: selected.width
                         height: 20
 
-                        MStatePill {
+                        StatePill {
                             id: line_pill
                             anchors.verticalCenter: parent.verticalCenter
-                            state_number: line.record.state
+                            state: line.record.state
                         }
                         Text {
                             objectName: "selected_name"

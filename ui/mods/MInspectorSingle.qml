@@ -39,11 +39,11 @@ Item {
             width: header.width
             height: 20
 
-            MStatePill {
+            StatePill {
                 id: pill
                 objectName: "minspector_pill"
                 anchors.verticalCenter: parent.verticalCenter
-                state_number: root.row.state
+                state: root.row.state
             }
             Text {
                 objectName: "minspector_check_line"

@@ -116,6 +116,10 @@ protected:
     }
 
     void TearDown() override {
+        // The service's state holds the save queue's sender: the queue's task
+        // ends once it goes, as it does when the service ends in the program.
+        // Kept, the task would hold the runtime's shutdown to its limit.
+        state = {};
         runtime.shutdown(std::chrono::seconds(5));
         if (db)
             db::test::run(db::stop_database_service(db));

@@ -59,6 +59,8 @@ void ModsWindowBridge::view(ModsView v, bool fixtures) {
         g->post_read_failed_time(text(v.read_error->failed_time));
         g->post_list_read_time(text(v.read_error->list_read_time));
     }
+    // Last, so that the screen leaves its loading state with the whole view.
+    g->post_loading(false);
 }
 
 void ModsWindowBridge::notice(ui::ModsNotice kind, std::int32_t count, std::string t) {

@@ -219,6 +219,7 @@ FocusScope {
                 objectName: "mods_search"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 160
+                Layout.preferredWidth: 380
                 Layout.maximumWidth: 380
                 Layout.preferredHeight: 28
                 placeholder: qsTr("Search mods by name or Workshop ID")
@@ -235,6 +236,7 @@ FocusScope {
             Item {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
+                Layout.preferredWidth: 0
             }
 
             ModsToolButton {

@@ -215,7 +215,7 @@ ModsStatusLine ModsScreenRules::status_line(bool scanning, const QString& unchec
                                             bool workshop_down, ModsNotice result, bool check_done,
                                             bool wide_1100, bool wide_1300,
                                             int selected_count) const {
-    const bool unreachable = workshop_down || !unchecked_since.isEmpty();
+    const bool unreachable = workshop_down || (check_done && !unchecked_since.isEmpty());
     return mods_status_line(
         {scanning, unreachable, result, check_done, wide_1100, wide_1300, selected_count});
 }

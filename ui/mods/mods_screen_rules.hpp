@@ -227,8 +227,9 @@ public:
          bool read_failed, bool never_read, bool details_open, int selected_count,
          const QString& search_text, int state_filter) const;
 
-    // The Workshop counts as unreachable once the service names since when
-    // it hasn't answered, or while the snapshot run shows it so.
+    // The Workshop counts as unreachable once the last check round names
+    // since when it hasn't answered (a view without a round leaves the
+    // older round's words behind), or while the snapshot run shows it so.
     Q_INVOKABLE tarnik::ui::ModsStatusLine
     status_line(bool scanning, const QString& unchecked_since, bool workshop_down,
                 tarnik::ui::mods_notice_enum::ModsNotice result, bool check_done, bool wide_1100,

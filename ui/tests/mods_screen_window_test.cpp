@@ -508,6 +508,12 @@ TEST_F(ModsPage, StatusLineOrderDuringAScanAndAfterAResult) {
     mods->post_retry_time(QStringLiteral("14:10"));
     sync(w);
     EXPECT_EQ(order(), (Names{"workshop_warning", "selection_count", "sort_line", "mods_version"}));
+    // A view without a check round leaves the older round's words behind:
+    // they no longer speak for the Workshop.
+    mods->post_has_check(false);
+    sync(w);
+    EXPECT_EQ(order(), (Names{"result_line", "check_period", "selection_count", "sort_line",
+                              "mods_version"}));
 }
 
 TEST_F(ModsPage, StaleBandOverTheOlderList) {
@@ -559,4 +565,61 @@ TEST_F(ModsPage, EmptyStateButtons) {
     EXPECT_FALSE(find_quietly(empty, "open_workshop_button")->isVisible());
     click(w, find_quietly(empty, "clear_filters_button"));
     EXPECT_EQ(calls->take(), Calls{"clear_filters"});
+}
+
+TEST_F(ModsPage, PicturesInBothThemes) {
+    const QString folder = QStringLiteral(TARNIK_MODS_SNAPSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Shot {
+        const char* name;
+        int width, height;
+        std::function<void(ModsBridge&, Mc&)> set;
+    };
+    const Shot shots[] = {
+        {"selected", 1280, 800, [](ModsBridge&, Mc&) {}},
+        {"selected", 1920, 1080, [](ModsBridge&, Mc&) {}},
+        {"steam-missing", 1280, 800,
+         [](ModsBridge&, Mc& c) { c.post_check_phase(CheckPhase::SteamMissing); }},
+        // The narrow window's details over the list.
+        {"drawer", 1100, 800, [](ModsBridge& m, Mc&) { m.set_details_open(true); }},
+    };
+    for (bool light : {false, true}) {
+        for (const Shot& s : shots) {
+            const QString name =
+                QStringLiteral("%1/%2-%3-%4x%5.png")
+                    .arg(folder, QString::fromUtf8(s.name), light ? "light" : "dark")
+                    .arg(s.width)
+                    .arg(s.height);
+            SCOPED_TRACE(name.toStdString());
+            open(s.width, s.height);
+            main->global<WindowTheme>()->set_light(light);
+            main->global<App>()->post_version(QStringLiteral("4.0.4"));
+            publish(22);
+            select(1);
+            s.set(*mods, *mc);
+            sync(w);
+            const QImage image = w->grabWindow();
+            ASSERT_FALSE(image.isNull());
+            const QColor bar = light ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
+            const QColor page = light ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x1E, 0x1F, 0x22);
+            const double dpr = image.devicePixelRatio();
+            auto pixel = [&](double x, double y) {
+                return image.pixelColor(int(x * dpr), int(y * dpr)).rgb();
+            };
+            const bool drawer = std::string(s.name) == "drawer";
+            // The toolbar's colour near its top, which the drawer's backdrop
+            // darkens.
+            EXPECT_EQ(pixel(176 + 300, 40 + 2) == bar.rgb(), !drawer);
+            if (drawer) {
+                // The panel at the right, in the bars' colour.
+                EXPECT_EQ(pixel(s.width - 8, 40 + 300), bar.rgb());
+            } else if (std::string(s.name) == "steam-missing") {
+                // No filter row: the page shows right under the toolbar.
+                EXPECT_EQ(pixel(176 + 8, 40 + 44 + 20), page.rgb());
+            } else {
+                EXPECT_EQ(pixel(176 + 8, 40 + 44 + 20), bar.rgb());
+            }
+            EXPECT_TRUE(image.save(name)) << name.toStdString();
+        }
+    }
 }

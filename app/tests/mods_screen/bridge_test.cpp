@@ -122,7 +122,10 @@ TEST(ModsBridgePosts, TheViewSetsTheGlobal) {
     check.checked = 9;
     check.interval_minutes = 30;
     v.check = check;
+    // The screen shows its loading line until the first view comes.
+    EXPECT_TRUE(g.loading());
     b.window->view(v, true);
+    EXPECT_FALSE(g.loading());
     EXPECT_TRUE(g.mods_busy());
     EXPECT_EQ(g.mod_rows().count(), 2);
     EXPECT_EQ(g.state_counts(), (QList<int>{2, 1, 0, 1, 0, 0, 0}));

@@ -36,6 +36,9 @@ FocusScope {
 
     // A click asked for the details before the service's selection came.
     property bool details_wanted: false
+    // The search as typed: the service's copy comes back a moment later, and
+    // the placeholder and key hint go with the first character.
+    property string search_shown: ModsBridge.search_text
 
     // Where the sort, more and collection menus stand, in window
     // coordinates, when they are opened without a place of their own.
@@ -136,9 +139,13 @@ FocusScope {
         event.accepted = action !== ModsKey.Unhandled;
     }
 
-    // Closing the details when the last mod is deselected.
     Connections {
         target: ModsBridge
+        // The service's search, also when it changes it itself.
+        function onSearch_textChanged() {
+            root.search_shown = ModsBridge.search_text;
+        }
+        // Closing the details when the last mod is deselected.
         function onSelected_countChanged() {
             if (ModsBridge.selected_count === 0) {
                 ModsBridge.details_open = false;
@@ -223,11 +230,14 @@ FocusScope {
                 Layout.maximumWidth: 380
                 Layout.preferredHeight: 28
                 placeholder: qsTr("Search mods by name or Workshop ID")
-                text: ModsBridge.search_text
+                text: root.search_shown
                 show_hint: root.v.wide_1500
                 enabled: !root.v.steam_missing
                 opacity: root.v.steam_missing ? 0.55 : 1
-                onEdited: (text) => ModsBridge.set_search(text)
+                onEdited: (text) => {
+                    root.search_shown = text;
+                    ModsBridge.set_search(text);
+                }
                 onEscaped: root.focus_key_handler()
                 onLeave: root.focus_key_handler()
                 onMenu_requested: (x, y) => search.open_menu_at(x, y)

@@ -334,6 +334,10 @@ TEST_F(ModsPage, KeysOfTheScreen) {
     QTest::keyClick(w, Qt::Key_B);
     sync(w);
     EXPECT_EQ(calls->take(), (Calls{"set_search a", "set_search ab"}));
+    // The placeholder goes with the first character, before the service
+    // posts the search back.
+    EXPECT_FALSE(
+        find_quietly(in_screen("mods_search"), "search_placeholder")->property("active").toBool());
     press(Qt::Key_Escape);
     EXPECT_EQ(calls->take(), Calls{"set_search "});
     EXPECT_TRUE(key_handler_has_focus());

@@ -627,3 +627,31 @@ TEST_F(ModsPage, PicturesInBothThemes) {
         }
     }
 }
+
+TEST_F(ModsPage, AClickThatSelectsOpensTheDetailsInANarrowWindow) {
+    for (const int width : {1100, 1101}) {
+        SCOPED_TRACE(width);
+        open(width, 800);
+        publish(6);
+        QQuickItem* list = layer("layer_ModsListView");
+        ASSERT_TRUE(list);
+        // The list reports the click before the service's selection comes
+        // back; the details follow the selection once it does.
+        QMetaObject::invokeMethod(list, "selected_by_click");
+        sync(w);
+        EXPECT_FALSE(mods->details_open());
+        select(1);
+        EXPECT_EQ(mods->details_open(), width <= 1100);
+        EXPECT_EQ(layer("layer_DetailsDrawer") != nullptr, width <= 1100);
+        // A press gives the screen the keyboard back.
+        in_screen("mods_search")->forceActiveFocus();
+        QMetaObject::invokeMethod(list, "focus_requested");
+        sync(w);
+        EXPECT_TRUE(key_handler_has_focus());
+        // With a mod already selected, the click opens them at once.
+        mods->set_details_open(false);
+        QMetaObject::invokeMethod(list, "selected_by_click");
+        sync(w);
+        EXPECT_EQ(mods->details_open(), width <= 1100);
+    }
+}

@@ -42,6 +42,8 @@ FocusScope {
 
     // Where the sort, more and collection menus stand, in window
     // coordinates, when they are opened without a place of their own.
+    // mapToItem() tells the binding nothing it depends on, so the binding
+    // names the geometry it follows first.
     readonly property point menu_anchor: {
         const geometry = [root.width, root.height, ServerListBridge.rail_width, sort_chip.x,
                           sort_chip.width, more_button.x, more_button.width, collection_chip.x];

@@ -198,6 +198,20 @@ TEST(ModsBridgePosts, NoticesProgressAndPanels) {
     g.post_search_text("x");
     w.clear_search();
     EXPECT_EQ(g.search_text(), "");
+
+    // A fixture's toolbar menu stands at the screen's anchor; its row menu
+    // keeps the place the fixture gives.
+    g.set_menu_x(300);
+    ModsFixtureRecord sort;
+    sort.menu = ui::ModsMenu::Sort;
+    w.fixture(sort);
+    EXPECT_EQ(g.open_menu(), ui::ModsMenu::Sort);
+    EXPECT_LT(g.menu_x(), 0);
+    g.set_menu_x(300);
+    ModsFixtureRecord row;
+    row.menu = ui::ModsMenu::RowMenu;
+    w.fixture(row);
+    EXPECT_EQ(g.menu_x(), 300);
 }
 
 TEST(ModsBridgePosts, CopyLoadOrderJoinsTheLines) {

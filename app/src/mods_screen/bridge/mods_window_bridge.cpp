@@ -164,6 +164,10 @@ void ModsWindowBridge::fixture(ModsFixtureRecord r) {
     g->post_workshop_down(r.workshop_down);
     g->post_tall_layout(r.tall);
     g->post_narrow_with_selection(r.narrow_with_selection);
+    // A toolbar menu of a fixture opens at its button, as the screen
+    // anchors it, rather than where an earlier click left menu_x.
+    if (r.menu != ui::ModsMenu::None && r.menu != ui::ModsMenu::RowMenu)
+        g->set_menu_x(-1);
     g->set_open_menu(r.menu);
     if (r.scanning) {
         g->post_progress_done(r.scan_done);

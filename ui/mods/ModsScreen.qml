@@ -232,6 +232,7 @@ FocusScope {
                 Layout.maximumWidth: 380
                 Layout.preferredHeight: 28
                 placeholder: qsTr("Search mods by name or Workshop ID")
+                menu_separated: true
                 text: root.search_shown
                 show_hint: root.v.wide_1500
                 enabled: !root.v.steam_missing

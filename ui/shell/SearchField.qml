@@ -16,6 +16,8 @@ Rectangle {
     property bool show_hint: false
     // The grey hint while empty, which also names the field.
     property string placeholder: qsTranslate("MainWindow", "Search servers, mods, groups, notes")
+    // The context menu sets "Select all" apart.
+    property bool menu_separated: false
 
     signal edited(string text)
     signal escaped
@@ -135,6 +137,7 @@ Rectangle {
         id: menu
         objectName: "search_menu"
         target: input
+        separated: root.menu_separated
         onClosed: root.menu_closed()
     }
 }

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QQmlListReference>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -654,4 +655,30 @@ TEST_F(ModsPage, AClickThatSelectsOpensTheDetailsInANarrowWindow) {
         sync(w);
         EXPECT_EQ(mods->details_open(), width <= 1100);
     }
+}
+
+TEST_F(ModsPage, SearchMenuSetsSelectAllApart) {
+    open(1280, 800);
+    publish(6);
+    QQuickItem* field = in_screen("mods_search");
+    ASSERT_TRUE(field);
+    click(w, field, Qt::RightButton);
+    auto* menu = field->findChild<QObject*>(QStringLiteral("search_menu"));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->property("opened").toBool() || menu->property("visible").toBool());
+    QQmlListReference items(menu, "contentData");
+    QStringList shown;
+    for (qsizetype i = 0; i < items.count(); ++i) {
+        QObject* item = items.at(i);
+        if (!item)
+            continue;
+        if (item->objectName() == QStringLiteral("search_menu_separator"))
+            shown << (item->property("visible").toBool() ? QStringLiteral("-") : QString());
+        else if (item->property("text").isValid())
+            shown << item->property("text").toString();
+    }
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"),
+                           QStringLiteral("-"), QStringLiteral("Select all")}));
+    QMetaObject::invokeMethod(menu, "close");
 }

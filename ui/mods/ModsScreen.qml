@@ -86,6 +86,15 @@ FocusScope {
             root.details_wanted = true;
     }
 
+    // What the search field's accessibility actions do: a value set from
+    // outside is an edit like any other.
+    function set_search_value(text) {
+        search.set_value(text);
+    }
+    function set_search_selection(start, end) {
+        search.set_selection(start, end);
+    }
+
     function focus_key_handler() {
         key_handler.forceActiveFocus(Qt.OtherFocusReason);
     }

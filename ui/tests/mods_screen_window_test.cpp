@@ -682,3 +682,16 @@ TEST_F(ModsPage, SearchMenuSetsSelectAllApart) {
                            QStringLiteral("-"), QStringLiteral("Select all")}));
     QMetaObject::invokeMethod(menu, "close");
 }
+
+TEST_F(ModsPage, SearchValueSetFromOutsideIsAnEdit) {
+    open(1280, 800);
+    publish(6);
+    call(screen(), "set_search_value", QStringLiteral("core"));
+    sync(w);
+    EXPECT_EQ(calls->take(), Calls{"set_search core"});
+    QQuickItem* input = find_quietly(in_screen("mods_search"), "search_input");
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->property("text").toString(), QStringLiteral("core"));
+    call(screen(), "set_search_selection", 1, 3);
+    EXPECT_EQ(input->property("selectedText").toString(), QStringLiteral("or"));
+}

@@ -598,12 +598,13 @@ FocusScope {
         }
     }
 
-    // The narrow window's details, over the list down to the status line.
+    // The narrow window's details, over the list down to the status line
+    // (or the fix bar in its place).
     BoundLoader {
         objectName: "layer_DetailsDrawer"
         active: root.v.drawer
         width: root.width
-        height: root.height - 24
+        height: root.v.toolbar_height + root.v.body_height
         sourceComponent: Item {
             Rectangle {
                 anchors.fill: parent

@@ -369,6 +369,14 @@ TEST_F(ModsPage, DrawerClosesAndGivesTheKeyboardBack) {
     EXPECT_TRUE(inspector->property("drawer").toBool());
     EXPECT_EQ(inspector->width(), 340);
     EXPECT_EQ(inspector->mapToScene(QPointF(0, inspector->height())).y(), 800 - 24);
+    // The fix bar in the status line's place: the drawer ends above it.
+    auto* steam = main->global<SteamBridge>();
+    steam->post_bar_height(56);
+    steam->post_fix_bar_state(FixBarState::Fixing);
+    sync(w);
+    EXPECT_EQ(inspector->mapToScene(QPointF(0, inspector->height())).y(), 800 - 56);
+    steam->post_fix_bar_state(FixBarState::None);
+    sync(w);
     QMetaObject::invokeMethod(inspector, "close_requested");
     sync(w);
     EXPECT_FALSE(mods->details_open());

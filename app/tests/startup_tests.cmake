@@ -15,7 +15,7 @@ target_compile_definitions(tarnik_app_startup_test PRIVATE
 
 # tarnik-client as a real process.
 tarnik_test(tarnik_app_client_test
-  SOURCES startup/program_test.cpp startup/client_process.cpp
+  SOURCES startup/program_test.cpp startup/mods_snapshots_test.cpp startup/client_process.cpp
   DEPS tarnik_app_core tarnik_db tarnik_net_testing Qt6::Gui SQLite::SQLite3
        nlohmann_json::nlohmann_json
   TIMEOUT 900)

@@ -109,6 +109,8 @@ class ModsBridge : public QObject {
     // The screen shows the snapshot run's demo mods: confirming only closes
     // a panel.
     TARNIK_POSTED(bool, mods_busy, false)
+    // No view has come yet: the first reading of the mods is under way.
+    TARNIK_POSTED(bool, loading, true)
 
     // The last Workshop check round, while there is one.
     TARNIK_POSTED(bool, has_check, false)
@@ -195,6 +197,9 @@ class ModsBridge : public QObject {
     TARNIK_PROPERTY(double, menu_y, 0)
     TARNIK_PROPERTY(double, menu_anchor_x, 0)
     TARNIK_PROPERTY(double, menu_anchor_y, 0)
+    // The user opened the selected mods' details (the narrow window shows
+    // them over the list).
+    TARNIK_PROPERTY(bool, details_open, false)
 
 public:
     explicit ModsBridge(QObject* parent = nullptr);

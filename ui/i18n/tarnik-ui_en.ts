@@ -209,6 +209,16 @@
     </message>
 </context>
 <context>
+    <name>ModsScreen</name>
+    <message numerus="yes">
+        <source>Checked %n mods at</source>
+        <translation>
+            <numerusform>Checked %n mod at</numerusform>
+            <numerusform>Checked %n mods at</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Presence</name>
     <message numerus="yes">
         <source>{} | %n players</source>

@@ -14,6 +14,10 @@ Rectangle {
     property string text: ""
     // The window is wider than 1500 px.
     property bool show_hint: false
+    // The grey hint while empty, which also names the field.
+    property string placeholder: qsTranslate("MainWindow", "Search servers, mods, groups, notes")
+    // The context menu sets "Select all" apart.
+    property bool menu_separated: false
 
     signal edited(string text)
     signal escaped
@@ -65,7 +69,9 @@ Rectangle {
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
         active: root.text === ""
-        sourceComponent: SearchPlaceholder {}
+        sourceComponent: SearchPlaceholder {
+            text: root.placeholder
+        }
     }
 
     BoundLoader {
@@ -97,7 +103,7 @@ Rectangle {
         selectedTextColor: ThemeColours.text
 
         Accessible.role: Accessible.EditableText
-        Accessible.name: qsTranslate("MainWindow", "Search servers, mods, groups, notes")
+        Accessible.name: root.placeholder
         Accessible.editable: true
 
         onTextEdited: root.edited(text)
@@ -131,6 +137,7 @@ Rectangle {
         id: menu
         objectName: "search_menu"
         target: input
+        separated: root.menu_separated
         onClosed: root.menu_closed()
     }
 }

@@ -8,6 +8,8 @@ QQC.Menu {
     id: root
 
     property TextInput target: null
+    // A separator before "Select all" (the Mods search's menu has one).
+    property bool separated: false
 
     QQC.MenuItem {
         text: qsTr("Cut")
@@ -20,6 +22,11 @@ QQC.Menu {
     QQC.MenuItem {
         text: qsTr("Paste")
         onTriggered: if (root.target) root.target.paste()
+    }
+    QQC.MenuSeparator {
+        objectName: "search_menu_separator"
+        visible: root.separated
+        height: root.separated ? implicitHeight : 0
     }
     QQC.MenuItem {
         text: qsTr("Select all")

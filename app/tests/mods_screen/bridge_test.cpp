@@ -122,7 +122,10 @@ TEST(ModsBridgePosts, TheViewSetsTheGlobal) {
     check.checked = 9;
     check.interval_minutes = 30;
     v.check = check;
+    // The screen shows its loading line until the first view comes.
+    EXPECT_TRUE(g.loading());
     b.window->view(v, true);
+    EXPECT_FALSE(g.loading());
     EXPECT_TRUE(g.mods_busy());
     EXPECT_EQ(g.mod_rows().count(), 2);
     EXPECT_EQ(g.state_counts(), (QList<int>{2, 1, 0, 1, 0, 0, 0}));
@@ -195,6 +198,20 @@ TEST(ModsBridgePosts, NoticesProgressAndPanels) {
     g.post_search_text("x");
     w.clear_search();
     EXPECT_EQ(g.search_text(), "");
+
+    // A fixture's toolbar menu stands at the screen's anchor; its row menu
+    // keeps the place the fixture gives.
+    g.set_menu_x(300);
+    ModsFixtureRecord sort;
+    sort.menu = ui::ModsMenu::Sort;
+    w.fixture(sort);
+    EXPECT_EQ(g.open_menu(), ui::ModsMenu::Sort);
+    EXPECT_LT(g.menu_x(), 0);
+    g.set_menu_x(300);
+    ModsFixtureRecord row;
+    row.menu = ui::ModsMenu::RowMenu;
+    w.fixture(row);
+    EXPECT_EQ(g.menu_x(), 300);
 }
 
 TEST(ModsBridgePosts, CopyLoadOrderJoinsTheLines) {

@@ -59,6 +59,8 @@ void ModsWindowBridge::view(ModsView v, bool fixtures) {
         g->post_read_failed_time(text(v.read_error->failed_time));
         g->post_list_read_time(text(v.read_error->list_read_time));
     }
+    // Last, so that the screen leaves its loading state with the whole view.
+    g->post_loading(false);
 }
 
 void ModsWindowBridge::notice(ui::ModsNotice kind, std::int32_t count, std::string t) {
@@ -162,6 +164,10 @@ void ModsWindowBridge::fixture(ModsFixtureRecord r) {
     g->post_workshop_down(r.workshop_down);
     g->post_tall_layout(r.tall);
     g->post_narrow_with_selection(r.narrow_with_selection);
+    // A toolbar menu of a fixture opens at its button, as the screen
+    // anchors it, rather than where an earlier click left menu_x.
+    if (r.menu != ui::ModsMenu::None && r.menu != ui::ModsMenu::RowMenu)
+        g->set_menu_x(-1);
     g->set_open_menu(r.menu);
     if (r.scanning) {
         g->post_progress_done(r.scan_done);

@@ -1,0 +1,9 @@
+# The Mods screen's frame: its rules as tables of cases, then the screen in
+# the real main window on the off-screen platform, with pictures of its
+# states in both themes (PNGs in mods-screen-snapshots/ in the build folder).
+tarnik_test(tarnik_ui_mods_screen_test
+  SOURCES mods_screen_rules_test.cpp mods_screen_window_test.cpp shell_support.cpp
+          recorded_actions.cpp test_main.cpp qml_warnings.cpp
+  DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
+target_compile_definitions(tarnik_ui_mods_screen_test PRIVATE
+  TARNIK_MODS_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/mods-screen-snapshots")

@@ -8,6 +8,7 @@
 #include "shell_support.hpp"
 
 #include "ui/bridge/mods_bridge.hpp"
+#include "ui/mods/panels/mods_panel_rules.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/src/ui_module.hpp"
 
@@ -630,4 +631,34 @@ TEST_F(ModsPanelsTest, PanelsKeepTheirMarginsOnASmallWindow) {
         EXPECT_TRUE(find_quietly(panel, "panel_vertical_bar")->isVisible()) << c.layer;
         close();
     }
+}
+
+TEST(ModsPanelWords, CountsChooseTheirFormsAndNamesAreFilledOnce) {
+    install_translations(QLocale(QLocale::English));
+    struct Case {
+        QString got;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {uninstall_needed_by(3, 0), "3 saved servers need it:"},
+        {uninstall_needed_by(0, 1), "0 saved servers and 1 offline profile need it:"},
+        {uninstall_needed_by(1, 2), "1 saved server and 2 offline profiles need it:"},
+        {uninstall_title(ModsPanelKind::UninstallOne, "Ammo {} {n}", 1, 0),
+         "Uninstall Ammo {} {n}?"},
+        {uninstall_title(ModsPanelKind::UninstallRefused, "Ammo", 0, 1), "Can't uninstall Ammo"},
+        {uninstall_title(ModsPanelKind::UninstallSeveral, "", 2, 1), "Uninstall 2 mods?"},
+        {uninstall_left_out(1, "Second {}"),
+         "1 mod left out: another Steam account on this PC, Second {}, is subscribed to them, so "
+         "Steam would download them again. Sign in to Steam as Second {} and use Delete unused "
+         "there."},
+        {uninstall_confirm_label(ModsPanelKind::UninstallOneListsUnknown, 5), "Uninstall"},
+        {uninstall_user_line(ModsPanelLine::Profile, "Beta"), "• Offline: Beta"},
+        {collection_subtitle(ModsPanelKind::CollectionRefused, "Set", 5, "1"), ""},
+        {collection_subtitle(ModsPanelKind::CollectionFound, "Set {}", 0, "1"),
+         "Set {} · 0 mods · Workshop 1"},
+        {load_order_subtitle("A {}", "b:1", 1), "A {} · b:1 · 1 mod, in the order DayZ loads them"},
+        {load_order_note(0), "From the server's mod list, 0 s ago."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, QString::fromUtf8(c.expected));
 }

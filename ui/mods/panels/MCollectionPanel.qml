@@ -15,25 +15,13 @@ Panel {
     readonly property bool found: kind === ModsPanelKind.CollectionFound
     readonly property bool refused: kind === ModsPanelKind.CollectionRefused
 
-    // Fills %1, %2, ... in one pass, so that a title holding a placeholder
-    // stays as it is.
-    function fill(format, values) {
-        return format.replace(/%(\d)/g, (whole, digit) => {
-            const i = Number(digit) - 1;
-            return i >= 0 && i < values.length ? String(values[i]) : whole;
-        });
-    }
-
     function find() {
         ModsBridge.find_collection(ModsBridge.collection_link);
     }
 
     title: qsTr("Add collection")
-    subtitle: found ? fill(qsTr("%1 · %2 · Workshop %3"),
-                           [ModsBridge.panel_collection_title,
-                            qsTr("%n mods", "", ModsBridge.panel_members),
-                            ModsBridge.panel_collection_id])
-                    : ""
+    subtitle: ModsPanelRules.collection_subtitle(kind, ModsBridge.panel_collection_title,
+                                                 ModsBridge.panel_members, ModsBridge.panel_collection_id)
     note: found ? qsTr("Shown under Collection afterwards.") : ""
     card_max_width: 520
 
@@ -153,17 +141,17 @@ Panel {
             PanelText {
                 objectName: "collection_installed"
                 wrapMode: Text.NoWrap
-                text: root.fill(qsTr("%1 installed"), [ModsBridge.panel_installed])
+                text: ModsPanelRules.collection_installed(ModsBridge.panel_installed)
             }
             PanelText {
                 objectName: "collection_to_download"
                 wrapMode: Text.NoWrap
-                text: root.fill(qsTr("%1 to download"), [ModsBridge.panel_not_installed])
+                text: ModsPanelRules.collection_to_download(ModsBridge.panel_not_installed)
             }
             PanelText {
                 objectName: "collection_download_size"
                 wrapMode: Text.NoWrap
-                text: root.fill(qsTr("%1 to download"), [ModsBridge.panel_download_size])
+                text: ModsPanelRules.collection_download_size(ModsBridge.panel_download_size)
             }
         }
 
@@ -175,14 +163,13 @@ Panel {
             size_head: qsTr("Size")
             rows: root.found ? ModsBridge.panel_rows : null
             more_count: ModsBridge.panel_more
-            more_text: root.fill(qsTr("and %1 more, installed"), [ModsBridge.panel_more])
+            more_text: ModsPanelRules.collection_more(ModsBridge.panel_more)
         }
 
         PanelText {
             objectName: "collection_explained"
             Layout.fillWidth: true
-            text: root.fill(qsTr("Tarnik subscribes to all %1 in Steam and downloads the %2 that are missing. Out-of-date ones update as usual."),
-                            [ModsBridge.panel_members, ModsBridge.panel_not_installed])
+            text: ModsPanelRules.collection_explanation(ModsBridge.panel_members, ModsBridge.panel_not_installed)
         }
     }
 
@@ -205,7 +192,7 @@ Panel {
             objectName: "collection_add"
             visible: root.found
             primary: true
-            text: root.fill(qsTr("Add and download %1"), [ModsBridge.panel_not_installed])
+            text: ModsPanelRules.collection_add_label(ModsBridge.panel_not_installed)
             badge: qsTr("Enter")
             onClicked: ModsBridge.confirm_mods_panel()
         }

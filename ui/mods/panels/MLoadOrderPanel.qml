@@ -12,21 +12,9 @@ Panel {
     readonly property int count: ModsBridge.panel_rows.count
     readonly property int age: ModsBridge.load_order_age
 
-    // Fills %1, %2, ... in one pass, so that a server's name holding a
-    // placeholder stays as it is.
-    function fill(format, values) {
-        return format.replace(/%(\d)/g, (whole, digit) => {
-            const i = Number(digit) - 1;
-            return i >= 0 && i < values.length ? String(values[i]) : whole;
-        });
-    }
-
     title: qsTr("Load order")
-    subtitle: fill("%1 · %2 · %3", [ModsBridge.panel_title, ModsBridge.load_order_source,
-                                    qsTr("%n mods, in the order DayZ loads them", "", count)])
-    // An unknown fetch time, or one ahead of the clock, gives no age.
-    note: age >= 0 ? fill(qsTr("From the server's mod list, %1."), [Words.words_ago(age)])
-                   : qsTr("From the server's mod list.")
+    subtitle: ModsPanelRules.load_order_subtitle(ModsBridge.panel_title, ModsBridge.load_order_source, count)
+    note: ModsPanelRules.load_order_note(age)
     card_max_width: 640
 
     onClose: ModsBridge.close_mods_panel()

@@ -18,19 +18,10 @@ Panel {
     readonly property bool several: kind === ModsPanelKind.UninstallSeveral
     readonly property bool unused: kind === ModsPanelKind.UninstallUnused
     // A refusal about several mods lists them; about one it names it.
-    readonly property bool refused_several: refused && ModsBridge.panel_left_out > 1
+    readonly property bool refused_several: ModsPanelRules.uninstall_refuses_several(kind, ModsBridge.panel_left_out)
     readonly property int servers: ModsBridge.panel_servers
     readonly property int profiles: ModsBridge.panel_profiles
     readonly property string accounts: ModsBridge.panel_accounts
-
-    // Fills %1, %2, ... in one pass, so that a name holding a placeholder
-    // stays as it is.
-    function fill(format, values) {
-        return format.replace(/%(\d)/g, (whole, digit) => {
-            const i = Number(digit) - 1;
-            return i >= 0 && i < values.length ? String(values[i]) : whole;
-        });
-    }
 
     function confirm_or_close() {
         if (refused)
@@ -39,15 +30,10 @@ Panel {
             ModsBridge.confirm_mods_panel();
     }
 
-    title: (one || one_unknown) ? fill(qsTr("Uninstall %1?"), [ModsBridge.panel_mod_name])
-         : refused_several ? qsTr("Can't uninstall %n mods", "", ModsBridge.panel_left_out)
-         : refused ? fill(qsTr("Can't uninstall %1"), [ModsBridge.panel_mod_name])
-         : several ? qsTr("Uninstall %n mods?", "", ModsBridge.panel_to_uninstall)
-         : qsTr("Uninstall %n unused mods?", "", ModsBridge.panel_to_uninstall)
-    subtitle: (one || one_unknown || (refused && !refused_several))
-              ? fill(qsTr("Workshop %1 · %2"), [ModsBridge.panel_mod_id, ModsBridge.panel_mod_size])
-              : unused ? fill(qsTr("Frees %1"), [ModsBridge.panel_total_size])
-              : fill(qsTr("%1 on disk"), [ModsBridge.panel_total_size])
+    title: ModsPanelRules.uninstall_title(kind, ModsBridge.panel_mod_name, ModsBridge.panel_to_uninstall,
+                                          ModsBridge.panel_left_out)
+    subtitle: ModsPanelRules.uninstall_subtitle(kind, ModsBridge.panel_mod_id, ModsBridge.panel_mod_size,
+                                                ModsBridge.panel_total_size, ModsBridge.panel_left_out)
     icon: refused ? "warn" : ""
     icon_color: ThemeColours.danger
     note: one_unknown ? qsTr("The check runs again with the next refresh.") : ""
@@ -70,11 +56,7 @@ Panel {
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             strong: true
-            text: root.profiles <= 0
-                  ? root.fill(qsTr("%1 need it:"), [qsTr("%n saved servers", "", root.servers)])
-                  : root.fill(qsTr("%1 and %2 need it:"),
-                              [qsTr("%n saved servers", "", root.servers),
-                               qsTr("%n offline profiles", "", root.profiles)])
+            text: ModsPanelRules.uninstall_needed_by(root.servers, root.profiles)
         }
         PanelText {
             objectName: "uninstall_needed_by_none"
@@ -98,8 +80,7 @@ Panel {
                 delegate: PanelText {
                     required property modPanelRow record
                     width: parent.width
-                    text: "• " + (record.line === ModsPanelLine.Profile
-                                  ? root.fill(qsTr("Offline: %1"), [record.name]) : record.name)
+                    text: ModsPanelRules.uninstall_user_line(record.line, record.name)
                 }
             }
         }
@@ -139,9 +120,7 @@ Panel {
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             strong: true
-            text: root.refused_several
-                  ? root.fill(qsTr("Another Steam account on this PC, %1, is subscribed to these, so Steam would download them again:"), [root.accounts])
-                  : root.fill(qsTr("Another Steam account on this PC, %1, is subscribed to it, so Steam would download it again."), [root.accounts])
+            text: ModsPanelRules.uninstall_refused_lead(root.refused_several, root.accounts)
         }
         Column {
             objectName: "uninstall_refused_list"
@@ -163,7 +142,7 @@ Panel {
                 objectName: "uninstall_refused_more"
                 visible: ModsBridge.panel_more > 0
                 width: parent.width
-                text: root.fill(qsTr("and %1 more"), [ModsBridge.panel_more])
+                text: ModsPanelRules.uninstall_more(ModsBridge.panel_more)
             }
         }
         PanelText {
@@ -172,9 +151,7 @@ Panel {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            text: root.refused_several
-                  ? root.fill(qsTr("Sign in to Steam as %1 and use Delete unused there."), [root.accounts])
-                  : root.fill(qsTr("Sign in to Steam as %1 and unsubscribe there, then uninstall it here."), [root.accounts])
+            text: ModsPanelRules.uninstall_refused_sign_in(root.refused_several, root.accounts)
         }
 
         // Several chosen mods.
@@ -220,7 +197,7 @@ Panel {
             size_head: qsTr("Size")
             rows: root.unused ? ModsBridge.panel_rows : null
             more_count: ModsBridge.panel_more
-            more_text: root.fill(qsTr("and %1 more"), [ModsBridge.panel_more])
+            more_text: ModsPanelRules.uninstall_more(ModsBridge.panel_more)
         }
         PanelText {
             objectName: "uninstall_unused_explained"
@@ -239,8 +216,7 @@ Panel {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            text: root.fill(qsTr("%1 left out: another Steam account on this PC, %2, is subscribed to them, so Steam would download them again. Sign in to Steam as %3 and use Delete unused there."),
-                            [qsTr("%n mods", "", ModsBridge.panel_left_out), root.accounts, root.accounts])
+            text: ModsPanelRules.uninstall_left_out(ModsBridge.panel_left_out, root.accounts)
         }
     }
 
@@ -256,9 +232,7 @@ Panel {
             objectName: "uninstall_confirm"
             visible: !root.refused
             danger: true
-            text: (root.several || root.unused)
-                  ? qsTr("Uninstall %n mods", "", ModsBridge.panel_to_uninstall)
-                  : qsTr("Uninstall")
+            text: ModsPanelRules.uninstall_confirm_label(root.kind, ModsBridge.panel_to_uninstall)
             badge: qsTr("Enter")
             onClicked: ModsBridge.confirm_mods_panel()
         },

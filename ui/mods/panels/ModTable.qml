@@ -31,20 +31,6 @@ Rectangle {
                                                   Math.max(0, width * 0.4))
     readonly property color border_colour: ThemeColours.hover
 
-    // What the middle cell says for one line.
-    function detail_of(line) {
-        switch (line.line) {
-        case ModsPanelLine.Mod:
-            return MW.mw_mod_state(line.state);
-        case ModsPanelLine.Unused:
-            return MW.mw_relative_day(line.days);
-        case ModsPanelLine.Needed:
-            return MW.mw_mod_users(line.servers, line.profiles);
-        default:
-            return line.detail;
-        }
-    }
-
     implicitHeight: 2 + head_height + (rows ? rows.count : 0) * row_height
                     + (more_count > 0 ? row_height : 0)
     Layout.preferredHeight: implicitHeight
@@ -167,7 +153,9 @@ Rectangle {
                     Text {
                         objectName: "mod_table_detail"
                         Layout.preferredWidth: root.detail_width
-                        text: root.detail_of(row.record)
+                        text: ModsPanelRules.mod_table_detail(row.record.line, row.record.state, row.record.days,
+                                                             row.record.servers, row.record.profiles,
+                                                             row.record.detail)
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: "Inter"

@@ -352,6 +352,8 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
         p.kind = ui::ModsPanelKind::LoadOrder;
         p.title = demo_servers().at(1).name;
         p.source = demo_address;
+        // The server's mod list was read two hours ago.
+        p.age_s = 2 * 3600;
         for (int e : {7, 9, 10, 22, 16, 4, 19, 8, 15, 3}) {
             auto line = mod_line(s, id_of(e), now);
             line.state = e == 16 ? 5 : 7;

@@ -29,6 +29,10 @@ template <>
 struct RecordValueType<ModRowView> {
     using type = ModRow;
 };
+template <>
+struct RecordValueType<ModPanelRowView> {
+    using type = ModPanelRow;
+};
 
 using ModRowModel = TypedRecordModel<ModRowView>;
 using ModCollectionModel = TypedRecordModel<ModCollectionView>;
@@ -170,6 +174,10 @@ class ModsBridge : public QObject {
     TARNIK_POSTED(int, panel_installed, 0)
     TARNIK_POSTED(int, panel_not_installed, 0)
     TARNIK_POSTED(QString, panel_download_size)
+    // One mod to uninstall: the saved servers and offline profiles that
+    // need it.
+    TARNIK_POSTED(int, panel_servers, 0)
+    TARNIK_POSTED(int, panel_profiles, 0)
 
     // What the snapshot run's fixtures set besides the view: the row the
     // row menu opens on, the Workshop shown as not answering, and the

@@ -129,7 +129,13 @@ struct ModSummaryView {
     /* Days since a launch last used the mod; -1 never. */                                         \
     X(int32, days, -1)                                                                             \
     /* A ModStatus, for the lines of mods. */                                                      \
-    X(int32, state, 0)
+    X(int32, state, 0)                                                                             \
+    /* A ModsPanelLine: what the line names, which picks what the panels' */                       \
+    /* mod table shows beside the name. */                                                         \
+    X(int32, line, 0)                                                                              \
+    /* Saved servers and offline profiles that need the mod. */                                    \
+    X(int32, servers, 0)                                                                           \
+    X(int32, profiles, 0)
 
 struct ModPanelRowView {
     TARNIK_MOD_PANEL_ROW_FIELDS(TARNIK_PLAIN_FIELD)

@@ -45,4 +45,17 @@ public:
     bool operator==(const ModSummary&) const = default;
 };
 
+class ModPanelRow {
+    Q_GADGET
+    QML_VALUE_TYPE(modPanelRow)
+    TARNIK_MOD_PANEL_ROW_FIELDS(TARNIK_GADGET_FIELD)
+
+public:
+    ModPanelRow() = default;
+    explicit ModPanelRow(const ModPanelRowView& view) {
+        TARNIK_MOD_PANEL_ROW_FIELDS(TARNIK_GADGET_COPY)
+    }
+    bool operator==(const ModPanelRow&) const = default;
+};
+
 } // namespace tarnik::ui

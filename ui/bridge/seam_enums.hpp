@@ -809,4 +809,26 @@ Q_ENUM_NS(SettingsSection)
 } // namespace settings_section_enum
 using settings_section_enum::SettingsSection;
 
+// What a line of a Mods panel names (ModPanelRow.line), which picks what
+// the panels' mod table shows beside the name.
+namespace mods_panel_line_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModsPanelLine)
+enum class ModsPanelLine : std::int32_t {
+    // A mod, with its state (`state`).
+    Mod = 0,
+    // A saved server or an offline profile that needs the mod.
+    Server = 1,
+    Profile = 2,
+    // A mod with its last use (`days`).
+    Unused = 3,
+    // A mod with the servers and profiles that need it.
+    Needed = 4,
+    // A line with a text of its own (`detail`).
+    Detail = 5,
+};
+Q_ENUM_NS(ModsPanelLine)
+} // namespace mods_panel_line_enum
+using mods_panel_line_enum::ModsPanelLine;
+
 } // namespace tarnik::ui

@@ -313,4 +313,76 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>MUninstallPanel</name>
+    <message numerus="yes">
+        <source>Can&apos;t uninstall %n mods</source>
+        <translation>
+            <numerusform>Can&apos;t uninstall %n mod</numerusform>
+            <numerusform>Can&apos;t uninstall %n mods</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Uninstall %n mods?</source>
+        <translation>
+            <numerusform>Uninstall %n mod?</numerusform>
+            <numerusform>Uninstall %n mods?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Uninstall %n unused mods?</source>
+        <translation>
+            <numerusform>Uninstall %n unused mod?</numerusform>
+            <numerusform>Uninstall %n unused mods?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n saved servers</source>
+        <translation>
+            <numerusform>%n saved server</numerusform>
+            <numerusform>%n saved servers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n offline profiles</source>
+        <translation>
+            <numerusform>%n offline profile</numerusform>
+            <numerusform>%n offline profiles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n mods</source>
+        <translation>
+            <numerusform>%n mod</numerusform>
+            <numerusform>%n mods</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Uninstall %n mods</source>
+        <translation>
+            <numerusform>Uninstall %n mod</numerusform>
+            <numerusform>Uninstall %n mods</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MCollectionPanel</name>
+    <message numerus="yes">
+        <source>%n mods</source>
+        <translation>
+            <numerusform>%n mod</numerusform>
+            <numerusform>%n mods</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MLoadOrderPanel</name>
+    <message numerus="yes">
+        <source>%n mods, in the order DayZ loads them</source>
+        <translation>
+            <numerusform>%n mod, in the order DayZ loads them</numerusform>
+            <numerusform>%n mods, in the order DayZ loads them</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

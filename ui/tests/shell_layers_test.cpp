@@ -128,11 +128,11 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
     }
 
     // A component the interface doesn't have yet leaves its layer empty.
-    mods->set_open_panel(ModsPanel::UninstallFirst);
+    backup->post_backup_state(BackupState::Export);
     settle();
-    EXPECT_TRUE(shows("layer_MUninstallPanel"));
-    EXPECT_EQ(loaded_item(w, "layer_MUninstallPanel"), nullptr);
-    mods->set_open_panel(ModsPanel::None);
+    EXPECT_TRUE(shows("layer_ExportPanel"));
+    EXPECT_EQ(loaded_item(w, "layer_ExportPanel"), nullptr);
+    backup->post_backup_state(BackupState::Idle);
 }
 
 TEST_F(LayersTest, ALayerIsMadeWhileItsConditionHoldsAndMadeAfreshEachTime) {

@@ -156,34 +156,61 @@ void uninstall_listed(ModsScreenState& s, mods::UninstallListed& listed) {
     p.to_uninstall = clamp_s32(go.size());
     p.left_out = clamp_s32(left.size());
     p.accounts = joined(std::vector<std::string>(names.begin(), names.end()));
+    // A refusal is about the refused mods; otherwise the panel is about
+    // the mods that go.
+    const auto& shown = go.empty() ? left : go;
     std::uint64_t total = 0;
-    for (const auto* e : go) {
+    for (const auto* e : shown) {
         const auto n = e->size.value_or(0);
         total = total + n < total ? UINT64_MAX : total + n;
     }
     p.total_size = format_byte_size(total);
-    if (go.size() == 1) {
-        const auto& e = *go.front();
-        p.mod_name = e.name;
+    const auto id_text = [](const mods::UninstallEntry& e) {
+        return e.name.empty() ? std::to_string(e.workshop_id) : e.name;
+    };
+    if (shown.size() == 1 && p.kind != ui::ModsPanelKind::UninstallUnused) {
+        const auto& e = *shown.front();
+        p.mod_name = go.empty() ? id_text(e) : e.name;
         p.mod_id = std::to_string(e.workshop_id);
         p.mod_size = format_byte_size(e.size);
-        for (auto id : e.servers) {
-            auto it = s.servers.find(id);
-            p.rows.push_back({it != s.servers.end() ? it->second.name : std::to_string(id)});
-        }
-        for (auto id : e.profiles) {
-            auto it = listed.profile_names.find(id);
-            p.rows.push_back({it != listed.profile_names.end() ? it->second : std::to_string(id)});
+        p.servers = clamp_s32(e.servers.size());
+        p.profiles = clamp_s32(e.profiles.size());
+        if (!go.empty()) {
+            for (auto id : e.servers) {
+                auto it = s.servers.find(id);
+                ui::ModPanelRowView row;
+                row.name = it != s.servers.end() ? it->second.name : std::to_string(id);
+                row.line = static_cast<std::int32_t>(ui::ModsPanelLine::Server);
+                p.rows.push_back(std::move(row));
+            }
+            for (auto id : e.profiles) {
+                auto it = listed.profile_names.find(id);
+                ui::ModPanelRowView row;
+                row.name = it != listed.profile_names.end() ? it->second : std::to_string(id);
+                row.line = static_cast<std::int32_t>(ui::ModsPanelLine::Profile);
+                p.rows.push_back(std::move(row));
+            }
         }
     } else {
-        for (std::size_t i = 0; i < go.size() && i < 4; ++i) {
-            const auto& e = *go[i];
+        // The chosen mods are listed whole; the refused and the unused ones
+        // by their first four and a count of the rest.
+        const std::size_t listed_count = p.kind == ui::ModsPanelKind::UninstallSeveral
+                                             ? shown.size()
+                                             : std::min<std::size_t>(shown.size(), 4);
+        for (std::size_t i = 0; i < listed_count; ++i) {
+            const auto& e = *shown[i];
             ui::ModPanelRowView row;
-            row.name = e.name;
+            row.name = go.empty() ? id_text(e) : e.name;
             row.size_text = format_byte_size(e.size);
+            row.servers = clamp_s32(e.servers.size());
+            row.profiles = clamp_s32(e.profiles.size());
+            row.line = static_cast<std::int32_t>(
+                p.kind == ui::ModsPanelKind::UninstallSeveral  ? ui::ModsPanelLine::Needed
+                : p.kind == ui::ModsPanelKind::UninstallUnused ? ui::ModsPanelLine::Unused
+                                                               : ui::ModsPanelLine::Mod);
             for (const auto& r : s.rows)
                 if (r.workshop_id == e.workshop_id) {
-                    row = ui::ModPanelRowView{e.name, "", format_byte_size(e.size), -1, r.status};
+                    row.state = r.status;
                     const auto view =
                         mod_row_view(s.rows, static_cast<std::size_t>(&r - s.rows.data()),
                                      s.selection, s.hooks.clock->unix_ms());
@@ -192,7 +219,7 @@ void uninstall_listed(ModsScreenState& s, mods::UninstallListed& listed) {
                 }
             p.rows.push_back(std::move(row));
         }
-        p.more = clamp_s32(go.size() > 4 ? go.size() - 4 : 0);
+        p.more = clamp_s32(shown.size() - listed_count);
     }
     std::vector<std::uint64_t> ids;
     for (const auto* e : go)

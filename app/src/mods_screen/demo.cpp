@@ -4,6 +4,7 @@
 #include "app/src/display.hpp"
 #include "app/src/mods_screen/state.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -170,22 +171,42 @@ ModsPanelRecord uninstall_panel(const ModsScreenState& s, ui::ModsPanelKind kind
     p.kind = kind;
     p.to_uninstall = clamp_s32(ids.size());
     p.total_size = total_size(s, ids);
-    if (ids.size() == 1) {
+    if (ids.size() == 1 && kind != ui::ModsPanelKind::UninstallUnused) {
         const auto* r = row_of(s, ids.front());
         p.mod_name = r->name;
         p.mod_id = std::to_string(r->workshop_id);
         p.mod_size = format_byte_size(shown_size(*r));
         p.title = r->name;
+        p.servers = clamp_s32(r->servers.size());
+        p.profiles = clamp_s32(r->profiles);
         if (kind == ui::ModsPanelKind::UninstallOne) {
-            for (auto server : r->servers)
-                p.rows.push_back({demo_servers().at(server).name});
-            for (std::uint64_t k = 0; k < r->profiles; ++k)
-                p.rows.push_back({profile_name});
+            for (auto server : r->servers) {
+                ui::ModPanelRowView line;
+                line.name = demo_servers().at(server).name;
+                line.line = static_cast<std::int32_t>(ui::ModsPanelLine::Server);
+                p.rows.push_back(std::move(line));
+            }
+            for (std::uint64_t k = 0; k < r->profiles; ++k) {
+                ui::ModPanelRowView line;
+                line.name = profile_name;
+                line.line = static_cast<std::int32_t>(ui::ModsPanelLine::Profile);
+                p.rows.push_back(std::move(line));
+            }
         }
     } else {
-        for (std::size_t i = 0; i < ids.size() && i < 4; ++i)
-            p.rows.push_back(mod_line(s, ids[i], now));
-        p.more = clamp_s32(ids.size() > 4 ? ids.size() - 4 : 0);
+        const bool several = kind == ui::ModsPanelKind::UninstallSeveral;
+        const std::size_t listed = several ? ids.size() : std::min<std::size_t>(ids.size(), 4);
+        for (std::size_t i = 0; i < listed; ++i) {
+            auto line = mod_line(s, ids[i], now);
+            line.line = static_cast<std::int32_t>(several ? ui::ModsPanelLine::Needed
+                                                          : ui::ModsPanelLine::Unused);
+            if (const auto* r = row_of(s, ids[i])) {
+                line.servers = clamp_s32(r->servers.size());
+                line.profiles = clamp_s32(r->profiles);
+            }
+            p.rows.push_back(std::move(line));
+        }
+        p.more = clamp_s32(ids.size() - listed);
     }
     return p;
 }
@@ -314,8 +335,11 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
         p.kind = ui::ModsPanelKind::UninstallRefused;
         p.left_out = 1;
         p.accounts = second_account;
-        p.total_size = format_byte_size(0);
         p.title = s.rows[13].name;
+        p.mod_name = s.rows[13].name;
+        p.mod_id = std::to_string(s.rows[13].workshop_id);
+        p.mod_size = format_byte_size(shown_size(s.rows[13]));
+        p.total_size = p.mod_size;
         panel = std::move(p);
     } else if (name == "bulk-uninstall") {
         selection = ids_of({1, 6, 7});
@@ -328,6 +352,8 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
         p.kind = ui::ModsPanelKind::LoadOrder;
         p.title = demo_servers().at(1).name;
         p.source = demo_address;
+        // The server's mod list was read two hours ago.
+        p.age_s = 2 * 3600;
         for (int e : {7, 9, 10, 22, 16, 4, 19, 8, 15, 3}) {
             auto line = mod_line(s, id_of(e), now);
             line.state = e == 16 ? 5 : 7;

@@ -25,11 +25,14 @@ struct ModsPanelRecord {
     // The other Steam accounts on this PC subscribed to the left-out mods.
     std::string accounts;
     std::string total_size;
-    // One mod: its name, Workshop id and size.
+    // One mod: its name, Workshop id and size, and how many saved servers
+    // and offline profiles need it.
     std::string mod_name;
     std::string mod_id;
     std::string mod_size;
-    // Several: the mods past the four listed.
+    std::int32_t servers = 0;
+    std::int32_t profiles = 0;
+    // Several: the mods past those listed.
     std::int32_t more = 0;
     // Refused look-up: why, and the mod's title for SingleMod.
     ui::CollectionRefusal refusal = ui::CollectionRefusal::None;

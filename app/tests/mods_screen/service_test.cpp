@@ -384,53 +384,120 @@ TEST_F(ModsScreen, UninstallListsBecomePanels) {
     };
     auto unknown = entry(2, "B");
     unknown.lists_unknown = true;
+    auto needed = entry(1, "A");
+    needed.servers = {900};
+    needed.profiles = {7, 8};
+    auto nameless = entry(6, "", true);
+    using Line = ui::ModsPanelLine;
     struct Case {
         const char* what;
         std::vector<mods::UninstallEntry> entries;
         bool unused_only;
         ui::ModsPanelKind kind;
         std::int32_t to_uninstall;
+        std::int32_t left_out;
         std::int32_t more;
+        // The listed lines, by what each names.
+        std::vector<Line> lines;
+        std::string total;
     };
     const Case cases[] = {
-        {"one mod", {entry(1, "A")}, false, ui::ModsPanelKind::UninstallOne, 1, 0},
+        {"one mod and who needs it",
+         {needed},
+         false,
+         ui::ModsPanelKind::UninstallOne,
+         1,
+         0,
+         0,
+         {Line::Server, Line::Profile, Line::Profile},
+         "1 kB"},
         {"one mod whose lists are unknown",
          {unknown},
          false,
          ui::ModsPanelKind::UninstallOneListsUnknown,
          1,
-         0},
-        {"only mods another account holds",
+         0,
+         0,
+         {},
+         "1 kB"},
+        {"one mod another account holds",
          {entry(1, "A", true)},
          false,
          ui::ModsPanelKind::UninstallRefused,
          0,
-         0},
-        {"several",
-         {entry(1, "A"), entry(2, "B"), entry(3, "C"), entry(4, "D"), entry(5, "E")},
+         1,
+         0,
+         {},
+         "1 kB"},
+        {"several another account holds: four listed, the nameless by its id",
+         {nameless, entry(1, "A", true), entry(2, "B", true), entry(3, "C", true),
+          entry(4, "D", true), entry(5, "E", true)},
+         false,
+         ui::ModsPanelKind::UninstallRefused,
+         0,
+         6,
+         2,
+         {Line::Mod, Line::Mod, Line::Mod, Line::Mod},
+         "6 kB"},
+        {"several, every one listed with who needs it, the refused one left out",
+         {entry(1, "A"), entry(2, "B"), entry(3, "C"), entry(4, "D"), entry(5, "E"),
+          entry(6, "F", true)},
          false,
          ui::ModsPanelKind::UninstallSeveral,
          5,
-         1},
-        {"unused", {entry(1, "A")}, true, ui::ModsPanelKind::UninstallUnused, 1, 0},
+         1,
+         0,
+         {Line::Needed, Line::Needed, Line::Needed, Line::Needed, Line::Needed},
+         "5 kB"},
+        {"one unused mod is still a table line",
+         {entry(1, "A")},
+         true,
+         ui::ModsPanelKind::UninstallUnused,
+         1,
+         0,
+         0,
+         {Line::Unused},
+         "1 kB"},
+        {"unused: four listed",
+         {entry(1, "A"), entry(2, "B"), entry(3, "C"), entry(4, "D"), entry(5, "E")},
+         true,
+         ui::ModsPanelKind::UninstallUnused,
+         5,
+         0,
+         1,
+         {Line::Unused, Line::Unused, Line::Unused, Line::Unused},
+         "5 kB"},
     };
     for (const auto& c : cases) {
         mods::UninstallListed listed;
         listed.entries = c.entries;
         listed.unused_only = c.unused_only;
         listed.account_names = {{42, "Second"}};
+        listed.profile_names = {{7, "Seven"}};
         handle_task_result(s, listed);
         posted();
         ASSERT_FALSE(window->panels.empty());
         const auto p = window->panels.back();
         EXPECT_EQ(p.kind, c.kind) << c.what;
         EXPECT_EQ(p.to_uninstall, c.to_uninstall) << c.what;
+        EXPECT_EQ(p.left_out, c.left_out) << c.what;
         EXPECT_EQ(p.more, c.more) << c.what;
+        EXPECT_EQ(p.total_size, c.total) << c.what;
+        std::vector<Line> lines;
+        for (const auto& r : p.rows)
+            lines.push_back(static_cast<Line>(r.line));
+        EXPECT_EQ(lines, c.lines) << c.what;
     }
+    const auto& one = window->panels[0];
+    EXPECT_EQ(one.servers, 1);
+    EXPECT_EQ(one.profiles, 2);
+    EXPECT_EQ(one.rows[0].name, "900");
+    EXPECT_EQ(one.rows[1].name, "Seven");
+    EXPECT_EQ(one.rows[2].name, "8");
+    EXPECT_EQ(window->panels[2].mod_name, "A");
     EXPECT_EQ(window->panels[2].accounts, "Second");
-    EXPECT_EQ(window->panels[2].left_out, 1);
-    EXPECT_EQ(window->panels[3].rows.size(), 4u);
-    EXPECT_EQ(window->panels[3].total_size, "5 kB");
+    EXPECT_EQ(window->panels[3].rows[0].name, "6");
+    EXPECT_EQ(window->panels[3].mod_name, "");
 }
 
 TEST_F(ModsScreen, UninstallOutcomesBecomeOneNotice) {

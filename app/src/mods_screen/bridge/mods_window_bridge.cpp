@@ -127,6 +127,8 @@ void ModsWindowBridge::panel(ModsPanelRecord p) {
     g->post_panel_mod_name(text(p.mod_name));
     g->post_panel_mod_id(text(p.mod_id));
     g->post_panel_mod_size(text(p.mod_size));
+    g->post_panel_servers(p.servers);
+    g->post_panel_profiles(p.profiles);
     g->post_panel_more(p.more);
     g->post_panel_refusal(p.refusal);
     g->post_panel_single_title(text(p.single_title));

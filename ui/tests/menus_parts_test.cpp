@@ -24,7 +24,7 @@ using namespace tarnik::ui;
 namespace {
 
 class MenusParts : public ::testing::Test {
-protected:
+public:
     void open(const QString& type, int width = 1280, int height = 800) {
         tarnik::ui::install_translations(QLocale(QLocale::English));
         // The window goes before the engine that made it.
@@ -539,9 +539,11 @@ TEST_F(MenusParts, RowMenusShowSeparatorsReasonsAndKeys) {
         EXPECT_EQ(uninstall->property("hint").toString(), c.uninstall_hint);
         EXPECT_EQ(uninstall->property("badge").toString(), c.uninstall_enabled ? "Del" : "");
         EXPECT_TRUE(uninstall->property("danger").toBool());
-        if (c.selected >= 2)
-            for (int i = 0; i < 7; ++i)
+        if (c.selected >= 2) {
+            for (int i = 0; i < 7; ++i) {
                 EXPECT_TRUE(at("mrow_entry_" + std::to_string(i))->isEnabled()) << i;
+            }
+        }
     }
 }
 
@@ -679,5 +681,5 @@ TEST_F(MenusParts, FilterMenuShowsTheViewAndFoldsItsLists) {
     follow();
     EXPECT_EQ(at("filters_map_box")->width(), 184);
     open(QStringLiteral("ChevronBox"));
-    EXPECT_EQ(at("menu")->width(), 110);
+    EXPECT_EQ(at("menu")->implicitWidth(), 110);
 }

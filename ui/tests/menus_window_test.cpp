@@ -20,7 +20,7 @@ using namespace tarnik::ui;
 namespace {
 
 class MenusWindow : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         main = open_main_window();
         ASSERT_TRUE(main);

@@ -92,9 +92,9 @@ class SettingsBridge : public QObject {
     TARNIK_POSTED(QString, last_saved_time, QString())
     // Section 7 is "Desktop & startup" while set, "Windows & startup" otherwise.
     TARNIK_POSTED(bool, desktop_section, false)
-    // The display's size as the resolution list's first row names it
-    // ("1920 × 1080").
-    TARNIK_POSTED(QString, display_resolution, QString())
+    // The display's size as the resolution list's first row names it;
+    // 1920 × 1080 until the display's own size is known.
+    TARNIK_POSTED(QString, display_resolution, QStringLiteral("1920 × 1080"))
     // Which choice list the settings menu shows.
     TARNIK_PROPERTY(tarnik::ui::settings_choice_enum::SettingsChoice, choice_menu,
                     tarnik::ui::settings_choice_enum::SettingsChoice::None)

@@ -465,10 +465,12 @@ TEST(ClientProgram, SnapshotsDrawThePopupMenus) {
         bool light;
         int width;
     };
+    // The last, without a menu, shows that the probe finds no panel in the
+    // page itself.
     const Job jobs[] = {{"mods:sort", true, 230},       {"mods:more", true, 300},
                         {"mods:collection", true, 270}, {"mods:menu", true, 270},
                         {"filters", true, 300},         {"menu", true, 250},
-                        {"mods:more", false, 300}};
+                        {"mods:more", false, 300},      {"", true, 0}};
     std::string list;
     for (std::size_t i = 0; i < std::size(jobs); ++i)
         list += (run.dir / ("out/" + std::to_string(i) + ".png")).string() + "\t1280x800\t" +
@@ -483,8 +485,13 @@ TEST(ClientProgram, SnapshotsDrawThePopupMenus) {
         QImage image(
             QString::fromStdString((run.dir / ("out/" + std::to_string(i) + ".png")).string()));
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(shows_menu_panel(
-            image, jobs[i].light ? qRgb(0xF7, 0xF8, 0xFA) : qRgb(0x2B, 0x2D, 0x30), jobs[i].width));
+        const QRgb panel = jobs[i].light ? qRgb(0xF7, 0xF8, 0xFA) : qRgb(0x2B, 0x2D, 0x30);
+        if (jobs[i].width > 0) {
+            EXPECT_TRUE(shows_menu_panel(image, panel, jobs[i].width));
+        } else {
+            for (int width : {230, 250, 270, 300})
+                EXPECT_FALSE(shows_menu_panel(image, panel, width)) << width;
+        }
     }
 }
 

@@ -710,6 +710,9 @@ enum class SettingsChoice : std::int32_t {
     None = 0,
     Locale = 1,
     LogLevel = 2,
+    Resolution = 3,
+    DoubleClick = 4,
+    MiddleClick = 5,
 };
 Q_ENUM_NS(SettingsChoice)
 } // namespace settings_choice_enum

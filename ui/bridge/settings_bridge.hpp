@@ -92,9 +92,16 @@ class SettingsBridge : public QObject {
     TARNIK_POSTED(QString, last_saved_time, QString())
     // Section 7 is "Desktop & startup" while set, "Windows & startup" otherwise.
     TARNIK_POSTED(bool, desktop_section, false)
+    // The display's size as the resolution list's first row names it;
+    // 1920 × 1080 until the display's own size is known.
+    TARNIK_POSTED(QString, display_resolution, QStringLiteral("1920 × 1080"))
     // Which choice list the settings menu shows.
     TARNIK_PROPERTY(tarnik::ui::settings_choice_enum::SettingsChoice, choice_menu,
                     tarnik::ui::settings_choice_enum::SettingsChoice::None)
+    // Where the choice menu stands: the opening field's corner in window
+    // coordinates, its top 32 px below the field's.
+    TARNIK_PROPERTY(double, menu_x, 0)
+    TARNIK_PROPERTY(double, menu_y, 0)
     // A section the Settings screen should scroll to.
     TARNIK_PROPERTY(tarnik::ui::settings_section_enum::SettingsSection, section_request,
                     tarnik::ui::settings_section_enum::SettingsSection::None)

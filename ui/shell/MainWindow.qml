@@ -86,6 +86,7 @@ Window {
         ListBridge.open_menu = ListMenu.None;
         ModsBridge.open_menu = ModsMenu.None;
         DiscoverBridge.open_menu = DiscoverMenu.None;
+        SettingsBridge.choice_menu = SettingsChoice.None;
         AccountsBridge.account_menu_open = false;
     }
 

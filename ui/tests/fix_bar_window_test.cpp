@@ -199,7 +199,7 @@ TEST_F(FixBarWindowTest, SortMenuOpensInsideTheWindowAndChoosesOnce) {
     settle();
     QQuickItem* layer = loaded_item(w, "layer_SortMenu");
     ASSERT_TRUE(layer);
-    QQuickItem* menu = find_quietly(layer, "sort_menu");
+    QQuickItem* menu = find_quietly(layer, "menu_panel");
     EXPECT_EQ(menu->x(), 1280 - 244);
     EXPECT_EQ(menu->y(), 60);
     for (int i = 0; i < 8; ++i) {
@@ -220,7 +220,7 @@ TEST_F(FixBarWindowTest, SortMenuOpensInsideTheWindowAndChoosesOnce) {
     list->set_menu_x(2);
     list->set_open_menu(ListMenu::Sort);
     settle();
-    EXPECT_EQ(find_quietly(loaded_item(w, "layer_SortMenu"), "sort_menu")->x(), 4);
+    EXPECT_EQ(find_quietly(loaded_item(w, "layer_SortMenu"), "menu_panel")->x(), 4);
 }
 
 TEST_F(FixBarWindowTest, OutcomeShowsItsKindAndOnlyAFilesPath) {

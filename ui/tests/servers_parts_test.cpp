@@ -293,7 +293,7 @@ TEST_F(ServersParts, RowMenuActsOnTheRowItWasOpenedFor) {
     list->set_open_menu(ListMenu::RowMenu);
     follow();
     // Kept inside the window.
-    QQuickItem* box = find_item(w, "row_menu_box");
+    QQuickItem* box = find_item(w, "menu_panel");
     EXPECT_LE(box->x() + box->width(), 1280 - 4);
     EXPECT_LE(box->y() + box->height(), 800 - 4);
 

@@ -269,6 +269,9 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
     if (name == "menu") {
         selection = ids_of({3});
         record.menu = ui::ModsMenu::RowMenu;
+        // As a right press over the list's left half would place it.
+        record.menu_x = 480;
+        record.menu_y = 260;
     } else if (name == "more") {
         record.menu = ui::ModsMenu::More;
     } else if (name == "sort") {

@@ -63,6 +63,10 @@ struct ModsFixtureRecord {
     std::int32_t installed_count = 0;
     // The display position of the row the row menu opens on.
     std::int32_t menu_row = 0;
+    // Where the open menu stands, in window coordinates: the row menu at a
+    // pointer over the list; -1 lets a toolbar menu stand at its button.
+    double menu_x = -1;
+    double menu_y = 0;
     ui::ModsMenu menu = ui::ModsMenu::None;
     bool workshop_down = false;
     // A scan's progress line, while `scanning`.

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -423,6 +424,75 @@ TEST(ClientProgram, SnapshotsAreWrittenAndTheProgramEnds) {
                       run.runtime, run.dir / "stderr2");
     EXPECT_EQ(bad.wait(exit_limit), 1);
     EXPECT_TRUE(run.logged("the snapshots can't run: the list couldn't be read"));
+}
+
+// Whether `image` shows a popup menu's panel `width` px wide in `panel`'s
+// colour: rows on which a run of that colour spans the panel between its
+// borders (the rows between its entries' texts), all starting at one x.
+bool shows_menu_panel(const QImage& image, QRgb panel, int width) {
+    auto near = [&](QRgb a) {
+        return std::abs(qRed(a) - qRed(panel)) <= 2 && std::abs(qGreen(a) - qGreen(panel)) <= 2 &&
+               std::abs(qBlue(a) - qBlue(panel)) <= 2;
+    };
+    std::map<int, int> rows_at; // the run's first x -> rows
+    for (int y = 0; y < image.height(); ++y) {
+        int x = 0;
+        while (x < image.width()) {
+            if (!near(image.pixel(x, y))) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image.width() && near(image.pixel(x, y)))
+                ++x;
+            const int run = x - start;
+            if (run >= width - 4 && run <= width - 1)
+                ++rows_at[start];
+        }
+    }
+    for (const auto& [x, rows] : rows_at)
+        if (rows + rows_at[x - 1] + rows_at[x + 1] >= 8)
+            return true;
+    return false;
+}
+
+// Every popup menu of the snapshot list, drawn by the real program: the
+// panel stands where its menu opened, in the theme's panel colour.
+TEST(ClientProgram, SnapshotsDrawThePopupMenus) {
+    ClientRun run;
+    struct Job {
+        const char* state;
+        bool light;
+        int width;
+    };
+    // The last, without a menu, shows that the probe finds no panel in the
+    // page itself.
+    const Job jobs[] = {{"mods:sort", true, 230},       {"mods:more", true, 300},
+                        {"mods:collection", true, 270}, {"mods:menu", true, 270},
+                        {"filters", true, 300},         {"menu", true, 250},
+                        {"mods:more", false, 300},      {"", true, 0}};
+    std::string list;
+    for (std::size_t i = 0; i < std::size(jobs); ++i)
+        list += (run.dir / ("out/" + std::to_string(i) + ".png")).string() + "\t1280x800\t" +
+                (jobs[i].light ? "light" : "dark") + "\t" + jobs[i].state + "\n";
+    write_file(run.dir / "list.txt", list);
+    ClientProcess client(
+        {"--data", run.data.string(), "--snapshots", (run.dir / "list.txt").string()}, run.runtime,
+        run.dir / "stderr");
+    ASSERT_EQ(client.wait(exit_limit), 0) << run.logs();
+    for (std::size_t i = 0; i < std::size(jobs); ++i) {
+        SCOPED_TRACE(std::string(jobs[i].state) + (jobs[i].light ? " light" : " dark"));
+        QImage image(
+            QString::fromStdString((run.dir / ("out/" + std::to_string(i) + ".png")).string()));
+        ASSERT_FALSE(image.isNull());
+        const QRgb panel = jobs[i].light ? qRgb(0xF7, 0xF8, 0xFA) : qRgb(0x2B, 0x2D, 0x30);
+        if (jobs[i].width > 0) {
+            EXPECT_TRUE(shows_menu_panel(image, panel, jobs[i].width));
+        } else {
+            for (int width : {230, 250, 270, 300})
+                EXPECT_FALSE(shows_menu_panel(image, panel, width)) << width;
+        }
+    }
 }
 
 // A snapshot run of a store that isn't seeded shows the saved servers as

@@ -163,6 +163,8 @@ void ModsWindowBridge::fixture(ModsFixtureRecord r) {
         return;
     g->post_installed_count(r.installed_count);
     g->set_menu_row(r.menu_row);
+    g->set_menu_x(r.menu_x);
+    g->set_menu_y(r.menu_y);
     g->post_workshop_down(r.workshop_down);
     g->post_tall_layout(r.tall);
     g->post_narrow_with_selection(r.narrow_with_selection);

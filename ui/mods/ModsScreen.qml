@@ -557,15 +557,10 @@ FocusScope {
             active: root.v.body === ModsBody.List
             anchors.fill: parent
             sourceComponent: ModsListView {
+                wide_1100: root.v.wide_1100
+                wide_1500: root.v.wide_1500
                 onSelected_by_click: root.open_details_if_narrow()
                 onFocus_requested: root.focus_key_handler()
-            }
-            // The list's breakpoints, for a list that takes them.
-            onLoaded: {
-                if ("wide_1100" in item)
-                    item.wide_1100 = Qt.binding(() => root.v.wide_1100);
-                if ("wide_1500" in item)
-                    item.wide_1500 = Qt.binding(() => root.v.wide_1500);
             }
         }
     }
@@ -581,8 +576,8 @@ FocusScope {
         sourceComponent: MInspector {
             objectName: "docked_inspector"
             drawer: false
+            compact: root.v.compact
         }
-        onLoaded: if ("compact" in item) item.compact = Qt.binding(() => root.v.compact)
     }
 
     // The foot.
@@ -635,12 +630,12 @@ FocusScope {
                     sourceComponent: MInspector {
                         objectName: "drawer_inspector"
                         drawer: true
+                        compact: root.v.compact
                         onClose_requested: {
                             ModsBridge.details_open = false;
                             root.focus_key_handler();
                         }
                     }
-                    onLoaded: if ("compact" in item) item.compact = Qt.binding(() => root.v.compact)
                 }
             }
         }

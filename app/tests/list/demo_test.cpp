@@ -120,7 +120,7 @@ TEST(DemoFixBar, ScenesFillTheBarFromTheDemoMods) {
     const auto failed = demo_fix_bar("bar-failed", "x");
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->bar_state, 3u);
-    EXPECT_EQ(failed->items[1].item_state, 4);
+    EXPECT_EQ(failed->items[1].item_state, tarnik::ui::FixItemState::Failed);
     EXPECT_EQ(failed->items[1].detail, 2);
     EXPECT_EQ(failed->items[2].detail, 3);
     EXPECT_EQ(failed->items[3].done, 1'100'000'000u);
@@ -142,7 +142,7 @@ TEST(DemoFixBar, ScenesFillTheBarFromTheDemoMods) {
         EXPECT_EQ(r->steam_wait, 0u);
     }
     EXPECT_EQ(demo_fix_bar("bar-ready", "x")->bar_state, 2u);
-    EXPECT_EQ(demo_fix_bar("bar-ready", "x")->items[2].item_state, 3);
+    EXPECT_EQ(demo_fix_bar("bar-ready", "x")->items[2].item_state, tarnik::ui::FixItemState::Done);
     EXPECT_EQ(demo_fix_bar("bar-steam", "x")->bar_state, 4u);
     EXPECT_FALSE(demo_fix_bar("bar", "x"));
     EXPECT_FALSE(demo_fix_bar("maint", "x"));

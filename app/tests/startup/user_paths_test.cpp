@@ -20,17 +20,26 @@
 #include "rt/tests/support/harness.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
+#include "ui/bridge/status_bar_bridge.hpp"
+#include "ui/bridge/steam_bridge.hpp"
+#include "ui/words/app_global.hpp"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -81,16 +90,38 @@ struct Screen {
         return out;
     }
     int row_named(const QString& name) const { return column("name").indexOf(name); }
+    ui::ModsBridge& mods() const { return *global<ui::ModsBridge>(); }
+    ui::StatusBarBridge& bar() const { return *global<ui::StatusBarBridge>(); }
+
+    // The Mods screen's row of a Workshop id, or -1.
+    int mod_row(const QString& workshop_id) const {
+        ui::RecordModel* rows = mods().mod_rows_model();
+        const int role = rows->roleNames().key("workshop_id", -1);
+        for (int i = 0; i < rows->rowCount(); ++i)
+            if (rows->data(rows->index(i), role).toString() == workshop_id)
+                return i;
+        return -1;
+    }
+    // A value the rail shows, read from the rail itself.
+    QString rail(const char* property) const {
+        auto* item = window ? window->findChild<QQuickItem*>("rail") : nullptr;
+        const QVariant v = item ? item->property(property) : QVariant();
+        return v.isValid() ? v.toString() : QStringLiteral("<no %1>").arg(property);
+    }
 
     std::string describe() const {
         if (!window)
             return "no window";
         const auto& l = list();
-        return fmt::format("loading={} saved={} rows=[{}] selected={} panel={} form_name={}",
-                           l.loading(), l.saved_count(),
-                           column("address").join(QStringLiteral(", ")).toStdString(),
-                           l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
-                           static_cast<int>(panels().open_panel()), form().name().toStdString());
+        return fmt::format(
+            "loading={} saved={} rows=[{}] selected={} panel={} form_name={} mods={} bar={} "
+            "mods_notice={} rail=[{} / {}]",
+            l.loading(), l.saved_count(), column("address").join(QStringLiteral(", ")).toStdString(),
+            l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
+            static_cast<int>(panels().open_panel()), form().name().toStdString(),
+            mods().mod_rows_model()->rowCount(), bar().status_bar().phase,
+            static_cast<int>(mods().result_kind()), rail("caption").toStdString(),
+            rail("status_line").toStdString());
     }
 };
 
@@ -205,6 +236,45 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.column("name") == QStringList{QStringLiteral("Keep")};
                  }}};
     }
+    if (scenario == "steam") {
+        return {loaded(), {"the rail shows the account Steam is signed in as", [](const Screen& s) {
+                               return s.rail("status_line") ==
+                                          QStringLiteral("Ada \u00b7 Steam signed in") &&
+                                      s.rail("caption") == QStringLiteral("A");
+                           }}};
+    }
+    if (scenario == "mods") {
+        const QString id = QString::fromStdString(argument());
+        return {
+            loaded(),
+            {"the Mods screen lists the saved server's missing mod; it is chosen for download",
+             [id](const Screen& s) {
+                 return s.mod_row(id) >= 0 && s.rail("status_line").endsWith(
+                                                  QStringLiteral("Steam signed in"));
+             },
+             [id](const Screen& s) {
+                 s.mods().click_row(s.mod_row(id), ui::ModsClick::Plain);
+                 s.mods().act_on_selection(ui::ModAction::Download);
+             }},
+            {"the fix bar shows the download failed; its Cancel is pressed",
+             [](const Screen& s) {
+                 const auto& b = s.bar().status_bar();
+                 auto* rows = s.bar().download_rows_model();
+                 const int state = rows->roleNames().key("item_state", -1);
+                 return b.phase == 3 && b.no_subject && b.total == 1 && b.failed_count == 1 &&
+                        rows->rowCount() == 1 &&
+                        rows->data(rows->index(0), state).toInt() ==
+                            static_cast<int>(ui::FixItemState::Failed);
+             },
+             [](const Screen& s) {
+                 s.global<ui::SteamBridge>()->fix_bar_action(ui::FixBarAction::Cancel);
+             }},
+            {"the bar closes and the Mods screen says its download was cancelled",
+             [](const Screen& s) {
+                 return s.bar().status_bar().phase == 0 &&
+                        s.mods().result_kind() == ui::ModsNotice::Cancelled;
+             }}};
+    }
     return {};
 }
 
@@ -306,10 +376,56 @@ std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql)
     return n;
 }
 
+// Steam's client signed in as "Ada" in the home, the stand-in started as
+// Steam's own bootstrap would; it stops when this goes.
+struct SignedInSteam {
+    std::filesystem::path root;
+    pid_t pid = -1;
+
+    explicit SignedInSteam(const std::filesystem::path& home)
+        : root(home / ".local/share/Steam") {
+        namespace fs = std::filesystem;
+        fs::create_directories(root / "steamapps/common/DayZ");
+        fs::create_directories(root / "config");
+        std::ofstream(root / "steamapps/appmanifest_221100.acf")
+            << "\"AppState\"\n{\n\t\"installdir\"\t\"DayZ\"\n}\n";
+        std::ofstream(root / "config/loginusers.vdf")
+            << "\"users\"\n{\n\"76561197960278073\"\n{\n\"AccountName\" \"ada\"\n"
+               "\"PersonaName\" \"Ada\"\n}\n}\n";
+        fs::create_directories(home / ".steam");
+        std::ofstream(home / ".steam/registry.vdf")
+            << "\"Registry\"\n{\n\"HKCU\"\n{\n\"Software\"\n{\n\"Valve\"\n{\n\"Steam\"\n{\n"
+               "\"AutoLoginUser\" \"ada\"\n}\n}\n}\n}\n}\n";
+        const fs::path client = root / "ubuntu12_32/steam";
+        fs::create_directories(client.parent_path());
+        fs::copy_file(TARNIK_STEAM_STANDIN, client);
+        fs::permissions(client, fs::perms::owner_all);
+        std::ofstream(root / "go").flush(); // it signs in at once
+        pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TARNIK_STANDIN_CLIENT", client.c_str(), 1);
+            ::setenv("TARNIK_STANDIN_HOME", home.c_str(), 1);
+            ::execl(client.c_str(), client.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~SignedInSteam() {
+        std::ofstream(root / "stop").flush();
+        int status = 0;
+        if (pid > 0)
+            ::waitpid(pid, &status, 0);
+    }
+    SignedInSteam(const SignedInSteam&) = delete;
+    SignedInSteam& operator=(const SignedInSteam&) = delete;
+};
+
 // A run of the program in a temporary home, every outside host a loopback
 // stand-in.
 struct ProgramRun {
     TempDir dir;
+    // The program started; its folder's "helper" is the Steam helper it uses.
+    std::filesystem::path program = own_program();
+    std::map<std::string, std::string> extra_env;
     std::filesystem::path data = dir / "data";
     std::filesystem::path home = dir / "home";
     std::filesystem::path runtime = dir / "run";
@@ -355,8 +471,54 @@ struct ProgramRun {
         rt::testing::run(rt, db::stop_database_service(std::move(*db)));
     }
 
+    // The saved server named `server` needs the Workshop mod `id`.
+    void needs_mod(const std::string& server, std::uint64_t id, const std::string& name) {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "client.db").c_str(), &c), SQLITE_OK);
+        const auto sql = fmt::format(
+            "INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
+            "SELECT id, 0, {}, '{}' FROM server WHERE name = '{}'",
+            id, name, server);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        EXPECT_EQ(sqlite3_changes(c), 1);
+        sqlite3_close(c);
+    }
+
+    // The program started from a folder of its own, with the real helper
+    // beside it, which loads the stand-in libsteam_api.so from its own
+    // folder as it would load Valve's; the stand-in plays `scenario`.
+    void with_helper(const nlohmann::json& scenario) {
+        namespace fs = std::filesystem;
+        const fs::path bin = dir / "bin";
+        fs::create_directories(bin / "helper");
+        std::error_code ec;
+        fs::create_hard_link(own_program(), bin / "tarnik-client", ec);
+        if (ec)
+            fs::copy_file(own_program(), bin / "tarnik-client");
+        fs::copy_file(TARNIK_HELPER_BINARY, bin / "helper/tarnik-steam-op");
+        fs::copy_file(TARNIK_STANDIN_LIBRARY, bin / "helper/libsteam_api.so");
+        program = bin / "tarnik-client";
+        std::ofstream(dir / "scenario.json") << scenario.dump();
+        extra_env["TARNIK_STANDIN_SCENARIO"] = (dir / "scenario.json").string();
+        extra_env["TARNIK_STANDIN_CALLS"] = (dir / "calls.txt").string();
+    }
+
+    // The stand-in Steam's calls, one a line.
+    std::string helper_calls() const { return read_file(dir / "calls.txt"); }
+
     std::map<std::string, std::string> env(const std::string& scenario,
                                            const std::string& arg = {}) const {
+        auto all = base_env(scenario, arg);
+        for (const auto& [k, v] : extra_env)
+            all[k] = v;
+        return all;
+    }
+
+    std::map<std::string, std::string> base_env(const std::string& scenario,
+                                                const std::string& arg) const {
         return {{scenario_variable, scenario},
                 {report_variable, report.string()},
                 {argument_variable, arg},
@@ -373,12 +535,12 @@ struct ProgramRun {
     // report says whether the window showed every step.
     void drive(const std::string& scenario, const std::string& arg = {},
                const std::function<void()>& meanwhile = {}) {
-        ClientProcess program(own_program().string(), {"--data", data.string()}, runtime,
-                              dir / "stderr", env(scenario, arg));
-        ASSERT_TRUE(program.started());
+        ClientProcess client(program.string(), {"--data", data.string()}, runtime,
+                             dir / "stderr", env(scenario, arg));
+        ASSERT_TRUE(client.started());
         if (meanwhile)
             meanwhile();
-        EXPECT_EQ(program.wait(300s), 0) << read_file(dir / "stderr");
+        EXPECT_EQ(client.wait(300s), 0) << read_file(dir / "stderr");
         EXPECT_EQ(read_file(report), "ok") << read_logs(data / "logs");
     }
 
@@ -480,6 +642,39 @@ TEST(UserPaths, RemovingASavedServerDeletesItOnly) {
     run.drive("remove");
     EXPECT_EQ(run.count("1"), 1);
     EXPECT_EQ(run.count("name = 'Keep' AND game_port = 2302"), 1);
+}
+
+// With Steam signed in before the start, the rail names the account.
+TEST(UserPaths, TheRailNamesTheAccountSteamIsSignedInAs) {
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.drive("steam");
+    EXPECT_EQ(count_rows(run.data / "client.db",
+                         "SELECT count(*) FROM steam_account WHERE steam_id = 76561197960278073 "
+                         "AND is_active = 1"),
+              1);
+}
+
+// The Mods screen's Download of a mod a saved server needs runs the mod fix
+// through the helper, shown in the fix bar; the bar's Cancel stops it and
+// the Mods screen says so.
+TEST(UserPaths, AModsScreenDownloadRunsInTheFixBarAndItsCancelReachesTheModsScreen) {
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.saved("Needs A Mod", 2302);
+    run.needs_mod("Needs A Mod", 4242, "Made Up Mod");
+    // Steam takes the download but reports it failed.
+    run.with_helper({{"items",
+                      {{{"id", 4242},
+                        {"subscribed", true},
+                        {"state", 1},
+                        {"download", {{"total", 4000}, {"duration_ms", 200}, {"result", 2}}}}}}});
+    run.drive("mods", "4242");
+    EXPECT_NE(run.helper_calls().find("DownloadItem 4242"), std::string::npos)
+        << run.helper_calls();
+    EXPECT_NE(run.logs().find("the Mods screen's download ended end=Cancelled"),
+              std::string::npos)
+        << run.logs();
 }
 
 } // namespace

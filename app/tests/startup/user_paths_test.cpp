@@ -256,15 +256,21 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  s.mods().click_row(s.mod_row(id), ui::ModsClick::Plain);
                  s.mods().act_on_selection(ui::ModAction::Download);
              }},
-            {"the fix bar shows the download failed; its Cancel is pressed",
+            // The helper couldn't reach Steam: the watcher is told, so the
+            // rail stops saying signed in, and the fix waits for Steam (or,
+            // after its retries, asks).
+            {"the rail says Steam isn't reachable while the fix bar holds the mod; its Cancel "
+             "is pressed",
              [](const Screen& s) {
                  const auto& b = s.bar().status_bar();
                  auto* rows = s.bar().download_rows_model();
-                 const int state = rows->roleNames().key("item_state", -1);
-                 return b.phase == 3 && b.no_subject && b.total == 1 && b.failed_count == 1 &&
+                 const int name = rows->roleNames().key("name", -1);
+                 return s.rail("status_line") ==
+                            QStringLiteral("Steam is open, not signed in") &&
+                        (b.phase == 3 || b.phase == 4) && b.no_subject && b.total == 1 &&
                         rows->rowCount() == 1 &&
-                        rows->data(rows->index(0), state).toInt() ==
-                            static_cast<int>(ui::FixItemState::Failed);
+                        rows->data(rows->index(0), name).toString() ==
+                            QStringLiteral("Made Up Mod");
              },
              [](const Screen& s) {
                  s.global<ui::SteamBridge>()->fix_bar_action(ui::FixBarAction::Cancel);
@@ -656,22 +662,27 @@ TEST(UserPaths, TheRailNamesTheAccountSteamIsSignedInAs) {
 }
 
 // The Mods screen's Download of a mod a saved server needs runs the mod fix
-// through the helper, shown in the fix bar; the bar's Cancel stops it and
-// the Mods screen says so.
+// through the helper, shown in the fix bar; Steam's "no connection" reaches
+// the rail through Steam's watcher; the bar's Cancel stops the fix and the
+// Mods screen says so.
 TEST(UserPaths, AModsScreenDownloadRunsInTheFixBarAndItsCancelReachesTheModsScreen) {
     ProgramRun run;
     SignedInSteam steam(run.home);
     run.saved("Needs A Mod", 2302);
     run.needs_mod("Needs A Mod", 4242, "Made Up Mod");
-    // Steam takes the download but reports it failed.
+    // Steam takes the download but ends it with "no connection" (3).
     run.with_helper({{"items",
                       {{{"id", 4242},
                         {"subscribed", true},
                         {"state", 1},
-                        {"download", {{"total", 4000}, {"duration_ms", 200}, {"result", 2}}}}}}});
+                        {"download", {{"total", 4000}, {"duration_ms", 200}, {"result", 3}}}}}}});
     run.drive("mods", "4242");
     EXPECT_NE(run.helper_calls().find("DownloadItem 4242"), std::string::npos)
         << run.helper_calls();
+    EXPECT_NE(run.logs().find("the Steam helper couldn't attach (Refused: Steam's download "
+                              "failed: NoConnection)"),
+              std::string::npos)
+        << run.logs();
     EXPECT_NE(run.logs().find("the Mods screen's download ended end=Cancelled"),
               std::string::npos)
         << run.logs();

@@ -434,8 +434,7 @@ const char* outcome_word(launch::ModFixOutcome outcome) {
 // dismissal ends the fix just as a Cancel does, and only the Cancel tells
 // the Mods screen that its download was cancelled. Ends once the list has
 // let go of the answers (the fix's last record hid the bar).
-asio::awaitable<void> pass_fix_answers(rt::Receiver<std::uint8_t> from,
-                                       rt::Sender<std::uint8_t> to,
+asio::awaitable<void> pass_fix_answers(rt::Receiver<std::uint8_t> from, rt::Sender<std::uint8_t> to,
                                        std::shared_ptr<std::atomic<bool>> cancelled) {
     for (;;) {
         auto answer = co_await from.receive();
@@ -448,9 +447,9 @@ asio::awaitable<void> pass_fix_answers(rt::Receiver<std::uint8_t> from,
     }
 }
 
-asio::awaitable<void> mods_screen_download_task(FixContext ctx,
-                                                std::vector<launch::ModFixEntry> entries,
-                                                std::optional<rt::Sender<ToModsScreen>> mods_screen) {
+asio::awaitable<void>
+mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entries,
+                          std::optional<rt::Sender<ToModsScreen>> mods_screen) {
     if (!ctx.mods) {
         bar_logger()->warn("the mods can't be downloaded: the mods service hasn't started");
         // The empty record hides the bar and lets the list start another fix.
@@ -475,7 +474,8 @@ asio::awaitable<void> mods_screen_download_task(FixContext ctx,
     launch::ModFixChannels channels{std::move(status_tx), std::move(fix_answers_rx)};
     auto fixing = launch::run_mod_fix(std::move(entries), request, channels, {});
     auto forwarding = forward_fix_bar(std::move(status_rx), ctx.list);
-    auto answering = pass_fix_answers(std::move(*ctx.answers), std::move(fix_answers_tx), cancelled);
+    auto answering =
+        pass_fix_answers(std::move(*ctx.answers), std::move(fix_answers_tx), cancelled);
     const auto outcome =
         co_await (std::move(fixing) && std::move(forwarding) && std::move(answering));
     bar_logger()->info("the Mods screen's download ended end={}", outcome_word(outcome));
@@ -586,9 +586,9 @@ void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> 
     }
     auto ls = launch_services_of(*state.services);
     auto fix = fix_context_of(state, ls);
-    spawn_list_task(state, "mods_screen_download_task",
-                    mods_screen_download_task(std::move(fix), std::move(entries),
-                                              state.mods_screen_sender));
+    spawn_list_task(
+        state, "mods_screen_download_task",
+        mods_screen_download_task(std::move(fix), std::move(entries), state.mods_screen_sender));
 }
 
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings) {

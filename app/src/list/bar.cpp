@@ -135,7 +135,9 @@ std::vector<FixBarRow> fix_bar_rows(const std::vector<FixBarItem>& items) {
         FixBarRow row;
         row.name = i.name;
         row.size_text = format_byte_size(i.size);
-        row.percent = i.item_state == ItemState::Done ? 100 : i.size ? percent_of(i.done, *i.size) : 0;
+        row.percent = i.item_state == ItemState::Done ? 100
+                      : i.size                        ? percent_of(i.done, *i.size)
+                                                      : 0;
         row.detail = i.detail;
         row.item_state = i.item_state;
         row.started = i.item_state != ItemState::Queued && i.item_state != ItemState::Cancelled;
@@ -174,9 +176,8 @@ std::vector<ui::DownloadRowView> download_row_records(const std::vector<FixBarRo
     std::vector<ui::DownloadRowView> out;
     out.reserve(rows.size());
     for (const auto& r : rows)
-        out.push_back(
-            ui::DownloadRowView{r.name, r.size_text, r.percent, r.detail,
-                                static_cast<std::int32_t>(r.item_state), r.started});
+        out.push_back(ui::DownloadRowView{r.name, r.size_text, r.percent, r.detail,
+                                          static_cast<std::int32_t>(r.item_state), r.started});
     return out;
 }
 

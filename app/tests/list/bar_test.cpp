@@ -77,7 +77,8 @@ TEST(FixBar, TheCurrentItemAndFreeSpace) {
     const auto rows = fix_bar_rows(r.items);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (FixBarRow{"done", "200 MB", 100, 0, tarnik::ui::FixItemState::Done, true}));
-    EXPECT_EQ(rows[1], (FixBarRow{"waiting", "1.0 GB", 0, 0, tarnik::ui::FixItemState::Queued, false}));
+    EXPECT_EQ(rows[1],
+              (FixBarRow{"waiting", "1.0 GB", 0, 0, tarnik::ui::FixItemState::Queued, false}));
     EXPECT_EQ(rows[2].percent, 25);
     EXPECT_EQ(rows[3], (FixBarRow{"x", "", 0, 0, tarnik::ui::FixItemState::Failed, true}));
 }

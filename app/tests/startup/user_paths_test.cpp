@@ -116,7 +116,8 @@ struct Screen {
         return fmt::format(
             "loading={} saved={} rows=[{}] selected={} panel={} form_name={} mods={} bar={} "
             "mods_notice={} rail=[{} / {}]",
-            l.loading(), l.saved_count(), column("address").join(QStringLiteral(", ")).toStdString(),
+            l.loading(), l.saved_count(),
+            column("address").join(QStringLiteral(", ")).toStdString(),
             l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
             static_cast<int>(panels().open_panel()), form().name().toStdString(),
             mods().mod_rows_model()->rowCount(), bar().status_bar().phase,
@@ -236,6 +237,19 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.column("name") == QStringList{QStringLiteral("Keep")};
                  }}};
     }
+    if (scenario == "launch") {
+        return {loaded(),
+                {"the saved server's Launch is pressed",
+                 [](const Screen& s) { return s.row_named(QStringLiteral("Play Here")) >= 0; },
+                 [](const Screen& s) {
+                     s.list().launch_server(s.row_named(QStringLiteral("Play Here")));
+                 }},
+                {"the launch ends saying Steam wasn't found", [](const Screen& s) {
+                     const auto& l = s.list().launch_status();
+                     return l.phase == 0 && l.server_id == 1 &&
+                            l.end_kind == static_cast<int>(ui::LaunchEnd::SteamNotFound);
+                 }}};
+    }
     if (scenario == "steam") {
         return {loaded(), {"the rail shows the account Steam is signed in as", [](const Screen& s) {
                                return s.rail("status_line") ==
@@ -245,41 +259,40 @@ std::vector<Step> path_steps(const std::string& scenario) {
     }
     if (scenario == "mods") {
         const QString id = QString::fromStdString(argument());
-        return {
-            loaded(),
-            {"the Mods screen lists the saved server's missing mod; it is chosen for download",
-             [id](const Screen& s) {
-                 return s.mod_row(id) >= 0 && s.rail("status_line").endsWith(
-                                                  QStringLiteral("Steam signed in"));
-             },
-             [id](const Screen& s) {
-                 s.mods().click_row(s.mod_row(id), ui::ModsClick::Plain);
-                 s.mods().act_on_selection(ui::ModAction::Download);
-             }},
-            // The helper couldn't reach Steam: the watcher is told, so the
-            // rail stops saying signed in, and the fix waits for Steam (or,
-            // after its retries, asks).
-            {"the rail says Steam isn't reachable while the fix bar holds the mod; its Cancel "
-             "is pressed",
-             [](const Screen& s) {
-                 const auto& b = s.bar().status_bar();
-                 auto* rows = s.bar().download_rows_model();
-                 const int name = rows->roleNames().key("name", -1);
-                 return s.rail("status_line") ==
-                            QStringLiteral("Steam is open, not signed in") &&
-                        (b.phase == 3 || b.phase == 4) && b.no_subject && b.total == 1 &&
-                        rows->rowCount() == 1 &&
-                        rows->data(rows->index(0), name).toString() ==
-                            QStringLiteral("Made Up Mod");
-             },
-             [](const Screen& s) {
-                 s.global<ui::SteamBridge>()->fix_bar_action(ui::FixBarAction::Cancel);
-             }},
-            {"the bar closes and the Mods screen says its download was cancelled",
-             [](const Screen& s) {
-                 return s.bar().status_bar().phase == 0 &&
-                        s.mods().result_kind() == ui::ModsNotice::Cancelled;
-             }}};
+        return {loaded(),
+                {"the Mods screen lists the saved server's missing mod; it is chosen for download",
+                 [id](const Screen& s) {
+                     return s.mod_row(id) >= 0 &&
+                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+                 },
+                 [id](const Screen& s) {
+                     s.mods().click_row(s.mod_row(id), ui::ModsClick::Plain);
+                     s.mods().act_on_selection(ui::ModAction::Download);
+                 }},
+                // The helper couldn't reach Steam: the watcher is told, so the
+                // rail stops saying signed in, and the fix waits for Steam (or,
+                // after its retries, asks).
+                {"the rail says Steam isn't reachable while the fix bar holds the mod; its Cancel "
+                 "is pressed",
+                 [](const Screen& s) {
+                     const auto& b = s.bar().status_bar();
+                     auto* rows = s.bar().download_rows_model();
+                     const int name = rows->roleNames().key("name", -1);
+                     return s.rail("status_line") ==
+                                QStringLiteral("Steam is open, not signed in") &&
+                            (b.phase == 3 || b.phase == 4) && b.no_subject && b.total == 1 &&
+                            rows->rowCount() == 1 &&
+                            rows->data(rows->index(0), name).toString() ==
+                                QStringLiteral("Made Up Mod");
+                 },
+                 [](const Screen& s) {
+                     s.global<ui::SteamBridge>()->fix_bar_action(ui::FixBarAction::Cancel);
+                 }},
+                {"the bar closes and the Mods screen says its download was cancelled",
+                 [](const Screen& s) {
+                     return s.bar().status_bar().phase == 0 &&
+                            s.mods().result_kind() == ui::ModsNotice::Cancelled;
+                 }}};
     }
     return {};
 }
@@ -388,8 +401,7 @@ struct SignedInSteam {
     std::filesystem::path root;
     pid_t pid = -1;
 
-    explicit SignedInSteam(const std::filesystem::path& home)
-        : root(home / ".local/share/Steam") {
+    explicit SignedInSteam(const std::filesystem::path& home) : root(home / ".local/share/Steam") {
         namespace fs = std::filesystem;
         fs::create_directories(root / "steamapps/common/DayZ");
         fs::create_directories(root / "config");
@@ -481,10 +493,10 @@ struct ProgramRun {
     void needs_mod(const std::string& server, std::uint64_t id, const std::string& name) {
         sqlite3* c = nullptr;
         ASSERT_EQ(sqlite3_open((data / "client.db").c_str(), &c), SQLITE_OK);
-        const auto sql = fmt::format(
-            "INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
-            "SELECT id, 0, {}, '{}' FROM server WHERE name = '{}'",
-            id, name, server);
+        const auto sql =
+            fmt::format("INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
+                        "SELECT id, 0, {}, '{}' FROM server WHERE name = '{}'",
+                        id, name, server);
         char* error = nullptr;
         EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
             << (error ? error : "");
@@ -541,8 +553,8 @@ struct ProgramRun {
     // report says whether the window showed every step.
     void drive(const std::string& scenario, const std::string& arg = {},
                const std::function<void()>& meanwhile = {}) {
-        ClientProcess client(program.string(), {"--data", data.string()}, runtime,
-                             dir / "stderr", env(scenario, arg));
+        ClientProcess client(program.string(), {"--data", data.string()}, runtime, dir / "stderr",
+                             env(scenario, arg));
         ASSERT_TRUE(client.started());
         if (meanwhile)
             meanwhile();
@@ -650,6 +662,16 @@ TEST(UserPaths, RemovingASavedServerDeletesItOnly) {
     EXPECT_EQ(run.count("name = 'Keep' AND game_port = 2302"), 1);
 }
 
+// Launch on a saved server runs the launch, which with no Steam in the home
+// ends there and says so.
+TEST(UserPaths, LaunchingASavedServerWithoutSteamSaysSteamWasntFound) {
+    ProgramRun run;
+    run.saved("Play Here", 2302);
+    run.drive("launch");
+    EXPECT_NE(run.logs().find("the launch ended server=1 "), std::string::npos) << run.logs();
+    EXPECT_NE(run.logs().find("outcome=NoSteam"), std::string::npos);
+}
+
 // With Steam signed in before the start, the rail names the account.
 TEST(UserPaths, TheRailNamesTheAccountSteamIsSignedInAs) {
     ProgramRun run;
@@ -683,8 +705,7 @@ TEST(UserPaths, AModsScreenDownloadRunsInTheFixBarAndItsCancelReachesTheModsScre
                               "failed: NoConnection)"),
               std::string::npos)
         << run.logs();
-    EXPECT_NE(run.logs().find("the Mods screen's download ended end=Cancelled"),
-              std::string::npos)
+    EXPECT_NE(run.logs().find("the Mods screen's download ended end=Cancelled"), std::string::npos)
         << run.logs();
 }
 

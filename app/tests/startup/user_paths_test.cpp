@@ -218,6 +218,28 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.list().selected_row().name == QStringLiteral("New Name");
                  }}};
     }
+    if (scenario == "edit-password") {
+        return {loaded(),
+                {"the row menu's Edit opens the form",
+                 [](const Screen& s) { return s.row_named(QStringLiteral("Locked")) >= 0; },
+                 [](const Screen& s) {
+                     s.list().row_action(ui::RowAction::Edit,
+                                         s.row_named(QStringLiteral("Locked")));
+                 }},
+                {"the user types a new password, shows it and saves",
+                 [](const Screen& s) {
+                     return s.panels().open_panel() == ui::ServerPanel::Edit &&
+                            s.form().name() == QStringLiteral("Locked");
+                 },
+                 [](const Screen& s) {
+                     s.form().set_store_password(true);
+                     s.form().set_new_password(QString::fromStdString(argument()));
+                     s.form().set_show_password(true);
+                     s.form().save_edit();
+                 }},
+                {"the form closes",
+                 [](const Screen& s) { return s.panels().open_panel() == ui::ServerPanel::None; }}};
+    }
     if (scenario == "remove") {
         return {loaded(),
                 {"the row menu's Remove asks first",
@@ -651,6 +673,22 @@ TEST(UserPaths, EditingASavedServerStoresTheForm) {
     run.drive("edit");
     EXPECT_EQ(run.count("1"), 1);
     EXPECT_EQ(run.count("name = 'New Name' AND game_port = 2302"), 1);
+}
+
+// Every line at every level is written, and none holds the typed password;
+// with no keyring to hold it, the server asks for it at each join.
+TEST(UserPaths, ATypedPasswordReachesNoLogLineAtTrace) {
+    ProgramRun run;
+    run.saved("Locked", 2302);
+    run.extra_env["TARNIK_LOG"] = "trace";
+    run.extra_env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (run.dir / "no-bus").string();
+    const std::string typed = "Typed-Secret-7Qx";
+    run.drive("edit-password", typed);
+    EXPECT_EQ(run.count("name = 'Locked' AND password_state = 'ask'"), 1);
+    const auto logs = run.logs();
+    EXPECT_NE(logs.find("TRACE"), std::string::npos) << "the run didn't log at trace";
+    EXPECT_EQ(logs.find(typed), std::string::npos);
+    EXPECT_EQ(read_file(run.dir / "stderr").find(typed), std::string::npos);
 }
 
 TEST(UserPaths, RemovingASavedServerDeletesItOnly) {

@@ -10,6 +10,7 @@
 
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
+#include "app/src/bridge/day_date.hpp"
 #include "app/src/share/server_file.hpp"
 #include "app/src/startup/program.hpp"
 #include "app/tests/startup/client_process.hpp"
@@ -239,6 +240,49 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }},
                 {"the form closes",
                  [](const Screen& s) { return s.panels().open_panel() == ui::ServerPanel::None; }}};
+    }
+    if (scenario == "edit-wipe" || scenario == "edit-wipe-refused") {
+        const bool refused = scenario == "edit-wipe-refused";
+        std::vector<Step> steps = {
+            loaded(),
+            {"the row menu's Edit opens the form",
+             [](const Screen& s) { return s.row_named(QStringLiteral("Wiped")) >= 0; },
+             [](const Screen& s) {
+                 s.list().row_action(ui::RowAction::Edit, s.row_named(QStringLiteral("Wiped")));
+             }},
+            {"the user types the last wipe and saves",
+             [](const Screen& s) {
+                 return s.panels().open_panel() == ui::ServerPanel::Edit &&
+                        s.form().name() == QStringLiteral("Wiped");
+             },
+             [](const Screen& s) {
+                 s.form().set_wipe_date_text(QString::fromStdString(argument()));
+                 s.form().save_edit();
+             }}};
+        if (refused) {
+            steps.push_back(
+                {"the form stays open saying the date can't be read", [](const Screen& s) {
+                     return s.panels().open_panel() == ui::ServerPanel::Edit &&
+                            s.form().wipe_date_invalid();
+                 }});
+            return steps;
+        }
+        steps.push_back(
+            {"the form closes; Edit opens it again",
+             [](const Screen& s) { return s.panels().open_panel() == ui::ServerPanel::None; },
+             [](const Screen& s) {
+                 s.list().row_action(ui::RowAction::Edit, s.row_named(QStringLiteral("Wiped")));
+             }});
+        steps.push_back({"the form opens on the day typed", [](const Screen& s) {
+                             if (s.panels().open_panel() != ui::ServerPanel::Edit)
+                                 return false;
+                             const auto typed =
+                                 parse_day_text(QString::fromStdString(argument()), false);
+                             const QString shown = s.form().loaded_wipe_date();
+                             return typed && (parse_day_text(shown, false) == typed ||
+                                              parse_day_text(shown, true) == typed);
+                         }});
+        return steps;
     }
     if (scenario == "remove") {
         return {loaded(),
@@ -689,6 +733,36 @@ TEST(UserPaths, ATypedPasswordReachesNoLogLineAtTrace) {
     EXPECT_NE(logs.find("TRACE"), std::string::npos) << "the run didn't log at trace";
     EXPECT_EQ(logs.find(typed), std::string::npos);
     EXPECT_EQ(read_file(run.dir / "stderr").find(typed), std::string::npos);
+}
+
+// The last wipe is stored as the typed day's local midnight in the user's
+// zone and reopens on that day; a midnight the zone's clock skips can't be
+// a wipe time and is refused.
+TEST(UserPaths, TheWipeDateIsTheLocalMidnightOfTheDayTyped) {
+    struct Case {
+        const char* zone;
+        const char* typed;
+        std::optional<std::int64_t> stored_ms;
+    };
+    const Case cases[] = {
+        {"America/New_York", "2025-03-15", 1742011200000},
+        {"America/New_York", "2025-11-02", 1762056000000},
+        {"America/Santiago", "2025-03-15", 1742007600000},
+        {"America/Santiago", "2025-04-06", 1743912000000},
+        // Chile's clocks go from 00:00 straight to 01:00 that day.
+        {"America/Santiago", "2025-09-07", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.typed);
+        ProgramRun run;
+        run.saved("Wiped", 2302);
+        run.extra_env["TZ"] = c.zone;
+        run.drive(c.stored_ms ? "edit-wipe" : "edit-wipe-refused", c.typed);
+        EXPECT_EQ(run.count("name = 'Wiped' AND wipe_at IS NULL"), c.stored_ms ? 0 : 1);
+        if (c.stored_ms)
+            EXPECT_EQ(count_rows(run.data / "client.db", "SELECT wipe_at FROM server"),
+                      *c.stored_ms);
+    }
 }
 
 TEST(UserPaths, RemovingASavedServerDeletesItOnly) {

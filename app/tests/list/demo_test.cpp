@@ -106,6 +106,7 @@ TEST(SeedServerRow, FiftySeededServersStoreAndShow) {
 }
 
 TEST(DemoFixBar, ScenesFillTheBarFromTheDemoMods) {
+    using S = tarnik::ui::FixItemState;
     const auto working = demo_fix_bar("bar-working", "Raid Raid 0");
     ASSERT_TRUE(working);
     EXPECT_EQ(working->bar_state, 1u);
@@ -113,9 +114,10 @@ TEST(DemoFixBar, ScenesFillTheBarFromTheDemoMods) {
     EXPECT_EQ(working->server_name, "Raid Raid 0");
     EXPECT_EQ(working->disk, "C:");
     ASSERT_EQ(working->items.size(), 5u);
-    EXPECT_EQ(working->items[0], (FixBarItem{4'200'000, "@CF", 1, 4'200'000, 3, 0}));
-    EXPECT_EQ(working->items[1], (FixBarItem{38'000'000, "@Dabs Framework", 2, 15'200'000, 1, 0}));
-    EXPECT_EQ(working->items[4], (FixBarItem{92'000'000, "@BaseBuildingPlus", 5, 0, 0, 0}));
+    EXPECT_EQ(working->items[0], (FixBarItem{4'200'000, "@CF", 1, 4'200'000, S::Done, 0}));
+    EXPECT_EQ(working->items[1],
+              (FixBarItem{38'000'000, "@Dabs Framework", 2, 15'200'000, S::Downloading, 0}));
+    EXPECT_EQ(working->items[4], (FixBarItem{92'000'000, "@BaseBuildingPlus", 5, 0, S::Queued, 0}));
 
     const auto failed = demo_fix_bar("bar-failed", "x");
     ASSERT_TRUE(failed);
@@ -131,7 +133,8 @@ TEST(DemoFixBar, ScenesFillTheBarFromTheDemoMods) {
     EXPECT_EQ(mods->server_name, "");
     EXPECT_EQ(mods->disk, "");
     ASSERT_EQ(mods->items.size(), 3u);
-    EXPECT_EQ(mods->items[1], (FixBarItem{370'000'000, "Namalsk Island", 2, 66'600'000, 1, 0}));
+    EXPECT_EQ(mods->items[1],
+              (FixBarItem{370'000'000, "Namalsk Island", 2, 66'600'000, S::Downloading, 0}));
 
     for (const char* scene : {"bar-ready", "bar-steam"}) {
         const auto r = demo_fix_bar(scene, "x");

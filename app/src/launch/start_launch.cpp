@@ -476,8 +476,8 @@ mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entri
     auto forwarding = forward_fix_bar(std::move(status_rx), ctx.list);
     auto answering =
         pass_fix_answers(std::move(*ctx.answers), std::move(fix_answers_tx), cancelled);
-    const auto outcome =
-        co_await (std::move(fixing) && std::move(forwarding) && std::move(answering));
+    auto all = std::move(fixing) && std::move(forwarding) && std::move(answering);
+    const auto outcome = co_await std::move(all);
     bar_logger()->info("the Mods screen's download ended end={}", outcome_word(outcome));
     if (outcome == launch::ModFixOutcome::Stopped && cancelled->load() && mods_screen)
         (void)mods_screen->send(to_mods::DownloadCancelled{});

@@ -276,11 +276,16 @@ std::vector<Step> path_steps(const std::string& scenario) {
         steps.push_back({"the form opens on the day typed", [](const Screen& s) {
                              if (s.panels().open_panel() != ui::ServerPanel::Edit)
                                  return false;
-                             const auto typed =
-                                 parse_day_text(QString::fromStdString(argument()), false);
+                             // The same day, whatever order each text has.
+                             const QString typed = QString::fromStdString(argument());
                              const QString shown = s.form().loaded_wipe_date();
-                             return typed && (parse_day_text(shown, false) == typed ||
-                                              parse_day_text(shown, true) == typed);
+                             for (const bool typed_order : {false, true})
+                                 for (const bool shown_order : {false, true}) {
+                                     const auto a = parse_day_text(typed, typed_order);
+                                     if (a && a == parse_day_text(shown, shown_order))
+                                         return true;
+                                 }
+                             return false;
                          }});
         return steps;
     }
@@ -741,22 +746,26 @@ TEST(UserPaths, ATypedPasswordReachesNoLogLineAtTrace) {
 TEST(UserPaths, TheWipeDateIsTheLocalMidnightOfTheDayTyped) {
     struct Case {
         const char* zone;
+        const char* locale; // its day order: month first in the US
         const char* typed;
         std::optional<std::int64_t> stored_ms;
     };
     const Case cases[] = {
-        {"America/New_York", "2025-03-15", 1742011200000},
-        {"America/New_York", "2025-11-02", 1762056000000},
-        {"America/Santiago", "2025-03-15", 1742007600000},
-        {"America/Santiago", "2025-04-06", 1743912000000},
+        {"America/New_York", "en_US.UTF-8", "2025-03-15", 1742011200000},
+        {"America/New_York", "en_US.UTF-8", "03/15/2025", 1742011200000},
+        {"America/New_York", "en_US.UTF-8", "2025-11-02", 1762056000000},
+        {"America/Santiago", "en_GB.UTF-8", "15/03/2025", 1742007600000},
+        {"America/Santiago", "en_GB.UTF-8", "2025-04-06", 1743912000000},
         // Chile's clocks go from 00:00 straight to 01:00 that day.
-        {"America/Santiago", "2025-09-07", std::nullopt},
+        {"America/Santiago", "en_GB.UTF-8", "07/09/2025", std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.zone) + " " + c.typed);
+        SCOPED_TRACE(std::string(c.zone) + " " + c.locale + " " + c.typed);
         ProgramRun run;
         run.saved("Wiped", 2302);
         run.extra_env["TZ"] = c.zone;
+        run.extra_env["LANG"] = c.locale;
+        run.extra_env["LC_ALL"] = c.locale;
         run.drive(c.stored_ms ? "edit-wipe" : "edit-wipe-refused", c.typed);
         EXPECT_EQ(run.count("name = 'Wiped' AND wipe_at IS NULL"), c.stored_ms ? 0 : 1);
         if (c.stored_ms)

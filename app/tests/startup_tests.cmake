@@ -8,10 +8,15 @@ tarnik_test(tarnik_app_startup_test
           startup/user_paths_test.cpp startup/client_process.cpp
           startup/window_main.cpp ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
   DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db SQLite::SQLite3
+       nlohmann_json::nlohmann_json
   TIMEOUT 900)
-add_dependencies(tarnik_app_startup_test tarnik-client)
+add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op
+  steam_api_standin)
 target_compile_definitions(tarnik_app_startup_test PRIVATE
-  TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>")
+  TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>"
+  TARNIK_STEAM_STANDIN="$<TARGET_FILE:steam-standin>"
+  TARNIK_HELPER_BINARY="$<TARGET_FILE:tarnik-steam-op>"
+  TARNIK_STANDIN_LIBRARY="$<TARGET_FILE:steam_api_standin>")
 
 # tarnik-client as a real process.
 tarnik_test(tarnik_app_client_test

@@ -288,6 +288,16 @@ asio::awaitable<ModFixOutcome> fix_body(std::vector<ModFixEntry> mods, const Mod
                                    : ModFixState::Done;
             }
         }
+        if (steam_away && request.steam_notices) {
+            // The watcher marks Steam as not reachable before the fix judges
+            // the pass, so the wait that follows doesn't trust the logs.
+            auto [applied_tx, applied_rx] = rt::oneshot<Unit>();
+            steam_install::SteamNotice notice{*steam_away, std::move(applied_tx)};
+            if (request.steam_notices->send(std::move(notice))) {
+                auto applied = co_await applied_rx.receive();
+                (void)applied;
+            }
+        }
         asio::steady_timer pause(co_await asio::this_coro::executor, request.settle);
         co_await pause.async_wait(asio::use_awaitable);
 

@@ -10,6 +10,7 @@
 #include "mods/src/download.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "steam-install/src/watch_task.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -132,6 +133,9 @@ struct ModFixRequest {
     std::optional<FixSteam> steam;
     // Whether Steam runs now; none: not known (taken as running).
     std::function<bool()> steam_running;
+    // Where the fix tells Steam's watcher that the helper couldn't reach
+    // Steam (Steam's logs may still say signed in); none: nobody watches.
+    std::optional<rt::Sender<steam_install::SteamNotice>> steam_notices;
     // The pause after a pass, before its end is judged.
     std::chrono::milliseconds settle{200};
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 
 using namespace tarnik::launch;
 using namespace tarnik::launch::test;
@@ -303,4 +304,62 @@ TEST_F(ModFixTest, TheAnswersWhileTheFixWaitsForSteam) {
         EXPECT_EQ(asked.size(), c.outcome == ModFixOutcome::GoOn ? 1u : 0u) << c.label;
         EXPECT_EQ(published.back().phase, ModFixPhase::Idle) << c.label;
     }
+}
+
+TEST_F(ModFixTest, TheHelperNotReachingSteamIsToldToTheWatcherBeforeTheFixGoesOn) {
+    request.auto_launch = true;
+    Failed gone;
+    gone.code = tarnik::steam_op::ErrorCode::SteamNotRunning;
+    gone.message = "no Steam";
+    Failed attach;
+    attach.code = tarnik::steam_op::ErrorCode::AttachFailed;
+    attach.message = "the pipe is closed";
+    // Mod 9 failed for its own sake; of the two Steam failures the lower id
+    // is told.
+    passes = {Pass{{}, {{9, not_installed()}, {5, gone}, {3, attach}}},
+              Pass{{}, {{3, done()}, {5, done()}, {9, done()}}}};
+
+    // The watcher's side: takes each notice, notes how far the fix had come
+    // and only then says it has applied it.
+    auto [notices_tx, notices_rx] = rt::channel<tarnik::steam_install::SteamNotice>();
+    request.steam_notices = notices_tx;
+    std::vector<std::string> told;
+    std::vector<std::size_t> passes_when_told;
+    std::thread watcher([&, rx = std::move(notices_rx)]() mutable {
+        while (auto notice = rx.receive_blocking()) {
+            told.push_back(notice->message);
+            passes_when_told.push_back(asked.size());
+            notice->applied.send(tarnik::Unit{});
+        }
+    });
+    const auto outcome = fix({9, 5, 3});
+    request.steam_notices.reset();
+    notices_tx.reset();
+    watcher.join();
+
+    EXPECT_EQ(outcome, ModFixOutcome::GoOn);
+    EXPECT_EQ(told, (std::vector<std::string>{"AttachFailed: the pipe is closed"}));
+    // Told before the retry began.
+    EXPECT_EQ(passes_when_told, (std::vector<std::size_t>{1}));
+}
+
+TEST_F(ModFixTest, NoNoticeForOtherFailuresAndNoWaitWhenTheWatcherHasEnded) {
+    passes = {Pass{{}, {{1, not_installed()}}}};
+    auto notices = rt::channel<tarnik::steam_install::SteamNotice>();
+    request.steam_notices = notices.first;
+    answers.first.reset(); // no answer to the question: Stopped
+    EXPECT_EQ(fix({1}), ModFixOutcome::Stopped);
+    EXPECT_FALSE(notices.second.try_receive());
+
+    // The watcher has gone: the fix goes on without waiting.
+    Failed gone;
+    gone.code = tarnik::steam_op::ErrorCode::SteamNotRunning;
+    gone.message = "no Steam";
+    asked.clear();
+    passes = {Pass{{}, {{1, gone}}}, Pass{{}, {{1, done()}}}};
+    request.auto_launch = true;
+    answers = rt::channel<std::uint8_t>();
+    { auto ended = std::move(notices.second); }
+    EXPECT_EQ(fix({1}), ModFixOutcome::GoOn);
+    EXPECT_EQ(asked.size(), 2u);
 }

@@ -834,4 +834,22 @@ Q_ENUM_NS(ModsPanelLine)
 } // namespace mods_panel_line_enum
 using mods_panel_line_enum::ModsPanelLine;
 
+// The state of one mod in a mod fix's task list (a row's item_state in
+// StatusBarBridge.download_rows).
+namespace fix_item_state_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(FixItemState)
+enum class FixItemState : std::int32_t {
+    Queued = 0,
+    Downloading = 1,
+    Installing = 2,
+    Done = 3,
+    Failed = 4,
+    // Stopped before it finished; counts as not started.
+    Cancelled = 5,
+};
+Q_ENUM_NS(FixItemState)
+} // namespace fix_item_state_enum
+using fix_item_state_enum::FixItemState;
+
 } // namespace tarnik::ui

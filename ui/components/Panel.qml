@@ -15,6 +15,8 @@ Item {
 
     property string title: ""
     property string subtitle: ""
+    // Said after the subtitle, on its line, in the accent colour.
+    property string subtitle_accent: ""
     property string icon: ""
     property color icon_color: ThemeColours.text_muted
     property real card_max_width: 480
@@ -181,17 +183,39 @@ Item {
                     color: ThemeColours.text
                 }
 
-                Text {
-                    objectName: "panel_subtitle"
+                RowLayout {
                     visible: root.subtitle !== ""
                     Layout.fillWidth: true
-                    text: root.subtitle
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.family: "Inter"
-                    font.pixelSize: 12
-                    color: ThemeColours.text_secondary
+                    spacing: 0
+
+                    Text {
+                        objectName: "panel_subtitle"
+                        visible: root.subtitle !== ""
+                        // Beside the accent words it takes its own width, so
+                        // they follow it directly.
+                        Layout.fillWidth: root.subtitle_accent === ""
+                        text: root.subtitle
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: "Inter"
+                        font.pixelSize: 12
+                        color: ThemeColours.text_secondary
+                    }
+                    Text {
+                        objectName: "panel_subtitle_accent"
+                        visible: root.subtitle_accent !== ""
+                        text: root.subtitle_accent
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        font.family: "Inter"
+                        font.pixelSize: 12
+                        color: WindowTheme.accent
+                    }
+                    Item {
+                        visible: root.subtitle_accent !== ""
+                        Layout.fillWidth: true
+                    }
                 }
             }
 

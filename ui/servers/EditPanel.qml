@@ -37,8 +37,8 @@ Panel {
 
     title: qsTr("Edit server")
     subtitle: ServerPanelsBridge.panel_title + " · " + ServerPanelsBridge.panel_subtitle + " · "
-              + (ServerPanelsExtraBridge.discover_name_offered ? qsTr("Linked to Discover")
-                                                               : qsTr("not on Discover"))
+              + (ServerPanelsExtraBridge.discover_name_offered ? "" : qsTr("not on Discover"))
+    subtitle_accent: ServerPanelsExtraBridge.discover_name_offered ? qsTr("Linked to Discover") : ""
     card_max_width: 640
     note: EditRules.status_line(ServerPanelsExtraBridge.save_error)
 

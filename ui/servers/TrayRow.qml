@@ -19,8 +19,8 @@ Item {
     // 300 px while any mod of the fix failed, so the failures' reasons fit.
     property real status_width: 120
 
-    readonly property bool done: item_state === 3
-    readonly property bool failed: item_state === 4
+    readonly property bool done: item_state === FixItemState.Done
+    readonly property bool failed: item_state === FixItemState.Failed
     readonly property color neutral: ThemeColours.text_secondary
     readonly property color status_colour: header ? neutral
                                          : done ? ThemeColours.success

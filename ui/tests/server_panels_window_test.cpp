@@ -325,7 +325,15 @@ TEST_F(EditPanelWindowTest, ALinkedServerAndTheAdvancedRows) {
     form->set_profile_folder(QString());
     resize_window(w, 1100, 800);
     ASSERT_TRUE(open_edit());
-    EXPECT_EQ(text_of("panel_subtitle"), "Namalsk · 1.2.3.4:2302 · Linked to Discover");
+    EXPECT_EQ(text_of("panel_subtitle"), "Namalsk · 1.2.3.4:2302 · ");
+    // The link's words alone take the accent colour, right after the grey.
+    EXPECT_EQ(text_of("panel_subtitle_accent"), "Linked to Discover");
+    EXPECT_EQ(part("panel_subtitle_accent")->property("color").value<QColor>(),
+              main->global<WindowTheme>()->accent());
+    EXPECT_NE(part("panel_subtitle")->property("color").value<QColor>(),
+              part("panel_subtitle_accent")->property("color").value<QColor>());
+    EXPECT_EQ(part("panel_subtitle_accent")->x(),
+              part("panel_subtitle")->x() + part("panel_subtitle")->width());
     EXPECT_TRUE(shown("edit_row_address_changes"));
     EXPECT_EQ(part("edit_name_source")->property("items").toList().size(), 3);
     // Follow: the listing decides the address and ports.

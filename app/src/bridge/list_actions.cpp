@@ -10,6 +10,7 @@
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
+#include "ui/bridge/steam_bridge.hpp"
 #include "ui/servers/edit_rules.hpp"
 #include "ui/shell/main_window.hpp"
 
@@ -217,6 +218,20 @@ private:
     ListSend send_;
 };
 
+// The fix bar's presses answer the running fix; the press and the answer
+// share their numbers (Cancel 0 ... Dismiss 4, which stops a wait).
+class FixBarSend final : public ui::FixBarActions {
+public:
+    explicit FixBarSend(ListSend send) : send_(std::move(send)) {}
+
+    void fix_bar_action(ui::FixBarAction action) override {
+        send_(cmd::LaunchAnswer{static_cast<std::int32_t>(action)});
+    }
+
+private:
+    ListSend send_;
+};
+
 } // namespace
 
 void install_list_actions(ui::MainWindow& window, const rt::Sender<ListCommand>& list) {
@@ -234,6 +249,8 @@ void install_list_actions(ui::MainWindow& window, const rt::Sender<ListCommand>&
         g->set_actions(std::make_shared<CacheSend>(quiet));
     if (auto* g = window.global<ui::StatusBarBridge>())
         g->set_actions(std::make_shared<StatusBarSend>(quiet));
+    if (auto* g = window.global<ui::SteamBridge>())
+        g->set_actions(std::make_shared<FixBarSend>(quiet));
 }
 
 } // namespace tarnik::app

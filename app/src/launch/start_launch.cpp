@@ -6,6 +6,7 @@
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/launch_summary.hpp"
+#include "app/src/list/links.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
@@ -16,6 +17,7 @@
 #include "launch/src/offline.hpp"
 #include "launch/src/services_env.hpp"
 #include "mods/src/update.hpp"
+#include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -24,12 +26,28 @@
 
 #include <spdlog/logger.h>
 
+#include <atomic>
+
 namespace tarnik::app {
 
 namespace asio = boost::asio;
 using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
+
+// The fix's item states cross to the window as they are.
+static_assert(static_cast<int>(launch::ModFixState::Queued) ==
+              static_cast<int>(ui::FixItemState::Queued));
+static_assert(static_cast<int>(launch::ModFixState::Downloading) ==
+              static_cast<int>(ui::FixItemState::Downloading));
+static_assert(static_cast<int>(launch::ModFixState::Installing) ==
+              static_cast<int>(ui::FixItemState::Installing));
+static_assert(static_cast<int>(launch::ModFixState::Done) ==
+              static_cast<int>(ui::FixItemState::Done));
+static_assert(static_cast<int>(launch::ModFixState::Failed) ==
+              static_cast<int>(ui::FixItemState::Failed));
+static_assert(static_cast<int>(launch::ModFixState::Cancelled) ==
+              static_cast<int>(ui::FixItemState::Cancelled));
 
 // The mod-fix behaviour as the store numbers it (0 ask, 1 fix
 // automatically, 2 never) from the list's choice (0 fix automatically,
@@ -173,6 +191,7 @@ struct FixContext {
     rt::Sender<ListCommand> list;
     std::optional<launch::FixSteam> steam;
     std::function<bool()> steam_running;
+    std::optional<rt::Sender<steam_install::SteamNotice>> steam_notices;
 };
 
 asio::awaitable<mods::DownloadResult>
@@ -221,6 +240,7 @@ asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::Fi
     request.auto_launch = step.auto_launch;
     request.steam = ctx.steam;
     request.steam_running = ctx.steam_running;
+    request.steam_notices = ctx.steam_notices;
     request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
                                         rt::Sender<mods::DownloadEvent> events) {
         return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
@@ -263,7 +283,7 @@ FixBarRecord fix_bar_record(const launch::ModFixStatus& s) {
     r.server_name = s.label;
     for (const auto& e : s.mods)
         r.items.push_back(FixBarItem{e.size, e.name, e.id, e.bytes_done,
-                                     static_cast<std::int32_t>(e.state),
+                                     static_cast<ui::FixItemState>(e.state),
                                      static_cast<std::int32_t>(e.failure)});
     r.disk = s.space_on;
     r.bar_state = static_cast<std::uint32_t>(s.phase);
@@ -351,8 +371,7 @@ namespace {
 
 // The launch's environment made of the list's services, its mod fix
 // answered through the list (LaunchAnswer) while the launch runs.
-std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(ListState& state) {
-    const auto& services = *state.services;
+launch::LaunchServices launch_services_of(const ListServices& services) {
     launch::LaunchServices ls;
     ls.db = services.db;
     ls.steam = services.steam;
@@ -362,11 +381,17 @@ std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(ListState& state) {
         ls.steam_status = services.steam_watch->clone();
     if (services.mods)
         ls.mods = services.mods->mods_service();
+    return ls;
+}
+
+// The fix's context; its answers come through the list (LaunchAnswer),
+// whose sender the list keeps as launch_answers while the fix can ask.
+FixContext fix_context_of(ListState& state, const launch::LaunchServices& ls) {
+    const auto& services = *state.services;
     FixContext fix;
     fix.steam = launch::fix_steam_of(ls);
     fix.steam_running = launch::steam_running_of(ls);
-    auto env = std::make_shared<launch::ServicesLaunchEnv>(std::move(ls));
-
+    fix.steam_notices = services.steam_notices;
     auto [answers_tx, answers_rx] = rt::channel<std::uint8_t>();
     state.launch_answers = std::move(answers_tx);
     fix.db = services.db;
@@ -375,8 +400,87 @@ std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(ListState& state) {
         fix.space_folder = services.steam->root;
     fix.answers = std::make_shared<rt::Receiver<std::uint8_t>>(std::move(answers_rx));
     fix.list = state.list_sender;
+    return fix;
+}
+
+std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(ListState& state) {
+    auto ls = launch_services_of(*state.services);
+    auto fix = fix_context_of(state, ls);
+    auto env = std::make_shared<launch::ServicesLaunchEnv>(std::move(ls));
     env->fix = [fix](launch::FixStep step) { return launch_mod_fix(fix, std::move(step)); };
     return env;
+}
+
+const std::shared_ptr<spdlog::logger>& bar_logger() {
+    static const auto log = tarnik::log::get("tarnik::list::bar");
+    return log;
+}
+
+const char* outcome_word(launch::ModFixOutcome outcome) {
+    switch (outcome) {
+    case launch::ModFixOutcome::GoOn:
+        return "Launch";
+    case launch::ModFixOutcome::Ready:
+        return "Dismissed";
+    case launch::ModFixOutcome::GoOnWithout:
+        return "Skipped";
+    case launch::ModFixOutcome::Stopped:
+        break;
+    }
+    return "Cancelled";
+}
+
+// Hands the list's answers on to the fix and notes a Cancel among them: a
+// dismissal ends the fix just as a Cancel does, and only the Cancel tells
+// the Mods screen that its download was cancelled. Ends once the list has
+// let go of the answers (the fix's last record hid the bar).
+asio::awaitable<void> pass_fix_answers(rt::Receiver<std::uint8_t> from, rt::Sender<std::uint8_t> to,
+                                       std::shared_ptr<std::atomic<bool>> cancelled) {
+    for (;;) {
+        auto answer = co_await from.receive();
+        if (!answer)
+            break;
+        if (*answer == static_cast<std::uint8_t>(launch::FixAnswer::Cancel))
+            cancelled->store(true);
+        if (!to.send(*answer))
+            break;
+    }
+}
+
+asio::awaitable<void>
+mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entries,
+                          std::optional<rt::Sender<ToModsScreen>> mods_screen) {
+    if (!ctx.mods) {
+        bar_logger()->warn("the mods can't be downloaded: the mods service hasn't started");
+        // The empty record hides the bar and lets the list start another fix.
+        if (!ctx.list.send(cmd::FixBarUpdate{std::make_shared<FixBarRecord>()}))
+            list_logger()->info("the list service has stopped: the fix bar went nowhere");
+        co_return;
+    }
+    launch::ModFixRequest request;
+    request.space_folder = ctx.space_folder;
+    request.nothing_to_launch = true;
+    request.steam = ctx.steam;
+    request.steam_running = ctx.steam_running;
+    request.steam_notices = ctx.steam_notices;
+    request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
+                                        rt::Sender<mods::DownloadEvent> events) {
+        return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
+    };
+
+    auto [status_tx, status_rx] = rt::channel<launch::ModFixStatus>();
+    auto [fix_answers_tx, fix_answers_rx] = rt::channel<std::uint8_t>();
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    launch::ModFixChannels channels{std::move(status_tx), std::move(fix_answers_rx)};
+    auto fixing = launch::run_mod_fix(std::move(entries), request, channels, {});
+    auto forwarding = forward_fix_bar(std::move(status_rx), ctx.list);
+    auto answering =
+        pass_fix_answers(std::move(*ctx.answers), std::move(fix_answers_tx), cancelled);
+    auto all = std::move(fixing) && std::move(forwarding) && std::move(answering);
+    const auto outcome = co_await std::move(all);
+    bar_logger()->info("the Mods screen's download ended end={}", outcome_word(outcome));
+    if (outcome == launch::ModFixOutcome::Stopped && cancelled->load() && mods_screen)
+        (void)mods_screen->send(to_mods::DownloadCancelled{});
 }
 
 // The list counts the launch as running from now on, so that a second
@@ -465,6 +569,26 @@ void launch_local(ListState& state, OfflineLaunch launch) {
     spawn_list_task(state, "offline_launch_task",
                     offline_task(std::move(input), std::move(env), std::move(channels),
                                  std::move(status_rx), std::move(summary_rx), state.list_sender));
+}
+
+void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> requested) {
+    if (!state.services)
+        return;
+    std::vector<launch::ModFixEntry> entries;
+    entries.reserve(requested.size());
+    for (auto& r : requested) {
+        launch::ModFixEntry e;
+        e.name = std::move(r.name);
+        e.id = r.workshop_id;
+        if (r.has_value && r.value >= 0)
+            e.size = static_cast<std::uint64_t>(r.value);
+        entries.push_back(std::move(e));
+    }
+    auto ls = launch_services_of(*state.services);
+    auto fix = fix_context_of(state, ls);
+    spawn_list_task(
+        state, "mods_screen_download_task",
+        mods_screen_download_task(std::move(fix), std::move(entries), state.mods_screen_sender));
 }
 
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings) {

@@ -25,6 +25,7 @@ struct LaunchStatus;
 struct FixBarRecord;
 struct OneTimeLaunch;
 struct OfflineLaunch;
+struct ModDownloadEntry;
 
 // What a launch of the saved server reads from the list's state.
 launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServer& server,
@@ -52,6 +53,10 @@ void start_one_time_launch(ListState& state, OneTimeLaunch launch);
 
 // Starts the launch of an offline profile; refused while one runs.
 void launch_local(ListState& state, OfflineLaunch launch);
+
+// Downloads the Mods screen's chosen mods through the mod fix, shown in the
+// fix bar; the caller has made sure no launch or fix runs.
+void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> requested);
 
 // A launch asks: the panel's answer will go back to it.
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings);

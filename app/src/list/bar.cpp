@@ -1,6 +1,7 @@
 #include "app/src/list/bar.hpp"
 
 #include "app/src/display.hpp"
+#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/actions_posts.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
@@ -22,11 +23,10 @@ const std::shared_ptr<spdlog::logger>& logger() {
     return log;
 }
 
-constexpr std::int32_t state_done = 3;
-constexpr std::int32_t state_failed = 4;
+using ItemState = ui::FixItemState;
 
 bool in_work(const FixBarItem& i) {
-    return i.item_state == 1 || i.item_state == 2;
+    return i.item_state == ItemState::Downloading || i.item_state == ItemState::Installing;
 }
 
 std::int32_t capped(std::uint64_t n) {
@@ -56,7 +56,7 @@ bool refused_while_busy(const ListState& state, const char* line) {
 std::uint64_t remaining_bytes(const FixBarRecord& r) {
     std::uint64_t sum = 0;
     for (const auto& i : r.items)
-        if (i.item_state != state_done && i.size && *i.size >= i.done) {
+        if (i.item_state != ItemState::Done && i.size && *i.size >= i.done) {
             const std::uint64_t left = *i.size - i.done;
             sum = left > std::numeric_limits<std::uint64_t>::max() - sum
                       ? std::numeric_limits<std::uint64_t>::max()
@@ -86,7 +86,7 @@ std::int32_t fix_bar_percent(const FixBarRecord& r) {
     std::vector<mods::DownloadEntry> entries;
     entries.reserve(r.items.size());
     for (const auto& i : r.items)
-        entries.push_back(mods::DownloadEntry{i.size, i.done, i.item_state == state_done});
+        entries.push_back(mods::DownloadEntry{i.size, i.done, i.item_state == ItemState::Done});
     return static_cast<std::int32_t>(mods::download_batch_percent(entries));
 }
 
@@ -113,8 +113,8 @@ FixBarView fix_bar_view(const FixBarRecord& r) {
             total = *i.size > std::numeric_limits<std::uint64_t>::max() - total
                         ? std::numeric_limits<std::uint64_t>::max()
                         : total + *i.size;
-        done += i.item_state == state_done;
-        failed += i.item_state == state_failed;
+        done += i.item_state == ItemState::Done;
+        failed += i.item_state == ItemState::Failed;
     }
     v.total_text = format_byte_size(total);
     v.done_count = capped(done);
@@ -135,10 +135,12 @@ std::vector<FixBarRow> fix_bar_rows(const std::vector<FixBarItem>& items) {
         FixBarRow row;
         row.name = i.name;
         row.size_text = format_byte_size(i.size);
-        row.percent = i.item_state == state_done ? 100 : i.size ? percent_of(i.done, *i.size) : 0;
+        row.percent = i.item_state == ItemState::Done ? 100
+                      : i.size                        ? percent_of(i.done, *i.size)
+                                                      : 0;
         row.detail = i.detail;
         row.item_state = i.item_state;
-        row.started = i.item_state != 0 && i.item_state != 5;
+        row.started = i.item_state != ItemState::Queued && i.item_state != ItemState::Cancelled;
         rows.push_back(std::move(row));
     }
     return rows;
@@ -174,8 +176,8 @@ std::vector<ui::DownloadRowView> download_row_records(const std::vector<FixBarRo
     std::vector<ui::DownloadRowView> out;
     out.reserve(rows.size());
     for (const auto& r : rows)
-        out.push_back(
-            ui::DownloadRowView{r.name, r.size_text, r.percent, r.detail, r.item_state, r.started});
+        out.push_back(ui::DownloadRowView{r.name, r.size_text, r.percent, r.detail,
+                                          static_cast<std::int32_t>(r.item_state), r.started});
     return out;
 }
 
@@ -226,7 +228,20 @@ void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entrie
         return;
     if (!state.services)
         return;
-    logger()->debug("the Mods screen's download of {} mods isn't built yet", entries.size());
+    start_mods_screen_download(state, std::move(entries));
+}
+
+void apply_fix_bar(ListState& state, std::shared_ptr<FixBarRecord> record) {
+    if (!record)
+        return;
+    // No fix runs any more: nothing may answer it, and a launch or another
+    // fix may start.
+    if (record->bar_state == 0)
+        state.launch_answers.reset();
+    const auto previous = state.fix_bar ? state.fix_bar->bar_state : 0u;
+    state.fix_bar = std::move(record);
+    const bool failed_now = state.fix_bar->bar_state == 3 && previous != 3;
+    post_fix_bar(state.window, *state.fix_bar, failed_now);
 }
 
 } // namespace tarnik::app

@@ -15,6 +15,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,7 +68,7 @@ struct FixBarRow {
     std::string size_text;
     std::int32_t percent = 0;
     std::int32_t detail = 0;
-    std::int32_t item_state = 0;
+    ui::FixItemState item_state = ui::FixItemState::Queued;
     bool started = false;
     bool operator==(const FixBarRow&) const = default;
 };
@@ -101,5 +102,10 @@ boost::asio::awaitable<void> fix_bar_relay(rt::Receiver<FixBarRecord> progress,
 // while a launch or a mod fix is under way (LAUNCH-005).
 void update_mods_guard(ListState& state, std::int32_t row);
 void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entries);
+
+// Keeps a fix's latest record and shows it; a record of no fix (bar_state
+// 0) ends the fix's answers. The task list opens when the fix has just
+// failed.
+void apply_fix_bar(ListState& state, std::shared_ptr<FixBarRecord> record);
 
 } // namespace tarnik::app

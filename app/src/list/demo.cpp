@@ -1,8 +1,8 @@
 #include "app/src/list/demo.hpp"
 
-#include "app/src/list/bar.hpp"
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/launch/start_launch.hpp"
+#include "app/src/list/bar.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/loadorder.hpp"
@@ -66,7 +66,8 @@ const std::vector<DemoMod>& demo_mods() {
 std::optional<FixBarRecord> demo_fix_bar(std::string_view scene, std::string_view server_name) {
     const auto& mods = demo_mods();
     // The five demo mods in order, each `done` of its size in `state`.
-    const auto five = [&](std::initializer_list<std::pair<std::uint64_t, std::int32_t>> progress) {
+    using S = ui::FixItemState;
+    const auto five = [&](std::initializer_list<std::pair<std::uint64_t, S>> progress) {
         FixBarRecord r;
         r.server_name = std::string(server_name);
         r.disk = "C:";
@@ -91,8 +92,8 @@ std::optional<FixBarRecord> demo_fix_bar(std::string_view scene, std::string_vie
         r.bar_state = 1;
         r.bar_flag = true;
         // The same mods without the leading "@": the Mods screen's download.
-        const std::pair<std::uint64_t, std::int32_t> progress[] = {
-            {38'000'000, 3}, {66'600'000, 1}, {0, 0}};
+        const std::pair<std::uint64_t, S> progress[] = {
+            {38'000'000, S::Done}, {66'600'000, S::Downloading}, {0, S::Queued}};
         for (std::size_t i = 0; i < 3; ++i) {
             const auto& m = mods[i + 1];
             r.items.push_back(
@@ -101,21 +102,28 @@ std::optional<FixBarRecord> demo_fix_bar(std::string_view scene, std::string_vie
         return r;
     }
     if (scene == "bar-working") {
-        auto r = five({{mods[0].size, 3}, {15'200'000, 1}, {0, 0}, {0, 0}, {0, 0}});
+        auto r = five({{mods[0].size, S::Done},
+                       {15'200'000, S::Downloading},
+                       {0, S::Queued},
+                       {0, S::Queued},
+                       {0, S::Queued}});
         r.bar_state = 1;
         r.free_bytes = 1'200'000'000;
         return r;
     }
     if (scene == "bar-failed") {
-        auto r = five(
-            {{mods[0].size, 3}, {22'800'000, 4}, {0, 4}, {mods[3].size, 3}, {mods[4].size, 3}});
+        auto r = five({{mods[0].size, S::Done},
+                       {22'800'000, S::Failed},
+                       {0, S::Failed},
+                       {mods[3].size, S::Done},
+                       {mods[4].size, S::Done}});
         r.items[1].detail = 2;
         r.items[2].detail = 3;
         r.bar_state = 3;
         return r;
     }
     if (scene == "bar-ready") {
-        auto r = five({{0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}});
+        auto r = five({{0, S::Done}, {0, S::Done}, {0, S::Done}, {0, S::Done}, {0, S::Done}});
         r.bar_state = 2;
         return r;
     }

@@ -5,6 +5,7 @@
 // for documentation; no real server appears here.
 
 #include "a2s/src/refresh.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -35,8 +36,7 @@ struct FixBarItem {
     std::string name;
     std::uint64_t id = 0; // Workshop id
     std::uint64_t done = 0;
-    // 0 not started, 1 and 2 in work, 3 done, 4 failed, 5 counts as not started.
-    std::int32_t item_state = 0;
+    ui::FixItemState item_state = ui::FixItemState::Queued;
     std::int32_t detail = 0; // qualifies the state (a failure's reason)
     bool operator==(const FixBarItem&) const = default;
 };

@@ -503,8 +503,7 @@ struct ApplyResult {
         return false;
     }
     bool operator()(cmd::FixBarUpdate& c) {
-        state.fix_bar = std::move(c.record);
-        not_built("the fix bar");
+        apply_fix_bar(state, std::move(c.record));
         return false;
     }
 };

@@ -15,6 +15,7 @@
 #include "rt/src/watch.hpp"
 #include "steam-install/src/install.hpp"
 #include "steam-install/src/steam_state.hpp"
+#include "steam-install/src/watch_task.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -77,6 +78,9 @@ struct ListServices {
     // How many installed mods came from the Workshop; empty while nothing
     // has read the installed mods.
     std::function<std::uint64_t()> workshop_mods = {};
+    // Where a mod fix tells Steam's watcher that the helper couldn't reach
+    // Steam; empty while nothing watches Steam.
+    std::optional<rt::Sender<steam_install::SteamNotice>> steam_notices = {};
 };
 
 // One saved server as Discover matches it with its listings.

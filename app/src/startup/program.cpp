@@ -380,6 +380,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         inputs.shutdown = shutdown.child();
         inputs.steam_watch =
             std::make_shared<const steam_install::SteamStatusReceiver>(steam_status_reader.clone());
+        inputs.steam_notices = steam_notice_tx;
         inputs.steam_status = [reader = std::make_shared<steam_install::SteamStatusReceiver>(
                                    std::move(steam_status_reader))] { return reader->borrow(); };
         rt::spawn_service(runtime, "startup_task", startup_task(std::move(inputs)));

@@ -272,6 +272,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
             ListServices{db, std::move(steam), std::move(mods_link), steam_ops, queries.querier};
         services->steam_status = in.steam_status;
         services->steam_watch = in.steam_watch;
+        services->steam_notices = in.steam_notices;
         if (mods_service)
             services->workshop_mods = [mods = mods_service] {
                 const auto snapshot = mods->snapshot();

@@ -15,6 +15,7 @@
 #include "rt/src/channel.hpp"
 #include "rt/src/watch.hpp"
 #include "steam-install/src/steam_state.hpp"
+#include "steam-install/src/watch_task.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -43,6 +44,7 @@ struct StartupInputs {
     std::function<steam_install::SteamStatus()> steam_status = {};
     // The same state as a channel, handed on for launches.
     std::shared_ptr<const rt::WatchReceiver<steam_install::SteamStatus>> steam_watch = {};
+    std::optional<rt::Sender<steam_install::SteamNotice>> steam_notices = {};
     // The installed-mods check service, which gets one Start, and the
     // window it posts to.
     std::optional<rt::Sender<ModcheckCommand>> modcheck;

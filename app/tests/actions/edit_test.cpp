@@ -3,8 +3,10 @@
 #include "app/tests/actions/fixture.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/identity.hpp"
+#include "db/src/passwords.hpp"
 #include "db/src/servers_groups.hpp"
 #include "db/src/sqlite.hpp"
+#include "rt/tests/support/harness.hpp"
 
 namespace tarnik::app::test {
 namespace {
@@ -263,6 +265,74 @@ TEST_F(EditTest, RequestsWithoutAPendingServerAreDropped) {
     state.pending_dialog.reset();
     request(dialog::SaveEdit{EditSubmission{}});
     EXPECT_FALSE(next_command(std::chrono::milliseconds(50)));
+}
+
+// The password rules of Save against a real keyring, from each stored
+// state; the typed password reaches no log line at any level.
+TEST_F(EditTest, KeyringPasswordRules) {
+    if (!std::getenv("TARNIK_TEST_KEYRING"))
+        GTEST_SKIP() << "needs a private Secret Service: run it through db/tests/with_keyring.sh";
+    using S = db::PasswordState;
+    struct Case {
+        const char* what;
+        bool stored_before; // "old-pass" is in the keyring
+        bool ask_before;
+        std::string typed;
+        bool change, clear, ask;
+        S state_after;
+        std::optional<std::string> keyring_after;
+    };
+    const Case cases[] = {
+        {"a first password", false, false, "Typed-Pw-1", true, false, false, S::Stored,
+         "Typed-Pw-1"},
+        {"Change replaces the stored one", true, false, "Typed-Pw-2", true, false, false, S::Stored,
+         "Typed-Pw-2"},
+        {"Change left empty keeps it", true, false, "", true, false, false, S::Stored, "old-pass"},
+        {"Clear forgets it", true, false, "", false, true, false, S::None, std::nullopt},
+        {"Clear then Change left empty forgets it", true, false, "", true, true, false, S::None,
+         std::nullopt},
+        {"Ask every time forgets it", true, false, "Typed-Pw-3", true, false, true, S::Ask,
+         std::nullopt},
+        {"unticking Ask leaves none", false, true, "", false, false, false, S::None, std::nullopt},
+        {"nothing touched keeps it", true, false, "", false, false, false, S::Stored, "old-pass"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<rt::testing::LogCapture>> logs;
+        for (const char* target :
+             {"tarnik::list", "tarnik::list::edit", "tarnik::list::dialogs", "tarnik_db::passwords",
+              "tarnik_db::service", "tarnik_db::secret"})
+            logs.push_back(std::make_unique<rt::testing::LogCapture>(target));
+        ASSERT_TRUE(db::test::run(db::forget_server_password(db, server.id, S::None)).ok());
+        if (c.stored_before)
+            ASSERT_TRUE(
+                db::test::run(db::remember_server_password(db, server.id, "old-pass")).ok());
+        if (c.ask_before)
+            ASSERT_TRUE(db::test::run(db::forget_server_password(db, server.id, S::Ask)).ok());
+        state.rows.front().server.password_state = stored(server.id)->password_state;
+
+        auto s = submission(open());
+        s.password = c.typed;
+        s.store_password = c.change;
+        s.clear_password = c.clear;
+        s.ask_every_time = c.ask;
+        save(s);
+        EXPECT_EQ(stored(server.id)->password_state, c.state_after);
+        auto lookup = db::test::run(db::load_server_password(db, server.id));
+        ASSERT_TRUE(lookup.ok());
+        if (c.keyring_after) {
+            EXPECT_EQ(lookup->kind, db::PasswordLookup::Kind::Text);
+            EXPECT_EQ(lookup->password, *c.keyring_after);
+        } else {
+            EXPECT_NE(lookup->kind, db::PasswordLookup::Kind::Text);
+        }
+        state.rows.front().server.password_state = stored(server.id)->password_state;
+        for (const auto& log : logs) {
+            if (!c.typed.empty())
+                EXPECT_EQ(log->count(c.typed), 0u);
+            EXPECT_EQ(log->count("old-pass"), 0u);
+        }
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
+#include "ui/bridge/steam_bridge.hpp"
 #include "ui/bridge/tray_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/shell.hpp"
@@ -116,6 +117,25 @@ TEST(ListCallbacks, ScreenCallbacksSendTheirCommands) {
     auto page = f.take();
     ASSERT_TRUE(command_as<cmd::PageShown>(page));
     EXPECT_EQ(command_as<cmd::PageShown>(page)->page, ui::Page::Mods);
+}
+
+// Each press of the fix bar answers the running fix with the answer of its
+// own number.
+TEST(ListCallbacks, FixBarPressesAnswerTheFix) {
+    Fixture f;
+    auto* bar = f.window->global<ui::SteamBridge>();
+    ASSERT_TRUE(bar);
+    const std::pair<ui::FixBarAction, int> cases[] = {{ui::FixBarAction::Cancel, 0},
+                                                      {ui::FixBarAction::Retry, 1},
+                                                      {ui::FixBarAction::Skip, 2},
+                                                      {ui::FixBarAction::Launch, 3},
+                                                      {ui::FixBarAction::Dismiss, 4}};
+    for (const auto& [action, answer] : cases) {
+        bar->fix_bar_action(action);
+        auto sent = f.take();
+        ASSERT_TRUE(command_as<cmd::LaunchAnswer>(sent)) << answer;
+        EXPECT_EQ(command_as<cmd::LaunchAnswer>(sent)->answer, answer);
+    }
 }
 
 TEST(ListCallbacks, PanelCallbacksReadTheirFields) {

@@ -12,7 +12,7 @@ FixBarItem item(std::optional<std::uint64_t> size, std::uint64_t done, std::int3
     FixBarItem i;
     i.size = size;
     i.done = done;
-    i.item_state = state;
+    i.item_state = static_cast<tarnik::ui::FixItemState>(state);
     i.id = id;
     i.name = std::move(name);
     return i;
@@ -76,10 +76,11 @@ TEST(FixBar, TheCurrentItemAndFreeSpace) {
 
     const auto rows = fix_bar_rows(r.items);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0], (FixBarRow{"done", "200 MB", 100, 0, 3, true}));
-    EXPECT_EQ(rows[1], (FixBarRow{"waiting", "1.0 GB", 0, 0, 0, false}));
+    EXPECT_EQ(rows[0], (FixBarRow{"done", "200 MB", 100, 0, tarnik::ui::FixItemState::Done, true}));
+    EXPECT_EQ(rows[1],
+              (FixBarRow{"waiting", "1.0 GB", 0, 0, tarnik::ui::FixItemState::Queued, false}));
     EXPECT_EQ(rows[2].percent, 25);
-    EXPECT_EQ(rows[3], (FixBarRow{"x", "", 0, 0, 4, true}));
+    EXPECT_EQ(rows[3], (FixBarRow{"x", "", 0, 0, tarnik::ui::FixItemState::Failed, true}));
 }
 
 TEST(ModNames, PickedOutcomesByNameOrId) {

@@ -106,6 +106,7 @@ TEST(SeedServerRow, FiftySeededServersStoreAndShow) {
 }
 
 TEST(DemoFixBar, ScenesFillTheBarFromTheDemoMods) {
+    using S = tarnik::ui::FixItemState;
     const auto working = demo_fix_bar("bar-working", "Raid Raid 0");
     ASSERT_TRUE(working);
     EXPECT_EQ(working->bar_state, 1u);
@@ -113,14 +114,15 @@ TEST(DemoFixBar, ScenesFillTheBarFromTheDemoMods) {
     EXPECT_EQ(working->server_name, "Raid Raid 0");
     EXPECT_EQ(working->disk, "C:");
     ASSERT_EQ(working->items.size(), 5u);
-    EXPECT_EQ(working->items[0], (FixBarItem{4'200'000, "@CF", 1, 4'200'000, 3, 0}));
-    EXPECT_EQ(working->items[1], (FixBarItem{38'000'000, "@Dabs Framework", 2, 15'200'000, 1, 0}));
-    EXPECT_EQ(working->items[4], (FixBarItem{92'000'000, "@BaseBuildingPlus", 5, 0, 0, 0}));
+    EXPECT_EQ(working->items[0], (FixBarItem{4'200'000, "@CF", 1, 4'200'000, S::Done, 0}));
+    EXPECT_EQ(working->items[1],
+              (FixBarItem{38'000'000, "@Dabs Framework", 2, 15'200'000, S::Downloading, 0}));
+    EXPECT_EQ(working->items[4], (FixBarItem{92'000'000, "@BaseBuildingPlus", 5, 0, S::Queued, 0}));
 
     const auto failed = demo_fix_bar("bar-failed", "x");
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->bar_state, 3u);
-    EXPECT_EQ(failed->items[1].item_state, 4);
+    EXPECT_EQ(failed->items[1].item_state, tarnik::ui::FixItemState::Failed);
     EXPECT_EQ(failed->items[1].detail, 2);
     EXPECT_EQ(failed->items[2].detail, 3);
     EXPECT_EQ(failed->items[3].done, 1'100'000'000u);
@@ -131,7 +133,8 @@ TEST(DemoFixBar, ScenesFillTheBarFromTheDemoMods) {
     EXPECT_EQ(mods->server_name, "");
     EXPECT_EQ(mods->disk, "");
     ASSERT_EQ(mods->items.size(), 3u);
-    EXPECT_EQ(mods->items[1], (FixBarItem{370'000'000, "Namalsk Island", 2, 66'600'000, 1, 0}));
+    EXPECT_EQ(mods->items[1],
+              (FixBarItem{370'000'000, "Namalsk Island", 2, 66'600'000, S::Downloading, 0}));
 
     for (const char* scene : {"bar-ready", "bar-steam"}) {
         const auto r = demo_fix_bar(scene, "x");
@@ -142,7 +145,7 @@ TEST(DemoFixBar, ScenesFillTheBarFromTheDemoMods) {
         EXPECT_EQ(r->steam_wait, 0u);
     }
     EXPECT_EQ(demo_fix_bar("bar-ready", "x")->bar_state, 2u);
-    EXPECT_EQ(demo_fix_bar("bar-ready", "x")->items[2].item_state, 3);
+    EXPECT_EQ(demo_fix_bar("bar-ready", "x")->items[2].item_state, tarnik::ui::FixItemState::Done);
     EXPECT_EQ(demo_fix_bar("bar-steam", "x")->bar_state, 4u);
     EXPECT_FALSE(demo_fix_bar("bar", "x"));
     EXPECT_FALSE(demo_fix_bar("maint", "x"));

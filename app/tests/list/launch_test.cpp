@@ -4,6 +4,7 @@
 
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/launch/start_launch.hpp"
+#include "app/src/list/demo.hpp"
 #include "app/src/list/search.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "app/tests/log_capture.hpp"
@@ -179,6 +180,34 @@ TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServe
                         "(LAUNCH-005)"),
               2u);
     EXPECT_TRUE(log.has("info tarnik::launcher::offline: the offline launch ended profile=7"));
+}
+
+// Without a mods service the Mods screen's download ends at once: its empty
+// record hides the bar and frees the list for a launch or another fix; a
+// second request while it runs is dropped.
+TEST_F(LaunchTest, AModsScreenDownloadWithoutAModsServiceEndsAndFreesTheFix) {
+    start();
+    LogCapture log;
+    const ModDownloadEntry entry{"Made Up Mod", 4242, true, 1000};
+    dispatch(cmd::ModsScreenDownload{{entry}});
+    EXPECT_TRUE(state.launch_answers);
+    dispatch(cmd::ModsScreenDownload{{entry}});
+    EXPECT_TRUE(log.has("a launch or a mod fix is under way; the Mods screen's download waits "
+                        "for it (LAUNCH-005)"));
+    bool ended = false;
+    while (auto c = next_command()) {
+        const bool bar = command_as<cmd::FixBarUpdate>(*c) != nullptr;
+        dispatch(std::move(*c));
+        if (bar) {
+            ended = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(state.launch_answers);
+    ASSERT_TRUE(state.fix_bar);
+    EXPECT_EQ(state.fix_bar->bar_state, 0u);
+    EXPECT_TRUE(log.has("the mods can't be downloaded: the mods service hasn't started"));
 }
 
 TEST(LaunchStatusOfTheList, TheSecondsWaitedForSteamReachTheWindowsRecord) {

@@ -495,6 +495,66 @@ TEST(ClientProgram, SnapshotsDrawThePopupMenus) {
     }
 }
 
+// The edit and remove panels of a seeded store's selected server, drawn by
+// the program in both themes: each card is centred at its width, in the
+// card colour of its theme, over the dimmed screen.
+TEST(ClientProgram, EditAndRemoveSnapshotsShowTheirCards) {
+    ClientRun run;
+    const auto list = run.dir / "list.txt";
+    std::string jobs;
+    for (const char* theme : {"light", "dark"})
+        for (const char* state : {"select:2", "select:2,edit", "select:2,remove"})
+            jobs += (run.dir / "out" / (std::string(theme) + "-" + state + ".png")).string() +
+                    "\t1280x800\t" + theme + "\t" + state + "\n";
+    write_file(list, jobs);
+    ClientProcess client(
+        {"--data", run.data.string(), "--seed", "12", "--snapshots", list.string()}, run.runtime,
+        run.dir / "stderr");
+    EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
+
+    const auto picture = [&](const std::string& theme, const std::string& state) {
+        return QImage(
+            QString::fromStdString((run.dir / "out" / (theme + "-" + state + ".png")).string()));
+    };
+    for (const std::string theme : {"light", "dark"}) {
+        SCOPED_TRACE(theme);
+        const QColor card = theme == "light" ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
+        const QImage plain = picture(theme, "select:2");
+        ASSERT_FALSE(plain.isNull()) << run.logs();
+        for (const auto& [state, width] :
+             {std::pair<std::string, int>{"select:2,edit", 640}, {"select:2,remove", 460}}) {
+            SCOPED_TRACE(state);
+            const QImage image = picture(theme, state);
+            ASSERT_FALSE(image.isNull()) << run.logs();
+            ASSERT_EQ(image.size(), QSize(1280, 800));
+            // Along the middle row: the card's first and last pixels of its
+            // own colour, inside its one-pixel border.
+            const int y = 400;
+            int left = -1;
+            int right = -1;
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).rgb() == card.rgb()) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                }
+            const int outer_left = (1280 - width) / 2;
+            EXPECT_EQ(left, outer_left + 1);
+            EXPECT_EQ(right, outer_left + width - 2);
+            // Beside the card the screen is dimmed: the rail, on average.
+            const auto rail_lightness = [](const QImage& i) {
+                long sum = 0;
+                long n = 0;
+                for (int ry = 300; ry < 700; ry += 4)
+                    for (int rx = 4; rx < 40; rx += 4, ++n)
+                        sum += i.pixelColor(rx, ry).lightness();
+                return static_cast<double>(sum) / static_cast<double>(n);
+            };
+            EXPECT_LT(rail_lightness(image), rail_lightness(plain) - 4);
+        }
+    }
+}
+
 // A snapshot run of a store that isn't seeded shows the saved servers as
 // stored: it refreshes, pings and asks Steam's Web API nothing.
 TEST(ClientProgram, ASnapshotRunQueriesNothing) {

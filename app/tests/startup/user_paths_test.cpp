@@ -10,6 +10,7 @@
 
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
+#include "app/src/bridge/day_date.hpp"
 #include "app/src/share/server_file.hpp"
 #include "app/src/startup/program.hpp"
 #include "app/tests/startup/client_process.hpp"
@@ -20,17 +21,26 @@
 #include "rt/tests/support/harness.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
+#include "ui/bridge/status_bar_bridge.hpp"
+#include "ui/bridge/steam_bridge.hpp"
+#include "ui/words/app_global.hpp"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -81,16 +91,39 @@ struct Screen {
         return out;
     }
     int row_named(const QString& name) const { return column("name").indexOf(name); }
+    ui::ModsBridge& mods() const { return *global<ui::ModsBridge>(); }
+    ui::StatusBarBridge& bar() const { return *global<ui::StatusBarBridge>(); }
+
+    // The Mods screen's row of a Workshop id, or -1.
+    int mod_row(const QString& workshop_id) const {
+        ui::RecordModel* rows = mods().mod_rows_model();
+        const int role = rows->roleNames().key("workshop_id", -1);
+        for (int i = 0; i < rows->rowCount(); ++i)
+            if (rows->data(rows->index(i), role).toString() == workshop_id)
+                return i;
+        return -1;
+    }
+    // A value the rail shows, read from the rail itself.
+    QString rail(const char* property) const {
+        auto* item = window ? window->findChild<QQuickItem*>("rail") : nullptr;
+        const QVariant v = item ? item->property(property) : QVariant();
+        return v.isValid() ? v.toString() : QStringLiteral("<no %1>").arg(property);
+    }
 
     std::string describe() const {
         if (!window)
             return "no window";
         const auto& l = list();
-        return fmt::format("loading={} saved={} rows=[{}] selected={} panel={} form_name={}",
-                           l.loading(), l.saved_count(),
-                           column("address").join(QStringLiteral(", ")).toStdString(),
-                           l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
-                           static_cast<int>(panels().open_panel()), form().name().toStdString());
+        return fmt::format(
+            "loading={} saved={} rows=[{}] selected={} panel={} form_name={} mods={} bar={} "
+            "mods_notice={} rail=[{} / {}]",
+            l.loading(), l.saved_count(),
+            column("address").join(QStringLiteral(", ")).toStdString(),
+            l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
+            static_cast<int>(panels().open_panel()), form().name().toStdString(),
+            mods().mod_rows_model()->rowCount(), bar().status_bar().phase,
+            static_cast<int>(mods().result_kind()), rail("caption").toStdString(),
+            rail("status_line").toStdString());
     }
 };
 
@@ -186,6 +219,76 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.list().selected_row().name == QStringLiteral("New Name");
                  }}};
     }
+    if (scenario == "edit-password") {
+        return {loaded(),
+                {"the row menu's Edit opens the form",
+                 [](const Screen& s) { return s.row_named(QStringLiteral("Locked")) >= 0; },
+                 [](const Screen& s) {
+                     s.list().row_action(ui::RowAction::Edit,
+                                         s.row_named(QStringLiteral("Locked")));
+                 }},
+                {"the user types a new password, shows it and saves",
+                 [](const Screen& s) {
+                     return s.panels().open_panel() == ui::ServerPanel::Edit &&
+                            s.form().name() == QStringLiteral("Locked");
+                 },
+                 [](const Screen& s) {
+                     s.form().set_store_password(true);
+                     s.form().set_new_password(QString::fromStdString(argument()));
+                     s.form().set_show_password(true);
+                     s.form().save_edit();
+                 }},
+                {"the form closes",
+                 [](const Screen& s) { return s.panels().open_panel() == ui::ServerPanel::None; }}};
+    }
+    if (scenario == "edit-wipe" || scenario == "edit-wipe-refused") {
+        const bool refused = scenario == "edit-wipe-refused";
+        std::vector<Step> steps = {
+            loaded(),
+            {"the row menu's Edit opens the form",
+             [](const Screen& s) { return s.row_named(QStringLiteral("Wiped")) >= 0; },
+             [](const Screen& s) {
+                 s.list().row_action(ui::RowAction::Edit, s.row_named(QStringLiteral("Wiped")));
+             }},
+            {"the user types the last wipe and saves",
+             [](const Screen& s) {
+                 return s.panels().open_panel() == ui::ServerPanel::Edit &&
+                        s.form().name() == QStringLiteral("Wiped");
+             },
+             [](const Screen& s) {
+                 s.form().set_wipe_date_text(QString::fromStdString(argument()));
+                 s.form().save_edit();
+             }}};
+        if (refused) {
+            steps.push_back(
+                {"the form stays open saying the date can't be read", [](const Screen& s) {
+                     return s.panels().open_panel() == ui::ServerPanel::Edit &&
+                            s.form().wipe_date_invalid();
+                 }});
+            return steps;
+        }
+        steps.push_back(
+            {"the form closes; Edit opens it again",
+             [](const Screen& s) { return s.panels().open_panel() == ui::ServerPanel::None; },
+             [](const Screen& s) {
+                 s.list().row_action(ui::RowAction::Edit, s.row_named(QStringLiteral("Wiped")));
+             }});
+        steps.push_back({"the form opens on the day typed", [](const Screen& s) {
+                             if (s.panels().open_panel() != ui::ServerPanel::Edit)
+                                 return false;
+                             // The same day, whatever order each text has.
+                             const QString typed = QString::fromStdString(argument());
+                             const QString shown = s.form().loaded_wipe_date();
+                             for (const bool typed_order : {false, true})
+                                 for (const bool shown_order : {false, true}) {
+                                     const auto a = parse_day_text(typed, typed_order);
+                                     if (a && a == parse_day_text(shown, shown_order))
+                                         return true;
+                                 }
+                             return false;
+                         }});
+        return steps;
+    }
     if (scenario == "remove") {
         return {loaded(),
                 {"the row menu's Remove asks first",
@@ -203,6 +306,63 @@ std::vector<Step> path_steps(const std::string& scenario) {
                      return s.panels().open_panel() == ui::ServerPanel::None &&
                             s.list().saved_count() == 1 &&
                             s.column("name") == QStringList{QStringLiteral("Keep")};
+                 }}};
+    }
+    if (scenario == "launch") {
+        return {loaded(),
+                {"the saved server's Launch is pressed",
+                 [](const Screen& s) { return s.row_named(QStringLiteral("Play Here")) >= 0; },
+                 [](const Screen& s) {
+                     s.list().launch_server(s.row_named(QStringLiteral("Play Here")));
+                 }},
+                {"the launch ends saying Steam wasn't found", [](const Screen& s) {
+                     const auto& l = s.list().launch_status();
+                     return l.phase == 0 && l.server_id == 1 &&
+                            l.end_kind == static_cast<int>(ui::LaunchEnd::SteamNotFound);
+                 }}};
+    }
+    if (scenario == "steam") {
+        return {loaded(), {"the rail shows the account Steam is signed in as", [](const Screen& s) {
+                               return s.rail("status_line") ==
+                                          QStringLiteral("Ada \u00b7 Steam signed in") &&
+                                      s.rail("caption") == QStringLiteral("A");
+                           }}};
+    }
+    if (scenario == "mods") {
+        const QString id = QString::fromStdString(argument());
+        return {loaded(),
+                {"the Mods screen lists the saved server's missing mod; it is chosen for download",
+                 [id](const Screen& s) {
+                     return s.mod_row(id) >= 0 &&
+                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+                 },
+                 [id](const Screen& s) {
+                     s.mods().click_row(s.mod_row(id), ui::ModsClick::Plain);
+                     s.mods().act_on_selection(ui::ModAction::Download);
+                 }},
+                // The helper couldn't reach Steam: the watcher is told, so the
+                // rail stops saying signed in, and the fix waits for Steam (or,
+                // after its retries, asks).
+                {"the rail says Steam isn't reachable while the fix bar holds the mod; its Cancel "
+                 "is pressed",
+                 [](const Screen& s) {
+                     const auto& b = s.bar().status_bar();
+                     auto* rows = s.bar().download_rows_model();
+                     const int name = rows->roleNames().key("name", -1);
+                     return s.rail("status_line") ==
+                                QStringLiteral("Steam is open, not signed in") &&
+                            (b.phase == 3 || b.phase == 4) && b.no_subject && b.total == 1 &&
+                            rows->rowCount() == 1 &&
+                            rows->data(rows->index(0), name).toString() ==
+                                QStringLiteral("Made Up Mod");
+                 },
+                 [](const Screen& s) {
+                     s.global<ui::SteamBridge>()->fix_bar_action(ui::FixBarAction::Cancel);
+                 }},
+                {"the bar closes and the Mods screen says its download was cancelled",
+                 [](const Screen& s) {
+                     return s.bar().status_bar().phase == 0 &&
+                            s.mods().result_kind() == ui::ModsNotice::Cancelled;
                  }}};
     }
     return {};
@@ -306,10 +466,55 @@ std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql)
     return n;
 }
 
+// Steam's client signed in as "Ada" in the home, the stand-in started as
+// Steam's own bootstrap would; it stops when this goes.
+struct SignedInSteam {
+    std::filesystem::path root;
+    pid_t pid = -1;
+
+    explicit SignedInSteam(const std::filesystem::path& home) : root(home / ".local/share/Steam") {
+        namespace fs = std::filesystem;
+        fs::create_directories(root / "steamapps/common/DayZ");
+        fs::create_directories(root / "config");
+        std::ofstream(root / "steamapps/appmanifest_221100.acf")
+            << "\"AppState\"\n{\n\t\"installdir\"\t\"DayZ\"\n}\n";
+        std::ofstream(root / "config/loginusers.vdf")
+            << "\"users\"\n{\n\"76561197960278073\"\n{\n\"AccountName\" \"ada\"\n"
+               "\"PersonaName\" \"Ada\"\n}\n}\n";
+        fs::create_directories(home / ".steam");
+        std::ofstream(home / ".steam/registry.vdf")
+            << "\"Registry\"\n{\n\"HKCU\"\n{\n\"Software\"\n{\n\"Valve\"\n{\n\"Steam\"\n{\n"
+               "\"AutoLoginUser\" \"ada\"\n}\n}\n}\n}\n}\n";
+        const fs::path client = root / "ubuntu12_32/steam";
+        fs::create_directories(client.parent_path());
+        fs::copy_file(TARNIK_STEAM_STANDIN, client);
+        fs::permissions(client, fs::perms::owner_all);
+        std::ofstream(root / "go").flush(); // it signs in at once
+        pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TARNIK_STANDIN_CLIENT", client.c_str(), 1);
+            ::setenv("TARNIK_STANDIN_HOME", home.c_str(), 1);
+            ::execl(client.c_str(), client.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~SignedInSteam() {
+        std::ofstream(root / "stop").flush();
+        int status = 0;
+        if (pid > 0)
+            ::waitpid(pid, &status, 0);
+    }
+    SignedInSteam(const SignedInSteam&) = delete;
+    SignedInSteam& operator=(const SignedInSteam&) = delete;
+};
+
 // A run of the program in a temporary home, every outside host a loopback
 // stand-in.
 struct ProgramRun {
     TempDir dir;
+    // The program started; its folder's "helper" is the Steam helper it uses.
+    std::filesystem::path program = own_program();
+    std::map<std::string, std::string> extra_env;
     std::filesystem::path data = dir / "data";
     std::filesystem::path home = dir / "home";
     std::filesystem::path runtime = dir / "run";
@@ -355,8 +560,54 @@ struct ProgramRun {
         rt::testing::run(rt, db::stop_database_service(std::move(*db)));
     }
 
+    // The saved server named `server` needs the Workshop mod `id`.
+    void needs_mod(const std::string& server, std::uint64_t id, const std::string& name) {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "client.db").c_str(), &c), SQLITE_OK);
+        const auto sql =
+            fmt::format("INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
+                        "SELECT id, 0, {}, '{}' FROM server WHERE name = '{}'",
+                        id, name, server);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        EXPECT_EQ(sqlite3_changes(c), 1);
+        sqlite3_close(c);
+    }
+
+    // The program started from a folder of its own, with the real helper
+    // beside it, which loads the stand-in libsteam_api.so from its own
+    // folder as it would load Valve's; the stand-in plays `scenario`.
+    void with_helper(const nlohmann::json& scenario) {
+        namespace fs = std::filesystem;
+        const fs::path bin = dir / "bin";
+        fs::create_directories(bin / "helper");
+        std::error_code ec;
+        fs::create_hard_link(own_program(), bin / "tarnik-client", ec);
+        if (ec)
+            fs::copy_file(own_program(), bin / "tarnik-client");
+        fs::copy_file(TARNIK_HELPER_BINARY, bin / "helper/tarnik-steam-op");
+        fs::copy_file(TARNIK_STANDIN_LIBRARY, bin / "helper/libsteam_api.so");
+        program = bin / "tarnik-client";
+        std::ofstream(dir / "scenario.json") << scenario.dump();
+        extra_env["TARNIK_STANDIN_SCENARIO"] = (dir / "scenario.json").string();
+        extra_env["TARNIK_STANDIN_CALLS"] = (dir / "calls.txt").string();
+    }
+
+    // The stand-in Steam's calls, one a line.
+    std::string helper_calls() const { return read_file(dir / "calls.txt"); }
+
     std::map<std::string, std::string> env(const std::string& scenario,
                                            const std::string& arg = {}) const {
+        auto all = base_env(scenario, arg);
+        for (const auto& [k, v] : extra_env)
+            all[k] = v;
+        return all;
+    }
+
+    std::map<std::string, std::string> base_env(const std::string& scenario,
+                                                const std::string& arg) const {
         return {{scenario_variable, scenario},
                 {report_variable, report.string()},
                 {argument_variable, arg},
@@ -373,12 +624,12 @@ struct ProgramRun {
     // report says whether the window showed every step.
     void drive(const std::string& scenario, const std::string& arg = {},
                const std::function<void()>& meanwhile = {}) {
-        ClientProcess program(own_program().string(), {"--data", data.string()}, runtime,
-                              dir / "stderr", env(scenario, arg));
-        ASSERT_TRUE(program.started());
+        ClientProcess client(program.string(), {"--data", data.string()}, runtime, dir / "stderr",
+                             env(scenario, arg));
+        ASSERT_TRUE(client.started());
         if (meanwhile)
             meanwhile();
-        EXPECT_EQ(program.wait(300s), 0) << read_file(dir / "stderr");
+        EXPECT_EQ(client.wait(300s), 0) << read_file(dir / "stderr");
         EXPECT_EQ(read_file(report), "ok") << read_logs(data / "logs");
     }
 
@@ -473,6 +724,56 @@ TEST(UserPaths, EditingASavedServerStoresTheForm) {
     EXPECT_EQ(run.count("name = 'New Name' AND game_port = 2302"), 1);
 }
 
+// Every line at every level is written, and none holds the typed password;
+// with no keyring to hold it, the server asks for it at each join.
+TEST(UserPaths, ATypedPasswordReachesNoLogLineAtTrace) {
+    ProgramRun run;
+    run.saved("Locked", 2302);
+    run.extra_env["TARNIK_LOG"] = "trace";
+    run.extra_env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (run.dir / "no-bus").string();
+    const std::string typed = "Typed-Secret-7Qx";
+    run.drive("edit-password", typed);
+    EXPECT_EQ(run.count("name = 'Locked' AND password_state = 'ask'"), 1);
+    const auto logs = run.logs();
+    EXPECT_NE(logs.find("TRACE"), std::string::npos) << "the run didn't log at trace";
+    EXPECT_EQ(logs.find(typed), std::string::npos);
+    EXPECT_EQ(read_file(run.dir / "stderr").find(typed), std::string::npos);
+}
+
+// The last wipe is stored as the typed day's local midnight in the user's
+// zone and reopens on that day; a midnight the zone's clock skips can't be
+// a wipe time and is refused.
+TEST(UserPaths, TheWipeDateIsTheLocalMidnightOfTheDayTyped) {
+    struct Case {
+        const char* zone;
+        const char* locale; // its day order: month first in the US
+        const char* typed;
+        std::optional<std::int64_t> stored_ms;
+    };
+    const Case cases[] = {
+        {"America/New_York", "en_US.UTF-8", "2025-03-15", 1742011200000},
+        {"America/New_York", "en_US.UTF-8", "03/15/2025", 1742011200000},
+        {"America/New_York", "en_US.UTF-8", "2025-11-02", 1762056000000},
+        {"America/Santiago", "en_GB.UTF-8", "15/03/2025", 1742007600000},
+        {"America/Santiago", "en_GB.UTF-8", "2025-04-06", 1743912000000},
+        // Chile's clocks go from 00:00 straight to 01:00 that day.
+        {"America/Santiago", "en_GB.UTF-8", "07/09/2025", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.locale + " " + c.typed);
+        ProgramRun run;
+        run.saved("Wiped", 2302);
+        run.extra_env["TZ"] = c.zone;
+        run.extra_env["LANG"] = c.locale;
+        run.extra_env["LC_ALL"] = c.locale;
+        run.drive(c.stored_ms ? "edit-wipe" : "edit-wipe-refused", c.typed);
+        EXPECT_EQ(run.count("name = 'Wiped' AND wipe_at IS NULL"), c.stored_ms ? 0 : 1);
+        if (c.stored_ms)
+            EXPECT_EQ(count_rows(run.data / "client.db", "SELECT wipe_at FROM server"),
+                      *c.stored_ms);
+    }
+}
+
 TEST(UserPaths, RemovingASavedServerDeletesItOnly) {
     ProgramRun run;
     run.saved("Keep", 2302);
@@ -480,6 +781,53 @@ TEST(UserPaths, RemovingASavedServerDeletesItOnly) {
     run.drive("remove");
     EXPECT_EQ(run.count("1"), 1);
     EXPECT_EQ(run.count("name = 'Keep' AND game_port = 2302"), 1);
+}
+
+// Launch on a saved server runs the launch, which with no Steam in the home
+// ends there and says so.
+TEST(UserPaths, LaunchingASavedServerWithoutSteamSaysSteamWasntFound) {
+    ProgramRun run;
+    run.saved("Play Here", 2302);
+    run.drive("launch");
+    EXPECT_NE(run.logs().find("the launch ended server=1 "), std::string::npos) << run.logs();
+    EXPECT_NE(run.logs().find("outcome=NoSteam"), std::string::npos);
+}
+
+// With Steam signed in before the start, the rail names the account.
+TEST(UserPaths, TheRailNamesTheAccountSteamIsSignedInAs) {
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.drive("steam");
+    EXPECT_EQ(count_rows(run.data / "client.db",
+                         "SELECT count(*) FROM steam_account WHERE steam_id = 76561197960278073 "
+                         "AND is_active = 1"),
+              1);
+}
+
+// The Mods screen's Download of a mod a saved server needs runs the mod fix
+// through the helper, shown in the fix bar; Steam's "no connection" reaches
+// the rail through Steam's watcher; the bar's Cancel stops the fix and the
+// Mods screen says so.
+TEST(UserPaths, AModsScreenDownloadRunsInTheFixBarAndItsCancelReachesTheModsScreen) {
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.saved("Needs A Mod", 2302);
+    run.needs_mod("Needs A Mod", 4242, "Made Up Mod");
+    // Steam takes the download but ends it with "no connection" (3).
+    run.with_helper({{"items",
+                      {{{"id", 4242},
+                        {"subscribed", true},
+                        {"state", 1},
+                        {"download", {{"total", 4000}, {"duration_ms", 200}, {"result", 3}}}}}}});
+    run.drive("mods", "4242");
+    EXPECT_NE(run.helper_calls().find("DownloadItem 4242"), std::string::npos)
+        << run.helper_calls();
+    EXPECT_NE(run.logs().find("the Steam helper couldn't attach (Refused: Steam's download "
+                              "failed: NoConnection)"),
+              std::string::npos)
+        << run.logs();
+    EXPECT_NE(run.logs().find("the Mods screen's download ended end=Cancelled"), std::string::npos)
+        << run.logs();
 }
 
 } // namespace

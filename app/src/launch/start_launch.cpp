@@ -407,6 +407,7 @@ std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(ListState& state) {
     auto ls = launch_services_of(*state.services);
     auto fix = fix_context_of(state, ls);
     auto env = std::make_shared<launch::ServicesLaunchEnv>(std::move(ls));
+    env->proc = state.services->proc;
     env->fix = [fix](launch::FixStep step) { return launch_mod_fix(fix, std::move(step)); };
     return env;
 }

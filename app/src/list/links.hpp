@@ -81,6 +81,10 @@ struct ListServices {
     // Where a mod fix tells Steam's watcher that the helper couldn't reach
     // Steam; empty while nothing watches Steam.
     std::optional<rt::Sender<steam_install::SteamNotice>> steam_notices = {};
+    // The system's process table, where a launch looks for DayZ already
+    // running; tests point it at a folder of their own, so that a game
+    // another test starts can't change what theirs finds.
+    std::filesystem::path proc = "/proc";
 };
 
 // One saved server as Discover matches it with its listings.

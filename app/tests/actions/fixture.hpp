@@ -170,6 +170,13 @@ class ActionsTest : public ::testing::Test {
 protected:
     db::test::TempDir dir;
     db::DatabaseService db = db::test::open_service(dir / "client.db");
+    // An empty process table, so that no DayZ runs for this test's launches
+    // whatever other tests start meanwhile.
+    std::filesystem::path empty_proc() {
+        auto p = dir / "proc";
+        std::filesystem::create_directories(p);
+        return p;
+    }
     std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
     std::shared_ptr<RecordingWindow> window = std::make_shared<RecordingWindow>();
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
@@ -186,6 +193,7 @@ protected:
         init.task_executor = a2s::testing::test_runtime().make_strand();
         auto s = make_list_state(std::move(init));
         s.services = ListServices{db, std::nullopt, nullptr, nullptr, std::nullopt};
+        s.services->proc = empty_proc();
         s.started = true;
         s.actions.file_dialogs = dialogs;
         return s;

@@ -36,6 +36,13 @@ class ServerPanelFlow : public ::testing::Test {
 protected:
     db::test::TempDir dir;
     db::DatabaseService db = db::test::open_service(dir / "client.db");
+    // An empty process table, so that no DayZ runs for this test's launches
+    // whatever other tests start meanwhile.
+    std::filesystem::path empty_proc() {
+        auto p = dir / "proc";
+        std::filesystem::create_directories(p);
+        return p;
+    }
     std::shared_ptr<ui::MainWindow> window;
     std::unique_ptr<WindowBridge> bridge;
     std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> channel =
@@ -62,6 +69,7 @@ protected:
         init.task_executor = a2s::testing::test_runtime().make_strand();
         state.emplace(make_list_state(std::move(init)));
         state->services = ListServices{db, std::nullopt, nullptr, nullptr, std::nullopt};
+        state->services->proc = empty_proc();
         state->started = true;
     }
 

@@ -77,6 +77,13 @@ class ListTest : public ::testing::Test {
 protected:
     db::test::TempDir dir;
     db::DatabaseService db = db::test::open_service(dir / "client.db");
+    // An empty process table, so that no DayZ runs for this test's launches
+    // whatever other tests start meanwhile.
+    std::filesystem::path empty_proc() {
+        auto p = dir / "proc";
+        std::filesystem::create_directories(p);
+        return p;
+    }
     rt::Runtime runtime{2};
     std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> channel =
         rt::channel<ListCommand>();
@@ -134,6 +141,7 @@ protected:
         EXPECT_TRUE(groups.ok());
         results.groups = std::move(groups).value();
         results.services = ListServices{db, std::nullopt, nullptr, nullptr, std::nullopt};
+        results.services->proc = empty_proc();
         return results;
     }
 

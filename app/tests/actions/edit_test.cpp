@@ -304,11 +304,13 @@ TEST_F(EditTest, KeyringPasswordRules) {
               "tarnik_db::service", "tarnik_db::secret"})
             logs.push_back(std::make_unique<rt::testing::LogCapture>(target));
         ASSERT_TRUE(db::test::run(db::forget_server_password(db, server.id, S::None)).ok());
-        if (c.stored_before)
+        if (c.stored_before) {
             ASSERT_TRUE(
                 db::test::run(db::remember_server_password(db, server.id, "old-pass")).ok());
-        if (c.ask_before)
+        }
+        if (c.ask_before) {
             ASSERT_TRUE(db::test::run(db::forget_server_password(db, server.id, S::Ask)).ok());
+        }
         state.rows.front().server.password_state = stored(server.id)->password_state;
 
         auto s = submission(open());
@@ -328,8 +330,9 @@ TEST_F(EditTest, KeyringPasswordRules) {
         }
         state.rows.front().server.password_state = stored(server.id)->password_state;
         for (const auto& log : logs) {
-            if (!c.typed.empty())
+            if (!c.typed.empty()) {
                 EXPECT_EQ(log->count(c.typed), 0u);
+            }
             EXPECT_EQ(log->count("old-pass"), 0u);
         }
     }

@@ -768,9 +768,10 @@ TEST(UserPaths, TheWipeDateIsTheLocalMidnightOfTheDayTyped) {
         run.extra_env["LC_ALL"] = c.locale;
         run.drive(c.stored_ms ? "edit-wipe" : "edit-wipe-refused", c.typed);
         EXPECT_EQ(run.count("name = 'Wiped' AND wipe_at IS NULL"), c.stored_ms ? 0 : 1);
-        if (c.stored_ms)
+        if (c.stored_ms) {
             EXPECT_EQ(count_rows(run.data / "client.db", "SELECT wipe_at FROM server"),
                       *c.stored_ms);
+        }
     }
 }
 

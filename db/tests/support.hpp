@@ -28,25 +28,26 @@ private:
     std::filesystem::path path_;
 };
 
-// Runs a coroutine to its end on a private io_context and gives its value.
+// Runs a coroutine to its end on a private io_context (rethrowing what it
+// threw).
+void run(boost::asio::awaitable<void> a);
+
+// Awaits `a` and keeps its value in `out`.
 template <class T>
-T run(boost::asio::awaitable<T> a) {
-    boost::asio::io_context io;
-    std::optional<T> out;
-    std::exception_ptr failure;
-    boost::asio::co_spawn(io, std::move(a), [&](std::exception_ptr e, T v) {
-        if (e)
-            failure = e;
-        else
-            out.emplace(std::move(v));
-    });
-    io.run();
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*out);
+boost::asio::awaitable<void> await_into(boost::asio::awaitable<T> a, std::optional<T>& out) {
+    auto value = co_await std::move(a);
+    out.emplace(std::move(value));
 }
 
-void run(boost::asio::awaitable<void> a);
+// Runs a coroutine to its end on a private io_context and gives its value.
+// The spawning itself is the one compiled in support.cpp: spawning each
+// value type anew costs every test file hundreds of Asio's functions.
+template <class T>
+T run(boost::asio::awaitable<T> a) {
+    std::optional<T> out;
+    run(await_into(std::move(a), out));
+    return std::move(*out);
+}
 
 // Opens a database service on `path` with three readers; fails the test on error.
 DatabaseService open_service(const std::filesystem::path& path);

@@ -49,6 +49,16 @@ const std::shared_ptr<spdlog::logger>& mods_logger() {
     return log;
 }
 
+// Awaits one check and keeps its value. The checks run side by side joined
+// as awaitable<void>s: the operators joining values compile a spawn and a
+// group of their own for every pair of value types, the bulk of this
+// file's build time; joined as voids they share one.
+template <class T>
+asio::awaitable<void> keep(asio::awaitable<T> check, std::optional<T>& out) {
+    auto value = co_await std::move(check);
+    out.emplace(std::move(value));
+}
+
 void post(const LaunchStatus& status, const LaunchChannels& channels) {
     // A list service that has gone no longer shows anything: the launch
     // goes on without it.
@@ -217,15 +227,25 @@ asio::awaitable<Checks> run_prelaunch_checks(LaunchEnv& env, const LaunchInput& 
     auto running = running_check(env.proc);
     auto install = install_check(steam.libraries, dayz, app_id);
     auto scan = scan_check(env);
-    auto all = co_await (std::move(info) && std::move(rules) && std::move(running) &&
-                         std::move(install) && std::move(scan));
+    std::optional<std::optional<InfoAnswer>> info_out;
+    std::optional<std::pair<std::vector<DlcStatus>, std::vector<std::string>>> rules_out;
+    std::optional<bool> running_out;
+    std::optional<std::pair<DayzInstallState, std::optional<std::string>>> install_out;
+    std::optional<bool> scan_out;
+    auto info_kept = keep(std::move(info), info_out);
+    auto rules_kept = keep(std::move(rules), rules_out);
+    auto running_kept = keep(std::move(running), running_out);
+    auto install_kept = keep(std::move(install), install_out);
+    auto scan_kept = keep(std::move(scan), scan_out);
+    co_await (std::move(info_kept) && std::move(rules_kept) && std::move(running_kept) &&
+              std::move(install_kept) && std::move(scan_kept));
     Checks c;
-    c.info = std::move(std::get<0>(all));
-    c.dlc = std::move(std::get<1>(all).first);
-    c.rules_keys = std::move(std::get<1>(all).second);
-    c.dayz_running = std::get<2>(all);
-    c.install_state = std::get<3>(all).first;
-    c.installed_version = std::move(std::get<3>(all).second);
+    c.info = std::move(*info_out);
+    c.dlc = std::move(rules_out->first);
+    c.rules_keys = std::move(rules_out->second);
+    c.dayz_running = *running_out;
+    c.install_state = install_out->first;
+    c.installed_version = std::move(install_out->second);
     co_return c;
 }
 
@@ -783,10 +803,16 @@ asio::awaitable<OfflineChecks> run_offline_checks(LaunchEnv& env,
     auto running = running_check(env.proc);
     auto install = install_check(steam.libraries, dayz, app_id);
     auto scan = scan_check(env);
-    auto all = co_await (std::move(running) && std::move(install) && std::move(scan));
+    std::optional<bool> running_out;
+    std::optional<std::pair<DayzInstallState, std::optional<std::string>>> install_out;
+    std::optional<bool> scan_out;
+    auto running_kept = keep(std::move(running), running_out);
+    auto install_kept = keep(std::move(install), install_out);
+    auto scan_kept = keep(std::move(scan), scan_out);
+    co_await (std::move(running_kept) && std::move(install_kept) && std::move(scan_kept));
     OfflineChecks c;
-    c.dayz_running = std::get<0>(all);
-    c.install_state = std::get<1>(all).first;
+    c.dayz_running = *running_out;
+    c.install_state = install_out->first;
     co_return c;
 }
 

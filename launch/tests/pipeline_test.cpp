@@ -52,6 +52,15 @@ ModState mod(K kind, std::uint64_t id, std::string name) {
 }
 
 // Everything the launch asks of the rest of the program, scripted.
+// Awaits `a` and keeps its value. The launches and their readers are joined
+// as awaitable<void>s: joining values compiles a spawn and a group of
+// Asio's for every pair of value types.
+template <class T>
+asio::awaitable<void> keep(asio::awaitable<T> a, std::optional<T>& out) {
+    auto value = co_await std::move(a);
+    out.emplace(std::move(value));
+}
+
 class ScriptedEnv : public LaunchEnv {
 public:
     std::optional<tarnik::steam_install::SteamInstall> install;
@@ -262,8 +271,13 @@ protected:
             auto task = launch_task(input, env, std::move(channels));
             auto reading = read_statuses(std::move(status_rx));
             auto answering = answer_questions(std::move(summary_rx));
-            auto all = co_await (std::move(task) && std::move(reading) && std::move(answering));
-            ended = std::get<0>(all);
+            std::optional<std::optional<LaunchEnd>> end;
+            std::optional<bool> read, answered;
+            auto task_kept = keep(std::move(task), end);
+            auto reading_kept = keep(std::move(reading), read);
+            auto answering_kept = keep(std::move(answering), answered);
+            co_await (std::move(task_kept) && std::move(reading_kept) && std::move(answering_kept));
+            ended = std::move(*end);
         };
         run(body());
         return ended;
@@ -279,8 +293,13 @@ protected:
             auto task = offline_launch_task(offline, env, std::move(channels));
             auto reading = read_statuses(std::move(status_rx));
             auto answering = answer_questions(std::move(summary_rx));
-            auto all = co_await (std::move(task) && std::move(reading) && std::move(answering));
-            ended = std::get<0>(all);
+            std::optional<std::optional<LaunchEnd>> end;
+            std::optional<bool> read, answered;
+            auto task_kept = keep(std::move(task), end);
+            auto reading_kept = keep(std::move(reading), read);
+            auto answering_kept = keep(std::move(answering), answered);
+            co_await (std::move(task_kept) && std::move(reading_kept) && std::move(answering_kept));
+            ended = std::move(*end);
         };
         run(body());
         return ended;

@@ -170,7 +170,7 @@ struct Done {};
 } // namespace fixbugs
 
 struct DialogRequest {
-    std::variant<
+    using Message = std::variant<
         dialog::CancelDialog, dialog::LookUpAddress, dialog::PickFoundServer, dialog::RetryLookup,
         dialog::ShowSavedServer, dialog::ImportText, dialog::OpenTnkFile, dialog::OpenImport,
         dialog::ShareAnswer, dialog::ConfirmRemove, dialog::AnswerPrompt, dialog::OpenPromptLink,
@@ -178,14 +178,24 @@ struct DialogRequest {
         dialog::ServerAdded, dialog::ServerAlreadySaved, dialog::ShowImportFailed,
         dialog::EditFormLoaded, dialog::EditSaved, dialog::EditFailed, dialog::ServerRemoved,
         dialog::ShowNotice, dialog::ClearNotice, join::Start, join::LookupDone, join::Pick,
-        join::Retry, join::Cancel, fixbugs::Open, fixbugs::Found, fixbugs::Confirm, fixbugs::Done>
-        request;
+        join::Retry, join::Cancel, fixbugs::Open, fixbugs::Found, fixbugs::Confirm, fixbugs::Done>;
+
+    template <class R>
+    explicit DialogRequest(R message) : request(std::in_place_type<R>, std::move(message)) {}
+    DialogRequest(const DialogRequest&) = delete;
+    DialogRequest& operator=(const DialogRequest&) = delete;
+    // Out of line (dialogs.cpp): destroying the variant visits every one of
+    // its alternatives, code that each file making a request would
+    // otherwise compile again.
+    ~DialogRequest();
+
+    Message request;
 };
 
 // A Dialog command's request, ready to send.
 template <class R>
 std::shared_ptr<DialogRequest> make_dialog(R request) {
-    return std::make_shared<DialogRequest>(DialogRequest{std::move(request)});
+    return std::make_shared<DialogRequest>(std::move(request));
 }
 
 } // namespace tarnik::app

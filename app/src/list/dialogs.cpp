@@ -116,6 +116,8 @@ void show_list_notice(ListState& state, OutcomeKind kind, std::string text) {
                     clear_notice_later_task(state.notice_seq, state.list_sender));
 }
 
+DialogRequest::~DialogRequest() = default;
+
 bool dialog_dispatch(ListState& state, DialogRequest& request) {
     return std::visit(
         [&](auto& r) -> bool {

@@ -166,8 +166,22 @@ struct ScriptedDialogs final : FileDialogs {
     }
 };
 
+// A command that came back, or none; dropped in fixture.cpp, so that a test
+// that only checks whether one came compiles no code of the command's
+// variant.
+struct DropCommand {
+    void operator()(ListCommand* command) const;
+};
+using CommandPtr = std::unique_ptr<ListCommand, DropCommand>;
+
+// The members' set-up, tear-down and helpers are compiled once, in
+// fixture.cpp: they move, visit and destroy the list's commands and state,
+// whose variants cost every test file seconds to compile again.
 class ActionsTest : public ::testing::Test {
 protected:
+    ActionsTest();
+    ~ActionsTest() override;
+
     db::test::TempDir dir;
     db::DatabaseService db = db::test::open_service(dir / "client.db");
     // An empty process table, so that no DayZ runs for this test's launches
@@ -186,40 +200,17 @@ protected:
     // Commands that the actions don't handle, as they came back.
     std::vector<ListCommand> others;
 
-    ListState make_state() {
-        ListStateInit init;
-        init.window = ListPosts(queue, window, nullptr);
-        init.list_sender = channel.first;
-        init.task_executor = a2s::testing::test_runtime().make_strand();
-        auto s = make_list_state(std::move(init));
-        s.services = ListServices{db, std::nullopt, nullptr, nullptr, std::nullopt};
-        s.services->proc = empty_proc();
-        s.started = true;
-        s.actions.file_dialogs = dialogs;
-        return s;
-    }
+    ListState make_state();
 
-    void TearDown() override {
-        queue->close();
-        db::test::run(db::stop_database_service(db));
-    }
+    void TearDown() override;
 
     // Runs the posts queued so far on this thread, as the interface would.
-    void flush() { queue->run_pending(); }
+    void flush();
 
     // Carries a dialog's or the load order's command to the actions the way
     // the list's dispatch does; keeps every other command.
-    bool dispatch(ListCommand command) {
-        bool publish = false;
-        if (auto* d = std::get_if<cmd::Dialog>(&command))
-            publish = d->request && dialog_dispatch(state, *d->request);
-        else if (auto* o = command_as<cmd::OpenLoadOrder>(command))
-            open_load_order(state, o->row);
-        else
-            others.push_back(std::move(command));
-        flush();
-        return publish;
-    }
+    bool dispatch(ListCommand command);
+    bool dispatch(cmd::Dialog dialog);
 
     template <class R>
     bool request(R r) {
@@ -228,17 +219,7 @@ protected:
 
     // Waits (bounded) for the next command a task sends back, running the
     // posts meanwhile as the interface would (a task may wait for one).
-    std::optional<ListCommand>
-    next_command(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            flush();
-            if (auto c = channel.second.try_receive())
-                return c;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return std::nullopt;
-    }
+    CommandPtr next_command(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
     // Runs the posts until `done` holds; false after 10 seconds.
     template <class F>
@@ -254,51 +235,19 @@ protected:
     }
 
     // Carries the next command back into the actions; fails without one.
-    bool pump() {
-        auto c = next_command();
-        EXPECT_TRUE(c.has_value()) << "no command came back";
-        if (!c)
-            return false;
-        dispatch(std::move(*c));
-        return true;
-    }
+    bool pump();
 
     // Saves a server straight into the store and into the list's rows.
     db::SavedServer saved(std::string address, std::uint16_t game_port,
                           std::optional<std::uint16_t> query_port = std::nullopt,
-                          std::string name = "Server") {
-        db::NewServer n;
-        n.address = std::move(address);
-        n.game_port = game_port;
-        n.query_port = query_port.value_or(game_port + 1);
-        n.name = std::move(name);
-        auto id = db::test::run(db::add_server(db, n));
-        EXPECT_TRUE(id.ok());
-        auto server = stored(*id);
-        EXPECT_TRUE(server.has_value());
-        add_row(state, *server);
-        return *server;
-    }
+                          std::string name = "Server");
 
-    std::vector<db::SavedServer> all_stored() {
-        auto r = db::test::run(db::load_saved_servers(db));
-        EXPECT_TRUE(r.ok());
-        return r.ok() ? *r : std::vector<db::SavedServer>{};
-    }
+    std::vector<db::SavedServer> all_stored();
 
-    std::optional<db::SavedServer> stored(std::int64_t id) {
-        for (auto& s : all_stored())
-            if (s.id == id)
-                return s;
-        return std::nullopt;
-    }
+    std::optional<db::SavedServer> stored(std::int64_t id);
 
     // Shows every row, in list order.
-    void show_all() {
-        state.visible.clear();
-        for (std::size_t i = 0; i < state.rows.size(); ++i)
-            state.visible.push_back(i);
-    }
+    void show_all();
 };
 
 } // namespace tarnik::app::test

@@ -159,6 +159,13 @@ void ServiceTest::make_service(std::vector<fs::path> libraries,
     svc = std::make_shared<ModsService>(std::move(setup));
 }
 
+void ServiceTest::run(boost::asio::awaitable<void> a, std::chrono::seconds limit) {
+    auto f = boost::asio::co_spawn(runtime.make_strand(), std::move(a), boost::asio::use_future);
+    if (f.wait_for(limit) != std::future_status::ready)
+        throw std::runtime_error("the coroutine didn't end in time");
+    f.get();
+}
+
 void ServiceTest::exec(const std::string& sql) {
     auto c = db::Connection::open((data / "client.db").string(), db::kOpenReadWrite);
     ASSERT_TRUE(c.ok()) << c.error().display();

@@ -19,6 +19,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,6 +120,14 @@ private:
 
 rt::Runtime& shared_runtime();
 
+// Awaits `a` and keeps its value in `out`.
+template <class T>
+boost::asio::awaitable<void> keep_value(boost::asio::awaitable<T> a,
+                                        std::shared_ptr<std::optional<T>> out) {
+    auto value = co_await std::move(a);
+    out->emplace(std::move(value));
+}
+
 class ServiceTest : public ::testing::Test {
 protected:
     ServiceTest();
@@ -142,13 +151,19 @@ protected:
                       std::shared_ptr<ModsClock> with_clock = nullptr,
                       std::size_t own_libraries = static_cast<std::size_t>(-1));
 
+    // Runs `a` on a strand of the runtime and waits for it (rethrowing what
+    // it threw); throws when it hasn't ended within `limit`.
+    void run(boost::asio::awaitable<void> a, std::chrono::seconds limit = std::chrono::seconds(60));
+
+    // The same for a value. The value's coroutine runs inside a void one:
+    // spawning each value type anew costs every test file hundreds of
+    // Asio's functions. The value's slot is shared with the coroutine, which
+    // may outlive a run that gave up waiting.
     template <class T>
     T run(boost::asio::awaitable<T> a, std::chrono::seconds limit = std::chrono::seconds(60)) {
-        auto f =
-            boost::asio::co_spawn(runtime.make_strand(), std::move(a), boost::asio::use_future);
-        if (f.wait_for(limit) != std::future_status::ready)
-            throw std::runtime_error("the coroutine didn't end in time");
-        return f.get();
+        auto out = std::make_shared<std::optional<T>>();
+        run(keep_value(std::move(a), out), limit);
+        return std::move(**out);
     }
 
     void exec(const std::string& sql);

@@ -37,13 +37,35 @@ function(tarnik_pch target)
   target_precompile_headers(${target} REUSE_FROM tarnik_pch)
 endfunction()
 
+# The include root a folder's targets give their users. Sources include
+# from the repository root ("db/src/service.hpp"). With TARNIK_CHECK_INCLUDES
+# each folder's root is a folder of its own holding only a link to it, so a
+# target sees the folders it links and no other, and a build shows a folder
+# that includes what it doesn't link (scripts/check-includes); otherwise it
+# is the repository root.
+function(tarnik_include_root out)
+  if(NOT TARNIK_CHECK_INCLUDES)
+    set(${out} ${CMAKE_SOURCE_DIR} PARENT_SCOPE)
+    return()
+  endif()
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${relative}")
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # tarnik_library(NAME SOURCES ... DEPS ... [NO_PCH]): a static library of one
 # folder. NO_PCH keeps the shared header (and what it links) out of a
 # library that must stay free of Asio, spdlog and fmt.
 function(tarnik_library name)
   cmake_parse_arguments(A "NO_PCH" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  tarnik_include_root(root)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   if(NOT A_NO_PCH)
     target_link_libraries(${name} PUBLIC Boost::headers spdlog::spdlog fmt::fmt Threads::Threads)

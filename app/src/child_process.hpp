@@ -1,25 +1,24 @@
 #pragma once
-// Starting a program with arguments (never through a shell) and waiting for it.
+// Running a desktop tool (xdg-open, xdg-user-dir) and waiting for it: looked
+// up in PATH, with this program's environment and standard streams.
 
+#include "rt/src/child_process.hpp"
 #include "rt/src/result.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnik::app {
 
-struct ChildEnd {
-    bool signalled = false;
-    int code = 0; // the exit code, or the signal's number
-    bool success() const { return !signalled && code == 0; }
-};
+using ChildEnd = rt::ChildExit;
 
 // "exit code 3" or "signal 9".
-std::string describe_child_end(const ChildEnd& end);
+inline std::string describe_child_end(const ChildEnd& end) {
+    return rt::describe_child_exit(end);
+}
 
-// Runs the program (looked up in PATH when the name has no slash) with
-// standard input, output and error inherited, and waits for its end. An
-// error text when it can't be started.
+// An error text when the tool can't be started.
 Result<ChildEnd, std::string> run_program(const std::string& program,
                                           const std::vector<std::string>& args);
 

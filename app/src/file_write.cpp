@@ -1,6 +1,6 @@
 #include "app/src/file_write.hpp"
 
-#include "app/src/unique_fd.hpp"
+#include "rt/src/unique_fd.hpp"
 
 #include <fmt/format.h>
 
@@ -22,7 +22,7 @@ Result<void, std::string> replace_file(const std::filesystem::path& path, std::s
             err(fmt::format("writing {}: {}", path.string(), std::strerror(e))));
     };
     std::string tmp = path.string() + ".XXXXXX";
-    UniqueFd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+    rt::UniqueFd fd(::mkostemp(tmp.data(), O_CLOEXEC));
     if (!fd)
         return fail(errno);
     auto cleanup = [&] { ::unlink(tmp.c_str()); };

@@ -2,7 +2,7 @@
 // The daily log files: one file per UTC day in the log folder, named
 // "tarnik-4.<year>-<month>-<day>.log", at most 14 kept.
 
-#include "app/src/unique_fd.hpp"
+#include "rt/src/unique_fd.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -46,7 +46,7 @@ private:
     std::filesystem::path folder_;
     WallClock clock_;
     std::string current_name_;
-    UniqueFd fd_;
+    rt::UniqueFd fd_;
 };
 
 } // namespace tarnik::app

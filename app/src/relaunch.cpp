@@ -1,13 +1,10 @@
 #include "app/src/relaunch.hpp"
 
-#include <cerrno>
-#include <cstring>
+#include "rt/src/child_process.hpp"
+
 #include <filesystem>
 #include <mutex>
-#include <spawn.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tarnik::app {
 
@@ -45,15 +42,11 @@ Result<void, std::string> relaunch_self() {
         std::lock_guard lock(g_mutex);
         args = relaunch_arguments(g_args, getpid());
     }
-    args.insert(args.begin(), exe.string());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int rc = posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0)
-        return err(exe.string() + " couldn't start: " + std::strerror(rc));
+    rt::ChildOptions options;
+    options.program = exe.string();
+    options.args = std::move(args);
+    if (auto started = rt::start_child(options); !started)
+        return err(exe.string() + " couldn't start: " + started.error().message());
     return {};
 }
 

@@ -107,7 +107,7 @@ Result<fs::path, std::string> prepare_single_instance_folder() {
         return err(
             fmt::format("the folder {} couldn't be made: {}", dir.string(), errno_text(errno)));
     // Open without following a link, then judge what was opened.
-    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    rt::UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd)
         return err(fmt::format("the folder {} can't be used: {}", dir.string(), errno_text(errno)));
     struct stat st {};
@@ -127,7 +127,7 @@ bool hand_over_link(const std::string& name, const std::optional<StartLink>& lin
     auto addr = socket_address(*folder / (name + ".sock"));
     if (!addr)
         return false;
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    rt::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd)
         return false;
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof(*addr)) != 0)
@@ -144,7 +144,7 @@ bool hand_over_link(const std::string& name, const std::optional<StartLink>& lin
     return true;
 }
 
-Result<UniqueFd, std::string> bind_single_instance(const std::string& name) {
+Result<rt::UniqueFd, std::string> bind_single_instance(const std::string& name) {
     auto folder = prepare_single_instance_folder();
     if (!folder)
         return err(folder.error());
@@ -159,7 +159,7 @@ Result<UniqueFd, std::string> bind_single_instance(const std::string& name) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
         ::unlink(path.c_str());
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    rt::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd)
         return err(errno_text(errno));
     if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof(*addr)) != 0)
@@ -170,13 +170,14 @@ Result<UniqueFd, std::string> bind_single_instance(const std::string& name) {
     return fd;
 }
 
-Result<UniqueFd, DataFolderLockError> lock_data_folder(const fs::path& data_folder) {
+Result<rt::UniqueFd, DataFolderLockError> lock_data_folder(const fs::path& data_folder) {
     const auto path = data_folder / data_folder_lock_name;
     auto cant_write = [](int e) {
         return DataFolderLockError{DataFolderLockError::Kind::CantWrite, errno_text(e)};
     };
     // Not following a link and not waiting on a FIFO planted in its place.
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    rt::UniqueFd fd(
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
     if (!fd)
         return err(cant_write(errno));
     struct stat st {};
@@ -196,7 +197,7 @@ Result<UniqueFd, DataFolderLockError> lock_data_folder(const fs::path& data_fold
     return fd;
 }
 
-asio::awaitable<void> link_listener_task(UniqueFd listener, rt::Sender<StartLink> links,
+asio::awaitable<void> link_listener_task(rt::UniqueFd listener, rt::Sender<StartLink> links,
                                          ListenerLimits limits) {
     auto log = tarnik::log::get("tarnik::tnk");
     auto ex = co_await asio::this_coro::executor;

@@ -11,9 +11,9 @@
 // and time, so another user or an idle peer can neither inject nor block.
 
 #include "app/src/start_link.hpp"
-#include "app/src/unique_fd.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/result.hpp"
+#include "rt/src/unique_fd.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -60,7 +60,7 @@ bool hand_over_link(const std::string& name, const std::optional<StartLink>& lin
 // place (the link itself, never what it points to). Called only while this
 // start holds the data folder's lock, so nothing there can be a live
 // instance's. A folder in its place stays. The error text says why not.
-Result<UniqueFd, std::string> bind_single_instance(const std::string& name);
+Result<rt::UniqueFd, std::string> bind_single_instance(const std::string& name);
 
 // The lock file in the data folder.
 inline constexpr const char* data_folder_lock_name = "client.lock";
@@ -77,7 +77,8 @@ struct DataFolderLockError {
 // Takes the data folder's exclusive lock without waiting; it holds until
 // the descriptor is closed (at the latest when the process ends, however
 // it ends). The lock file must be a regular file.
-Result<UniqueFd, DataFolderLockError> lock_data_folder(const std::filesystem::path& data_folder);
+Result<rt::UniqueFd, DataFolderLockError>
+lock_data_folder(const std::filesystem::path& data_folder);
 
 struct ListenerLimits {
     std::size_t max_message_bytes = 64 * 1024;
@@ -87,7 +88,7 @@ struct ListenerLimits {
 // The running instance's listener: serves one connection after another,
 // sends each handed-over link into the link channel, and ends when
 // accepting fails.
-boost::asio::awaitable<void> link_listener_task(UniqueFd listener, rt::Sender<StartLink> links,
+boost::asio::awaitable<void> link_listener_task(rt::UniqueFd listener, rt::Sender<StartLink> links,
                                                 ListenerLimits limits = {});
 
 } // namespace tarnik::app

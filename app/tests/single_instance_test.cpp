@@ -54,20 +54,20 @@ std::optional<StartLink> wait_for_link(tarnik::rt::Receiver<StartLink>& rx,
     return std::nullopt;
 }
 
-UniqueFd connect_to(const fs::path& path) {
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+tarnik::rt::UniqueFd connect_to(const fs::path& path) {
+    tarnik::rt::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
     if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
-        return UniqueFd();
+        return tarnik::rt::UniqueFd();
     return fd;
 }
 
 struct Primary {
     tarnik::rt::Runtime rt{2};
     tarnik::rt::Receiver<StartLink> rx;
-    explicit Primary(UniqueFd listener, ListenerLimits limits = {}) {
+    explicit Primary(tarnik::rt::UniqueFd listener, ListenerLimits limits = {}) {
         auto [tx, r] = tarnik::rt::channel<StartLink>();
         rx = std::move(r);
         tarnik::rt::spawn_detached(rt.executor(), "link listener",
@@ -265,13 +265,13 @@ TEST_F(SingleInstance, IdleOversizedOrGarbledPeersCannotBlockTheHandover) {
     Primary primary(std::move(*listener), ListenerLimits{1024, std::chrono::milliseconds(200)});
     auto path = single_instance_socket_path(name);
 
-    UniqueFd idle = connect_to(path); // connects and never writes or closes
+    tarnik::rt::UniqueFd idle = connect_to(path); // connects and never writes or closes
     ASSERT_TRUE(idle);
-    UniqueFd big = connect_to(path);
+    tarnik::rt::UniqueFd big = connect_to(path);
     std::string junk(4096, 'a');
     ::send(big.get(), junk.data(), junk.size(), MSG_NOSIGNAL);
     big.reset();
-    UniqueFd garbled = connect_to(path);
+    tarnik::rt::UniqueFd garbled = connect_to(path);
     ::send(garbled.get(), "tnk://\xff\xfe\n", 9, MSG_NOSIGNAL);
     garbled.reset();
 
@@ -288,7 +288,7 @@ TEST_F(SingleInstance, PeersOfAnotherUserAreRefused) {
     TempDir open_dir;
     ::chmod(open_dir.path().c_str(), 0777);
     auto path = open_dir / "s.sock";
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    tarnik::rt::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
@@ -301,7 +301,7 @@ TEST_F(SingleInstance, PeersOfAnotherUserAreRefused) {
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(7);
-        UniqueFd c = connect_to(path);
+        tarnik::rt::UniqueFd c = connect_to(path);
         if (!c)
             ::_exit(8);
         ::send(c.get(), "tnk://intruder\n", 15, MSG_NOSIGNAL);
@@ -310,7 +310,7 @@ TEST_F(SingleInstance, PeersOfAnotherUserAreRefused) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    UniqueFd own = connect_to(path);
+    tarnik::rt::UniqueFd own = connect_to(path);
     ::send(own.get(), "tnk://own\n", 10, MSG_NOSIGNAL);
     own.reset();
     EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://own"));

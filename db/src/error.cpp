@@ -29,8 +29,8 @@ DbError DbError::io(std::string action, std::string path, std::string os_error) 
 DbError DbError::schema_too_new(std::int64_t found, std::int64_t supported) {
     DbError e;
     e.kind = Kind::SchemaTooNew;
-    e.first = found;
-    e.second = supported;
+    e.found_version = found;
+    e.supported_version = supported;
     return e;
 }
 
@@ -49,7 +49,7 @@ DbError DbError::request_failed() {
 DbError DbError::already_saved(std::int64_t id) {
     DbError e;
     e.kind = Kind::AlreadySaved;
-    e.first = id;
+    e.id = id;
     return e;
 }
 
@@ -57,7 +57,7 @@ DbError DbError::not_found(std::string what, std::int64_t id) {
     DbError e;
     e.kind = Kind::NotFound;
     e.text = std::move(what);
-    e.first = id;
+    e.id = id;
     return e;
 }
 
@@ -91,15 +91,15 @@ std::string DbError::display() const {
     case Kind::SchemaTooNew:
         return fmt::format("the database is schema version {}, newer than this version of Tarnik "
                            "supports ({}); a newer Tarnik wrote it",
-                           first, second);
+                           found_version, supported_version);
     case Kind::ServiceStopped:
         return "the database service has stopped";
     case Kind::RequestFailed:
         return "a database request failed unexpectedly";
     case Kind::AlreadySaved:
-        return fmt::format("that server is already saved (ID {})", first);
+        return fmt::format("that server is already saved (ID {})", id);
     case Kind::NotFound:
-        return fmt::format("no {} with ID {}", text, first);
+        return fmt::format("no {} with ID {}", text, id);
     case Kind::Refused:
         return fmt::format("refused: {}", text);
     case Kind::Message:

@@ -31,8 +31,9 @@ struct DbError {
     std::string os_error; // Io
     int code = 0;         // Sqlite: primary result code (0 for the binding's own conditions)
     int extended_code = 0;
-    std::int64_t first = 0;  // SchemaTooNew: found; AlreadySaved / NotFound: the id
-    std::int64_t second = 0; // SchemaTooNew: supported
+    std::int64_t id = 0;                // AlreadySaved / NotFound
+    std::int64_t found_version = 0;     // SchemaTooNew: the file's schema version
+    std::int64_t supported_version = 0; // SchemaTooNew: the newest this program reads
 
     static DbError sqlite(int code, int extended, std::string message);
     // The binding's own conditions: no row, wrong type, wrong parameter count, ...

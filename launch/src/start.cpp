@@ -1,5 +1,6 @@
 #include "launch/src/start.hpp"
 
+#include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 
@@ -13,9 +14,6 @@
 #include <fmt/format.h>
 #include <spdlog/logger.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,22 +40,6 @@ const std::shared_ptr<spdlog::logger>& logger() {
 std::string errno_text(int e) {
     return std::error_code(e, std::system_category()).message();
 }
-
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawnattr_init(&attr);
-    }
-    ~SpawnSetup() {
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::posix_spawnattr_destroy(&attr);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-};
 
 std::vector<std::string> inherited_environment(const std::vector<std::string>& removals) {
     std::vector<std::string> out;
@@ -128,46 +110,20 @@ std::string HandOffError::display() const {
 Result<pid_t, std::string> start_launch_command(const LaunchCommand& command,
                                                 asio::any_io_executor ex,
                                                 std::function<void(int)> on_reaped) {
-    SpawnSetup setup;
-    // Default signal handling and nothing blocked, whatever this process
-    // ignores (it ignores SIGPIPE).
-    sigset_t defaults, mask;
-    sigfillset(&defaults);
-    sigemptyset(&mask);
-    for (int rc : {
-             ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0),
-             ::posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0),
-             ::posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0),
-             // Steam outlives this program: it must hold none of our files,
-             // sockets or pipes open.
-             ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3),
-             ::posix_spawnattr_setsigdefault(&setup.attr, &defaults),
-             ::posix_spawnattr_setsigmask(&setup.attr, &mask),
-             ::posix_spawnattr_setflags(&setup.attr,
-                                        POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK),
-         })
-        if (rc != 0)
-            return err(errno_text(rc));
-
-    std::vector<std::string> args;
-    args.reserve(command.arguments.size() + 1);
-    args.push_back(command.program);
-    args.insert(args.end(), command.arguments.begin(), command.arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    auto env = inherited_environment(command.environment_removals);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = -1;
-    int rc = ::posix_spawnp(&pid, command.program.c_str(), &setup.actions, &setup.attr, argv.data(),
-                            envp.data());
-    if (rc != 0)
-        return err(errno_text(rc));
+    // Steam outlives this program: it holds none of our files, sockets or
+    // pipes open, and starts with default signal handling.
+    rt::ChildOptions options;
+    options.program = command.program;
+    options.args = command.arguments;
+    options.search_path = true;
+    options.environment = inherited_environment(command.environment_removals);
+    options.std_in = options.std_out = options.std_err = rt::ChildStream::null();
+    options.close_other_fds = true;
+    options.default_signals = true;
+    auto started = rt::start_child(options);
+    if (!started)
+        return err(started.error().message());
+    const pid_t pid = *started;
 
     int pidfd = open_pidfd(pid);
     if (pidfd >= 0) {

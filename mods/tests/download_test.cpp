@@ -1,6 +1,6 @@
 #include "mods/src/download.hpp"
 #include "mods/tests/support/service_fixture.hpp"
-#include "steam-op/testing/harness.hpp"
+#include "steam-op-client/testing/harness.hpp"
 
 #include <gtest/gtest.h>
 

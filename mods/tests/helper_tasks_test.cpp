@@ -7,7 +7,7 @@
 #include "mods/src/uninstall.hpp"
 #include "mods/src/update.hpp"
 #include "mods/tests/support/service_fixture.hpp"
-#include "steam-op/testing/harness.hpp"
+#include "steam-op-client/testing/harness.hpp"
 
 #include <gtest/gtest.h>
 

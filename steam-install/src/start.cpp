@@ -1,9 +1,9 @@
 #include "steam-install/src/start.hpp"
 
+#include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/log_form.hpp"
 #include "rt/src/runtime.hpp"
-#include "steam-install/src/spawn.hpp"
 #include "steam-op-client/src/process.hpp"
 
 #include <fmt/format.h>
@@ -19,6 +19,20 @@ namespace {
 const std::shared_ptr<spdlog::logger>& logger() {
     static const auto log = tarnik::log::get("tarnik::steam");
     return log;
+}
+
+// Desktop programs (Steam, a file manager) may outlive this one: they
+// inherit the standard streams and nothing else of ours (no database, socket
+// or pipe), and start with default signal handling.
+rt::ChildOptions desktop_program(const fs::path& program, std::vector<std::string> args,
+                                 const std::vector<std::string>& env) {
+    rt::ChildOptions options;
+    options.program = program.string();
+    options.args = std::move(args);
+    options.environment = env;
+    options.close_other_fds = true;
+    options.default_signals = true;
+    return options;
 }
 
 } // namespace
@@ -39,10 +53,10 @@ Result<void, std::string> start_steam_client(const std::optional<SteamInstall>& 
         command.args.push_back(*extra);
     // Steam must not take itself for a game started by Steam.
     const auto env = steam_op_client::child_environment(environ, std::nullopt);
-    auto program = find_program(command.program, env);
+    auto program = rt::find_program(command.program, env);
     if (!program)
         return err(fmt::format("Steam couldn't {}: {}", what, program.error().message()));
-    if (auto started = spawn_detached(*program, command.args, env); !started)
+    if (auto started = rt::start_detached(desktop_program(*program, command.args, env)); !started)
         return err(fmt::format("Steam couldn't {}: {}", what, started.error().message()));
     return {};
 }
@@ -74,13 +88,14 @@ Result<void, std::string> open_in_desktop(const fs::path& p) {
     }
     const auto env = steam_op_client::child_environment(environ, std::nullopt);
     std::string error;
-    if (auto opener = find_program("xdg-open", env); !opener) {
+    if (auto opener = rt::find_program("xdg-open", env); !opener) {
         error = opener.error().message();
-    } else if (auto end = run_and_wait(*opener, {target.string()}, env); !end) {
+    } else if (auto end = rt::run_child(desktop_program(*opener, {target.string()}, env)); !end) {
         error = end.error().message();
-    } else if (end->signalled || end->code != 0) {
-        error = end->signalled ? fmt::format("xdg-open ended with signal {}", end->code)
-                               : fmt::format("xdg-open ended with exit code {}", end->code);
+    } else if (end->kind == rt::ChildExit::Kind::WaitFailed) {
+        error = end->error.message();
+    } else if (!end->success()) {
+        error = "xdg-open ended with " + rt::describe_child_exit(*end);
     }
     if (!error.empty()) {
         logger()->warn("couldn't be opened: {} path={}", error, log::debug_form(target.string()));

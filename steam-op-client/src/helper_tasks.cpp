@@ -1,5 +1,6 @@
 #include "steam-op-client/src/helper_tasks.hpp"
 
+#include "rt/src/child_process.hpp"
 #include "rt/src/runtime.hpp"
 #include "steam-op-client/src/client_log.hpp"
 #include "steam-op-client/src/line_reader.hpp"
@@ -17,8 +18,9 @@ template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 } // namespace
 
-boost::asio::awaitable<void>
-route_helper_events(UniqueFd stdout_pipe, rt::Sender<steam_op::Event> events, std::string word) {
+boost::asio::awaitable<void> route_helper_events(rt::UniqueFd stdout_pipe,
+                                                 rt::Sender<steam_op::Event> events,
+                                                 std::string word) {
     AsyncLineReader reader(std::move(stdout_pipe), max_event_line_bytes);
     for (;;) {
         LineRead r = co_await reader.next();
@@ -55,7 +57,7 @@ route_helper_events(UniqueFd stdout_pipe, rt::Sender<steam_op::Event> events, st
     events.reset();
 }
 
-boost::asio::awaitable<void> log_helper_stderr(UniqueFd stderr_pipe, std::string word) {
+boost::asio::awaitable<void> log_helper_stderr(rt::UniqueFd stderr_pipe, std::string word) {
     AsyncLineReader reader(std::move(stderr_pipe), max_stderr_line_bytes);
     bool failed = false;
     for (;;) {
@@ -90,14 +92,14 @@ boost::asio::awaitable<void> log_helper_stderr(UniqueFd stderr_pipe, std::string
 
 boost::asio::awaitable<void> wait_helper_exit(pid_t pid, rt::Permit lock, std::string word,
                                               rt::OneshotSender<std::optional<HelperExit>> exit) {
-    auto wait = [pid] { return wait_child(pid); };
-    std::optional<ChildExit> waited = co_await rt::spawn_blocking(std::move(wait));
+    auto wait = [pid] { return rt::wait_child(pid); };
+    std::optional<rt::ChildExit> waited = co_await rt::spawn_blocking(std::move(wait));
     std::optional<HelperExit> result;
-    if (!waited || waited->kind == ChildExit::Kind::WaitFailed) {
+    if (!waited || waited->kind == rt::ChildExit::Kind::WaitFailed) {
         std::string why = waited ? waited->error.message() : "the wait itself failed";
         log_op(word, "couldn't wait for the steam operation: {}", why);
-    } else if (waited->kind == ChildExit::Kind::Exited) {
-        result = helper_exit_from_status(waited->status);
+    } else if (waited->kind == rt::ChildExit::Kind::Exited) {
+        result = helper_exit_from_status(waited->code);
     }
     // The next helper may start now, whether or not anyone still listens.
     lock = rt::Permit{};

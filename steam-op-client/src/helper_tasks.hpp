@@ -25,10 +25,10 @@ inline constexpr std::size_t max_stderr_line_bytes = 64u << 10;
 // Turns the helper's output lines into events for the operation; reads the
 // output to its end even when the operation has been dropped.
 boost::asio::awaitable<void>
-route_helper_events(UniqueFd stdout_pipe, rt::Sender<steam_op::Event> events, std::string word);
+route_helper_events(rt::UniqueFd stdout_pipe, rt::Sender<steam_op::Event> events, std::string word);
 
 // Copies the helper's log lines into our log.
-boost::asio::awaitable<void> log_helper_stderr(UniqueFd stderr_pipe, std::string word);
+boost::asio::awaitable<void> log_helper_stderr(rt::UniqueFd stderr_pipe, std::string word);
 
 // Reaps the helper, releases the operation lock, and delivers the exit.
 boost::asio::awaitable<void> wait_helper_exit(pid_t pid, rt::Permit lock, std::string word,

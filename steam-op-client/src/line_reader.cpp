@@ -12,7 +12,7 @@ namespace tarnik::steam_op_client {
 namespace asio = boost::asio;
 
 struct AsyncLineReader::Impl {
-    UniqueFd fd;
+    rt::UniqueFd fd;
     std::size_t max_line;
     std::optional<asio::posix::stream_descriptor> pipe;
     std::string buf;
@@ -42,7 +42,7 @@ struct AsyncLineReader::Impl {
     }
 };
 
-AsyncLineReader::AsyncLineReader(UniqueFd fd, std::size_t max_line)
+AsyncLineReader::AsyncLineReader(rt::UniqueFd fd, std::size_t max_line)
     : impl_(std::make_unique<Impl>()) {
     impl_->fd = std::move(fd);
     impl_->max_line = max_line;

@@ -2,7 +2,7 @@
 // Reads a pipe line by line without blocking a thread, with a bound on a
 // line's length so that a misbehaving helper cannot make us hold any amount.
 
-#include "steam-op-client/src/process.hpp"
+#include "rt/src/unique_fd.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -27,7 +27,7 @@ struct LineRead {
 class AsyncLineReader {
 public:
     // Takes the descriptor over; I/O runs on the awaiting coroutine's executor.
-    AsyncLineReader(UniqueFd fd, std::size_t max_line);
+    AsyncLineReader(rt::UniqueFd fd, std::size_t max_line);
     ~AsyncLineReader();
     AsyncLineReader(const AsyncLineReader&) = delete;
     AsyncLineReader& operator=(const AsyncLineReader&) = delete;

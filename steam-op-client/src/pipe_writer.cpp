@@ -8,7 +8,7 @@ namespace tarnik::steam_op_client {
 
 namespace asio = boost::asio;
 
-PipeWriter::PipeWriter(asio::any_io_executor ex, UniqueFd fd) : pipe_(ex, fd.release()) {}
+PipeWriter::PipeWriter(asio::any_io_executor ex, rt::UniqueFd fd) : pipe_(ex, fd.release()) {}
 
 asio::awaitable<Result<void, std::string>> PipeWriter::write_all(std::string data) {
     boost::system::error_code ec;

@@ -1,28 +1,13 @@
 #include "steam-op-client/src/process.hpp"
 
+#include "rt/src/child_process.hpp"
+
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace tarnik::steam_op_client {
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& o) noexcept {
-    if (this != &o) {
-        reset();
-        fd_ = o.release();
-    }
-    return *this;
-}
-
-void UniqueFd::reset() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-}
 
 std::vector<std::string> child_environment(const char* const* env,
                                            const std::optional<std::filesystem::path>& home) {
@@ -48,43 +33,15 @@ std::error_code last_error() {
 }
 
 struct Pipe {
-    UniqueFd read, write;
+    rt::UniqueFd read, write;
 };
 
 Result<Pipe, std::error_code> make_pipe() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return err(last_error());
-    return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+    return Pipe{rt::UniqueFd(fds[0]), rt::UniqueFd(fds[1])};
 }
-
-// The child's end must not sit on 0, 1 or 2 already (a parent started with
-// a closed standard stream), or dup2 onto itself would keep it close-on-exec.
-Result<void, std::error_code> lift(UniqueFd& fd) {
-    if (fd.get() > 2)
-        return {};
-    int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 3);
-    if (moved < 0)
-        return err(last_error());
-    fd = UniqueFd(moved);
-    return {};
-}
-
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawnattr_init(&attr);
-    }
-    ~SpawnSetup() {
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::posix_spawnattr_destroy(&attr);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-};
 
 } // namespace
 
@@ -100,9 +57,6 @@ Result<SpawnedChild, std::error_code> spawn_child(const std::filesystem::path& p
     auto errp = make_pipe();
     if (!errp)
         return err(errp.error());
-    for (UniqueFd* fd : {&in->read, &out->write, &errp->write})
-        if (auto r = lift(*fd); !r)
-            return err(r.error());
 
     SpawnedChild child;
     // Our writing end never blocks: a full pipe is waited for by the caller.
@@ -119,54 +73,21 @@ Result<SpawnedChild, std::error_code> spawn_child(const std::filesystem::path& p
         child.preloaded += static_cast<std::size_t>(n);
     }
 
-    SpawnSetup setup;
-    ::posix_spawn_file_actions_adddup2(&setup.actions, in->read.get(), 0);
-    ::posix_spawn_file_actions_adddup2(&setup.actions, out->write.get(), 1);
-    ::posix_spawn_file_actions_adddup2(&setup.actions, errp->write.get(), 2);
-    // The child starts with default signal handling and nothing blocked,
-    // whatever this process ignores (it ignores SIGPIPE).
-    sigset_t defaults, mask;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigemptyset(&mask);
-    ::posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-    ::posix_spawnattr_setsigmask(&setup.attr, &mask);
-    ::posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    std::string path = program.string();
-    std::vector<char*> argv{path.data(), nullptr};
-    std::vector<std::string> env_copy = env;
-    std::vector<char*> envp;
-    envp.reserve(env_copy.size() + 1);
-    for (auto& e : env_copy)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = -1;
-    int rc =
-        ::posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data());
-    if (rc != 0)
-        return err(std::error_code(rc, std::system_category()));
-    child.pid = pid;
+    rt::ChildOptions options;
+    options.program = program.string();
+    options.environment = env;
+    options.std_in = rt::ChildStream::from(in->read.get());
+    options.std_out = rt::ChildStream::from(out->write.get());
+    options.std_err = rt::ChildStream::from(errp->write.get());
+    options.default_signals = true;
+    auto pid = rt::start_child(options);
+    if (!pid)
+        return err(pid.error());
+    child.pid = *pid;
     child.stdin_pipe = std::move(in->write);
     child.stdout_pipe = std::move(out->read);
     child.stderr_pipe = std::move(errp->read);
     return child;
-}
-
-ChildExit wait_child(pid_t pid) {
-    int status = 0;
-    for (;;) {
-        pid_t r = ::waitpid(pid, &status, 0);
-        if (r == pid)
-            break;
-        if (r < 0 && errno == EINTR)
-            continue;
-        return ChildExit{ChildExit::Kind::WaitFailed, 0, last_error()};
-    }
-    if (WIFEXITED(status))
-        return ChildExit{ChildExit::Kind::Exited, WEXITSTATUS(status), {}};
-    return ChildExit{ChildExit::Kind::Signalled, WIFSIGNALED(status) ? WTERMSIG(status) : 0, {}};
 }
 
 } // namespace tarnik::steam_op_client

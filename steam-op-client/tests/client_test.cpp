@@ -5,7 +5,7 @@
 
 #include "steam-op-client/src/dlc_query.hpp"
 #include "steam-op-client/src/helper_path.hpp"
-#include "steam-op/testing/harness.hpp"
+#include "steam-op-client/testing/harness.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>

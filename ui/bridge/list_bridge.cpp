@@ -50,7 +50,7 @@ std::vector<RowActionView> saved_server_row_actions(bool has_website, bool has_d
 
 ListBridge::ListBridge(QObject* parent)
     : QObject(parent), server_rows_(new ServerRowModel(this)), server_groups_(new GroupModel(this)),
-      aux_rows_(new LoadOrderModel(this)), row_actions_(new RowActionModel(this)) {
+      row_actions_(new RowActionModel(this)) {
     connect(this, &ListBridge::loading_changed, this, &ListBridge::list_state_changed);
     connect(this, &ListBridge::saved_count_changed, this, &ListBridge::list_state_changed);
     connect(server_rows_, &RecordModel::count_changed, this, &ListBridge::list_state_changed);

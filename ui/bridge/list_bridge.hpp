@@ -118,14 +118,6 @@ class ListBridge : public QObject {
     // line.
     TARNIK_POSTED(QString, load_message)
     Q_PROPERTY(tarnik::ui::RecordModel* server_groups READ server_groups_model CONSTANT)
-    // A server's mods in load order (roles: name, state, size), with the
-    // server's name and address line and the age of its mod list in seconds
-    // (-1 never read).
-    Q_PROPERTY(tarnik::ui::RecordModel* aux_rows READ aux_rows_model CONSTANT)
-    TARNIK_POSTED(int, aux_row_count, 0)
-    TARNIK_POSTED(QString, aux_title)
-    TARNIK_POSTED(QString, aux_subtitle)
-    TARNIK_POSTED(int, aux_age_s, -1)
     TARNIK_POSTED(tarnik::ui::LaunchStatus, launch_status)
     // The selected server's action menu, shared by the row menu and the
     // details inspector (roles: action, icon, label, shortcut, hint, danger,
@@ -159,10 +151,8 @@ public:
 
     ServerRowModel& server_rows() { return *server_rows_; }
     GroupModel& server_groups() { return *server_groups_; }
-    LoadOrderModel& aux_rows() { return *aux_rows_; }
     RecordModel* server_rows_model() const { return server_rows_; }
     RecordModel* server_groups_model() const { return server_groups_; }
-    RecordModel* aux_rows_model() const { return aux_rows_; }
     RecordModel* row_actions_model() const { return row_actions_; }
     const RowActionModel& row_actions() const { return *row_actions_; }
 
@@ -212,7 +202,6 @@ private:
 
     ServerRowModel* server_rows_;
     GroupModel* server_groups_;
-    LoadOrderModel* aux_rows_;
     RowActionModel* row_actions_;
     std::shared_ptr<ListActions> actions_;
 };

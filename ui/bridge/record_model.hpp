@@ -308,16 +308,30 @@ private:
             in_order[static_cast<std::size_t>(from < to ? to - 1 : to)] = true;
         }
 
-        // Now in the new order: insert the new rows, update the rest.
-        for (int i = 0; i < static_cast<int>(next.size()); ++i) {
-            R& value = next[static_cast<std::size_t>(i)];
-            if (i < count() && key_of(row(i)) == key_of(value)) {
-                update_row(i, std::move(value));
-            } else {
-                beginInsertRows(QModelIndex(), i, i);
-                rows_.insert(rows_.begin() + i, std::move(value));
-                endInsertRows();
+        // Now in the new order: insert the new rows, update the rest. New
+        // rows side by side go in as one insertion: a view told of 5,000
+        // rows one at a time (a first fill) redoes its layout 5,000 times.
+        const int n = static_cast<int>(next.size());
+        for (int i = 0; i < n;) {
+            if (i < count() && key_of(row(i)) == key_of(next[static_cast<std::size_t>(i)])) {
+                update_row(i, std::move(next[static_cast<std::size_t>(i)]));
+                ++i;
+                continue;
             }
+            // Every row up to the next one already here is new.
+            int end = i + 1;
+            if (i < count()) {
+                const std::int64_t staying = key_of(row(i));
+                while (end < n && key_of(next[static_cast<std::size_t>(end)]) != staying)
+                    ++end;
+            } else {
+                end = n;
+            }
+            beginInsertRows(QModelIndex(), i, end - 1);
+            rows_.insert(rows_.begin() + i, std::make_move_iterator(next.begin() + i),
+                         std::make_move_iterator(next.begin() + end));
+            endInsertRows();
+            i = end;
         }
     }
 

@@ -199,7 +199,7 @@ struct FindingView {
     bool operator==(const FindingView&) const = default;
 };
 
-// One mod of a server's load order (ListBridge.aux_rows).
+// One mod of a server's load order, as the list service sends it.
 #define TARNIK_LOAD_ORDER_FIELDS(X)                                                                \
     X(text, name, "")                                                                              \
     /* A ModStatus; Missing (2) until the mod is found installed. */                               \

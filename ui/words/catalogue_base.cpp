@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QJSValue>
+#include <QMetaProperty>
+
+#include <cstring>
 
 namespace tarnik::ui {
 
@@ -33,6 +36,27 @@ QVariant CatalogueBase::read_tracked(QObject* target, const char* name) const {
         return wrapper.property(QString::fromLatin1(name)).toVariant();
     }
     return target->property(name);
+}
+
+void CatalogueBase::follow_notified(QObject* target, const QMetaMethod& notify) const {
+    if (!engine_)
+        return; // no binding to follow it
+    const QMetaObject* type = target->metaObject();
+    for (int i = 0; i < type->propertyCount(); ++i) {
+        const QMetaProperty property = type->property(i);
+        if (property.hasNotifySignal() && property.notifySignal() == notify) {
+            read_tracked(target, property.name());
+            return;
+        }
+    }
+}
+
+QObject* CatalogueBase::global_of_class(const QMetaObject& type) const {
+    // A C++ class name carries its namespace; the QML name is the last part.
+    const char* name = type.className();
+    if (const char* last = std::strrchr(name, ':'))
+        name = last + 1;
+    return global(name);
 }
 
 QObject* CatalogueBase::global(const char* qml_name) const {

@@ -5,6 +5,7 @@
 // made through the QML engine register with the binding being evaluated, so
 // the catalogues read those properties (their own and other globals') that way.
 
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -32,15 +33,32 @@ protected:
     // Reads a property so that the binding being evaluated follows it.
     QVariant read_tracked(QObject* target, const char* name) const;
 
+    // The binding being evaluated follows the property of `target` that
+    // `notify` announces; the caller then reads it through its getter.
+    template <class G, class... A>
+    void follow(G* target, void (G::*notify)(A...)) const {
+        if (target)
+            follow_notified(target, QMetaMethod::fromSignal(notify));
+    }
+
     // The instance of the Tarnik singleton `qml_name` in this engine, or null
     // when the catalogue runs without an engine.
     QObject* global(const char* qml_name) const;
+
+    // The engine's instance of the global `G`, or null.
+    template <class G>
+    G* global_of() const {
+        return qobject_cast<G*>(global_of_class(G::staticMetaObject));
+    }
 
     QQmlEngine* engine() const { return engine_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void follow_notified(QObject* target, const QMetaMethod& notify) const;
+    QObject* global_of_class(const QMetaObject& type) const;
+
     QPointer<QQmlEngine> engine_;
     int language_ = 0;
 };

@@ -16,6 +16,7 @@ QString dw_relative_date(int days);
 QString dw_countdown(int seconds);
 QString dw_listing_state(int state);
 
+// The QML global DW: the Discover page's words (sorts, server types, dates, listing states).
 class DW : public CatalogueBase {
     Q_OBJECT
     QML_ELEMENT

@@ -43,6 +43,7 @@ public:
     virtual void get_steam() = 0;
 };
 
+// The QML global Mc: the installed-mods check's state as posted, its sentences and callbacks.
 class Mc : public CatalogueBase {
     Q_OBJECT
     QML_ELEMENT

@@ -32,6 +32,7 @@ QString mw_mod_users(int servers, int profiles);
 QString mw_bulk_action_result(int kind, int n, const QString& text);
 QString mw_collection_link_error(int code, const QString& text);
 
+// The QML global MW: the Mods screen's words (mod states, actions, sort columns, dates).
 class MW : public CatalogueBase {
     Q_OBJECT
     QML_ELEMENT

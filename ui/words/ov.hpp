@@ -14,6 +14,7 @@ QString ov_an_offline_profile();
 QString ov_day();
 QString ov_night();
 
+// The QML global Ov: the in-game overlay's words (scope names, day and night).
 class Ov : public CatalogueBase {
     Q_OBJECT
     QML_ELEMENT

@@ -1,5 +1,6 @@
 #include "ui/words/sw.hpp"
 
+#include "ui/bridge/settings_bridge.hpp"
 #include "ui/words/records.hpp"
 #include "ui/words/translate.hpp"
 
@@ -60,8 +61,11 @@ QString SW::sw_section_name(double section) const {
     depend_on_language();
     const int s = case_of(section);
     // Only section 7 follows the settings bridge's flag.
-    const bool desktop =
-        s == 7 && read_tracked(global("SettingsBridge"), "desktop_section").toBool();
+    bool desktop = false;
+    if (auto* settings = s == 7 ? global_of<SettingsBridge>() : nullptr) {
+        follow(settings, &SettingsBridge::desktop_section_changed);
+        desktop = settings->desktop_section();
+    }
     return tarnik::ui::sw_section_name(s, desktop);
 }
 

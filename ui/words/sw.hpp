@@ -14,6 +14,7 @@ QString sw_log_level_name(int level);
 QString sw_server_action_name(int action);
 QString sw_measured_ago(int seconds);
 
+// The QML global SW: the Settings screen's words (sections, log levels, click actions).
 class SW : public CatalogueBase {
     Q_OBJECT
     QML_ELEMENT

@@ -1,5 +1,6 @@
 #include "ui/words/words.hpp"
 
+#include "ui/bridge/list_view_bridge.hpp"
 #include "ui/words/translate.hpp"
 
 #include <cmath>
@@ -283,11 +284,19 @@ QString words_kind_name(int kind) {
 Words::Words(QQmlEngine* engine) : CatalogueBase(engine) {}
 
 int Words::clock() const {
-    return read_tracked(global("ListViewBridge"), "clock").toInt();
+    auto* view = global_of<ListViewBridge>();
+    if (!view)
+        return 0;
+    follow(view, &ListViewBridge::clock_changed);
+    return view->clock();
 }
 
 int Words::refresh_interval() const {
-    return read_tracked(global("ListViewBridge"), "refresh_interval").toInt();
+    auto* view = global_of<ListViewBridge>();
+    if (!view)
+        return 0;
+    follow(view, &ListViewBridge::refresh_interval_changed);
+    return view->refresh_interval();
 }
 
 #define TARNIK_WORDS_FORWARD(name, type)                                                           \

@@ -6,7 +6,7 @@
 #include "app/src/list/export.hpp"
 #include "app/src/list/join.hpp"
 #include "app/src/list/loadorder.hpp"
-#include "app/src/list/maint.hpp"
+#include "app/src/list/fix_bugs.hpp"
 #include "app/src/list/state.hpp"
 
 namespace tarnik::app {

@@ -99,7 +99,7 @@ asio::awaitable<void> add_server_task(ListServices services, rt::Sender<ListComm
     auto added = co_await std::move(op);
 
     if (!added && added.error().is(db::DbError::Kind::AlreadySaved)) {
-        const std::int64_t saved_id = added.error().first;
+        const std::int64_t saved_id = added.error().id;
         auto read = read_server(db, saved_id);
         auto saved = co_await std::move(read);
         if (!saved)

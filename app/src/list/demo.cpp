@@ -6,7 +6,7 @@
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/loadorder.hpp"
-#include "app/src/list/maint.hpp"
+#include "app/src/list/fix_bugs.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
 

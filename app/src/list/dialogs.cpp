@@ -9,7 +9,7 @@
 #include "app/src/list/import.hpp"
 #include "app/src/list/join.hpp"
 #include "app/src/list/lookup.hpp"
-#include "app/src/list/maint.hpp"
+#include "app/src/list/fix_bugs.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/remove.hpp"
 #include "app/src/list/selection.hpp"

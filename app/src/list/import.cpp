@@ -8,11 +8,11 @@
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
 #include "app/src/share/read_share.hpp"
-#include "app/src/unique_fd.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/log_form.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
+#include "rt/src/unique_fd.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -116,7 +116,8 @@ Result<std::string, std::string> read_share_file(const std::filesystem::path& fi
     // A link is not followed, and the open doesn't wait: a FIFO or a device
     // in the file's place (even one swapped in after the sender looked)
     // would otherwise hold this thread until something writes to it.
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    rt::UniqueFd fd(
+        ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd)
         return err(errno == ELOOP ? std::string("the file is a link")
                                   : std::string(std::strerror(errno)));

@@ -284,7 +284,7 @@ asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListComm
             }
         }
     } else if (added.error().is(db::DbError::Kind::AlreadySaved)) {
-        id = added.error().first;
+        id = added.error().id;
     } else {
         logger()->error("the joined server couldn't be saved: {}", added.error().display());
         // The panel has closed already: without the toast the join would

@@ -161,8 +161,9 @@ std::optional<StartLink> usable_start_link(const std::vector<std::string>& args)
 // folder's lock and is the primary. A start that can do neither says so
 // and ends with status 1. The lock is the store's guard; the socket only
 // carries links.
-Result<UniqueFd, int> decide_instance(const std::string& name, const std::optional<StartLink>& link,
-                                      const std::filesystem::path& data) {
+Result<rt::UniqueFd, int> decide_instance(const std::string& name,
+                                          const std::optional<StartLink>& link,
+                                          const std::filesystem::path& data) {
     auto tnk = tarnik::log::get("tarnik::tnk");
     auto handed = [&] {
         if (!hand_over_link(name, link))
@@ -195,7 +196,7 @@ Result<UniqueFd, int> decide_instance(const std::string& name, const std::option
 
 struct Primary {
     // The data folder's lock, held until the process ends.
-    UniqueFd data_lock;
+    rt::UniqueFd data_lock;
     StartOptions opts;
     std::vector<std::string> args;
     db::StartPaths folders;

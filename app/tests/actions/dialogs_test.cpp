@@ -1,6 +1,6 @@
 // The list's notices, the launch's question, Fix Bugs and the load order.
 #include "app/src/list/loadorder.hpp"
-#include "app/src/list/maint.hpp"
+#include "app/src/list/fix_bugs.hpp"
 #include "app/tests/actions/fixture.hpp"
 #include "db/src/servers_mods.hpp"
 #include "db/src/sqlite.hpp"

@@ -8,7 +8,7 @@
 #include "app/src/share/server_file.hpp"
 #include "app/tests/actions/fixture.hpp"
 
-#include "app/src/unique_fd.hpp"
+#include "rt/src/unique_fd.hpp"
 
 #include <fcntl.h>
 #include <fstream>
@@ -241,7 +241,7 @@ TEST(ShareFileRead, AFifoIsRefusedWithoutWaitingForAWriter) {
     // wait for ever. The bound only keeps a broken reader from hanging here.
     if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         ADD_FAILURE() << "the read waits for a writer";
-        UniqueFd writer(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        rt::UniqueFd writer(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
         return;
     }
     auto r = reading.get();

@@ -122,6 +122,18 @@ TEST(RecordModel, KeyedPublishesKeepDelegatesAndReportChanges) {
     EXPECT_EQ(count.count(), 1);
 }
 
+TEST(RecordModel, NewRowsSideBySideArriveAsOneInsertion) {
+    View v;
+    QSignalSpy inserted(&v.model, &QAbstractItemModel::rowsInserted);
+    v.model.replace(groups({{1, "a"}, {2, "b"}, {3, "c"}}));
+    EXPECT_EQ(inserted.count(), 1);
+    // Three runs of new rows around the rows that stay: first, between, last.
+    v.model.replace(
+        groups({{5, "e"}, {6, "f"}, {1, "a"}, {2, "b"}, {7, "g"}, {8, "h"}, {3, "c"}, {9, "i"}}));
+    EXPECT_EQ(inserted.count(), 4);
+    EXPECT_EQ(v.shown(), (QStringList{"5:e", "6:f", "1:a", "2:b", "7:g", "8:h", "3:c", "9:i"}));
+}
+
 TEST(RecordModel, ManyMovesResetAndRepeatedKeysGoByPosition) {
     View v;
     std::vector<GroupView> forward;

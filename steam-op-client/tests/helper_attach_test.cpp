@@ -1,6 +1,6 @@
 // Attaching to Steam as DayZ, the missing library, and the watchdog.
 
-#include "steam-op/testing/harness.hpp"
+#include "steam-op-client/testing/harness.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "steam-op/testing/harness.hpp"
+#include "steam-op-client/testing/harness.hpp"
 
 #include "rt/src/log.hpp"
 #include "steam-op-client/src/client_log.hpp"

@@ -1,4 +1,4 @@
-#include "app/src/list/maint.hpp"
+#include "app/src/list/fix_bugs.hpp"
 
 #include "app/src/list/actions_posts.hpp"
 
@@ -24,7 +24,7 @@ namespace {
 namespace asio = boost::asio;
 
 const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto log = tarnik::log::get("tarnik::list::maint");
+    static const auto log = tarnik::log::get("tarnik::list::fix_bugs");
     return log;
 }
 
@@ -55,8 +55,7 @@ asio::awaitable<void> fixbugs_prepare(std::filesystem::path profiles, Maintenanc
     auto counted = co_await rt::spawn_blocking(std::move(count));
     auto running = [hooks] { return running_now(hooks); };
     auto is_running = co_await rt::spawn_blocking(std::move(running));
-    send_fixbugs(list,
-                 fixbugs::Found{is_running.value_or(false), counted.value_or(0)});
+    send_fixbugs(list, fixbugs::Found{is_running.value_or(false), counted.value_or(0)});
 }
 
 asio::awaitable<void> fixbugs_run(std::filesystem::path profiles,

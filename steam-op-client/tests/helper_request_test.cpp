@@ -1,7 +1,7 @@
 // Judging the request line, through the real helper: every refusal is one
 // "error" event with bad_request and the reason, status 2, and no Steam.
 
-#include "steam-op/testing/harness.hpp"
+#include "steam-op-client/testing/harness.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace tarnik::app {
+namespace tarnik::rt {
 
 class UniqueFd {
 public:
@@ -34,4 +34,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace tarnik::app
+} // namespace tarnik::rt

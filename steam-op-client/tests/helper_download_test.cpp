@@ -2,7 +2,7 @@
 // downloads that progress, stall, fail or install too old a version, and
 // cancels of single items and of the whole download.
 
-#include "steam-op/testing/harness.hpp"
+#include "steam-op-client/testing/harness.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // unsubscribe, state, dlc, appdir and authticket against the stand-in Steam.
 
-#include "steam-op/testing/harness.hpp"
+#include "steam-op-client/testing/harness.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,126 @@
+#include "rt/src/child_process.hpp"
+#include "rt/src/unique_fd.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace tarnik::rt;
+
+namespace {
+
+struct Pipe {
+    UniqueFd read, write;
+    Pipe() {
+        int fds[2];
+        EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        read.reset(fds[0]);
+        write.reset(fds[1]);
+    }
+};
+
+std::string read_all(int fd) {
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<std::size_t>(n));
+    return out;
+}
+
+ChildOptions program(std::string name, std::vector<std::string> args = {}) {
+    ChildOptions options;
+    options.program = std::move(name);
+    options.args = std::move(args);
+    return options;
+}
+
+ChildOptions searched(std::string name, std::vector<std::string> args,
+                      std::vector<std::string> env) {
+    auto options = program(std::move(name), std::move(args));
+    options.search_path = true;
+    options.environment = std::move(env);
+    return options;
+}
+
+} // namespace
+
+TEST(ChildProcess, AProgramThatCantRunIsAnErrorNotAnExit) {
+    struct Case {
+        const char* what;
+        ChildOptions options;
+        bool detached;
+    };
+    auto relative = program("no-such-tarnik-program");
+    auto searched_nowhere = searched("sh", {}, {"PATH=/nonexistent"});
+    auto absolute = program("/nonexistent/program");
+    for (const auto& c :
+         {Case{"relative", relative, false}, Case{"searched", searched_nowhere, false},
+          Case{"absolute", absolute, false}, Case{"detached", absolute, true},
+          Case{"detached searched", searched_nowhere, true}}) {
+        SCOPED_TRACE(c.what);
+        std::error_code error;
+        if (c.detached) {
+            auto r = start_detached(c.options);
+            ASSERT_FALSE(r);
+            error = r.error();
+        } else {
+            auto r = start_child(c.options);
+            ASSERT_FALSE(r);
+            error = r.error();
+        }
+        EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    }
+}
+
+TEST(ChildProcess, ArgumentsAndEnvironmentReachTheProgramAsGiven) {
+    auto options = searched(
+        "sh",
+        {"-c", "printf '%s|%s|%s' \"$1\" \"$TARNIK_X\" \"${HOME-none}\"", "sh", "a b; $(false) *"},
+        {"PATH=/usr/bin:/bin", "TARNIK_X=x y"});
+    auto out = run_child_capture(options);
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->first.success()) << describe_child_exit(out->first);
+    EXPECT_EQ(out->second, "a b; $(false) *|x y|none");
+}
+
+// A parent started with closed standard streams gets pipes on 0, 1 and 2:
+// placing one of the child's streams must not overwrite another's source.
+TEST(ChildProcess, StreamsFromDescriptorsOnTheStandardNumbersLandWhereAsked) {
+    Pipe input, output;
+    ASSERT_TRUE(input.read && output.write);
+    UniqueFd saved_in(::fcntl(0, F_DUPFD_CLOEXEC, 3)), saved_out(::fcntl(1, F_DUPFD_CLOEXEC, 3));
+    ::fflush(stdout);
+    // The child's input source on 1 and its output's on 0: crossed.
+    ASSERT_EQ(::dup3(input.read.get(), 1, O_CLOEXEC), 1);
+    ASSERT_EQ(::dup3(output.write.get(), 0, O_CLOEXEC), 0);
+    input.read.reset();
+    output.write.reset();
+    auto options = program("/bin/cat");
+    options.std_in = ChildStream::from(1);
+    options.std_out = ChildStream::from(0);
+    auto pid = start_child(options);
+    ::dup2(saved_in.get(), 0);
+    ::dup2(saved_out.get(), 1);
+    ASSERT_TRUE(pid);
+    ASSERT_EQ(::write(input.write.get(), "through", 7), 7);
+    input.write.reset();
+    EXPECT_EQ(read_all(output.read.get()), "through");
+    EXPECT_TRUE(wait_child(*pid).success());
+}
+
+TEST(ChildProcess, TheEndIsReadAsExitCodeOrSignal) {
+    struct Case {
+        const char* script;
+        std::string described;
+        bool success;
+    };
+    for (const auto& c : {Case{"exit 0", "exit code 0", true}, Case{"exit 3", "exit code 3", false},
+                          Case{"kill -9 $$", "signal 9", false}}) {
+        auto end = run_child(program("/bin/sh", {"-c", c.script}));
+        ASSERT_TRUE(end);
+        EXPECT_EQ(describe_child_exit(*end), c.described);
+        EXPECT_EQ(end->success(), c.success);
+    }
+}

@@ -199,19 +199,23 @@ TEST(ModsBridgePosts, NoticesProgressAndPanels) {
     w.clear_search();
     EXPECT_EQ(g.search_text(), "");
 
-    // A fixture's toolbar menu stands at the screen's anchor; its row menu
-    // keeps the place the fixture gives.
+    // A fixture's toolbar menu stands at the screen's anchor, whatever an
+    // earlier click left; its row menu stands where the fixture puts it.
     g.set_menu_x(300);
     ModsFixtureRecord sort;
     sort.menu = ui::ModsMenu::Sort;
+    sort.menu_x = 120;
     w.fixture(sort);
     EXPECT_EQ(g.open_menu(), ui::ModsMenu::Sort);
     EXPECT_LT(g.menu_x(), 0);
     g.set_menu_x(300);
     ModsFixtureRecord row;
     row.menu = ui::ModsMenu::RowMenu;
+    row.menu_x = 480;
+    row.menu_y = 260;
     w.fixture(row);
-    EXPECT_EQ(g.menu_x(), 300);
+    EXPECT_EQ(g.menu_x(), 480);
+    EXPECT_EQ(g.menu_y(), 260);
 }
 
 TEST(ModsBridgePosts, CopyLoadOrderJoinsTheLines) {

@@ -5,6 +5,7 @@
 //
 //   tarnik_ui_launch_bench [mods] [step px] [window width] [window height]
 
+#include "frame_bench.hpp"
 #include "qml_support.hpp"
 
 #include "ui/bridge/server_panels_bridge.hpp"
@@ -25,9 +26,7 @@
 
 namespace {
 
-int argument(int argc, char** argv, int at, int fallback) {
-    return argc > at ? std::max(1, std::atoi(argv[at])) : fallback;
-}
+namespace bench = tarnik::ui::bench;
 
 QObject* find_named(QQuickItem* item, const QString& name) {
     if (!item)
@@ -40,21 +39,16 @@ QObject* find_named(QQuickItem* item, const QString& name) {
     return nullptr;
 }
 
-double percentile(const std::vector<double>& sorted, double p) {
-    const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
-    return sorted[std::min(at, sorted.size() - 1)];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
-    const int mods = argument(argc, argv, 1, 500);
-    const int step = argument(argc, argv, 2, 24);
-    const int width = argument(argc, argv, 3, 1280);
-    const int height = argument(argc, argv, 4, 800);
+    const int mods = bench::argument(argc, argv, 1, 500);
+    const int step = bench::argument(argc, argv, 2, 24);
+    const int width = bench::argument(argc, argv, 3, 1280);
+    const int height = bench::argument(argc, argv, 4, 800);
 
     auto engine = make_engine();
     TestWindow window(*engine, QStringLiteral("Item { anchors.fill: parent }"), width, height);
@@ -134,7 +128,7 @@ int main(int argc, char** argv) {
     std::printf("scrolling   %zu frames of %d px  mean %.2f ms  median %.2f ms  p95 %.2f ms  p99 "
                 "%.2f ms  worst %.2f ms  over 33 ms: %ld\n",
                 frames.size(), step, total / static_cast<double>(frames.size()),
-                percentile(sorted, 0.5), percentile(sorted, 0.95), percentile(sorted, 0.99),
-                sorted.back(), slow);
+                bench::percentile(sorted, 0.5), bench::percentile(sorted, 0.95),
+                bench::percentile(sorted, 0.99), sorted.back(), slow);
     return 0;
 }

@@ -1,0 +1,92 @@
+#include "frame_bench.hpp"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace tarnik::ui::bench {
+
+int argument(int argc, char** argv, int at, int fallback) {
+    return argc > at ? std::max(1, std::atoi(argv[at])) : fallback;
+}
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double percentile(const std::vector<double>& sorted, double p) {
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(at, sorted.size() - 1)];
+}
+
+FrameSummary summarise(const std::vector<double>& frames) {
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (double f : frames)
+        total += f;
+    const long slow = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 33; });
+    return {total / static_cast<double>(frames.size()),
+            percentile(sorted, 0.5),
+            percentile(sorted, 0.95),
+            percentile(sorted, 0.99),
+            sorted.back(),
+            slow};
+}
+
+ScrollTimes scroll_through(QQuickWindow& window, QObject& list, double step, double end,
+                           int most_frames) {
+    bool swapped = false;
+    const auto connection =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    while (!swapped) {
+        window.update();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ScrollTimes times;
+    QElapsedTimer timer;
+    for (double y = step; y <= end && static_cast<int>(times.wall.size()) < most_frames;
+         y += step) {
+        timer.start();
+        const double cpu_start = thread_cpu_ms();
+        swapped = false;
+        list.setProperty("contentY", y);
+        while (!swapped)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        times.wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        times.cpu.push_back(thread_cpu_ms() - cpu_start);
+    }
+    QObject::disconnect(connection);
+    return times;
+}
+
+bool scrolled_to_end(const ScrollTimes& times, const QObject& list, int rows, double step,
+                     double end, const char* what) {
+    const double reached = list.property("contentY").toDouble();
+    const int shown = list.property("count").toInt();
+    if (!times.wall.empty() && shown == rows && reached >= end - step)
+        return true;
+    std::printf("the %s didn't scroll through its %d rows: %d rows, at %.0f px of %.0f\n", what,
+                rows, shown, reached, end);
+    return false;
+}
+
+void print_summaries(const ScrollTimes& times) {
+    for (auto [label, frames] :
+         {std::pair{"wall clock", &times.wall}, std::pair{"thread CPU", &times.cpu}}) {
+        const FrameSummary m = summarise(*frames);
+        std::printf("%-10s  mean %.2f ms  median %.2f ms  p95 %.2f ms  p99 %.2f ms  worst %.2f ms"
+                    "  over 33 ms: %ld\n",
+                    label, m.mean, m.median, m.p95, m.p99, m.worst, m.over_33);
+    }
+}
+
+} // namespace tarnik::ui::bench

@@ -1,0 +1,51 @@
+#pragma once
+// What the interface's frame benchmarks share: their numeric arguments, the
+// rendering thread's CPU clock, the summary of a run's frame times and the
+// scroll of a list one step a frame, each step waiting until the window has
+// rendered it.
+
+#include <QObject>
+#include <QQuickWindow>
+
+#include <vector>
+
+namespace tarnik::ui::bench {
+
+// Argument `at` as a whole number of at least 1, else `fallback`.
+int argument(int argc, char** argv, int at, int fallback);
+
+// CPU time of this thread, which renders: the machine's other load doesn't
+// count in it, as it does in the wall-clock frame time.
+double thread_cpu_ms();
+
+// The value at fraction `p` of times sorted in ascending order.
+double percentile(const std::vector<double>& sorted, double p);
+
+struct FrameSummary {
+    double mean, median, p95, p99, worst;
+    long over_33;
+};
+FrameSummary summarise(const std::vector<double>& frames);
+
+struct ScrollTimes {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+// Waits for the window's first frame, which builds it and isn't counted,
+// then moves `list`'s contentY by `step` up to `end`, at most `most_frames`
+// times, timing each frame until the window has rendered it into its own
+// backing store, as it would on screen.
+ScrollTimes scroll_through(QQuickWindow& window, QObject& list, double step, double end,
+                           int most_frames);
+
+// Whether the scroll reached the list's end with all its `rows` rows; says
+// what went wrong when it didn't (a scroll that stopped short timed
+// nothing).
+bool scrolled_to_end(const ScrollTimes& times, const QObject& list, int rows, double step,
+                     double end, const char* what);
+
+// Prints the wall-clock and thread-CPU summaries, one line each.
+void print_summaries(const ScrollTimes& times);
+
+} // namespace tarnik::ui::bench

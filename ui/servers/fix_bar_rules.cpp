@@ -113,12 +113,6 @@ OutcomeView outcome_view(int kind, const QString& path) {
     return v;
 }
 
-double sort_menu_x(double asked_x, double window_width) {
-    constexpr double menu_width = 240;
-    constexpr double margin = 4;
-    return std::max(margin, std::min(asked_x, window_width - menu_width - margin));
-}
-
 double task_line_width(double bar_width) {
     return std::min(bar_width - 48, 960.0);
 }

@@ -101,10 +101,6 @@ public:
 
 OutcomeView outcome_view(int kind, const QString& path);
 
-// The sort menu's left edge: at least 4 px from the window's left edge and,
-// where the window is wide enough, from its right edge too.
-double sort_menu_x(double asked_x, double window_width);
-
 // The width of every line of the task list in a bar `bar_width` wide.
 double task_line_width(double bar_width);
 
@@ -124,9 +120,6 @@ public:
     Q_INVOKABLE tarnik::ui::FixBarParts parts(const tarnik::ui::StatusBar& bar) const;
     Q_INVOKABLE tarnik::ui::OutcomeView outcome(tarnik::ui::outcome_kind_enum::OutcomeKind kind,
                                                 const QString& path) const;
-    Q_INVOKABLE double sort_menu_x(double asked_x, double window_width) const {
-        return tarnik::ui::sort_menu_x(asked_x, window_width);
-    }
     Q_INVOKABLE double task_line_width(double bar_width) const {
         return tarnik::ui::task_line_width(bar_width);
     }

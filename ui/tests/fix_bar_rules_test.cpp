@@ -135,20 +135,6 @@ TEST(FixBarRules, OutcomeWordsByKind) {
     EXPECT_FALSE(outcome_view(5, QString()).show_path) << "an export without a path shows none";
 }
 
-TEST(FixBarRules, SortMenuKeepsOffTheWindowEdges) {
-    struct Case {
-        double asked;
-        double window;
-        double x;
-    };
-    const Case cases[] = {
-        {100, 1280, 100}, {1270, 1280, 1280 - 244}, {-20, 1280, 4}, {2, 1280, 4},
-        {100, 200, 4}, // too narrow for both margins: the left one wins
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(sort_menu_x(c.asked, c.window), c.x) << c.asked << " in " << c.window;
-}
-
 TEST(FixBarRules, TaskLinesAndTheJoinHeading) {
     EXPECT_EQ(task_line_width(600), 552);
     EXPECT_EQ(task_line_width(1400), 960);

@@ -9,7 +9,10 @@
 // - `receive()` raced against a timer with `||` never loses an item as long
 //   as the service runs on a strand (see spawn_service): the wait itself
 //   takes nothing, and the item is taken only by a branch that has not been
-//   cancelled.
+//   cancelled. Two takes raced against each other are not safe: when both
+//   channels hold an item as the race starts, both branches take theirs at
+//   once and the loser's item is dropped. Race `ready()` of both instead,
+//   then take from the one that is ready.
 
 #include "rt/src/waiter.hpp"
 

@@ -852,4 +852,22 @@ Q_ENUM_NS(FixItemState)
 } // namespace fix_item_state_enum
 using fix_item_state_enum::FixItemState;
 
+// What the store knows of a saved server's password
+// (ServerPanelsExtraBridge.password_state); the numbers are the store's own.
+namespace password_state_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(PasswordState)
+enum class PasswordState : std::int32_t {
+    None = 0,
+    // Kept in the keyring.
+    Stored = 1,
+    // Asked for at every join.
+    Ask = 2,
+    // The server wants one and none is kept.
+    Needed = 3,
+};
+Q_ENUM_NS(PasswordState)
+} // namespace password_state_enum
+using password_state_enum::PasswordState;
+
 } // namespace tarnik::ui

@@ -3,6 +3,7 @@
 // field of the saved server. The list service fills it when the panel
 // opens; the user changes it and Save hands the whole form back.
 
+#include "ui/bridge/seam_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
@@ -50,8 +51,9 @@ class ServerPanelsExtraBridge : public QObject {
     TARNIK_POSTED(QString, stored_address)
     TARNIK_PROPERTY(QString, game_port)
     TARNIK_PROPERTY(QString, query_port)
-    // The stored password state: 0 none, 1 stored, 2 ask, 3 needed.
-    TARNIK_POSTED(int, password_state, 0)
+    // What the store knows of the server's password.
+    TARNIK_POSTED(tarnik::ui::password_state_enum::PasswordState, password_state,
+                  tarnik::ui::password_state_enum::PasswordState::None)
     // A password being typed; never filled from the store.
     TARNIK_PROPERTY(QString, new_password)
     // The typed password shows in clear; hidden at every opening and never

@@ -22,8 +22,8 @@ Panel {
     readonly property bool address_editable: !(ServerPanelsExtraBridge.discover_name_offered
                                                && ServerPanelsExtraBridge.address_changes === 0)
     // A password is kept and will still be kept after Save as things stand.
-    readonly property bool stored_look: (ServerPanelsExtraBridge.password_state === 1
-                                         || ServerPanelsExtraBridge.password_state === 3)
+    readonly property bool stored_look: (ServerPanelsExtraBridge.password_state === PasswordState.Stored
+                                         || ServerPanelsExtraBridge.password_state === PasswordState.Needed)
                                         && !ServerPanelsExtraBridge.clear_password
                                         && !ServerPanelsExtraBridge.ask_every_time
     readonly property bool wipe_tag_shown: ServerPanelsExtraBridge.wipe_date_text !== ""
@@ -304,13 +304,13 @@ Panel {
                 objectName: "edit_password_state"
                 visible: !ServerPanelsExtraBridge.store_password
                 Layout.leftMargin: -2
-                text: root.stored_look && ServerPanelsExtraBridge.password_state === 3
+                text: root.stored_look && ServerPanelsExtraBridge.password_state === PasswordState.Needed
                       ? qsTr("Stored, but it can't be read on this PC")
                       : root.stored_look ? qsTr("Stored") : qsTr("None stored")
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 13
-                color: root.stored_look && ServerPanelsExtraBridge.password_state === 3
+                color: root.stored_look && ServerPanelsExtraBridge.password_state === PasswordState.Needed
                        ? ThemeColours.warning
                        : root.stored_look ? ThemeColours.success : ThemeColours.text_muted
             }

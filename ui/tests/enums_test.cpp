@@ -82,7 +82,8 @@ std::vector<SharedEnum> shared_enums() {
                                     &ui::mods_panel_kind_enum::staticMetaObject,
                                     &ui::collection_refusal_enum::staticMetaObject,
                                     &ui::mods_panel_line_enum::staticMetaObject,
-                                    &ui::fix_item_state_enum::staticMetaObject}) {
+                                    &ui::fix_item_state_enum::staticMetaObject,
+                                    &ui::password_state_enum::staticMetaObject}) {
         QMetaEnum e = only_enum_of(*meta);
         all.push_back({e, QString::fromLatin1(e.name())});
     }

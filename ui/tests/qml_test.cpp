@@ -18,6 +18,8 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QString text_of(QObject* o) {
@@ -116,6 +118,53 @@ TEST_F(Qml, WordsFollowTheThemeAndTheGlobals) {
     EXPECT_EQ(text_of(w.find("toast")), "Freed 2.1 GB");
     app->post_toast_kind(tarnik::ui::ToastKind::None);
     EXPECT_EQ(text_of(w.find("toast")), "");
+}
+
+// Each of the check's posted values reaches a binding that calls Mc: a value
+// the catalogue reads but doesn't follow would leave the old sentence shown.
+TEST_F(Qml, EveryPostOfTheModCheckReachesItsSentence) {
+    using tarnik::ui::Mc;
+    TestWindow w(*engine, R"(Text { objectName: "summary"; text: Mc.mc_mod_check_summary() })");
+    auto* mc = qobject_cast<Mc*>(w.global("Mc"));
+    ASSERT_NE(mc, nullptr);
+    mc->post_check_date_text(QStringLiteral("3 Mar"));
+    mc->post_check_phase(tarnik::ui::CheckPhase::Checking);
+    struct Step {
+        const char* posted;
+        std::function<void(Mc&)> post;
+        QString shows;
+    };
+    const Step steps[] = {
+        {"libraries_reading", [](Mc& m) { m.post_libraries_reading(7); }, "reading 7"},
+        {"check_phase", [](Mc& m) { m.post_check_phase(tarnik::ui::CheckPhase::Done); },
+         "Checked today"},
+        {"check_time_text", [](Mc& m) { m.post_check_time_text("14:05"); }, "today 14:05"},
+        {"installed_count", [](Mc& m) { m.post_installed_count(12); }, "12 mods installed"},
+        {"check_day", [](Mc& m) { m.post_check_day(2); }, "Checked 3 Mar 14:05"},
+        {"check_date_text", [](Mc& m) { m.post_check_date_text("4 Mar"); }, "Checked 4 Mar"},
+        {"unlisted_found", [](Mc& m) { m.post_unlisted_found(2); }, "Found 2"},
+        {"unlisted_name_1", [](Mc& m) { m.post_unlisted_name_1("CF"); }, "CF and ."},
+        {"unlisted_name_2", [](Mc& m) { m.post_unlisted_name_2("VPP"); }, "CF and VPP."},
+        {"unlisted_found", [](Mc& m) { m.post_unlisted_found(3); }, "CF, VPP and ."},
+        {"unlisted_name_3", [](Mc& m) { m.post_unlisted_name_3("BB"); }, "CF, VPP and BB."},
+        {"unlisted_more", [](Mc& m) { m.post_unlisted_more(4); }, "BB and 4 more"},
+        {"unreadable_library_count", [](Mc& m) { m.post_unreadable_library_count(3); },
+         "Steam libraries on ,  and ,"},
+        {"unreadable_library_1", [](Mc& m) { m.post_unreadable_library_1("/mnt/a"); },
+         "on /mnt/a,  and ,"},
+        {"unreadable_library_2", [](Mc& m) { m.post_unreadable_library_2("/mnt/b"); },
+         "/mnt/a, /mnt/b and ,"},
+        {"unreadable_library_3", [](Mc& m) { m.post_unreadable_library_3("/mnt/c"); },
+         "/mnt/b and /mnt/c,"},
+        {"unreadable_library_more", [](Mc& m) { m.post_unreadable_library_more(2); },
+         "/mnt/c and 2 more"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_FALSE(text_of(w.find("summary")).contains(step.shows)) << step.posted;
+        step.post(*mc);
+        EXPECT_TRUE(text_of(w.find("summary")).contains(step.shows))
+            << step.posted << ": " << text_of(w.find("summary")).toStdString();
+    }
 }
 
 TEST_F(Qml, InstallingACatalogueChangesTheShownTextsAtOnce) {

@@ -126,7 +126,7 @@ protected:
         form->post_loaded_wipe_date(QStringLiteral("01/03/2025"));
         form->post_wipe_days_left(3);
         form->set_wipe_date_invalid(false);
-        form->post_password_state(1);
+        form->post_password_state(tarnik::ui::PasswordState::Stored);
         form->set_advanced_open(false);
         form->post_save_error(0);
         panels->set_open_panel(ServerPanel::Edit);

@@ -1,6 +1,5 @@
 #include "ui/words/mc.hpp"
 
-#include "ui/words/records.hpp"
 #include "ui/words/translate.hpp"
 
 namespace tarnik::ui {
@@ -82,25 +81,41 @@ QString mc_mod_check_summary(const McState& s) {
 McState Mc::tracked_state() const {
     depend_on_language();
     auto* self = const_cast<Mc*>(this);
-    auto i = [&](const char* name) { return clamp_int(read_tracked(self, name).toDouble()); };
-    auto s = [&](const char* name) { return read_tracked(self, name).toString(); };
+    // Each property is followed by its change signal and read through its
+    // getter, so the calling binding is evaluated again when a post changes it.
+    follow(self, &Mc::check_phase_changed);
+    follow(self, &Mc::libraries_reading_changed);
+    follow(self, &Mc::check_day_changed);
+    follow(self, &Mc::check_date_text_changed);
+    follow(self, &Mc::check_time_text_changed);
+    follow(self, &Mc::installed_count_changed);
+    follow(self, &Mc::unlisted_found_changed);
+    follow(self, &Mc::unlisted_name_1_changed);
+    follow(self, &Mc::unlisted_name_2_changed);
+    follow(self, &Mc::unlisted_name_3_changed);
+    follow(self, &Mc::unlisted_more_changed);
+    follow(self, &Mc::unreadable_library_count_changed);
+    follow(self, &Mc::unreadable_library_1_changed);
+    follow(self, &Mc::unreadable_library_2_changed);
+    follow(self, &Mc::unreadable_library_3_changed);
+    follow(self, &Mc::unreadable_library_more_changed);
     McState st;
-    st.check_phase = read_tracked(self, "check_phase").toInt();
-    st.libraries_reading = i("libraries_reading");
-    st.check_day = case_of(read_tracked(self, "check_day").toDouble());
-    st.check_date_text = s("check_date_text");
-    st.check_time_text = s("check_time_text");
-    st.installed_count = i("installed_count");
-    st.unlisted_found = i("unlisted_found");
-    st.unlisted_name_1 = s("unlisted_name_1");
-    st.unlisted_name_2 = s("unlisted_name_2");
-    st.unlisted_name_3 = s("unlisted_name_3");
-    st.unlisted_more = i("unlisted_more");
-    st.unreadable_library_count = i("unreadable_library_count");
-    st.unreadable_library_1 = s("unreadable_library_1");
-    st.unreadable_library_2 = s("unreadable_library_2");
-    st.unreadable_library_3 = s("unreadable_library_3");
-    st.unreadable_library_more = i("unreadable_library_more");
+    st.check_phase = static_cast<int>(check_phase());
+    st.libraries_reading = libraries_reading();
+    st.check_day = check_day();
+    st.check_date_text = check_date_text();
+    st.check_time_text = check_time_text();
+    st.installed_count = installed_count();
+    st.unlisted_found = unlisted_found();
+    st.unlisted_name_1 = unlisted_name_1();
+    st.unlisted_name_2 = unlisted_name_2();
+    st.unlisted_name_3 = unlisted_name_3();
+    st.unlisted_more = unlisted_more();
+    st.unreadable_library_count = unreadable_library_count();
+    st.unreadable_library_1 = unreadable_library_1();
+    st.unreadable_library_2 = unreadable_library_2();
+    st.unreadable_library_3 = unreadable_library_3();
+    st.unreadable_library_more = unreadable_library_more();
     return st;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/words/mw.hpp"
 
+#include "ui/theme/window_theme.hpp"
 #include "ui/words/translate.hpp"
 
 namespace tarnik::ui {
@@ -330,11 +331,21 @@ QString MW::mw_state_icon_name(double state) const {
 }
 
 QColor MW::mw_state_color(double state) const {
-    QObject* theme = global("WindowTheme");
+    auto* theme = global_of<WindowTheme>();
     const int s = case_of(state);
-    if (s == 0 || s == 2)
-        return read_tracked(theme, "accent").value<QColor>();
-    return tarnik::ui::mw_state_color(s, read_tracked(theme, "light").toBool(), QColor());
+    // Downloading and missing take the accent; the others follow light or dark.
+    if (s == 0 || s == 2) {
+        if (!theme)
+            return QColor();
+        follow(theme, &WindowTheme::accent_changed);
+        return theme->accent();
+    }
+    bool light = false;
+    if (theme) {
+        follow(theme, &WindowTheme::light_changed);
+        light = theme->light();
+    }
+    return tarnik::ui::mw_state_color(s, light, QColor());
 }
 
 QString MW::mw_action_label(double action, double state) const {

@@ -7,6 +7,7 @@
 
 #include "app/src/list/list_window.hpp"
 #include "app/src/list/view.hpp"
+#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <string>
@@ -31,8 +32,8 @@ struct EditFormView {
     std::string address;
     std::string stored_address;
     std::string game_port;
-    std::string query_port;          // empty without a query port of the server's own
-    std::int32_t password_state = 0; // 0 none, 1 stored, 2 ask, 3 needed
+    std::string query_port; // empty without a query port of the server's own
+    ui::PasswordState password_state = ui::PasswordState::None;
     bool ask_every_time = false;
     std::int32_t build = 0;
     std::string reboot_time;

@@ -54,18 +54,17 @@ std::int32_t wipe_days_left(std::optional<std::int64_t> wipe_at, std::int64_t no
     return d <= 14 ? static_cast<std::int32_t>(14 - d) : -1;
 }
 
-std::int32_t password_state_number(db::PasswordState s) {
-    switch (s) {
-    case db::PasswordState::None:
-        return 0;
-    case db::PasswordState::Stored:
-        return 1;
-    case db::PasswordState::Ask:
-        return 2;
-    case db::PasswordState::Needed:
-        return 3;
-    }
-    return 0;
+// The form shows the store's password state under the window's name for it;
+// the two keep the same numbers.
+template <auto Store, auto Window>
+constexpr bool same_number = static_cast<int>(Store) == static_cast<int>(Window);
+static_assert(same_number<db::PasswordState::None, ui::PasswordState::None> &&
+              same_number<db::PasswordState::Stored, ui::PasswordState::Stored> &&
+              same_number<db::PasswordState::Ask, ui::PasswordState::Ask> &&
+              same_number<db::PasswordState::Needed, ui::PasswordState::Needed>);
+
+ui::PasswordState window_password_state(db::PasswordState s) {
+    return static_cast<ui::PasswordState>(static_cast<int>(s));
 }
 
 std::optional<std::string> trimmed_or_none(std::string_view text) {
@@ -190,7 +189,7 @@ void edit_form_loaded(ListState& state, dialog::EditFormLoaded loaded) {
     f.stored_address = s.address;
     f.game_port = std::to_string(s.game_port);
     f.query_port = s.query_port ? std::to_string(*s.query_port) : std::string();
-    f.password_state = password_state_number(s.password_state);
+    f.password_state = window_password_state(s.password_state);
     f.ask_every_time = s.password_state == db::PasswordState::Ask;
     f.build = static_cast<std::int32_t>(std::clamp<std::int64_t>(s.branch, 0, 2));
     f.reboot_time = s.reboot_base_time_local.value_or(std::string());

@@ -45,8 +45,12 @@ std::strong_ordering compare_names_lower(std::string_view a, std::string_view b)
                  : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
 }
 
-std::strong_ordering compare_mod_rows(const ModSortRow& a, const ModSortRow& b, std::int32_t column,
-                                      bool descending) {
+namespace {
+
+template <class CompareNames>
+std::strong_ordering compare_mod_rows_by(const ModSortRow& a, const ModSortRow& b,
+                                         std::int32_t column, bool descending,
+                                         CompareNames compare_names) {
     std::strong_ordering c = std::strong_ordering::equal;
     switch (column) {
     case 1:
@@ -67,16 +71,33 @@ std::strong_ordering compare_mod_rows(const ModSortRow& a, const ModSortRow& b, 
     default:
         // Descending by name turns the whole order round, the ids of equal
         // names included.
-        c = descending ? compare_names_lower(b.name, a.name) : compare_names_lower(a.name, b.name);
+        c = descending ? compare_names(b.name, a.name) : compare_names(a.name, b.name);
         if (c == 0 && descending)
             return b.workshop_id <=> a.workshop_id;
         break;
     }
     if (c != 0)
         return c;
-    if (auto n = compare_names_lower(a.name, b.name); n != 0)
+    if (auto n = compare_names(a.name, b.name); n != 0)
         return n;
     return a.workshop_id <=> b.workshop_id;
+}
+
+} // namespace
+
+std::strong_ordering compare_mod_rows(const ModSortRow& a, const ModSortRow& b, std::int32_t column,
+                                      bool descending) {
+    return compare_mod_rows_by(a, b, column, descending, compare_names_lower);
+}
+
+std::strong_ordering compare_lowered_mod_rows(const ModSortRow& a, const ModSortRow& b,
+                                              std::int32_t column, bool descending) {
+    return compare_mod_rows_by(
+        a, b, column, descending, [](const std::string& x, const std::string& y) {
+            const int c = x.compare(y);
+            return c < 0 ? std::strong_ordering::less
+                         : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
+        });
 }
 
 std::strong_ordering compare_kind_number(std::uint8_t kind_a, std::int64_t number_a,

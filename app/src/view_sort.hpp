@@ -54,6 +54,12 @@ struct ModSortRow {
 std::strong_ordering compare_mod_rows(const ModSortRow& a, const ModSortRow& b, std::int32_t column,
                                       bool descending);
 
+// compare_mod_rows for rows whose `name` already holds to_lower_unicode of
+// the mod's name: sorting a long list then lower-cases each name once
+// instead of twice in every comparison.
+std::strong_ordering compare_lowered_mod_rows(const ModSortRow& a, const ModSortRow& b,
+                                              std::int32_t column, bool descending);
+
 // Entries of a one-byte kind and a 64-bit number: by kind, then number.
 std::strong_ordering compare_kind_number(std::uint8_t kind_a, std::int64_t number_a,
                                          std::uint8_t kind_b, std::int64_t number_b);

@@ -31,9 +31,10 @@ bool chip_passes(std::int64_t chip, std::int32_t status) {
     return status == status_of_chip[chip];
 }
 
-ModSortRow sort_row(const ModListRow& r) {
+// The row's sort key, holding its lower-cased name.
+ModSortRow sort_row(const ModListRow& r, std::string lowered_name) {
     ModSortRow s;
-    s.name = r.name;
+    s.name = std::move(lowered_name);
     s.workshop_id = r.workshop_id;
     s.state = r.status;
     s.installed = r.installed;
@@ -159,6 +160,8 @@ std::vector<std::size_t> visible_order(const std::vector<ModListRow>& rows,
     const std::string needle = to_lower_unicode(trim_unicode_space(choices.search));
     std::vector<std::size_t> order;
     order.reserve(rows.size());
+    std::vector<ModSortRow> keys;
+    keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& r = rows[i];
         if (!chip_passes(choices.chip, r.status))
@@ -175,18 +178,18 @@ std::vector<std::size_t> visible_order(const std::vector<ModListRow>& rows,
         case CollectionFilter::Kind::All:
             break;
         }
-        if (!needle.empty() && to_lower_unicode(r.name).find(needle) == std::string::npos &&
+        // Lower-cased once here, for the search and for every comparison
+        // of the sort below.
+        std::string lowered = to_lower_unicode(r.name);
+        if (!needle.empty() && lowered.find(needle) == std::string::npos &&
             std::to_string(r.workshop_id).find(needle) == std::string::npos)
             continue;
         order.push_back(i);
+        keys.push_back(sort_row(r, std::move(lowered)));
     }
-    std::vector<ModSortRow> keys;
-    keys.reserve(order.size());
-    for (auto i : order)
-        keys.push_back(sort_row(rows[i]));
     const auto column = static_cast<std::int32_t>(choices.sort);
     const auto sorted = sorted_indices(keys, [&](const ModSortRow& a, const ModSortRow& b) {
-        return compare_mod_rows(a, b, column, choices.descending);
+        return compare_lowered_mod_rows(a, b, column, choices.descending);
     });
     std::vector<std::size_t> out;
     out.reserve(sorted.size());

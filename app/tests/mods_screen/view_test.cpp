@@ -107,6 +107,29 @@ TEST(ModsView, SortKeepsMissingValuesLastAndTiesByName) {
     }
 }
 
+TEST(ModsView, AccentedNamesSortAndMatchLowerCased) {
+    // Names equal once lower-cased, accents included, tie by id; the
+    // lower-cased bytes put "ábc" after "abd".
+    const std::vector<ModListRow> rows{mod(9, "Ábc", 2), mod(8, "ábc", 2), mod(7, "abd", 2)};
+    struct Case {
+        bool descending;
+        std::string search;
+        std::vector<std::uint64_t> ids;
+    };
+    const Case cases[] = {
+        {false, "", {7, 8, 9}},
+        {true, "", {9, 8, 7}},
+        {false, "ÁB", {8, 9}},
+    };
+    for (const auto& c : cases) {
+        ModsChoices choices;
+        choices.descending = c.descending;
+        choices.search = c.search;
+        EXPECT_EQ(ids_of(rows, visible_order(rows, choices)), c.ids)
+            << (c.descending ? "descending " : "") << c.search;
+    }
+}
+
 TEST(ModsView, ClicksSelect) {
     const std::vector<std::uint64_t> visible = {10, 20, 30, 40};
     struct Case {

@@ -339,7 +339,7 @@ TEST(ClientProgram, FindsTheSteamInUseInItsHome) {
         {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / ".local/share").string()}});
     ASSERT_TRUE(eventually([&] { return run.logged("found Steam"); }, start_limit)) << run.logs();
     client.signal(SIGTERM);
-    EXPECT_EQ(client.wait(exit_limit), 0);
+    EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr") << run.logs();
 
     const auto root = fs::canonical(flatpak).string();
     const auto logs = run.logs();

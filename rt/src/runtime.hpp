@@ -7,6 +7,7 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -107,8 +108,14 @@ spawn_blocking(F fn) {
             co_return std::nullopt;
         }
     };
-    auto result = co_await asio::co_spawn(blocking_pool().get_executor(), std::move(work),
-                                          asio::bind_executor(ex, asio::use_awaitable));
+    // The caller's cancellation isn't passed on: the work can't be stopped
+    // once it runs, and passing it on raced with the work's end (the cancel
+    // signal was emitted on the pool's thread while the caller's thread freed
+    // it on completion).
+    auto result = co_await asio::co_spawn(
+        blocking_pool().get_executor(), std::move(work),
+        asio::bind_cancellation_slot(asio::cancellation_slot(),
+                                     asio::bind_executor(ex, asio::use_awaitable)));
     co_return result;
 }
 

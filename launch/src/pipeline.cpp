@@ -461,24 +461,29 @@ wait_for_steam_window(LaunchStatus& status, const LaunchChannels& channels, Laun
     co_return ended;
 }
 
-// The profile folder a launch starts DayZ with: chosen from `texts` (the
-// first set one wins), DayZ's caches cleared after a troubled last session,
-// and filled from the previous version's folder when it is new. A launch that
-// can't have it ends with the returned end.
+// The profile folder a launch starts DayZ with: the launch's own choice
+// (`chosen`) when it has one, else the account's; DayZ's caches cleared
+// after a troubled last session, and filled from the previous version's
+// folder when it is new. A launch that can't have it ends with the returned
+// end.
 struct ProfilePlacement {
     const steam_install::SteamInstall& steam;
     std::filesystem::path dayz;
     const ProfilePaths& paths;
-    ProfileTexts texts;
-    std::optional<std::uint64_t> steam_id;
+    std::optional<std::string> chosen;
+    const LaunchAccount& account;
     std::optional<db::LaunchTrouble> trouble;
 };
 
 asio::awaitable<std::variant<PreparedProfile, LaunchEnd>>
 place_profile_folder(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv& env,
                      spdlog::logger& log, const ProfilePlacement& place) {
-    auto prepared =
-        prepare_profile_folder(path_rules(place.steam), place.paths, place.texts, place.steam_id);
+    const auto& player = place.account.player;
+    ProfileTexts texts{place.chosen, player ? player->profile_path : std::nullopt};
+    std::optional<std::uint64_t> steam_id;
+    if (player)
+        steam_id = player->steam_id;
+    auto prepared = prepare_profile_folder(path_rules(place.steam), place.paths, texts, steam_id);
     if (!prepared)
         co_return LaunchEnd{end::Profile{prepared.error()}};
     const PreparedProfile profile = *prepared;
@@ -651,15 +656,11 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     if (input.account.player && input.account.id && is_stored(server))
         choice = co_await env.profile_choice(*input.account.id, server.id, server.group_id);
 
-    // DayZ's profile folder.
-    ProfileTexts texts;
-    texts.push_back(choice ? choice->profile_path : std::nullopt);
-    texts.push_back(input.account.player ? input.account.player->profile_path : std::nullopt);
-    std::optional<std::uint64_t> steam_id;
-    if (input.account.player)
-        steam_id = input.account.player->steam_id;
-    const ProfilePlacement place{steam,    dayz,         input.profiles, std::move(texts),
-                                 steam_id, input.trouble};
+    // DayZ's profile folder: the server's or its group's choice, else the
+    // account's.
+    const ProfilePlacement place{steam,          dayz,
+                                 input.profiles, choice ? choice->profile_path : std::nullopt,
+                                 input.account,  input.trouble};
     auto placed = co_await place_profile_folder(status, channels, env, *logger(), place);
     if (auto* ended = std::get_if<LaunchEnd>(&placed))
         co_return std::move(*ended);
@@ -914,14 +915,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
         left_out = mods_not_ready(states);
 
     // DayZ's profile folder: the profile's own, else the account's.
-    ProfileTexts texts;
-    texts.push_back(profile.profile_path);
-    texts.push_back(input.account.player ? input.account.player->profile_path : std::nullopt);
-    std::optional<std::uint64_t> steam_id;
-    if (input.account.player)
-        steam_id = input.account.player->steam_id;
-    const ProfilePlacement place{steam,    dayz,         input.profiles, std::move(texts),
-                                 steam_id, input.trouble};
+    const ProfilePlacement place{steam,         dayz,         input.profiles, profile.profile_path,
+                                 input.account, input.trouble};
     auto placed = co_await place_profile_folder(status, channels, env, *offline_logger(), place);
     if (auto* ended = std::get_if<LaunchEnd>(&placed))
         co_return std::move(*ended);

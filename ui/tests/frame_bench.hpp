@@ -5,11 +5,18 @@
 // rendered it.
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <vector>
 
 namespace tarnik::ui::bench {
+
+// The Tarnik global `name`, as its class.
+template <class G>
+G* global_of(QQmlEngine& engine, const char* name) {
+    return qobject_cast<G*>(engine.singletonInstance<QObject*>(qmlTypeId("Tarnik", 1, 0, name)));
+}
 
 // Argument `at` as a whole number of at least 1, else `fallback`.
 int argument(int argc, char** argv, int at, int fallback);

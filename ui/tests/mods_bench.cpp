@@ -26,11 +26,6 @@ namespace {
 
 namespace bench = tarnik::ui::bench;
 
-template <class G>
-G* global_of(QQmlEngine& engine, const char* name) {
-    return qobject_cast<G*>(engine.singletonInstance<QObject*>(qmlTypeId("Tarnik", 1, 0, name)));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +56,7 @@ int main(int argc, char** argv) {
         return 1;
     std::vector<tarnik::ui::ModRowView> records = repeated_demo_mod_rows(rows);
     records[3].selected = true;
-    global_of<tarnik::ui::ModsBridge>(*engine, "ModsBridge")->mod_rows().replace(records);
+    bench::global_of<tarnik::ui::ModsBridge>(*engine, "ModsBridge")->mod_rows().replace(records);
     QObject* list = window.find("view")->findChild<QObject*>(QStringLiteral("mods_rows"));
     if (!list)
         return 1;

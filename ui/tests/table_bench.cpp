@@ -28,18 +28,14 @@ namespace {
 
 namespace bench = tarnik::ui::bench;
 
-template <class G>
-G* global_of(QQmlEngine& engine, const char* name) {
-    return qobject_cast<G*>(engine.singletonInstance<QObject*>(qmlTypeId("Tarnik", 1, 0, name)));
-}
-
 void set_layout(QQmlEngine& engine, int width, double list_width) {
-    auto* desktop = global_of<tarnik::ui::DesktopBridge>(engine, "DesktopBridge");
+    auto* desktop = bench::global_of<tarnik::ui::DesktopBridge>(engine, "DesktopBridge");
     desktop->set_list_width(list_width);
     desktop->set_wide_1100(width > 1100);
     desktop->set_wide_1300(width > 1300);
     desktop->set_wide_1500(width > 1500);
-    global_of<tarnik::ui::ListViewBridge>(engine, "ListViewBridge")->post_clock(fixture_clock);
+    bench::global_of<tarnik::ui::ListViewBridge>(engine, "ListViewBridge")
+        ->post_clock(fixture_clock);
 }
 
 } // namespace
@@ -73,7 +69,7 @@ int main(int argc, char** argv) {
     std::vector<tarnik::ui::ServerRowView> records;
     for (const QVariant& row : fixture_rows(rows))
         records.push_back(server_row_from(row.toMap()));
-    global_of<tarnik::ui::ListBridge>(*engine, "ListBridge")->server_rows().replace(records);
+    bench::global_of<tarnik::ui::ListBridge>(*engine, "ListBridge")->server_rows().replace(records);
     QObject* list = table->findChild<QObject*>(QStringLiteral("table_rows"));
     const double end = static_cast<double>(rows) * 40 - (height - 148 - 28);
     const bench::ScrollTimes times = bench::scroll_through(*w, *list, step, end, most_frames);

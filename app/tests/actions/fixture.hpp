@@ -11,6 +11,7 @@
 #include "app/src/list/loadorder.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/window_posts.hpp"
+#include "app/tests/list_services.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/tests/support.hpp"
@@ -184,13 +185,6 @@ protected:
 
     db::test::TempDir dir;
     db::DatabaseService db = db::test::open_service(dir / "client.db");
-    // An empty process table, so that no DayZ runs for this test's launches
-    // whatever other tests start meanwhile.
-    std::filesystem::path empty_proc() {
-        auto p = dir / "proc";
-        std::filesystem::create_directories(p);
-        return p;
-    }
     std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
     std::shared_ptr<RecordingWindow> window = std::make_shared<RecordingWindow>();
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();

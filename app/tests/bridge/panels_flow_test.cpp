@@ -12,6 +12,7 @@
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
 #include "app/tests/bridge/bridge_support.hpp"
+#include "app/tests/list_services.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/tests/support.hpp"
@@ -36,13 +37,6 @@ class ServerPanelFlow : public ::testing::Test {
 protected:
     db::test::TempDir dir;
     db::DatabaseService db = db::test::open_service(dir / "client.db");
-    // An empty process table, so that no DayZ runs for this test's launches
-    // whatever other tests start meanwhile.
-    std::filesystem::path empty_proc() {
-        auto p = dir / "proc";
-        std::filesystem::create_directories(p);
-        return p;
-    }
     std::shared_ptr<ui::MainWindow> window;
     std::unique_ptr<WindowBridge> bridge;
     std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> channel =
@@ -68,8 +62,7 @@ protected:
         init.list_sender = channel.first;
         init.task_executor = a2s::testing::test_runtime().make_strand();
         state.emplace(make_list_state(std::move(init)));
-        state->services = ListServices{db, std::nullopt, nullptr, nullptr, std::nullopt};
-        state->services->proc = empty_proc();
+        state->services = tarnik::app::test::list_services(db, dir.path());
         state->started = true;
     }
 

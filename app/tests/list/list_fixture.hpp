@@ -8,6 +8,7 @@
 #include "app/src/list/startup_results.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/window_posts.hpp"
+#include "app/tests/list_services.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_groups.hpp"
@@ -77,13 +78,6 @@ class ListTest : public ::testing::Test {
 protected:
     db::test::TempDir dir;
     db::DatabaseService db = db::test::open_service(dir / "client.db");
-    // An empty process table, so that no DayZ runs for this test's launches
-    // whatever other tests start meanwhile.
-    std::filesystem::path empty_proc() {
-        auto p = dir / "proc";
-        std::filesystem::create_directories(p);
-        return p;
-    }
     rt::Runtime runtime{2};
     std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> channel =
         rt::channel<ListCommand>();
@@ -140,8 +134,7 @@ protected:
         auto groups = db::test::run(db::load_server_groups(db));
         EXPECT_TRUE(groups.ok());
         results.groups = std::move(groups).value();
-        results.services = ListServices{db, std::nullopt, nullptr, nullptr, std::nullopt};
-        results.services->proc = empty_proc();
+        results.services = test::list_services(db, dir.path());
         return results;
     }
 

@@ -5,9 +5,10 @@
 #include "app/src/list/bar.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/dispatch.hpp"
-#include "app/src/list/loadorder.hpp"
 #include "app/src/list/fix_bugs.hpp"
+#include "app/src/list/loadorder.hpp"
 #include "app/src/list/rows.hpp"
+#include "app/src/list/selection.hpp"
 #include "app/src/list/state.hpp"
 
 #include <spdlog/spdlog.h>
@@ -173,6 +174,20 @@ std::vector<launch::FindingMod> demo_summary_mods(std::uint8_t state) {
     return out;
 }
 
+// The selected server's edit panel, for a server on Discover or not. A
+// snapshot run has no Discover service, so these scenes alone say which
+// saved servers Discover lists, in the facts the service would send.
+void open_edit(ListState& state, bool on_discover) {
+    if (!state.selected_server)
+        return;
+    discover_msg::ListingFacts listed;
+    if (on_discover)
+        listed.facts.push_back(ListingFact{*state.selected_server, {}, {}, false});
+    apply_discover_message(state, std::move(listed));
+    if (auto position = selected_position(state))
+        open_row_dialog(state, ui::RowAction::Edit, *position);
+}
+
 // A made-up question for the selected server, handled as a launch's own;
 // its answer goes nowhere.
 void ask_demo_question(ListState& state, std::int64_t server_id, std::string_view scene) {
@@ -217,8 +232,11 @@ bool apply_demo_scene(ListState& state, std::string_view scene) {
     if (scene.starts_with("select:"))
         return select_by_name(state, scene.substr(7));
 
+    if (scene == "edit" || scene == "edit-linked") {
+        open_edit(state, scene == "edit-linked");
+        return false;
+    }
     const std::pair<std::string_view, ui::RowAction> row_actions[] = {
-        {"edit", ui::RowAction::Edit},
         {"share", ui::RowAction::ShareLink},
         {"export", ui::RowAction::Export},
         {"remove", ui::RowAction::Remove}};

@@ -7,6 +7,7 @@
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/theme/window_theme.hpp"
@@ -18,7 +19,9 @@
 #include <QImageWriter>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +84,68 @@ void show_join_stage(ui::MainWindow& main, char stage) {
     }
 }
 
+// The edit panel's card is this wide where the window leaves room.
+constexpr double edit_card_width = 640;
+
+// Turns the wheel over the edit panel's scroll bar, at the card's right edge,
+// far enough to reach the end of any form: the bar moves the form by a set
+// step for each notch, where the form itself would glide for a while.
+void scroll_form_to_end(ui::MainWindow& main) {
+    QQuickWindow* w = main.window();
+    const double card = std::min(w->width() - 40.0, edit_card_width);
+    const QPointF at((w->width() + card) / 2 - 8, w->height() / 2.0);
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * 100), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &wheel);
+}
+
+// The address and game port of a saved server other than the selected one.
+std::optional<std::pair<QString, QString>> other_saved_address(ui::MainWindow& main) {
+    auto* list = main.global<ui::ListBridge>();
+    if (!list || !list->has_selected_row())
+        return std::nullopt;
+    const int selected = list->selected_row().server_id;
+    for (const auto& row : list->server_rows().records()) {
+        const auto colon = row.address.rfind(':');
+        if (row.server_id == selected || colon == std::string::npos)
+            continue;
+        return std::pair{QString::fromStdString(row.address.substr(0, colon)),
+                         QString::fromStdString(row.address.substr(colon + 1))};
+    }
+    return std::nullopt;
+}
+
+// Does on the open edit form what a user does for the state: the bridge's
+// setters are what the form's fields and toggle call, and save_edit is what
+// its Save button calls.
+void do_form_step(SnapshotRunner& r, ui::MainWindow& main, EditFormStep step) {
+    auto* form = main.global<ui::ServerPanelsExtraBridge>();
+    if (!form)
+        return;
+    switch (step) {
+    case EditFormStep::OpenAdvanced:
+        form->set_advanced_open(true);
+        r.form_end = true;
+        return;
+    case EditFormStep::BadWipe:
+        // The 31st of February: no date in either order of day and month.
+        form->set_wipe_date_text(QStringLiteral("31/02/2025"));
+        form->set_wipe_date_invalid(false);
+        form->save_edit();
+        r.form_end = true;
+        return;
+    case EditFormStep::SaveError:
+        if (auto other = other_saved_address(main)) {
+            form->set_address(other->first);
+            form->set_game_port(other->second);
+            form->save_edit();
+        } else {
+            logger()->error("the save error can't be shown: no other saved server");
+        }
+        return;
+    }
+}
+
 void reset(SnapshotRunner& r, ui::MainWindow& main) {
     QQuickWindow* w = main.window();
     const SnapshotJob& job = r.entries[r.index];
@@ -110,6 +175,8 @@ void reset(SnapshotRunner& r, ui::MainWindow& main) {
     }
     if (previous_cards)
         send(r, cmd::SetCards{false});
+    r.form_steps.clear();
+    r.form_end = false;
     main.go_to_page(static_cast<int>(ui::Page::Servers));
     w->resize(job.width, job.height);
     if (auto* theme = main.global<ui::WindowTheme>())
@@ -119,6 +186,13 @@ void reset(SnapshotRunner& r, ui::MainWindow& main) {
 void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token) {
     QQuickWindow* w = main.window();
     const double width = w->width();
+    if (auto step = edit_form_step(token)) {
+        // The panel opens through the list service; the steps wait for it.
+        if (r.form_steps.empty())
+            show_scene(r, "edit");
+        r.form_steps.push_back(*step);
+        return;
+    }
     if (token.size() > 4 && token.rfind("page:", 0) == 0) {
         if (auto page = snapshot_page_token(token)) {
             main.go_to_page(*page);
@@ -198,6 +272,16 @@ Result<void, std::string> capture(QQuickWindow& w, const std::string& out) {
 
 } // namespace
 
+std::optional<EditFormStep> edit_form_step(std::string_view token) {
+    if (token == "edit-advanced")
+        return EditFormStep::OpenAdvanced;
+    if (token == "edit-bad-wipe")
+        return EditFormStep::BadWipe;
+    if (token == "edit-save-error")
+        return EditFormStep::SaveError;
+    return std::nullopt;
+}
+
 Result<std::vector<SnapshotJob>, std::string> prepare_snapshots(const std::filesystem::path& list) {
     std::ifstream in(list, std::ios::binary);
     if (!in)
@@ -256,10 +340,31 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
         r.settle =
             r.timings.use_settle_delays ? snapshot_settle_delay(state) : r.timings.apply_wait;
         r.step_at = now;
+        r.phase = r.form_steps.empty() ? SnapshotRunner::Phase::Settle
+                                       : SnapshotRunner::Phase::AwaitPanel;
+        return;
+    }
+    case SnapshotRunner::Phase::AwaitPanel: {
+        auto* panels = main->global<ui::ServerPanelsBridge>();
+        const bool open = panels && panels->open_panel() == ui::ServerPanel::Edit;
+        if (!open && since(r.step_at) < r.timings.panel_limit)
+            return;
+        if (open) {
+            for (EditFormStep step : r.form_steps)
+                do_form_step(r, *main, step);
+        } else {
+            logger()->error("the edit panel didn't open; the picture shows the page without it");
+        }
+        r.form_steps.clear();
+        r.step_at = now;
         r.phase = SnapshotRunner::Phase::Settle;
         return;
     }
     case SnapshotRunner::Phase::Settle: {
+        // Again at every tick: the form grows only once it is laid out, and
+        // the end it scrolls to is the end once the picture is taken.
+        if (r.form_end)
+            scroll_form_to_end(*main);
         if (since(r.step_at) < r.settle)
             return;
         const std::string& out = r.entries[r.index].name;

@@ -1,8 +1,9 @@
 #pragma once
 // --snapshots: renders the listed interface states of the main window to PNG
 // files, one entry after another, then ends the event loop. Driven by a
-// repeating interface timer; each entry is reset, its state tokens applied,
-// given time to settle, then captured.
+// repeating interface timer; each entry is reset, its state tokens applied
+// (the edit form's steps once the edit panel is open), given time to settle,
+// then captured.
 
 #include "app/src/list/command.hpp"
 #include "app/src/snapshot_list.hpp"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QTimer;
@@ -32,6 +34,8 @@ struct SnapshotTimings {
     // list that never loads doesn't stall the run.
     std::chrono::milliseconds loading_limit{20000};
     bool use_settle_delays = true; // false: the settle wait is apply_wait too
+    // The longest a state's form steps wait for the edit panel to open.
+    std::chrono::milliseconds panel_limit{20000};
 };
 
 // The Mods screen's demo states: one shown at the window's size, and the
@@ -41,9 +45,23 @@ struct SnapshotModsFixtures {
     std::function<void()> leave;
 };
 
+// The edit panel's states that only its form can show: each opens the
+// selected server's edit panel and, once it is open, does what a user would
+// on the form.
+enum class EditFormStep {
+    OpenAdvanced, // opens the Advanced part and scrolls to the end of the form
+    BadWipe,      // types a day that doesn't exist as the last wipe, presses Save
+                  // and scrolls to the end of the form, where the row is
+    SaveError,    // types another saved server's address and game port, presses Save
+};
+
+// The step of a token ("edit-advanced", "edit-bad-wipe", "edit-save-error").
+std::optional<EditFormStep> edit_form_step(std::string_view token);
+
 struct SnapshotRunner {
     using Clock = std::chrono::steady_clock;
-    enum class Phase { Start, Prepare, Apply, Settle };
+    // AwaitPanel: the state's form steps wait for the edit panel to open.
+    enum class Phase { Start, Prepare, Apply, AwaitPanel, Settle };
 
     std::vector<SnapshotJob> entries;
     std::size_t index = 0;
@@ -57,6 +75,10 @@ struct SnapshotRunner {
     std::optional<rt::Sender<DemoScene>> demo;
     SnapshotTimings timings;
     SnapshotModsFixtures mods;
+    // The state's steps on the edit form, until the panel is open.
+    std::vector<EditFormStep> form_steps;
+    // The picture shows the end of the open edit panel's form.
+    bool form_end = false;
     bool mods_shown = false;
 };
 

@@ -495,15 +495,40 @@ TEST(ClientProgram, SnapshotsDrawThePopupMenus) {
     }
 }
 
+// Whether `c` is within `tolerance` of `want` in each channel.
+bool near_colour(QRgb c, QColor want, int tolerance = 2) {
+    return std::abs(qRed(c) - want.red()) <= tolerance &&
+           std::abs(qGreen(c) - want.green()) <= tolerance &&
+           std::abs(qBlue(c) - want.blue()) <= tolerance;
+}
+
+// The pixels of `area` close to `want`.
+int count_near(const QImage& image, QRect area, QColor want, int tolerance = 2) {
+    int n = 0;
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += near_colour(image.pixel(x, y), want, tolerance);
+    return n;
+}
+
 // The edit and remove panels of a seeded store's selected server, drawn by
 // the program in both themes: each card is centred at its width, in the
-// card colour of its theme, over the dimmed screen.
+// card colour of its theme, over the dimmed screen; and each state of the
+// edit form shows what makes it that state.
 TEST(ClientProgram, EditAndRemoveSnapshotsShowTheirCards) {
     ClientRun run;
     const auto list = run.dir / "list.txt";
+    const char* states[] = {"select:2",
+                            "select:2,edit",
+                            "select:2,remove",
+                            "select:2,edit-linked",
+                            "select:2,edit-advanced",
+                            "select:2,edit-bad-wipe",
+                            "select:2,edit-save-error"};
     std::string jobs;
     for (const char* theme : {"light", "dark"})
-        for (const char* state : {"select:2", "select:2,edit", "select:2,remove"})
+        for (const char* state : states)
             jobs += (run.dir / "out" / (std::string(theme) + "-" + state + ".png")).string() +
                     "\t1280x800\t" + theme + "\t" + state + "\n";
     write_file(list, jobs);
@@ -518,11 +543,17 @@ TEST(ClientProgram, EditAndRemoveSnapshotsShowTheirCards) {
     };
     for (const std::string theme : {"light", "dark"}) {
         SCOPED_TRACE(theme);
-        const QColor card = theme == "light" ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
+        const bool light = theme == "light";
+        const QColor card = light ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
         const QImage plain = picture(theme, "select:2");
         ASSERT_FALSE(plain.isNull()) << run.logs();
-        for (const auto& [state, width] :
-             {std::pair<std::string, int>{"select:2,edit", 640}, {"select:2,remove", 460}}) {
+        std::map<std::string, QImage> edit; // by state
+        for (const auto& [state, width] : {std::pair<std::string, int>{"select:2,edit", 640},
+                                           {"select:2,remove", 460},
+                                           {"select:2,edit-linked", 640},
+                                           {"select:2,edit-advanced", 640},
+                                           {"select:2,edit-bad-wipe", 640},
+                                           {"select:2,edit-save-error", 640}}) {
             SCOPED_TRACE(state);
             const QImage image = picture(theme, state);
             ASSERT_FALSE(image.isNull()) << run.logs();
@@ -551,7 +582,62 @@ TEST(ClientProgram, EditAndRemoveSnapshotsShowTheirCards) {
                 return static_cast<double>(sum) / static_cast<double>(n);
             };
             EXPECT_LT(rail_lightness(image), rail_lightness(plain) - 4);
+            if (width == 640)
+                edit[state.substr(9)] = image;
         }
+        if (HasFailure())
+            return;
+
+        // The edit card's rows: its top and bottom along its left padding.
+        const int card_left = (1280 - 640) / 2;
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < 800; ++y)
+            if (edit["edit"].pixelColor(card_left + 8, y).rgb() == card.rgb()) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        ASSERT_GT(bottom - top, 400);
+        const QRect header(card_left, top, 640, 60);
+        const QRect body(card_left, top + 70, 640, bottom - 52 - (top + 70));
+        const QRect note(card_left + 16, bottom - 40, 200, 28);
+
+        // A linked server's subtitle ends in the accent colour ("Linked to
+        // Discover"); an unlinked one's has none.
+        const QColor accent = light ? QColor(0x1A, 0x5C, 0xAD) : QColor(0x9C, 0xC8, 0xFF);
+        EXPECT_GT(count_near(edit["edit-linked"], header, accent, 24), 20);
+        EXPECT_EQ(count_near(edit["edit"], header, accent, 24), 0);
+
+        // A refused wipe date: the error line's colour in the form, which
+        // the same end of the form without the error doesn't have.
+        const QColor danger = light ? QColor(0xBC, 0x2F, 0x3E) : QColor(0xFF, 0x7B, 0x72);
+        EXPECT_GT(count_near(edit["edit-bad-wipe"], body, danger, 8), 20);
+        EXPECT_EQ(count_near(edit["edit-advanced"], body, danger, 8), 0);
+        EXPECT_EQ(count_near(edit["edit"], body, danger, 8), 0);
+
+        // Advanced open: the toggle's band, with the two rows' labels below
+        // it; at the same end of the form with Advanced closed, nothing.
+        const QColor band = light ? QColor(0xEB, 0xEC, 0xF0) : QColor(0x39, 0x3B, 0x40);
+        const auto ink_below_band = [&](const QImage& image) {
+            int band_bottom = -1;
+            for (int y = body.top(); y <= body.bottom(); ++y)
+                if (count_near(image, QRect(card_left + 40, y, 500, 1), band, 1) == 500)
+                    band_bottom = y;
+            if (band_bottom < 0)
+                return -1;
+            const QRect labels(card_left + 16, band_bottom + 1, 172, body.bottom() - band_bottom);
+            return labels.height() * labels.width() - count_near(image, labels, card, 4);
+        };
+        EXPECT_GT(ink_below_band(edit["edit-advanced"]), 200);
+        EXPECT_EQ(ink_below_band(edit["edit-bad-wipe"]), 0);
+
+        // A refused save keeps the panel open with another footer text.
+        int changed = 0;
+        for (int y = note.top(); y <= note.bottom(); ++y)
+            for (int x = note.left(); x <= note.right(); ++x)
+                changed += edit["edit-save-error"].pixel(x, y) != edit["edit"].pixel(x, y);
+        EXPECT_GT(changed, 50);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/tests/test_support.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/theme/window_theme.hpp"
@@ -221,6 +222,61 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
     // Past the last entry every tick asks the event loop to end.
     QTimer::singleShot(0, [&] { snapshot_step(r, t0); });
     EXPECT_TRUE(loop_quits(60'000));
+}
+
+// A state of the edit form waits for the panel that the list service opens
+// (an opening sets the form afresh, so a step done before it would be
+// lost), and a panel that never opens doesn't stop the run.
+TEST(SnapshotRunner, FormStepsWaitForTheEditPanel) {
+    test::TempDir dir;
+    auto main = open_window();
+    ASSERT_TRUE(main);
+    auto [demo_tx, demo_rx] = rt::channel<DemoScene>();
+    main->global<ui::ListBridge>()->post_loading(false);
+    SnapshotRunner r;
+    r.window = main;
+    r.demo = demo_tx;
+    r.timings = SnapshotTimings{std::chrono::milliseconds(0),
+                                std::chrono::milliseconds(0),
+                                std::chrono::milliseconds(0),
+                                std::chrono::milliseconds(0),
+                                false,
+                                std::chrono::hours(1)};
+    r.entries = {SnapshotJob{(dir / "open.png").string(), 1280, 800, true, "edit-advanced"},
+                 SnapshotJob{(dir / "never.png").string(), 1280, 800, true, "edit-bad-wipe"}};
+    test::LogCapture log;
+    const auto t0 = SnapshotRunner::Clock::now();
+    auto step = [&] {
+        snapshot_step(r, t0);
+        QCoreApplication::processEvents();
+    };
+    auto* panels = main->global<ui::ServerPanelsBridge>();
+    auto* form = main->global<ui::ServerPanelsExtraBridge>();
+
+    step(); // reset
+    step(); // tokens: the list service is asked to open the panel
+    auto scene = demo_rx.try_receive();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->scene, "edit");
+    step();
+    step();
+    EXPECT_FALSE(form->advanced_open());
+    EXPECT_FALSE(std::filesystem::exists(dir / "open.png"));
+    panels->set_open_panel(ui::ServerPanel::Edit);
+    step(); // the step, on the open form
+    EXPECT_TRUE(form->advanced_open());
+    step(); // picture
+    EXPECT_TRUE(std::filesystem::exists(dir / "open.png"));
+
+    step(); // reset: the panel goes
+    EXPECT_EQ(panels->open_panel(), ui::ServerPanel::None);
+    r.timings.panel_limit = std::chrono::milliseconds(0);
+    step(); // tokens
+    step(); // no panel: given up
+    EXPECT_TRUE(log.has("the edit panel didn't open"));
+    EXPECT_FALSE(form->wipe_date_invalid());
+    step();
+    EXPECT_TRUE(std::filesystem::exists(dir / "never.png"));
 }
 
 TEST(SnapshotRunner, AnEmptyListStillWaitsForTheStartUp) {

@@ -139,6 +139,7 @@ void do_form_step(SnapshotRunner& r, ui::MainWindow& main, EditFormStep step) {
             form->set_address(other->first);
             form->set_game_port(other->second);
             form->save_edit();
+            r.await_answer = true;
         } else {
             logger()->error("the save error can't be shown: no other saved server");
         }
@@ -175,7 +176,9 @@ void reset(SnapshotRunner& r, ui::MainWindow& main) {
     }
     if (previous_cards)
         send(r, cmd::SetCards{false});
+    r.await_edit = false;
     r.form_steps.clear();
+    r.await_answer = false;
     r.form_end = false;
     main.go_to_page(static_cast<int>(ui::Page::Servers));
     w->resize(job.width, job.height);
@@ -188,9 +191,15 @@ void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& tok
     const double width = w->width();
     if (auto step = edit_form_step(token)) {
         // The panel opens through the list service; the steps wait for it.
-        if (r.form_steps.empty())
+        if (!r.await_edit)
             show_scene(r, "edit");
+        r.await_edit = true;
         r.form_steps.push_back(*step);
+        return;
+    }
+    if (token == "edit" || token == "edit-linked") {
+        show_scene(r, token);
+        r.await_edit = true;
         return;
     }
     if (token.size() > 4 && token.rfind("page:", 0) == 0) {
@@ -340,8 +349,7 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
         r.settle =
             r.timings.use_settle_delays ? snapshot_settle_delay(state) : r.timings.apply_wait;
         r.step_at = now;
-        r.phase = r.form_steps.empty() ? SnapshotRunner::Phase::Settle
-                                       : SnapshotRunner::Phase::AwaitPanel;
+        r.phase = r.await_edit ? SnapshotRunner::Phase::AwaitPanel : SnapshotRunner::Phase::Settle;
         return;
     }
     case SnapshotRunner::Phase::AwaitPanel: {
@@ -356,6 +364,22 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
             logger()->error("the edit panel didn't open; the picture shows the page without it");
         }
         r.form_steps.clear();
+        r.step_at = now;
+        r.phase =
+            r.await_answer ? SnapshotRunner::Phase::AwaitAnswer : SnapshotRunner::Phase::Settle;
+        return;
+    }
+    case SnapshotRunner::Phase::AwaitAnswer: {
+        // A refused save keeps the panel open with its error; one that went
+        // through closes it.
+        auto* panels = main->global<ui::ServerPanelsBridge>();
+        auto* form = main->global<ui::ServerPanelsExtraBridge>();
+        const bool answered = !panels || !form || form->save_error() != 0 ||
+                              panels->open_panel() != ui::ServerPanel::Edit;
+        if (!answered && since(r.step_at) < r.timings.panel_limit)
+            return;
+        if (!answered)
+            logger()->error("the edit form's save wasn't answered; the picture shows it without");
         r.step_at = now;
         r.phase = SnapshotRunner::Phase::Settle;
         return;

@@ -34,7 +34,8 @@ struct SnapshotTimings {
     // list that never loads doesn't stall the run.
     std::chrono::milliseconds loading_limit{20000};
     bool use_settle_delays = true; // false: the settle wait is apply_wait too
-    // The longest a state's form steps wait for the edit panel to open.
+    // The longest a state waits for the edit panel to open, and for the
+    // answer to its Save.
     std::chrono::milliseconds panel_limit{20000};
 };
 
@@ -46,8 +47,8 @@ struct SnapshotModsFixtures {
 };
 
 // The edit panel's states that only its form can show: each opens the
-// selected server's edit panel and, once it is open, does what a user would
-// on the form.
+// selected server's edit panel as the "edit" token does and, once it is
+// open, does what a user would on the form.
 enum class EditFormStep {
     OpenAdvanced, // opens the Advanced part and scrolls to the end of the form
     BadWipe,      // types a day that doesn't exist as the last wipe, presses Save
@@ -60,8 +61,10 @@ std::optional<EditFormStep> edit_form_step(std::string_view token);
 
 struct SnapshotRunner {
     using Clock = std::chrono::steady_clock;
-    // AwaitPanel: the state's form steps wait for the edit panel to open.
-    enum class Phase { Start, Prepare, Apply, AwaitPanel, Settle };
+    // AwaitPanel: the state waits for the edit panel to open, then does its
+    // form steps; AwaitAnswer: a Save it pressed waits for the list service's
+    // answer.
+    enum class Phase { Start, Prepare, Apply, AwaitPanel, AwaitAnswer, Settle };
 
     std::vector<SnapshotJob> entries;
     std::size_t index = 0;
@@ -75,8 +78,12 @@ struct SnapshotRunner {
     std::optional<rt::Sender<DemoScene>> demo;
     SnapshotTimings timings;
     SnapshotModsFixtures mods;
+    // The state shows the edit panel, which the list service opens.
+    bool await_edit = false;
     // The state's steps on the edit form, until the panel is open.
     std::vector<EditFormStep> form_steps;
+    // A step pressed Save and the state is the list service's answer.
+    bool await_answer = false;
     // The picture shows the end of the open edit panel's form.
     bool form_end = false;
     bool mods_shown = false;

@@ -31,8 +31,21 @@ Panel {
         && ServerPanelsExtraBridge.wipe_days_left >= 0
 
     function save() {
-        if (root.blocking_problem === "")
-            ServerPanelsExtraBridge.save_edit();
+        if (root.blocking_problem !== "")
+            return;
+        ServerPanelsExtraBridge.save_edit();
+        // A date Save refused is marked on its row, which may be scrolled
+        // out of sight: bring the row to the top of the form.
+        if (ServerPanelsExtraBridge.wipe_date_invalid)
+            root.bring_to_top(wipe_row);
+    }
+    function bring_to_top(item: Item) {
+        const view = root.body_view;
+        const top = item.mapToItem(view.contentItem, 0, 0).y;
+        if (top >= view.contentY && top + item.height <= view.contentY + view.height)
+            return;
+        const end = Math.max(0, view.contentHeight - view.height);
+        view.contentY = Math.max(0, Math.min(top - 8, end));
     }
 
     title: qsTr("Edit server")
@@ -433,6 +446,7 @@ Panel {
         text: qsTr("Wipe")
     }
     EditFormRow {
+        id: wipe_row
         objectName: "edit_row_wipe"
         title: qsTr("Last wipe")
         hint: qsTr("The WIPE tag and the Wipe filter show for 14 days after it.")

@@ -283,6 +283,41 @@ TEST_F(EditPanelWindowTest, WipeTagAndErrorFollowTheTypedDate) {
     EXPECT_TRUE(shown("edit_wipe_tag"));
 }
 
+TEST_F(EditPanelWindowTest, ARefusedDateIsBroughtIntoView) {
+    ASSERT_TRUE(open_edit());
+    QQuickItem* view = part("panel_view");
+    QQuickItem* row = part("edit_row_wipe");
+    auto* content = view->property("contentItem").value<QQuickItem*>();
+    const auto row_shows = [&] {
+        const double top = row->mapToItem(content, QPointF(0, 0)).y();
+        const double at = view->property("contentY").toDouble();
+        return top >= at && top + row->height() <= at + view->height();
+    };
+    view->setProperty("contentY", 0.0);
+    laid_out();
+    ASSERT_FALSE(row_shows()) << "the window must be short enough for the row to start hidden";
+
+    // A Save the date passes leaves the form where it is.
+    QQuickItem* save = part("edit_save");
+    ASSERT_TRUE(save);
+    click(w, save);
+    laid_out();
+    EXPECT_EQ(calls->take(), Calls{"save_edit"});
+    EXPECT_EQ(view->property("contentY").toDouble(), 0.0);
+
+    // One it refuses (the service marks the date) brings the row up, each time.
+    for (int press = 0; press < 2; ++press) {
+        form->set_wipe_date_invalid(true);
+        view->setProperty("contentY", 0.0);
+        laid_out();
+        click(w, save);
+        laid_out();
+        EXPECT_EQ(calls->take(), Calls{"save_edit"});
+        EXPECT_TRUE(row_shows()) << press;
+        EXPECT_TRUE(shown("edit_wipe_error")) << press;
+    }
+}
+
 TEST_F(EditPanelWindowTest, PasswordRowMasksTheNewPasswordAndAskDropsIt) {
     ASSERT_TRUE(open_edit());
     EXPECT_EQ(text_of("edit_password_state"), "Stored");

@@ -44,8 +44,8 @@ mods::TaskResultSink result_sink(const ModsScreenState& s) {
 
 std::string mod_name_of(const ModsScreenState& s, std::uint64_t id) {
     for (const auto& r : s.rows)
-        if (r.workshop_id == id)
-            return r.name;
+        if (r.facts().workshop_id == id)
+            return r.facts().name;
     return std::to_string(id);
 }
 
@@ -209,8 +209,8 @@ void uninstall_listed(ModsScreenState& s, mods::UninstallListed& listed) {
                 : p.kind == ui::ModsPanelKind::UninstallUnused ? ui::ModsPanelLine::Unused
                                                                : ui::ModsPanelLine::Mod);
             for (const auto& r : s.rows)
-                if (r.workshop_id == e.workshop_id) {
-                    row.state = r.status;
+                if (r.facts().workshop_id == e.workshop_id) {
+                    row.state = r.facts().status;
                     const auto view =
                         mod_row_view(s.rows, static_cast<std::size_t>(&r - s.rows.data()),
                                      s.selection, s.hooks.clock->unix_ms());
@@ -344,9 +344,9 @@ void request_mod_downloads(ModsScreenState& s, const std::vector<std::uint64_t>&
         e.workshop_id = id;
         e.name = std::to_string(id);
         for (const auto& r : s.rows)
-            if (r.workshop_id == id) {
-                e.name = r.name;
-                if (auto size = download_size(r)) {
+            if (r.facts().workshop_id == id) {
+                e.name = r.facts().name;
+                if (auto size = download_size(r.facts())) {
                     e.has_value = true;
                     e.value = static_cast<std::int64_t>(std::min<std::uint64_t>(*size, INT64_MAX));
                 }
@@ -371,8 +371,8 @@ void start_mod_validation(ModsScreenState& s, bool all) {
     std::vector<std::uint64_t> ids;
     if (all) {
         for (const auto& r : s.rows)
-            if (r.installed)
-                ids.push_back(r.workshop_id);
+            if (r.facts().installed)
+                ids.push_back(r.facts().workshop_id);
     } else {
         for (const auto* r : selected_mod_rows(s))
             if (r->installed)

@@ -114,19 +114,24 @@ std::uint64_t id_of(int entry) {
     return demo_mods()[static_cast<std::size_t>(entry - 1)].id;
 }
 
-const ModListRow* row_of(const ModsScreenState& s, std::uint64_t id) {
-    for (const auto& r : s.rows)
-        if (r.workshop_id == id)
-            return &r;
-    return nullptr;
+std::optional<std::size_t> index_of(const ModsScreenState& s, std::uint64_t id) {
+    for (std::size_t i = 0; i < s.rows.size(); ++i)
+        if (s.rows[i].facts().workshop_id == id)
+            return i;
+    return std::nullopt;
+}
+
+const ModRowFacts* row_of(const ModsScreenState& s, std::uint64_t id) {
+    const auto i = index_of(s, id);
+    return i ? &s.rows[*i].facts() : nullptr;
 }
 
 std::string item_link(std::uint64_t id) {
     return "https://steamcommunity.com/sharedfiles/filedetails/?id=" + std::to_string(id);
 }
 
-ModListRow demo_row(const DemoMod& m, std::int64_t now) {
-    ModListRow r;
+ModRowFacts demo_row(const DemoMod& m, std::int64_t now) {
+    ModRowFacts r;
     r.name = m.name;
     r.workshop_id = m.id;
     r.status = m.status;
@@ -146,14 +151,14 @@ ModListRow demo_row(const DemoMod& m, std::int64_t now) {
 
 ui::ModPanelRowView mod_line(const ModsScreenState& s, std::uint64_t id, std::int64_t now) {
     ui::ModPanelRowView line;
-    const auto* r = row_of(s, id);
-    if (!r)
+    const auto index = index_of(s, id);
+    if (!index)
         return line;
-    line.name = r->name;
-    line.size_text = format_byte_size(shown_size(*r));
-    line.state = r->status;
-    const auto index = static_cast<std::size_t>(r - s.rows.data());
-    line.days = mod_row_view(s.rows, index, {}, now).days_since_used;
+    const auto& r = s.rows[*index].facts();
+    line.name = r.name;
+    line.size_text = format_byte_size(shown_size(r));
+    line.state = r.status;
+    line.days = mod_row_view(s.rows, *index, {}, now).days_since_used;
     return line;
 }
 
@@ -245,15 +250,33 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
     s.ready = true;
     const std::int64_t now = s.hooks.clock->unix_ms();
 
-    s.rows.clear();
+    std::vector<ModRowFacts> mods;
     for (const auto& m : demo_mods())
-        s.rows.push_back(demo_row(m, now));
-    auto& core = s.rows[6];
+        mods.push_back(demo_row(m, now));
+    auto& core = mods[6];
     core.profiles = 1;
     core.backup = RowBackupInfo{{}, *parse_demo_date("2026-02-04") * 1000, 4100000};
-    auto& lockbox = s.rows[7];
+    auto& lockbox = mods[7];
     lockbox.mismatch_servers = {5};
     lockbox.backup = RowBackupInfo{{5}, *parse_demo_date("2026-10-02") * 1000, 3600000};
+    if (name == "downloading") {
+        auto& fetching = mods[16];
+        fetching.status = 0;
+        fetching.downloading = true;
+        fetching.bytes_done = 67000000;
+        fetching.bytes_total = 370000000;
+        mods[17].status = 1;
+        auto& arrived = mods[9];
+        arrived.installed = true;
+        arrived.installed_date = now / 1000;
+        arrived.installed_size = arrived.workshop_size;
+        arrived.status = 7;
+        arrived.last_used.reset();
+    }
+    s.rows.clear();
+    s.rows.reserve(mods.size());
+    for (auto& m : mods)
+        s.rows.emplace_back(std::move(m));
 
     s.servers = demo_servers();
     s.choices = ModsChoices{};
@@ -311,21 +334,9 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
         record.scanning = true;
         record.scan_done = 9;
         record.scan_total = 22;
-        record.scan_name = s.rows[11].name;
+        record.scan_name = s.rows[11].facts().name;
     } else if (name == "downloading") {
         selection = ids_of({17});
-        auto& fetching = s.rows[16];
-        fetching.status = 0;
-        fetching.downloading = true;
-        fetching.bytes_done = 67000000;
-        fetching.bytes_total = 370000000;
-        s.rows[17].status = 1;
-        auto& arrived = s.rows[9];
-        arrived.installed = true;
-        arrived.installed_date = now / 1000;
-        arrived.installed_size = arrived.workshop_size;
-        arrived.status = 7;
-        arrived.last_used.reset();
         s.choices.sort = ModsSortKey::Status;
     } else if (name == "uninstall") {
         panel = uninstall_panel(s, ui::ModsPanelKind::UninstallOne, ids_of({7}), now);
@@ -338,10 +349,11 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
         p.kind = ui::ModsPanelKind::UninstallRefused;
         p.left_out = 1;
         p.accounts = second_account;
-        p.title = s.rows[13].name;
-        p.mod_name = s.rows[13].name;
-        p.mod_id = std::to_string(s.rows[13].workshop_id);
-        p.mod_size = format_byte_size(shown_size(s.rows[13]));
+        const auto& refused = s.rows[13].facts();
+        p.title = refused.name;
+        p.mod_name = refused.name;
+        p.mod_id = std::to_string(refused.workshop_id);
+        p.mod_size = format_byte_size(shown_size(refused));
         p.total_size = p.mod_size;
         panel = std::move(p);
     } else if (name == "bulk-uninstall") {
@@ -390,7 +402,7 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
         ModsPanelRecord p;
         p.kind = ui::ModsPanelKind::CollectionRefused;
         p.refusal = ui::CollectionRefusal::SingleMod;
-        p.single_title = s.rows[6].name;
+        p.single_title = s.rows[6].facts().name;
         p.keep_link = false;
         p.link = item_link(id_of(7));
         panel = std::move(p);
@@ -437,11 +449,11 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
     s.order = visible_order(s.rows, s.choices);
     const auto fortify = id_of(3);
     for (std::size_t p = 0; p < s.order.size(); ++p)
-        if (s.rows[s.order[p]].workshop_id == fortify)
+        if (s.rows[s.order[p]].facts().workshop_id == fortify)
             record.menu_row = clamp_s32(p);
     std::uint64_t installed = 0;
     for (const auto& r : s.rows)
-        installed += r.installed ? 1 : 0;
+        installed += r.facts().installed ? 1 : 0;
     record.installed_count = clamp_s32(installed);
     record.tall = height > 760.0f;
     record.narrow_with_selection = width <= 1100.0f && !s.selection.empty();

@@ -151,7 +151,7 @@ void rebuild_rows(ModsScreenState& s) {
             s.rows.push_back(mod_list_row(*r, s.last_used));
     std::erase_if(s.selection, [&](std::uint64_t id) {
         return std::none_of(s.rows.begin(), s.rows.end(),
-                            [&](const ModListRow& r) { return r.workshop_id == id; });
+                            [&](const ModListRow& r) { return r.facts().workshop_id == id; });
     });
     if (s.snapshot.read_error) {
         if (!s.error_since)
@@ -167,16 +167,16 @@ std::vector<std::uint64_t> visible_mod_ids(const ModsScreenState& s) {
     ids.reserve(s.order.size());
     for (auto i : s.order)
         if (i < s.rows.size())
-            ids.push_back(s.rows[i].workshop_id);
+            ids.push_back(s.rows[i].facts().workshop_id);
     return ids;
 }
 
-std::vector<const ModListRow*> selected_mod_rows(const ModsScreenState& s) {
-    std::vector<const ModListRow*> out;
+std::vector<const ModRowFacts*> selected_mod_rows(const ModsScreenState& s) {
+    std::vector<const ModRowFacts*> out;
     for (auto id : s.selection)
         for (const auto& r : s.rows)
-            if (r.workshop_id == id) {
-                out.push_back(&r);
+            if (r.facts().workshop_id == id) {
+                out.push_back(&r.facts());
                 break;
             }
     return out;

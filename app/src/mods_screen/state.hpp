@@ -93,7 +93,7 @@ ModsScreenState make_mods_screen_state(ModsScreenInit init);
 
 void rebuild_rows(ModsScreenState& s);
 std::vector<std::uint64_t> visible_mod_ids(const ModsScreenState& s);
-std::vector<const ModListRow*> selected_mod_rows(const ModsScreenState& s);
+std::vector<const ModRowFacts*> selected_mod_rows(const ModsScreenState& s);
 // Recomputes the order and posts the view, once the screen is ready.
 void publish_view(ModsScreenState& s);
 

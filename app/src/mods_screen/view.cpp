@@ -32,9 +32,9 @@ bool chip_passes(std::int64_t chip, std::int32_t status) {
 }
 
 // The row's sort key, holding its lower-cased name.
-ModSortRow sort_row(const ModListRow& r, std::string lowered_name) {
+ModSortRow sort_row(const ModRowFacts& r) {
     ModSortRow s;
-    s.name = std::move(lowered_name);
+    s.name = to_lower_unicode(r.name);
     s.workshop_id = r.workshop_id;
     s.state = r.status;
     s.installed = r.installed;
@@ -47,7 +47,7 @@ ModSortRow sort_row(const ModListRow& r, std::string lowered_name) {
     return s;
 }
 
-std::int32_t need_of(const ModListRow& r) {
+std::int32_t need_of(const ModRowFacts& r) {
     switch (r.status) {
     case 7:
         return 0;
@@ -75,7 +75,7 @@ std::string queued_behind(const std::vector<ModListRow>& rows, std::size_t index
     std::optional<std::size_t> first_downloading;
     bool first_of_list = true;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto s = rows[i].status;
+        const auto s = rows[i].facts().status;
         if (s != 0 && s != 1)
             continue;
         if (s == 0 && !first_downloading)
@@ -86,8 +86,8 @@ std::string queued_behind(const std::vector<ModListRow>& rows, std::size_t index
         }
     }
     if (!first_of_list && before)
-        return rows[*before].name;
-    return first_downloading ? rows[*first_downloading].name : std::string();
+        return rows[*before].facts().name;
+    return first_downloading ? rows[*first_downloading].facts().name : std::string();
 }
 
 std::int32_t saturating_s32(std::uint64_t a, std::uint64_t b) {
@@ -118,17 +118,17 @@ std::optional<ModsSortKey> sort_key_from_word(std::string_view word) {
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> shown_size(const ModListRow& row) {
+std::optional<std::uint64_t> shown_size(const ModRowFacts& row) {
     return row.installed ? row.installed_size : row.workshop_size;
 }
 
-std::optional<std::uint64_t> download_size(const ModListRow& row) {
+std::optional<std::uint64_t> download_size(const ModRowFacts& row) {
     return row.workshop_size ? row.workshop_size : row.installed_size;
 }
 
 ModListRow mod_list_row(const mods::ModRow& m,
                         const std::map<std::uint64_t, std::int64_t>& last_used) {
-    ModListRow r;
+    ModRowFacts r;
     r.status = static_cast<std::int32_t>(m.status);
     r.downloading = m.status == mods::ModRowStatus::Downloading;
     r.bytes_done = m.bytes;
@@ -151,19 +151,18 @@ ModListRow mod_list_row(const mods::ModRow& m,
     r.workshop_id = m.workshop_id;
     r.profiles = m.profiles.size();
     r.installed = m.installed;
-    return r;
+    return ModListRow(std::move(r));
 }
 
 std::vector<std::size_t> visible_order(const std::vector<ModListRow>& rows,
                                        const ModsChoices& choices) {
-    // Trimmed and lower-cased once per ordering, not once per row.
+    // Trimmed and lower-cased once per ordering; the rows hold their own
+    // lower-cased names.
     const std::string needle = to_lower_unicode(trim_unicode_space(choices.search));
     std::vector<std::size_t> order;
     order.reserve(rows.size());
-    std::vector<ModSortRow> keys;
-    keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& r = rows[i];
+        const auto& r = rows[i].facts();
         if (!chip_passes(choices.chip, r.status))
             continue;
         switch (choices.collection.kind) {
@@ -178,24 +177,19 @@ std::vector<std::size_t> visible_order(const std::vector<ModListRow>& rows,
         case CollectionFilter::Kind::All:
             break;
         }
-        // Lower-cased once here, for the search and for every comparison
-        // of the sort below.
-        std::string lowered = to_lower_unicode(r.name);
-        if (!needle.empty() && lowered.find(needle) == std::string::npos &&
-            std::to_string(r.workshop_id).find(needle) == std::string::npos)
+        if (!needle.empty() && rows[i].sort_key().name.find(needle) == std::string::npos &&
+            rows[i].fixed_view().workshop_id.find(needle) == std::string::npos)
             continue;
         order.push_back(i);
-        keys.push_back(sort_row(r, std::move(lowered)));
     }
     const auto column = static_cast<std::int32_t>(choices.sort);
-    const auto sorted = sorted_indices(keys, [&](const ModSortRow& a, const ModSortRow& b) {
-        return compare_lowered_mod_rows(a, b, column, choices.descending);
+    // Stable over ascending indices: rows that compare equal keep the
+    // snapshot's order.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return compare_lowered_mod_rows(rows[a].sort_key(), rows[b].sort_key(), column,
+                                        choices.descending) < 0;
     });
-    std::vector<std::size_t> out;
-    out.reserve(sorted.size());
-    for (auto k : sorted)
-        out.push_back(order[k]);
-    return out;
+    return order;
 }
 
 SelectionUpdate update_mod_selection(std::vector<std::uint64_t> selection,
@@ -251,25 +245,21 @@ DateParts date_parts(std::optional<std::int64_t> seconds) {
     return {tm.tm_mday, tm.tm_mon + 1, static_cast<std::int32_t>(year)};
 }
 
-ui::ModRowView mod_row_view(const std::vector<ModListRow>& rows, std::size_t index,
-                            const std::vector<std::uint64_t>& selection, std::int64_t now) {
-    const auto& r = rows[index];
-    ui::ModRowView v;
+ModListRow::ModListRow(ModRowFacts facts) : facts_(std::move(facts)), key_(sort_row(facts_)) {
+    const auto& r = facts_;
+    auto& v = view_;
     v.collection = r.collection.value_or("");
     v.workshop_id = std::to_string(r.workshop_id);
     v.title = r.name;
     v.size_text = format_byte_size(shown_size(r));
     v.need = need_of(r);
+    // A queued row's detail names another row: the view works it out.
     if (r.status == 3)
         v.detail = format_byte_size(download_size(r));
-    else if (r.status == 1)
-        v.detail = queued_behind(rows, index);
     const auto installed = date_parts(r.installed_date);
     v.installed_date_day = installed.day;
     v.installed_date_month = installed.month;
     v.installed_date_year = installed.year;
-    const auto days = local_days_between(r.last_used, now);
-    v.days_since_used = days == 4294967295u ? -1 : clamp_s32(days);
     if (r.downloading && r.bytes_total != 0) {
         const unsigned __int128 p =
             static_cast<unsigned __int128>(r.bytes_done) * 100 / r.bytes_total;
@@ -287,6 +277,16 @@ ui::ModRowView mod_row_view(const std::vector<ModListRow>& rows, std::size_t ind
     v.workshop_date_year = workshop.year;
     v.installed = r.installed;
     v.installed_date_known = r.installed_date.has_value();
+}
+
+ui::ModRowView mod_row_view(const std::vector<ModListRow>& rows, std::size_t index,
+                            const std::vector<std::uint64_t>& selection, std::int64_t now) {
+    const auto& r = rows[index].facts();
+    ui::ModRowView v = rows[index].fixed_view();
+    if (r.status == 1)
+        v.detail = queued_behind(rows, index);
+    const auto days = local_days_between(r.last_used, now);
+    v.days_since_used = days == 4294967295u ? -1 : clamp_s32(days);
     v.selected = std::find(selection.begin(), selection.end(), r.workshop_id) != selection.end();
     return v;
 }
@@ -307,7 +307,8 @@ ModsView build_mods_view(const ModsViewInput& in) {
     std::uint64_t installed_bytes = 0;
     std::map<std::string, std::uint64_t> collections;
     std::uint64_t no_collection = 0;
-    for (const auto& r : rows) {
+    for (const auto& row : rows) {
+        const auto& r = row.facts();
         ++counts[0];
         for (std::int64_t chip = 1; chip <= 6; ++chip)
             if (r.status != 0 && r.status != 1 && chip_passes(chip, r.status))
@@ -345,19 +346,19 @@ ModsView build_mods_view(const ModsViewInput& in) {
     std::vector<std::size_t> selected;
     for (auto id : selection)
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].workshop_id == id) {
+            if (rows[i].facts().workshop_id == id) {
                 selected.push_back(i);
                 break;
             }
     v.selected_count = clamp_s32(selection.size());
     if (selection.size() == 1)
         for (std::size_t p = 0; p < order.size(); ++p)
-            if (rows[order[p]].workshop_id == selection.front())
+            if (rows[order[p]].facts().workshop_id == selection.front())
                 v.selected_index = clamp_s32(p);
 
     const auto* snap = in.snapshot;
     if (selected.size() == 1) {
-        const auto& r = rows[selected.front()];
+        const auto& r = rows[selected.front()].facts();
         ModsView::Single s;
         s.row = mod_row_view(rows, selected.front(), selection, in.now);
         s.details.server_count = clamp_s32(r.servers.size());
@@ -422,7 +423,7 @@ ModsView build_mods_view(const ModsViewInput& in) {
         std::uint64_t out_of_date = 0, unused = 0, missing = 0;
         std::uint64_t installed_sum = 0, outdated_sum = 0, missing_sum = 0;
         for (auto i : selected) {
-            const auto& r = rows[i];
+            const auto& r = rows[i].facts();
             s.rows.push_back(mod_row_view(rows, i, selection, in.now));
             if (r.status == 3) {
                 ++out_of_date;

@@ -3,6 +3,7 @@
 // the window receives: all of it worked out inside the Mods screen
 // service's task, without locks.
 
+#include "app/src/view_sort.hpp"
 #include "mods/src/service.hpp"
 #include "ui/bridge/mods_records.hpp"
 
@@ -53,8 +54,8 @@ struct RowBackupInfo {
     std::uint64_t size = 0;
 };
 
-// One mod of the screen, built from the mods service's row.
-struct ModListRow {
+// What the screen knows of one mod: the mods service's row, or a fixture's.
+struct ModRowFacts {
     bool downloading = false;
     std::uint64_t bytes_done = 0;
     std::uint64_t bytes_total = 0;
@@ -76,8 +77,32 @@ struct ModListRow {
 };
 
 // The size a row shows and sorts by, and the size its download fetches.
-std::optional<std::uint64_t> shown_size(const ModListRow& row);
-std::optional<std::uint64_t> download_size(const ModListRow& row);
+std::optional<std::uint64_t> shown_size(const ModRowFacts& row);
+std::optional<std::uint64_t> download_size(const ModRowFacts& row);
+
+// One mod of the screen: its facts, and what every ordering and view of it
+// reads that the choices don't change (the lower-cased name the search and
+// the sort compare, the row's texts and dates), worked out once as the row
+// is made. A change of the choices then re-sorts indices and copies the
+// built texts instead of lower-casing and formatting 2,000 mods again. The
+// facts can't be changed afterwards, so the two can't drift apart: a
+// changed mod is a new row.
+class ModListRow {
+public:
+    explicit ModListRow(ModRowFacts facts);
+
+    const ModRowFacts& facts() const { return facts_; }
+    // The order's key, its name lower-cased.
+    const ModSortRow& sort_key() const { return key_; }
+    // The row view's fields that depend on this mod alone; the view adds
+    // the selection, the days since it was used and a queued row's detail.
+    const ui::ModRowView& fixed_view() const { return view_; }
+
+private:
+    ModRowFacts facts_;
+    ModSortRow key_;
+    ui::ModRowView view_;
+};
 
 ModListRow mod_list_row(const mods::ModRow& row,
                         const std::map<std::uint64_t, std::int64_t>& last_used);

@@ -10,8 +10,8 @@ using namespace tarnik::app;
 
 namespace {
 
-ModListRow mod(std::uint64_t id, std::string name, std::int32_t status) {
-    ModListRow r;
+ModRowFacts mod(std::uint64_t id, std::string name, std::int32_t status) {
+    ModRowFacts r;
     r.workshop_id = id;
     r.name = std::move(name);
     r.status = status;
@@ -24,11 +24,15 @@ std::vector<std::uint64_t> ids_of(const std::vector<ModListRow>& rows,
                                   const std::vector<std::size_t>& order) {
     std::vector<std::uint64_t> ids;
     for (auto i : order)
-        ids.push_back(rows[i].workshop_id);
+        ids.push_back(rows[i].facts().workshop_id);
     return ids;
 }
 
-std::vector<ModListRow> sample_rows() {
+std::vector<ModListRow> rows_of(std::vector<ModRowFacts> mods) {
+    return {std::make_move_iterator(mods.begin()), std::make_move_iterator(mods.end())};
+}
+
+std::vector<ModRowFacts> sample_mods() {
     auto a = mod(41234, "abc", 7);
     a.collection = "Kit";
     auto b = mod(2, "Bravo", 3);
@@ -45,7 +49,7 @@ std::vector<ModListRow> sample_rows() {
 }
 
 TEST(ModsView, FilterLeavesTheRowsEachChoicePasses) {
-    const auto rows = sample_rows();
+    const auto rows = rows_of(sample_mods());
     struct Case {
         const char* what;
         ModsChoices choices;
@@ -78,9 +82,10 @@ TEST(ModsView, FilterLeavesTheRowsEachChoicePasses) {
 }
 
 TEST(ModsView, SortKeepsMissingValuesLastAndTiesByName) {
-    auto rows = sample_rows();
-    rows[0].last_used = 1000;
-    rows[2].last_used = 3000;
+    auto mods = sample_mods();
+    mods[0].last_used = 1000;
+    mods[2].last_used = 3000;
+    const auto rows = rows_of(std::move(mods));
     struct Case {
         ModsSortKey key;
         bool descending;
@@ -110,7 +115,7 @@ TEST(ModsView, SortKeepsMissingValuesLastAndTiesByName) {
 TEST(ModsView, AccentedNamesSortAndMatchLowerCased) {
     // Names equal once lower-cased, accents included, tie by id; the
     // lower-cased bytes put "ábc" after "abd".
-    const std::vector<ModListRow> rows{mod(9, "Ábc", 2), mod(8, "ábc", 2), mod(7, "abd", 2)};
+    const auto rows = rows_of({mod(9, "Ábc", 2), mod(8, "ábc", 2), mod(7, "abd", 2)});
     struct Case {
         bool descending;
         std::string search;
@@ -159,7 +164,8 @@ TEST(ModsView, ClicksSelect) {
 }
 
 struct ViewFixture {
-    std::vector<ModListRow> rows = sample_rows();
+    std::vector<ModRowFacts> mods = sample_mods();
+    std::vector<ModListRow> rows;
     ModsChoices choices;
     std::vector<std::uint64_t> selection;
     std::map<std::int64_t, ScreenServer> servers = {{1, {"Alpha", 1}}, {2, {"Beta", 3}}};
@@ -167,7 +173,15 @@ struct ViewFixture {
     std::vector<std::size_t> order;
     std::int64_t now = 1'800'000'000'000;
 
+    // The rows made again from the mods, as a new snapshot makes them, and
+    // the view of them.
     ModsView build(std::int64_t interval_ms = 300'000, std::int64_t started_at = 0) {
+        rows = rows_of(mods);
+        return view(interval_ms, started_at);
+    }
+
+    // The view of the rows already made, as a change of the choices builds it.
+    ModsView view(std::int64_t interval_ms = 300'000, std::int64_t started_at = 0) {
         order = visible_order(rows, choices);
         ModsViewInput in;
         in.rows = &rows;
@@ -185,9 +199,9 @@ struct ViewFixture {
 
 TEST(ModsView, CountsAndRowsCoverEveryMod) {
     ViewFixture f;
-    f.rows.push_back(mod(7, "queued one", 1));
-    f.rows[3].bytes_done = 25;
-    f.rows[3].bytes_total = 100;
+    f.mods.push_back(mod(7, "queued one", 1));
+    f.mods[3].bytes_done = 25;
+    f.mods[3].bytes_total = 100;
     f.choices.chip = 2;
     const auto v = f.build();
     // The chips count every row; downloading and queued rows only under "all".
@@ -217,9 +231,38 @@ TEST(ModsView, CountsAndRowsCoverEveryMod) {
     EXPECT_EQ(row_of("3").days_since_used, -1);
 }
 
+TEST(ModsView, AChoicesChangeKeepsTheSelectionAndTheDaysCurrent) {
+    // A change of the choices reuses the rows made for the snapshot: what
+    // depends on the selection and on the time must still follow.
+    ViewFixture f;
+    constexpr std::int64_t day = 86'400'000;
+    f.mods[2].last_used = f.now - day / 2; // charlie
+    const auto first = f.build();
+    const auto charlie = [](const ModsView& v) {
+        for (const auto& r : v.rows)
+            if (r.workshop_id == "3")
+                return r;
+        return ui::ModRowView{};
+    };
+    EXPECT_EQ(charlie(first).days_since_used, 0);
+    EXPECT_FALSE(charlie(first).selected);
+
+    f.choices.sort = ModsSortKey::Size;
+    f.choices.descending = true;
+    f.choices.search = "ar";
+    f.selection = {3};
+    f.now += 3 * day;
+    const auto later = f.view();
+    ASSERT_EQ(later.rows.size(), 1u);
+    EXPECT_EQ(charlie(later).days_since_used, 3);
+    EXPECT_TRUE(charlie(later).selected);
+    EXPECT_EQ(charlie(later).title, "charlie");
+    EXPECT_EQ(charlie(later).size_text, "900 B");
+}
+
 TEST(ModsView, OneSelectedModGivesTheInspectorItsServers) {
     ViewFixture f;
-    auto& m = f.rows[5]; // BRAVO, mismatch
+    auto& m = f.mods[5]; // BRAVO, mismatch
     m.servers = {1, 2, 3, 4, 5, 6, 7};
     m.mismatch_servers = {2};
     m.workshop_date = 1'700'000'000;

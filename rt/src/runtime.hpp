@@ -4,6 +4,7 @@
 // hashing, processes) so that blocking never stalls a service.
 
 #include "rt/src/result.hpp"
+#include "rt/src/unique_function.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -83,40 +84,39 @@ void spawn_detached(Executor ex, std::string name, asio::awaitable<void> task);
 namespace detail {
 template <class R>
 using BlockingValue = std::conditional_t<std::is_void_v<R>, Unit, R>;
+
+// Runs `work` on the blocking pool and resumes the caller on its own
+// executor. False when the work threw (logged) or the pool had stopped.
+// Every spawn_blocking shares this one spawn: compiled per caller, the
+// spawn onto the pool was the bulk of their build time.
+asio::awaitable<bool> run_blocking(UniqueFunction<void()> work);
 } // namespace detail
 
 // Runs `fn` on the blocking pool and resumes the caller on its own executor.
 // nullopt when the work failed abnormally (threw) or the pool had stopped:
-// the callers turn that into their "failed unexpectedly" error.
+// the callers turn that into their "failed unexpectedly" error. The caller's
+// cancellation isn't passed on: the work can't be stopped once it runs.
 template <class F>
 asio::awaitable<std::optional<detail::BlockingValue<std::invoke_result_t<F&>>>>
 spawn_blocking(F fn) {
     using R = std::invoke_result_t<F&>;
     using V = detail::BlockingValue<R>;
-    auto ex = co_await asio::this_coro::executor;
-    // The work is named before the co_await: see HACKING.md.
-    auto work = [f = std::move(fn)]() mutable -> asio::awaitable<std::optional<V>> {
-        try {
-            if constexpr (std::is_void_v<R>) {
-                f();
-                co_return V{};
-            } else {
-                co_return std::optional<V>(f());
-            }
-        } catch (...) {
-            report_task_failure("blocking work", std::current_exception());
-            co_return std::nullopt;
+    // The wait on the pool keeps this frame alive until the work has ended,
+    // so the work can leave its value here.
+    std::optional<V> out;
+    UniqueFunction<void()> work([&out, f = std::move(fn)]() mutable {
+        if constexpr (std::is_void_v<R>) {
+            f();
+            out.emplace();
+        } else {
+            out.emplace(f());
         }
-    };
-    // The caller's cancellation isn't passed on: the work can't be stopped
-    // once it runs, and passing it on raced with the work's end (the cancel
-    // signal was emitted on the pool's thread while the caller's thread freed
-    // it on completion).
-    auto result = co_await asio::co_spawn(
-        blocking_pool().get_executor(), std::move(work),
-        asio::bind_cancellation_slot(asio::cancellation_slot(),
-                                     asio::bind_executor(ex, asio::use_awaitable)));
-    co_return result;
+    });
+    // The work is named before the co_await: see HACKING.md.
+    const bool ran = co_await detail::run_blocking(std::move(work));
+    if (!ran)
+        co_return std::nullopt;
+    co_return std::move(out);
 }
 
 } // namespace tarnik::rt

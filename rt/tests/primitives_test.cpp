@@ -3,16 +3,26 @@
 #include "rt/src/runtime.hpp"
 #include "rt/src/semaphore.hpp"
 
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace tarnik::rt;
 using namespace boost::asio::experimental::awaitable_operators;
@@ -130,6 +140,90 @@ TEST(Runtime, ShutdownWaitsForTheRunningWorkToEnd) {
     stop.cancel();
     EXPECT_TRUE(shutting.get());
     EXPECT_TRUE(finished);
+}
+
+namespace {
+using PoolStrand = asio::strand<asio::thread_pool::executor_type>;
+
+// Blocking work gives its value, void work gives Unit, thrown work gives
+// nullopt, and after each the caller is back on its own strand.
+asio::awaitable<void> blocking_results(PoolStrand strand, std::vector<std::string>* seen) {
+    auto on_strand = [&] { return strand.running_in_this_thread() ? "strand" : "elsewhere"; };
+    auto owned = std::make_unique<int>(7);
+    auto value = [p = std::move(owned), &strand] {
+        if (strand.running_in_this_thread())
+            throw std::logic_error("the work ran on the caller's strand");
+        return std::make_unique<int>(*p * 6);
+    };
+    auto got = co_await spawn_blocking(std::move(value));
+    seen->push_back(got && *got ? std::to_string(**got) : "none");
+    seen->push_back(on_strand());
+
+    int touched = 0;
+    auto nothing = [&touched] { ++touched; };
+    auto unit = co_await spawn_blocking(std::move(nothing));
+    seen->push_back(unit && touched == 1 ? "unit" : "none");
+    seen->push_back(on_strand());
+
+    auto failing = []() -> int { throw std::runtime_error("boom"); };
+    auto failed = co_await spawn_blocking(std::move(failing));
+    seen->push_back(failed ? "value" : "nullopt");
+    seen->push_back(on_strand());
+}
+
+} // namespace
+
+TEST(SpawnBlocking, GivesTheWorksValueAndResumesTheCallerOnItsStrand) {
+    asio::thread_pool pool(2);
+    auto strand = asio::make_strand(pool.get_executor());
+    std::vector<std::string> seen;
+    std::promise<void> done;
+    asio::co_spawn(strand, blocking_results(strand, &seen), [&](std::exception_ptr e) {
+        if (e)
+            seen.push_back("threw");
+        done.set_value();
+    });
+    done.get_future().wait();
+    pool.join();
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"42", "strand", "unit", "strand", "nullopt", "strand"}));
+}
+
+// The work can't be stopped once it runs, so a caller cancelled meanwhile
+// waits for its end and gets its value; the cancel is emitted while the
+// work runs, as at shutdown.
+TEST(SpawnBlocking, ACancelledCallerStillWaitsForTheWorkAndGetsItsValue) {
+    asio::thread_pool pool(2);
+    auto strand = asio::make_strand(pool.get_executor());
+    std::promise<void> started, gate;
+    std::atomic<bool> finished{false};
+    std::optional<int> got;
+    bool finished_when_resumed = false;
+    auto caller = [&]() -> asio::awaitable<void> {
+        auto slow = [&] {
+            started.set_value();
+            gate.get_future().wait();
+            finished = true;
+            return 1;
+        };
+        got = co_await spawn_blocking(std::move(slow));
+        finished_when_resumed = finished;
+    };
+    asio::cancellation_signal cancel;
+    std::promise<std::exception_ptr> done;
+    asio::co_spawn(strand, caller(),
+                   asio::bind_cancellation_slot(cancel.slot(),
+                                                [&](std::exception_ptr e) { done.set_value(e); }));
+    started.get_future().wait();
+    // The signal belongs to the caller's strand: emitted there.
+    asio::post(strand, [&] {
+        cancel.emit(asio::cancellation_type::all);
+        gate.set_value();
+    });
+    EXPECT_EQ(done.get_future().get(), nullptr);
+    pool.join();
+    EXPECT_EQ(got, 1);
+    EXPECT_TRUE(finished_when_resumed);
 }
 
 // Run in child processes of their own: they end the process-wide token and

@@ -1,0 +1,50 @@
+#pragma once
+// The checks before a launch, run side by side: the server's answer and
+// rules, Steam's word on the DLC, whether DayZ already runs, DayZ's install
+// state and version, and a re-read of the installed mods.
+
+#include "launch/src/dayz_install.hpp"
+#include "launch/src/findings.hpp"
+#include "launch/src/pipeline.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnik::steam_install {
+struct SteamInstall;
+}
+
+namespace tarnik::launch {
+
+struct Checks {
+    std::optional<InfoAnswer> info;
+    std::vector<std::string> rules_keys;
+    std::vector<DlcStatus> dlc;
+    bool dayz_running = false;
+    DayzInstallState install_state = DayzInstallState::Ready;
+    std::optional<std::string> installed_version;
+};
+
+boost::asio::awaitable<Checks> run_prelaunch_checks(LaunchEnv& env, const LaunchInput& input,
+                                                    const steam_install::SteamInstall& steam,
+                                                    const std::filesystem::path& dayz,
+                                                    std::uint32_t app_id);
+
+// The three checks of an offline launch: no server to ask, no DLC, no
+// version to compare.
+struct OfflineChecks {
+    bool dayz_running = false;
+    DayzInstallState install_state = DayzInstallState::Ready;
+};
+
+boost::asio::awaitable<OfflineChecks> run_offline_checks(LaunchEnv& env,
+                                                         const steam_install::SteamInstall& steam,
+                                                         const std::filesystem::path& dayz,
+                                                         std::uint32_t app_id);
+
+} // namespace tarnik::launch

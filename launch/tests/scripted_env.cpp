@@ -1,0 +1,101 @@
+// The scripted stand-in for what a launch asks of the rest of the program.
+
+#include "launch/tests/pipeline_fixture.hpp"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <algorithm>
+
+namespace tarnik::launch::test {
+
+namespace asio = boost::asio;
+using mods::ModState;
+
+const std::optional<steam_install::SteamInstall>& ScriptedEnv::steam() const {
+    return install;
+}
+
+const db::DatabaseService& ScriptedEnv::db() const {
+    return *store;
+}
+
+asio::awaitable<std::optional<LaunchEnd>>
+ScriptedEnv::wait_for_steam(std::function<void(LaunchPhase, std::uint32_t)> phase,
+                            rt::CancelToken cancel) {
+    if (steam_waits_for_cancel) {
+        phase(LaunchPhase::WaitingSteam, 3);
+        co_await cancel.cancelled();
+        co_return LaunchEnd{end::Cancelled{}};
+    }
+    co_return steam_end;
+}
+
+asio::awaitable<std::optional<InfoAnswer>> ScriptedEnv::query_info(QueryTarget) {
+    ++queries;
+    co_return info;
+}
+
+asio::awaitable<std::optional<RulesAnswer>> ScriptedEnv::query_rules(QueryTarget) {
+    ++queries;
+    co_return rules;
+}
+
+asio::awaitable<std::optional<std::vector<DlcAnswer>>>
+ScriptedEnv::query_dlc(std::vector<std::uint32_t> apps) {
+    dlc_asked = apps;
+    if (dlc_silent) {
+        asio::steady_timer never(co_await asio::this_coro::executor, std::chrono::hours(1));
+        co_await never.async_wait(asio::use_awaitable);
+    }
+    co_return dlc;
+}
+
+asio::awaitable<void> ScriptedEnv::reload_installed_mods() {
+    co_return;
+}
+
+asio::awaitable<std::optional<std::vector<ModState>>> ScriptedEnv::mod_states(std::int64_t) {
+    auto s = states.front();
+    if (states.size() > 1)
+        states.pop_front();
+    co_return s;
+}
+
+asio::awaitable<std::optional<std::vector<ModState>>>
+ScriptedEnv::profile_mod_states(std::vector<OfflineWorkshopMod> mods) {
+    profile_asked = mods;
+    auto s = co_await mod_states(0);
+    co_return s;
+}
+
+asio::awaitable<mods::LinkResult<mods::LaunchLinks>>
+ScriptedEnv::link_mods(std::optional<std::vector<ModState>> mods) {
+    ++link_calls;
+    linked = mods;
+    mods::LaunchLinks links;
+    links.game_folder = *install->dayz_dir;
+    for (const auto& m : mods.value_or(std::vector<ModState>{}))
+        for (std::size_t i = 0; i < std::max<std::size_t>(link_count, 1); ++i)
+            links.links.push_back(
+                {m.name, *install->dayz_dir / "TNK" / ("@" + m.name), m.workshop_id});
+    co_return links;
+}
+
+asio::awaitable<ModFixOutcome> ScriptedEnv::run_mod_fix(FixStep step) {
+    step.observe(LaunchPhase::Downloading, 0, static_cast<std::uint32_t>(step.mods.size()), 40);
+    fix_asked = std::move(step);
+    co_return fix_outcome;
+}
+
+asio::awaitable<std::optional<ProfileChoice>>
+ScriptedEnv::profile_choice(std::int64_t, std::int64_t, std::optional<std::int64_t>) {
+    co_return choice;
+}
+
+rt::Semaphore ScriptedEnv::steam_operations_lock() {
+    return lock;
+}
+
+} // namespace tarnik::launch::test

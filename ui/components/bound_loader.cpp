@@ -81,6 +81,7 @@ void BoundLoader::reload() {
     item->setParentItem(this);
     item_ = item;
     component_->completeCreate();
+    polish_layouts(item);
     size_changes_ = {
         connect(item, &QQuickItem::widthChanged, this, &BoundLoader::fit),
         connect(item, &QQuickItem::heightChanged, this, &BoundLoader::fit),
@@ -90,6 +91,19 @@ void BoundLoader::reload() {
     fit();
     emit item_changed();
     emit loaded();
+}
+
+// The item is made before it joins the window (its parent is set between
+// beginCreate and completeCreate), and Qt 6.4's layouts made that way are
+// left marked as needing a layout with none scheduled: they then ignore the
+// changes that should lay them out again (a part appearing, a text growing),
+// and their parts stay drawn over each other. One layout pass once the item
+// is in the window clears that state. (QQuickLayout is private: known by name.)
+void BoundLoader::polish_layouts(QQuickItem* root) {
+    if (root->inherits("QQuickLayout"))
+        root->polish();
+    for (QQuickItem* child : root->childItems())
+        polish_layouts(child);
 }
 
 void BoundLoader::fit() {

@@ -52,6 +52,7 @@ private:
     void reload();
     void clear();
     void fit();
+    static void polish_layouts(QQuickItem* root);
 
     bool active_ = true;
     bool complete_ = false;

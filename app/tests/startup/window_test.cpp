@@ -135,6 +135,39 @@ TEST(ListWindowBridge, TheDockedInspectorShowsThePublishedSelection) {
     QQuickItem* words = named_item(main->window()->contentItem(), "inspector_state_words");
     ASSERT_TRUE(words);
     EXPECT_NE(words->property("text").toString(), QStringLiteral("Checking"));
+
+    // Its header and second line are laid out side by side, not over each other.
+    (void)main->window()->grabWindow();
+    const auto left_of = [&](const char* first, const char* second) {
+        QQuickItem* a = named_item(main->window()->contentItem(), first);
+        QQuickItem* b = named_item(main->window()->contentItem(), second);
+        if (!a || !b)
+            return ::testing::AssertionFailure() << "missing " << first << " or " << second;
+        const double a_end = a->mapToScene(QPointF(a->width(), 0)).x();
+        const double b_start = b->mapToScene(QPointF(0, 0)).x();
+        if (a->width() > 0 && b_start >= a_end)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << first << " ends at " << a_end << " (width " << a->width() << "), " << second
+               << " starts at " << b_start;
+    };
+    EXPECT_TRUE(left_of("inspector_state_words", "inspector_refresh_line"));
+    EXPECT_TRUE(left_of("inspector_summary", "inspector_address"));
+
+    // A later change that widens a line lays it out again.
+    row.map = "Chernarus with a much longer name";
+    ListPublish again;
+    again.rows = {row};
+    again.selection = row;
+    again.selected_server = 4;
+    again.selected_row = 0;
+    again.saved_count = 1;
+    again.shown_count = 1;
+    bridge.publish_list(std::move(again));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    (void)main->window()->grabWindow();
+    EXPECT_TRUE(left_of("inspector_summary", "inspector_address"));
 }
 
 TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {

@@ -9,6 +9,7 @@
 #include "app/src/list/links.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/rows.hpp"
+#include "app/src/list/send_command.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
 #include "app/src/prefs/list_prefs.hpp"
@@ -72,7 +73,7 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
     auto pass_status = [&](std::optional<launch::LaunchStatus> s) {
         if (!s)
             status_open = false;
-        else if (!list.send(cmd::LaunchStatusChanged{list_launch_status(*s)}))
+        else if (!send_list_command(list, cmd::LaunchStatusChanged{list_launch_status(*s)}))
             list_logger()->info("the list service has stopped: a launch's status went nowhere");
     };
     auto pass_summary = [&](std::optional<launch::SummaryRequest> r) {
@@ -84,7 +85,7 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
         findings->request = std::move(*r);
         // A list that has gone drops the request, and with it the reply
         // slot: the launch reads that as no answer.
-        if (!list.send(cmd::LaunchFindings{std::move(findings)}))
+        if (!send_list_command(list, cmd::LaunchFindings{std::move(findings)}))
             list_logger()->info("the list service has stopped: a launch's question went nowhere");
     };
     // Only readiness is raced: racing two takes can drop the item the losing
@@ -154,7 +155,8 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
     for (auto& s : *servers) {
         if (s.id != id)
             continue;
-        if (!list.send(cmd::ServerChanged{std::make_unique<db::SavedServer>(std::move(s))}))
+        if (!send_list_command(list,
+                               cmd::ServerChanged{std::make_unique<db::SavedServer>(std::move(s))}))
             list_logger()->info("the list service has stopped: the launched server's record "
                                 "went nowhere");
         break;
@@ -214,7 +216,7 @@ asio::awaitable<void> forward_fix_bar(rt::Receiver<launch::ModFixStatus> status,
             break;
         const bool last = s->phase == launch::ModFixPhase::Idle;
         auto record = std::make_shared<FixBarRecord>(fix_bar_record(*s));
-        if (!list.send(cmd::FixBarUpdate{std::move(record)}))
+        if (!send_list_command(list, cmd::FixBarUpdate{std::move(record)}))
             list_logger()->info("the list service has stopped: the fix bar went nowhere");
         if (last)
             break;
@@ -454,7 +456,7 @@ mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entri
     if (!ctx.mods) {
         bar_logger()->warn("the mods can't be downloaded: the mods service hasn't started");
         // The empty record hides the bar and lets the list start another fix.
-        if (!ctx.list.send(cmd::FixBarUpdate{std::make_shared<FixBarRecord>()}))
+        if (!send_list_command(ctx.list, cmd::FixBarUpdate{std::make_shared<FixBarRecord>()}))
             list_logger()->info("the list service has stopped: the fix bar went nowhere");
         co_return;
     }

@@ -22,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 namespace tarnik::app::test {
@@ -139,18 +138,7 @@ protected:
         return results;
     }
 
-    // A message goes straight into list_dispatch's parameter; a whole
-    // ListCommand goes through dispatch_command, out of line: moving one
-    // makes the compiler generate the move of every message, which would
-    // cost each test file seconds.
-    template <class M>
-    bool dispatch(M&& message) {
-        if constexpr (std::is_same_v<std::decay_t<M>, ListCommand>)
-            return dispatch_command(std::forward<M>(message));
-        else
-            return list_dispatch(state, std::forward<M>(message));
-    }
-    bool dispatch_command(ListCommand&& command);
+    bool dispatch(ListCommand c) { return list_dispatch(state, std::move(c)); }
 
     void start() {
         auto results = std::make_shared<StartupResults>(results_from_store());
@@ -178,14 +166,27 @@ protected:
 
     // The next command a background task sent; none within the bound.
     std::optional<ListCommand>
-    next_command(std::chrono::milliseconds limit = std::chrono::seconds(5));
+    next_command(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (auto c = channel.second.try_receive())
+                return c;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::nullopt;
+    }
 
     // Waits for a task's command of type C, applying every command before it.
     template <class C>
     bool apply_until() {
-        return apply_until_match([](ListCommand& c) { return command_as<C>(c) != nullptr; });
+        while (auto c = next_command()) {
+            const bool match = command_as<C>(*c) != nullptr;
+            dispatch(std::move(*c));
+            if (match)
+                return true;
+        }
+        return false;
     }
-    bool apply_until_match(bool (*is_match)(ListCommand&));
 };
 
 } // namespace tarnik::app::test

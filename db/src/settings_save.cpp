@@ -75,15 +75,15 @@ constexpr std::array<Target, 46> kTargets = {{
     {"account_notice_setting", "mod_updates", {}, Row::Account},
     {"account_notice_setting", "overlay", {}, Row::Account},
 }};
-static_assert(std::variant_size_v<SettingChange> == kTargets.size());
+static_assert(setting::change_count == kTargets.size());
 
-// Each alternative's own number is its position in the variant, so that
+// Each alternative's own number is its position in the list, so that
 // kTargets is looked up by index().
 template <std::size_t... I>
 constexpr bool numbered_in_order(std::index_sequence<I...>) {
-    return ((std::variant_alternative_t<I, SettingChange>::index == static_cast<int>(I)) && ...);
+    return ((setting::ChangeAt<I>::index == static_cast<int>(I)) && ...);
 }
-static_assert(numbered_in_order(std::make_index_sequence<std::variant_size_v<SettingChange>>{}));
+static_assert(numbered_in_order(std::make_index_sequence<setting::change_count>{}));
 
 // The tables written through their account-row statements; the others have
 // the one row id = 1.
@@ -137,13 +137,13 @@ void write_setting(Connection& c, std::optional<std::int64_t> account,
         auto s =
             c.prepare(fmt::format("UPDATE {} SET {} WHERE ifnull(account_id, 0) = ifnull(?{}, 0)",
                                   t.table, assignments, pairs + 1));
-        std::visit([&](const auto& v) { bind_value(s, v); }, change);
+        change.visit([&](const auto& v) { bind_value(s, v); });
         s.bind(pairs + 1, row_account);
         s.run();
     } else {
         c.execute(fmt::format("INSERT OR IGNORE INTO {} (id) VALUES (1)", t.table));
         auto s = c.prepare(fmt::format("UPDATE {} SET {} WHERE id = 1", t.table, assignments));
-        std::visit([&](const auto& v) { bind_value(s, v); }, change);
+        change.visit([&](const auto& v) { bind_value(s, v); });
         s.run();
     }
 }

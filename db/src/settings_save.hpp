@@ -13,9 +13,13 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace tarnik::db {
@@ -87,24 +91,82 @@ using DiscordShowServer = Change<43, bool>;
 using NoticeModUpdates = Change<44, bool>;
 using NoticeOverlay = Change<45, bool>;
 
+// Every alternative, in the order of their numbers.
+template <class... C>
+struct ChangeList {};
+using AllChanges =
+    ChangeList<NoSplash, NoPause, NoPauseMode, NoBenchmark, ScriptDebug, ForceWindow,
+               LaunchResolution, ExtraArgs, ModFixBehaviour, ModFixAutoLaunch, DoubleClick,
+               MiddleClick, RefreshIntervalS, RefreshConcurrency, ModCheckIntervalMin, LogLevel,
+               LogLevelUserSet, RegisterTnkFile, RegisterTnkProtocol, StartWithWindows, CloseToTray,
+               CheckForUpdates, UpdateTrack, FirstSetupDone, TourDone, TrayNoteShown,
+               CrashDismissedAt, FundingNoticeShown, ModCheckAt, ThemeMode, AccentName, Language,
+               UseSystemLanguage, Locale, UseSystemLocale, Clock24h, NavLabels, ModBackupEnabled,
+               ModBackupDirectory, ModBackupAutoClean, ModBackupCleanDays, DiscordEnabled,
+               DiscordShowPlaying, DiscordShowServer, NoticeModUpdates, NoticeOverlay>;
+
+template <std::size_t I, class List>
+struct NthChange;
+template <std::size_t I, class... C>
+struct NthChange<I, ChangeList<C...>> {
+    using type = std::tuple_element_t<I, std::tuple<C...>>;
+};
+// The alternative numbered I.
+template <std::size_t I>
+using ChangeAt = typename NthChange<I, AllChanges>::type;
+
+template <class List>
+struct ChangeCount;
+template <class... C>
+struct ChangeCount<ChangeList<C...>> : std::integral_constant<std::size_t, sizeof...(C)> {};
+inline constexpr std::size_t change_count = ChangeCount<AllChanges>::value;
+
 } // namespace setting
 
-using SettingChange =
-    std::variant<setting::NoSplash, setting::NoPause, setting::NoPauseMode, setting::NoBenchmark,
-                 setting::ScriptDebug, setting::ForceWindow, setting::LaunchResolution,
-                 setting::ExtraArgs, setting::ModFixBehaviour, setting::ModFixAutoLaunch,
-                 setting::DoubleClick, setting::MiddleClick, setting::RefreshIntervalS,
-                 setting::RefreshConcurrency, setting::ModCheckIntervalMin, setting::LogLevel,
-                 setting::LogLevelUserSet, setting::RegisterTnkFile, setting::RegisterTnkProtocol,
-                 setting::StartWithWindows, setting::CloseToTray, setting::CheckForUpdates,
-                 setting::UpdateTrack, setting::FirstSetupDone, setting::TourDone,
-                 setting::TrayNoteShown, setting::CrashDismissedAt, setting::FundingNoticeShown,
-                 setting::ModCheckAt, setting::ThemeMode, setting::AccentName, setting::Language,
-                 setting::UseSystemLanguage, setting::Locale, setting::UseSystemLocale,
-                 setting::Clock24h, setting::NavLabels, setting::ModBackupEnabled,
-                 setting::ModBackupDirectory, setting::ModBackupAutoClean,
-                 setting::ModBackupCleanDays, setting::DiscordEnabled, setting::DiscordShowPlaying,
-                 setting::DiscordShowServer, setting::NoticeModUpdates, setting::NoticeOverlay>;
+// One change of one setting: its number and its value. Held as the number
+// and a value of one of the four stored types rather than as a variant of
+// the alternatives: a variant of this many alternatives makes the compiler
+// generate code quadratic in their number in every file that constructs,
+// copies or moves one.
+class SettingChange {
+public:
+    using Value = std::variant<bool, std::int64_t, std::string, Resolution>;
+
+    // Any alternative converts (`save_setting(db, account, setting::NoSplash{true})`).
+    template <int N, class V>
+    requires(N >= 0 && static_cast<std::size_t>(N) < setting::change_count &&
+             std::is_same_v<setting::Change<N, V>, setting::ChangeAt<N>>)
+        SettingChange(setting::Change<N, V> change)
+        : index_(N) {
+        if (change.value)
+            value_.emplace(std::in_place_type<V>, std::move(*change.value));
+    }
+
+    // The alternative's number.
+    std::size_t index() const noexcept { return index_; }
+
+    // Calls `f` with the change as its alternative (a setting::NoSplash,
+    // ...), for code that treats each setting in its own way.
+    template <class F>
+    void visit(F&& f) const {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (void)((index_ == I && (f(as<I>()), true)) || ...);
+        }
+        (std::make_index_sequence<setting::change_count>{});
+    }
+
+private:
+    template <std::size_t I>
+    setting::ChangeAt<I> as() const {
+        setting::ChangeAt<I> change;
+        if (value_)
+            change.value = std::get<typename setting::ChangeAt<I>::value_type>(*value_);
+        return change;
+    }
+
+    std::size_t index_ = 0;
+    std::optional<Value> value_;
+};
 
 // Stores one setting in one write transaction. `account` picks the row of
 // the alternatives that live in an account's row (none: the global row);

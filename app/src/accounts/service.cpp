@@ -1,4 +1,5 @@
 #include "app/src/accounts/service.hpp"
+#include "app/src/list/send_command.hpp"
 #include "app/src/service_loop.hpp"
 
 #include "app/src/accounts/identity.hpp"
@@ -82,7 +83,7 @@ asio::awaitable<void> activate_signed_in_account(std::string name, std::uint64_t
         co_return;
     }
     logger()->info("Steam signed in as another account; it is now the active one");
-    (void)list.send(cmd::AccountChanged{std::make_unique<db::SteamAccount>(*row)});
+    (void)send_list_command(list, cmd::AccountChanged{std::make_unique<db::SteamAccount>(*row)});
     (void)self.send(accounts_cmd::ActiveAccountChanged{std::move(row).value()});
 }
 
@@ -303,7 +304,7 @@ void open_profile_folder(AccountsState& state) {
 
 void open_profile_owner(AccountsState& state, std::int32_t owner) {
     if (owner > 0) {
-        (void)state.list_sender.send(cmd::EditServer{owner});
+        (void)send_list_command(state.list_sender, cmd::EditServer{owner});
         return;
     }
     // Groups are edited on the Settings page.

@@ -1,6 +1,7 @@
 #include "app/src/launch/start_launch.hpp"
 
 #include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/mod_fix_tasks.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/demo.hpp"
 #include "app/src/list/dialogs.hpp"
@@ -9,6 +10,7 @@
 #include "app/src/list/links.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/rows.hpp"
+#include "app/src/list/send_command.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
 #include "app/src/prefs/list_prefs.hpp"
@@ -72,7 +74,7 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
     auto pass_status = [&](std::optional<launch::LaunchStatus> s) {
         if (!s)
             status_open = false;
-        else if (!list.send(cmd::LaunchStatusChanged{list_launch_status(*s)}))
+        else if (!send_list_command(list, cmd::LaunchStatusChanged{list_launch_status(*s)}))
             list_logger()->info("the list service has stopped: a launch's status went nowhere");
     };
     auto pass_summary = [&](std::optional<launch::SummaryRequest> r) {
@@ -84,7 +86,7 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
         findings->request = std::move(*r);
         // A list that has gone drops the request, and with it the reply
         // slot: the launch reads that as no answer.
-        if (!list.send(cmd::LaunchFindings{std::move(findings)}))
+        if (!send_list_command(list, cmd::LaunchFindings{std::move(findings)}))
             list_logger()->info("the list service has stopped: a launch's question went nowhere");
     };
     // Only readiness is raced: racing two takes can drop the item the losing
@@ -154,7 +156,8 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
     for (auto& s : *servers) {
         if (s.id != id)
             continue;
-        if (!list.send(cmd::ServerChanged{std::make_unique<db::SavedServer>(std::move(s))}))
+        if (!send_list_command(list,
+                               cmd::ServerChanged{std::make_unique<db::SavedServer>(std::move(s))}))
             list_logger()->info("the list service has stopped: the launched server's record "
                                 "went nowhere");
         break;
@@ -180,98 +183,6 @@ relay_answer(rt::OneshotReceiver<FindingsAnswer> answer,
         reply->send(summary_answer_of(*got));
     // No answer: the reply slot goes with this frame, which the launch
     // reads as no answer.
-}
-
-// What a launch's mod fix needs beyond the launch's own step.
-struct FixContext {
-    db::DatabaseService db;
-    std::shared_ptr<mods::ModsService> mods;
-    std::filesystem::path space_folder;
-    std::shared_ptr<rt::Receiver<std::uint8_t>> answers;
-    rt::Sender<ListCommand> list;
-    std::optional<launch::FixSteam> steam;
-    std::function<bool()> steam_running;
-    std::optional<rt::Sender<steam_install::SteamNotice>> steam_notices;
-};
-
-asio::awaitable<mods::DownloadResult>
-download_through_service(std::shared_ptr<mods::ModsService> svc, std::vector<std::uint64_t> ids,
-                         rt::CancelToken cancel, rt::Sender<mods::DownloadEvent> events) {
-    mods::UpdateRequest request;
-    request.ids = std::move(ids);
-    request.cancel = std::move(cancel);
-    request.events = std::move(events);
-    auto result = co_await mods::update_mods(std::move(svc), std::move(request));
-    co_return result;
-}
-
-// The fix bar's statuses, up to the fix's final one.
-asio::awaitable<void> forward_fix_bar(rt::Receiver<launch::ModFixStatus> status,
-                                      rt::Sender<ListCommand> list) {
-    for (;;) {
-        auto s = co_await status.receive();
-        if (!s)
-            break;
-        const bool last = s->phase == launch::ModFixPhase::Idle;
-        auto record = std::make_shared<FixBarRecord>(fix_bar_record(*s));
-        if (!list.send(cmd::FixBarUpdate{std::move(record)}))
-            list_logger()->info("the list service has stopped: the fix bar went nowhere");
-        if (last)
-            break;
-    }
-}
-
-asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::FixStep step) {
-    if (!ctx.mods) {
-        list_logger()->warn("the mods can't be fixed: the mods service hasn't started");
-        co_return launch::ModFixOutcome::Stopped;
-    }
-    std::vector<std::uint64_t> ids;
-    for (const auto& m : step.mods)
-        ids.push_back(m.workshop_id);
-    auto states = step.mods;
-    auto entries =
-        co_await launch::read_workshop_answers(ctx.db, std::move(ids), std::move(states));
-
-    launch::ModFixRequest request;
-    request.label = step.label;
-    request.space_folder = ctx.space_folder;
-    request.server_id = step.server_id;
-    request.auto_launch = step.auto_launch;
-    request.steam = ctx.steam;
-    request.steam_running = ctx.steam_running;
-    request.steam_notices = ctx.steam_notices;
-    request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
-                                        rt::Sender<mods::DownloadEvent> events) {
-        return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
-    };
-    auto observe = step.observe;
-    launch::ModFixObserver observer = [observe](const launch::ModFixStatus& s) {
-        if (!observe)
-            return;
-        std::vector<mods::DownloadEntry> figures;
-        std::uint32_t done = 0;
-        for (const auto& e : s.mods) {
-            const bool finished = e.state == launch::ModFixState::Done;
-            done += finished ? 1 : 0;
-            figures.push_back(mods::DownloadEntry{e.size, e.bytes_done, finished});
-        }
-        const auto phase = s.phase == launch::ModFixPhase::Downloading
-                               ? launch::LaunchPhase::Downloading
-                               : launch::LaunchPhase::WaitingAnswer;
-        const auto total = static_cast<std::uint32_t>(
-            std::min<std::size_t>(s.mods.size(), std::numeric_limits<std::int32_t>::max()));
-        observe(phase, done, total,
-                static_cast<std::uint32_t>(mods::download_batch_percent(figures)));
-    };
-
-    auto [status_tx, status_rx] = rt::channel<launch::ModFixStatus>();
-    launch::ModFixChannels channels{std::move(status_tx), std::move(*ctx.answers)};
-    auto fixing = launch::run_mod_fix(std::move(entries), request, channels, std::move(observer));
-    auto forwarding = forward_fix_bar(std::move(status_rx), ctx.list);
-    auto both = co_await (std::move(fixing) && std::move(forwarding));
-    *ctx.answers = std::move(channels.answers);
-    co_return both;
 }
 
 } // namespace
@@ -410,78 +321,6 @@ std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(ListState& state) {
     env->proc = state.services->proc;
     env->fix = [fix](launch::FixStep step) { return launch_mod_fix(fix, std::move(step)); };
     return env;
-}
-
-const std::shared_ptr<spdlog::logger>& bar_logger() {
-    static const auto log = tarnik::log::get("tarnik::list::bar");
-    return log;
-}
-
-const char* outcome_word(launch::ModFixOutcome outcome) {
-    switch (outcome) {
-    case launch::ModFixOutcome::GoOn:
-        return "Launch";
-    case launch::ModFixOutcome::Ready:
-        return "Dismissed";
-    case launch::ModFixOutcome::GoOnWithout:
-        return "Skipped";
-    case launch::ModFixOutcome::Stopped:
-        break;
-    }
-    return "Cancelled";
-}
-
-// Hands the list's answers on to the fix and notes a Cancel among them: a
-// dismissal ends the fix just as a Cancel does, and only the Cancel tells
-// the Mods screen that its download was cancelled. Ends once the list has
-// let go of the answers (the fix's last record hid the bar).
-asio::awaitable<void> pass_fix_answers(rt::Receiver<std::uint8_t> from, rt::Sender<std::uint8_t> to,
-                                       std::shared_ptr<std::atomic<bool>> cancelled) {
-    for (;;) {
-        auto answer = co_await from.receive();
-        if (!answer)
-            break;
-        if (*answer == static_cast<std::uint8_t>(launch::FixAnswer::Cancel))
-            cancelled->store(true);
-        if (!to.send(*answer))
-            break;
-    }
-}
-
-asio::awaitable<void>
-mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entries,
-                          std::optional<rt::Sender<ToModsScreen>> mods_screen) {
-    if (!ctx.mods) {
-        bar_logger()->warn("the mods can't be downloaded: the mods service hasn't started");
-        // The empty record hides the bar and lets the list start another fix.
-        if (!ctx.list.send(cmd::FixBarUpdate{std::make_shared<FixBarRecord>()}))
-            list_logger()->info("the list service has stopped: the fix bar went nowhere");
-        co_return;
-    }
-    launch::ModFixRequest request;
-    request.space_folder = ctx.space_folder;
-    request.nothing_to_launch = true;
-    request.steam = ctx.steam;
-    request.steam_running = ctx.steam_running;
-    request.steam_notices = ctx.steam_notices;
-    request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
-                                        rt::Sender<mods::DownloadEvent> events) {
-        return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
-    };
-
-    auto [status_tx, status_rx] = rt::channel<launch::ModFixStatus>();
-    auto [fix_answers_tx, fix_answers_rx] = rt::channel<std::uint8_t>();
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    launch::ModFixChannels channels{std::move(status_tx), std::move(fix_answers_rx)};
-    auto fixing = launch::run_mod_fix(std::move(entries), request, channels, {});
-    auto forwarding = forward_fix_bar(std::move(status_rx), ctx.list);
-    auto answering =
-        pass_fix_answers(std::move(*ctx.answers), std::move(fix_answers_tx), cancelled);
-    auto all = std::move(fixing) && std::move(forwarding) && std::move(answering);
-    const auto outcome = co_await std::move(all);
-    bar_logger()->info("the Mods screen's download ended end={}", outcome_word(outcome));
-    if (outcome == launch::ModFixOutcome::Stopped && cancelled->load() && mods_screen)
-        (void)mods_screen->send(to_mods::DownloadCancelled{});
 }
 
 // The list counts the launch as running from now on, so that a second

@@ -1,5 +1,6 @@
 #include "app/src/child_process.hpp"
 #include "app/src/display.hpp"
+#include "app/src/list/send_command.hpp"
 #include "app/src/mods_screen/state.hpp"
 #include "mods/src/collection.hpp"
 #include "mods/src/scan.hpp"
@@ -59,14 +60,10 @@ std::string joined(const std::vector<std::string>& parts) {
     return out;
 }
 
-void send_to_list(const ModsScreenState& s, ListCommand command) {
-    if (s.list_sender)
-        s.list_sender->send(std::move(command));
-}
-
 // The list's Cancel of the mod fix stops the Mods screen's download too.
 void cancel_download(const ModsScreenState& s) {
-    send_to_list(s, ListRequest{cmd::LaunchAnswer{0}});
+    if (s.list_sender)
+        (void)send_list_command(*s.list_sender, cmd::LaunchAnswer{0});
 }
 
 asio::awaitable<void> open_task(std::function<std::optional<std::string>(std::string)> open,
@@ -354,7 +351,8 @@ void request_mod_downloads(ModsScreenState& s, const std::vector<std::uint64_t>&
             }
         entries.push_back(std::move(e));
     }
-    send_to_list(s, ListRequest{cmd::ModsScreenDownload{std::move(entries)}});
+    if (s.list_sender)
+        (void)send_list_command(*s.list_sender, cmd::ModsScreenDownload{std::move(entries)});
 }
 
 void start_uninstall_listing(ModsScreenState& s, std::vector<std::uint64_t> ids, bool unused_only) {

@@ -1,4 +1,5 @@
 #include "app/src/settings/service.hpp"
+#include "app/src/list/send_command.hpp"
 #include "app/src/service_loop.hpp"
 
 #include "app/src/settings/setting_ids.hpp"
@@ -90,8 +91,8 @@ void store(SettingsState& state, db::SettingChange change) {
 // The settings in force go to the list service, which resolves them for
 // its account.
 void send_effective(SettingsState& state) {
-    (void)state.list_sender.send(
-        cmd::SettingsChanged{std::make_unique<db::Settings>(state.settings)});
+    (void)send_list_command(state.list_sender,
+                            cmd::SettingsChanged{std::make_unique<db::Settings>(state.settings)});
 }
 
 std::string effective_level(const SettingsState& state) {
@@ -157,8 +158,8 @@ void run_effect(SettingsState& state, SettingEffect effect, bool flag, std::int6
         apply_log_level(state);
         break;
     case SettingEffect::RefreshInterval:
-        (void)state.list_sender.send(
-            cmd::SetRefreshInterval{static_cast<std::uint64_t>(number), 0});
+        (void)send_list_command(state.list_sender,
+                                cmd::SetRefreshInterval{static_cast<std::uint64_t>(number), 0});
         break;
     case SettingEffect::ModCheckInterval:
         if (state.shared && hooks.set_mod_check_interval)
@@ -344,7 +345,7 @@ void action(SettingsState& state, const std::string& id) {
     } else if (id == "reset-layout") {
         state.window.post([](SettingsWindow& w) { w.reset_window_layout(); });
     } else if (id == "overlay-edit") {
-        (void)state.list_sender.send(cmd::OpenOverlayEditor{0, 0});
+        (void)send_list_command(state.list_sender, cmd::OpenOverlayEditor{0, 0});
     } else {
         logger()->info("a Settings action that opens another screen's design step action={}", id);
     }

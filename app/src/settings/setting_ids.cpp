@@ -180,109 +180,107 @@ std::optional<std::int64_t> parse_setting_number(std::string_view text) {
 
 void apply_change(db::Settings& st, std::optional<std::int64_t> scope,
                   const db::SettingChange& change) {
-    std::visit(
-        [&](const auto& c) {
-            using C = std::decay_t<decltype(c)>;
-            auto& launch = st.launch_option_setting;
-            auto& app = st.app_setting;
-            auto& look = st.appearance_setting;
-            auto& backup = st.mod_backup_setting.global;
-            if constexpr (std::is_same_v<C, s::NoSplash>)
-                assign(group_of(launch, scope).no_splash, c.value);
-            else if constexpr (std::is_same_v<C, s::NoPause>)
-                assign(group_of(launch, scope).no_pause, c.value);
-            else if constexpr (std::is_same_v<C, s::NoPauseMode>)
-                assign(group_of(launch, scope).no_pause_mode, c.value);
-            else if constexpr (std::is_same_v<C, s::NoBenchmark>)
-                assign(group_of(launch, scope).no_benchmark, c.value);
-            else if constexpr (std::is_same_v<C, s::ScriptDebug>)
-                assign(group_of(launch, scope).script_debug, c.value);
-            else if constexpr (std::is_same_v<C, s::ForceWindow>)
-                assign(group_of(launch, scope).force_window, c.value);
-            else if constexpr (std::is_same_v<C, s::LaunchResolution>)
-                assign(group_of(launch, scope).resolution, c.value);
-            else if constexpr (std::is_same_v<C, s::ExtraArgs>)
-                assign(group_of(launch, scope).extra_args, c.value);
-            else if constexpr (std::is_same_v<C, s::ModFixBehaviour>)
-                assign(group_of(st.mod_fix_setting, scope).behaviour, c.value);
-            else if constexpr (std::is_same_v<C, s::ModFixAutoLaunch>)
-                assign(group_of(st.mod_fix_setting, scope).auto_launch, c.value);
-            else if constexpr (std::is_same_v<C, s::DoubleClick>)
-                assign(group_of(st.mouse_setting, scope).double_click, c.value);
-            else if constexpr (std::is_same_v<C, s::MiddleClick>)
-                assign(group_of(st.mouse_setting, scope).middle_click, c.value);
-            else if constexpr (std::is_same_v<C, s::RefreshIntervalS>)
-                assign(app.refresh_interval_s, c.value);
-            else if constexpr (std::is_same_v<C, s::RefreshConcurrency>)
-                assign(app.refresh_concurrency, c.value);
-            else if constexpr (std::is_same_v<C, s::ModCheckIntervalMin>)
-                assign(app.mod_check_interval_min, c.value);
-            else if constexpr (std::is_same_v<C, s::LogLevel>)
-                assign(app.log_level, c.value);
-            else if constexpr (std::is_same_v<C, s::LogLevelUserSet>)
-                assign(app.log_level_user_set, c.value);
-            else if constexpr (std::is_same_v<C, s::RegisterTnkFile>)
-                assign(app.register_tnk_file, c.value);
-            else if constexpr (std::is_same_v<C, s::RegisterTnkProtocol>)
-                assign(app.register_tnk_protocol, c.value);
-            else if constexpr (std::is_same_v<C, s::StartWithWindows>)
-                assign(app.start_with_windows, c.value);
-            else if constexpr (std::is_same_v<C, s::CloseToTray>)
-                assign(app.close_to_tray, c.value);
-            else if constexpr (std::is_same_v<C, s::CheckForUpdates>)
-                assign(app.check_for_updates, c.value);
-            else if constexpr (std::is_same_v<C, s::UpdateTrack>)
-                assign(app.update_track, c.value);
-            else if constexpr (std::is_same_v<C, s::FirstSetupDone>)
-                assign(app.first_setup_done, c.value);
-            else if constexpr (std::is_same_v<C, s::TourDone>)
-                assign(app.tour_done, c.value);
-            else if constexpr (std::is_same_v<C, s::TrayNoteShown>)
-                assign(app.tray_note_shown, c.value);
-            else if constexpr (std::is_same_v<C, s::CrashDismissedAt>)
-                assign(app.crash_dismissed_at, c.value);
-            else if constexpr (std::is_same_v<C, s::FundingNoticeShown>)
-                assign(app.funding_notice_shown, c.value);
-            else if constexpr (std::is_same_v<C, s::ModCheckAt>)
-                assign(app.mod_check_at, c.value);
-            else if constexpr (std::is_same_v<C, s::ThemeMode>)
-                assign(look.theme_mode, c.value);
-            else if constexpr (std::is_same_v<C, s::AccentName>)
-                assign(look.accent_name, c.value);
-            else if constexpr (std::is_same_v<C, s::Language>)
-                assign(look.language, c.value);
-            else if constexpr (std::is_same_v<C, s::UseSystemLanguage>)
-                assign(look.use_system_language, c.value);
-            else if constexpr (std::is_same_v<C, s::Locale>)
-                assign(look.locale, c.value);
-            else if constexpr (std::is_same_v<C, s::UseSystemLocale>)
-                assign(look.use_system_locale, c.value);
-            else if constexpr (std::is_same_v<C, s::Clock24h>)
-                assign(look.clock_24h, c.value);
-            else if constexpr (std::is_same_v<C, s::NavLabels>)
-                assign(look.nav_labels, c.value);
-            else if constexpr (std::is_same_v<C, s::ModBackupEnabled>)
-                assign(backup.enabled, c.value);
-            else if constexpr (std::is_same_v<C, s::ModBackupDirectory>)
-                assign(backup.directory, c.value);
-            else if constexpr (std::is_same_v<C, s::ModBackupAutoClean>)
-                assign(backup.auto_clean, c.value);
-            else if constexpr (std::is_same_v<C, s::ModBackupCleanDays>)
-                assign(backup.clean_days, c.value);
-            else if constexpr (std::is_same_v<C, s::DiscordEnabled>)
-                assign(group_of(st.discord_account_setting, scope).enabled, c.value);
-            else if constexpr (std::is_same_v<C, s::DiscordShowPlaying>)
-                assign(group_of(st.discord_account_setting, scope).show_playing, c.value);
-            else if constexpr (std::is_same_v<C, s::DiscordShowServer>)
-                assign(group_of(st.discord_account_setting, scope).show_server, c.value);
-            else if constexpr (std::is_same_v<C, s::NoticeModUpdates>)
-                assign(group_of(st.account_notice_setting, scope).mod_updates, c.value);
-            else if constexpr (std::is_same_v<C, s::NoticeOverlay>)
-                assign(group_of(st.account_notice_setting, scope).overlay, c.value);
-            else
-                static_assert(sizeof(C) == 0, "a setting without a field");
-        },
-        change);
+    change.visit([&](const auto& c) {
+        using C = std::decay_t<decltype(c)>;
+        auto& launch = st.launch_option_setting;
+        auto& app = st.app_setting;
+        auto& look = st.appearance_setting;
+        auto& backup = st.mod_backup_setting.global;
+        if constexpr (std::is_same_v<C, s::NoSplash>)
+            assign(group_of(launch, scope).no_splash, c.value);
+        else if constexpr (std::is_same_v<C, s::NoPause>)
+            assign(group_of(launch, scope).no_pause, c.value);
+        else if constexpr (std::is_same_v<C, s::NoPauseMode>)
+            assign(group_of(launch, scope).no_pause_mode, c.value);
+        else if constexpr (std::is_same_v<C, s::NoBenchmark>)
+            assign(group_of(launch, scope).no_benchmark, c.value);
+        else if constexpr (std::is_same_v<C, s::ScriptDebug>)
+            assign(group_of(launch, scope).script_debug, c.value);
+        else if constexpr (std::is_same_v<C, s::ForceWindow>)
+            assign(group_of(launch, scope).force_window, c.value);
+        else if constexpr (std::is_same_v<C, s::LaunchResolution>)
+            assign(group_of(launch, scope).resolution, c.value);
+        else if constexpr (std::is_same_v<C, s::ExtraArgs>)
+            assign(group_of(launch, scope).extra_args, c.value);
+        else if constexpr (std::is_same_v<C, s::ModFixBehaviour>)
+            assign(group_of(st.mod_fix_setting, scope).behaviour, c.value);
+        else if constexpr (std::is_same_v<C, s::ModFixAutoLaunch>)
+            assign(group_of(st.mod_fix_setting, scope).auto_launch, c.value);
+        else if constexpr (std::is_same_v<C, s::DoubleClick>)
+            assign(group_of(st.mouse_setting, scope).double_click, c.value);
+        else if constexpr (std::is_same_v<C, s::MiddleClick>)
+            assign(group_of(st.mouse_setting, scope).middle_click, c.value);
+        else if constexpr (std::is_same_v<C, s::RefreshIntervalS>)
+            assign(app.refresh_interval_s, c.value);
+        else if constexpr (std::is_same_v<C, s::RefreshConcurrency>)
+            assign(app.refresh_concurrency, c.value);
+        else if constexpr (std::is_same_v<C, s::ModCheckIntervalMin>)
+            assign(app.mod_check_interval_min, c.value);
+        else if constexpr (std::is_same_v<C, s::LogLevel>)
+            assign(app.log_level, c.value);
+        else if constexpr (std::is_same_v<C, s::LogLevelUserSet>)
+            assign(app.log_level_user_set, c.value);
+        else if constexpr (std::is_same_v<C, s::RegisterTnkFile>)
+            assign(app.register_tnk_file, c.value);
+        else if constexpr (std::is_same_v<C, s::RegisterTnkProtocol>)
+            assign(app.register_tnk_protocol, c.value);
+        else if constexpr (std::is_same_v<C, s::StartWithWindows>)
+            assign(app.start_with_windows, c.value);
+        else if constexpr (std::is_same_v<C, s::CloseToTray>)
+            assign(app.close_to_tray, c.value);
+        else if constexpr (std::is_same_v<C, s::CheckForUpdates>)
+            assign(app.check_for_updates, c.value);
+        else if constexpr (std::is_same_v<C, s::UpdateTrack>)
+            assign(app.update_track, c.value);
+        else if constexpr (std::is_same_v<C, s::FirstSetupDone>)
+            assign(app.first_setup_done, c.value);
+        else if constexpr (std::is_same_v<C, s::TourDone>)
+            assign(app.tour_done, c.value);
+        else if constexpr (std::is_same_v<C, s::TrayNoteShown>)
+            assign(app.tray_note_shown, c.value);
+        else if constexpr (std::is_same_v<C, s::CrashDismissedAt>)
+            assign(app.crash_dismissed_at, c.value);
+        else if constexpr (std::is_same_v<C, s::FundingNoticeShown>)
+            assign(app.funding_notice_shown, c.value);
+        else if constexpr (std::is_same_v<C, s::ModCheckAt>)
+            assign(app.mod_check_at, c.value);
+        else if constexpr (std::is_same_v<C, s::ThemeMode>)
+            assign(look.theme_mode, c.value);
+        else if constexpr (std::is_same_v<C, s::AccentName>)
+            assign(look.accent_name, c.value);
+        else if constexpr (std::is_same_v<C, s::Language>)
+            assign(look.language, c.value);
+        else if constexpr (std::is_same_v<C, s::UseSystemLanguage>)
+            assign(look.use_system_language, c.value);
+        else if constexpr (std::is_same_v<C, s::Locale>)
+            assign(look.locale, c.value);
+        else if constexpr (std::is_same_v<C, s::UseSystemLocale>)
+            assign(look.use_system_locale, c.value);
+        else if constexpr (std::is_same_v<C, s::Clock24h>)
+            assign(look.clock_24h, c.value);
+        else if constexpr (std::is_same_v<C, s::NavLabels>)
+            assign(look.nav_labels, c.value);
+        else if constexpr (std::is_same_v<C, s::ModBackupEnabled>)
+            assign(backup.enabled, c.value);
+        else if constexpr (std::is_same_v<C, s::ModBackupDirectory>)
+            assign(backup.directory, c.value);
+        else if constexpr (std::is_same_v<C, s::ModBackupAutoClean>)
+            assign(backup.auto_clean, c.value);
+        else if constexpr (std::is_same_v<C, s::ModBackupCleanDays>)
+            assign(backup.clean_days, c.value);
+        else if constexpr (std::is_same_v<C, s::DiscordEnabled>)
+            assign(group_of(st.discord_account_setting, scope).enabled, c.value);
+        else if constexpr (std::is_same_v<C, s::DiscordShowPlaying>)
+            assign(group_of(st.discord_account_setting, scope).show_playing, c.value);
+        else if constexpr (std::is_same_v<C, s::DiscordShowServer>)
+            assign(group_of(st.discord_account_setting, scope).show_server, c.value);
+        else if constexpr (std::is_same_v<C, s::NoticeModUpdates>)
+            assign(group_of(st.account_notice_setting, scope).mod_updates, c.value);
+        else if constexpr (std::is_same_v<C, s::NoticeOverlay>)
+            assign(group_of(st.account_notice_setting, scope).overlay, c.value);
+        else
+            static_assert(sizeof(C) == 0, "a setting without a field");
+    });
 }
 
 } // namespace tarnik::app

@@ -1,4 +1,5 @@
 #include "app/src/settings/tasks.hpp"
+#include "app/src/list/send_command.hpp"
 
 #include "app/src/nearest_dir.hpp"
 #include "db/src/accounts.hpp"
@@ -149,7 +150,7 @@ asio::awaitable<void> new_group_task(db::DatabaseService db, rt::Sender<Settings
     auto made = co_await db::create_server_group(db, std::move(name));
     if (!made)
         db::warn_settings_not_saved(err(made.error()));
-    (void)list.send(cmd::ReloadGroups{});
+    (void)send_list_command(list, cmd::ReloadGroups{});
     co_await post_groups_task(std::move(db), std::move(own));
 }
 
@@ -180,7 +181,7 @@ asio::awaitable<void> group_choice_task(db::DatabaseService db, std::string fiel
                               : std::nullopt;
     }
     db::warn_settings_not_saved(co_await db::set_group_overrides(db, group_id, fix, launch));
-    (void)list.send(cmd::ReloadGroups{});
+    (void)send_list_command(list, cmd::ReloadGroups{});
     co_await post_groups_task(std::move(db), std::move(own));
 }
 
@@ -188,7 +189,7 @@ asio::awaitable<void> group_action_task(db::DatabaseService db, std::int64_t gro
                                         std::string action, rt::Sender<SettingsCommand> own,
                                         rt::Sender<ListCommand> list) {
     db::GroupActionHooks hooks;
-    hooks.notify_list = [list] { (void)list.send(cmd::ReloadGroups{}); };
+    hooks.notify_list = [list] { (void)send_list_command(list, cmd::ReloadGroups{}); };
     // A plain lambda that makes the task: its copies live in the task's frame.
     hooks.refresh_settings = [db, own] { return post_groups_task(db, own); };
     co_await db::run_group_action(db, group_id, std::move(action), std::move(hooks));

@@ -4,6 +4,7 @@
 // Each ends when its channel closes or the list service has gone.
 
 #include "app/src/list/command.hpp"
+#include "app/src/list/send_command.hpp"
 #include "rt/src/channel.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -16,7 +17,7 @@ boost::asio::awaitable<void> forward_to_list(rt::Receiver<T> items, rt::Sender<L
     for (;;) {
         // Awaited outside the loop's condition: see HACKING.md.
         auto item = co_await items.receive();
-        if (!item || !list.send(make(std::move(*item))))
+        if (!item || !send_list_command(list, make(std::move(*item))))
             co_return;
     }
 }

@@ -5,6 +5,7 @@
 #include "a2s/src/query_services.hpp"
 #include "a2s/src/refresh.hpp"
 #include "app/src/desktop_registration.hpp"
+#include "app/src/list/send_command.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/mods/mods_link.hpp"
 #include "app/src/mods/mods_startup.hpp"
@@ -98,7 +99,7 @@ boost::asio::awaitable<std::size_t> own_library_count(const SteamInstall& steam)
 void fail(const rt::Sender<ListCommand>& list, std::string text) {
     logger()->error("{}", text);
     std::fprintf(stderr, "%s\n", text.c_str());
-    (void)list.send(cmd::StartupFailed{std::move(text)});
+    (void)send_list_command(list, cmd::StartupFailed{std::move(text)});
 }
 
 // The saved servers whose address is an IP literal, in list order.
@@ -351,7 +352,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     results->refresher_sender = std::move(refresher);
     if (results->services && !in.snapshots)
         results->queries = std::move(shared_queries);
-    (void)in.list.send(cmd::StartupReady{std::move(results)});
+    (void)send_list_command(in.list, cmd::StartupReady{std::move(results)});
 }
 
 } // namespace tarnik::app

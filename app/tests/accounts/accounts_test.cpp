@@ -4,6 +4,7 @@
 
 #include "app/src/accounts/identity.hpp"
 #include "app/src/accounts/service.hpp"
+#include "app/src/list/send_command.hpp"
 #include "app/src/steamstate/relay.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/support/service_windows.hpp"
@@ -175,12 +176,7 @@ protected:
         dispatch(accounts_cmd::SteamUpdate{std::move(s), dayz});
     }
 
-    std::vector<ListCommand> list_commands() {
-        std::vector<ListCommand> out;
-        while (auto c = list.second.try_receive())
-            out.push_back(std::move(*c));
-        return out;
-    }
+    std::vector<ListCommand> list_commands() { return take_list_commands(list.second); }
 
     db::SteamAccount stored_active() {
         auto all = db::test::run(db::load_steam_accounts(db));

@@ -10,6 +10,7 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/rows.hpp"
+#include "app/src/list/send_command.hpp"
 #include "app/src/list/state.hpp"
 #include "app/tests/bridge/bridge_support.hpp"
 #include "app/tests/list_services.hpp"
@@ -110,7 +111,7 @@ protected:
         const auto until = std::chrono::steady_clock::now() + 60s;
         while (std::chrono::steady_clock::now() < until) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            while (auto c = channel.second.try_receive()) {
+            while (auto c = try_receive_list_command(channel.second)) {
                 if (auto* d = command_as<cmd::Dialog>(*c); d && d->request)
                     dialog_dispatch(*state, *d->request);
                 QCoreApplication::processEvents(QEventLoop::AllEvents);

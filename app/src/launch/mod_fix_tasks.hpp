@@ -1,0 +1,50 @@
+#pragma once
+// The mod fix's tasks as the list runs them: the fix a launch asks for,
+// and the Mods screen's download through the same fix bar. Apart from the
+// launch's own tasks so that the two sets of coroutines compile apart.
+
+#include "app/src/list/command.hpp"
+#include "app/src/list/links.hpp"
+#include "db/src/service.hpp"
+#include "launch/src/mod_fix.hpp"
+#include "launch/src/pipeline.hpp"
+#include "rt/src/channel.hpp"
+#include "steam-install/src/watch_task.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarnik::mods {
+class ModsService;
+}
+
+namespace tarnik::app {
+
+// What a launch's mod fix needs beyond the launch's own step.
+struct FixContext {
+    db::DatabaseService db;
+    std::shared_ptr<mods::ModsService> mods;
+    std::filesystem::path space_folder;
+    std::shared_ptr<rt::Receiver<std::uint8_t>> answers;
+    rt::Sender<ListCommand> list;
+    std::optional<launch::FixSteam> steam;
+    std::function<bool()> steam_running;
+    std::optional<rt::Sender<steam_install::SteamNotice>> steam_notices;
+};
+
+// The fix a launch asks for; its statuses go to the list's fix bar.
+boost::asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::FixStep step);
+
+// The Mods screen's download run as a fix with nothing to launch; a Cancel
+// among the list's answers is told to the Mods screen.
+boost::asio::awaitable<void>
+mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entries,
+                          std::optional<rt::Sender<ToModsScreen>> mods_screen);
+
+} // namespace tarnik::app

@@ -1,5 +1,8 @@
 #include "app/tests/settings/fixture.hpp"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
 namespace tarnik::app::test {
 
 void RecordingSettingsWindow::settings_view(SettingsView v) {
@@ -184,6 +187,12 @@ const SettingsView& SettingsTest::last_view() {
     EXPECT_FALSE(window->views.empty());
     static const SettingsView none;
     return window->views.empty() ? none : window->views.back();
+}
+
+std::future<void> SettingsTest::serve(rt::Receiver<SettingsCommand> commands,
+                                      rt::CancelToken stop) {
+    auto loop = settings_service(std::move(state), std::move(commands), std::move(stop));
+    return boost::asio::co_spawn(runtime.make_strand(), std::move(loop), boost::asio::use_future);
 }
 
 } // namespace tarnik::app::test

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -121,6 +122,9 @@ protected:
     void wait_saved(std::size_t saves);
     std::vector<ListCommand> list_commands();
     const SettingsView& last_view();
+    // Runs the service's loop with the state on a strand of the runtime;
+    // the future is ready once the loop has ended.
+    std::future<void> serve(rt::Receiver<SettingsCommand> commands, rt::CancelToken stop);
 };
 
 } // namespace tarnik::app::test

@@ -4,6 +4,7 @@ if(TARGET tarnik_app_mods_screen_bridge)
   tarnik_test(tarnik_app_mods_screen_tests
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/mods_screen/view_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/mods_screen/service_test.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/mods_screen/screen_fixture.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/mods_screen/bridge_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/mods_screen/mods_screen_main.cpp
             ${CMAKE_SOURCE_DIR}/mods/tests/support/service_fixture.cpp

@@ -1,29 +1,19 @@
 #include "app/src/startup/program.hpp"
 
-#include "app/src/accounts/service.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/country.hpp"
-#include "app/src/desktop/portal_file_dialogs.hpp"
-#include "app/src/list/service.hpp"
 #include "app/src/logging.hpp"
 #include "app/src/metrics_log.hpp"
 #include "app/src/mods/mods_startup.hpp"
-#include "app/src/mods_screen/bridge/mods_window_bridge.hpp"
-#include "app/src/mods_screen/service.hpp"
 #include "app/src/relaunch.hpp"
-#include "app/src/service_bridges/accounts_bridge_side.hpp"
-#include "app/src/service_bridges/settings_bridge_side.hpp"
-#include "app/src/service_bridges/setup_bridge_side.hpp"
-#include "app/src/settings/service.hpp"
-#include "app/src/setup/service.hpp"
 #include "app/src/shell_flags.hpp"
 #include "app/src/single_instance.hpp"
 #include "app/src/start_link.hpp"
 #include "app/src/start_options.hpp"
 #include "app/src/startup/forward_tasks.hpp"
 #include "app/src/startup/interface_bench.hpp"
+#include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
-#include "app/src/startup/startup_task.hpp"
 #include "app/src/startup/window_close.hpp"
 #include "app/src/version.hpp"
 #include "db/src/paths.hpp"
@@ -32,7 +22,6 @@
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
-#include "ui/bridge/server_list_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/overlay_child.hpp"
 #include "ui/src/ui_module.hpp"
@@ -254,20 +243,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         // together: a row's time is never ahead of the clock that ages it.
         const std::int64_t start_time = now_unix_ms();
         const auto clock_start = Clock::now();
-        auto [list_tx, list_rx] = rt::channel<ListCommand>();
-        auto [setup_tx, setup_rx] = rt::channel<SetupCommand>();
-        auto [to_setup_tx, to_setup_rx] = rt::channel<ToSetup>();
-        auto [settings_tx, settings_rx] = rt::channel<SettingsCommand>();
-        auto [to_settings_tx, to_settings_rx] = rt::channel<ToSettings>();
-        auto [accounts_tx, accounts_rx] = rt::channel<AccountsCommand>();
-        auto [to_accounts_tx, to_accounts_rx] = rt::channel<ToAccounts>();
-        // Steam's state: the watcher (started by the accounts service)
-        // writes it, the services read it. The notice channel keeps the
-        // watcher running until shutdown.
-        auto steam_status = steam_install::steam_status_channel();
-        auto steam_status_reader = steam_status.subscribe();
-        auto [steam_notice_tx, steam_notice_rx] = rt::channel<steam_install::SteamNotice>();
-        const rt::CancelToken& shutdown = rt::shutdown_token();
+        ServiceChannels channels(p.snapshots.has_value());
 
         auto bridge = std::make_unique<WindowBridge>(
             main, qt_notice_timers(),
@@ -277,119 +253,28 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 
         // The services, in their order: list, tray, backup, setup, updates,
         // overlay, offline, accounts, Mods screen, settings, Discover,
-        // maintenance, mod check. Each joins here as it is built.
-        ListStateInit list_init;
-        list_init.window = bridge->list_posts(tarnik::log::get("tarnik_app_list::service"));
-        list_init.list_sender = list_tx;
-        list_init.setup_sender = std::move(to_setup_tx);
-        list_init.settings_sender = std::move(to_settings_tx);
-        list_init.accounts_sender = std::move(to_accounts_tx);
-        list_init.time_base = start_time;
-        // The Mods screen's service hears from the list through its own
-        // forwarder.
-        auto [mods_tx, mods_rx] = rt::channel<ModsCommand>();
-        auto [to_mods_tx, to_mods_rx] = rt::channel<ToModsScreen>();
-        list_init.mods_screen_sender = std::move(to_mods_tx);
-        list_init.file_dialogs = std::make_shared<PortalFileDialogs>();
-        std::optional<rt::Sender<DemoScene>> demo_tx;
-        std::optional<rt::Receiver<DemoScene>> demo_rx;
-        if (p.snapshots) {
-            auto [tx, rx] = rt::channel<DemoScene>();
-            demo_tx = std::move(tx);
-            demo_rx = std::move(rx);
-        }
-        spawn_list_service(runtime, std::move(list_init), std::move(list_rx), std::move(demo_rx));
+        // maintenance, mod check. Each joins here as it is built. The window
+        // sides of the setup, accounts, settings and Mods screen services
+        // live as long as the window; their posts find nothing once these
+        // have gone.
+        start_list(runtime, *bridge, channels, start_time);
+        auto setup_window = start_setup(runtime, main, *bridge, channels, p.snapshots.has_value());
+        auto accounts_window = start_accounts(runtime, main, *bridge, channels, p.folders);
+        auto settings_window = start_settings(runtime, main, *bridge, channels);
+        auto mods_window = start_mods_screen(runtime, main, *bridge, channels, start_time);
+        auto modcheck = spawn_modcheck_service(runtime, rt::shutdown_token().child());
 
-        // The window sides of the setup, accounts and settings services live
-        // as long as the window; their posts find nothing once these have gone.
-        auto setup_window = connect_setup_bridge(main->global<ui::SetupBridge>(), setup_tx);
-        auto accounts_window =
-            connect_accounts_bridge(main->global<ui::AccountsBridge>(), accounts_tx);
-        SettingsWindowEffects settings_effects;
-        settings_effects.nav_labels = [weak = std::weak_ptr(main)](bool on) {
-            if (auto m = weak.lock())
-                m->global<ui::ServerListBridge>()->set_show_nav_labels(on);
-        };
-        settings_effects.reset_window_layout = [weak = std::weak_ptr(main)] {
-            if (auto m = weak.lock()) {
-                m->window()->showNormal();
-                m->window()->resize(1366, 768);
-            }
-        };
-        auto settings_window = connect_settings_bridge(main->global<ui::SettingsBridge>(),
-                                                       settings_tx, std::move(settings_effects));
-
-        SetupStateInit setup_init;
-        setup_init.window =
-            SetupPosts(bridge->queue(), setup_window, tarnik::log::get("tarnik::setup"));
-        setup_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::setup"));
-        setup_init.own_sender = setup_tx;
-        setup_init.snapshot_mode = p.snapshots.has_value();
-        spawn_setup_service(runtime, std::move(setup_init), std::move(setup_rx),
-                            std::move(to_setup_rx));
-
-        AccountsStateInit accounts_init;
-        accounts_init.window =
-            AccountsPosts(bridge->queue(), accounts_window, tarnik::log::get("tarnik::accounts"));
-        accounts_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::accounts"));
-        accounts_init.self_sender = accounts_tx;
-        accounts_init.list_sender = list_tx;
-        accounts_init.profiles_base = profile_folders(p.folders.paths, p.folders.previous).current;
-        accounts_init.watch_sender = std::move(steam_status);
-        accounts_init.watch_requests = std::move(steam_notice_rx);
-        spawn_accounts_service(runtime, std::move(accounts_init), std::move(accounts_rx),
-                               std::move(to_accounts_rx));
-
-        SettingsStateInit settings_init;
-        settings_init.window =
-            SettingsPosts(bridge->queue(), settings_window, tarnik::log::get("tarnik::settings"));
-        settings_init.app_window = bridge->app_posts(tarnik::log::get("tarnik::settings"));
-        settings_init.own_sender = settings_tx;
-        settings_init.list_sender = list_tx;
-        settings_init.hooks = default_settings_hooks();
-        settings_init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
-        spawn_settings_service(runtime, std::move(settings_init), std::move(settings_rx),
-                               std::move(to_settings_rx));
-
-        auto mods_window = connect_mods_bridge(main->global<ui::ModsBridge>(), mods_tx);
-        ModsScreenInit mods_init;
-        mods_init.window =
-            ModsPosts(bridge->queue(), mods_window, tarnik::log::get("tarnik::mods"));
-        mods_init.sender = mods_tx;
-        mods_init.list_sender = list_tx;
-        mods_init.started_at = start_time;
-        mods_init.executor = runtime.executor();
-        rt::spawn_service(
-            runtime, "mods_screen_service",
-            mods_screen_service(make_mods_screen_state(std::move(mods_init)), std::move(mods_rx)));
-        rt::spawn_service(runtime, "mods_screen_forward_task",
-                          forward_list_to_mods_screen(std::move(to_mods_rx), mods_tx));
-
-        auto modcheck = spawn_modcheck_service(runtime, shutdown.child());
-
-        StartupInputs inputs;
-        inputs.runtime = &runtime;
-        inputs.modcheck = modcheck.sender;
-        inputs.app_posts = bridge->app_posts(tarnik::log::get("tarnik::modcheck"));
-        inputs.mods_posts =
-            ModsPosts(bridge->queue(), mods_window, tarnik::log::get("tarnik::modcheck"));
-        inputs.seed = p.opts.seed;
-        inputs.snapshots = p.snapshots.has_value();
-        inputs.paths = p.folders.paths;
-        inputs.previous = p.folders.previous;
-        inputs.list = list_tx;
-        inputs.shutdown = shutdown.child();
-        inputs.steam_watch =
-            std::make_shared<const steam_install::SteamStatusReceiver>(steam_status_reader.clone());
-        inputs.steam_notices = steam_notice_tx;
-        inputs.steam_status = [reader = std::make_shared<steam_install::SteamStatusReceiver>(
-                                   std::move(steam_status_reader))] { return reader->borrow(); };
-        rt::spawn_service(runtime, "startup_task", startup_task(std::move(inputs)));
+        StartupStart startup;
+        startup.seed = p.opts.seed;
+        startup.snapshots = p.snapshots.has_value();
+        startup.folders = p.folders;
+        startup.mods_window = mods_window;
+        start_startup_task(runtime, *bridge, channels, modcheck, std::move(startup));
         if (p.links)
             rt::spawn_service(runtime, "forward_links_task",
-                              forward_links_task(std::move(*p.links), list_tx));
+                              forward_links_task(std::move(*p.links), channels.list_tx));
 
-        bridge->install_list_callbacks(list_tx);
+        bridge->install_list_callbacks(channels.list_tx);
         AppCallbacks app_callbacks;
         app_callbacks.check_now = std::move(modcheck.check_now);
         app_callbacks.look_for_steam = std::move(modcheck.look_for_steam);
@@ -425,13 +310,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                            });
         QTimer::singleShot(0, w, [metrics]() mutable { metrics.mark("event_loop_running"); });
         if (p.snapshots) {
-            SnapshotModsFixtures fixtures;
-            fixtures.show = [tx = mods_tx](std::string name, float width, float height) {
-                tx.send(mods_cmd::ShowFixture{std::move(name), width, height});
-            };
-            fixtures.leave = [tx = mods_tx] { tx.send(mods_cmd::LeaveFixtures{}); };
-            start_snapshot_timer(main, std::move(*p.snapshots), list_tx, std::move(demo_tx), {},
-                                 std::move(fixtures));
+            start_snapshot_timer(main, std::move(*p.snapshots), channels.list_tx,
+                                 std::move(channels.demo_tx), {},
+                                 mods_screen_fixtures(channels.mods_tx));
         }
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);
@@ -453,12 +334,12 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         accounts_window.reset();
         settings_window.reset();
         mods_window.reset();
-        { auto dropped = std::move(list_tx); }
-        { auto dropped = std::move(setup_tx); }
-        { auto dropped = std::move(settings_tx); }
-        { auto dropped = std::move(accounts_tx); }
-        { auto dropped = std::move(steam_notice_tx); }
-        { auto dropped = std::move(mods_tx); }
+        channels.list_tx.reset();
+        channels.setup_tx.reset();
+        channels.settings_tx.reset();
+        channels.accounts_tx.reset();
+        channels.steam_notice_tx.reset();
+        channels.mods_tx.reset();
         p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);

@@ -3,161 +3,18 @@
 // snapshots are coalesced, and what the actions and the tasks' results
 // send to the list, start and post.
 
-#include "app/src/mods_screen/service.hpp"
+#include "app/tests/mods_screen/screen_fixture.hpp"
 #include "mods/src/scan.hpp"
-#include "mods/tests/support/service_fixture.hpp"
-
-#include <boost/asio/experimental/awaitable_operators.hpp>
 
 #include <gtest/gtest.h>
 
 using namespace tarnik;
 using namespace tarnik::app;
+using namespace tarnik::app::test;
 using namespace tarnik::mods::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The window as the service sees it: what it was told, in order.
-struct SeenWindow final : ModsWindow {
-    std::mutex m;
-    std::vector<std::string> calls;
-    std::vector<ModsView> views;
-    std::vector<ModsPanelRecord> panels;
-
-    void add(std::string s) {
-        std::lock_guard lk(m);
-        calls.push_back(std::move(s));
-    }
-    void view(ModsView v, bool fixtures) override {
-        add(fixtures ? "view fixtures" : "view");
-        std::lock_guard lk(m);
-        views.push_back(std::move(v));
-    }
-    void notice(ui::ModsNotice kind, std::int32_t count, std::string text) override {
-        add("notice " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(count) +
-            (text.empty() ? "" : " " + text));
-    }
-    void clear_notice() override { add("clear notice"); }
-    void scan_started() override { add("scan started"); }
-    void scan_progress(std::int32_t done, std::int32_t total, std::string) override {
-        add("scan " + std::to_string(done) + "/" + std::to_string(total));
-    }
-    void scan_ended() override { add("scan ended"); }
-    void clear_search() override { add("clear search"); }
-    void close_panel() override { add("close panel"); }
-    void open_add_collection() override { add("add collection"); }
-    void panel(ModsPanelRecord r) override {
-        add("panel " + std::to_string(static_cast<int>(r.kind)));
-        std::lock_guard lk(m);
-        panels.push_back(std::move(r));
-    }
-    void check_found(std::int32_t count) override { add("found " + std::to_string(count)); }
-    std::vector<ModsFixtureRecord> fixtures;
-    void fixture(ModsFixtureRecord r) override {
-        add("fixture");
-        std::lock_guard lk(m);
-        fixtures.push_back(std::move(r));
-    }
-};
-
-class ModsScreen : public ServiceTest {
-protected:
-    std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
-    std::shared_ptr<SeenWindow> window = std::make_shared<SeenWindow>();
-    rt::Receiver<ModsCommand> own;
-    rt::Receiver<ListCommand> list;
-    rt::Receiver<std::string> opened;
-    std::optional<rt::Sender<std::string>> opener;
-    ModsScreenState s;
-
-    void SetUp() override {
-        make_service({steam.root()});
-        auto [tx, rx] = rt::channel<ModsCommand>();
-        own = std::move(rx);
-        auto [ltx, lrx] = rt::channel<ListCommand>();
-        list = std::move(lrx);
-        auto [otx, orx] = rt::channel<std::string>();
-        opened = std::move(orx);
-        opener = std::move(otx);
-        ModsScreenInit init;
-        init.window = ModsPosts(queue, window, nullptr);
-        init.sender = tx;
-        init.list_sender = ltx;
-        init.executor = runtime.make_strand();
-        init.hooks.clock = clock;
-        init.hooks.open = [tx = *opener](std::string target) -> std::optional<std::string> {
-            tx.send(std::move(target));
-            return std::nullopt;
-        };
-        s = make_mods_screen_state(std::move(init));
-    }
-
-    // Mods 100 and 300 installed, 200 needed by a server and missing; the
-    // screen's rows built from the service's snapshot.
-    void load_rows(std::optional<std::int64_t> owner = std::nullopt) {
-        steam.install(100, 1'700'000'000);
-        steam.install(300, 1'700'000'000);
-        add_server(1, "Alpha", {{100, "@A", std::nullopt}, {200, "@B", std::nullopt}});
-        run(mods::load_mods_state(*svc));
-        run(mods::reload_installed_mods(*svc));
-        s.context = ModsContext{db, svc, std::nullopt};
-        s.owner = owner;
-        s.snapshot = mods::clone_mods_snapshot(*svc->snapshot());
-        rebuild_rows(s);
-        publish_view(s);
-        posted();
-    }
-
-    std::vector<std::uint64_t> shown() const { return visible_mod_ids(s); }
-
-    // What was posted since the last look; a notice's clearing, which its
-    // own task posts whenever it runs, is left out.
-    std::vector<std::string> posted() {
-        queue->run_pending();
-        std::lock_guard lk(window->m);
-        auto calls = std::exchange(window->calls, {});
-        std::erase(calls, "clear notice");
-        return calls;
-    }
-
-    std::vector<ListCommand> list_commands() {
-        std::vector<ListCommand> out;
-        while (auto c = list.try_receive())
-            out.push_back(std::move(*c));
-        return out;
-    }
-
-    std::uint64_t started(const std::string& task) const {
-        auto it = s.started_tasks.find(task);
-        return it == s.started_tasks.end() ? 0 : it->second;
-    }
-
-    // The next result one of the started tasks reported.
-    mods::ModsTaskResult next_result() {
-        for (;;) {
-            auto c = own.receive_blocking();
-            if (!c)
-                throw std::runtime_error("the service's channel closed");
-            if (auto* r = std::get_if<mods_cmd::TaskResult>(&*c))
-                return *r->result;
-        }
-    }
-};
-
-const std::vector<ModDownloadEntry>* downloads_in(const ListCommand& c) {
-    if (auto* r = std::get_if<ListRequest>(&c))
-        if (auto* d = std::get_if<cmd::ModsScreenDownload>(r))
-            return &d->mods;
-    return nullptr;
-}
-
-bool is_download_cancel(const ListCommand& c) {
-    if (auto* r = std::get_if<ListRequest>(&c))
-        if (auto* a = std::get_if<cmd::LaunchAnswer>(r))
-            return a->answer == 0;
-    return false;
-}
 
 TEST_F(ModsScreen, SortAndChipCommandsClampOrIgnoreWhatIsOutOfRange) {
     load_rows();
@@ -738,16 +595,7 @@ TEST_F(ModsScreenLoop, ABurstOfSnapshotsIsOneRebuildPerTick) {
     // The service keeps a sender of its own for its tasks: the test ends it
     // as shutdown does.
     rt::CancelToken stop;
-    auto serve = [](ModsScreenState state, rt::Receiver<ModsCommand> rx,
-                    rt::CancelToken stop) -> boost::asio::awaitable<void> {
-        using namespace boost::asio::experimental::awaitable_operators;
-        auto service = mods_screen_service(std::move(state), std::move(rx));
-        auto stopped = stop.cancelled();
-        co_await (std::move(service) || std::move(stopped));
-    };
-    auto done =
-        boost::asio::co_spawn(runtime.make_strand(), serve(std::move(state), std::move(rx), stop),
-                              boost::asio::use_future);
+    auto done = serve_until_stopped(runtime.make_strand(), std::move(state), std::move(rx), stop);
     auto views = [&] {
         queue->run_pending();
         std::lock_guard lk(window->m);
@@ -768,13 +616,7 @@ TEST_F(ModsScreenLoop, ABurstOfSnapshotsIsOneRebuildPerTick) {
         std::lock_guard lk(window->m);
         EXPECT_EQ(window->views[0].rows.size(), 1u);
     }
-    auto publish = [&] {
-        run([](std::shared_ptr<mods::ModsService> svc) -> boost::asio::awaitable<void> {
-            auto permit = co_await svc->lock.acquire();
-            svc->touch_all();
-            svc->publish();
-        }(svc));
-    };
+    auto publish = [&] { run(publish_changed_snapshot(svc)); };
     // After a quiet spell the first snapshot shows at once.
     publish();
     ASSERT_EQ(wait_views(2), 2u);

@@ -8,9 +8,6 @@
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_groups.hpp"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/use_future.hpp>
-
 #include <fstream>
 #include <future>
 #include <thread>
@@ -457,9 +454,7 @@ TEST_F(SettingsTest, TheProfileFolderFollowsTheAccountsChoice) {
 TEST_F(SettingsTest, TheLoopEndsWhenToldToStop) {
     auto [tx, rx] = rt::channel<SettingsCommand>();
     rt::CancelToken stop;
-    auto done = boost::asio::co_spawn(runtime.make_strand(),
-                                      settings_service(std::move(state), std::move(rx), stop),
-                                      boost::asio::use_future);
+    auto done = serve(std::move(rx), stop);
     tx.send(settings_cmd::Search{"x"});
     stop.cancel();
     ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);

@@ -133,7 +133,9 @@ public:
 
     void replace(std::vector<R> next) {
         const int before = count();
-        if (!has_key || !keys_unique(rows_) || !keys_unique(next))
+        if (rows_.empty())
+            fill(next);
+        else if (!has_key || !keys_unique(rows_) || !keys_unique(next))
             replace_by_position(next);
         else
             replace_by_key(next);
@@ -226,6 +228,16 @@ private:
         old = std::move(value);
         const QModelIndex i = index(row);
         emit dataChanged(i, i, roles);
+    }
+
+    // Into an empty model every row is new: one insertion of them all,
+    // without matching keys that can't match anything.
+    void fill(std::vector<R>& next) {
+        if (next.empty())
+            return;
+        beginInsertRows(QModelIndex(), 0, static_cast<int>(next.size()) - 1);
+        rows_ = std::move(next);
+        endInsertRows();
     }
 
     void replace_by_position(std::vector<R>& next) {

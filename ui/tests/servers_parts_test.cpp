@@ -366,13 +366,20 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     list->post_cards_view(false);
     follow();
     EXPECT_FALSE(maybe("card_grid"));
-    EXPECT_TRUE(find_item(w, "servers_table_slot")->property("active").toBool());
+    EXPECT_TRUE(shown("servers_table"));
+    QQuickItem* table = maybe("servers_table");
 
-    // Every saved server filtered away.
+    // Every saved server filtered away: the table hides, and the same table
+    // shows them again, rather than one built inside the publish that
+    // brings them back.
     list->server_rows().replace({});
     follow();
-    EXPECT_FALSE(find_item(w, "servers_table_slot")->property("active").toBool());
+    EXPECT_FALSE(shown("servers_table"));
     EXPECT_TRUE(shown("empty_state"));
+    list->server_rows().replace(fixture_rows(7));
+    follow();
+    EXPECT_TRUE(shown("servers_table"));
+    EXPECT_EQ(maybe("servers_table"), table);
 }
 
 TEST_F(ServersParts, EmptyStatesSayWhyAndOfferTheWayOut) {

@@ -14,6 +14,7 @@
 #include "ui/src/ui_module.hpp"
 #include "ui/words/app_global.hpp"
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -335,7 +336,7 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     EXPECT_TRUE(shown("loading_line"));
     EXPECT_EQ(text_of("loading_line_text"), "Loading saved servers\u2026");
     EXPECT_FALSE(maybe("empty_state"));
-    EXPECT_FALSE(maybe("card_grid"));
+    EXPECT_FALSE(shown("card_grid"));
 
     // A failed load: the reason in red, and the no-servers state with it.
     list->post_load_message(QStringLiteral("The database couldn't be opened: <i>locked</i>"));
@@ -367,7 +368,7 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     follow();
     EXPECT_FALSE(maybe("card_grid"));
     EXPECT_TRUE(shown("servers_table"));
-    QQuickItem* table = maybe("servers_table");
+    const QPointer<QQuickItem> table = maybe("servers_table");
 
     // Every saved server filtered away: the table hides, and the same table
     // shows them again, rather than one built inside the publish that
@@ -379,7 +380,8 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     list->server_rows().replace(fixture_rows(7));
     follow();
     EXPECT_TRUE(shown("servers_table"));
-    EXPECT_EQ(maybe("servers_table"), table);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(maybe("servers_table"), table.data());
 }
 
 TEST_F(ServersParts, EmptyStatesSayWhyAndOfferTheWayOut) {

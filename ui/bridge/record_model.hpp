@@ -7,7 +7,8 @@
 //
 // `replace` takes the whole new sequence, as every publish does, and tells
 // the views only what changed: rows keep their delegates when their key (the
-// record's id) stays, and report only the roles whose values changed; rows
+// record's id) stays, and report only the roles whose values changed (rows
+// side by side with the same changed roles as one change); rows
 // that came, went or moved are inserted, removed or moved. Without a key, or
 // when keys repeat, rows are matched by position. A reorder of many rows
 // resets the model instead of sending one move per row.
@@ -133,10 +134,13 @@ public:
 
     void replace(std::vector<R> next) {
         const int before = count();
-        if (!has_key || !keys_unique(rows_) || !keys_unique(next))
+        if (rows_.empty())
+            fill(next);
+        else if (!has_key || !keys_unique(rows_) || !keys_unique(next))
             replace_by_position(next);
         else
             replace_by_key(next);
+        flush_change();
         if (count() != before)
             emit count_changed();
     }
@@ -218,14 +222,40 @@ private:
         return roles;
     }
 
+    // Rows side by side whose values changed in the same roles are told to
+    // the views as one change: a publish that changes most of 5,000 rows
+    // would otherwise send a signal, and cost each view a pass, per row.
     void update_row(int row, R value) {
         R& old = rows_[static_cast<std::size_t>(row)];
-        const QList<int> roles = changed_roles(old, value);
+        QList<int> roles = changed_roles(old, value);
         if (roles.isEmpty())
             return;
         old = std::move(value);
-        const QModelIndex i = index(row);
-        emit dataChanged(i, i, roles);
+        if (pending_.first >= 0 && row == pending_.last + 1 && roles == pending_.roles) {
+            pending_.last = row;
+            return;
+        }
+        flush_change();
+        pending_ = PendingChange{row, row, std::move(roles)};
+    }
+
+    // Tells the views of the run of changed rows gathered so far.
+    void flush_change() {
+        if (pending_.first < 0)
+            return;
+        const PendingChange change = std::move(pending_);
+        pending_ = PendingChange{};
+        emit dataChanged(index(change.first), index(change.last), change.roles);
+    }
+
+    // Into an empty model every row is new: one insertion of them all,
+    // without matching keys that can't match anything.
+    void fill(std::vector<R>& next) {
+        if (next.empty())
+            return;
+        beginInsertRows(QModelIndex(), 0, static_cast<int>(next.size()) - 1);
+        rows_ = std::move(next);
+        endInsertRows();
     }
 
     void replace_by_position(std::vector<R>& next) {
@@ -234,6 +264,7 @@ private:
         const int common = std::min(old_n, new_n);
         for (int i = 0; i < common; ++i)
             update_row(i, std::move(next[static_cast<std::size_t>(i)]));
+        flush_change();
         if (new_n > old_n) {
             beginInsertRows(QModelIndex(), old_n, new_n - 1);
             for (int i = old_n; i < new_n; ++i)
@@ -327,6 +358,7 @@ private:
             } else {
                 end = n;
             }
+            flush_change();
             beginInsertRows(QModelIndex(), i, end - 1);
             rows_.insert(rows_.begin() + i, std::make_move_iterator(next.begin() + i),
                          std::make_move_iterator(next.begin() + end));
@@ -368,7 +400,14 @@ private:
         return on;
     }
 
+    struct PendingChange {
+        int first = -1;
+        int last = -1;
+        QList<int> roles;
+    };
+
     std::vector<R> rows_;
+    PendingChange pending_;
 };
 
 using ServerRowModel = TypedRecordModel<ServerRowView>;

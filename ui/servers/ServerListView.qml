@@ -24,9 +24,15 @@ Item {
         key_target: root.key_target
     }
 
+    // The table and the cards are made while saved servers may be shown
+    // (also while they load, or while a filter hides them all) and only
+    // hidden otherwise: made when the rows arrive, the view would build
+    // itself and its rows inside the publish that brings them, and stall
+    // the window for that long.
     BoundLoader {
         objectName: "servers_table_slot"
-        active: root.list_shown && !ListBridge.cards_view
+        active: !ListBridge.no_saved_servers && !ListBridge.cards_view
+        visible: root.list_shown
         width: root.width
         height: root.height
         sourceComponent: ServerTable {
@@ -52,7 +58,8 @@ Item {
 
     BoundLoader {
         objectName: "card_grid_slot"
-        active: root.list_shown && ListBridge.cards_view
+        active: !ListBridge.no_saved_servers && ListBridge.cards_view
+        visible: root.list_shown
         width: root.width
         height: root.height
         sourceComponent: ServerCardGrid {

@@ -14,6 +14,7 @@
 #include "ui/src/ui_module.hpp"
 #include "ui/words/app_global.hpp"
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -335,7 +336,7 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     EXPECT_TRUE(shown("loading_line"));
     EXPECT_EQ(text_of("loading_line_text"), "Loading saved servers\u2026");
     EXPECT_FALSE(maybe("empty_state"));
-    EXPECT_FALSE(maybe("card_grid"));
+    EXPECT_FALSE(shown("card_grid"));
 
     // A failed load: the reason in red, and the no-servers state with it.
     list->post_load_message(QStringLiteral("The database couldn't be opened: <i>locked</i>"));
@@ -366,13 +367,21 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     list->post_cards_view(false);
     follow();
     EXPECT_FALSE(maybe("card_grid"));
-    EXPECT_TRUE(find_item(w, "servers_table_slot")->property("active").toBool());
+    EXPECT_TRUE(shown("servers_table"));
+    const QPointer<QQuickItem> table = maybe("servers_table");
 
-    // Every saved server filtered away.
+    // Every saved server filtered away: the table hides, and the same table
+    // shows them again, rather than one built inside the publish that
+    // brings them back.
     list->server_rows().replace({});
     follow();
-    EXPECT_FALSE(find_item(w, "servers_table_slot")->property("active").toBool());
+    EXPECT_FALSE(shown("servers_table"));
     EXPECT_TRUE(shown("empty_state"));
+    list->server_rows().replace(fixture_rows(7));
+    follow();
+    EXPECT_TRUE(shown("servers_table"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(maybe("servers_table"), table.data());
 }
 
 TEST_F(ServersParts, EmptyStatesSayWhyAndOfferTheWayOut) {

@@ -36,7 +36,9 @@ struct InterfaceBench {
 };
 
 // The report: the start-up metrics, the intervals between drawn frames and
-// between the timer's ticks while measuring.
+// between the timer's ticks while measuring, and under "after_first_rows"
+// the longest swap, frame interval and tick gap from the first swap that
+// brought rows on.
 nlohmann::json bench_report(const InterfaceBench& bench);
 
 // One tick of the 4 ms timer.

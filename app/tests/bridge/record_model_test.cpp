@@ -185,9 +185,46 @@ TEST(RecordModel, OnlyTheRolesThatChangedAreReported) {
     const auto names = model.roleNames();
     EXPECT_EQ(names.value(ServerRowModel::role_of(&ServerRowView::ping)), "ping");
     EXPECT_EQ(names.value(ServerRowModel::whole_role), "record");
-    EXPECT_EQ(model.data(model.index(1), ServerRowModel::role_of(&ServerRowView::ping)).toInt(), 41);
-    EXPECT_EQ(model.data(model.index(1), ServerRowModel::whole_role)
-                  .value<tarnik::ui::ServerRow>()
-                  .ping,
+    EXPECT_EQ(model.data(model.index(1), ServerRowModel::role_of(&ServerRowView::ping)).toInt(),
               41);
+    EXPECT_EQ(
+        model.data(model.index(1), ServerRowModel::whole_role).value<tarnik::ui::ServerRow>().ping,
+        41);
+}
+
+TEST(RecordModel, RowsSideBySideWithTheSameChangesAreOneChange) {
+    ServerRowModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    std::vector<ServerRowView> rows(7);
+    for (int i = 0; i < 7; ++i) {
+        rows[static_cast<std::size_t>(i)].server_id = i + 1;
+        rows[static_cast<std::size_t>(i)].ping = 40;
+    }
+    model.replace(rows);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    // Rows 0-2 and 5-6 get a new ping, row 3 a new name, row 4 nothing.
+    for (int i : {0, 1, 2, 5, 6})
+        rows[static_cast<std::size_t>(i)].ping = 50;
+    rows[3].name = "renamed";
+    model.replace(rows);
+
+    const int ping = ServerRowModel::role_of(&ServerRowView::ping);
+    const int name = ServerRowModel::role_of(&ServerRowView::name);
+    struct Change {
+        int first;
+        int last;
+        QList<int> roles;
+    };
+    const std::vector<Change> expected = {{0, 2, {ping, ServerRowModel::whole_role}},
+                                          {3, 3, {name, ServerRowModel::whole_role}},
+                                          {5, 6, {ping, ServerRowModel::whole_role}}};
+    ASSERT_EQ(changed.count(), static_cast<int>(expected.size()));
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const auto& signal = changed.at(static_cast<int>(k));
+        EXPECT_EQ(signal.at(0).value<QModelIndex>().row(), expected[k].first) << k;
+        EXPECT_EQ(signal.at(1).value<QModelIndex>().row(), expected[k].last) << k;
+        EXPECT_EQ(signal.at(2).value<QList<int>>(), expected[k].roles) << k;
+    }
+    EXPECT_EQ(model.data(model.index(6), ping).toInt(), 50);
 }

@@ -1,4 +1,4 @@
-#include "app/src/autostart.hpp"
+#include "app/src/desktop/autostart.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/src/country.hpp"
-#include "app/src/embedded_data.hpp"
+#include "app/src/view/country.hpp"
+#include "app/src/view/embedded_data.hpp"
 
 #include <QBuffer>
 

@@ -1,4 +1,4 @@
-#include "app/src/data_folder_move.hpp"
+#include "app/src/files/data_folder_move.hpp"
 #include "log_capture.hpp"
 #include "rt/src/path_guard.hpp"
 #include "test_support.hpp"

@@ -1,4 +1,4 @@
-#include "app/src/dayz_folders.hpp"
+#include "app/src/files/dayz_folders.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

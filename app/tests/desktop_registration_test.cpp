@@ -1,6 +1,6 @@
-#include "app/src/desktop_registration.hpp"
-#include "app/src/desktop_tools.hpp"
-#include "app/src/env_paths.hpp"
+#include "app/src/desktop/desktop_registration.hpp"
+#include "app/src/desktop/desktop_tools.hpp"
+#include "app/src/desktop/env_paths.hpp"
 #include "log_capture.hpp"
 #include "test_support.hpp"
 

@@ -1,5 +1,5 @@
-#include "app/src/display.hpp"
-#include "app/src/map_names.hpp"
+#include "app/src/view/display.hpp"
+#include "app/src/view/map_names.hpp"
 
 #include <gtest/gtest.h>
 

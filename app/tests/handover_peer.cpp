@@ -2,9 +2,9 @@
 // instance for a data folder. Arguments: the data folder, then the start's
 // arguments. Exit status 0 when the link was taken, 3 when not.
 
-#include "app/src/single_instance.hpp"
-#include "app/src/start_link.hpp"
-#include "app/src/start_options.hpp"
+#include "app/src/process/single_instance.hpp"
+#include "app/src/process/start_link.hpp"
+#include "app/src/process/start_options.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 2)

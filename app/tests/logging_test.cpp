@@ -1,5 +1,5 @@
-#include "app/src/log_filter.hpp"
-#include "app/src/logging.hpp"
+#include "app/src/logging/log_filter.hpp"
+#include "app/src/logging/logging.hpp"
 #include "rt/src/log.hpp"
 #include "test_support.hpp"
 

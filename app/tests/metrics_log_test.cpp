@@ -1,4 +1,4 @@
-#include "app/src/metrics_log.hpp"
+#include "app/src/logging/metrics_log.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "app/src/previous_cleanup.hpp"
+#include "app/src/files/previous_cleanup.hpp"
 #include "log_capture.hpp"
 #include "test_support.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/src/reboot_schedule.hpp"
+#include "app/src/view/reboot_schedule.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/src/server_view_rules.hpp"
+#include "app/src/view/server_view_rules.hpp"
 #include "db/src/service.hpp"
 #include "log_capture.hpp"
 #include "run_sync.hpp"

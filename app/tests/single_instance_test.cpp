@@ -1,4 +1,4 @@
-#include "app/src/single_instance.hpp"
+#include "app/src/process/single_instance.hpp"
 #include "rt/src/runtime.hpp"
 #include "test_support.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/src/start_link.hpp"
+#include "app/src/process/start_link.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

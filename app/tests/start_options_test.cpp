@@ -1,4 +1,4 @@
-#include "app/src/start_options.hpp"
+#include "app/src/process/start_options.hpp"
 
 #include <gtest/gtest.h>
 

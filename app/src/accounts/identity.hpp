@@ -5,8 +5,8 @@
 
 #include "app/src/accounts/command.hpp"
 #include "app/src/accounts/window.hpp"
-#include "app/src/app_window.hpp"
 #include "app/src/list/links.hpp"
+#include "app/src/services/app_window.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/channel.hpp"

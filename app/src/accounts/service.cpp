@@ -1,6 +1,6 @@
 #include "app/src/accounts/service.hpp"
 #include "app/src/list/send_command.hpp"
-#include "app/src/service_loop.hpp"
+#include "app/src/services/service_loop.hpp"
 
 #include "app/src/accounts/identity.hpp"
 #include "app/src/accounts/switch.hpp"

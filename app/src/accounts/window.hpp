@@ -6,7 +6,7 @@
 // both on the interface thread; every argument is a plain record the
 // closure owns.
 
-#include "app/src/window_posts.hpp"
+#include "app/src/services/window_posts.hpp"
 #include "db/src/identity_screen.hpp"
 #include "ui/bridge/seam_enums.hpp"
 

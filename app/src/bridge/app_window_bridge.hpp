@@ -3,7 +3,7 @@
 // services' posts set them on the interface thread. Each function first
 // upgrades its weak handle of the window and does nothing when it has gone.
 
-#include "app/src/app_window.hpp"
+#include "app/src/services/app_window.hpp"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // once the application's event loop is about to end, or when no application
 // exists; closures still waiting then are dropped unrun.
 
-#include "app/src/window_posts.hpp"
+#include "app/src/services/window_posts.hpp"
 
 #include <memory>
 

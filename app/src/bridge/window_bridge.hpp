@@ -18,11 +18,11 @@
 // It owns the queue into the interface thread and the window sides that
 // the posts land in; services hold only weak handles of those.
 
-#include "app/src/app_window.hpp"
 #include "app/src/bridge/list_window_bridge.hpp"
 #include "app/src/bridge/notices.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/list_window.hpp"
+#include "app/src/services/app_window.hpp"
 #include "rt/src/channel.hpp"
 
 #include <functional>

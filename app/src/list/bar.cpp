@@ -1,11 +1,11 @@
 #include "app/src/list/bar.hpp"
 
-#include "app/src/display.hpp"
 #include "app/src/launch/start_launch.hpp"
 #include "app/src/list/actions_posts.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
+#include "app/src/view/display.hpp"
 #include "mods/src/download.hpp"
 #include "rt/src/log.hpp"
 

@@ -20,7 +20,7 @@
 
 #include "a2s/src/ping.hpp"
 #include "a2s/src/refresh.hpp"
-#include "app/src/start_link.hpp"
+#include "app/src/process/start_link.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"

@@ -1,6 +1,6 @@
 #include "app/src/list/dispatch.hpp"
 
-#include "app/src/desktop_tools.hpp"
+#include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/launch/start_launch.hpp"
 #include "app/src/list/actions_dispatch.hpp"
@@ -16,7 +16,7 @@
 #include "app/src/list/settings_apply.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/list/tasks.hpp"
-#include "app/src/server_view_rules.hpp"
+#include "app/src/view/server_view_rules.hpp"
 #include "rt/src/log.hpp"
 
 #include <spdlog/spdlog.h>

@@ -2,7 +2,6 @@
 
 #include "app/src/list/actions_posts.hpp"
 
-#include "app/src/display.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/refresh_results.hpp"
@@ -11,6 +10,7 @@
 #include "app/src/list/tasks.hpp"
 #include "app/src/list/view.hpp"
 #include "app/src/share/share_text.hpp"
+#include "app/src/view/display.hpp"
 #include "db/src/identity.hpp"
 #include "db/src/passwords.hpp"
 #include "db/src/servers_groups.hpp"

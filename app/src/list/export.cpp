@@ -1,6 +1,6 @@
 #include "app/src/list/export.hpp"
 
-#include "app/src/file_write.hpp"
+#include "app/src/files/file_write.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"

@@ -2,7 +2,7 @@
 
 #include "app/src/list/actions_posts.hpp"
 
-#include "app/src/dayz_folders.hpp"
+#include "app/src/files/dayz_folders.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"

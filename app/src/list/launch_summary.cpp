@@ -1,10 +1,10 @@
 #include "app/src/list/launch_summary.hpp"
 
-#include "app/src/display.hpp"
 #include "app/src/list/actions_posts.hpp"
 #include "app/src/list/publish.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
+#include "app/src/view/display.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -4,11 +4,11 @@
 // service reaches it only through WindowPosts<ListWindow> (window_posts.hpp).
 // Every argument is a plain record the closure owns.
 
-#include "app/src/launch_status_view.hpp"
+#include "app/src/launch/launch_status_view.hpp"
 #include "app/src/list/actions_window.hpp"
 #include "app/src/list/view.hpp"
 #include "app/src/prefs/list_prefs.hpp"
-#include "app/src/window_posts.hpp"
+#include "app/src/services/window_posts.hpp"
 #include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>

@@ -2,10 +2,10 @@
 
 #include "app/src/list/actions_posts.hpp"
 
-#include "app/src/display.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
+#include "app/src/view/display.hpp"
 #include "db/src/servers_mods.hpp"
 
 #include <limits>

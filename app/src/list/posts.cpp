@@ -1,6 +1,6 @@
 #include "app/src/list/posts.hpp"
 
-#include "app/src/launch_status_view.hpp"
+#include "app/src/launch/launch_status_view.hpp"
 #include "app/src/list/search.hpp"
 #include "rt/src/text.hpp"
 

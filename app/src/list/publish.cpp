@@ -2,8 +2,8 @@
 
 #include "app/src/list/rows.hpp"
 #include "app/src/list/search.hpp"
-#include "app/src/map_names.hpp"
-#include "app/src/text_util.hpp"
+#include "app/src/view/map_names.hpp"
+#include "app/src/view/text_util.hpp"
 #include "db/src/service.hpp"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/state.hpp"
-#include "app/src/server_view_rules.hpp"
+#include "app/src/view/server_view_rules.hpp"
 
 #include <cstdint>
 #include <optional>

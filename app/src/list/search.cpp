@@ -1,8 +1,8 @@
 #include "app/src/list/search.hpp"
 
-#include "app/src/launch_status_view.hpp"
+#include "app/src/launch/launch_status_view.hpp"
 #include "app/src/list/command.hpp"
-#include "app/src/text_util.hpp"
+#include "app/src/view/text_util.hpp"
 #include "db/src/servers_mods.hpp"
 #include "rt/src/text.hpp"
 

@@ -1,7 +1,7 @@
 #include "app/src/list/state.hpp"
 
-#include "app/src/country.hpp"
 #include "app/src/launch/start_launch.hpp"
+#include "app/src/view/country.hpp"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include "app/src/list/links.hpp"
 #include "app/src/list/list_window.hpp"
 #include "app/src/prefs/list_prefs.hpp"
-#include "app/src/start_link.hpp"
+#include "app/src/process/start_link.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"

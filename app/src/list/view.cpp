@@ -2,9 +2,9 @@
 
 #include "a2s/src/resolve.hpp"
 #include "app/src/list/state.hpp"
-#include "app/src/map_names.hpp"
-#include "app/src/reboot_schedule.hpp"
-#include "app/src/text_util.hpp"
+#include "app/src/view/map_names.hpp"
+#include "app/src/view/reboot_schedule.hpp"
+#include "app/src/view/text_util.hpp"
 #include "db/src/servers_groups.hpp"
 
 #include <algorithm>

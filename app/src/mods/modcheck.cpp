@@ -1,8 +1,8 @@
 #include "app/src/mods/modcheck.hpp"
 
-#include "app/src/desktop_tools.hpp"
-#include "app/src/modcheck_status.hpp"
-#include "app/src/relaunch.hpp"
+#include "app/src/desktop/desktop_tools.hpp"
+#include "app/src/process/relaunch.hpp"
+#include "app/src/services/modcheck_status.hpp"
 #include "db/src/mod_store.hpp"
 #include "mods/src/check.hpp"
 #include "rt/src/log.hpp"

@@ -5,8 +5,8 @@
 // (restarting the program once Steam is found, since every service reads
 // Steam only at start) and open Steam's download page.
 
-#include "app/src/app_window.hpp"
 #include "app/src/mods_screen/window.hpp"
+#include "app/src/services/app_window.hpp"
 #include "db/src/settings.hpp"
 #include "mods/src/service.hpp"
 #include "rt/src/cancel.hpp"

@@ -4,8 +4,8 @@
 // backup settings in force, and the wiring of the installed-mods check
 // service to the window's three check actions.
 
-#include "app/src/app_window.hpp"
 #include "app/src/mods/modcheck.hpp"
+#include "app/src/services/app_window.hpp"
 #include "db/src/service.hpp"
 #include "db/src/settings.hpp"
 #include "mods/src/service.hpp"

@@ -1,8 +1,8 @@
 // The Mods screen's demo data for the snapshot run: the same invented mods,
 // servers, menus and panels on every machine, built in memory only.
 
-#include "app/src/display.hpp"
 #include "app/src/mods_screen/state.hpp"
+#include "app/src/view/display.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "app/src/mods_screen/view.hpp"
 
-#include "app/src/display.hpp"
 #include "app/src/list/view.hpp"
-#include "app/src/text_util.hpp"
-#include "app/src/view_sort.hpp"
+#include "app/src/view/display.hpp"
+#include "app/src/view/text_util.hpp"
+#include "app/src/view/view_sort.hpp"
 #include "rt/src/text.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // the window receives: all of it worked out inside the Mods screen
 // service's task, without locks.
 
-#include "app/src/view_sort.hpp"
+#include "app/src/view/view_sort.hpp"
 #include "mods/src/service.hpp"
 #include "ui/bridge/mods_records.hpp"
 

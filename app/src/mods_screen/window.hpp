@@ -4,7 +4,7 @@
 // only through ModsPosts.
 
 #include "app/src/mods_screen/view.hpp"
-#include "app/src/window_posts.hpp"
+#include "app/src/services/window_posts.hpp"
 #include "ui/bridge/mods_records.hpp"
 #include "ui/bridge/seam_enums.hpp"
 

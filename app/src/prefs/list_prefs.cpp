@@ -1,6 +1,6 @@
 #include "app/src/prefs/list_prefs.hpp"
 
-#include "app/src/server_view_rules.hpp"
+#include "app/src/view/server_view_rules.hpp"
 
 #include <limits>
 

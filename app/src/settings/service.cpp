@@ -1,11 +1,11 @@
 #include "app/src/settings/service.hpp"
 #include "app/src/list/send_command.hpp"
-#include "app/src/service_loop.hpp"
+#include "app/src/services/service_loop.hpp"
 
 #include "app/src/settings/setting_ids.hpp"
 #include "app/src/settings/tasks.hpp"
 #include "app/src/settings/view.hpp"
-#include "app/src/text_util.hpp"
+#include "app/src/view/text_util.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"

@@ -3,9 +3,9 @@
 // runs in tasks that hold copies of what they need and answer with a
 // SettingsCommand through `own_sender`, or post to the window themselves.
 
-#include "app/src/app_window.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
+#include "app/src/services/app_window.hpp"
 #include "app/src/settings/command.hpp"
 #include "app/src/settings/hooks.hpp"
 #include "app/src/settings/region.hpp"

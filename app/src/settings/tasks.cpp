@@ -1,7 +1,7 @@
 #include "app/src/settings/tasks.hpp"
 #include "app/src/list/send_command.hpp"
 
-#include "app/src/nearest_dir.hpp"
+#include "app/src/files/nearest_dir.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/settings_save.hpp"
 #include "rt/src/log.hpp"

@@ -1,7 +1,7 @@
 #include "app/src/settings/view.hpp"
 
-#include "app/src/display.hpp"
 #include "app/src/settings/setting_ids.hpp"
+#include "app/src/view/display.hpp"
 #include "db/src/server_actions.hpp"
 
 #include <string>

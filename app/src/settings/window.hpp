@@ -4,8 +4,8 @@
 // thread; the service reaches it only through WindowPosts<SettingsWindow>
 // (window_posts.hpp). Every argument is a plain record the closure owns.
 
+#include "app/src/services/window_posts.hpp"
 #include "app/src/settings/command.hpp"
-#include "app/src/window_posts.hpp"
 #include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "app/src/setup/service.hpp"
-#include "app/src/service_loop.hpp"
+#include "app/src/services/service_loop.hpp"
 
 #include "app/src/setup/opening.hpp"
 #include "app/src/setup/pc_check.hpp"

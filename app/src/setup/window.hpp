@@ -4,8 +4,8 @@
 // thread; the service reaches it only through WindowPosts<SetupWindow>.
 // Every argument is a plain record the closure owns.
 
+#include "app/src/services/window_posts.hpp"
 #include "app/src/setup/command.hpp"
-#include "app/src/window_posts.hpp"
 
 #include <cstdint>
 #include <string>

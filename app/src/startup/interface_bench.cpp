@@ -1,6 +1,6 @@
 #include "app/src/startup/interface_bench.hpp"
 
-#include "app/src/file_write.hpp"
+#include "app/src/files/file_write.hpp"
 #include "rt/src/log.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/shell/main_window.hpp"

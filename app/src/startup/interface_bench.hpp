@@ -4,7 +4,7 @@
 // writes the start-up metrics and its interval figures as JSON to the file
 // and ends the event loop.
 
-#include "app/src/metrics_log.hpp"
+#include "app/src/logging/metrics_log.hpp"
 
 #include <chrono>
 #include <filesystem>

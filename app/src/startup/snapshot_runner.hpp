@@ -6,7 +6,7 @@
 // then captured.
 
 #include "app/src/list/command.hpp"
-#include "app/src/snapshot_list.hpp"
+#include "app/src/process/snapshot_list.hpp"
 #include "rt/src/channel.hpp"
 
 #include <chrono>

@@ -1,5 +1,5 @@
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/desktop/portal_file_dialogs.hpp"
+#include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/src/list/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"

@@ -5,10 +5,10 @@
 // registration and the background tasks, and hands the whole result to the
 // list service in one command (or the text to show when it can't).
 
-#include "app/src/app_window.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/mods/modcheck.hpp"
 #include "app/src/mods_screen/window.hpp"
+#include "app/src/services/app_window.hpp"
 #include "db/src/paths.hpp"
 #include "db/src/servers_mods.hpp"
 #include "rt/src/cancel.hpp"

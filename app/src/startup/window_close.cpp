@@ -1,6 +1,6 @@
 #include "app/src/startup/window_close.hpp"
 
-#include "app/src/shell_flags.hpp"
+#include "app/src/process/shell_flags.hpp"
 #include "rt/src/log.hpp"
 #include "ui/shell/main_window.hpp"
 

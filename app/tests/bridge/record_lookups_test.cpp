@@ -1,6 +1,6 @@
 // Taking records out of lists.
 
-#include "app/src/record_lookups.hpp"
+#include "app/src/services/record_lookups.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The orders the services sort their lists in before posting them.
 
-#include "app/src/server_view_rules.hpp"
-#include "app/src/view_sort.hpp"
+#include "app/src/view/server_view_rules.hpp"
+#include "app/src/view/view_sort.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // a post whose window side has gone runs nothing, and a post that can't be
 // queued is dropped and logged by its poster.
 
-#include "app/src/window_posts.hpp"
+#include "app/src/services/window_posts.hpp"
 #include "app/tests/log_capture.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // private session bus; each dialog runs on a thread of its own, as on the
 // blocking pool, while the main thread serves the bus.
 
-#include "app/src/desktop/portal_file_dialogs.hpp"
+#include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/import.hpp"
 #include "rt/tests/support/harness.hpp"

@@ -7,7 +7,7 @@
 #include "app/src/list/publish.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/list/state.hpp"
-#include "app/src/window_posts.hpp"
+#include "app/src/services/window_posts.hpp"
 #include "app/tests/list_services.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"

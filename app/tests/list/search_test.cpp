@@ -1,4 +1,4 @@
-#include "app/src/launch_status_view.hpp"
+#include "app/src/launch/launch_status_view.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/search.hpp"
 #include "db/src/servers_mods.hpp"

@@ -3,7 +3,7 @@
 
 #include "app/src/list/service.hpp"
 #include "app/src/list/startup_results.hpp"
-#include "app/src/window_posts.hpp"
+#include "app/src/services/window_posts.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "rt/src/runtime.hpp"
 

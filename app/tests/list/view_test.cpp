@@ -1,9 +1,9 @@
 #include "a2s/src/resolve.hpp"
-#include "app/src/country.hpp"
-#include "app/src/embedded_data.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/view.hpp"
-#include "app/src/map_names.hpp"
+#include "app/src/view/country.hpp"
+#include "app/src/view/embedded_data.hpp"
+#include "app/src/view/map_names.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/src/servers_groups.hpp"
 

@@ -3,11 +3,11 @@
 // a stand-in window that records every post, tasks on a real runtime, the
 // list service's channel, recording hooks and a fixed wall clock.
 
+#include "app/src/services/window_posts.hpp"
 #include "app/src/settings/service.hpp"
 #include "app/src/settings/setting_ids.hpp"
 #include "app/src/settings/tasks.hpp"
 #include "app/src/settings/view.hpp"
-#include "app/src/window_posts.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/support/service_windows.hpp"
 #include "db/src/accounts.hpp"

@@ -1,10 +1,10 @@
 // The start-up's small text rules: snapshot list lines and state tokens,
 // tray menu labels, the check status record and the restart's arguments.
 
-#include "app/src/modcheck_status.hpp"
-#include "app/src/relaunch.hpp"
-#include "app/src/shell_flags.hpp"
-#include "app/src/snapshot_list.hpp"
+#include "app/src/process/relaunch.hpp"
+#include "app/src/process/shell_flags.hpp"
+#include "app/src/process/snapshot_list.hpp"
+#include "app/src/services/modcheck_status.hpp"
 #include "app/tests/test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "app/src/bridge/list_window_bridge.hpp"
 #include "app/src/bridge/notices.hpp"
-#include "app/src/shell_flags.hpp"
+#include "app/src/process/shell_flags.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
 #include "app/src/startup/window_close.hpp"
 #include "app/tests/log_capture.hpp"

@@ -2,8 +2,8 @@
 // Stand-ins on the window's side for the tests of services: a post queue a
 // test can wait on, and a window-wide side that records what it was asked.
 
-#include "app/src/app_window.hpp"
-#include "app/src/window_posts.hpp"
+#include "app/src/services/app_window.hpp"
+#include "app/src/services/window_posts.hpp"
 
 #include <chrono>
 #include <condition_variable>

@@ -7,7 +7,7 @@
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/publish.hpp"
 #include "app/src/list/state.hpp"
-#include "app/src/window_posts.hpp"
+#include "app/src/services/window_posts.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,0 +1,49 @@
+#include "app/src/desktop/desktop_tools.hpp"
+
+#include "app/src/desktop/child_process.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+#include "rt/src/text.hpp"
+
+#include <boost/asio/post.hpp>
+
+namespace tarnik::app {
+
+void run_tool(const std::string& program, const std::vector<std::string>& args) {
+    auto log = tarnik::log::get("tarnik::desktop");
+    auto end = run_program(program, args);
+    if (!end) {
+        log->warn("{} couldn't run: {} tool={}", program, end.error(), program);
+        return;
+    }
+    if (!end->success())
+        log->warn("{} ended with {} tool={}", program, describe_child_end(*end), program);
+}
+
+std::string web_link_address(std::string_view text) {
+    auto t = trim_unicode_space(text);
+    if (t.empty())
+        return {};
+    if (t.starts_with("https://") || t.starts_with("http://"))
+        return std::string(t);
+    return "https://" + std::string(t);
+}
+
+void open_web_link(std::string_view text) {
+    auto address = web_link_address(text);
+    if (address.empty())
+        return;
+    // The opener may wait for the browser, so it runs on the blocking pool.
+    boost::asio::post(rt::blocking_pool(), [address = std::move(address)] {
+        auto end = run_program("xdg-open", {address});
+        if (!end)
+            tarnik::log::get("tarnik::discover")
+                ->warn("a link couldn't be opened: {}", end.error());
+        else if (!end->success())
+            tarnik::log::get("tarnik::discover")
+                ->warn("a link couldn't be opened: xdg-open ended with {}",
+                       describe_child_end(*end));
+    });
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,231 @@
+#include "app/src/desktop/portal/portal_file_dialogs.hpp"
+
+#include "rt/src/log.hpp"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QEventLoop>
+#include <QUrl>
+
+#include <atomic>
+#include <mutex>
+
+namespace tarnik::app::portal_detail {
+
+// One pattern of a chooser filter: kind 0 is a glob, 1 a MIME type.
+struct FilterRule {
+    quint32 kind = 0;
+    QString pattern;
+};
+
+struct Filter {
+    QString name;
+    QList<FilterRule> rules;
+};
+
+QDBusArgument& operator<<(QDBusArgument& a, const FilterRule& r) {
+    a.beginStructure();
+    a << r.kind << r.pattern;
+    a.endStructure();
+    return a;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& a, FilterRule& r) {
+    a.beginStructure();
+    a >> r.kind >> r.pattern;
+    a.endStructure();
+    return a;
+}
+
+QDBusArgument& operator<<(QDBusArgument& a, const Filter& f) {
+    a.beginStructure();
+    a << f.name << f.rules;
+    a.endStructure();
+    return a;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& a, Filter& f) {
+    a.beginStructure();
+    a >> f.name >> f.rules;
+    a.endStructure();
+    return a;
+}
+
+// Waits, in the asking thread's own event loop, for the portal's answer to
+// one request.
+class ResponseWaiter : public QObject {
+    Q_OBJECT
+
+public:
+    QEventLoop loop;
+    bool answered = false;
+    quint32 response = 2;
+    QVariantMap results;
+
+public slots:
+    void on_response(uint code, const QVariantMap& values) {
+        answered = true;
+        response = code;
+        results = values;
+        loop.quit();
+    }
+};
+
+} // namespace tarnik::app::portal_detail
+
+Q_DECLARE_METATYPE(tarnik::app::portal_detail::FilterRule)
+Q_DECLARE_METATYPE(tarnik::app::portal_detail::Filter)
+
+namespace tarnik::app {
+
+namespace fs = std::filesystem;
+using portal_detail::Filter;
+using portal_detail::FilterRule;
+using portal_detail::ResponseWaiter;
+
+namespace {
+
+const QString portal_path = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString chooser_interface = QStringLiteral("org.freedesktop.portal.FileChooser");
+const QString request_interface = QStringLiteral("org.freedesktop.portal.Request");
+const char* response_slot = SLOT(on_response(uint, QVariantMap));
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::desktop::file_chooser");
+    return log;
+}
+
+void register_types() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qDBusRegisterMetaType<FilterRule>();
+        qDBusRegisterMetaType<QList<FilterRule>>();
+        qDBusRegisterMetaType<Filter>();
+        qDBusRegisterMetaType<QList<Filter>>();
+    });
+}
+
+Filter filter_for(const std::string& name, const std::string& extension) {
+    return Filter{QString::fromStdString(name),
+                  {FilterRule{0, QStringLiteral("*.") + QString::fromStdString(extension)}}};
+}
+
+void add_filter(QVariantMap& options, const std::string& name, const std::string& extension) {
+    const Filter f = filter_for(name, extension);
+    options.insert(QStringLiteral("filters"), QVariant::fromValue(QList<Filter>{f}));
+    options.insert(QStringLiteral("current_filter"), QVariant::fromValue(f));
+}
+
+// The request's object path as the portal makes it from our bus name and
+// the token, so the answer can be awaited before the call is made.
+QString predicted_handle(const QDBusConnection& bus, const QString& token) {
+    QString sender = bus.baseService();
+    sender.remove(0, sender.startsWith(QLatin1Char(':')) ? 1 : 0);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + QLatin1Char('/') +
+           token;
+}
+
+std::optional<fs::path> ask(const QString& service, const QString& method, const QString& title,
+                            QVariantMap options) {
+    if (!QCoreApplication::instance()) {
+        logger()->warn("the desktop's file chooser can't be shown without the application");
+        return std::nullopt;
+    }
+    register_types();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        logger()->warn("the desktop's file chooser isn't available: there is no session bus");
+        return std::nullopt;
+    }
+    static std::atomic<std::uint64_t> requests{0};
+    const QString token = QStringLiteral("tarnik") + QString::number(++requests);
+    options.insert(QStringLiteral("handle_token"), token);
+
+    ResponseWaiter waiter;
+    // Answers are taken only from the portal: the bus matches the sender
+    // against the name's owner.
+    QString handle = predicted_handle(bus, token);
+    bus.connect(service, handle, request_interface, QStringLiteral("Response"), &waiter,
+                response_slot);
+
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, portal_path, chooser_interface, method);
+    call << QString() << title << options;
+    const QDBusMessage reply = bus.call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        bus.disconnect(service, handle, request_interface, QStringLiteral("Response"), &waiter,
+                       response_slot);
+        logger()->warn("the desktop's file chooser isn't available: {}",
+                       reply.errorMessage().toStdString());
+        return std::nullopt;
+    }
+    const QString given = reply.arguments().constFirst().value<QDBusObjectPath>().path();
+    if (!given.isEmpty() && given != handle) {
+        // An older portal chose its own path.
+        bus.disconnect(service, handle, request_interface, QStringLiteral("Response"), &waiter,
+                       response_slot);
+        handle = given;
+        bus.connect(service, handle, request_interface, QStringLiteral("Response"), &waiter,
+                    response_slot);
+    }
+    if (!waiter.answered)
+        waiter.loop.exec();
+    bus.disconnect(service, handle, request_interface, QStringLiteral("Response"), &waiter,
+                   response_slot);
+
+    if (waiter.response != 0)
+        return std::nullopt; // cancelled, or ended some other way
+    const QStringList uris = waiter.results.value(QStringLiteral("uris")).toStringList();
+    if (uris.isEmpty())
+        return std::nullopt;
+    const QUrl url(uris.constFirst());
+    if (!url.isLocalFile()) {
+        logger()->warn("the file chooser gave a place that isn't a local file: {}",
+                       url.scheme().toStdString());
+        return std::nullopt;
+    }
+    return fs::path(url.toLocalFile().toStdString());
+}
+
+} // namespace
+
+PortalFileDialogs::PortalFileDialogs(QString service) : service_(std::move(service)) {}
+
+std::optional<fs::path> PortalFileDialogs::open_file(const std::string& filter_name,
+                                                     const std::string& extension) {
+    QVariantMap options;
+    add_filter(options, filter_name, extension);
+    return ask(service_, QStringLiteral("OpenFile"), QString(), std::move(options));
+}
+
+std::optional<fs::path> PortalFileDialogs::save_file(const std::string& filter_name,
+                                                     const std::string& extension,
+                                                     const std::string& proposed_name) {
+    QVariantMap options;
+    add_filter(options, filter_name, extension);
+    options.insert(QStringLiteral("current_name"), QString::fromStdString(proposed_name));
+    return ask(service_, QStringLiteral("SaveFile"), QString(), std::move(options));
+}
+
+std::optional<fs::path> PortalFileDialogs::pick_folder(const std::string& title,
+                                                       const std::optional<fs::path>& start) {
+    QVariantMap options;
+    options.insert(QStringLiteral("directory"), true);
+    if (start) {
+        // A file name as bytes, ending in a zero byte.
+        QByteArray bytes(start->c_str(), static_cast<qsizetype>(start->native().size()));
+        bytes.append('\0');
+        options.insert(QStringLiteral("current_folder"), bytes);
+    }
+    return ask(service_, QStringLiteral("OpenFile"), QString::fromStdString(title),
+               std::move(options));
+}
+
+} // namespace tarnik::app
+
+#include "portal_file_dialogs.moc"

@@ -1,0 +1,56 @@
+#include "app/src/files/file_write.hpp"
+
+#include "rt/src/unique_fd.hpp"
+
+#include <fmt/format.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace tarnik::app {
+
+Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view contents,
+                                       unsigned mode) {
+    auto fail = [&](int e) {
+        return Result<void, std::string>(
+            err(fmt::format("writing {}: {}", path.string(), std::strerror(e))));
+    };
+    std::string tmp = path.string() + ".XXXXXX";
+    rt::UniqueFd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+    if (!fd)
+        return fail(errno);
+    auto cleanup = [&] { ::unlink(tmp.c_str()); };
+    // mkostemp makes the file 0600; most of these files are for the desktop
+    // to read.
+    ::fchmod(fd.get(), static_cast<mode_t>(mode));
+    while (!contents.empty()) {
+        auto n = ::write(fd.get(), contents.data(), contents.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int e = errno;
+            cleanup();
+            return fail(e);
+        }
+        contents.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+        int e = errno;
+        cleanup();
+        return fail(e);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int e = errno;
+        cleanup();
+        return fail(e);
+    }
+    return {};
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,94 @@
+#pragma once
+// One windowed instance per data folder. A later start hands its link to the
+// running instance over a UNIX stream socket and ends; the running instance
+// listens for the whole of its life and passes every link into one channel.
+// The store itself is guarded by an exclusive lock on a file in the data
+// folder, held for the program's life: whatever happens to the socket, no
+// second instance writes the same client.db.
+//
+// The socket lives in a folder that only this user can enter, the listener
+// serves only peers of the same user, and each message is bounded in size
+// and time, so another user or an idle peer can neither inject nor block.
+
+#include "app/src/process/start_link.hpp"
+#include "rt/src/channel.hpp"
+#include "rt/src/result.hpp"
+#include "rt/src/unique_fd.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tarnik::app {
+
+// FNV-1a 64 of a UTF-8 text.
+std::uint64_t fnv1a64(std::string_view bytes);
+
+// The path that identifies the instance of a data folder: the folder's real
+// path, every link resolved (so "--data real" and "--data alias" meet), its
+// letter case kept (two folders that differ in case are two stores). A
+// part that doesn't exist yet stays as given.
+std::filesystem::path instance_folder(const std::filesystem::path& data_folder);
+
+// "tarnik4-" and 16 lower-case hex digits of FNV-1a 64 over the bytes of
+// the instance folder's path (instance_folder), exactly as they are.
+std::string single_instance_socket_name(const std::filesystem::path& instance_folder);
+
+// The private folder that holds the socket: "tarnik-<uid>" inside
+// XDG_RUNTIME_DIR, else inside TMPDIR, else inside /tmp.
+std::filesystem::path single_instance_folder();
+
+// The socket file for a socket name, inside single_instance_folder().
+std::filesystem::path single_instance_socket_path(const std::string& name);
+
+// Creates the private folder (mode 0700) or checks that an existing one is a
+// real folder of this user that no one else can enter, tightening its mode
+// when it is ours. An error text when it can't be made safe.
+Result<std::filesystem::path, std::string> prepare_single_instance_folder();
+
+// Offers this start's link to a running instance. True only when a server
+// of this user accepted the connection and took the whole message; any
+// failure is false and is not logged.
+bool hand_over_link(const std::string& name, const std::optional<StartLink>& link);
+
+// Binds a listening socket at the path, removing what is there first: a
+// socket left by an instance that ended, or a file or link put in its
+// place (the link itself, never what it points to). Called only while this
+// start holds the data folder's lock, so nothing there can be a live
+// instance's. A folder in its place stays. The error text says why not.
+Result<rt::UniqueFd, std::string> bind_single_instance(const std::string& name);
+
+// The lock file in the data folder.
+inline constexpr const char* data_folder_lock_name = "client.lock";
+
+struct DataFolderLockError {
+    enum class Kind {
+        Taken,     // another instance holds it
+        CantWrite, // the folder (or the lock file) can't be written
+    };
+    Kind kind = Kind::CantWrite;
+    std::string cause; // CantWrite: why, e.g. "Permission denied"
+};
+
+// Takes the data folder's exclusive lock without waiting; it holds until
+// the descriptor is closed (at the latest when the process ends, however
+// it ends). The lock file must be a regular file.
+Result<rt::UniqueFd, DataFolderLockError>
+lock_data_folder(const std::filesystem::path& data_folder);
+
+struct ListenerLimits {
+    std::size_t max_message_bytes = 64 * 1024;
+    std::chrono::milliseconds per_connection = std::chrono::seconds(2);
+};
+
+// The running instance's listener: serves one connection after another,
+// sends each handed-over link into the link channel, and ends when
+// accepting fails.
+boost::asio::awaitable<void> link_listener_task(rt::UniqueFd listener, rt::Sender<StartLink> links,
+                                                ListenerLimits limits = {});
+
+} // namespace tarnik::app

@@ -1,0 +1,147 @@
+#include "app/src/process/snapshot_list.hpp"
+
+#include <charconv>
+
+namespace tarnik::app {
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_space(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view take_line(std::string_view& rest) {
+    const auto end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+// The field up to the next tab; `line` moves past the tab. False when the
+// line had no tab left (the field then runs to the end).
+bool take_field(std::string_view& line, std::string_view& field) {
+    const auto tab = line.find('\t');
+    field = line.substr(0, tab);
+    if (tab == std::string_view::npos) {
+        line = {};
+        return false;
+    }
+    line.remove_prefix(tab + 1);
+    return true;
+}
+
+// Digits with an optional leading '+', no blanks, at most 65,535.
+std::optional<std::uint16_t> parse_u16(std::string_view text) {
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    std::uint16_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<SnapshotJob> job_of_line(std::string_view line) {
+    if (trim(line).empty())
+        return std::nullopt;
+    std::string_view name, size, theme, detail;
+    if (!take_field(line, name))
+        return std::nullopt;
+    if (!take_field(line, size))
+        return std::nullopt; // no third field
+    const bool more = take_field(line, theme);
+    if (more)
+        take_field(line, detail);
+    size = trim(size);
+    const auto x = size.find('x');
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    const auto w = parse_u16(size.substr(0, x));
+    const auto h = parse_u16(size.substr(x + 1));
+    if (!w || !h)
+        return std::nullopt;
+    SnapshotJob job;
+    job.name = std::string(trim(name));
+    job.width = *w;
+    job.height = *h;
+    job.light = trim(theme) == "light";
+    job.detail = std::string(trim(detail));
+    return job;
+}
+
+} // namespace
+
+std::optional<SnapshotJob> next_snapshot_job(std::string_view& rest) {
+    while (!rest.empty()) {
+        if (auto job = job_of_line(take_line(rest)))
+            return job;
+    }
+    return std::nullopt;
+}
+
+std::vector<SnapshotJob> read_snapshot_jobs(std::string_view text) {
+    std::vector<SnapshotJob> jobs;
+    while (auto job = next_snapshot_job(text))
+        jobs.push_back(std::move(*job));
+    return jobs;
+}
+
+std::vector<std::string> snapshot_tokens(std::string_view state) {
+    std::vector<std::string> tokens;
+    while (true) {
+        const auto comma = state.find(',');
+        const auto piece = trim(state.substr(0, comma));
+        if (!piece.empty())
+            tokens.emplace_back(piece);
+        if (comma == std::string_view::npos)
+            break;
+        state.remove_prefix(comma + 1);
+    }
+    return tokens;
+}
+
+std::chrono::milliseconds snapshot_settle_delay(std::string_view state) {
+    const bool slow = state.find("add:") != std::string_view::npos ||
+                      state.find("page:1") != std::string_view::npos;
+    return std::chrono::milliseconds(slow ? 15000 : 1500);
+}
+
+std::optional<std::int32_t> snapshot_page_token(std::string_view token) {
+    constexpr std::string_view prefix = "page:";
+    if (token.size() <= 4 || token.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    std::string_view n = token.substr(prefix.size());
+    bool negative = false;
+    if (!n.empty() && (n.front() == '+' || n.front() == '-')) {
+        negative = n.front() == '-';
+        n.remove_prefix(1);
+    }
+    if (n.empty() || n.front() < '0' || n.front() > '9')
+        return std::nullopt;
+    std::int64_t v = 0;
+    auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
+    if (ec != std::errc() || end != n.data() + n.size())
+        return std::nullopt;
+    if (negative)
+        v = -v;
+    if (v < INT32_MIN || v > INT32_MAX)
+        return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,26 @@
+#include "app/src/process/web_settings.hpp"
+
+#include <cstdlib>
+
+namespace tarnik::app {
+
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v || !*v)
+        return std::nullopt;
+    return std::string(v);
+}
+
+} // namespace
+
+WebSettings web_settings_from_environment() {
+    WebSettings s;
+    s.steam_web_api = variable("TARNIK_STEAM_WEB_API");
+    if (auto ca = variable("TARNIK_CA_FILE"))
+        s.ca_file = std::filesystem::path(*ca);
+    return s;
+}
+
+} // namespace tarnik::app

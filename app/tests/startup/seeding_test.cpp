@@ -8,6 +8,7 @@
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_mods.hpp"
+#include "db/src/service.hpp"
 #include "db/src/settings.hpp"
 #include "rt/src/runtime.hpp"
 
@@ -223,12 +224,21 @@ struct StartupRun {
         return std::nullopt;
     }
 
-    // Every background task ends on the token.
+    // Every background task ends on the token, and the database's threads
+    // end before the runtime goes, as in the program: a job they finish late
+    // wakes its caller through the runtime's strand.
     bool ends() {
+        ended = true;
         stop.cancel();
         { auto dropped = std::move(list.first); }
-        return runtime.shutdown(std::chrono::seconds(60));
+        const bool tasks_ended = runtime.shutdown(std::chrono::seconds(60));
+        return db::wait_for_database_threads(std::chrono::seconds(60)) && tasks_ended;
     }
+    ~StartupRun() {
+        if (!ended)
+            (void)ends();
+    }
+    bool ended = false;
 };
 
 TEST(StartupTask, ReadsTheStoreIntoOneRecord) {

@@ -117,17 +117,21 @@ TEST(ListWindowBridge, TheDockedInspectorShowsThePublishedSelection) {
     row.max_players = 60;
     row.answered = true;
     row.has_values = true;
-    ListPublish publish;
-    publish.rows = {row};
-    publish.selection = row;
-    publish.selected_server = 4;
-    publish.selected_row = 0;
-    publish.saved_count = 1;
-    publish.shown_count = 1;
+    // The one row, selected, as the list service publishes it.
+    const auto publish_selected = [&] {
+        ListPublish publish;
+        publish.rows = {row};
+        publish.selection = row;
+        publish.selected_server = 4;
+        publish.selected_row = 0;
+        publish.saved_count = 1;
+        publish.shown_count = 1;
+        bridge.publish_list(std::move(publish));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
     bridge.saved_server_count(1);
-    bridge.publish_list(std::move(publish));
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    publish_selected();
 
     QQuickItem* title = named_item(main->window()->contentItem(), "inspector_title");
     ASSERT_TRUE(title) << "no docked inspector at 1280 px with a selection";
@@ -156,16 +160,7 @@ TEST(ListWindowBridge, TheDockedInspectorShowsThePublishedSelection) {
 
     // A later change that widens a line lays it out again.
     row.map = "Chernarus with a much longer name";
-    ListPublish again;
-    again.rows = {row};
-    again.selection = row;
-    again.selected_server = 4;
-    again.selected_row = 0;
-    again.saved_count = 1;
-    again.shown_count = 1;
-    bridge.publish_list(std::move(again));
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    publish_selected();
     (void)main->window()->grabWindow();
     EXPECT_TRUE(left_of("inspector_summary", "inspector_address"));
 }

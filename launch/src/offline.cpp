@@ -158,11 +158,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
     request.app_id = app_id;
     request.flatpak_steam = flatpak;
     request.options = input.account.options;
-    if (auto refused = refuse_launch_request(request)) {
-        if (refused->kind == LaunchRefusal::Kind::Profile)
-            co_return LaunchEnd{end::Profile{refused->text}};
-        co_return LaunchEnd{end::Start{refused->text}};
-    }
+    if (auto refused = refused_request_end(request))
+        co_return std::move(*refused);
 
     // The mods: the Workshop ones linked, then the local folders as they are.
     std::optional<std::string> mod_argument;
@@ -187,14 +184,9 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
             for (const auto& l : linked->links)
                 folders.push_back(l.link);
             folders.insert(folders.end(), local.begin(), local.end());
-            auto job = [folders = std::move(folders), steam] {
-                return first_hidden_folder(folders, [&steam](const std::filesystem::path& p) {
-                    return steam_install::path_within_steam_roots(steam, p);
-                });
-            };
-            auto hidden = co_await rt::spawn_blocking(std::move(job));
-            if (hidden && *hidden)
-                co_return LaunchEnd{end::Links{**hidden}};
+            auto hidden = co_await first_folder_hidden_from_steam(std::move(folders), steam);
+            if (hidden)
+                co_return LaunchEnd{end::Links{std::move(*hidden)}};
         }
         auto all = *linked;
         for (const auto& l : local)

@@ -231,11 +231,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     request.app_id = app_id;
     request.flatpak_steam = flatpak;
     request.options = input.account.options;
-    if (auto refused = refuse_launch_request(request)) {
-        if (refused->kind == LaunchRefusal::Kind::Profile)
-            co_return LaunchEnd{end::Profile{refused->text}};
-        co_return LaunchEnd{end::Start{refused->text}};
-    }
+    if (auto refused = refused_request_end(request))
+        co_return std::move(*refused);
 
     // The mods.
     std::optional<std::string> mod_argument;
@@ -255,14 +252,9 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
             std::vector<std::filesystem::path> folders;
             for (const auto& l : linked->links)
                 folders.push_back(l.link);
-            auto job = [folders = std::move(folders), steam] {
-                return first_hidden_folder(folders, [&steam](const std::filesystem::path& p) {
-                    return steam_install::path_within_steam_roots(steam, p);
-                });
-            };
-            auto hidden = co_await rt::spawn_blocking(std::move(job));
-            if (hidden && *hidden)
-                co_return LaunchEnd{end::Links{**hidden}};
+            auto hidden = co_await first_folder_hidden_from_steam(std::move(folders), steam);
+            if (hidden)
+                co_return LaunchEnd{end::Links{std::move(*hidden)}};
         }
         for (const auto& l : linked->links)
             if (auto refused = refuse_mod_folder(mods::game_path(linked->game_folder, l.link)))

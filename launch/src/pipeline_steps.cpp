@@ -274,4 +274,27 @@ place_profile_folder(LaunchStatus& status, const LaunchChannels& channels, Launc
     co_return profile;
 }
 
+std::optional<LaunchEnd> refused_request_end(const LaunchRequest& request) {
+    auto refused = refuse_launch_request(request);
+    if (!refused)
+        return std::nullopt;
+    if (refused->kind == LaunchRefusal::Kind::Profile)
+        return LaunchEnd{end::Profile{refused->text}};
+    return LaunchEnd{end::Start{refused->text}};
+}
+
+boost::asio::awaitable<std::optional<std::string>>
+first_folder_hidden_from_steam(std::vector<std::filesystem::path> folders,
+                               const steam_install::SteamInstall& steam) {
+    auto job = [folders = std::move(folders), steam] {
+        return first_hidden_folder(folders, [&steam](const std::filesystem::path& p) {
+            return steam_install::path_within_steam_roots(steam, p);
+        });
+    };
+    auto hidden = co_await rt::spawn_blocking(std::move(job));
+    if (hidden && *hidden)
+        co_return std::move(**hidden);
+    co_return std::nullopt;
+}
+
 } // namespace tarnik::launch

@@ -115,4 +115,14 @@ boost::asio::awaitable<std::variant<PreparedProfile, LaunchEnd>>
 place_profile_folder(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv& env,
                      spdlog::logger& log, const ProfilePlacement& place);
 
+// How a launch ends when DayZ's command line can't be made from `request`
+// (a bad profile folder, or bad words for the command line); none when it can.
+std::optional<LaunchEnd> refused_request_end(const LaunchRequest& request);
+
+// The first of `folders` that Flatpak Steam can't reach, checked on the
+// blocking pool; none when it reaches them all.
+boost::asio::awaitable<std::optional<std::string>>
+first_folder_hidden_from_steam(std::vector<std::filesystem::path> folders,
+                               const steam_install::SteamInstall& steam);
+
 } // namespace tarnik::launch

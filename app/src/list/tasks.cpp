@@ -2,6 +2,7 @@
 
 #include "app/src/list/actions_dispatch.hpp"
 #include "app/src/list/import.hpp"
+#include "app/src/services/record_lookups.hpp"
 #include "db/src/servers_groups.hpp"
 #include "db/src/servers_mods.hpp"
 #include "db/src/servers_order.hpp"
@@ -74,18 +75,6 @@ asio::awaitable<void> selection_details_task(ListServices services, rt::Sender<L
                                              std::int64_t server_id) {
     co_await load_selection_mods(std::move(services), std::move(list), server_id);
 }
-
-namespace {
-
-std::optional<db::SavedServer> take_server_by_id(std::vector<db::SavedServer> servers,
-                                                 std::int64_t id) {
-    for (auto& s : servers)
-        if (s.id == id)
-            return std::move(s);
-    return std::nullopt;
-}
-
-} // namespace
 
 asio::awaitable<void> read_played_server_task(db::DatabaseService db, std::int64_t account_id,
                                               std::int64_t server_id,

@@ -107,6 +107,9 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
+        // Only the rows in view are made in the frame the rows arrive;
+        // the others are made as they scroll in, each a row at a time.
+        cacheBuffer: 0
         model: root.rows
 
         ScrollBar.vertical: ScrollBar {}

@@ -6,7 +6,7 @@ import Tarnik
 // The 8 x 8 px mark of how a server last answered (a QueryState): a filled
 // dot while it answers or doesn't, an amber diamond for an unreadable reply
 // and a dashed grey ring while it is being checked; any other state draws
-// nothing. Each shape exists only while the state selects it.
+// nothing.
 Item {
     id: root
 
@@ -25,15 +25,15 @@ Item {
     implicitWidth: 8
     implicitHeight: 8
 
-    BoundLoader {
+    // The dot is the usual mark, so it is made with the item and only shown
+    // or hidden; the rarer shapes are made while their state lasts.
+    Rectangle {
         objectName: "state_dot"
-        active: root.state === QueryState.Online || root.state === QueryState.NotResponding
-        sourceComponent: Rectangle {
-            width: 8
-            height: 8
-            radius: 4
-            color: root.dot_color
-        }
+        visible: root.state === QueryState.Online || root.state === QueryState.NotResponding
+        width: 8
+        height: 8
+        radius: 4
+        color: root.dot_color
     }
 
     BoundLoader {

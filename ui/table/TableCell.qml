@@ -19,12 +19,16 @@ Item {
     implicitHeight: lines.implicitHeight
     clip: true
 
-    Column {
+    // The lines are placed by hand rather than by a Column: a table row
+    // has several cells and a positioner each would lay them out again on
+    // every change of their texts.
+    Item {
         id: lines
         x: 8
         width: Math.max(0, root.width - 16)
+        implicitHeight: main_line.height + (root.hint !== "" ? 2 + hint_line.height : 0)
+        height: implicitHeight
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
 
         Text {
             id: main_line
@@ -39,8 +43,10 @@ Item {
             color: root.colour
         }
         Text {
+            id: hint_line
             objectName: "cell_hint"
             visible: root.hint !== ""
+            y: main_line.height + 2
             width: lines.width
             horizontalAlignment: root.align_end ? Text.AlignRight : Text.AlignLeft
             elide: Text.ElideRight

@@ -133,40 +133,40 @@ Item {
         }
     }
 
-    // Status: the answer-state mark and word, and the note under them.
-    Column {
+    // Status: the answer-state mark and word, and the note under them. The
+    // parts of a row are placed by bindings rather than positioners, which
+    // would lay a row out again for every text that changes in it.
+    Item {
         objectName: "status_cell"
         x: root.status_x + 8
         width: 124
+        height: state_word.implicitHeight + (root.status_note !== "" ? 2 + status_note_text.height : 0)
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
 
-        Row {
-            spacing: 6
-            height: state_word.implicitHeight
-
-            StateDot {
-                y: (parent.height - 8) / 2
-                width: 8
-                height: 8
-                state: facts.server.state
-            }
-            Text {
-                id: state_word
-                objectName: "state_word"
-                width: Math.min(implicitWidth, 110)
-                elide: Text.ElideRight
-                text: Words.words_server_state(facts.server, false)
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 12
-                font.weight: Font.Normal
-                color: facts.state_colour
-            }
+        StateDot {
+            y: (state_word.implicitHeight - 8) / 2
+            width: 8
+            height: 8
+            state: facts.server.state
         }
         Text {
+            id: state_word
+            objectName: "state_word"
+            x: 14
+            width: Math.min(implicitWidth, 110)
+            elide: Text.ElideRight
+            text: Words.words_server_state(facts.server, false)
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.pixelSize: 12
+            font.weight: Font.Normal
+            color: facts.state_colour
+        }
+        Text {
+            id: status_note_text
             objectName: "status_note"
             visible: root.status_note !== ""
+            y: state_word.implicitHeight + 2
             width: 124
             elide: Text.ElideRight
             text: root.status_note
@@ -185,18 +185,18 @@ Item {
         height: root.row_height
         clip: true
 
-        Column {
+        Item {
             x: 8
             width: parent.width - 16
+            height: name_line.height + 2 + sub_line.height
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
 
-            Row {
+            Item {
                 id: name_line
-                spacing: 6
                 height: name_text.implicitHeight
 
                 CountryTag {
+                    id: country_tag
                     objectName: "country_tag"
                     visible: facts.server.country !== ""
                     y: (name_line.height - height) / 2
@@ -206,6 +206,7 @@ Item {
                 Text {
                     id: name_text
                     objectName: "server_name"
+                    x: facts.server.country !== "" ? country_tag.width + 6 : 0
                     width: Math.max(0, Math.min(implicitWidth, root.name_max_width))
                     elide: Text.ElideRight
                     text: facts.server.name
@@ -218,9 +219,11 @@ Item {
                 // The lock and the WIPE tag are rare: made only for the
                 // servers that have them.
                 BoundLoader {
+                    id: lock_icon
                     objectName: "lock_icon"
                     active: facts.server.marked
                     visible: active
+                    x: name_text.x + name_text.width + 6
                     y: (name_line.height - 13) / 2
                     sourceComponent: Icon {
                         name: "lock"
@@ -232,13 +235,15 @@ Item {
                     objectName: "wipe_tag"
                     active: facts.server.wiped_recently
                     visible: active
+                    x: (facts.server.marked ? lock_icon.x + lock_icon.width : name_text.x + name_text.width) + 6
                     y: (name_line.height - 18) / 2
                     sourceComponent: WipeTag {}
                 }
             }
 
-            Row {
+            Item {
                 id: sub_line
+                y: name_line.height + 2
                 height: Math.max(subline_text.implicitHeight, facts.server.kind_code > 0 ? 18 : 0)
 
                 ServerKindTag {
@@ -251,6 +256,7 @@ Item {
                 Text {
                     id: subline_text
                     objectName: "subline"
+                    x: facts.server.kind_code > 0 ? kind_tag.width : 0
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, Math.min(implicitWidth, TableLayout.server_width - 16
                                                 - (facts.server.kind_code > 0 ? kind_tag.width : 0)))
@@ -297,32 +303,29 @@ Item {
         height: root.row_height
         clip: true
 
-        Row {
+        Text {
+            objectName: "ping_ms"
+            visible: facts.server.ping >= 0
+            x: ping_quality.x - 4 - width
+            height: parent.height
+            verticalAlignment: Text.AlignVCenter
+            text: facts.server.ping >= 0 ? facts.server.ping + " " + qsTr("ms") : ""
+            textFormat: Text.PlainText
+            font.family: "JetBrains Mono"
+            font.pixelSize: 13
+            color: root.figure_colour
+        }
+        Text {
+            id: ping_quality
+            objectName: "ping_quality"
             x: parent.width - 8 - width
             height: parent.height
-            spacing: 4
-
-            Text {
-                objectName: "ping_ms"
-                visible: facts.server.ping >= 0
-                height: parent.height
-                verticalAlignment: Text.AlignVCenter
-                text: facts.server.ping >= 0 ? facts.server.ping + " " + qsTr("ms") : ""
-                textFormat: Text.PlainText
-                font.family: "JetBrains Mono"
-                font.pixelSize: 13
-                color: root.figure_colour
-            }
-            Text {
-                objectName: "ping_quality"
-                height: parent.height
-                verticalAlignment: Text.AlignVCenter
-                text: facts.server.ping < 0 ? qsTr("no ping") : Words.words_ping_quality(facts.server.ping)
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 11
-                color: ThemeColours.text_muted
-            }
+            verticalAlignment: Text.AlignVCenter
+            text: facts.server.ping < 0 ? qsTr("no ping") : Words.words_ping_quality(facts.server.ping)
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.pixelSize: 11
+            color: ThemeColours.text_muted
         }
     }
 
@@ -346,12 +349,11 @@ Item {
         width: 90
         height: root.row_height
 
-        Row {
+        Item {
             objectName: "in_game_content"
             visible: root.in_game_minutes >= 0
             x: 8
             height: root.row_height
-            spacing: 5
 
             Icon {
                 objectName: "day_night_icon"
@@ -362,6 +364,7 @@ Item {
             }
             Text {
                 objectName: "in_game_time"
+                x: 13 + 5
                 height: root.row_height
                 verticalAlignment: Text.AlignVCenter
                 text: facts.clock_text

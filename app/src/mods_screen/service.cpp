@@ -361,38 +361,40 @@ asio::awaitable<void> mods_screen_service(ModsScreenState state,
     bool pending = false;
     auto next_tick = s.hooks.clock->now();
     for (;;) {
-        auto next = commands.receive();
-        std::variant<std::optional<ModsCommand>, bool, std::monostate> got;
+        // The race waits for the channel to hold a command rather than
+        // taking one: nothing is held by a branch that loses, and the race's
+        // machinery doesn't carry the command's type.
+        auto arrived = commands.ready();
+        enum class Woke { Command, Snapshot, Tick } woke = Woke::Command;
+        bool changed = false;
         if (snapshots && pending) {
-            auto changed = snapshots->changed();
+            auto snapshot = snapshots->changed();
             auto tick = s.hooks.clock->sleep_until(next_tick);
-            auto r = co_await (std::move(next) || std::move(changed) || std::move(tick));
-            if (r.index() == 0)
-                got = std::get<0>(std::move(r));
-            else if (r.index() == 1)
-                got.emplace<1>(std::get<1>(r));
-            else
-                got.emplace<2>();
+            auto r = co_await (std::move(arrived) || std::move(snapshot) || std::move(tick));
+            if (r.index() == 1) {
+                woke = Woke::Snapshot;
+                changed = std::get<1>(r);
+            } else if (r.index() == 2) {
+                woke = Woke::Tick;
+            }
         } else if (snapshots) {
-            auto changed = snapshots->changed();
-            auto r = co_await (std::move(next) || std::move(changed));
-            if (r.index() == 0)
-                got = std::get<0>(std::move(r));
-            else
-                got.emplace<1>(std::get<1>(r));
+            auto snapshot = snapshots->changed();
+            auto r = co_await (std::move(arrived) || std::move(snapshot));
+            if (r.index() == 1) {
+                woke = Woke::Snapshot;
+                changed = std::get<1>(r);
+            }
         } else if (pending) {
             auto tick = s.hooks.clock->sleep_until(next_tick);
-            auto r = co_await (std::move(next) || std::move(tick));
-            if (r.index() == 0)
-                got = std::get<0>(std::move(r));
-            else
-                got.emplace<2>();
+            auto r = co_await (std::move(arrived) || std::move(tick));
+            if (r.index() == 1)
+                woke = Woke::Tick;
         } else {
-            got = co_await std::move(next);
+            co_await std::move(arrived);
         }
 
-        if (got.index() == 1) {
-            if (std::get<1>(got)) {
+        if (woke == Woke::Snapshot) {
+            if (changed) {
                 if (auto newest = snapshots->borrow())
                     s.snapshot = mods::clone_mods_snapshot(*newest);
                 pending = true;
@@ -401,7 +403,7 @@ asio::awaitable<void> mods_screen_service(ModsScreenState state,
             }
             continue;
         }
-        if (got.index() == 2) {
+        if (woke == Woke::Tick) {
             pending = false;
             next_tick = s.hooks.clock->now() + mods_screen_tick;
             if (!s.fixtures) {
@@ -410,9 +412,12 @@ asio::awaitable<void> mods_screen_service(ModsScreenState state,
             }
             continue;
         }
-        auto command = std::get<0>(std::move(got));
-        if (!command)
-            break;
+        auto command = commands.try_receive();
+        if (!command) {
+            if (commands.all_senders_gone())
+                break;
+            continue;
+        }
         if (auto* ready = std::get_if<mods_cmd::AccountReady>(&*command)) {
             snapshots.reset();
             if (ready->context && ready->context->mods) {

@@ -29,7 +29,7 @@ TEST_F(ModsScreen, SortAndChipCommandsClampOrIgnoreWhatIsOutOfRange) {
     load_rows();
     struct Case {
         const char* what;
-        ModsCommand command;
+        Plain command;
         ModsSortKey sort;
         bool descending;
         std::int64_t chip;
@@ -58,7 +58,7 @@ TEST_F(ModsScreen, ClicksAndMovesSelectAmongTheVisibleRows) {
     using V = std::vector<std::uint64_t>;
     struct Case {
         const char* what;
-        ModsCommand command;
+        Plain command;
         V selection;
         bool publishes = true;
     };

@@ -389,9 +389,13 @@ Window {
             key_target: key_scope
         }
     }
+    // Made while a docked selection may come (also before the first one)
+    // and only hidden otherwise: made when the selection arrives, it would
+    // build itself inside the publish that brings the rows.
     BoundLoader {
         objectName: "layer_InspectorHost"
-        active: Shell.page === Page.Servers && root.inspector_docked
+        active: Shell.page === Page.Servers && !root.narrow && !root.list_empty
+        visible: root.inspector_docked
         x: root.rail_width + root.content_width
         y: root.list_top
         width: root.inspector_width

@@ -121,6 +121,7 @@ Rectangle {
                 font.weight: Font.Normal
                 color: facts.state_colour
             }
+            // Rare: made only for the servers that have one.
             BoundLoader {
                 id: wipe
                 objectName: "card_wipe_tag"
@@ -142,15 +143,12 @@ Rectangle {
                 spacing: 6
                 height: name_text.implicitHeight
 
-                BoundLoader {
+                CountryTag {
                     objectName: "card_country_tag"
-                    active: facts.server.country !== ""
-                    visible: active
-                    y: (name_line.height - (facts.server.flag_index >= 0 ? 15 : 14)) / 2
-                    sourceComponent: CountryTag {
-                        code: facts.server.country
-                        flag_index: facts.server.flag_index
-                    }
+                    visible: facts.server.country !== ""
+                    y: (name_line.height - height) / 2
+                    code: facts.server.country
+                    flag_index: facts.server.flag_index
                 }
                 Text {
                     id: name_text
@@ -164,6 +162,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                     color: ThemeColours.text
                 }
+                // Rare: made only for the servers that have one.
                 BoundLoader {
                     objectName: "card_lock_icon"
                     active: facts.server.marked
@@ -180,22 +179,19 @@ Rectangle {
                 id: sub_line
                 height: Math.max(subline_text.implicitHeight, facts.server.kind_code > 0 ? 18 : 0)
 
-                BoundLoader {
-                    id: kind_loader
+                ServerKindTag {
+                    id: kind_tag
                     objectName: "card_kind_tag"
-                    active: facts.server.kind_code > 0
-                    visible: active
+                    visible: facts.server.kind_code > 0
                     y: (sub_line.height - 18) / 2
-                    sourceComponent: ServerKindTag {
-                        kind: facts.server.kind_code
-                    }
+                    kind: facts.server.kind_code
                 }
                 Text {
                     id: subline_text
                     objectName: "card_subline"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, Math.min(implicitWidth, content.width
-                                                - (kind_loader.active ? kind_loader.width : 0)))
+                                                - (facts.server.kind_code > 0 ? kind_tag.width : 0)))
                     elide: Text.ElideRight
                     text: facts.server.kind_code > 0 && root.subline !== "" ? " · " + root.subline
                                                                  : root.subline
@@ -247,23 +243,19 @@ Rectangle {
                         font.pixelSize: 13
                         color: root.figure_colour
                     }
-                    BoundLoader {
+                    Text {
                         objectName: "card_queue"
-                        active: facts.server.queue > 0
-                        visible: active
+                        visible: facts.server.queue > 0
                         x: players_text.width + 4
                         width: Math.max(0, figures.column_width - x)
                         height: players_text.height
-                        sourceComponent: Text {
-                            height: players_text.height
-                            verticalAlignment: Text.AlignVCenter
-                            text: facts.queue_text
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.family: "Inter"
-                            font.pixelSize: 12
-                            color: ThemeColours.text_secondary
-                        }
+                        verticalAlignment: Text.AlignVCenter
+                        text: facts.queue_text
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.family: "Inter"
+                        font.pixelSize: 12
+                        color: ThemeColours.text_secondary
                     }
                 }
             }
@@ -282,17 +274,14 @@ Rectangle {
                 Row {
                     spacing: 4
                     height: players_text.height
-                    BoundLoader {
+                    Text {
                         objectName: "card_ping"
-                        active: facts.server.ping >= 0
-                        visible: active
-                        sourceComponent: Text {
-                            text: facts.server.ping + " " + qsTr("ms")
-                            textFormat: Text.PlainText
-                            font.family: "JetBrains Mono"
-                            font.pixelSize: 13
-                            color: root.figure_colour
-                        }
+                        visible: facts.server.ping >= 0
+                        text: facts.server.ping >= 0 ? facts.server.ping + " " + qsTr("ms") : ""
+                        textFormat: Text.PlainText
+                        font.family: "JetBrains Mono"
+                        font.pixelSize: 13
+                        color: root.figure_colour
                     }
                     Text {
                         objectName: "card_ping_quality"
@@ -322,16 +311,13 @@ Rectangle {
                 Row {
                     spacing: 5
                     height: players_text.height
-                    BoundLoader {
+                    Icon {
                         objectName: "card_day_night_icon"
-                        active: root.in_game_minutes >= 0
-                        visible: active
+                        visible: root.in_game_minutes >= 0
                         y: (players_text.height - 13) / 2
-                        sourceComponent: Icon {
-                            name: facts.in_game_day ? "sun" : "moon"
-                            size: 13
-                            color: root.figure_colour
-                        }
+                        name: facts.in_game_day ? "sun" : "moon"
+                        size: 13
+                        color: root.figure_colour
                     }
                     Text {
                         objectName: "card_in_game_time"

@@ -18,27 +18,24 @@ Item {
     width: implicitWidth
     height: implicitHeight
 
-    BoundLoader {
+    Item {
         objectName: "country_flag"
-        active: root.flagged
-        visible: active
-        sourceComponent: Item {
+        visible: root.flagged
+        width: 20
+        height: 15
+
+        FlagPicture {
             width: 20
             height: 15
-
-            FlagPicture {
-                width: 20
-                height: 15
-                index: root.flag_index
-            }
-            Rectangle {
-                width: 20
-                height: 15
-                color: "transparent"
-                radius: 1
-                border.width: 1
-                border.color: ThemeColours.hover
-            }
+            index: root.flag_index
+        }
+        Rectangle {
+            width: 20
+            height: 15
+            color: "transparent"
+            radius: 1
+            border.width: 1
+            border.color: ThemeColours.hover
         }
     }
 

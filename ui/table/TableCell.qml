@@ -38,21 +38,17 @@ Item {
             font.pixelSize: 13
             color: root.colour
         }
-        BoundLoader {
+        Text {
             objectName: "cell_hint"
-            active: root.hint !== ""
-            visible: active
+            visible: root.hint !== ""
             width: lines.width
-            sourceComponent: Text {
-                width: lines.width
-                horizontalAlignment: root.align_end ? Text.AlignRight : Text.AlignLeft
-                elide: Text.ElideRight
-                text: root.hint
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 12
-                color: root.hint_colour
-            }
+            horizontalAlignment: root.align_end ? Text.AlignRight : Text.AlignLeft
+            elide: Text.ElideRight
+            text: root.hint
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.pixelSize: 12
+            color: root.hint_colour
         }
     }
 }

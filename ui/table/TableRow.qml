@@ -164,20 +164,16 @@ Item {
                 color: facts.state_colour
             }
         }
-        BoundLoader {
+        Text {
             objectName: "status_note"
-            active: root.status_note !== ""
-            visible: active
+            visible: root.status_note !== ""
             width: 124
-            sourceComponent: Text {
-                width: 124
-                elide: Text.ElideRight
-                text: root.status_note
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 12
-                color: root.status_note_colour
-            }
+            elide: Text.ElideRight
+            text: root.status_note
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.pixelSize: 12
+            color: root.status_note_colour
         }
     }
 
@@ -200,15 +196,12 @@ Item {
                 spacing: 6
                 height: name_text.implicitHeight
 
-                BoundLoader {
+                CountryTag {
                     objectName: "country_tag"
-                    active: facts.server.country !== ""
-                    visible: active
-                    y: (name_line.height - (facts.server.flag_index >= 0 ? 15 : 14)) / 2
-                    sourceComponent: CountryTag {
-                        code: facts.server.country
-                        flag_index: facts.server.flag_index
-                    }
+                    visible: facts.server.country !== ""
+                    y: (name_line.height - height) / 2
+                    code: facts.server.country
+                    flag_index: facts.server.flag_index
                 }
                 Text {
                     id: name_text
@@ -222,6 +215,8 @@ Item {
                     font.weight: Font.DemiBold
                     color: ThemeColours.text
                 }
+                // The lock and the WIPE tag are rare: made only for the
+                // servers that have them.
                 BoundLoader {
                     objectName: "lock_icon"
                     active: facts.server.marked
@@ -246,22 +241,19 @@ Item {
                 id: sub_line
                 height: Math.max(subline_text.implicitHeight, facts.server.kind_code > 0 ? 18 : 0)
 
-                BoundLoader {
-                    id: kind_loader
+                ServerKindTag {
+                    id: kind_tag
                     objectName: "kind_tag"
-                    active: facts.server.kind_code > 0
-                    visible: active
+                    visible: facts.server.kind_code > 0
                     y: (sub_line.height - 18) / 2
-                    sourceComponent: ServerKindTag {
-                        kind: facts.server.kind_code
-                    }
+                    kind: facts.server.kind_code
                 }
                 Text {
                     id: subline_text
                     objectName: "subline"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, Math.min(implicitWidth, TableLayout.server_width - 16
-                                                - (kind_loader.active ? kind_loader.width : 0)))
+                                                - (facts.server.kind_code > 0 ? kind_tag.width : 0)))
                     elide: Text.ElideRight
                     text: facts.server.kind_code > 0 && root.subline !== "" ? " · " + root.subline
                                                                  : root.subline
@@ -274,16 +266,14 @@ Item {
         }
     }
 
-    BoundLoader {
+    TableCell {
         objectName: "map_cell"
-        active: TableLayout.show_wide_columns
+        visible: TableLayout.show_wide_columns
         x: root.map_x
-        sourceComponent: TableCell {
-            width: 96
-            height: root.row_height
-            text: facts.server.map
-            colour: root.figure_colour
-        }
+        width: 96
+        height: root.row_height
+        text: facts.server.map
+        colour: root.figure_colour
     }
 
     TableCell {
@@ -312,20 +302,16 @@ Item {
             height: parent.height
             spacing: 4
 
-            BoundLoader {
+            Text {
                 objectName: "ping_ms"
-                active: facts.server.ping >= 0
-                visible: active
+                visible: facts.server.ping >= 0
                 height: parent.height
-                sourceComponent: Text {
-                    height: root.row_height
-                    verticalAlignment: Text.AlignVCenter
-                    text: facts.server.ping + " " + qsTr("ms")
-                    textFormat: Text.PlainText
-                    font.family: "JetBrains Mono"
-                    font.pixelSize: 13
-                    color: root.figure_colour
-                }
+                verticalAlignment: Text.AlignVCenter
+                text: facts.server.ping >= 0 ? facts.server.ping + " " + qsTr("ms") : ""
+                textFormat: Text.PlainText
+                font.family: "JetBrains Mono"
+                font.pixelSize: 13
+                color: root.figure_colour
             }
             Text {
                 objectName: "ping_quality"
@@ -340,81 +326,71 @@ Item {
         }
     }
 
-    BoundLoader {
+    TableCell {
         objectName: "query_cell"
-        active: TableLayout.show_query_column
+        visible: TableLayout.show_query_column
         x: root.query_x
-        sourceComponent: TableCell {
-            width: 66
-            height: root.row_height
-            align_end: true
-            colour: root.figure_colour
-            monospace: facts.server.query_ms >= 0
-            text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online ? String(facts.server.query_ms) : "—"
-        }
+        width: 66
+        height: root.row_height
+        align_end: true
+        colour: root.figure_colour
+        monospace: facts.server.query_ms >= 0
+        text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online ? String(facts.server.query_ms) : "—"
     }
 
     // In-game: the sun or moon and the server's time now.
-    BoundLoader {
+    Item {
         objectName: "in_game_cell"
-        active: TableLayout.show_wide_columns
+        visible: TableLayout.show_wide_columns
         x: root.in_game_x
-        sourceComponent: Item {
-            width: 90
+        width: 90
+        height: root.row_height
+
+        Row {
+            objectName: "in_game_content"
+            visible: root.in_game_minutes >= 0
+            x: 8
             height: root.row_height
+            spacing: 5
 
-            BoundLoader {
-                objectName: "in_game_content"
-                active: root.in_game_minutes >= 0
-                x: 8
-                sourceComponent: Row {
-                    height: root.row_height
-                    spacing: 5
-
-                    Icon {
-                        objectName: "day_night_icon"
-                        y: (root.row_height - 13) / 2
-                        name: facts.in_game_day ? "sun" : "moon"
-                        size: 13
-                        color: root.figure_colour
-                    }
-                    Text {
-                        objectName: "in_game_time"
-                        height: root.row_height
-                        verticalAlignment: Text.AlignVCenter
-                        text: facts.clock_text
-                        textFormat: Text.PlainText
-                        font.family: "JetBrains Mono"
-                        font.pixelSize: 13
-                        color: root.figure_colour
-                    }
-                }
+            Icon {
+                objectName: "day_night_icon"
+                y: (root.row_height - 13) / 2
+                name: facts.in_game_day ? "sun" : "moon"
+                size: 13
+                color: root.figure_colour
+            }
+            Text {
+                objectName: "in_game_time"
+                height: root.row_height
+                verticalAlignment: Text.AlignVCenter
+                text: facts.clock_text
+                textFormat: Text.PlainText
+                font.family: "JetBrains Mono"
+                font.pixelSize: 13
+                color: root.figure_colour
             }
         }
     }
 
-    BoundLoader {
+    TableCell {
         objectName: "played_cell"
-        active: TableLayout.show_wide_columns
+        visible: TableLayout.show_wide_columns
         x: root.played_x
-        sourceComponent: TableCell {
-            width: 112
-            height: root.row_height
-            text: Words.words_relative_day(facts.server.days_since_played)
-            hint: Words.words_hours_played(facts.server.hours_played)
-        }
+        width: 112
+        height: root.row_height
+        text: Words.words_relative_day(facts.server.days_since_played)
+        hint: Words.words_hours_played(facts.server.hours_played)
     }
 
-    BoundLoader {
+    TableCell {
         objectName: "reboot_cell"
-        active: TableLayout.show_reboot_column
+        visible: TableLayout.show_reboot_column
         x: root.reboot_x
-        sourceComponent: TableCell {
-            width: 120
-            height: root.row_height
-            text: root.reboot_in_seconds < 0 ? qsTr("No schedule set")
-                                             : Words.words_hours_minutes(root.reboot_in_seconds)
-        }
+        width: 120
+        height: root.row_height
+        text: root.reboot_in_seconds < 0 ? qsTr("No schedule set")
+                                         : Words.words_hours_minutes(root.reboot_in_seconds)
     }
 
     Rectangle {

@@ -49,10 +49,10 @@ protected:
     QQuickItem* in(QQuickItem* item, const char* name) {
         return item ? find_quietly(item, name) : nullptr;
     }
-    // What the Loader named `name` inside `item` made, or null.
-    QQuickItem* loaded_item_in(QQuickItem* item, const char* name) {
-        QQuickItem* loader = in(item, name);
-        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    // An element of a part by name while it is shown, or null.
+    QQuickItem* shown_in(QQuickItem* item, const char* name) {
+        QQuickItem* found = in(item, name);
+        return found && found->isVisible() ? found : nullptr;
     }
     // The rightmost column head of the table.
     static QQuickItem* last_head_cell(QQuickItem* head) {
@@ -228,7 +228,7 @@ TEST_F(ServersPage, SnapshotsOfTheTableAndTheCards) {
                         QQuickItem* slot = in(body, name.constData());
                         if (!slot)
                             continue;
-                        QQuickItem* queue = loaded_item_in(slot, "card_queue");
+                        QQuickItem* queue = shown_in(slot, "card_queue");
                         QQuickItem* ping = in(slot, "card_ping_quality");
                         ASSERT_TRUE(queue && ping) << name.constData();
                         EXPECT_LE(queue->mapToScene(QPointF(queue->width(), 0)).x(),

@@ -69,7 +69,7 @@ void check(QObject* item, const Case& c) {
     item->setProperty("server", server_row_value(r));
     settle_events();
     for (const Expect& e : c.expect) {
-        EXPECT_EQ(text_of(item, e.part), e.text) << c.what << ": " << e.part;
+        EXPECT_EQ(shown_text(item, e.part), e.text) << c.what << ": " << e.part;
         if (e.colour.isValid()) {
             EXPECT_EQ(colour_of(item, e.part), e.colour) << c.what << ": colour of " << e.part;
         }
@@ -237,7 +237,7 @@ TEST(TableRowCells, InGameTimeAndDayOrNight) {
         row->setProperty("server", server_row_value(r));
         settle_events();
         EXPECT_EQ(text_of(row, "in_game_time"), c.shown) << c.minutes << " +" << c.read_ago;
-        QObject* icon = part(row, "day_night_icon");
+        QObject* icon = shown_part(row, "day_night_icon");
         ASSERT_TRUE(icon);
         EXPECT_EQ(icon->property("name").toString(), c.icon) << c.minutes;
     }
@@ -245,8 +245,8 @@ TEST(TableRowCells, InGameTimeAndDayOrNight) {
     r["game_minute_at_reading"] = -1;
     row->setProperty("server", server_row_value(r));
     settle_events();
-    EXPECT_TRUE(part(row, "in_game_cell"));
-    EXPECT_FALSE(part(row, "in_game_content"));
+    EXPECT_TRUE(shown_part(row, "in_game_cell"));
+    EXPECT_FALSE(shown_part(row, "in_game_content"));
 
     // The time moves with the interface clock, without a new record.
     r["game_minute_at_reading"] = 1139;
@@ -257,7 +257,7 @@ TEST(TableRowCells, InGameTimeAndDayOrNight) {
     set_clock(scene.window(), fixture_clock + 60);
     settle_events();
     EXPECT_EQ(text_of(row, "in_game_time"), "19:00");
-    EXPECT_EQ(part(row, "day_night_icon")->property("name").toString(), "moon");
+    EXPECT_EQ(shown_part(row, "day_night_icon")->property("name").toString(), "moon");
 }
 
 TEST(TableRowCells, NameLineTagsAndSubline) {
@@ -274,9 +274,9 @@ TEST(TableRowCells, NameLineTagsAndSubline) {
     r["map"] = "Chernarus";
     row->setProperty("server", server_row_value(r));
     settle_events();
-    EXPECT_TRUE(part(row, "kind_tag"));
-    EXPECT_TRUE(part(row, "wipe_tag"));
-    EXPECT_TRUE(part(row, "lock_icon"));
+    EXPECT_TRUE(shown_part(row, "kind_tag"));
+    EXPECT_TRUE(shown_part(row, "wipe_tag"));
+    EXPECT_TRUE(shown_part(row, "lock_icon"));
     EXPECT_EQ(text_of(row, "country_code"), "DE");
     // Wide: the map has its own column, so the subline holds group, build, DLCs.
     EXPECT_EQ(text_of(row, "subline"), " · Friends · 1.26 · Badlands");
@@ -292,10 +292,10 @@ TEST(TableRowCells, NameLineTagsAndSubline) {
     r["dlc_names"] = "";
     row->setProperty("server", server_row_value(r));
     settle_events();
-    EXPECT_FALSE(part(row, "kind_tag"));
-    EXPECT_FALSE(part(row, "wipe_tag"));
-    EXPECT_FALSE(part(row, "lock_icon"));
-    EXPECT_FALSE(part(row, "country_tag"));
+    EXPECT_FALSE(shown_part(row, "kind_tag"));
+    EXPECT_FALSE(shown_part(row, "wipe_tag"));
+    EXPECT_FALSE(shown_part(row, "lock_icon"));
+    EXPECT_FALSE(shown_part(row, "country_tag"));
     EXPECT_EQ(text_of(row, "subline"), "");
     EXPECT_DOUBLE_EQ(row->property("name_max_width").toDouble(), server_width - 16);
 
@@ -303,7 +303,7 @@ TEST(TableRowCells, NameLineTagsAndSubline) {
     r["kind_code"] = 4;
     row->setProperty("server", server_row_value(r));
     settle_events();
-    EXPECT_TRUE(part(row, "kind_tag"));
+    EXPECT_TRUE(shown_part(row, "kind_tag"));
     EXPECT_EQ(text_of(row, "subline"), "");
 }
 
@@ -324,7 +324,7 @@ TEST(TableRowCells, NarrowTableMovesMapClockAndPlayedIntoTheSubline) {
               "Friends · Chernarus · 06:30 day · 3 days ago, 12.5 h · 1.26 · Badlands");
     for (const char* column :
          {"map_cell", "in_game_cell", "played_cell", "reboot_cell", "query_cell"})
-        EXPECT_FALSE(part(row, column)) << column;
+        EXPECT_FALSE(shown_part(row, column)) << column;
 
     r["game_minute_at_reading"] = -1;
     r["hours_played"] = 0;
@@ -478,12 +478,12 @@ TEST(ServerCard, Content) {
     card->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_DOUBLE_EQ(part(card, "card_name")->property("width").toDouble(), 320 - 70);
-    EXPECT_TRUE(part(card, "card_country_tag"));
-    EXPECT_FALSE(part(card, "card_wipe_tag"));
+    EXPECT_TRUE(shown_part(card, "card_country_tag"));
+    EXPECT_FALSE(shown_part(card, "card_wipe_tag"));
     r["wiped_recently"] = true;
     card->setProperty("server", server_row_value(r));
     settle_events();
-    EXPECT_TRUE(part(card, "card_wipe_tag"));
+    EXPECT_TRUE(shown_part(card, "card_wipe_tag"));
 }
 
 } // namespace

@@ -64,6 +64,17 @@ QString text_of(QObject* root, const char* name) {
     return p ? p->property("text").toString() : absent;
 }
 
+QObject* shown_part(QObject* root, const char* name) {
+    QObject* p = part(root, name);
+    auto* item = qobject_cast<QQuickItem*>(p);
+    return item && !item->isVisible() ? nullptr : p;
+}
+
+QString shown_text(QObject* root, const char* name) {
+    QObject* p = shown_part(root, name);
+    return p ? p->property("text").toString() : absent;
+}
+
 QColor colour_of(QObject* root, const char* name) {
     QObject* p = part(root, name);
     if (!p)

@@ -20,6 +20,11 @@ bool is_loader(const QObject* object);
 QObject* part(QObject* root, const char* name);
 // The `text` of that part, or `absent`.
 QString text_of(QObject* root, const char* name);
+// That part while it is shown: null when it doesn't exist or is hidden (a
+// part a row or card only sometimes shows is made once and hidden).
+QObject* shown_part(QObject* root, const char* name);
+// The `text` of that part while it is shown, or `absent`.
+QString shown_text(QObject* root, const char* name);
 // The colour of that part: its `color`, else its `colour`.
 QColor colour_of(QObject* root, const char* name);
 

@@ -90,7 +90,7 @@ TEST(CountryTag, FlagOrCodePill) {
     EXPECT_DOUBLE_EQ(item->height(), 14);
     EXPECT_DOUBLE_EQ(item->width(),
                      part(tag, "country_code")->property("implicitWidth").toDouble() + 6);
-    EXPECT_FALSE(part(tag, "country_flag"));
+    EXPECT_FALSE(shown_part(tag, "country_flag"));
 
     tag->setProperty("flag_index", 4);
     settle_events();

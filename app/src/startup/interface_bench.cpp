@@ -174,12 +174,8 @@ InterfaceBench::Phase bench_step(InterfaceBench& b, InterfaceBench::Clock::time_
 
 QTimer* start_interface_bench(const std::shared_ptr<ui::MainWindow>& window, MetricsLog metrics,
                               std::filesystem::path report) {
-    auto bench = std::make_shared<InterfaceBench>(InterfaceBench{
-        .window = window,
-        .metrics = std::move(metrics),
-        .report = std::move(report),
-        .started = InterfaceBench::Clock::now(),
-    });
+    auto bench = std::make_shared<InterfaceBench>(window, std::move(metrics), std::move(report),
+                                                  InterfaceBench::Clock::now());
     auto* timer = new QTimer(window->window());
     timer->setInterval(std::chrono::milliseconds(4));
     QObject::connect(timer, &QTimer::timeout, timer, [bench, timer] {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTimer;
@@ -51,6 +52,10 @@ struct InterfaceBench {
         Idle,      // the timer is stopped; the idle window runs
         Done,
     };
+
+    InterfaceBench(std::weak_ptr<ui::MainWindow> w, MetricsLog m, std::filesystem::path r,
+                   Clock::time_point start)
+        : window(std::move(w)), metrics(std::move(m)), report(std::move(r)), started(start) {}
 
     std::weak_ptr<ui::MainWindow> window;
     MetricsLog metrics;

@@ -74,14 +74,17 @@ function(tarnik_library name)
 endfunction()
 
 # tarnik_test(NAME SOURCES ... DEPS ... [ENV ...] [LABELS ...] [TIMEOUT s]
-# [SHARDS n]): one GoogleTest program, registered with CTest as one test, or
-# as n tests that each run a share of its cases (NAME_0 ... NAME_<n-1>), so
-# that a large program still runs on every core.
+# [SHARDS n] [COST c]): one GoogleTest program, registered with CTest as one
+# test, or as n tests that each run a share of its cases (NAME_0 ...
+# NAME_<n-1>), so that a large program still runs on every core. COST (about
+# the seconds one test takes) lets CTest start the long ones first on a
+# machine that has never run them, so that none is left to run alone at the
+# end on few cores.
 function(tarnik_test name)
   if(NOT TARNIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS;COST" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
@@ -108,6 +111,9 @@ function(tarnik_test name)
   set_tests_properties(${tests} PROPERTIES TIMEOUT ${A_TIMEOUT})
   if(A_LABELS)
     set_tests_properties(${tests} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+  if(A_COST)
+    set_tests_properties(${tests} PROPERTIES COST ${A_COST})
   endif()
 endfunction()
 

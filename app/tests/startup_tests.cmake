@@ -9,7 +9,7 @@ tarnik_test(tarnik_app_startup_test
           startup/window_main.cpp ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
   DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db SQLite::SQLite3
        nlohmann_json::nlohmann_json
-  TIMEOUT 900)
+  TIMEOUT 900 COST 60)
 add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op
   steam_api_standin)
 target_compile_definitions(tarnik_app_startup_test PRIVATE
@@ -18,12 +18,13 @@ target_compile_definitions(tarnik_app_startup_test PRIVATE
   TARNIK_HELPER_BINARY="$<TARGET_FILE:tarnik-steam-op>"
   TARNIK_STANDIN_LIBRARY="$<TARGET_FILE:steam_api_standin>")
 
-# tarnik-client as a real process.
+# tarnik-client as a real process. The snapshot cases start the program many
+# times each: in shards, no one of them holds the run up alone.
 tarnik_test(tarnik_app_client_test
   SOURCES startup/program_test.cpp startup/mods_snapshots_test.cpp startup/client_process.cpp
   DEPS tarnik_app_core tarnik_db tarnik_net_testing Qt6::Gui SQLite::SQLite3
        nlohmann_json::nlohmann_json
-  TIMEOUT 900)
+  TIMEOUT 900 SHARDS 4 COST 40)
 add_dependencies(tarnik_app_client_test tarnik-client steam-standin)
 target_compile_definitions(tarnik_app_client_test PRIVATE
   TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>"

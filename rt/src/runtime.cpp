@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace tarnik::rt {
@@ -62,6 +63,29 @@ private:
     std::shared_ptr<State> state_;
     std::thread thread_;
 };
+
+// Detached tasks still running, by name, process-wide: a task spawned on
+// any executor keeps the pool it runs on from ending, so a shutdown that
+// runs out of time names them too.
+struct DetachedTasks {
+    std::mutex m;
+    std::multiset<std::string> running;
+};
+
+DetachedTasks& detached_tasks() {
+    static auto* tasks = new DetachedTasks; // outlives every late completion
+    return *tasks;
+}
+
+std::vector<std::string> running_detached_tasks() {
+    auto& tasks = detached_tasks();
+    std::lock_guard lk(tasks.m);
+    return {tasks.running.begin(), tasks.running.end()};
+}
+
+std::string names_or_none(const std::vector<std::string>& names) {
+    return names.empty() ? std::string("none") : fmt::format("{}", fmt::join(names, ", "));
+}
 
 } // namespace
 
@@ -114,10 +138,9 @@ bool Runtime::shutdown(std::chrono::milliseconds limit) {
     PoolJoin join(impl_->pool);
     if (join.wait(limit))
         return true;
-    const auto left = running_services();
-    logger()->error("the runtime's work didn't end within {} ms; abandoned services: {}",
-                    limit.count(),
-                    left.empty() ? std::string("none") : fmt::format("{}", fmt::join(left, ", ")));
+    logger()->error("the runtime's work didn't end within {} ms; abandoned services: {}; tasks: {}",
+                    limit.count(), names_or_none(running_services()),
+                    names_or_none(running_detached_tasks()));
     // Handlers that run now finish; what is queued behind them never runs.
     impl_->pool.stop();
     if (!join.wait(limit)) {
@@ -163,8 +186,19 @@ void spawn_detached(Executor ex, std::string name, asio::awaitable<void> task) {
     // Each task on a strand of its own: the branches of a race (`a || b`)
     // inside it then never run at the same time on two threads, which the
     // cancellation slots they share can't bear.
+    auto& tasks = detached_tasks();
+    std::multiset<std::string>::iterator entry;
+    {
+        std::lock_guard lk(tasks.m);
+        entry = tasks.running.insert(name);
+    }
     asio::co_spawn(asio::make_strand(ex), std::move(task),
-                   [name = std::move(name)](std::exception_ptr e) {
+                   [name = std::move(name), entry](std::exception_ptr e) {
+                       {
+                           auto& tasks = detached_tasks();
+                           std::lock_guard lk(tasks.m);
+                           tasks.running.erase(entry);
+                       }
                        if (e)
                            report_task_failure(name, e);
                    });

@@ -253,11 +253,15 @@ int a_service_that_doesnt_end_is_named_and_abandoned() {
     std::atomic<bool> finished{false};
     spawn_service(rt, "stuck_task", wait_for(never, &finished));
     spawn_service(rt, "quick_task", []() -> asio::awaitable<void> { co_return; }());
+    // A task spawned outside the services keeps the pool just as busy.
+    std::atomic<bool> detached_finished{false};
+    spawn_detached(rt.executor(), "stuck_detached", wait_for(never, &detached_finished));
+    spawn_detached(rt.executor(), "quick_detached", []() -> asio::awaitable<void> { co_return; }());
     const bool ended = rt.shutdown(std::chrono::milliseconds(100));
     const bool named = rt.running_services() == std::vector<std::string>{"stuck_task"};
     // Woken after the pool stopped: the task never runs again.
     never.cancel();
-    return !ended && named && !finished ? 0 : 1;
+    return !ended && named && !finished && !detached_finished ? 0 : 1;
 }
 
 int a_hung_blocking_job_is_given_up_on() {
@@ -271,7 +275,8 @@ TEST(RuntimeDeathTest, ServicesEndOnTheTokenOrAreNamedAndAbandonedAtTheLimit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(services_end_on_the_token()), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(std::_Exit(a_service_that_doesnt_end_is_named_and_abandoned()),
-                ::testing::ExitedWithCode(0), "abandoned services: stuck_task");
+                ::testing::ExitedWithCode(0),
+                "abandoned services: stuck_task; tasks: stuck_detached\n");
     EXPECT_EXIT(std::_Exit(a_hung_blocking_job_is_given_up_on()), ::testing::ExitedWithCode(0),
                 "blocking work didn't end within 100 ms");
 }

@@ -3,6 +3,7 @@
 #include "app/src/list/selection.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/list/tasks.hpp"
+#include "rt/src/cancel.hpp"
 
 namespace tarnik::app {
 
@@ -16,8 +17,9 @@ void apply_startup_results(ListState& state, StartupResults results) {
     if (services)
         send_to(state.tray_sender, to_tray::Startup{account.has_value(), account, *services});
     if (services && services->mods)
-        spawn_list_task(state, "mods_state_watcher",
-                        mods_state_watcher(services->mods, state.list_sender));
+        spawn_list_task(
+            state, "mods_state_watcher",
+            mods_state_watcher(services->mods, state.list_sender, rt::shutdown_token()));
 
     // 3-7: the list's own share.
     const auto discord = effective_discord_choices(results.settings, account);

@@ -12,6 +12,8 @@
 #include "rt/src/log_form.hpp"
 #include "rt/src/runtime.hpp"
 
+#include <boost/asio/experimental/awaitable_operators.hpp>
+
 #include <spdlog/spdlog.h>
 
 #include <cerrno>
@@ -23,6 +25,7 @@
 namespace tarnik::app {
 
 namespace asio = boost::asio;
+using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
@@ -117,13 +120,18 @@ asio::awaitable<void> read_play_times_task(db::DatabaseService db, std::int64_t 
 }
 
 asio::awaitable<void> mods_state_watcher(std::shared_ptr<ModsLink> mods,
-                                         rt::Sender<ListCommand> list) {
+                                         rt::Sender<ListCommand> list, rt::CancelToken stop) {
     if (!mods)
         co_return;
     auto mark = mods->state_mark();
     for (;;) {
-        const bool replaced = co_await mods->state_replaced();
-        if (!replaced)
+        // The watcher holds the mods service it waits on, whose state then
+        // never ends by itself: without the token it would keep the
+        // program's work from ending.
+        auto replaced = mods->state_replaced();
+        auto stopped = stop.cancelled();
+        auto woke = co_await (std::move(replaced) || std::move(stopped));
+        if (woke.index() != 0 || !std::get<0>(woke))
             break;
         auto now = mods->state_mark();
         if (now == mark)

@@ -8,6 +8,7 @@
 #include "app/src/list/links.hpp"
 #include "app/src/list/state.hpp"
 #include "db/src/service.hpp"
+#include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -45,8 +46,10 @@ boost::asio::awaitable<void> reload_server_task(db::DatabaseService db, std::int
 boost::asio::awaitable<void> read_play_times_task(db::DatabaseService db, std::int64_t account_id,
                                                   std::vector<std::int64_t> server_ids,
                                                   rt::Sender<ListCommand> list);
+// Tells the list of each new state of the mods until `stop` is cancelled
+// or the mods service has gone.
 boost::asio::awaitable<void> mods_state_watcher(std::shared_ptr<ModsLink> mods,
-                                                rt::Sender<ListCommand> list);
+                                                rt::Sender<ListCommand> list, rt::CancelToken stop);
 boost::asio::awaitable<void> reload_mod_lists_task(std::shared_ptr<ModsLink> mods);
 boost::asio::awaitable<void> reload_mod_lists_and_details_task(ListServices services,
                                                                std::optional<std::int64_t> selected,

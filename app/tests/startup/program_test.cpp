@@ -398,6 +398,9 @@ TEST(ClientProgram, TheAccountSteamIsSignedInAsBecomesTheActiveOne) {
         << run.logs();
     client_run.signal(SIGTERM);
     EXPECT_EQ(client_run.wait(exit_limit), 0);
+    // With Steam found, the list also watches the mods' state: that watch
+    // ends with the program like every other task.
+    EXPECT_FALSE(run.logged("didn't end within")) << run.logs();
     EXPECT_EQ(count_rows(run.data / "client.db",
                          "SELECT count(*) FROM steam_account WHERE steam_id = 76561197960278073 "
                          "AND is_active = 1 AND display_name = 'Ada'"),

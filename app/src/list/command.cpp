@@ -40,6 +40,11 @@ static_assert(std::variant_size_v<ListRequest> + 1 + std::variant_size_v<TaskRes
 TARNIK_LIST_COMMAND_MESSAGES(TARNIK_LIST_COMMAND_IN_ONE_ROLE)
 #undef TARNIK_LIST_COMMAND_IN_ONE_ROLE
 
+// ListCommand's moves are declared noexcept in the header: every message's
+// moves must stay so.
+static_assert(std::is_nothrow_move_constructible_v<ListCommand::Roles> &&
+              std::is_nothrow_move_assignable_v<ListCommand::Roles>);
+
 } // namespace
 
 ListCommand::ListCommand() = default;

@@ -133,36 +133,36 @@ Woke from_cancel(std::optional<std::uint64_t> id) {
 }
 
 // Waits for the first of: the batch cancelled (when watched), an item
-// cancel (when watched), the helper's next event. The race waits only for
-// each channel to be ready and the winner's item is taken after it: two
-// takes raced against each other would drop the loser's item when both
-// channels hold one, losing a cancel or one of the helper's events.
+// cancel (when watched), the helper's next event.
 asio::awaitable<Woke> wait_next(sc::SteamOp& op, const rt::CancelToken* token,
                                 rt::Receiver<std::uint64_t>* cancels) {
     if (token && cancels) {
         auto a = token->cancelled();
-        auto c = cancels->ready();
-        auto e = op.events.ready();
+        auto c = cancels->receive();
+        auto e = sc::next_event(op);
         auto got = co_await (std::move(a) || std::move(c) || std::move(e));
         if (got.index() == 0)
             co_return Woke{Woke::Kind::Cancel, 0, std::nullopt};
         if (got.index() == 1)
-            co_return from_cancel(cancels->try_receive());
-    } else if (token) {
+            co_return from_cancel(std::get<1>(std::move(got)));
+        co_return from_event(std::get<2>(std::move(got)));
+    }
+    if (token) {
         auto a = token->cancelled();
-        auto e = op.events.ready();
+        auto e = sc::next_event(op);
         auto got = co_await (std::move(a) || std::move(e));
         if (got.index() == 0)
             co_return Woke{Woke::Kind::Cancel, 0, std::nullopt};
-    } else if (cancels) {
-        auto c = cancels->ready();
-        auto e = op.events.ready();
+        co_return from_event(std::get<1>(std::move(got)));
+    }
+    if (cancels) {
+        auto c = cancels->receive();
+        auto e = sc::next_event(op);
         auto got = co_await (std::move(c) || std::move(e));
         if (got.index() == 0)
-            co_return from_cancel(cancels->try_receive());
+            co_return from_cancel(std::get<0>(std::move(got)));
+        co_return from_event(std::get<1>(std::move(got)));
     }
-    // The events are ready (or nothing else is watched): this take doesn't
-    // wait unless it is the only thing waited for.
     auto e = co_await sc::next_event(op);
     co_return from_event(std::move(e));
 }

@@ -5,7 +5,7 @@ file(GLOB TARNIK_APP_LIST_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/li
 list(FILTER TARNIK_APP_LIST_TESTS EXCLUDE REGEX "/list/(view|search|demo)_test\\.cpp$")
 if(TARGET tarnik_app_list AND TARNIK_APP_LIST_TESTS)
   tarnik_test(tarnik_app_list_tests
-    SOURCES ${TARNIK_APP_LIST_TESTS}
+    SOURCES ${TARNIK_APP_LIST_TESTS} ${CMAKE_CURRENT_SOURCE_DIR}/list/list_fixture.cpp
     DEPS tarnik_app_list tarnik_db_test_support)
 endif()
 

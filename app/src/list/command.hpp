@@ -14,6 +14,12 @@
 // Any one message converts to ListCommand, so a sender writes
 // `list.send(cmd::RefreshAll{})`.
 //
+// ListCommand keeps the variant of the roles inside a class whose every
+// member is compiled once, in command.cpp: making, moving, destroying or
+// inspecting the variant itself makes the compiler resolve and generate code
+// for each of its some fifty messages, which cost seconds in every file that
+// sends, queues or reads a command.
+//
 // Payloads that another module owns are forward-declared here and carried
 // in a shared_ptr, which needs no complete type to be moved or destroyed;
 // the owning module defines the struct and makes the pointer.
@@ -31,7 +37,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -304,28 +309,89 @@ using TaskResult =
                  cmd::GroupsLoaded, cmd::ServerChanged, cmd::SettingsLoaded,
                  cmd::LaunchStatusChanged, cmd::LaunchFindings, cmd::FixBarUpdate>;
 
-using ListCommand = std::variant<ListRequest, cmd::Dialog, TaskResult>;
+// Every message of the list, each named once: ListCommand has a converting
+// constructor for each, and command.cpp checks that the list and the roles'
+// variants hold the same messages.
+#define TARNIK_LIST_COMMAND_MESSAGES(X)                                                            \
+    X(SortByColumn)                                                                                \
+    X(SetSearch)                                                                                   \
+    X(ToggleChip)                                                                                  \
+    X(SetHideFull)                                                                                 \
+    X(SetHidePassworded)                                                                           \
+    X(SetMapFilter)                                                                                \
+    X(SetPerspective)                                                                              \
+    X(SetMaxPing)                                                                                  \
+    X(SetGroupFilter)                                                                              \
+    X(ClearFilters)                                                                                \
+    X(SetCards)                                                                                    \
+    X(SelectRow)                                                                                   \
+    X(MoveSelection)                                                                               \
+    X(MoveSelectedServer)                                                                          \
+    X(MoveServer)                                                                                  \
+    X(RefreshAll)                                                                                  \
+    X(RowDoubleClicked)                                                                            \
+    X(RowMiddleClicked)                                                                            \
+    X(RowMenuAction)                                                                               \
+    X(LaunchRow)                                                                                   \
+    X(LaunchServer)                                                                                \
+    X(OpenLoadOrder)                                                                               \
+    X(EditServer)                                                                                  \
+    X(PageShown)                                                                                   \
+    X(LaunchAnswer)                                                                                \
+    X(CancelLaunch)                                                                                \
+    X(LaunchOffline)                                                                               \
+    X(AccountChanged)                                                                              \
+    X(SettingsChanged)                                                                             \
+    X(SetRefreshInterval)                                                                          \
+    X(ReloadGroups)                                                                                \
+    X(FromDiscover)                                                                                \
+    X(OpenOverlayEditor)                                                                           \
+    X(ServersImported)                                                                             \
+    X(ModsScreenDownload)                                                                          \
+    X(OpenLink)                                                                                    \
+    X(Dialog)                                                                                      \
+    X(StartupReady)                                                                                \
+    X(StartupFailed)                                                                               \
+    X(QueryResults)                                                                                \
+    X(PingResults)                                                                                 \
+    X(ModsStateChanged)                                                                            \
+    X(SelectionModsLoaded)                                                                         \
+    X(PlayStatsLoaded)                                                                             \
+    X(GroupsLoaded)                                                                                \
+    X(ServerChanged)                                                                               \
+    X(SettingsLoaded)                                                                              \
+    X(LaunchStatusChanged)                                                                         \
+    X(LaunchFindings)                                                                              \
+    X(FixBarUpdate)
 
-template <class T, class V>
-inline constexpr bool is_alternative_of = false;
-template <class T, class... A>
-inline constexpr bool is_alternative_of<T, std::variant<A...>> = (std::is_same_v<T, A> || ...);
+class ListCommand {
+public:
+    using Roles = std::variant<ListRequest, cmd::Dialog, TaskResult>;
 
-// The message of type T inside a command, or null.
+    // As the variant makes one by default: its first message, sorting by
+    // name.
+    ListCommand();
+#define TARNIK_LIST_COMMAND_FROM(name) ListCommand(cmd::name message);
+    TARNIK_LIST_COMMAND_MESSAGES(TARNIK_LIST_COMMAND_FROM)
+#undef TARNIK_LIST_COMMAND_FROM
+
+    ListCommand(ListCommand&& other) noexcept;
+    ListCommand& operator=(ListCommand&& other) noexcept;
+    ~ListCommand();
+
+    // The message in its role, for the service's dispatch.
+    Roles& roles() {
+        return roles_;
+    }
+
+private:
+    Roles roles_;
+};
+
+// The message of type T inside a command, or null. Defined in command.cpp
+// for every message of the list.
 template <class T>
-T* command_as(ListCommand& command) {
-    return std::visit(
-        [](auto& role) -> T* {
-            using Role = std::decay_t<decltype(role)>;
-            if constexpr (std::is_same_v<Role, T>)
-                return &role;
-            else if constexpr (is_alternative_of<T, Role>)
-                return std::get_if<T>(&role);
-            else
-                return nullptr;
-        },
-        command);
-}
+T* command_as(ListCommand& command);
 template <class T>
 const T* command_as(const ListCommand& command) {
     return command_as<T>(const_cast<ListCommand&>(command));

@@ -516,7 +516,7 @@ bool apply(ListState& state, ListCommand& command) {
         bool operator()(cmd::Dialog& d) { return d.request && dialog_dispatch(state, *d.request); }
         bool operator()(TaskResult& r) { return std::visit(ApplyResult{state}, r); }
     };
-    return std::visit(Roles{state}, command);
+    return std::visit(Roles{state}, command.roles());
 }
 
 } // namespace

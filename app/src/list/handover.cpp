@@ -1,5 +1,6 @@
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/posts.hpp"
+#include "app/src/list/publish.hpp"
 #include "app/src/list/selection.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/list/tasks.hpp"
@@ -73,6 +74,11 @@ void apply_startup_results(ListState& state, StartupResults results) {
     state.services = std::move(results.services);
     state.refresher_sender = std::move(results.refresher_sender);
     state.started = true;
+
+    // The rows go to the window before the posts that end its loading
+    // state: the other way round, the window would count saved servers
+    // with none shown and make its empty state until the rows came.
+    list_tick(state, ListClock::now());
 
     // 18-19.
     post_groups(state);

@@ -39,6 +39,31 @@ bool same_content(const ListPublish& a, const ListPublish& b) {
            a.shown_count == b.shown_count && a.shared_record == b.shared_record;
 }
 
+std::vector<std::pair<std::size_t, RowClockFigures>> clock_figures_of(const ListState& state,
+                                                                      std::int64_t wall) {
+    std::vector<std::pair<std::size_t, RowClockFigures>> figures;
+    for (std::size_t i = 0; i < state.rows.size(); ++i)
+        if (row_follows_clock(state.rows[i]))
+            figures.emplace_back(i, row_clock_figures(state.rows[i], state.time_base, wall));
+    return figures;
+}
+
+LastAnswerClock selected_last_answer(const ListState& state, std::int64_t wall) {
+    if (state.selected_server)
+        if (const auto* row = list_row_by_id(state, *state.selected_server))
+            return last_answer_clock(row->server.last_known.last_reachable_at, wall);
+    return {};
+}
+
+// Nothing but the clock has moved since the last build, and nothing the
+// list shows follows it as far as it went: the days since a play or since
+// the selection's last answer, a reboot that came, a wipe that aged.
+bool clock_moved_nothing(const ListState& state, std::int64_t wall) {
+    return !state.rows_changed && state.last_publish && wall >= state.last_build_ms &&
+           selected_last_answer(state, wall) == state.last_publish->last_answer &&
+           clock_figures_of(state, wall) == state.clock_figures;
+}
+
 } // namespace
 
 std::int64_t list_now_ms(const ListState& state) {
@@ -148,8 +173,13 @@ void list_tick(ListState& state, ListClock::time_point now) {
     if (!state.rows_changed && state.last_publish && wall >= state.last_build_ms &&
         wall - state.last_build_ms < clock_rebuild_ms)
         return;
+    if (clock_moved_nothing(state, wall)) {
+        state.last_build_ms = wall;
+        return;
+    }
     state.rows_changed = false;
     state.last_build_ms = wall;
+    state.clock_figures = clock_figures_of(state, wall);
 
     auto model = build_view_model(state, wall);
     state.visible = std::move(model.visible);
@@ -160,11 +190,9 @@ void list_tick(ListState& state, ListClock::time_point now) {
     p.map_names = std::move(model.map_names);
     p.view = state.list_view;
     p.selected_server = state.selected_server;
-    if (state.selected_server) {
+    if (state.selected_server)
         p.selected_row = visible_position_of(state, state.selected_server).value_or(-1);
-        if (const auto* row = list_row_by_id(state, *state.selected_server))
-            p.last_answer = last_answer_clock(row->server.last_known.last_reachable_at, wall);
-    }
+    p.last_answer = selected_last_answer(state, wall);
     if (state.list_view.group_filter)
         p.group_name = group_name_of(state.groups, state.list_view.group_filter);
     p.saved_count = saturate(state.rows.size());

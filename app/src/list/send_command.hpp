@@ -2,11 +2,8 @@
 // Sending one command to the server list service from another file, and
 // reading the list's queue from outside the service.
 //
-// The list's command is a variant of variants with some fifty messages.
-// Moving one into the channel makes the compiler generate its move for
-// every message, which costs seconds in each file that does it; this
-// function does it once, in its own file. A caller only converts its
-// message into the parameter, which is made in place.
+// A caller only converts its message into the parameter; the channel's
+// code for the list's command is compiled here, once.
 
 #include "app/src/list/command.hpp"
 #include "rt/src/channel.hpp"

@@ -42,6 +42,17 @@ asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> co
         if (stop.is_cancelled())
             co_return;
         if (ListClock::now() < due) {
+            // A command that is already queued is taken without a wait:
+            // racing the wait for each of a refresh pass's thousands of
+            // results would start and cancel the timer's, the stop's and the
+            // demo's waits for every one, which costs far more than the
+            // result itself.
+            if (auto queued = commands.try_receive()) {
+                const auto now = ListClock::now();
+                if (list_dispatch(state, std::move(*queued)))
+                    list_tick(state, now);
+                continue;
+            }
             timer.expires_at(due);
             auto wait = timer.async_wait(asio::use_awaitable);
             auto next = commands.receive();

@@ -180,6 +180,9 @@ struct ListState {
     // What was last posted, to post only what changed; and when it was built.
     std::optional<ListPublish> last_publish;
     std::int64_t last_build_ms = 0;
+    // The figures that follow the wall clock of the rows that have any, as
+    // of the last build: while they hold, the clock alone rebuilds nothing.
+    std::vector<std::pair<std::size_t, RowClockFigures>> clock_figures;
 };
 
 // What main gives the list service when it builds the state.

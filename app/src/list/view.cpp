@@ -161,21 +161,11 @@ ServerRowView make_server_row_view(const ListRow& row, std::int64_t time_base_ms
     v.mods = count_or_minus_one(row.mod_count);
     v.night_acceleration = acceleration(k.night_time_acceleration);
     v.ping = count_or_minus_one(row.ping_ms);
-    if (s.last_played_at) {
-        const auto days = whole_days_between(*s.last_played_at, now_ms);
-        v.days_since_played = days > static_cast<std::uint64_t>(i32_max)
-                                  ? saturated_s32
-                                  : static_cast<std::int32_t>(days);
-    }
     v.players = count_or_minus_one(k.players);
     v.query_ms = count_or_minus_one(row.answer_ms);
     const auto& lqs = row.keywords.lqs;
     v.queue =
         lqs && *lqs <= static_cast<std::uint32_t>(i32_max) ? static_cast<std::int32_t>(*lqs) : 0;
-    const RebootSchedule schedule{s.reboot_interval_minutes, s.reboot_base_time_local,
-                                  s.reboot_last_at};
-    if (const auto next = next_reboot_at(schedule, now_ms))
-        v.next_reboot = at(*next);
     if (const auto& m = s.reboot_interval_minutes) {
         const __int128 secs = static_cast<__int128>(*m) * 60;
         if (secs >= i32_min && secs <= i32_max)
@@ -187,11 +177,37 @@ ServerRowView make_server_row_view(const ListRow& row, std::int64_t time_base_ms
     v.has_values = k.players.has_value() && (reached || queried);
     v.marked = s.password_state != db::PasswordState::None;
     v.refreshing = row.refreshing;
+    const auto clock = row_clock_figures(row, time_base_ms, now_ms);
+    v.days_since_played = clock.days_since_played;
+    v.next_reboot = clock.next_reboot;
+    v.wiped_recently = clock.wiped_recently;
+    return v;
+}
+
+bool row_follows_clock(const ListRow& row) {
+    const auto& s = row.server;
+    return s.last_played_at || s.reboot_interval_minutes || s.wipe_at;
+}
+
+RowClockFigures row_clock_figures(const ListRow& row, std::int64_t time_base_ms,
+                                  std::int64_t now_ms) {
+    const auto& s = row.server;
+    RowClockFigures f;
+    if (s.last_played_at) {
+        const auto days = whole_days_between(*s.last_played_at, now_ms);
+        f.days_since_played = days > static_cast<std::uint64_t>(i32_max)
+                                  ? saturated_s32
+                                  : static_cast<std::int32_t>(days);
+    }
+    const RebootSchedule schedule{s.reboot_interval_minutes, s.reboot_base_time_local,
+                                  s.reboot_last_at};
+    if (const auto next = next_reboot_at(schedule, now_ms))
+        f.next_reboot = seconds_from_base(*next, time_base_ms);
     if (s.wipe_at) {
         const __int128 since = static_cast<__int128>(now_ms) - *s.wipe_at;
-        v.wiped_recently = since >= 0 && since < 1'209'600'000;
+        f.wiped_recently = since >= 0 && since < 1'209'600'000;
     }
-    return v;
+    return f;
 }
 
 std::string version_label(std::string_view version, bool experimental) {

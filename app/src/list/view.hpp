@@ -48,6 +48,20 @@ struct LastAnswerClock {
 ServerRowView make_server_row_view(const ListRow& row, std::int64_t time_base_ms,
                                    std::int64_t now_ms);
 
+// The figures of a row's view that follow the wall clock, as
+// make_server_row_view sets them: the days since it was played, its next
+// reboot and whether it was wiped within the last 14 days. A row without a
+// play, a reboot schedule or a wipe has none that can move.
+struct RowClockFigures {
+    std::int32_t days_since_played = -1;
+    std::int32_t next_reboot = -1;
+    bool wiped_recently = false;
+    bool operator==(const RowClockFigures&) const = default;
+};
+bool row_follows_clock(const ListRow& row);
+RowClockFigures row_clock_figures(const ListRow& row, std::int64_t time_base_ms,
+                                  std::int64_t now_ms);
+
 // Whole seconds from `base_ms` to `t_ms`, rounded toward minus infinity;
 // 2147483647 when later than the range, unknown_instant_s when earlier.
 std::int32_t seconds_from_base(std::int64_t t_ms, std::int64_t base_ms);

@@ -102,7 +102,7 @@ asio::awaitable<void> scan_task(std::shared_ptr<mods::ModsService> svc, rt::Canc
     auto hashing = mods::hash_installed_mods(*svc, std::move(progress), token, true);
     auto forwarding = forward_progress(std::move(rx), reply);
     co_await (std::move(hashing) && std::move(forwarding));
-    reply.send(mods_cmd::ScanFinished{static_cast<std::uint8_t>(token.is_cancelled() ? 1 : 0)});
+    reply.send(mods_cmd::Plain{mods_cmd::Act::ScanFinished, token.is_cancelled() ? 1 : 0});
 }
 
 asio::awaitable<void> workshop_check_task(std::shared_ptr<mods::ModsService> svc, bool reread) {
@@ -467,73 +467,94 @@ void handle_task_result(ModsScreenState& s, mods::ModsTaskResult result) {
         result);
 }
 
-void handle_action_command(ModsScreenState& s, ModsCommand& command) {
-    std::visit(
-        [&](auto& c) {
-            using T = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<T, mods_cmd::ActOnSelection>) {
-                act_on_selection(s, c.action);
-            } else if constexpr (std::is_same_v<T, mods_cmd::CheckWorkshop>) {
-                if (has_mods(s))
-                    start_task(s, "mods_workshop_check_task",
-                               workshop_check_task(s.context->mods, false));
-            } else if constexpr (std::is_same_v<T, mods_cmd::ScanAll>) {
-                if (s.scan || !has_mods(s) || !s.sender)
-                    return;
-                rt::CancelToken token;
-                s.scan = token;
-                s.window.post([](ModsWindow& w) { w.scan_started(); });
-                start_task(s, "mods_scan_task", scan_task(s.context->mods, token, *s.sender));
-            } else if constexpr (std::is_same_v<T, mods_cmd::ScanProgressed>) {
-                const auto done = clamp_s32(c.progress.done);
-                const auto total = clamp_s32(c.progress.total);
-                s.window.post(
-                    [done, total, name = std::move(c.progress.name)](ModsWindow& w) mutable {
-                        w.scan_progress(done, total, std::move(name));
-                    });
-            } else if constexpr (std::is_same_v<T, mods_cmd::ScanFinished>) {
-                s.scan.reset();
-                post_mods_notice(s, static_cast<ui::ModsNotice>(c.kind), 0, "");
-                s.window.post([](ModsWindow& w) { w.scan_ended(); });
-            } else if constexpr (std::is_same_v<T, mods_cmd::Cancel>) {
-                if (s.scan)
-                    s.scan->cancel();
-                else
-                    cancel_download(s);
-            } else if constexpr (std::is_same_v<T, mods_cmd::RereadInstalled>) {
-                if (has_mods(s))
-                    start_task(s, "mods_reread_task", reread_task(s.context->mods));
-            } else if constexpr (std::is_same_v<T, mods_cmd::OpenWorkshopInSteam>) {
-                open_link(s, std::string(workshop_page));
-            } else if constexpr (std::is_same_v<T, mods_cmd::ClosePanel>) {
-                s.pending = pending::None{};
-                s.window.post([](ModsWindow& w) { w.close_panel(); });
-            } else if constexpr (std::is_same_v<T, mods_cmd::Confirm>) {
-                confirm(s);
-            } else if constexpr (std::is_same_v<T, mods_cmd::DownloadCancelled>) {
-                post_mods_notice(s, ui::ModsNotice::Cancelled, 0, "");
-            } else if constexpr (std::is_same_v<T, mods_cmd::RepairAll>) {
-                start_mod_validation(s, true);
-            } else if constexpr (std::is_same_v<T, mods_cmd::DeleteUnused>) {
-                start_uninstall_listing(s, {}, true);
-            } else if constexpr (std::is_same_v<T, mods_cmd::OpenAddCollection>) {
-                s.pending = pending::None{};
-                s.window.post([](ModsWindow& w) { w.open_add_collection(); });
-            } else if constexpr (std::is_same_v<T, mods_cmd::FindCollection>) {
-                if (has_mods(s) && s.sender)
-                    start_task(s, "mods_collection_lookup_task",
-                               mods::look_up_collection_task(std::move(c.text), s.context->mods,
-                                                             result_sink(s)));
-            } else if constexpr (std::is_same_v<T, mods_cmd::ForgetCollection>) {
-                if (has_mods(s))
-                    start_task(s, "mods_forget_collection_task",
-                               mods::forget_collection(std::move(c.title), s.context->mods));
-            } else if constexpr (std::is_same_v<T, mods_cmd::TaskResult>) {
-                if (c.result)
-                    handle_task_result(s, std::move(*c.result));
-            }
-        },
-        command);
+void handle_action_command(ModsScreenState& s, const mods_cmd::Plain& c) {
+    using mods_cmd::Act;
+    switch (c.act) {
+    case Act::ActOnSelection:
+        act_on_selection(s, c.number);
+        break;
+    case Act::CheckWorkshop:
+        if (has_mods(s))
+            start_task(s, "mods_workshop_check_task", workshop_check_task(s.context->mods, false));
+        break;
+    case Act::ScanAll: {
+        if (s.scan || !has_mods(s) || !s.sender)
+            break;
+        rt::CancelToken token;
+        s.scan = token;
+        s.window.post([](ModsWindow& w) { w.scan_started(); });
+        start_task(s, "mods_scan_task", scan_task(s.context->mods, token, *s.sender));
+        break;
+    }
+    case Act::ScanFinished:
+        s.scan.reset();
+        post_mods_notice(s, static_cast<ui::ModsNotice>(c.number), 0, "");
+        s.window.post([](ModsWindow& w) { w.scan_ended(); });
+        break;
+    case Act::Cancel:
+        if (s.scan)
+            s.scan->cancel();
+        else
+            cancel_download(s);
+        break;
+    case Act::RereadInstalled:
+        if (has_mods(s))
+            start_task(s, "mods_reread_task", reread_task(s.context->mods));
+        break;
+    case Act::OpenWorkshopInSteam:
+        open_link(s, std::string(workshop_page));
+        break;
+    case Act::ClosePanel:
+        s.pending = pending::None{};
+        s.window.post([](ModsWindow& w) { w.close_panel(); });
+        break;
+    case Act::Confirm:
+        confirm(s);
+        break;
+    case Act::DownloadCancelled:
+        post_mods_notice(s, ui::ModsNotice::Cancelled, 0, "");
+        break;
+    case Act::RepairAll:
+        start_mod_validation(s, true);
+        break;
+    case Act::DeleteUnused:
+        start_uninstall_listing(s, {}, true);
+        break;
+    case Act::OpenAddCollection:
+        s.pending = pending::None{};
+        s.window.post([](ModsWindow& w) { w.open_add_collection(); });
+        break;
+    default:
+        // The screen's own choices and selection (service.cpp).
+        break;
+    }
+}
+
+void handle_text_action(ModsScreenState& s, mods_cmd::Text& c) {
+    switch (c.act) {
+    case mods_cmd::TextAct::FindCollection:
+        if (has_mods(s) && s.sender)
+            start_task(
+                s, "mods_collection_lookup_task",
+                mods::look_up_collection_task(std::move(c.text), s.context->mods, result_sink(s)));
+        break;
+    case mods_cmd::TextAct::ForgetCollection:
+        if (has_mods(s))
+            start_task(s, "mods_forget_collection_task",
+                       mods::forget_collection(std::move(c.text), s.context->mods));
+        break;
+    default:
+        // The search and the collection filter (service.cpp).
+        break;
+    }
+}
+
+void show_scan_progress(ModsScreenState& s, mods::ScanProgress progress) {
+    const auto done = clamp_s32(progress.done);
+    const auto total = clamp_s32(progress.total);
+    s.window.post([done, total, name = std::move(progress.name)](ModsWindow& w) mutable {
+        w.scan_progress(done, total, std::move(name));
+    });
 }
 
 ModsScreenHooks default_mods_screen_hooks() {

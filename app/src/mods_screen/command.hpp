@@ -43,59 +43,11 @@ struct ServerEntry {
 struct ServersChanged {
     std::vector<ServerEntry> servers;
 };
-struct ReloadLastUsed {};
-struct SetChip {
-    std::int32_t chip = 0;
-};
-struct SortByColumn {
-    std::int32_t column = 0;
-};
-struct SetCollectionFilter {
-    std::string title;
-    std::int32_t kind = 0;
-};
-struct SetSearch {
-    std::string text;
-};
-struct ClickRow {
-    std::int32_t index = 0;
-    std::int32_t mode = 0;
-};
-struct SelectAll {};
-struct ClearSelection {};
-struct MoveSelection {
-    std::int32_t step = 0;
-};
-struct ActOnSelection {
-    std::int32_t action = 0;
-};
-struct CheckWorkshop {};
-struct ScanAll {};
-struct ScanProgressed {
-    mods::ScanProgress progress;
-};
-struct ScanFinished {
-    std::uint8_t kind = 0;
-};
-struct Cancel {};
-struct RereadInstalled {};
-struct ClearFilters {};
-struct OpenWorkshopInSteam {};
-struct ClosePanel {};
-struct Confirm {};
 struct LastUsedLoaded {
     std::map<std::uint64_t, std::int64_t> used_at;
 };
-struct DownloadCancelled {};
-struct LeaveFixtures {};
-struct RepairAll {};
-struct DeleteUnused {};
-struct OpenAddCollection {};
-struct FindCollection {
-    std::string text;
-};
-struct ForgetCollection {
-    std::string title;
+struct ScanProgressed {
+    mods::ScanProgress progress;
 };
 struct TaskResult {
     std::shared_ptr<mods::ModsTaskResult> result;
@@ -105,20 +57,59 @@ struct ShowFixture {
     float width = 0;
     float height = 0;
 };
+
+// The commands that carry at most two numbers share one alternative, told
+// apart by what they ask: a variant of one alternative per command made
+// every file that builds, moves or receives one generate code for each of
+// them.
+enum class Act : std::uint8_t {
+    ReloadLastUsed,
+    SetChip,      // number: the chip
+    SortByColumn, // number: the column
+    ClickRow,     // number: the visible row; mode: how it was clicked
+    SelectAll,
+    ClearSelection,
+    MoveSelection,  // number: the step
+    ActOnSelection, // number: the row action
+    CheckWorkshop,
+    ScanAll,
+    ScanFinished, // number: 1 when the scan was cancelled, else 0
+    Cancel,
+    RereadInstalled,
+    ClearFilters,
+    OpenWorkshopInSteam,
+    ClosePanel,
+    Confirm,
+    DownloadCancelled,
+    LeaveFixtures,
+    RepairAll,
+    DeleteUnused,
+    OpenAddCollection,
+};
+struct Plain {
+    Act act = Act::ReloadLastUsed;
+    std::int32_t number = 0;
+    std::int32_t mode = 0;
+};
+
+// The commands that carry a text, likewise.
+enum class TextAct : std::uint8_t {
+    SetSearch,
+    SetCollectionFilter, // text: the collection's title; number: the filter's kind
+    FindCollection,      // text: the link or id as typed
+    ForgetCollection,    // text: the collection's title
+};
+struct Text {
+    TextAct act = TextAct::SetSearch;
+    std::string text;
+    std::int32_t number = 0;
+};
 } // namespace mods_cmd
 
 using ModsCommand =
-    std::variant<mods_cmd::AccountReady, mods_cmd::ServersChanged, mods_cmd::ReloadLastUsed,
-                 mods_cmd::SetChip, mods_cmd::SortByColumn, mods_cmd::SetCollectionFilter,
-                 mods_cmd::SetSearch, mods_cmd::ClickRow, mods_cmd::SelectAll,
-                 mods_cmd::ClearSelection, mods_cmd::MoveSelection, mods_cmd::ActOnSelection,
-                 mods_cmd::CheckWorkshop, mods_cmd::ScanAll, mods_cmd::ScanProgressed,
-                 mods_cmd::ScanFinished, mods_cmd::Cancel, mods_cmd::RereadInstalled,
-                 mods_cmd::ClearFilters, mods_cmd::OpenWorkshopInSteam, mods_cmd::ClosePanel,
-                 mods_cmd::Confirm, mods_cmd::LastUsedLoaded, mods_cmd::DownloadCancelled,
-                 mods_cmd::LeaveFixtures, mods_cmd::RepairAll, mods_cmd::DeleteUnused,
-                 mods_cmd::OpenAddCollection, mods_cmd::FindCollection, mods_cmd::ForgetCollection,
-                 mods_cmd::TaskResult, mods_cmd::ShowFixture>;
+    std::variant<mods_cmd::AccountReady, mods_cmd::ServersChanged, mods_cmd::LastUsedLoaded,
+                 mods_cmd::ScanProgressed, mods_cmd::TaskResult, mods_cmd::ShowFixture,
+                 mods_cmd::Plain, mods_cmd::Text>;
 
 // The list's messages as the screen's commands: its start-up and account
 // changes become AccountReady, its saved servers ServersChanged (followed

@@ -94,18 +94,18 @@ void account_ready(ModsScreenState& s, mods_cmd::AccountReady& c) {
     start_last_used_loading(s);
 }
 
-void click_row(ModsScreenState& s, const mods_cmd::ClickRow& c, bool& publish) {
+void click_row(ModsScreenState& s, std::int32_t index, std::int32_t mode, bool& publish) {
     const auto visible = visible_mod_ids(s);
-    if (c.index < 0 || static_cast<std::size_t>(c.index) >= visible.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= visible.size())
         return;
-    const auto id = visible[static_cast<std::size_t>(c.index)];
-    if (c.mode == 3) {
+    const auto id = visible[static_cast<std::size_t>(index)];
+    if (mode == 3) {
         if (std::find(s.selection.begin(), s.selection.end(), id) == s.selection.end()) {
             s.selection = {id};
             s.anchor = id;
         }
     } else {
-        auto next = update_mod_selection(std::move(s.selection), s.anchor, visible, id, c.mode);
+        auto next = update_mod_selection(std::move(s.selection), s.anchor, visible, id, mode);
         s.selection = std::move(next.selection);
         s.anchor = next.anchor;
     }
@@ -126,6 +126,98 @@ void move_selection(ModsScreenState& s, std::int32_t step) {
     const auto id = visible[static_cast<std::size_t>(p)];
     s.selection = {id};
     s.anchor = id;
+}
+
+// The plain commands that change the screen's own choices and selection;
+// the others are actions (actions.cpp).
+void plain_command(ModsScreenState& s, const mods_cmd::Plain& c, bool& publish, bool& loading) {
+    using mods_cmd::Act;
+    switch (c.act) {
+    case Act::ReloadLastUsed:
+        start_last_used_loading(s);
+        break;
+    case Act::SetChip:
+        s.choices.chip = std::clamp<std::int64_t>(c.number, 0, 6);
+        publish = true;
+        break;
+    case Act::SortByColumn:
+        if (c.number >= 0 && c.number < mods_sort_key_count) {
+            const auto key = static_cast<ModsSortKey>(c.number);
+            if (key == s.choices.sort) {
+                s.choices.descending = !s.choices.descending;
+            } else {
+                s.choices.sort = key;
+                s.choices.descending = false;
+            }
+        }
+        publish = true;
+        break;
+    case Act::ClickRow:
+        click_row(s, c.number, c.mode, publish);
+        break;
+    case Act::SelectAll:
+        s.selection = visible_mod_ids(s);
+        publish = true;
+        break;
+    case Act::ClearSelection:
+        s.selection.clear();
+        publish = true;
+        break;
+    case Act::MoveSelection:
+        move_selection(s, c.number);
+        publish = true;
+        break;
+    case Act::ClearFilters:
+        s.choices.chip = 0;
+        s.choices.collection = {};
+        s.choices.search.clear();
+        s.window.post([](ModsWindow& w) { w.clear_search(); });
+        publish = true;
+        break;
+    case Act::LeaveFixtures:
+        // Back to the user's own choices: nothing to save.
+        leave_fixtures(s);
+        loading = true;
+        break;
+    case Act::ActOnSelection:
+    case Act::CheckWorkshop:
+    case Act::ScanAll:
+    case Act::ScanFinished:
+    case Act::Cancel:
+    case Act::RereadInstalled:
+    case Act::OpenWorkshopInSteam:
+    case Act::ClosePanel:
+    case Act::Confirm:
+    case Act::DownloadCancelled:
+    case Act::RepairAll:
+    case Act::DeleteUnused:
+    case Act::OpenAddCollection:
+        handle_action_command(s, c);
+        break;
+    }
+}
+
+void text_command(ModsScreenState& s, mods_cmd::Text& c, bool& publish) {
+    using mods_cmd::TextAct;
+    switch (c.act) {
+    case TextAct::SetSearch:
+        s.choices.search = std::move(c.text);
+        publish = true;
+        break;
+    case TextAct::SetCollectionFilter:
+        if (c.number == 1)
+            s.choices.collection = {CollectionFilter::Kind::Collection, std::move(c.text)};
+        else if (c.number == 2)
+            s.choices.collection = {CollectionFilter::Kind::NoCollection, {}};
+        else
+            s.choices.collection = {};
+        publish = true;
+        break;
+    case TextAct::FindCollection:
+    case TextAct::ForgetCollection:
+        handle_text_action(s, c);
+        break;
+    }
 }
 
 } // namespace
@@ -210,81 +302,34 @@ bool dispatch_mods_command(ModsScreenState& s, ModsCommand command) {
     const ModsChoices before = s.choices;
     bool publish = false;
     bool loading = false;
-    std::visit(
-        [&](auto& c) {
-            using T = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<T, mods_cmd::AccountReady>) {
-                account_ready(s, c);
-                loading = true;
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::ServersChanged>) {
-                if (!s.fixtures) {
-                    s.servers.clear();
-                    for (auto& e : c.servers)
-                        s.servers[e.server_id] = ScreenServer{std::move(e.name), e.status};
-                }
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::ReloadLastUsed>) {
-                start_last_used_loading(s);
-            } else if constexpr (std::is_same_v<T, mods_cmd::SetChip>) {
-                s.choices.chip = std::clamp<std::int64_t>(c.chip, 0, 6);
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::SortByColumn>) {
-                if (c.column >= 0 && c.column < mods_sort_key_count) {
-                    const auto key = static_cast<ModsSortKey>(c.column);
-                    if (key == s.choices.sort) {
-                        s.choices.descending = !s.choices.descending;
-                    } else {
-                        s.choices.sort = key;
-                        s.choices.descending = false;
-                    }
-                }
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::SetCollectionFilter>) {
-                if (c.kind == 1)
-                    s.choices.collection = {CollectionFilter::Kind::Collection, std::move(c.title)};
-                else if (c.kind == 2)
-                    s.choices.collection = {CollectionFilter::Kind::NoCollection, {}};
-                else
-                    s.choices.collection = {};
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::SetSearch>) {
-                s.choices.search = std::move(c.text);
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::ClickRow>) {
-                click_row(s, c, publish);
-            } else if constexpr (std::is_same_v<T, mods_cmd::SelectAll>) {
-                s.selection = visible_mod_ids(s);
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::ClearSelection>) {
-                s.selection.clear();
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::MoveSelection>) {
-                move_selection(s, c.step);
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::ClearFilters>) {
-                s.choices.chip = 0;
-                s.choices.collection = {};
-                s.choices.search.clear();
-                s.window.post([](ModsWindow& w) { w.clear_search(); });
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::LastUsedLoaded>) {
-                s.last_used = std::move(c.used_at);
-                if (!s.fixtures)
-                    rebuild_rows(s);
-                publish = true;
-            } else if constexpr (std::is_same_v<T, mods_cmd::ShowFixture>) {
-                mods_demo_state(s, c.name, c.width, c.height);
-            } else if constexpr (std::is_same_v<T, mods_cmd::LeaveFixtures>) {
-                // Back to the user's own choices: nothing to save.
-                leave_fixtures(s);
-                loading = true;
-            } else {
-                ModsCommand whole(std::move(c));
-                handle_action_command(s, whole);
-            }
-        },
-        command);
+    if (auto* plain = std::get_if<mods_cmd::Plain>(&command)) {
+        plain_command(s, *plain, publish, loading);
+    } else if (auto* text = std::get_if<mods_cmd::Text>(&command)) {
+        text_command(s, *text, publish);
+    } else if (auto* ready = std::get_if<mods_cmd::AccountReady>(&command)) {
+        account_ready(s, *ready);
+        loading = true;
+        publish = true;
+    } else if (auto* servers = std::get_if<mods_cmd::ServersChanged>(&command)) {
+        if (!s.fixtures) {
+            s.servers.clear();
+            for (auto& e : servers->servers)
+                s.servers[e.server_id] = ScreenServer{std::move(e.name), e.status};
+        }
+        publish = true;
+    } else if (auto* used = std::get_if<mods_cmd::LastUsedLoaded>(&command)) {
+        s.last_used = std::move(used->used_at);
+        if (!s.fixtures)
+            rebuild_rows(s);
+        publish = true;
+    } else if (auto* fixture = std::get_if<mods_cmd::ShowFixture>(&command)) {
+        mods_demo_state(s, fixture->name, fixture->width, fixture->height);
+    } else if (auto* progress = std::get_if<mods_cmd::ScanProgressed>(&command)) {
+        show_scan_progress(s, std::move(progress->progress));
+    } else if (auto* result = std::get_if<mods_cmd::TaskResult>(&command)) {
+        if (result->result)
+            handle_task_result(s, std::move(*result->result));
+    }
     if (!loading && !s.fixtures && s.choices != before) {
         s.saved_choices = s.choices;
         save_choices(s);
@@ -316,38 +361,40 @@ asio::awaitable<void> mods_screen_service(ModsScreenState state,
     bool pending = false;
     auto next_tick = s.hooks.clock->now();
     for (;;) {
-        auto next = commands.receive();
-        std::variant<std::optional<ModsCommand>, bool, std::monostate> got;
+        // The race waits for the channel to hold a command rather than
+        // taking one: nothing is held by a branch that loses, and the race's
+        // machinery doesn't carry the command's type.
+        auto arrived = commands.ready();
+        enum class Woke { Command, Snapshot, Tick } woke = Woke::Command;
+        bool changed = false;
         if (snapshots && pending) {
-            auto changed = snapshots->changed();
+            auto snapshot = snapshots->changed();
             auto tick = s.hooks.clock->sleep_until(next_tick);
-            auto r = co_await (std::move(next) || std::move(changed) || std::move(tick));
-            if (r.index() == 0)
-                got = std::get<0>(std::move(r));
-            else if (r.index() == 1)
-                got.emplace<1>(std::get<1>(r));
-            else
-                got.emplace<2>();
+            auto r = co_await (std::move(arrived) || std::move(snapshot) || std::move(tick));
+            if (r.index() == 1) {
+                woke = Woke::Snapshot;
+                changed = std::get<1>(r);
+            } else if (r.index() == 2) {
+                woke = Woke::Tick;
+            }
         } else if (snapshots) {
-            auto changed = snapshots->changed();
-            auto r = co_await (std::move(next) || std::move(changed));
-            if (r.index() == 0)
-                got = std::get<0>(std::move(r));
-            else
-                got.emplace<1>(std::get<1>(r));
+            auto snapshot = snapshots->changed();
+            auto r = co_await (std::move(arrived) || std::move(snapshot));
+            if (r.index() == 1) {
+                woke = Woke::Snapshot;
+                changed = std::get<1>(r);
+            }
         } else if (pending) {
             auto tick = s.hooks.clock->sleep_until(next_tick);
-            auto r = co_await (std::move(next) || std::move(tick));
-            if (r.index() == 0)
-                got = std::get<0>(std::move(r));
-            else
-                got.emplace<2>();
+            auto r = co_await (std::move(arrived) || std::move(tick));
+            if (r.index() == 1)
+                woke = Woke::Tick;
         } else {
-            got = co_await std::move(next);
+            co_await std::move(arrived);
         }
 
-        if (got.index() == 1) {
-            if (std::get<1>(got)) {
+        if (woke == Woke::Snapshot) {
+            if (changed) {
                 if (auto newest = snapshots->borrow())
                     s.snapshot = mods::clone_mods_snapshot(*newest);
                 pending = true;
@@ -356,7 +403,7 @@ asio::awaitable<void> mods_screen_service(ModsScreenState state,
             }
             continue;
         }
-        if (got.index() == 2) {
+        if (woke == Woke::Tick) {
             pending = false;
             next_tick = s.hooks.clock->now() + mods_screen_tick;
             if (!s.fixtures) {
@@ -365,9 +412,12 @@ asio::awaitable<void> mods_screen_service(ModsScreenState state,
             }
             continue;
         }
-        auto command = std::get<0>(std::move(got));
-        if (!command)
-            break;
+        auto command = commands.try_receive();
+        if (!command) {
+            if (commands.all_senders_gone())
+                break;
+            continue;
+        }
         if (auto* ready = std::get_if<mods_cmd::AccountReady>(&*command)) {
             snapshots.reset();
             if (ready->context && ready->context->mods) {
@@ -378,7 +428,8 @@ asio::awaitable<void> mods_screen_service(ModsScreenState state,
                     s.snapshot = mods::clone_mods_snapshot(*current);
             }
         }
-        if (std::holds_alternative<mods_cmd::LeaveFixtures>(*command)) {
+        if (auto* plain = std::get_if<mods_cmd::Plain>(&*command);
+            plain && plain->act == mods_cmd::Act::LeaveFixtures) {
             leave_fixtures(s);
             continue;
         }
@@ -407,9 +458,9 @@ std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message) {
                 for (auto& server : m.servers)
                     c.servers.push_back({server.server_id, std::move(server.name), server.mode});
                 out.emplace_back(std::move(c));
-                out.emplace_back(mods_cmd::ReloadLastUsed{});
+                out.emplace_back(mods_cmd::Plain{mods_cmd::Act::ReloadLastUsed});
             } else if constexpr (std::is_same_v<T, to_mods::DownloadCancelled>) {
-                out.emplace_back(mods_cmd::DownloadCancelled{});
+                out.emplace_back(mods_cmd::Plain{mods_cmd::Act::DownloadCancelled});
             }
         },
         message);

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 
 namespace tarnik::app {
@@ -26,7 +28,32 @@ double longest_gap_after(const std::vector<double>& times, double from) {
     return longest;
 }
 
+double cpu_ms(const rusage& u) {
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+double percent_of(double part_ms, double whole_ms) {
+    return whole_ms > 0 ? 100.0 * part_ms / whole_ms : 0.0;
+}
+
 } // namespace
+
+CpuTimes cpu_times_now() {
+    CpuTimes t;
+    rusage u{};
+    if (::getrusage(RUSAGE_SELF, &u) == 0)
+        t.process_ms = cpu_ms(u);
+    if (::getrusage(RUSAGE_THREAD, &u) == 0)
+        t.thread_ms = cpu_ms(u);
+    return t;
+}
+
+bool list_quiet(const std::vector<PublishSample>& publishes, double now_ms, double quiet_ms) {
+    return !publishes.empty() && now_ms - publishes.back().at_ms >= quiet_ms;
+}
 
 nlohmann::json bench_report(const InterfaceBench& bench) {
     nlohmann::json report = nlohmann::json::object();
@@ -59,28 +86,25 @@ nlohmann::json bench_report(const InterfaceBench& bench) {
             {"longest_tick_gap_ms", longest_gap_after(bench.ticks, first_rows->at_ms)},
         };
     }
+    if (const auto& idle = bench.idle) {
+        report["idle"] = {
+            {"settled", idle->settled},
+            {"from_ms", idle->from_ms},
+            {"window_ms", idle->window_ms},
+            {"cpu_ms", idle->cpu_ms},
+            {"percent_of_one_core", percent_of(idle->cpu_ms, idle->window_ms)},
+            {"interface_thread_percent", percent_of(idle->interface_cpu_ms, idle->window_ms)},
+            {"publishes", idle->publishes},
+            {"frames", idle->frames},
+        };
+    }
     return report;
 }
 
-void bench_step(InterfaceBench& b, InterfaceBench::Clock::time_point now) {
-    if (b.done)
-        return;
-    auto main = b.window.lock();
-    if (!main)
-        return;
-    if (!b.measuring_since) {
-        const bool drawn = b.metrics.first_frame_epoch_ms().has_value();
-        const auto* list = main->global<ui::ListBridge>();
-        const bool loaded = list && !list->loading();
-        if (!(drawn && loaded) && now - b.started < b.ready_limit)
-            return;
-        b.measuring_since = now;
-        b.metrics.mark("bench_started");
-    }
-    b.ticks.push_back(b.metrics.at_ms());
-    if (now - *b.measuring_since < b.measure)
-        return;
-    b.done = true;
+namespace {
+
+void finish(InterfaceBench& b) {
+    b.phase = InterfaceBench::Phase::Done;
     b.metrics.mark("bench_finished");
     const std::string text = bench_report(b).dump(2) + "\n";
     if (auto written = replace_file(b.report, text); !written)
@@ -94,19 +118,76 @@ void bench_step(InterfaceBench& b, InterfaceBench::Clock::time_point now) {
     app->quit();
 }
 
+// Called on the interface thread once the idle window has run.
+void finish_idle(InterfaceBench& b) {
+    const CpuTimes end = cpu_times_now();
+    const double to_ms = b.metrics.at_ms();
+    IdleFigures& idle = *b.idle;
+    idle.window_ms = to_ms - idle.from_ms;
+    idle.cpu_ms = end.process_ms - b.idle_start.process_ms;
+    idle.interface_cpu_ms = end.thread_ms - b.idle_start.thread_ms;
+    const auto inside = [&](double at) { return at >= idle.from_ms && at <= to_ms; };
+    for (const PublishSample& p : b.metrics.publishes())
+        idle.publishes += inside(p.at_ms) ? 1 : 0;
+    for (const auto& [at, render] : b.metrics.frames())
+        idle.frames += inside(at) ? 1 : 0;
+    finish(b);
+}
+
+} // namespace
+
+InterfaceBench::Phase bench_step(InterfaceBench& b, InterfaceBench::Clock::time_point now) {
+    using Phase = InterfaceBench::Phase;
+    if (b.phase == Phase::Idle || b.phase == Phase::Done)
+        return b.phase;
+    auto main = b.window.lock();
+    if (!main)
+        return b.phase;
+    if (b.phase == Phase::Starting) {
+        const bool drawn = b.metrics.first_frame_epoch_ms().has_value();
+        const auto* list = main->global<ui::ListBridge>();
+        const bool loaded = list && !list->loading();
+        if (!(drawn && loaded) && now - b.started < b.ready_limit)
+            return b.phase;
+        b.phase = Phase::Measuring;
+        b.measuring_since = now;
+        b.metrics.mark("bench_started");
+    }
+    if (b.phase == Phase::Measuring) {
+        b.ticks.push_back(b.metrics.at_ms());
+        if (now - *b.measuring_since < b.measure)
+            return b.phase;
+        b.phase = Phase::Settling;
+        b.settling_since = now;
+    }
+    // Settling: the idle window starts once the list has stopped
+    // publishing (the first refresh of the figures has been shown).
+    const bool quiet = list_quiet(b.metrics.publishes(), b.metrics.at_ms(),
+                                  std::chrono::duration<double, std::milli>(b.quiet).count());
+    if (!quiet && now - *b.settling_since < b.settle_limit)
+        return b.phase;
+    b.phase = Phase::Idle;
+    b.idle = IdleFigures{};
+    b.idle->settled = quiet;
+    return b.phase;
+}
+
 QTimer* start_interface_bench(const std::shared_ptr<ui::MainWindow>& window, MetricsLog metrics,
                               std::filesystem::path report) {
-    auto bench = std::make_shared<InterfaceBench>(InterfaceBench{window,
-                                                                 std::move(metrics),
-                                                                 std::move(report),
-                                                                 InterfaceBench::Clock::now(),
-                                                                 {},
-                                                                 {},
-                                                                 false});
+    auto bench = std::make_shared<InterfaceBench>(window, std::move(metrics), std::move(report),
+                                                  InterfaceBench::Clock::now());
     auto* timer = new QTimer(window->window());
     timer->setInterval(std::chrono::milliseconds(4));
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [bench] { bench_step(*bench, InterfaceBench::Clock::now()); });
+    QObject::connect(timer, &QTimer::timeout, timer, [bench, timer] {
+        if (bench_step(*bench, InterfaceBench::Clock::now()) != InterfaceBench::Phase::Idle)
+            return;
+        // The bench's own timer would be most of an idle program's work.
+        timer->stop();
+        bench->metrics.mark("idle_started");
+        bench->idle->from_ms = bench->metrics.at_ms();
+        bench->idle_start = cpu_times_now();
+        QTimer::singleShot(bench->idle_window, timer, [bench] { finish_idle(*bench); });
+    });
     timer->start();
     return timer;
 }

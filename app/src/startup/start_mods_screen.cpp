@@ -33,7 +33,7 @@ SnapshotModsFixtures mods_screen_fixtures(const rt::Sender<ModsCommand>& mods) {
     fixtures.show = [tx = mods](std::string name, float width, float height) {
         tx.send(mods_cmd::ShowFixture{std::move(name), width, height});
     };
-    fixtures.leave = [tx = mods] { tx.send(mods_cmd::LeaveFixtures{}); };
+    fixtures.leave = [tx = mods] { tx.send(mods_cmd::Plain{mods_cmd::Act::LeaveFixtures}); };
     return fixtures;
 }
 

@@ -32,7 +32,7 @@ void ActionsTest::flush() {
 
 bool ActionsTest::dispatch(ListCommand command) {
     bool publish = false;
-    if (auto* d = std::get_if<cmd::Dialog>(&command))
+    if (auto* d = command_as<cmd::Dialog>(command))
         publish = d->request && dialog_dispatch(state, *d->request);
     else if (auto* o = command_as<cmd::OpenLoadOrder>(command))
         open_load_order(state, o->row);

@@ -4,6 +4,9 @@
 // refused and logged; posts find the window gone and do nothing.
 
 #include "app/src/bridge/window_bridge.hpp"
+#include "app/src/list/dispatch.hpp"
+#include "app/src/list/publish.hpp"
+#include "app/src/list/startup_results.hpp"
 #include "app/tests/bridge/bridge_support.hpp"
 #include "app/tests/log_capture.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
@@ -17,6 +20,7 @@
 #include "ui/words/app_global.hpp"
 
 #include <QQuickWindow>
+#include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
 using namespace tarnik::app;
@@ -121,6 +125,51 @@ TEST(ListWindowBridge, PublishSetsTheRowsAndTheListState) {
     EXPECT_EQ(list->selected_row().name, "Bravo");
     EXPECT_EQ(list->sort_order(), tarnik::ui::SortOrder::Custom);
     EXPECT_TRUE(f.window->global<tarnik::ui::ServerTableBridge>()->custom_order());
+}
+
+// At start-up the list service hands its saved servers to the window: no
+// state the window passes through on the way may read "no saved servers" or
+// "nothing matches", or the window makes its empty state until the rows come.
+TEST(ListWindowBridge, TheEmptyStateNeverShowsWhileSavedServersAreOnTheirWay) {
+    Fixture f;
+    ASSERT_TRUE(f.window);
+    auto* list = f.list();
+    std::vector<std::string> empty_states;
+    QObject::connect(list, &tarnik::ui::ListBridge::list_state_changed, list, [&] {
+        const auto state = [&](const char* what) {
+            return std::string(what) + " with " + std::to_string(list->saved_count()) +
+                   " saved and " + std::to_string(list->shown_count()) + " shown";
+        };
+        if (list->no_saved_servers())
+            empty_states.push_back(state("no saved servers"));
+        if (list->nothing_shown())
+            empty_states.push_back(state("nothing matches"));
+    });
+
+    boost::asio::io_context tasks;
+    auto commands = tarnik::rt::channel<ListCommand>();
+    ListStateInit init;
+    init.window = f.posts;
+    init.list_sender = commands.first;
+    init.task_executor = tasks.get_executor();
+    ListState state = make_list_state(std::move(init));
+    auto results = std::make_shared<StartupResults>();
+    for (int i = 1; i <= 3; ++i) {
+        ListRow row;
+        row.server.id = i;
+        row.server.name = "Server " + std::to_string(i);
+        row.server.address = "192.0.2." + std::to_string(i);
+        row.server.game_port = 2302;
+        results->rows.push_back(std::move(row));
+    }
+    if (list_dispatch(state, cmd::StartupReady{results}))
+        list_tick(state, ListClock::now());
+    test::run_pending_events();
+
+    EXPECT_EQ(empty_states, std::vector<std::string>{});
+    EXPECT_FALSE(list->loading());
+    EXPECT_EQ(list->saved_count(), 3);
+    EXPECT_EQ(list->shown_count(), 3);
 }
 
 TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {

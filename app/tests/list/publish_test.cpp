@@ -127,3 +127,65 @@ TEST_F(ListTest, AClosedWindowCostsOnlyADebugLine) {
 }
 
 } // namespace
+
+namespace {
+
+// The clock alone rebuilds the list only when a figure that follows it has
+// moved; each such figure still reaches the window when it does.
+TEST_F(ListTest, FiguresThatFollowTheClockArePublishedWhenTheyMove) {
+    constexpr std::int64_t day_ms = 86'400'000;
+    struct Case {
+        const char* name;
+        std::function<void(ListRow&, std::int64_t now)> set;
+        std::function<std::int64_t(const ListPublish&)> read;
+    };
+    const std::vector<Case> cases = {
+        {"days since played",
+         [](ListRow& r, std::int64_t now) { r.server.last_played_at = now - day_ms + 30'000; },
+         [](const ListPublish& p) { return std::int64_t{p.rows[0].days_since_played}; }},
+        {"next reboot",
+         [](ListRow& r, std::int64_t now) {
+             r.server.reboot_interval_minutes = 60;
+             r.server.reboot_last_at = now - 3'600'000 + 30'000;
+         },
+         [](const ListPublish& p) { return std::int64_t{p.rows[0].next_reboot}; }},
+        {"wiped recently",
+         [](ListRow& r, std::int64_t now) { r.server.wipe_at = now - 14 * day_ms + 30'000; },
+         [](const ListPublish& p) { return std::int64_t{p.rows[0].wiped_recently}; }},
+        {"the selection's days since its last answer",
+         [](ListRow& r, std::int64_t now) {
+             r.server.last_known.last_reachable_at = now - day_ms + 30'000;
+         },
+         [](const ListPublish& p) { return std::int64_t{p.last_answer.days}; }},
+    };
+    save_server("Alpha", "192.0.2.1", 2302);
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListRow& row = state.rows[0];
+        row.server.last_played_at.reset();
+        row.server.reboot_interval_minutes.reset();
+        row.server.wipe_at.reset();
+        row.server.last_known.last_reachable_at.reset();
+        c.set(row, wall_ms);
+        state.rows_changed = true;
+        tick();
+        const auto before = c.read(last());
+        const auto published = window->publishes.size();
+
+        // A second later nothing has moved: nothing is published.
+        wall_ms += 1'000;
+        tick();
+        run_posts();
+        EXPECT_EQ(window->publishes.size(), published);
+
+        // A minute later the figure has moved and is published.
+        wall_ms += 60'000;
+        tick();
+        run_posts();
+        ASSERT_EQ(window->publishes.size(), published + 1);
+        EXPECT_NE(c.read(last()), before);
+    }
+}
+
+} // namespace

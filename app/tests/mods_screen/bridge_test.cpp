@@ -33,56 +33,62 @@ struct Bridge {
     }
 };
 
+// A command as one line: what it asks and its arguments, as the service
+// reads them.
+std::string line(const ModsCommand& c) {
+    if (auto* p = std::get_if<mods_cmd::Plain>(&c))
+        return "plain " + std::to_string(static_cast<int>(p->act)) + " " +
+               std::to_string(p->number) + " " + std::to_string(p->mode);
+    if (auto* t = std::get_if<mods_cmd::Text>(&c))
+        return "text " + std::to_string(static_cast<int>(t->act)) + " " + t->text + " " +
+               std::to_string(t->number);
+    return "another command";
+}
+
 TEST(ModsBridgeCallbacks, EachSendsItsCommand) {
     Bridge b;
     auto& g = b.global;
+    using A = mods_cmd::Act;
+    using T = mods_cmd::TextAct;
+    using P = mods_cmd::Plain;
+    using X = mods_cmd::Text;
     struct Case {
         std::function<void()> call;
-        std::size_t variant;
+        ModsCommand sent;
     };
     const Case cases[] = {
-        {[&] { g.set_state_filter(ui::ModsChip::Missing); }, 3},
-        {[&] { g.sort_by(ui::ModsSort::Size); }, 4},
-        {[&] { g.set_collection_filter(ui::ModsCollectionFilter::Collection, "Kit"); }, 5},
-        {[&] { g.set_search("ab"); }, 6},
-        {[&] { g.click_row(2, ui::ModsClick::Range); }, 7},
-        {[&] { g.select_all(); }, 8},
-        {[&] { g.select_none(); }, 9},
-        {[&] { g.move_selection(-1); }, 10},
-        {[&] { g.act_on_selection(ui::ModAction::Uninstall); }, 11},
-        {[&] { g.check_for_updates(); }, 12},
-        {[&] { g.scan_all(); }, 13},
-        {[&] { g.cancel_mods_work(); }, 16},
-        {[&] { g.retry_reading(); }, 17},
-        {[&] { g.clear_filters(); }, 18},
-        {[&] { g.open_workshop(); }, 19},
-        {[&] { g.close_mods_panel(); }, 20},
-        {[&] { g.confirm_mods_panel(); }, 21},
-        {[&] { g.repair_all(); }, 25},
-        {[&] { g.delete_unused(); }, 26},
-        {[&] { g.open_collection_panel(); }, 27},
-        {[&] { g.find_collection("https://x/?id=5"); }, 28},
-        {[&] { g.forget_collection("Kit"); }, 29},
+        {[&] { g.set_state_filter(ui::ModsChip::Missing); }, P{A::SetChip, 3}},
+        {[&] { g.sort_by(ui::ModsSort::Size); }, P{A::SortByColumn, 2}},
+        {[&] { g.set_collection_filter(ui::ModsCollectionFilter::Collection, "Kit"); },
+         X{T::SetCollectionFilter, "Kit", 1}},
+        {[&] { g.set_collection_filter(ui::ModsCollectionFilter::NoCollection, "x"); },
+         X{T::SetCollectionFilter, "x", 2}},
+        {[&] { g.set_search("ab"); }, X{T::SetSearch, "ab"}},
+        {[&] { g.click_row(2, ui::ModsClick::Range); }, P{A::ClickRow, 2, 2}},
+        {[&] { g.click_row(4, ui::ModsClick::KeepSelection); }, P{A::ClickRow, 4, 3}},
+        {[&] { g.select_all(); }, P{A::SelectAll}},
+        {[&] { g.select_none(); }, P{A::ClearSelection}},
+        {[&] { g.move_selection(-1); }, P{A::MoveSelection, -1}},
+        {[&] { g.act_on_selection(ui::ModAction::Uninstall); }, P{A::ActOnSelection, 6}},
+        {[&] { g.act_on_selection(ui::ModAction::OpenFolder); }, P{A::ActOnSelection, 5}},
+        {[&] { g.check_for_updates(); }, P{A::CheckWorkshop}},
+        {[&] { g.scan_all(); }, P{A::ScanAll}},
+        {[&] { g.cancel_mods_work(); }, P{A::Cancel}},
+        {[&] { g.retry_reading(); }, P{A::RereadInstalled}},
+        {[&] { g.clear_filters(); }, P{A::ClearFilters}},
+        {[&] { g.open_workshop(); }, P{A::OpenWorkshopInSteam}},
+        {[&] { g.close_mods_panel(); }, P{A::ClosePanel}},
+        {[&] { g.confirm_mods_panel(); }, P{A::Confirm}},
+        {[&] { g.repair_all(); }, P{A::RepairAll}},
+        {[&] { g.delete_unused(); }, P{A::DeleteUnused}},
+        {[&] { g.open_collection_panel(); }, P{A::OpenAddCollection}},
+        {[&] { g.find_collection(QStringLiteral("ünï")); }, X{T::FindCollection, "ünï"}},
+        {[&] { g.forget_collection("Kit"); }, X{T::ForgetCollection, "Kit"}},
     };
     for (const auto& c : cases) {
         c.call();
-        EXPECT_EQ(b.take().index(), c.variant);
+        EXPECT_EQ(line(b.take()), line(c.sent));
     }
-    // The arguments arrive as the service reads them.
-    g.set_state_filter(ui::ModsChip::Missing);
-    EXPECT_EQ(std::get<mods_cmd::SetChip>(b.take()).chip, 3);
-    g.set_collection_filter(ui::ModsCollectionFilter::NoCollection, "x");
-    auto filter = std::get<mods_cmd::SetCollectionFilter>(b.take());
-    EXPECT_EQ(filter.kind, 2);
-    EXPECT_EQ(filter.title, "x");
-    g.click_row(4, ui::ModsClick::KeepSelection);
-    auto click = std::get<mods_cmd::ClickRow>(b.take());
-    EXPECT_EQ(click.index, 4);
-    EXPECT_EQ(click.mode, 3);
-    g.act_on_selection(ui::ModAction::OpenFolder);
-    EXPECT_EQ(std::get<mods_cmd::ActOnSelection>(b.take()).action, 5);
-    g.find_collection(QStringLiteral("ünï"));
-    EXPECT_EQ(std::get<mods_cmd::FindCollection>(b.take()).text, "ünï");
     g.copy_load_order();
     EXPECT_FALSE(b.commands.try_receive()) << "the copy reaches no service";
 }

@@ -138,16 +138,14 @@ mods::ModsTaskResult ModsScreen::next_result() {
 }
 
 const std::vector<ModDownloadEntry>* downloads_in(const ListCommand& c) {
-    if (auto* r = std::get_if<ListRequest>(&c))
-        if (auto* d = std::get_if<cmd::ModsScreenDownload>(r))
-            return &d->mods;
+    if (auto* d = command_as<cmd::ModsScreenDownload>(c))
+        return &d->mods;
     return nullptr;
 }
 
 bool is_download_cancel(const ListCommand& c) {
-    if (auto* r = std::get_if<ListRequest>(&c))
-        if (auto* a = std::get_if<cmd::LaunchAnswer>(r))
-            return a->answer == 0;
+    if (auto* a = command_as<cmd::LaunchAnswer>(c))
+        return a->answer == 0;
     return false;
 }
 

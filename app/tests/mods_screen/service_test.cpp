@@ -13,25 +13,35 @@ using namespace tarnik::app;
 using namespace tarnik::app::test;
 using namespace tarnik::mods::testing;
 namespace fs = std::filesystem;
+using mods_cmd::Act;
+using mods_cmd::Plain;
+using mods_cmd::Text;
+using mods_cmd::TextAct;
 
 namespace {
+
+bool is_plain(const ModsCommand& c, Act act) {
+    auto* p = std::get_if<Plain>(&c);
+    return p && p->act == act;
+}
 
 TEST_F(ModsScreen, SortAndChipCommandsClampOrIgnoreWhatIsOutOfRange) {
     load_rows();
     struct Case {
         const char* what;
-        ModsCommand command;
+        Plain command;
         ModsSortKey sort;
         bool descending;
         std::int64_t chip;
     };
     const Case cases[] = {
-        {"the same column turns the order", mods_cmd::SortByColumn{0}, ModsSortKey::Name, true, 0},
-        {"another column sorts up", mods_cmd::SortByColumn{2}, ModsSortKey::Size, false, 0},
-        {"column 6 changes nothing", mods_cmd::SortByColumn{6}, ModsSortKey::Size, false, 0},
-        {"column -1 changes nothing", mods_cmd::SortByColumn{-1}, ModsSortKey::Size, false, 0},
-        {"chip 9 is the last chip", mods_cmd::SetChip{9}, ModsSortKey::Size, false, 6},
-        {"chip -3 is all", mods_cmd::SetChip{-3}, ModsSortKey::Size, false, 0},
+        {"the same column turns the order", Plain{Act::SortByColumn, 0}, ModsSortKey::Name, true,
+         0},
+        {"another column sorts up", Plain{Act::SortByColumn, 2}, ModsSortKey::Size, false, 0},
+        {"column 6 changes nothing", Plain{Act::SortByColumn, 6}, ModsSortKey::Size, false, 0},
+        {"column -1 changes nothing", Plain{Act::SortByColumn, -1}, ModsSortKey::Size, false, 0},
+        {"chip 9 is the last chip", Plain{Act::SetChip, 9}, ModsSortKey::Size, false, 6},
+        {"chip -3 is all", Plain{Act::SetChip, -3}, ModsSortKey::Size, false, 0},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(dispatch_mods_command(s, c.command)) << c.what << ": the view is posted again";
@@ -48,23 +58,23 @@ TEST_F(ModsScreen, ClicksAndMovesSelectAmongTheVisibleRows) {
     using V = std::vector<std::uint64_t>;
     struct Case {
         const char* what;
-        ModsCommand command;
+        Plain command;
         V selection;
         bool publishes = true;
     };
     const Case cases[] = {
-        {"past the end does nothing", mods_cmd::ClickRow{3, 0}, {}, false},
-        {"a negative row does nothing", mods_cmd::ClickRow{-1, 0}, {}, false},
-        {"a plain click", mods_cmd::ClickRow{0, 0}, {300}},
-        {"a toggle adds", mods_cmd::ClickRow{2, 1}, {300, 200}},
-        {"mode 3 inside the selection keeps it", mods_cmd::ClickRow{0, 3}, {300, 200}},
-        {"mode 3 outside selects that row", mods_cmd::ClickRow{1, 3}, {100}},
-        {"a range from the anchor", mods_cmd::ClickRow{2, 2}, {100, 200}},
-        {"moving past the last row stays there", mods_cmd::MoveSelection{5}, {200}},
-        {"moving before the first row stays there", mods_cmd::MoveSelection{-9}, {300}},
-        {"select all", mods_cmd::SelectAll{}, {300, 100, 200}},
-        {"clear", mods_cmd::ClearSelection{}, {}},
-        {"moving from no selection takes the first row", mods_cmd::MoveSelection{2}, {300}},
+        {"past the end does nothing", Plain{Act::ClickRow, 3, 0}, {}, false},
+        {"a negative row does nothing", Plain{Act::ClickRow, -1, 0}, {}, false},
+        {"a plain click", Plain{Act::ClickRow, 0, 0}, {300}},
+        {"a toggle adds", Plain{Act::ClickRow, 2, 1}, {300, 200}},
+        {"mode 3 inside the selection keeps it", Plain{Act::ClickRow, 0, 3}, {300, 200}},
+        {"mode 3 outside selects that row", Plain{Act::ClickRow, 1, 3}, {100}},
+        {"a range from the anchor", Plain{Act::ClickRow, 2, 2}, {100, 200}},
+        {"moving past the last row stays there", Plain{Act::MoveSelection, 5}, {200}},
+        {"moving before the first row stays there", Plain{Act::MoveSelection, -9}, {300}},
+        {"select all", Plain{Act::SelectAll}, {300, 100, 200}},
+        {"clear", Plain{Act::ClearSelection}, {}},
+        {"moving from no selection takes the first row", Plain{Act::MoveSelection, 2}, {300}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dispatch_mods_command(s, c.command), c.publishes) << c.what;
@@ -74,12 +84,12 @@ TEST_F(ModsScreen, ClicksAndMovesSelectAmongTheVisibleRows) {
 
 TEST_F(ModsScreen, ClearFiltersResetsTheFiltersAndTheSearchField) {
     load_rows();
-    dispatch_mods_command(s, mods_cmd::SetChip{3});
-    dispatch_mods_command(s, mods_cmd::SetCollectionFilter{"Kit", 1});
-    dispatch_mods_command(s, mods_cmd::SetSearch{"zz"});
-    dispatch_mods_command(s, mods_cmd::SortByColumn{4});
+    dispatch_mods_command(s, Plain{Act::SetChip, 3});
+    dispatch_mods_command(s, Text{TextAct::SetCollectionFilter, "Kit", 1});
+    dispatch_mods_command(s, Text{TextAct::SetSearch, "zz"});
+    dispatch_mods_command(s, Plain{Act::SortByColumn, 4});
     posted();
-    EXPECT_TRUE(dispatch_mods_command(s, mods_cmd::ClearFilters{}));
+    EXPECT_TRUE(dispatch_mods_command(s, Plain{Act::ClearFilters}));
     EXPECT_EQ(s.choices.chip, 0);
     EXPECT_EQ(s.choices.collection, CollectionFilter{});
     EXPECT_EQ(s.choices.search, "");
@@ -97,12 +107,12 @@ TEST_F(ModsScreen, ChoicesAreSavedOnlyWhenTheyChange) {
     EXPECT_EQ(s.choices.chip, 3);
     EXPECT_EQ(started("mods_choices_save_task"), 0u) << "loading choices saves nothing";
 
-    dispatch_mods_command(s, mods_cmd::SetSearch{""});
-    dispatch_mods_command(s, mods_cmd::SetChip{3});
-    dispatch_mods_command(s, mods_cmd::ClickRow{0, 0});
+    dispatch_mods_command(s, Text{TextAct::SetSearch, ""});
+    dispatch_mods_command(s, Plain{Act::SetChip, 3});
+    dispatch_mods_command(s, Plain{Act::ClickRow, 0, 0});
     EXPECT_EQ(started("mods_choices_save_task"), 0u) << "nothing changed";
 
-    dispatch_mods_command(s, mods_cmd::SetChip{5});
+    dispatch_mods_command(s, Plain{Act::SetChip, 5});
     EXPECT_EQ(started("mods_choices_save_task"), 1u);
     EXPECT_EQ(s.saved_choices, s.choices);
     // The stored row: the account's (here the global one), replaced whole.
@@ -183,7 +193,7 @@ TEST_F(ModsScreen, ValidationTakesTheInstalledModsInSelectionOrder) {
     EXPECT_EQ(v.asked, 2u);
     EXPECT_TRUE(v.damaged.empty());
 
-    dispatch_mods_command(s, mods_cmd::RepairAll{});
+    dispatch_mods_command(s, Plain{Act::RepairAll});
     EXPECT_EQ(started("mods_validate_task"), 2u);
     EXPECT_EQ(std::get<mods::ValidateFinished>(next_result()).asked, 2u);
 }
@@ -195,7 +205,7 @@ TEST_F(ModsScreen, OpeningTakesOnlyWhatTheServiceBuilds) {
     s.selection = {300, 100};
     act_on_selection(s, 4);
     EXPECT_EQ(opened.receive_blocking(), "steam://url/CommunityFilePage/300");
-    dispatch_mods_command(s, mods_cmd::OpenWorkshopInSteam{});
+    dispatch_mods_command(s, Plain{Act::OpenWorkshopInSteam});
     EXPECT_EQ(opened.receive_blocking(), "steam://url/SteamWorkshopPage/221100");
     act_on_selection(s, 5);
     EXPECT_EQ(opened.receive_blocking(), steam.folder(300).string());
@@ -205,7 +215,7 @@ TEST_F(ModsScreen, UninstallListingNeedsAnAccount) {
     load_rows();
     s.selection = {100, 200};
     act_on_selection(s, 6);
-    dispatch_mods_command(s, mods_cmd::DeleteUnused{});
+    dispatch_mods_command(s, Plain{Act::DeleteUnused});
     EXPECT_EQ(started("mods_uninstall_listing_task"), 0u);
 
     exec("INSERT INTO steam_account (id, steam_id, display_name, created_at) VALUES (7, "
@@ -444,9 +454,9 @@ TEST_F(ModsScreen, CollectionAnswersFillThePanel) {
     }
     EXPECT_EQ(window->panels[1].single_title, "CF");
 
-    dispatch_mods_command(s, mods_cmd::ClosePanel{});
+    dispatch_mods_command(s, Plain{Act::ClosePanel});
     EXPECT_TRUE(std::holds_alternative<pending::None>(s.pending));
-    dispatch_mods_command(s, mods_cmd::Confirm{});
+    dispatch_mods_command(s, Plain{Act::Confirm});
     EXPECT_EQ(posted(), (std::vector<std::string>{"close panel", "close panel"}));
     EXPECT_TRUE(s.started_tasks.count("mods_uninstall_task") == 0 &&
                 s.started_tasks.count("mods_keep_collection_task") == 0)
@@ -455,21 +465,21 @@ TEST_F(ModsScreen, CollectionAnswersFillThePanel) {
 
 TEST_F(ModsScreen, OneScanAtATimeAndCancelStopsIt) {
     load_rows();
-    dispatch_mods_command(s, mods_cmd::Cancel{});
+    dispatch_mods_command(s, Plain{Act::Cancel});
     auto sent = list_commands();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(is_download_cancel(sent[0])) << "without a scan Cancel stops the download";
 
-    dispatch_mods_command(s, mods_cmd::ScanAll{});
-    dispatch_mods_command(s, mods_cmd::ScanAll{});
+    dispatch_mods_command(s, Plain{Act::ScanAll});
+    dispatch_mods_command(s, Plain{Act::ScanAll});
     EXPECT_EQ(started("mods_scan_task"), 1u);
-    dispatch_mods_command(s, mods_cmd::Cancel{});
+    dispatch_mods_command(s, Plain{Act::Cancel});
     EXPECT_TRUE(list_commands().empty());
     for (;;) {
         auto c = own.receive_blocking();
         ASSERT_TRUE(c);
-        if (auto* f = std::get_if<mods_cmd::ScanFinished>(&*c)) {
-            EXPECT_EQ(f->kind, 1);
+        if (is_plain(*c, Act::ScanFinished)) {
+            EXPECT_EQ(std::get<Plain>(*c).number, 1);
             dispatch_mods_command(s, std::move(*c));
             break;
         }
@@ -482,13 +492,13 @@ TEST_F(ModsScreen, OneScanAtATimeAndCancelStopsIt) {
 }
 
 TEST_F(ModsScreen, DownloadCancelledInTheBarShowsItsNotice) {
-    dispatch_mods_command(s, mods_cmd::DownloadCancelled{});
+    dispatch_mods_command(s, Plain{Act::DownloadCancelled});
     EXPECT_EQ(posted(), std::vector<std::string>{"notice 2 0"});
 }
 
 TEST_F(ModsScreen, FixturesShowTheDemoStatesAndLeaveTheUsersChoicesAlone) {
     load_rows();
-    dispatch_mods_command(s, mods_cmd::SortByColumn{2});
+    dispatch_mods_command(s, Plain{Act::SortByColumn, 2});
     const auto saves = started("mods_choices_save_task");
     struct Case {
         const char* name;
@@ -542,10 +552,10 @@ TEST_F(ModsScreen, FixturesShowTheDemoStatesAndLeaveTheUsersChoicesAlone) {
     // While the demo shows, server changes and confirmations touch nothing.
     dispatch_mods_command(s, mods_cmd::ServersChanged{{{1, "Mine", 1}}});
     EXPECT_EQ(s.servers.at(1).name, "Tarnik Pinewood Test");
-    dispatch_mods_command(s, mods_cmd::Confirm{});
+    dispatch_mods_command(s, Plain{Act::Confirm});
     EXPECT_EQ(started("mods_choices_save_task"), saves) << "fixtures save no choices";
 
-    dispatch_mods_command(s, mods_cmd::LeaveFixtures{});
+    dispatch_mods_command(s, Plain{Act::LeaveFixtures});
     EXPECT_FALSE(s.fixtures);
     EXPECT_EQ(s.choices.sort, ModsSortKey::Size);
     EXPECT_EQ(s.rows.size(), 3u) << "the real mods again";
@@ -567,10 +577,10 @@ TEST(ModsScreenMessages, TheListsMessagesBecomeCommands) {
     ASSERT_EQ(changed.servers.size(), 1u);
     EXPECT_EQ(changed.servers[0].server_id, 4);
     EXPECT_EQ(changed.servers[0].status, 2);
-    EXPECT_TRUE(std::holds_alternative<mods_cmd::ReloadLastUsed>(commands[1]));
+    EXPECT_TRUE(is_plain(commands[1], Act::ReloadLastUsed));
     commands = mods_commands_from_list(to_mods::DownloadCancelled{});
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<mods_cmd::DownloadCancelled>(commands[0]));
+    EXPECT_TRUE(is_plain(commands[0], Act::DownloadCancelled));
 }
 
 // The whole service: a burst of snapshots is one rebuild per tick.

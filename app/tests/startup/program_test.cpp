@@ -712,6 +712,9 @@ TEST(ClientProgram, BenchWritesItsReport) {
     EXPECT_LT(at("first_frame"), static_cast<long>(marks.size()));
     EXPECT_TRUE(json["tick_intervals_ms"].is_array());
     EXPECT_FALSE(json["tick_intervals_ms"].empty());
+    // The idle window follows, with the bench's own timer stopped.
+    EXPECT_LT(at("bench_started"), at("idle_started"));
+    EXPECT_TRUE(json["idle"]["percent_of_one_core"].is_number()) << json.dump();
 }
 
 } // namespace

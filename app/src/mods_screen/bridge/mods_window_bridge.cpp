@@ -185,71 +185,78 @@ void ModsWindowBridge::fixture(ModsFixtureRecord r) {
         g->set_open_panel(ui::ModsPanel::None);
 }
 
+void ModsActionsBridge::send(mods_cmd::Act act, std::int32_t number, std::int32_t mode) {
+    mods_.send(mods_cmd::Plain{act, number, mode});
+}
+void ModsActionsBridge::send(mods_cmd::TextAct act, const QString& text, std::int32_t number) {
+    mods_.send(mods_cmd::Text{act, text.toStdString(), number});
+}
+
 void ModsActionsBridge::set_state_filter(ui::ModsChip chip) {
-    mods_.send(mods_cmd::SetChip{static_cast<std::int32_t>(chip)});
+    send(mods_cmd::Act::SetChip, static_cast<std::int32_t>(chip));
 }
 void ModsActionsBridge::sort_by(ui::ModsSort column) {
-    mods_.send(mods_cmd::SortByColumn{static_cast<std::int32_t>(column)});
+    send(mods_cmd::Act::SortByColumn, static_cast<std::int32_t>(column));
 }
 void ModsActionsBridge::set_collection_filter(ui::ModsCollectionFilter kind, const QString& title) {
-    mods_.send(mods_cmd::SetCollectionFilter{title.toStdString(), static_cast<std::int32_t>(kind)});
+    send(mods_cmd::TextAct::SetCollectionFilter, title, static_cast<std::int32_t>(kind));
 }
 void ModsActionsBridge::set_search(const QString& t) {
-    mods_.send(mods_cmd::SetSearch{t.toStdString()});
+    send(mods_cmd::TextAct::SetSearch, t);
 }
 void ModsActionsBridge::click_row(int row, ui::ModsClick click) {
-    mods_.send(mods_cmd::ClickRow{row, static_cast<std::int32_t>(click)});
+    send(mods_cmd::Act::ClickRow, row, static_cast<std::int32_t>(click));
 }
 void ModsActionsBridge::select_all() {
-    mods_.send(mods_cmd::SelectAll{});
+    send(mods_cmd::Act::SelectAll);
 }
 void ModsActionsBridge::select_none() {
-    mods_.send(mods_cmd::ClearSelection{});
+    send(mods_cmd::Act::ClearSelection);
 }
 void ModsActionsBridge::move_selection(int step) {
-    mods_.send(mods_cmd::MoveSelection{step});
+    send(mods_cmd::Act::MoveSelection, step);
 }
 void ModsActionsBridge::act_on_selection(ui::ModAction action) {
-    mods_.send(mods_cmd::ActOnSelection{static_cast<std::int32_t>(action)});
+    send(mods_cmd::Act::ActOnSelection, static_cast<std::int32_t>(action));
 }
 void ModsActionsBridge::check_for_updates() {
-    mods_.send(mods_cmd::CheckWorkshop{});
+    send(mods_cmd::Act::CheckWorkshop);
 }
 void ModsActionsBridge::scan_all() {
-    mods_.send(mods_cmd::ScanAll{});
+    send(mods_cmd::Act::ScanAll);
 }
 void ModsActionsBridge::cancel_mods_work() {
-    mods_.send(mods_cmd::Cancel{});
+    send(mods_cmd::Act::Cancel);
 }
 void ModsActionsBridge::retry_reading() {
-    mods_.send(mods_cmd::RereadInstalled{});
+    send(mods_cmd::Act::RereadInstalled);
 }
 void ModsActionsBridge::clear_filters() {
-    mods_.send(mods_cmd::ClearFilters{});
+    send(mods_cmd::Act::ClearFilters);
 }
 void ModsActionsBridge::open_workshop() {
-    mods_.send(mods_cmd::OpenWorkshopInSteam{});
+    send(mods_cmd::Act::OpenWorkshopInSteam);
 }
 void ModsActionsBridge::close_mods_panel() {
-    mods_.send(mods_cmd::ClosePanel{});
+    send(mods_cmd::Act::ClosePanel);
 }
 void ModsActionsBridge::confirm_mods_panel() {
-    mods_.send(mods_cmd::Confirm{});
+    send(mods_cmd::Act::Confirm);
 }
 void ModsActionsBridge::repair_all() {
-    mods_.send(mods_cmd::RepairAll{});
+    send(mods_cmd::Act::RepairAll);
 }
 void ModsActionsBridge::delete_unused() {
-    mods_.send(mods_cmd::DeleteUnused{});
+    send(mods_cmd::Act::DeleteUnused);
 }
 void ModsActionsBridge::open_collection_panel() {
-    mods_.send(mods_cmd::OpenAddCollection{});
+    send(mods_cmd::Act::OpenAddCollection);
 }
 void ModsActionsBridge::find_collection(const QString& link) {
-    mods_.send(mods_cmd::FindCollection{link.toStdString()});
+    send(mods_cmd::TextAct::FindCollection, link);
 }
 void ModsActionsBridge::forget_collection(const QString& title) {
-    mods_.send(mods_cmd::ForgetCollection{title.toStdString()});
+    send(mods_cmd::TextAct::ForgetCollection, title);
 }
 
 std::shared_ptr<ModsWindow> connect_mods_bridge(ui::ModsBridge* global,

@@ -65,6 +65,9 @@ public:
     void forget_collection(const QString& title) override;
 
 private:
+    void send(mods_cmd::Act act, std::int32_t number = 0, std::int32_t mode = 0);
+    void send(mods_cmd::TextAct act, const QString& text, std::int32_t number = 0);
+
     rt::Sender<ModsCommand> mods_;
 };
 

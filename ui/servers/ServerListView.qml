@@ -24,14 +24,14 @@ Item {
         key_target: root.key_target
     }
 
-    // The table and the cards are made while saved servers may be shown
-    // (also while they load, or while a filter hides them all) and only
-    // hidden otherwise: made when the rows arrive, the view would build
-    // itself and its rows inside the publish that brings them, and stall
-    // the window for that long.
+    // The chosen one of the table and the cards is made whatever the list
+    // holds, and only hidden while there is nothing to show (loading, no
+    // saved servers, a filter that hides them all): made when the rows
+    // arrive, the view would build itself and its rows inside the publish
+    // that brings them, and stall the window for that long.
     BoundLoader {
         objectName: "servers_table_slot"
-        active: !ListBridge.no_saved_servers && !ListBridge.cards_view
+        active: !ListBridge.cards_view
         visible: root.list_shown
         width: root.width
         height: root.height
@@ -58,7 +58,7 @@ Item {
 
     BoundLoader {
         objectName: "card_grid_slot"
-        active: !ListBridge.no_saved_servers && ListBridge.cards_view
+        active: ListBridge.cards_view
         visible: root.list_shown
         width: root.width
         height: root.height

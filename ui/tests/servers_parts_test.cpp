@@ -337,6 +337,7 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     EXPECT_EQ(text_of("loading_line_text"), "Loading saved servers\u2026");
     EXPECT_FALSE(maybe("empty_state"));
     EXPECT_FALSE(shown("card_grid"));
+    const QPointer<QQuickItem> grid = maybe("card_grid");
 
     // A failed load: the reason in red, and the no-servers state with it.
     list->post_load_message(QStringLiteral("The database couldn't be opened: <i>locked</i>"));
@@ -364,6 +365,10 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     publish_rows(fixture_rows(7));
     EXPECT_FALSE(maybe("empty_state"));
     EXPECT_TRUE(shown("card_grid"));
+    // The grid made while the list loaded shows the first rows: a view
+    // made in the publish that brings them would stall the window.
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(maybe("card_grid"), grid.data());
     list->post_cards_view(false);
     follow();
     EXPECT_FALSE(maybe("card_grid"));

@@ -28,6 +28,16 @@ double longest_gap_after(const std::vector<double>& times, double from) {
     return longest;
 }
 
+// The longest gap between consecutive instants that both lie at or after
+// `from`; 0 when there is none.
+double longest_gap_from(const std::vector<double>& times, double from) {
+    double longest = 0;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        if (times[i - 1] >= from)
+            longest = std::max(longest, times[i] - times[i - 1]);
+    return longest;
+}
+
 double cpu_ms(const rusage& u) {
     const auto ms = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
@@ -85,6 +95,17 @@ nlohmann::json bench_report(const InterfaceBench& bench) {
             {"longest_frame_interval_ms", longest_gap_after(frame_times, first_rows->at_ms)},
             {"longest_tick_gap_ms", longest_gap_after(bench.ticks, first_rows->at_ms)},
         };
+        // The first frame drawn after the rows arrived is the one that
+        // shows the list, and it builds the visible rows: its wait is
+        // reported on its own, and the thread's longest busy stretch after
+        // it is what a user sees as a stutter while the list is shown.
+        const auto shown = std::find_if(frame_times.begin(), frame_times.end(),
+                                        [&](double at) { return at > first_rows->at_ms; });
+        if (shown != frame_times.end()) {
+            auto& after = report["after_first_rows"];
+            after["rows_to_first_frame_ms"] = *shown - first_rows->at_ms;
+            after["longest_tick_gap_after_shown_ms"] = longest_gap_from(bench.ticks, *shown);
+        }
     }
     if (const auto& idle = bench.idle) {
         report["idle"] = {

@@ -692,8 +692,9 @@ TEST(ClientProgram, ASnapshotRunQueriesNothing) {
 TEST(ClientProgram, BenchWritesItsReport) {
     ClientRun run;
     const auto report = run.dir / "bench.json";
-    ClientProcess client({"--data", run.data.string(), "--bench", report.string()}, run.runtime,
-                         run.dir / "stderr");
+    // A few demo servers, so that the report also holds the first rows' figures.
+    ClientProcess client({"--data", run.data.string(), "--seed", "3", "--bench", report.string()},
+                         run.runtime, run.dir / "stderr");
     EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
     const auto json = nlohmann::json::parse(read_file(report), nullptr, false);
     ASSERT_TRUE(json.is_object()) << read_file(report);
@@ -715,6 +716,10 @@ TEST(ClientProgram, BenchWritesItsReport) {
     // The idle window follows, with the bench's own timer stopped.
     EXPECT_LT(at("bench_started"), at("idle_started"));
     EXPECT_TRUE(json["idle"]["percent_of_one_core"].is_number()) << json.dump();
+    const auto& after = json["after_first_rows"];
+    ASSERT_TRUE(after.is_object()) << json.dump();
+    EXPECT_GT(after.value("rows_to_first_frame_ms", -1.0), 0.0) << json.dump();
+    EXPECT_GE(after.value("longest_tick_gap_after_shown_ms", -1.0), 0.0) << json.dump();
 }
 
 } // namespace

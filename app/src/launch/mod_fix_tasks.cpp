@@ -34,6 +34,21 @@ download_through_service(std::shared_ptr<mods::ModsService> svc, std::vector<std
 }
 
 // The fix bar's statuses, up to the fix's final one.
+// The part of a fix request that comes from the context: where mods go,
+// Steam's state and the downloads through the mods service.
+launch::ModFixRequest request_from(const FixContext& ctx) {
+    launch::ModFixRequest request;
+    request.space_folder = ctx.space_folder;
+    request.steam = ctx.steam;
+    request.steam_running = ctx.steam_running;
+    request.steam_notices = ctx.steam_notices;
+    request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
+                                        rt::Sender<mods::DownloadEvent> events) {
+        return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
+    };
+    return request;
+}
+
 asio::awaitable<void> forward_fix_bar(rt::Receiver<launch::ModFixStatus> status,
                                       rt::Sender<ListCommand> list) {
     for (;;) {
@@ -63,18 +78,10 @@ asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::Fi
     auto entries =
         co_await launch::read_workshop_answers(ctx.db, std::move(ids), std::move(states));
 
-    launch::ModFixRequest request;
+    auto request = request_from(ctx);
     request.label = step.label;
-    request.space_folder = ctx.space_folder;
     request.server_id = step.server_id;
     request.auto_launch = step.auto_launch;
-    request.steam = ctx.steam;
-    request.steam_running = ctx.steam_running;
-    request.steam_notices = ctx.steam_notices;
-    request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
-                                        rt::Sender<mods::DownloadEvent> events) {
-        return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
-    };
     auto observe = step.observe;
     launch::ModFixObserver observer = [observe](const launch::ModFixStatus& s) {
         if (!observe)
@@ -154,16 +161,8 @@ mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entri
             list_logger()->info("the list service has stopped: the fix bar went nowhere");
         co_return;
     }
-    launch::ModFixRequest request;
-    request.space_folder = ctx.space_folder;
+    auto request = request_from(ctx);
     request.nothing_to_launch = true;
-    request.steam = ctx.steam;
-    request.steam_running = ctx.steam_running;
-    request.steam_notices = ctx.steam_notices;
-    request.download = [svc = ctx.mods](std::vector<std::uint64_t> ids, rt::CancelToken cancel,
-                                        rt::Sender<mods::DownloadEvent> events) {
-        return download_through_service(svc, std::move(ids), std::move(cancel), std::move(events));
-    };
 
     auto [status_tx, status_rx] = rt::channel<launch::ModFixStatus>();
     auto [fix_answers_tx, fix_answers_rx] = rt::channel<std::uint8_t>();

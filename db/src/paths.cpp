@@ -1,11 +1,12 @@
 #include "db/src/paths.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/text.hpp"
+#include "rt/src/text_file.hpp"
 
 #include <array>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -25,65 +26,15 @@ bool is_file(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
-bool is_valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > s.size())
-            return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const bool overlong =
-            (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view s) {
-    constexpr std::string_view space = " \t\n\r\f\v";
-    const auto first = s.find_first_not_of(space);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(space);
-    return s.substr(first, last - first + 1);
-}
-
 // The note's first line, trimmed; nothing when the note is missing, not
 // text, or has no such line.
 std::optional<fs::path> read_location_note(const fs::path& note) {
-    std::ifstream in(note, std::ios::binary);
-    if (!in)
+    const auto text = read_utf8_file(note);
+    if (!text)
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !is_valid_utf8(text))
-        return std::nullopt;
-    std::string_view first_line(text);
+    std::string_view first_line(*text);
     first_line = first_line.substr(0, first_line.find('\n'));
-    const auto folder = trim(first_line);
+    const auto folder = trim_ascii_space(first_line);
     if (folder.empty())
         return std::nullopt;
     return fs::path(std::string(folder));

@@ -2,7 +2,9 @@
 
 #include "mods/src/vdf_value.hpp"
 
+#include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
+#include "rt/src/text_file.hpp"
 
 #include <fstream>
 #include <iterator>
@@ -24,24 +26,6 @@ constexpr std::string_view product_version{product_version_key, sizeof product_v
 
 constexpr std::uint64_t update_running_flags = 0x700700;
 constexpr std::uint64_t update_pending_flags = 0xA2;
-
-// An optional "+", then decimal digits only, within 64 bits.
-std::optional<std::uint64_t> parse_u64(std::string_view text) {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    std::uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        auto digit = static_cast<std::uint64_t>(c - '0');
-        if (v > (UINT64_MAX - digit) / 10)
-            return std::nullopt;
-        v = v * 10 + digit;
-    }
-    return v;
-}
 
 std::vector<std::string_view> split_dots(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -87,7 +71,7 @@ DayzInstallState install_state_from_flags(std::uint64_t flags) {
 DayzInstallState install_state_from_flags_text(std::optional<std::string_view> state_flags) {
     if (!state_flags)
         return DayzInstallState::Ready;
-    auto flags = parse_u64(trim_unicode_space(*state_flags));
+    auto flags = rt::parse_unsigned<std::uint64_t>(trim_unicode_space(*state_flags));
     return flags ? install_state_from_flags(*flags) : DayzInstallState::Ready;
 }
 
@@ -95,13 +79,8 @@ std::optional<std::string> read_app_manifest(const std::vector<fs::path>& librar
                                              std::uint32_t app_id) {
     const auto name = "appmanifest_" + std::to_string(app_id) + ".acf";
     for (const auto& library : libraries) {
-        std::ifstream in(library / "steamapps" / name, std::ios::binary);
-        if (!in)
-            continue;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad() || !is_valid_utf8(text))
-            continue;
-        return text;
+        if (auto text = read_utf8_file(library / "steamapps" / name))
+            return text;
     }
     return std::nullopt;
 }
@@ -155,7 +134,7 @@ std::optional<std::array<std::uint64_t, 3>> parse_version(std::string_view text)
         return std::nullopt;
     std::array<std::uint64_t, 3> out{};
     for (std::size_t i = 0; i < 3; ++i) {
-        auto n = parse_u64(parts[i]);
+        auto n = rt::parse_unsigned<std::uint64_t>(parts[i]);
         if (!n)
             return std::nullopt;
         out[i] = *n;

@@ -7,11 +7,10 @@
 #include "rt/src/path_guard.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
+#include "rt/src/text_file.hpp"
 
 #include <boost/asio/post.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace tarnik::app {
@@ -21,12 +20,10 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<std::vector<std::string>> read_note_lines(const fs::path& note) {
-    std::ifstream in(note, std::ios::binary);
-    if (!in)
+    const auto read = read_utf8_file(note);
+    if (!read)
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !is_valid_utf8(text))
-        return std::nullopt;
+    const std::string& text = *read;
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {

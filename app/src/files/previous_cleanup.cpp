@@ -6,12 +6,11 @@
 #include "rt/src/path_guard.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
+#include "rt/src/text_file.hpp"
 
 #include <boost/asio/post.hpp>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace tarnik::app {
 
@@ -73,16 +72,6 @@ MoveOutcome move_folder(const fs::path& source, const fs::path& target, const st
     if (ec)
         return fail(ec);
     return {};
-}
-
-std::optional<std::string> read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !is_valid_utf8(text))
-        return std::nullopt;
-    return text;
 }
 
 bool names_prefix(const std::string& text, const std::string& prefix) {
@@ -159,7 +148,7 @@ void find_wine_entries(const fs::path& folder, const fs::path& prefix, std::vect
         }
         if (!iequals_ascii(it->path().extension().string(), ".desktop"))
             continue;
-        auto text = read_text(it->path());
+        auto text = read_utf8_file(it->path());
         if (text && names_prefix(*text, utf8_lossy(prefix.native())))
             out.push_back(it->path());
     }

@@ -1,6 +1,5 @@
 #include "app/src/process/snapshot_list.hpp"
-
-#include <charconv>
+#include "rt/src/numbers.hpp"
 
 namespace tarnik::app {
 
@@ -40,22 +39,6 @@ bool take_field(std::string_view& line, std::string_view& field) {
     return true;
 }
 
-// Digits with an optional leading '+', no blanks, at most 65,535.
-std::optional<std::uint16_t> parse_u16(std::string_view text) {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return std::nullopt;
-    std::uint16_t v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return v;
-}
-
 std::optional<SnapshotJob> job_of_line(std::string_view line) {
     if (trim(line).empty())
         return std::nullopt;
@@ -71,8 +54,8 @@ std::optional<SnapshotJob> job_of_line(std::string_view line) {
     const auto x = size.find('x');
     if (x == std::string_view::npos)
         return std::nullopt;
-    const auto w = parse_u16(size.substr(0, x));
-    const auto h = parse_u16(size.substr(x + 1));
+    const auto w = rt::parse_unsigned<std::uint16_t>(size.substr(0, x));
+    const auto h = rt::parse_unsigned<std::uint16_t>(size.substr(x + 1));
     if (!w || !h)
         return std::nullopt;
     SnapshotJob job;
@@ -125,23 +108,10 @@ std::optional<std::int32_t> snapshot_page_token(std::string_view token) {
     constexpr std::string_view prefix = "page:";
     if (token.size() <= 4 || token.substr(0, prefix.size()) != prefix)
         return std::nullopt;
-    std::string_view n = token.substr(prefix.size());
-    bool negative = false;
-    if (!n.empty() && (n.front() == '+' || n.front() == '-')) {
-        negative = n.front() == '-';
-        n.remove_prefix(1);
-    }
-    if (n.empty() || n.front() < '0' || n.front() > '9')
+    const auto v = rt::parse_signed_i64(token.substr(prefix.size()));
+    if (!v || *v < INT32_MIN || *v > INT32_MAX)
         return std::nullopt;
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
-    if (ec != std::errc() || end != n.data() + n.size())
-        return std::nullopt;
-    if (negative)
-        v = -v;
-    if (v < INT32_MIN || v > INT32_MAX)
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
+    return static_cast<std::int32_t>(*v);
 }
 
 } // namespace tarnik::app

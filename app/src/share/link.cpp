@@ -1,9 +1,9 @@
 #include "app/src/share/link.hpp"
 
 #include "app/src/share/share_text.hpp"
+#include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 
-#include <charconv>
 #include <optional>
 
 namespace tarnik::app::share {
@@ -11,22 +11,6 @@ namespace tarnik::app::share {
 namespace {
 
 using Kind = LinkParseError::Kind;
-
-// Decimal digits with an optional leading "+", 0 to 65535.
-std::optional<std::uint16_t> read_port_value(std::string_view text) {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return std::nullopt;
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value > 65535)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}
 
 std::string_view trim_slashes(std::string_view s) {
     while (!s.empty() && s.front() == '/')
@@ -95,9 +79,9 @@ Result<ShareRecord, LinkParseError> parse_server_link(std::string_view text) {
         if (key == "ip") {
             address = std::string(trim_unicode_space(value));
         } else if (key == "gameport") {
-            game_port = read_port_value(trim_unicode_space(value));
+            game_port = rt::parse_unsigned<std::uint16_t>(trim_unicode_space(value));
         } else if (key == "queryport") {
-            query_port = read_port_value(trim_unicode_space(value));
+            query_port = rt::parse_unsigned<std::uint16_t>(trim_unicode_space(value));
         } else if (key == "password") {
             auto decoded = decode_shared_password(value);
             if (decoded.empty())

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,13 @@ std::vector<spdlog::sink_ptr> current_sinks();
 // set_sinks or set_levels. The start-up's filter (TARNIK_LOG, Settings) sets
 // levels per target this way.
 void set_levels(std::function<spdlog::level::level_enum(std::string_view)> level_of);
+
+// Whether a message holds a control character (C0, DEL, C1, U+2028 or
+// U+2029), and the message with each of them escaped as the log writes it:
+// \n, \r, \t, \0, or \u{hex}. Every logger made here writes messages
+// through one_line, so a text from outside stays on its line.
+bool needs_escaping(std::string_view text);
+std::string one_line(std::string_view text);
 
 // The text that stands in a log line for a password or token.
 inline constexpr std::string_view hidden = "<hidden>";

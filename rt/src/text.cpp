@@ -190,4 +190,15 @@ std::string to_lower_ascii(std::string_view text) {
     return out;
 }
 
+bool is_control_character(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool holds_quote_or_control(std::string_view text) {
+    for (char32_t c : utf8_code_points(text))
+        if (c == U'"' || is_control_character(c))
+            return true;
+    return false;
+}
+
 } // namespace tarnik

@@ -39,4 +39,12 @@ bool iequals_ascii(std::string_view a, std::string_view b);
 bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix);
 std::string to_lower_ascii(std::string_view text);
 
+// A C0 or C1 control character, or DEL.
+bool is_control_character(char32_t c);
+
+// True when UTF-8 text holds a double quote or a control character (an
+// invalid byte reads as U+FFFD, which is neither): what a word of DayZ's
+// command line can't carry.
+bool holds_quote_or_control(std::string_view text);
+
 } // namespace tarnik

@@ -23,17 +23,6 @@ bool is_password_word(std::string_view word) {
     return starts_with_ascii_nocase(word, password_prefix);
 }
 
-bool is_control(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-bool holds_quote_or_control(std::string_view text) {
-    for (char32_t c : utf8_code_points(text))
-        if (c == U'"' || is_control(c))
-            return true;
-    return false;
-}
-
 std::vector<std::string> target_arguments(const LaunchTarget& target,
                                           std::optional<std::size_t>* password_at,
                                           std::size_t first_position) {
@@ -222,7 +211,7 @@ std::optional<LaunchRefusal> refuse_launch_request(const LaunchRequest& r) {
     if (const auto* server = std::get_if<ServerTarget>(&r.target)) {
         bool bad = !server->host.empty() && server->host.front() == '-';
         for (char32_t c : utf8_code_points(server->host))
-            bad = bad || c == U'"' || c == U'\'' || is_unicode_space(c) || is_control(c);
+            bad = bad || c == U'"' || c == U'\'' || is_unicode_space(c) || is_control_character(c);
         if (bad)
             return LaunchRefusal{Kind::Start,
                                  fmt::format("the server address {} can't be passed to DayZ: an "

@@ -1,9 +1,8 @@
 #include "launch/src/fixbugs.hpp"
 
 #include "db/src/session.hpp"
+#include "rt/src/folder_deletion.hpp"
 #include "rt/src/log.hpp"
-#include "rt/src/path_guard.hpp"
-#include "rt/src/text.hpp"
 
 #include <spdlog/logger.h>
 
@@ -22,33 +21,46 @@ const std::shared_ptr<spdlog::logger>& logger() {
     return log;
 }
 
-// Depth 2 finds root/X, root/a/X and root/a/b/X; depth 0 only root/X.
-void find_cache_folders(std::vector<fs::path>& out, const fs::path& root, int depth) {
-    std::vector<std::pair<fs::path, int>> stack{{root, depth}};
-    while (!stack.empty()) {
-        auto [folder, left] = std::move(stack.back());
-        stack.pop_back();
+// A folder to search, opened for deleting inside it; none (logged) when it
+// is missing or refused.
+std::shared_ptr<const rt::DeletionRoot> open_root(const fs::path& folder,
+                                                  const rt::DeletionGuard& guard) {
+    auto root = rt::DeletionRoot::open(folder, guard);
+    if (!root) {
         std::error_code ec;
-        fs::directory_iterator it(folder, ec);
-        if (ec)
-            continue;
-        for (; it != fs::directory_iterator(); it.increment(ec)) {
-            if (ec)
-                break;
-            std::error_code sec;
-            auto status = it->symlink_status(sec);
-            if (sec || !fs::is_directory(status))
-                continue;
-            if (is_cache_folder_name(utf8_lossy(it->path().filename().native())))
-                out.push_back(it->path());
-            else if (left > 0)
-                stack.emplace_back(it->path(), left - 1);
-        }
+        if (fs::exists(fs::symlink_status(folder, ec)))
+            logger()->warn("Fix Bugs won't look for caches in this folder: {}",
+                           root.error().display());
+        return nullptr;
     }
+    return std::make_shared<const rt::DeletionRoot>(std::move(*root));
 }
 
-void sort_by_path(std::vector<fs::path>& folders) {
-    std::sort(folders.begin(), folders.end());
+// Depth 2 finds root/X, root/a/X and root/a/b/X; depth 0 only root/X.
+void find_cache_folders(std::vector<CacheFolder>& out, const fs::path& folder,
+                        const rt::DeletionGuard& guard, int depth) {
+    auto root = open_root(folder, guard);
+    if (!root)
+        return;
+    for (auto& relative : root->find_folders(depth, is_cache_folder_name))
+        out.push_back(CacheFolder{root, std::move(relative)});
+}
+
+// A deep root reaches three levels down: neither the profiles root nor a
+// folder above it (HOME and "/" always) is one.
+rt::DeletionGuard deep_root_guard(const fs::path& profiles_root) {
+    return rt::DeletionGuard{{profiles_root}, {}};
+}
+
+// Sorted by path; the same folder reached twice is kept once.
+void sort_by_path(std::vector<CacheFolder>& folders) {
+    std::sort(folders.begin(), folders.end(),
+              [](const CacheFolder& a, const CacheFolder& b) { return a.path() < b.path(); });
+    folders.erase(std::unique(folders.begin(), folders.end(),
+                              [](const CacheFolder& a, const CacheFolder& b) {
+                                  return a.path() == b.path();
+                              }),
+                  folders.end());
 }
 
 } // namespace
@@ -73,50 +85,45 @@ bool is_cache_folder_name(std::string_view name) {
     return name == "cache" || name == "shadercache" || name == "datacache";
 }
 
-std::vector<fs::path> cache_folders_under(const std::optional<fs::path>& deep_root,
-                                          const std::optional<fs::path>& shallow_root) {
-    std::vector<fs::path> out;
+fs::path CacheFolder::path() const {
+    return relative.empty() ? root->path() : root->path() / relative;
+}
+
+std::vector<CacheFolder> cache_folders_under(const std::optional<fs::path>& deep_root,
+                                             const std::optional<fs::path>& shallow_root,
+                                             const fs::path& profiles_root) {
+    std::vector<CacheFolder> out;
     if (deep_root)
-        find_cache_folders(out, *deep_root, 2);
+        find_cache_folders(out, *deep_root, deep_root_guard(profiles_root), 2);
     if (shallow_root)
-        find_cache_folders(out, *shallow_root, 0);
+        find_cache_folders(out, *shallow_root, {}, 0);
     sort_by_path(out);
     return out;
 }
 
-std::uint64_t delete_cache_folders(const std::vector<fs::path>& folders) {
+std::uint64_t delete_cache_folders(const std::vector<CacheFolder>& folders) {
     std::uint64_t deleted = 0;
     for (const auto& folder : folders) {
-        std::error_code ec;
-        auto removed = fs::remove_all(folder, ec);
-        if (!ec && removed == 0)
-            ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        if (ec) {
-            logger()->warn("Fix Bugs couldn't delete a cache folder: {} folder={}", ec.message(),
-                           folder.string());
+        auto removed = folder.root->remove(folder.relative);
+        if (removed && !*removed) {
+            const auto gone = std::make_error_code(std::errc::no_such_file_or_directory);
+            removed = err(rt::DeletionError{folder.path(), gone.message(), gone});
+        }
+        if (!removed) {
+            logger()->warn("Fix Bugs couldn't delete a cache folder: {} folder={}",
+                           removed.error().text, folder.path().string());
             continue;
         }
-        logger()->info("Fix Bugs deleted a cache folder folder={}", folder.string());
+        logger()->info("Fix Bugs deleted a cache folder folder={}", folder.path().string());
         ++deleted;
     }
     return deleted;
 }
 
-std::optional<std::string> refuse_deep_root(const fs::path& deep_root,
-                                            const fs::path& profiles_root) {
-    return refuse_folder_deletion(deep_root, {profiles_root}, {});
-}
-
 std::uint64_t launch_clear_caches(const fs::path& profile_folder,
                                   const std::optional<fs::path>& dayz_folder,
                                   const fs::path& profiles_root) {
-    std::optional<fs::path> deep = profile_folder;
-    if (auto why = refuse_deep_root(profile_folder, profiles_root)) {
-        logger()->warn("Fix Bugs won't look for caches below this profile folder: it {} folder={}",
-                       *why, profile_folder.string());
-        deep.reset();
-    }
-    return delete_cache_folders(cache_folders_under(deep, dayz_folder));
+    return delete_cache_folders(cache_folders_under(profile_folder, dayz_folder, profiles_root));
 }
 
 std::optional<fs::path> proton_dayz_appdata_dir(const fs::path& dayz_folder) {
@@ -133,27 +140,17 @@ std::uint64_t fixbugs_clear_caches(const std::optional<fs::path>& proton_data,
                                    const std::vector<fs::path>& profile_folders,
                                    const std::optional<fs::path>& dayz_folder,
                                    const fs::path& profiles_root) {
-    std::vector<fs::path> folders;
+    std::vector<CacheFolder> folders;
     std::error_code ec;
-    if (proton_data && fs::is_directory(*proton_data, ec))
-        folders.push_back(*proton_data);
-    for (const auto& profile : profile_folders) {
-        if (auto why = refuse_deep_root(profile, profiles_root)) {
-            logger()->warn("Fix Bugs won't look for caches below this profile folder: it {} "
-                           "folder={}",
-                           *why, profile.string());
-            continue;
-        }
-        find_cache_folders(folders, profile, 2);
-    }
+    // The whole data folder goes: it is named below the folder that holds it.
+    if (proton_data && fs::is_directory(*proton_data, ec) && proton_data->has_filename())
+        if (auto holder = open_root(proton_data->parent_path(), {}))
+            folders.push_back(CacheFolder{holder, proton_data->filename()});
+    for (const auto& profile : profile_folders)
+        find_cache_folders(folders, profile, deep_root_guard(profiles_root), 2);
     if (dayz_folder)
-        find_cache_folders(folders, *dayz_folder, 0);
-    // The same folder reached twice (a profile folder given twice, or
-    // written another way) is deleted once.
-    for (auto& f : folders)
-        f = f.lexically_normal();
+        find_cache_folders(folders, *dayz_folder, {}, 0);
     sort_by_path(folders);
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     return delete_cache_folders(folders);
 }
 

@@ -1,6 +1,7 @@
 #include "launch/src/profile_folder.hpp"
 
 #include "launch/src/fixbugs.hpp"
+#include "rt/src/folder_deletion.hpp"
 #include "rt/src/log_form.hpp"
 #include "rt/src/text.hpp"
 
@@ -15,10 +16,6 @@ namespace {
 constexpr std::string_view group_prefix = "Group:";
 constexpr std::string_view default_folder = "Default";
 
-bool is_control(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
 bool is_replaced_in_group_name(char32_t c) {
     switch (c) {
     case U'<':
@@ -32,7 +29,7 @@ bool is_replaced_in_group_name(char32_t c) {
     case U'*':
         return true;
     default:
-        return is_control(c);
+        return is_control_character(c);
     }
 }
 
@@ -239,18 +236,15 @@ Result<bool, std::error_code> copy_previous_profile(const fs::path& folder,
     // The copy grows in a hidden sibling; a leftover of a copy that was cut
     // short is one of ours and goes first.
     auto partial = target.parent_path() / ("." + target.filename().string() + ".tarnik-copy");
-    fs::remove_all(partial, ec);
-    if (ec)
-        return err(ec);
+    if (auto cleared = rt::remove_tree(partial, {}); !cleared)
+        return err(cleared.error().code);
     if (auto failed = copy_profile_tree(*old, partial)) {
-        std::error_code ignored;
-        fs::remove_all(partial, ignored);
+        (void)rt::remove_tree(partial, {});
         return err(failed);
     }
     fs::rename(partial, target, ec);
     if (ec) {
-        std::error_code ignored;
-        fs::remove_all(partial, ignored);
+        (void)rt::remove_tree(partial, {});
         return err(ec);
     }
     return true;

@@ -13,10 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> relative_to(const fs::path& base, const std::vector<fs::path>& paths) {
+std::vector<fs::path> relative_to(const fs::path& base, const std::vector<CacheFolder>& found) {
     std::vector<fs::path> out;
-    for (const auto& p : paths)
-        out.push_back(p.lexically_relative(base));
+    for (const auto& f : found)
+        out.push_back(f.path().lexically_relative(fs::canonical(base)));
     return out;
 }
 
@@ -32,10 +32,11 @@ TEST(FixBugs, CacheFoldersAreFoundThreeLevelsDeepWithTheirExactNames) {
     write_file(profile / "b/cache", "a file named cache");
     fs::create_directories(t / "elsewhere/cache");
     fs::create_directory_symlink(t / "elsewhere", profile / "linked");
+    fs::create_directory_symlink(t / "elsewhere/cache", profile / "a/cache");
     fs::create_directories(dayz / "cache");
     fs::create_directories(dayz / "Addons/cache");
 
-    auto found = cache_folders_under(profile, dayz);
+    auto found = cache_folders_under(profile, dayz, t / "profiles");
     EXPECT_EQ(relative_to(t.path(), found),
               (std::vector<fs::path>{"DayZ/cache", "profile/a/b/datacache", "profile/a/shadercache",
                                      "profile/cache", "profile/x/cache"}));
@@ -46,33 +47,53 @@ TEST(FixBugs, CacheFoldersAreFoundThreeLevelsDeepWithTheirExactNames) {
     EXPECT_TRUE(fs::exists(dayz / "Addons/cache"));
     EXPECT_TRUE(fs::exists(t / "elsewhere/cache")) << "links are not followed";
 
-    EXPECT_EQ(delete_cache_folders({profile / "cache"}), 0u) << "a folder that vanished";
-    EXPECT_TRUE(cache_folders_under(t / "missing", std::nullopt).empty());
+    EXPECT_EQ(delete_cache_folders(found), 0u) << "folders that vanished";
+    EXPECT_TRUE(cache_folders_under(t / "missing", std::nullopt, t / "profiles").empty());
 }
 
-TEST(FixBugs, ADeepRootThatReachesBeyondDayZIsRefused) {
+// A root is judged where it really lies: a profile folder or a DayZ folder
+// that is a link to HOME (or above it) is not searched at all, while a
+// profile folder that is a link to a folder elsewhere still is.
+TEST(FixBugs, ARootThatIsOrLeadsToHomeOrAboveTheProfilesIsRefused) {
     TempDir t;
-    ScopedEnv home("HOME", (t / "home/u").string());
-    const auto profiles = t / "home/u/profiles";
+    const auto home = t / "home/u";
+    ScopedEnv scoped_home("HOME", home.string());
+    const auto profiles = home / "profiles";
     fs::create_directories(profiles / "p/cache");
-    fs::create_directories(t / "home/u/a/b/cache");
+    fs::create_directories(home / "cache");
+    fs::create_directories(home / "a/b/cache");
+    fs::create_directories(home / ".config/tool/shadercache");
     fs::create_directories(t / "DayZ/cache");
-
-    for (const fs::path& deep : {fs::path("/"), t / "home/u", t / "home", t / "home/u/profiles",
-                                 t / "home/u/profiles/", fs::path("relative")})
-        EXPECT_TRUE(refuse_deep_root(deep, profiles)) << deep;
-    EXPECT_FALSE(refuse_deep_root(profiles / "p", profiles));
-    EXPECT_FALSE(refuse_deep_root(t / "srv/p", profiles)) << "a whole path elsewhere is the user's";
+    fs::create_directories(t / "srv/p/cache");
+    fs::create_directories(profiles / "123");
+    fs::create_directory_symlink(home, profiles / "123/Default");
+    fs::create_directory_symlink(t / "home", profiles / "123/Above");
+    fs::create_directory_symlink(profiles, profiles / "123/Profiles");
+    fs::create_directory_symlink(t / "srv/p", profiles / "123/Elsewhere");
+    fs::create_directory_symlink(home, t / "DayZ-link");
 
     LogCapture log;
-    EXPECT_EQ(launch_clear_caches(t / "home/u", t / "DayZ", profiles), 1u)
-        << "only the DayZ folder's cache goes";
-    EXPECT_TRUE(fs::exists(t / "home/u/a/b/cache"));
-    EXPECT_TRUE(fs::exists(profiles / "p/cache"));
+    for (const fs::path& deep :
+         {fs::path("/"), home, t / "home", profiles, fs::path(profiles.string() + "/"),
+          fs::path("relative"), profiles / "123/Default", profiles / "123/Above",
+          profiles / "123/Profiles"}) {
+        EXPECT_TRUE(cache_folders_under(deep, std::nullopt, profiles).empty()) << deep;
+        EXPECT_EQ(launch_clear_caches(deep, t / "DayZ-link", profiles), 0u) << deep;
+    }
+    for (const char* kept : {"cache", "a/b/cache", ".config/tool/shadercache", "profiles/p/cache"})
+        EXPECT_TRUE(fs::exists(home / kept)) << kept;
     EXPECT_FALSE(log.messages("tarnik::launcher::fixbugs", "warning").empty());
 
+    EXPECT_EQ(launch_clear_caches(profiles / "123/Default", t / "DayZ", profiles), 1u)
+        << "only the DayZ folder's cache goes";
+    EXPECT_FALSE(fs::exists(t / "DayZ/cache"));
+    EXPECT_EQ(launch_clear_caches(profiles / "123/Elsewhere", std::nullopt, profiles), 1u)
+        << "a whole path elsewhere is the user's";
+    EXPECT_FALSE(fs::exists(t / "srv/p/cache"));
     EXPECT_EQ(launch_clear_caches(profiles / "p", std::nullopt, profiles), 1u);
     EXPECT_FALSE(fs::exists(profiles / "p/cache"));
+    for (const char* kept : {"cache", "a/b/cache", ".config/tool/shadercache"})
+        EXPECT_TRUE(fs::exists(home / kept)) << kept;
 }
 
 TEST(FixBugs, MaintenanceClearsTheProtonFolderAndEachCacheOnce) {
@@ -91,13 +112,21 @@ TEST(FixBugs, MaintenanceClearsTheProtonFolderAndEachCacheOnce) {
     fs::create_directories(profiles / "A/cache");
     fs::create_directories(profiles / "A/x/y/datacache");
     fs::create_directories(dayz / "shadercache");
-    auto cleared = fixbugs_clear_caches(proton, {profiles / "A", profiles / "A/", profiles / "A"},
-                                        dayz, profiles);
+    fs::create_directory_symlink(profiles / "A", t / "A-link");
+    auto cleared = fixbugs_clear_caches(
+        proton, {profiles / "A", profiles / "A/", profiles / "A", t / "A-link"}, dayz, profiles);
     EXPECT_EQ(cleared, 4u);
     EXPECT_FALSE(fs::exists(*proton));
     EXPECT_TRUE(fs::exists(proton->parent_path()));
     EXPECT_FALSE(fs::exists(profiles / "A/x/y/datacache"));
     EXPECT_EQ(fixbugs_clear_caches(std::nullopt, {}, std::nullopt, profiles), 0u);
+
+    // A Proton folder that is a link goes itself, not what it leads to.
+    write_file(t / "kept/settings.xml", "x");
+    fs::create_directory_symlink(t / "kept", *proton);
+    EXPECT_EQ(fixbugs_clear_caches(proton, {}, std::nullopt, profiles), 1u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(*proton)));
+    EXPECT_TRUE(fs::exists(t / "kept/settings.xml"));
 }
 
 TEST(FixBugs, TheTroubleMarkReadsBackAndAFailedStoreOnlyWarns) {

@@ -1,6 +1,7 @@
 #include "mods/src/mod_copy.hpp"
 
 #include "mods/src/installed_mods.hpp"
+#include "rt/src/folder_deletion.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/text.hpp"
 
@@ -133,11 +134,12 @@ FsResult<std::uint64_t> copy_tree_into(const fs::path& source, const fs::path& d
     struct Pair {
         fs::path from;
         fs::path to;
+        fs::path relative;
         bool top;
     };
-    std::vector<Pair> stack{{source, destination, true}};
+    std::vector<Pair> stack{{source, destination, {}, true}};
     while (!stack.empty()) {
-        const auto [from, to, top] = std::move(stack.back());
+        const auto [from, to, relative, top] = std::move(stack.back());
         stack.pop_back();
         std::error_code ec;
         fs::directory_iterator it(from, ec);
@@ -165,12 +167,16 @@ FsResult<std::uint64_t> copy_tree_into(const fs::path& source, const fs::path& d
                 if (!bytes)
                     return err(std::move(bytes).error());
                 total += *bytes;
+                if (options.copied)
+                    options.copied(relative / name, false);
                 if (options.progress)
                     options.progress(total, *bytes);
             } else if (type == fs::file_type::directory) {
                 if (auto made = make_folder(to / name); !made)
                     return err(std::move(made).error());
-                stack.push_back({it->path(), to / name, false});
+                if (options.copied)
+                    options.copied(relative / name, true);
+                stack.push_back({it->path(), to / name, relative / name, false});
             }
             // Links are neither copied nor followed; devices, pipes and
             // sockets are no part of a mod or a data folder.
@@ -193,15 +199,10 @@ FsResult<Unit> remove_path_if_present(const fs::path& path) {
         return fail(path, ec);
     if (!fs::exists(st))
         return Unit{};
-    if (fs::is_symlink(st)) {
-        if (::unlink(path.c_str()) != 0)
-            return fail(path, last_error());
-        return Unit{};
-    }
-    if (fs::is_directory(st)) {
-        fs::remove_all(path, ec);
-        if (ec)
-            return fail(path, ec);
+    if (fs::is_symlink(st) || fs::is_directory(st)) {
+        auto removed = rt::remove_tree(fs::absolute(path, ec), {});
+        if (!removed)
+            return fail(path, removed.error().code);
         return Unit{};
     }
     // Only folders and links are removed here: anything else is left for

@@ -1,14 +1,12 @@
 #include "mods/src/remove.hpp"
 
+#include "rt/src/folder_deletion.hpp"
 #include "rt/src/path_guard.hpp"
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
 
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +15,6 @@ namespace tarnik::mods {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Deeper than any mod's tree; a bound keeps the walk's descriptors few.
-constexpr int max_depth = 128;
 
 std::string errno_text(int e) {
     return std::error_code(e, std::generic_category()).message();
@@ -44,61 +39,6 @@ std::string last_name(const fs::path& p) {
     while (!n.has_filename() && n.has_relative_path())
         n = n.parent_path();
     return n.filename().string();
-}
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-// Empties the folder open as `dir` and closes it; `where` names it for errors.
-Result<void, RemoveError> empty_folder(int dir, const fs::path& where, int depth) {
-    DIR* d = ::fdopendir(dir);
-    if (!d) {
-        const int e = errno;
-        ::close(dir);
-        return err(RemoveError{where, errno_text(e)});
-    }
-    struct Closer {
-        DIR* d;
-        ~Closer() { ::closedir(d); }
-    } closer{d};
-    for (;;) {
-        errno = 0;
-        dirent* ent = ::readdir(d);
-        if (!ent) {
-            if (errno != 0)
-                return err(RemoveError{where, errno_text(errno)});
-            break;
-        }
-        const char* name = ent->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
-                continue;
-            return err(RemoveError{where / name, errno_text(errno)});
-        }
-        if (S_ISDIR(st.st_mode)) {
-            if (depth >= max_depth)
-                return err(RemoveError{where / name, errno_text(ELOOP)});
-            const int sub =
-                ::openat(::dirfd(d), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0)
-                return err(RemoveError{where / name, errno_text(errno)});
-            if (auto r = empty_folder(sub, where / name, depth + 1); !r)
-                return r;
-            if (::unlinkat(::dirfd(d), name, AT_REMOVEDIR) != 0 && errno != ENOENT)
-                return err(RemoveError{where / name, errno_text(errno)});
-        } else if (::unlinkat(::dirfd(d), name, 0) != 0 && errno != ENOENT) {
-            return err(RemoveError{where / name, errno_text(errno)});
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -138,20 +78,11 @@ Result<void, RemoveError> remove_tree_no_follow(const fs::path& path) {
             return {};
         return err(RemoveError{path, errno_text(errno)});
     }
-    if (S_ISLNK(st.st_mode)) {
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            return err(RemoveError{path, errno_text(errno)});
-        return {};
-    }
-    if (!S_ISDIR(st.st_mode))
+    if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
         return err(RemoveError{path, errno_text(ENOTDIR)});
-    const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0)
-        return err(RemoveError{path, errno_text(errno)});
-    if (auto r = empty_folder(dir, path, 0); !r)
-        return r;
-    if (::rmdir(path.c_str()) != 0 && errno != ENOENT)
-        return err(RemoveError{path, errno_text(errno)});
+    auto removed = rt::remove_tree(path, {});
+    if (!removed)
+        return err(RemoveError{removed.error().path, removed.error().text});
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/src/desktop/child_process.hpp"
 #include "app/src/desktop/desktop_tools.hpp"
+#include "rt/src/folder_deletion.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/path_guard.hpp"
 #include "rt/src/runtime.hpp"
@@ -203,13 +204,11 @@ void clean_up_previous_version(const fs::path& data_folder,
                   prefix.string());
     } else if (auto why = refuse_folder_deletion(prefix, {data_folder}, {data_folder})) {
         log->warn("Tarnik 3's Wine prefix is kept: it {} prefix={}", *why, prefix.string());
+    } else if (auto removed = rt::remove_tree(prefix, {{data_folder}, {data_folder}}); !removed) {
+        log->error("Tarnik 3's Wine prefix couldn't be removed: {} prefix={}",
+                   removed.error().display(), prefix.string());
     } else {
-        fs::remove_all(prefix, ec);
-        if (ec)
-            log->error("Tarnik 3's Wine prefix couldn't be removed: {} prefix={}", ec.message(),
-                       prefix.string());
-        else
-            log->info("Tarnik 3's Wine prefix is removed prefix={}", prefix.string());
+        log->info("Tarnik 3's Wine prefix is removed prefix={}", prefix.string());
     }
 
     const char* home_env = std::getenv("HOME");

@@ -28,11 +28,17 @@ protected:
         write_file(usual / "logs/x.log", "old log");
         write_file(moved / "client.db", "in use");
     }
+    // The list a copy to `to` leaves, naming `entries` ("file x", "folder y").
+    void list_in(const fs::path& folder, const fs::path& to, const std::string& entries) {
+        write_file(folder / std::string(moved_list_name),
+                   "Tarnik's data, copied to:\n" + to.string() + "\n" + entries);
+    }
 };
 
 } // namespace
 
 TEST_F(MovedData, TheOldCopyIsDeletedAndTheNoteRewritten) {
+    list_in(usual, moved, "file client.db\nfolder logs\nfile logs/x.log\n");
     write_file(note, "  " + moved.string() + "  \r\nold:" + usual.string() +
                          "\nold:" + (t / "disk").string() + "\n");
     LogCapture log;
@@ -45,6 +51,70 @@ TEST_F(MovedData, TheOldCopyIsDeletedAndTheNoteRewritten) {
     // Already gone: counts as deleted.
     write_file(note, moved.string() + "\nold:" + (t / "gone").string() + "\n");
     finish_data_folder_move(usual);
+    EXPECT_EQ(read_file(note), moved.string() + "\n");
+}
+
+// A note can name any folder: only what the copy's list in that folder
+// names goes, and only when the list says the copy went to the folder in use.
+TEST_F(MovedData, OnlyWhatTheCopysListNamesIsDeleted) {
+    const auto documents = t / "home/Documents";
+    write_file(documents / "thesis.odt", "mine");
+    write_file(documents / "logs/x.log", "mine too");
+
+    // No list at all: the user's folder stays whole, and the note too.
+    write_file(note, moved.string() + "\nold:" + documents.string() + "\n");
+    finish_data_folder_move(usual);
+    EXPECT_TRUE(fs::exists(documents / "thesis.odt"));
+    EXPECT_TRUE(fs::exists(documents / "logs/x.log"));
+    EXPECT_NE(read_file(note).find("old:"), std::string::npos);
+
+    // A list that names another copy, can't be read or names anything
+    // outside its folder changes nothing.
+    write_file(t / "outside/logs/x.log", "not below");
+    const std::string heading = "Tarnik's data, copied to:\n";
+    for (const std::string& bad :
+         {heading + (t / "elsewhere").string() + "\nfile thesis.odt\n",
+          std::string("not a list\nfile thesis.odt\n"),
+          heading + moved.string() + "\nfile thesis.odt\nfile ../outside/logs/x.log\n",
+          heading + moved.string() + "\nfile thesis.odt\nfile " +
+              (t / "outside/logs/x.log").string() + "\n"}) {
+        write_file(documents / std::string(moved_list_name), bad);
+        finish_data_folder_move(usual);
+        EXPECT_TRUE(fs::exists(documents / "thesis.odt")) << bad;
+        EXPECT_TRUE(fs::exists(t / "outside/logs/x.log")) << bad;
+    }
+
+    // What the list names goes; the rest, and so the folder, stays.
+    write_file(documents / "logs/y.log", "written after the copy");
+    list_in(documents, moved, "folder logs\nfile logs/x.log\nfile thesis.odt\n");
+    finish_data_folder_move(usual);
+    EXPECT_FALSE(fs::exists(documents / "thesis.odt"));
+    EXPECT_FALSE(fs::exists(documents / "logs/x.log"));
+    EXPECT_TRUE(fs::exists(documents / "logs/y.log"));
+    EXPECT_TRUE(fs::exists(t / "outside/logs/x.log"));
+    EXPECT_FALSE(fs::exists(documents / std::string(moved_list_name)));
+    EXPECT_EQ(read_file(note), moved.string() + "\n");
+}
+
+// The copy writes the list the clean-up needs: after a move, the next
+// start's clean-up removes the old folder whole.
+TEST_F(MovedData, ACopysListLetsItsCleanUpRemoveTheOldFolder) {
+    write_file(usual / "client.db-wal", "wal");
+    write_file(usual / "Profiles/a/b.txt", "b");
+    write_file(usual / "odd\nname%", "c");
+    fs::create_directories(usual / "empty");
+    fs::remove_all(moved);
+    std::atomic<std::uint64_t> copied{0};
+    std::atomic<bool> cancel{false};
+    auto r = copy_data_folder_tree(usual, moved, {"client.db", "client.db-wal", "client.db-shm"},
+                                   copied, cancel, nullptr);
+    ASSERT_TRUE(r) << r.error();
+    write_file(moved / "client.db", "the database's own copy");
+    write_file(note, moved.string() + "\nold:" + usual.string() + "\n");
+    finish_data_folder_move(usual);
+    EXPECT_FALSE(fs::exists(usual));
+    EXPECT_EQ(read_file(moved / "odd\nname%"), "c");
+    EXPECT_FALSE(fs::exists(moved / std::string(moved_list_name)));
     EXPECT_EQ(read_file(note), moved.string() + "\n");
 }
 

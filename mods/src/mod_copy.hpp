@@ -36,6 +36,9 @@ struct CopyTreeOptions {
     const std::atomic<bool>* cancel = nullptr;
     // After each file: the bytes copied so far, and the file's own.
     std::function<void(std::uint64_t total, std::uint64_t file)> progress;
+    // After each file copied and each folder made: its path below the
+    // source, and whether it is a folder.
+    std::function<void(const std::filesystem::path& relative, bool folder)> copied;
 };
 
 // Copies the regular files and folders of `source` into `destination`

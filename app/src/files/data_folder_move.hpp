@@ -9,12 +9,20 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnik::app {
 
+// The list a move leaves in the folder it copied: where the copy went and
+// every file and folder it copied. The clean-up deletes nothing else.
+inline constexpr std::string_view moved_list_name = ".tarnik-moved";
+
 // Deletes the old copy named by the "old:" line of the location note beside
-// the usual data folder, then rewrites the note without it. It never deletes
+// the usual data folder, then rewrites the note without it. Only what the
+// list of the copy (moved_list_name) in that folder names is deleted, and
+// only when the list names the folder in use as where the copy went; what
+// else lies there stays, and so does the folder then. It never deletes in
 // the folder in use (the note's first line, and only while it holds
 // client.db), anything above or inside it, HOME, "/" or the note's own
 // folder; a refused or failed deletion is logged and the note kept, so the
@@ -29,8 +37,11 @@ using CopyProgress = std::function<void(std::uint64_t total, std::uint64_t file_
 
 // Copies a data folder's files into `target` (regular files and folders;
 // links, devices and sockets are skipped), leaving out the top-level names
-// in `leave_out` (ASCII case ignored). The error is the first I/O error's
-// text, or "cancelled" when the flag was set before an entry.
+// in `leave_out` (ASCII case ignored), then writes the list of the copy
+// into `source`. The left-out names that are files at the top are listed
+// too: they are the database's, which reaches the copy by its own copy. The
+// error is the first I/O error's text, or "cancelled" when the flag was set
+// before an entry.
 Result<void, std::string>
 copy_data_folder_tree(const std::filesystem::path& source, const std::filesystem::path& target,
                       const std::vector<std::string>& leave_out, std::atomic<std::uint64_t>& copied,

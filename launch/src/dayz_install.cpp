@@ -1,13 +1,17 @@
 #include "launch/src/dayz_install.hpp"
 
+#include "mods/src/steam_files.hpp"
 #include "mods/src/vdf_value.hpp"
 
 #include "rt/src/numbers.hpp"
+#include "rt/src/regular_file.hpp"
 #include "rt/src/text.hpp"
 #include "rt/src/text_file.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 namespace tarnik::launch {
@@ -39,22 +43,28 @@ std::vector<std::string_view> split_dots(std::string_view text) {
 }
 
 std::optional<std::string> read_tail(const fs::path& file) {
-    std::error_code ec;
-    auto size = fs::file_size(file, ec);
-    if (ec)
+    auto fd = rt::open_regular_file(file);
+    if (!fd)
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    struct stat st {};
+    if (::fstat(fd->get(), &st) != 0 || st.st_size < 0)
         return std::nullopt;
-    auto start = size > version_tail ? size - version_tail : 0;
-    in.seekg(static_cast<std::streamoff>(start));
-    if (!in)
-        return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const auto start = size > version_tail ? size - version_tail : 0;
     std::string tail(static_cast<std::size_t>(size - start), '\0');
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    tail.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return std::nullopt;
+    std::size_t have = 0;
+    while (have < tail.size()) {
+        const auto n = ::pread(fd->get(), tail.data() + have, tail.size() - have,
+                               static_cast<off_t>(start + have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    tail.resize(have);
     return tail;
 }
 
@@ -79,7 +89,7 @@ std::optional<std::string> read_app_manifest(const std::vector<fs::path>& librar
                                              std::uint32_t app_id) {
     const auto name = "appmanifest_" + std::to_string(app_id) + ".acf";
     for (const auto& library : libraries) {
-        if (auto text = read_utf8_file(library / "steamapps" / name))
+        if (auto text = read_utf8_file(library / "steamapps" / name, mods::app_manifest_limit))
             return text;
     }
     return std::nullopt;
@@ -161,7 +171,11 @@ DayzInstallState read_dayz_install_state(const std::vector<fs::path>& libraries,
     auto text = read_app_manifest(libraries, app_id);
     if (!text)
         return DayzInstallState::Ready;
-    auto tree = mods::vdf_parse(*text);
+    const mods::VdfKeep keep = [](const std::vector<std::string>& keys) {
+        return keys.size() == 1 ||
+               (keys.size() == 2 && mods::VdfValue::same_key(keys[1], "StateFlags"));
+    };
+    auto tree = mods::vdf_parse(*text, keep);
     if (!tree)
         return DayzInstallState::Ready;
     const auto* app_state = mods::vdf_get(*tree, "AppState");

@@ -1,13 +1,14 @@
 #include "mods/src/installed_mods.hpp"
 
+#include "rt/src/regular_file.hpp"
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace tarnik::mods {
@@ -36,9 +37,10 @@ bool lies_within(const fs::path& inner, const fs::path& outer) {
 // The key name at the start of a .bisign file: the text before its first
 // zero byte, within the first bisign_read_limit bytes.
 std::optional<std::string> read_key_name(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    auto opened = rt::open_regular_file(file);
+    if (!opened)
         return std::nullopt;
+    const int fd = opened->get();
     std::string head(bisign_read_limit, '\0');
     std::size_t got = 0;
     while (got < head.size()) {
@@ -51,7 +53,6 @@ std::optional<std::string> read_key_name(const fs::path& file) {
         if (head.find('\0') < got)
             break;
     }
-    ::close(fd);
     head.resize(got);
     const auto zero = head.find('\0');
     if (zero == std::string::npos || zero == 0)

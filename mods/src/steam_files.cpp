@@ -1,18 +1,17 @@
 #include "mods/src/steam_files.hpp"
 
 #include "rt/src/log.hpp"
+#include "rt/src/log_form.hpp"
 #include "rt/src/numbers.hpp"
+#include "rt/src/regular_file.hpp"
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
 
 #include <charconv>
 #include <limits>
+#include <set>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarnik::mods {
 
@@ -24,18 +23,6 @@ std::shared_ptr<spdlog::logger> logger() {
     static auto l = log::get("tarnik_mods::steam");
     return l;
 }
-
-std::string errno_text(int e) {
-    return std::error_code(e, std::system_category()).message();
-}
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // A library's key: its text with backslashes as slashes and no trailing
 // slash, so that the forms Steam writes of one folder compare equal.
@@ -99,51 +86,26 @@ std::string display_steam_file_error(const SteamFileError& e) {
     return e.display();
 }
 
-Result<std::optional<std::string>, SteamFileError> read_steam_file(const fs::path& path) {
-    // Non-blocking so that a pipe put in the file's place can't hang the
-    // blocking pool; only regular files are read.
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (f.fd < 0) {
-        if (errno == ENOENT)
-            return std::optional<std::string>();
-        return err(SteamFileError::read(path, errno_text(errno)));
-    }
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0)
-        return err(SteamFileError::read(path, errno_text(errno)));
-    if (S_ISDIR(st.st_mode))
-        return err(SteamFileError::read(path, errno_text(EISDIR)));
-    if (!S_ISREG(st.st_mode))
-        return err(SteamFileError::read(path, "it isn't a regular file"));
-    const auto too_large = [&] {
-        return err(SteamFileError::read(
-            path, fmt::format("it is larger than {} MiB", steam_file_limit >> 20)));
-    };
-    if (static_cast<std::uintmax_t>(st.st_size) > steam_file_limit)
-        return too_large();
-    std::string text;
-    text.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == text.size()) {
-            if (text.size() > steam_file_limit)
-                return too_large();
-            text.resize(std::min<std::size_t>(text.size() * 2, steam_file_limit + 1));
-        }
-        const auto n = ::read(f.fd, text.data() + got, text.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return err(SteamFileError::read(path, errno_text(errno)));
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    text.resize(got);
-    if (!is_valid_utf8(text))
+Result<std::optional<std::string>, SteamFileError> read_steam_bytes(const fs::path& path,
+                                                                    std::uintmax_t limit) {
+    auto text = rt::read_regular_file(path, static_cast<std::size_t>(limit));
+    if (text)
+        return std::optional<std::string>(std::move(*text));
+    const auto ec = text.error();
+    if (ec == std::errc::no_such_file_or_directory)
+        return std::optional<std::string>();
+    if (ec == std::errc::file_too_large)
+        return err(
+            SteamFileError::read(path, fmt::format("it is larger than {} MiB", limit >> 20)));
+    return err(SteamFileError::read(path, ec.message()));
+}
+
+Result<std::optional<std::string>, SteamFileError> read_steam_file(const fs::path& path,
+                                                                   std::uintmax_t limit) {
+    auto text = read_steam_bytes(path, limit);
+    if (text && *text && !is_valid_utf8(**text))
         return err(SteamFileError::read(path, "the text isn't valid UTF-8"));
-    return std::optional<std::string>(std::move(text));
+    return text;
 }
 
 std::optional<std::uint64_t> parse_plus_u64(std::string_view s) {
@@ -177,7 +139,7 @@ fs::path find_steamapps_dir(const fs::path& root) {
 
 Result<LibraryList, SteamFileError> steam_library_roots(const fs::path& root) {
     const auto path = find_steamapps_dir(root) / "libraryfolders.vdf";
-    auto text = read_steam_file(path);
+    auto text = read_steam_bytes(path, library_list_limit);
     if (!text)
         return err(std::move(text).error());
     if (!*text)
@@ -185,23 +147,36 @@ Result<LibraryList, SteamFileError> steam_library_roots(const fs::path& root) {
     return read_library_folders(path, **text, root);
 }
 
-Result<VdfValue, SteamFileError> parse_steam_file(const fs::path& path, std::string_view text) {
-    auto tree = vdf_parse(text);
+Result<VdfValue, SteamFileError> parse_steam_file(const fs::path& path, std::string_view text,
+                                                  const VdfKeep& keep) {
+    auto tree = vdf_parse(text, keep);
     if (!tree)
         return err(SteamFileError::bad_syntax(path, std::move(tree).error()));
     return std::move(*tree);
 }
 
+Result<VdfValue, SteamFileError> parse_steam_file(const fs::path& path, std::string_view text) {
+    return parse_steam_file(path, text, {});
+}
+
 Result<LibraryList, SteamFileError>
 read_library_folders(const fs::path& path, std::string_view text, const fs::path& root) {
-    auto tree = parse_steam_file(path, text);
-    if (!tree)
-        return err(std::move(tree).error());
-    const auto* folders = vdf_get(*tree, "libraryfolders");
+    // Only the paths are kept: the rest (each library's apps) costs nothing.
+    const VdfKeep keep = [](const std::vector<std::string>& keys) {
+        return keys.size() < 3 || (keys.size() == 3 && VdfValue::same_key(keys[2], "path"));
+    };
+    auto read = vdf_parse_partial(text, keep);
+    const auto* folders = vdf_get(read.value, "libraryfolders");
+    if (read.error) {
+        if (!folders)
+            return err(SteamFileError::bad_syntax(path, std::move(*read.error)));
+        logger()->warn("Steam's library list is read up to an error: {} file={}",
+                       read.error->display(), log::debug_form(utf8_lossy(path.native())));
+    }
     if (!folders)
         return err(SteamFileError::unexpected(path));
     LibraryList list{root};
-    std::vector<std::string> keys{library_key(root)};
+    std::set<std::string> keys{library_key(root)};
     const auto* entries = folders->block();
     if (!entries)
         return list;
@@ -215,11 +190,21 @@ read_library_folders(const fs::path& path, std::string_view text, const fs::path
         }
         if (!written || written->empty())
             continue;
-        fs::path library(*written);
-        auto k = library_key(library);
-        if (std::find(keys.begin(), keys.end(), k) != keys.end())
+        const char* why = nullptr;
+        if (!is_valid_utf8(*written))
+            why = "isn't UTF-8";
+        else if (written->find('\0') != std::string::npos)
+            why = "holds a NUL byte";
+        if (why) {
+            logger()->warn("a library of Steam's list is passed over: its path {} entry={} path={} "
+                           "file={}",
+                           why, key, log::debug_form(utf8_lossy(*written)),
+                           log::debug_form(utf8_lossy(path.native())));
             continue;
-        keys.push_back(std::move(k));
+        }
+        fs::path library(*written);
+        if (!keys.insert(library_key(library)).second)
+            continue;
         list.push_back(std::move(library));
     }
     return list;
@@ -233,7 +218,18 @@ WorkshopPaths workshop_paths(const fs::path& library_root) {
 
 Result<WorkshopManifest, SteamFileError> read_workshop_manifest(const fs::path& path,
                                                                 std::string_view text) {
-    auto tree = parse_steam_file(path, text);
+    // Only what the mods need is kept of each item.
+    const VdfKeep keep = [](const std::vector<std::string>& keys) {
+        // AppWorkshop / WorkshopItemsInstalled or WorkshopItemDetails / id / field
+        if (keys.size() < 4)
+            return true;
+        if (keys.size() > 4)
+            return false;
+        const auto& name = keys[3];
+        return VdfValue::same_key(name, "timeupdated") || VdfValue::same_key(name, "size") ||
+               VdfValue::same_key(name, "subscribedby");
+    };
+    auto tree = parse_steam_file(path, text, keep);
     if (!tree)
         return err(std::move(tree).error());
     const auto* app = vdf_get(*tree, "AppWorkshop");
@@ -286,12 +282,16 @@ Result<std::optional<fs::path>, SteamFileError> find_dayz_folder(const LibraryLi
     for (const auto& library : libraries) {
         const auto steamapps = find_steamapps_dir(library);
         const auto path = steamapps / manifest_name;
-        auto text = read_steam_file(path);
+        auto text = read_steam_file(path, app_manifest_limit);
         if (!text)
             return err(std::move(text).error());
         if (!*text)
             continue;
-        auto tree = parse_steam_file(path, **text);
+        const VdfKeep keep = [](const std::vector<std::string>& keys) {
+            return keys.size() == 1 ||
+                   (keys.size() == 2 && VdfValue::same_key(keys[1], "installdir"));
+        };
+        auto tree = parse_steam_file(path, **text, keep);
         if (!tree)
             return err(std::move(tree).error());
         const auto* state = vdf_get(*tree, "AppState");

@@ -20,8 +20,12 @@ namespace tarnik::mods {
 // DayZ's Steam app id, written in decimal in Steam's file names.
 inline constexpr std::uint32_t dayz_app_id = 221100;
 
-// Steam's files are kilobytes; anything past this is not one of them.
+// Steam's files are kilobytes; anything past this is not one of them. The
+// Workshop manifest grows with the mods subscribed to; the others hold a few
+// entries each and get bounds of their own.
 inline constexpr std::uintmax_t steam_file_limit = 64u << 20;
+inline constexpr std::uintmax_t library_list_limit = 4u << 20; // libraryfolders.vdf
+inline constexpr std::uintmax_t app_manifest_limit = 4u << 20; // appmanifest_<id>.acf
 
 // Why one of Steam's files can't be used.
 struct SteamFileError {
@@ -46,10 +50,14 @@ struct SteamFileError {
 std::string display_steam_file_error(const SteamFileError& e);
 
 // The whole text of one of Steam's files: nothing when it doesn't exist;
-// Read when it can't be read, isn't a regular file, is larger than
-// steam_file_limit or isn't UTF-8.
+// Read when it can't be read, isn't a regular file, is larger than `limit`
+// or isn't UTF-8.
 Result<std::optional<std::string>, SteamFileError>
-read_steam_file(const std::filesystem::path& path);
+read_steam_file(const std::filesystem::path& path, std::uintmax_t limit = steam_file_limit);
+
+// The same without the UTF-8 check, for a reader that checks each entry.
+Result<std::optional<std::string>, SteamFileError>
+read_steam_bytes(const std::filesystem::path& path, std::uintmax_t limit);
 
 // The library folders, the installation's root first.
 using LibraryList = std::vector<std::filesystem::path>;
@@ -76,13 +84,20 @@ std::filesystem::path find_steamapps_dir(const std::filesystem::path& root);
 // the file doesn't exist.
 Result<LibraryList, SteamFileError> steam_library_roots(const std::filesystem::path& root);
 
+// A library whose path isn't UTF-8 or holds a NUL byte is passed over with a
+// warning that names it, and the others are kept; so are the libraries read
+// before a syntax error, when the list itself was reached (the error is
+// logged). Without the list, the error.
 Result<LibraryList, SteamFileError> read_library_folders(const std::filesystem::path& path,
                                                          std::string_view text,
                                                          const std::filesystem::path& root);
 
-// The top-level block of a Steam file's text, or Syntax with the path.
+// The top-level block of a Steam file's text, or Syntax with the path;
+// with a filter, only what it keeps.
 Result<VdfValue, SteamFileError> parse_steam_file(const std::filesystem::path& path,
                                                   std::string_view text);
+Result<VdfValue, SteamFileError> parse_steam_file(const std::filesystem::path& path,
+                                                  std::string_view text, const VdfKeep& keep);
 
 struct WorkshopPaths {
     std::filesystem::path manifest; // <steamapps>/workshop/appworkshop_221100.acf

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 
 namespace tarnik::mods {
 
@@ -26,9 +27,16 @@ std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t pos) {
 
 enum class TokenKind { Text, Open, Close, End };
 
+// A token's text points into the file unless an escape made a text of its
+// own: reading costs no allocation per token.
 struct Token {
     TokenKind kind = TokenKind::End;
-    std::string text;
+    std::string_view view;
+    std::string own;
+    bool owns = false;
+
+    std::string_view text() const { return owns ? std::string_view(own) : view; }
+    std::string take() { return owns ? std::move(own) : std::string(view); }
 };
 
 struct Reader {
@@ -73,10 +81,10 @@ struct Reader {
             }
             case '{':
                 ++pos;
-                return Token{TokenKind::Open, {}};
+                return Token{TokenKind::Open, {}, {}, false};
             case '}':
                 ++pos;
-                return Token{TokenKind::Close, {}};
+                return Token{TokenKind::Close, {}, {}, false};
             case '"':
                 ++pos;
                 return quoted();
@@ -84,11 +92,22 @@ struct Reader {
                 return word();
             }
         }
-        return Token{TokenKind::End, {}};
+        return Token{TokenKind::End, {}, {}, false};
     }
 
     Result<Token, VdfError> quoted() {
-        Token t{TokenKind::Text, {}};
+        const auto start = pos;
+        // Most texts hold no escape: they are read in place.
+        while (pos < text.size() && text[pos] != '"' && text[pos] != '\\') {
+            if (text[pos] == '\n')
+                ++line;
+            ++pos;
+        }
+        if (pos < text.size() && text[pos] == '"') {
+            ++pos;
+            return Token{TokenKind::Text, text.substr(start, pos - 1 - start), {}, false};
+        }
+        Token t{TokenKind::Text, {}, std::string(text.substr(start, pos - start)), true};
         while (pos < text.size()) {
             const char c = text[pos++];
             if (c == '"')
@@ -96,7 +115,7 @@ struct Reader {
             if (c == '\n')
                 ++line;
             if (c != '\\') {
-                t.text.push_back(c);
+                t.own.push_back(c);
                 continue;
             }
             if (pos >= text.size())
@@ -104,22 +123,22 @@ struct Reader {
             const char e = text[pos++];
             switch (e) {
             case '"':
-                t.text.push_back('"');
+                t.own.push_back('"');
                 break;
             case '\\':
-                t.text.push_back('\\');
+                t.own.push_back('\\');
                 break;
             case 'n':
-                t.text.push_back('\n');
+                t.own.push_back('\n');
                 break;
             case 't':
-                t.text.push_back('\t');
+                t.own.push_back('\t');
                 break;
             default:
                 if (e == '\n')
                     ++line;
-                t.text.push_back('\\');
-                t.text.push_back(e);
+                t.own.push_back('\\');
+                t.own.push_back(e);
             }
         }
         return fail("a quoted string not closed", line);
@@ -133,53 +152,70 @@ struct Reader {
                 break;
             pos += len;
         }
-        return Token{TokenKind::Text, std::string(text.substr(start, pos - start))};
+        return Token{TokenKind::Text, text.substr(start, pos - start), {}, false};
     }
 };
 
-Result<VdfValue::Block, VdfError> parse_block(Reader& r, int depth) {
-    VdfValue::Block entries;
-    const bool top = depth == 0;
-    for (;;) {
-        auto key = r.next();
-        if (!key)
-            return err(std::move(key).error());
-        switch (key->kind) {
-        case TokenKind::End:
-            if (top)
-                return entries;
-            return r.fail("a block not closed", r.line);
-        case TokenKind::Close:
-            if (!top)
-                return entries;
-            return r.fail("a '}' with no '{'", r.line);
-        case TokenKind::Open:
-            return r.fail("a block with no key", r.line);
-        case TokenKind::Text:
-            break;
-        }
-        auto value = r.next();
-        if (!value)
-            return err(std::move(value).error());
-        switch (value->kind) {
-        case TokenKind::Text:
-            entries.emplace_back(std::move(key->text), VdfValue{std::move(value->text)});
-            break;
-        case TokenKind::Open: {
-            if (depth >= vdf_max_depth)
-                return r.fail("blocks nested more than 64 deep", r.line);
-            auto inner = parse_block(r, depth + 1);
-            if (!inner)
-                return err(std::move(inner).error());
-            entries.emplace_back(std::move(key->text), VdfValue{std::move(*inner)});
-            break;
-        }
-        case TokenKind::Close:
-        case TokenKind::End:
-            return r.fail("a key with no value", r.line);
+struct Parser {
+    Reader r;
+    const VdfKeep& keep;
+    // The keys from the top down to the entry being read, while kept.
+    std::vector<std::string> keys;
+
+    bool kept(std::string_view key) {
+        keys.emplace_back(key);
+        return !keep || keep(keys);
+    }
+
+    // Reads a block's entries into `out`, or only checks them when `out` is
+    // null. On an error, `out` holds the entries read before it.
+    std::optional<VdfError> block(VdfValue::Block* out, int depth) {
+        const bool top = depth == 0;
+        for (;;) {
+            auto key = r.next();
+            if (!key)
+                return std::move(key).error();
+            switch (key->kind) {
+            case TokenKind::End:
+                if (top)
+                    return std::nullopt;
+                return VdfError{"a block not closed", r.line};
+            case TokenKind::Close:
+                if (!top)
+                    return std::nullopt;
+                return VdfError{"a '}' with no '{'", r.line};
+            case TokenKind::Open:
+                return VdfError{"a block with no key", r.line};
+            case TokenKind::Text:
+                break;
+            }
+            auto value = r.next();
+            if (!value)
+                return std::move(value).error();
+            if (value->kind == TokenKind::Close || value->kind == TokenKind::End)
+                return VdfError{"a key with no value", r.line};
+            const bool keeping = out && kept(key->text());
+            std::optional<VdfError> failed;
+            if (value->kind == TokenKind::Text) {
+                if (keeping)
+                    out->emplace_back(key->take(), VdfValue{value->take()});
+            } else if (depth >= vdf_max_depth) {
+                failed = VdfError{"blocks nested more than 64 deep", r.line};
+            } else if (keeping) {
+                VdfValue::Block inner;
+                failed = block(&inner, depth + 1);
+                if (!failed || !inner.empty())
+                    out->emplace_back(key->take(), VdfValue{std::move(inner)});
+            } else {
+                failed = block(nullptr, depth + 1);
+            }
+            if (out)
+                keys.pop_back();
+            if (failed)
+                return failed;
         }
     }
-}
+};
 
 } // namespace
 
@@ -195,12 +231,18 @@ std::string VdfError::display() const {
     return "line " + std::to_string(line) + ": " + message;
 }
 
-Result<VdfValue, VdfError> vdf_parse(std::string_view text) {
-    Reader r{text};
-    auto block = parse_block(r, 0);
-    if (!block)
-        return err(std::move(block).error());
-    return VdfValue{std::move(*block)};
+Result<VdfValue, VdfError> vdf_parse(std::string_view text, const VdfKeep& keep) {
+    auto read = vdf_parse_partial(text, keep);
+    if (read.error)
+        return err(std::move(*read.error));
+    return std::move(read.value);
+}
+
+VdfPartial vdf_parse_partial(std::string_view text, const VdfKeep& keep) {
+    Parser p{Reader{text}, keep, {}};
+    VdfValue::Block top;
+    auto failed = p.block(&top, 0);
+    return VdfPartial{VdfValue{std::move(top)}, std::move(failed)};
 }
 
 const VdfValue* vdf_get(const VdfValue& value, std::string_view key) {

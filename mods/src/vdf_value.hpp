@@ -6,6 +6,7 @@
 #include "rt/src/result.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,8 +56,23 @@ struct VdfError {
 // Steam's own files nest only a few levels.
 inline constexpr int vdf_max_depth = 64;
 
+// Which entries a reader keeps, asked with the keys from the top of the
+// file down to the entry's own (the last). An entry that isn't kept is still
+// read for its syntax but costs no memory, so a file costs what its reader
+// keeps of it rather than what it holds. No filter keeps everything.
+using VdfKeep = std::function<bool(const std::vector<std::string>& keys)>;
+
 // The whole text read as the body of one block without braces.
-Result<VdfValue, VdfError> vdf_parse(std::string_view text);
+Result<VdfValue, VdfError> vdf_parse(std::string_view text, const VdfKeep& keep = {});
+
+// The same, read as far as it goes: the entries read before a syntax error
+// stay, with the error (an entry whose block was cut short keeps what its
+// block held before the error).
+struct VdfPartial {
+    VdfValue value;
+    std::optional<VdfError> error;
+};
+VdfPartial vdf_parse_partial(std::string_view text, const VdfKeep& keep = {});
 
 // The value of the first entry with that key (ASCII case ignored); nothing
 // when there is none or `value` is a text.

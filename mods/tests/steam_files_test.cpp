@@ -1,5 +1,6 @@
 #include "mods/src/steam_files.hpp"
 #include "mods/tests/support/files.hpp"
+#include "rt/tests/support/harness.hpp"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,56 @@ TEST(SteamLibraries, ReadsTheFileFromTheInstallation) {
     EXPECT_EQ(syntax.error().kind, SteamFileError::Kind::Syntax);
     EXPECT_EQ(syntax.error().display(), (root / "steamapps/libraryfolders.vdf").string() +
                                             " isn't readable: line 3: a key with no value");
+}
+
+// One library Steam's list can't give is passed over with a warning naming
+// it; the others stay. A list cut short keeps the libraries before the cut.
+TEST(SteamLibraries, ABadLibraryIsPassedOverAndTheOthersKept) {
+    TempDir t;
+    const auto root = t / "steam";
+    const auto file = root / "steamapps/libraryfolders.vdf";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::string> libraries; // after the root
+        const char* warned;                 // a piece of the warning, or ""
+    };
+    const std::vector<Case> cases = {
+        {"a path that isn't UTF-8",
+         "\"1\" { \"path\" \"/mnt/caf\xE9\" } \"2\" { \"path\" \"/mnt/ok\" }",
+         {"/mnt/ok"},
+         "its path isn't UTF-8 entry=1"},
+        {"a path with a NUL byte",
+         std::string("\"1\" { \"path\" \"/mnt/a") + '\0' + "/../../etc\" } \"2\" \"/mnt/ok\"",
+         {"/mnt/ok"},
+         "its path holds a NUL byte entry=1"},
+        {"a label that isn't UTF-8 is never read",
+         "\"1\" { \"path\" \"/mnt/ok\" \"label\" \"\xFF\" \"apps\" { \"221100\" \"1\" } }",
+         {"/mnt/ok"},
+         ""},
+        {"cut short after a whole library",
+         "\"1\" { \"path\" \"/mnt/ok\" } \"2\" { \"path\" \"/mnt/two\" \"label\"",
+         {"/mnt/ok", "/mnt/two"},
+         "Steam's library list is read up to an error: line 4: a key with no value"},
+    };
+    for (const auto& c : cases) {
+        tarnik::rt::testing::LogCapture log("tarnik_mods::steam");
+        write_file(file, "\"libraryfolders\"\n{\n" + c.body + "\n}\n");
+        auto r = steam_library_roots(root);
+        ASSERT_TRUE(r) << c.name << ": " << r.error().display();
+        auto expected = c.libraries;
+        expected.insert(expected.begin(), root.string());
+        EXPECT_EQ(texts(*r), expected) << c.name;
+        EXPECT_EQ(log.count("warning "), *c.warned ? 1u : 0u) << c.name;
+        EXPECT_EQ(log.count(c.warned), log.lines().size()) << c.name;
+    }
+
+    // A list past its bound is no list of Steam's.
+    write_sparse(file, library_list_limit + 1, "}");
+    auto huge = steam_library_roots(root);
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.error().display(),
+              "couldn't read " + file.string() + ": it is larger than 4 MiB");
 }
 
 TEST(SteamLibraries, FindsSteamappsWrittenWithCapitals) {

@@ -103,6 +103,48 @@ TEST(Vdf, NestingIsBounded) {
     EXPECT_FALSE(vdf_parse(nested(100'000)));
 }
 
+// A reader keeps only what its filter asks for; what it skips is still
+// read for its syntax.
+TEST(Vdf, KeepsOnlyWhatTheFilterAsksFor) {
+    const std::string text = R"("users" { "1" { "AccountName" "a" "Junk" { "x" "y" } "Other" "z" }
+                                  "2" "flat" }
+                                "apps" { "1" "2" })";
+    const VdfKeep keep = [](const std::vector<std::string>& keys) {
+        if (keys.size() == 1)
+            return keys[0] == "users";
+        return keys.size() == 2 || (keys.size() == 3 && keys[2] == "AccountName");
+    };
+    auto r = vdf_parse(text, keep);
+    ASSERT_TRUE(r) << r.error().display();
+    EXPECT_EQ(show(*r), "{users={1={AccountName='a';};2='flat';};}");
+
+    auto broken = vdf_parse(text + " \"users\" { \"3\" ", keep);
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().display(), "line 3: a key with no value");
+}
+
+// Read as far as it goes, a text keeps what came before its error: whole
+// entries, and a block cut short with the entries it held.
+TEST(Vdf, APartialReadKeepsWhatCameBeforeTheError) {
+    struct Case {
+        const char* text;
+        const char* tree;
+        const char* error; // none: ""
+    };
+    const Case cases[] = {
+        {"a 1 b { c 2 }", "{a='1';b={c='2';};}", ""},
+        {"a 1 b { c 2 d { e", "{a='1';b={c='2';};}", "line 1: a key with no value"},
+        {"a 1 b { c 2 d \"open", "{a='1';b={c='2';};}", "line 1: a quoted string not closed"},
+        {"a 1 b {", "{a='1';}", "line 1: a block not closed"},
+        {"}", "{}", "line 1: a '}' with no '{'"},
+    };
+    for (const auto& c : cases) {
+        auto read = vdf_parse_partial(c.text);
+        EXPECT_EQ(show(read.value), c.tree) << c.text;
+        EXPECT_EQ(read.error ? read.error->display() : "", c.error) << c.text;
+    }
+}
+
 TEST(Vdf, LooksUpKeysInAnyAsciiCase) {
     auto r = vdf_parse("\"a\" \"1\" \"A\" \"2\" \"\xC3\x84\" \"3\" sub { x y }");
     ASSERT_TRUE(r);

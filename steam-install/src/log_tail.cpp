@@ -1,9 +1,9 @@
 #include "steam-install/src/log_tail.hpp"
 
+#include "rt/src/regular_file.hpp"
 #include "rt/src/text.hpp"
 #include "steam-install/src/local_time.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,21 +12,6 @@
 namespace tarnik::steam_install {
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads `count` bytes at `offset`; fewer when the file ends sooner.
 std::string read_at(int fd, std::uint64_t offset, std::uint64_t count) {
@@ -54,9 +39,9 @@ void forget(LogTail& tail) {
 } // namespace
 
 std::optional<std::string_view> read_log_tail(LogTail& tail) {
-    Fd fd(::open(tail.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    auto opened = rt::open_regular_file(tail.path);
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+    if (!opened || ::fstat(opened->get(), &st) != 0) {
         forget(tail);
         return std::nullopt;
     }
@@ -68,7 +53,7 @@ std::optional<std::string_view> read_log_tail(LogTail& tail) {
     }
 
     if (length > tail.offset) {
-        std::string bytes = read_at(fd.get(), tail.offset, length - tail.offset);
+        std::string bytes = read_at(opened->get(), tail.offset, length - tail.offset);
         // An unfinished last line is read again next time.
         auto last_lf = bytes.rfind('\n');
         if (last_lf != std::string::npos) {

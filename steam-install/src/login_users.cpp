@@ -1,7 +1,10 @@
 #include "steam-install/src/login_users.hpp"
 
-#include "mods/src/steam_files.hpp"
 #include "rt/src/numbers.hpp"
+#include "rt/src/regular_file.hpp"
+#include "rt/src/text.hpp"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -58,11 +61,23 @@ void sort_login_users(std::vector<LoginUser>& users) {
     });
 }
 
-std::vector<LoginUser> read_login_users(const std::filesystem::path& root) {
-    auto text = mods::read_steam_file(root / "config" / "loginusers.vdf");
-    if (!text || !*text)
-        return {};
-    auto tree = mods::vdf_parse(**text);
+namespace {
+
+std::vector<LoginUser> parse_login_users(std::string_view text) {
+    const mods::VdfKeep keep = [](const std::vector<std::string>& keys) {
+        if (keys.size() == 1)
+            return mods::VdfValue::same_key(keys[0], "users");
+        if (keys.size() == 2)
+            return true;
+        if (keys.size() > 3)
+            return false;
+        const auto& k = keys[2];
+        return mods::VdfValue::same_key(k, "AccountName") ||
+               mods::VdfValue::same_key(k, "PersonaName") ||
+               mods::VdfValue::same_key(k, "MostRecent") ||
+               mods::VdfValue::same_key(k, "Timestamp");
+    };
+    auto tree = mods::vdf_parse(text, keep);
     if (!tree)
         return {};
     const auto* users = mods::vdf_get(*tree, "users");
@@ -72,6 +87,38 @@ std::vector<LoginUser> read_login_users(const std::filesystem::path& root) {
     auto list = read_login_users(*block);
     sort_login_users(list);
     return list;
+}
+
+std::vector<LoginUser> read_open_login_users(int fd) {
+    auto text = rt::read_open_file(fd, login_users_limit);
+    if (!text || !is_valid_utf8(*text))
+        return {};
+    return parse_login_users(*text);
+}
+
+} // namespace
+
+std::vector<LoginUser> read_login_users(const std::filesystem::path& root) {
+    LoginUsersFile file{root / "config" / "loginusers.vdf", std::nullopt, {}};
+    return refresh_login_users(file);
+}
+
+const std::vector<LoginUser>& refresh_login_users(LoginUsersFile& file) {
+    auto fd = rt::open_regular_file(file.path);
+    struct stat st {};
+    if (!fd || ::fstat(fd->get(), &st) != 0) {
+        file.stamp.reset();
+        file.users.clear();
+        return file.users;
+    }
+    const LoginUsersFile::Stamp stamp{
+        static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+        static_cast<std::int64_t>(st.st_mtim.tv_nsec), static_cast<std::uint64_t>(st.st_ino)};
+    if (file.stamp != stamp) {
+        file.users = read_open_login_users(fd->get());
+        file.stamp = stamp;
+    }
+    return file.users;
 }
 
 } // namespace tarnik::steam_install

@@ -19,6 +19,7 @@ SteamLogs steam_logs_of(const SteamInstall& install) {
     SteamLogs logs;
     logs.connection.path = install.root / "logs" / "connection_log.txt";
     logs.login.path = install.root / "logs" / "steamui_login.txt";
+    logs.accounts.path = install.root / "config" / "loginusers.vdf";
     return logs;
 }
 
@@ -128,7 +129,7 @@ Observed observe(const SteamInstall& install, const fs::path& proc, SteamLogs lo
 
     Observed r;
     r.state = derive_state(o);
-    r.accounts = read_login_users(install.root);
+    r.accounts = refresh_login_users(logs.accounts);
     r.time = now;
     r.logs = std::move(logs);
     return r;

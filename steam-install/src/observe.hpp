@@ -4,6 +4,7 @@
 
 #include "steam-install/src/install.hpp"
 #include "steam-install/src/log_tail.hpp"
+#include "steam-install/src/login_users.hpp"
 #include "steam-install/src/steam_state.hpp"
 
 #include <cstdint>
@@ -13,13 +14,14 @@
 
 namespace tarnik::steam_install {
 
-// The two logs the watcher follows.
+// The two logs the watcher follows, and the accounts' file as last read.
 struct SteamLogs {
     LogTail connection; // <root>/logs/connection_log.txt
     LogTail login;      // <root>/logs/steamui_login.txt
+    LoginUsersFile accounts;
 };
 
-// Both logs of the installation, not yet read.
+// Both logs and the accounts' file of the installation, not yet read.
 SteamLogs steam_logs_of(const SteamInstall& install);
 
 // The PID in <home>/.steam/steam.pid.

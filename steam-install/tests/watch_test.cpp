@@ -16,8 +16,15 @@
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <future>
 
 using namespace tarnik::steam_install;
 using namespace tarnik::steam_install::testing;
@@ -391,6 +398,72 @@ TEST(LoginUsers, MostRecentFirstThenNewest) {
     for (const auto& u : read_login_users(t.path()))
         order.push_back(u.account_name);
     EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "d", "a"}));
+}
+
+// The watcher asks every second: an unchanged file isn't read again, a
+// changed one is, and a file past its bound is no list of accounts.
+TEST(LoginUsers, TheFileIsReadAgainOnlyWhenItChanged) {
+    TempDir t;
+    const auto path = t / "config/loginusers.vdf";
+    const auto users = [](const char* name) {
+        return std::string("\"users\" { \"76561198000000001\" { \"AccountName\" \"") + name +
+               "\" } }";
+    };
+    write_file(path, users("aaaa"));
+    LoginUsersFile file{path, std::nullopt, {}};
+    ASSERT_EQ(refresh_login_users(file).size(), 1u);
+    EXPECT_EQ(file.users[0].account_name, "aaaa");
+
+    // The same size, time and file: the accounts read before stand.
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+        std::fstream in_place(path, std::ios::in | std::ios::out | std::ios::binary);
+        in_place.seekp(static_cast<std::streamoff>(users("").size() - 4));
+        in_place << "bbbb";
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(refresh_login_users(file).at(0).account_name, "aaaa");
+
+    // Any change of the three is read.
+    write_file(path, users("ccccc"));
+    EXPECT_EQ(refresh_login_users(file).at(0).account_name, "ccccc");
+    std::filesystem::remove(path);
+    EXPECT_TRUE(refresh_login_users(file).empty());
+    write_file(path, users("dd") + std::string(login_users_limit, ' '));
+    EXPECT_TRUE(refresh_login_users(file).empty());
+}
+
+// Steam's files replaced by FIFOs leave the observation unharmed: nothing
+// waits for a writer that never comes.
+TEST(SteamObservation, PipesInPlaceOfSteamsFilesDontHoldItUp) {
+    TempDir t;
+    const auto root = t / "home/.local/share/Steam";
+    SteamInstall install{root, t / "home", {}, SteamInstallKind::Native, {}, {}};
+    FakeProc proc(t / "proc", 1714550000);
+    std::filesystem::create_directories(t / "home/.steam");
+    std::filesystem::create_directories(root / "logs");
+    std::filesystem::create_directories(root / "config");
+    for (const auto& p : {t / "home/.steam/steam.pid", root / "logs/connection_log.txt",
+                          root / "logs/steamui_login.txt", root / "config/loginusers.vdf"})
+        ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << p;
+
+    auto seen = std::async(std::launch::async, [&] {
+        return observe(install, proc.path(), steam_logs_of(install), t0);
+    });
+    if (seen.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Free the stuck reads before failing.
+        for (const auto& p : {t / "home/.steam/steam.pid", root / "logs/connection_log.txt",
+                              root / "logs/steamui_login.txt", root / "config/loginusers.vdf"})
+            if (const int w = ::open(p.c_str(), O_WRONLY | O_NONBLOCK); w >= 0)
+                ::close(w);
+        FAIL() << "an observation waited on a FIFO";
+    }
+    auto observed = seen.get();
+    EXPECT_EQ(observed.state.pid, std::nullopt);
+    EXPECT_TRUE(observed.accounts.empty());
+    EXPECT_EQ(read_steam_pid(install), std::nullopt);
 }
 
 TEST(LoginUsers, ReadsTheAccountsThatCanBeRead) {

@@ -1,6 +1,8 @@
 #include "mods/src/workshop_replies.hpp"
 
+#include "db/src/servers_text.hpp"
 #include "mods/src/steam_files.hpp"
+#include "rt/src/text.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -16,58 +18,322 @@ namespace {
 
 constexpr auto i64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
+// Steam's answers nest five levels; an answer nested deeper is no answer of
+// Steam's and is refused as soon as it goes past this, before it costs more.
+constexpr std::size_t max_reply_depth = 16;
+
+// One scalar of an answer as read.
+struct Scalar {
+    enum class Kind { Absent, Unsigned, Signed, Text, Other };
+    Scalar() = default;
+    explicit Scalar(Kind k) : kind(k) {}
+    Kind kind = Kind::Absent;
+    std::uint64_t u = 0;
+    std::int64_t i = 0;
+    std::string text;
+};
+
 // A non-negative integer, or a string of decimal digits with an optional "+".
-std::optional<std::uint64_t> id_or_size(const json* v) {
-    if (!v)
+std::optional<std::uint64_t> id_or_size(const Scalar& v) {
+    switch (v.kind) {
+    case Scalar::Kind::Unsigned:
+        return v.u;
+    case Scalar::Kind::Signed:
+        return v.i >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(v.i))
+                        : std::nullopt;
+    case Scalar::Kind::Text:
+        return parse_plus_u64(v.text);
+    default:
         return std::nullopt;
-    if (v->is_number_unsigned())
-        return v->get<std::uint64_t>();
-    if (v->is_number_integer()) {
-        const auto n = v->get<std::int64_t>();
-        return n >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(n)) : std::nullopt;
     }
-    if (v->is_string())
-        return parse_plus_u64(v->get_ref<const std::string&>());
-    return std::nullopt;
 }
 
 // An integer that fits a signed 64-bit number.
-std::optional<std::int64_t> signed_integer(const json* v) {
-    if (!v || !v->is_number_integer())
-        return std::nullopt;
-    if (v->is_number_unsigned()) {
-        const auto u = v->get<std::uint64_t>();
-        return u <= i64_max ? std::optional<std::int64_t>(static_cast<std::int64_t>(u))
-                            : std::nullopt;
+std::optional<std::int64_t> signed_integer(const Scalar& v) {
+    if (v.kind == Scalar::Kind::Signed)
+        return v.i;
+    if (v.kind == Scalar::Kind::Unsigned && v.u <= i64_max)
+        return static_cast<std::int64_t>(v.u);
+    return std::nullopt;
+}
+
+// Reads an answer as a stream of events and keeps only the fields asked
+// for, so that an answer costs what is kept of it, not what was sent: a
+// text is kept only where a field is read, and bounded as the store bounds
+// it. Where a key is written twice, the later value counts, as it would in
+// a parsed document.
+class ReplyReader : public json::json_sax_t {
+public:
+    // Where a value lies: the role of the container it is in, and its key.
+    enum class Role { None, Root, Response, List, Item, Children, Child, Other };
+
+    bool null() override { return scalar(Scalar(Scalar::Kind::Other)); }
+    bool boolean(bool) override { return scalar(Scalar(Scalar::Kind::Other)); }
+    bool number_integer(json::number_integer_t v) override {
+        Scalar s(Scalar::Kind::Signed);
+        s.i = v;
+        return scalar(std::move(s));
     }
-    return v->get<std::int64_t>();
-}
-
-const json* member(const json& obj, const char* key) {
-    auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &*it;
-}
-
-bool result_is_one(const json& item) {
-    const auto r = signed_integer(member(item, "result"));
-    return r && *r == 1;
-}
-
-// The array at response.<key>.
-Result<const json*, WorkshopApiError> response_array(const json& doc, const char* key) {
-    const json* response = doc.is_object() ? member(doc, "response") : nullptr;
-    const json* list = response && response->is_object() ? member(*response, key) : nullptr;
-    if (!list || !list->is_array())
-        return err(WorkshopApiError::unreadable(fmt::format("no response.{}", key)));
-    return list;
-}
-
-Result<json, WorkshopApiError> parse_json(std::string_view body) {
-    try {
-        return json::parse(body);
-    } catch (const json::exception& e) {
-        return err(WorkshopApiError::unreadable(e.what()));
+    bool number_unsigned(json::number_unsigned_t v) override {
+        Scalar s(Scalar::Kind::Unsigned);
+        s.u = v;
+        return scalar(std::move(s));
     }
+    bool number_float(json::number_float_t, const json::string_t&) override {
+        return scalar(Scalar(Scalar::Kind::Other));
+    }
+    bool string(json::string_t& v) override {
+        if (!wants_text())
+            return scalar(Scalar(Scalar::Kind::Other));
+        Scalar s(Scalar::Kind::Text);
+        s.text = std::string(utf8_prefix(v, db::max_outside_text_bytes));
+        return scalar(std::move(s));
+    }
+    bool binary(json::binary_t&) override { return scalar(Scalar(Scalar::Kind::Other)); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool key(json::string_t& k) override {
+        frames_.back().key = k.size() <= 64 ? k : std::string();
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        error_ = e.what();
+        return false;
+    }
+
+    // The error of a parse that stopped.
+    std::string error() const {
+        return error_.empty() ? fmt::format("it nests deeper than {} levels", max_reply_depth)
+                              : error_;
+    }
+
+protected:
+    struct Frame {
+        Role role = Role::Other;
+        bool object = false;
+        std::string key;
+        std::size_t index = 0;
+    };
+
+    // The role of a container opened where the last frame stands.
+    virtual Role role_of(const Frame* parent, bool object) = 0;
+    // A scalar at a key of a frame of that role.
+    virtual void field(Role role, const std::string& key, Scalar value) = 0;
+    // A container of that role closed.
+    virtual void closed(Role) {}
+    // Whether the next text is read into a field.
+    virtual bool text_field(Role role, const std::string& key) const = 0;
+
+    const Frame* parent() const { return frames_.empty() ? nullptr : &frames_.back(); }
+
+private:
+    bool wants_text() const {
+        const auto* p = parent();
+        return p && text_field(p->role, p->key);
+    }
+
+    bool scalar(Scalar value) {
+        if (auto* p = frames_.empty() ? nullptr : &frames_.back()) {
+            if (p->role != Role::Other)
+                field(p->role, p->object ? p->key : std::string(), std::move(value));
+            ++p->index;
+        }
+        return true;
+    }
+
+    bool open(bool object) {
+        if (frames_.size() >= max_reply_depth)
+            return false;
+        const auto* p = parent();
+        // A container where a field is read makes the field absent.
+        if (p && p->role != Role::Other)
+            field(p->role, p->object ? p->key : std::string(), Scalar(Scalar::Kind::Other));
+        Role role = role_of(p, object);
+        frames_.push_back(Frame{role, object, {}, 0});
+        return true;
+    }
+
+    bool close() {
+        const Role role = frames_.back().role;
+        frames_.pop_back();
+        if (!frames_.empty())
+            ++frames_.back().index;
+        closed(role);
+        return true;
+    }
+
+    std::vector<Frame> frames_;
+    std::string error_;
+};
+
+// response.publishedfiledetails[*]
+class DetailsReader final : public ReplyReader {
+public:
+    bool list_found = false;
+    std::vector<PublishedFileDetails> items;
+
+private:
+    struct Item {
+        Scalar id, result, title, time_updated, file_size;
+    };
+    Item item_;
+
+    Role role_of(const Frame* p, bool object) override {
+        if (!p)
+            return object ? Role::Root : Role::Other;
+        if (p->role == Role::Root && p->key == "response") {
+            list_found = false;
+            items.clear();
+            return object ? Role::Response : Role::Other;
+        }
+        if (p->role == Role::Response && p->key == "publishedfiledetails") {
+            list_found = !object;
+            items.clear();
+            return object ? Role::Other : Role::List;
+        }
+        if (p->role == Role::List && object) {
+            item_ = Item{};
+            return Role::Item;
+        }
+        return Role::Other;
+    }
+
+    bool text_field(Role role, const std::string& key) const override {
+        return role == Role::Item &&
+               (key == "title" || key == "publishedfileid" || key == "file_size");
+    }
+
+    void field(Role role, const std::string& key, Scalar v) override {
+        if (role == Role::Root && key == "response") {
+            list_found = false;
+            items.clear();
+        } else if (role == Role::Response && key == "publishedfiledetails") {
+            list_found = false;
+            items.clear();
+        } else if (role == Role::Item) {
+            if (key == "publishedfileid")
+                item_.id = std::move(v);
+            else if (key == "result")
+                item_.result = std::move(v);
+            else if (key == "title")
+                item_.title = std::move(v);
+            else if (key == "time_updated")
+                item_.time_updated = std::move(v);
+            else if (key == "file_size")
+                item_.file_size = std::move(v);
+        }
+    }
+
+    void closed(Role role) override {
+        if (role != Role::Item)
+            return;
+        const auto id = id_or_size(item_.id);
+        if (!id)
+            return;
+        PublishedFileDetails d;
+        d.publishedfileid = *id;
+        const auto result = signed_integer(item_.result);
+        d.found = result && *result == 1;
+        if (d.found) {
+            if (item_.title.kind == Scalar::Kind::Text)
+                d.title = std::move(item_.title.text);
+            if (auto time = signed_integer(item_.time_updated); time && *time > 0)
+                d.time_updated = *time;
+            d.file_size = id_or_size(item_.file_size);
+        }
+        items.push_back(std::move(d));
+    }
+};
+
+// response.collectiondetails[0].children[*]
+class CollectionReader final : public ReplyReader {
+public:
+    bool list_found = false;
+    bool usable = false; // the first entry is an object with result 1
+    bool children_found = false;
+    std::vector<std::pair<std::int64_t, std::uint64_t>> children;
+
+private:
+    Scalar result_;
+    Scalar child_id_, child_order_;
+
+    void reset_list(bool found) {
+        list_found = found;
+        usable = false;
+        children_found = false;
+        children.clear();
+        result_ = Scalar();
+    }
+
+    Role role_of(const Frame* p, bool object) override {
+        if (!p)
+            return object ? Role::Root : Role::Other;
+        if (p->role == Role::Root && p->key == "response") {
+            reset_list(false);
+            return object ? Role::Response : Role::Other;
+        }
+        if (p->role == Role::Response && p->key == "collectiondetails") {
+            reset_list(!object);
+            return object ? Role::Other : Role::List;
+        }
+        if (p->role == Role::List && p->index == 0 && object)
+            return Role::Item;
+        if (p->role == Role::Item && p->key == "children") {
+            children_found = !object;
+            children.clear();
+            return object ? Role::Other : Role::Children;
+        }
+        if (p->role == Role::Children && object) {
+            child_id_ = Scalar();
+            child_order_ = Scalar();
+            return Role::Child;
+        }
+        return Role::Other;
+    }
+
+    bool text_field(Role role, const std::string& key) const override {
+        return role == Role::Child && key == "publishedfileid";
+    }
+
+    void field(Role role, const std::string& key, Scalar v) override {
+        if (role == Role::Root && key == "response") {
+            reset_list(false);
+        } else if (role == Role::Response && key == "collectiondetails") {
+            reset_list(false);
+        } else if (role == Role::Item) {
+            if (key == "result")
+                result_ = std::move(v);
+            else if (key == "children")
+                children_found = false, children.clear();
+        } else if (role == Role::Child) {
+            if (key == "publishedfileid")
+                child_id_ = std::move(v);
+            else if (key == "sortorder")
+                child_order_ = std::move(v);
+        }
+    }
+
+    void closed(Role role) override {
+        if (role == Role::Item) {
+            const auto r = signed_integer(result_);
+            usable = r && *r == 1;
+        } else if (role == Role::Child) {
+            if (const auto id = id_or_size(child_id_))
+                children.emplace_back(signed_integer(child_order_).value_or(0), *id);
+        }
+    }
+};
+
+// Runs a reader over the body; the error when the body isn't JSON or nests
+// too deep.
+template <class Reader>
+Result<void, WorkshopApiError> read_reply(std::string_view body, Reader& reader) {
+    if (!json::sax_parse(body, &reader))
+        return err(WorkshopApiError::unreadable(reader.error()));
+    return {};
 }
 
 } // namespace
@@ -101,62 +367,24 @@ std::string display_workshop_api_error(const WorkshopApiError& e) {
 }
 
 DetailsResult parse_details_reply(std::string_view body) {
-    auto doc = parse_json(body);
-    if (!doc)
-        return err(std::move(doc).error());
-    auto list = response_array(*doc, "publishedfiledetails");
-    if (!list)
-        return err(std::move(list).error());
-    std::vector<PublishedFileDetails> out;
-    for (const auto& item : **list) {
-        if (!item.is_object())
-            continue;
-        const auto id = id_or_size(member(item, "publishedfileid"));
-        if (!id)
-            continue;
-        PublishedFileDetails d;
-        d.publishedfileid = *id;
-        d.found = result_is_one(item);
-        if (d.found) {
-            if (const auto* t = member(item, "title"); t && t->is_string())
-                d.title = t->get<std::string>();
-            if (auto time = signed_integer(member(item, "time_updated")); time && *time > 0)
-                d.time_updated = *time;
-            d.file_size = id_or_size(member(item, "file_size"));
-        }
-        out.push_back(std::move(d));
-    }
-    return out;
+    DetailsReader reader;
+    if (auto read = read_reply(body, reader); !read)
+        return err(std::move(read).error());
+    if (!reader.list_found)
+        return err(WorkshopApiError::unreadable("no response.publishedfiledetails"));
+    return std::move(reader.items);
 }
 
 CollectionResult parse_collection_reply(std::string_view body) {
     using Ids = std::optional<std::vector<std::uint64_t>>;
-    auto doc = parse_json(body);
-    if (!doc)
-        return err(std::move(doc).error());
-    auto list = response_array(*doc, "collectiondetails");
-    if (!list)
-        return err(std::move(list).error());
-    const auto& details = **list;
-    if (details.empty())
+    CollectionReader reader;
+    if (auto read = read_reply(body, reader); !read)
+        return err(std::move(read).error());
+    if (!reader.list_found)
+        return err(WorkshopApiError::unreadable("no response.collectiondetails"));
+    if (!reader.usable || !reader.children_found || reader.children.empty())
         return Ids();
-    const auto& first = details.front();
-    if (!first.is_object() || !result_is_one(first))
-        return Ids();
-    const json* children = member(first, "children");
-    if (!children || !children->is_array())
-        return Ids();
-    std::vector<std::pair<std::int64_t, std::uint64_t>> ordered;
-    for (const auto& child : *children) {
-        if (!child.is_object())
-            continue;
-        const auto id = id_or_size(member(child, "publishedfileid"));
-        if (!id)
-            continue;
-        ordered.emplace_back(signed_integer(member(child, "sortorder")).value_or(0), *id);
-    }
-    if (ordered.empty())
-        return Ids();
+    auto ordered = std::move(reader.children);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::uint64_t> ids;

@@ -352,6 +352,53 @@ TEST(WorkshopReplies, ParseCollectionsInSortOrder) {
               "Steam's Web API sent a reply that couldn't be read: no response.collectiondetails");
 }
 
+// An answer costs what is kept of it: nesting is refused past Steam's own
+// depth before it costs more, and a text is kept only where it is read and
+// only as long as the store keeps it.
+TEST(WorkshopReplies, DeepAnswersAreRefusedAndTextsBounded) {
+    for (const std::string& deep :
+         {std::string(7u << 20, '['), R"({"response":{"publishedfiledetails":[{"x":)" +
+                                          std::string(20, '[') + std::string(20, ']') + "}]}}"}) {
+        auto details = parse_details_reply(deep);
+        ASSERT_FALSE(details);
+        EXPECT_EQ(details.error().display(),
+                  "Steam's Web API sent a reply that couldn't be read: it nests deeper than 16 "
+                  "levels");
+        EXPECT_FALSE(parse_collection_reply(deep));
+    }
+
+    // A title of 7 MB is kept as its first 1,024 bytes, cut between
+    // characters; texts where nothing is read are never kept.
+    std::string title = "\xC3\xA9" + std::string(7'000'000, 'x');
+    title[1023] = '\xC3';
+    title[1024] = '\xA9';
+    const std::string body = R"({"response":{"publishedfiledetails":[{"publishedfileid":"5",)"
+                             R"("result":1,"title":")" +
+                             title + R"(","description":")" + std::string(7'000'000, 'd') +
+                             R"(","tags":[{"tag":"Mod"}],"time_updated":7,"file_size":"+9"}]}})";
+    auto read = parse_details_reply(body);
+    ASSERT_TRUE(read) << read.error().display();
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ((*read)[0].title, title.substr(0, 1023));
+    EXPECT_EQ((*read)[0].time_updated, 7);
+    EXPECT_EQ((*read)[0].file_size, 9u);
+
+    // A key given twice counts with its later value, as in a parsed document.
+    auto twice = parse_details_reply(
+        R"({"response":{"publishedfiledetails":[{"publishedfileid":1,"result":9,"result":1,)"
+        R"("title":"a","title":{"no":"text"}}],"publishedfiledetails":[{"publishedfileid":2,)"
+        R"("result":1,"title":"b"}]}})");
+    ASSERT_TRUE(twice) << twice.error().display();
+    EXPECT_EQ(*twice,
+              (std::vector<PublishedFileDetails>{{2, true, "b", std::nullopt, std::nullopt}}));
+    auto first = parse_details_reply(
+        R"({"response":{"publishedfiledetails":[{"publishedfileid":1,"result":9,"result":1,)"
+        R"("title":"a","title":{"no":"text"}}]}})");
+    ASSERT_TRUE(first) << first.error().display();
+    EXPECT_EQ(*first,
+              (std::vector<PublishedFileDetails>{{1, true, "", std::nullopt, std::nullopt}}));
+}
+
 TEST(WorkshopApiSetup, DerivesTheCollectionUrlAndRefusesAMissingCertificateFile) {
     auto api = new_workshop_api(published_file_details_url("https://example.invalid/"));
     ASSERT_TRUE(api);

@@ -10,6 +10,7 @@
 #include "app/src/share/read_share.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/log_form.hpp"
+#include "rt/src/regular_file.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
 #include "rt/src/unique_fd.hpp"
@@ -18,7 +19,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,16 +116,19 @@ Result<std::string, std::string> read_share_file(const std::filesystem::path& fi
     // A link is not followed, and the open doesn't wait: a FIFO or a device
     // in the file's place (even one swapped in after the sender looked)
     // would otherwise hold this thread until something writes to it.
-    rt::UniqueFd fd(
-        ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd)
-        return err(errno == ELOOP ? std::string("the file is a link")
-                                  : std::string(std::strerror(errno)));
+    auto opened = rt::open_regular_file(file, rt::AtLink::Refuse);
+    if (!opened) {
+        const auto e = opened.error();
+        if (e == std::errc::too_many_symbolic_link_levels)
+            return err(std::string("the file is a link"));
+        if (e == rt::not_a_regular_file() || e == std::errc::is_a_directory)
+            return err(std::string("it isn't a regular file"));
+        return err(e.message());
+    }
+    const rt::UniqueFd fd = std::move(*opened);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         return err(std::string(std::strerror(errno)));
-    if (!S_ISREG(st.st_mode))
-        return err(std::string("it isn't a regular file"));
     // White space around a file's text is not worth megabytes: a larger
     // file is refused without being read whole.
     const std::string too_large = "the file is larger than 5 MiB";

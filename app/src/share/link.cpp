@@ -97,7 +97,7 @@ Result<ShareRecord, LinkParseError> parse_server_link(std::string_view text) {
         return err(LinkParseError::make(Kind::BadAddress));
     if (!passes_host_check(address))
         return err(LinkParseError::make(Kind::BadAddress));
-    if (password && utf8_char_count(*password) > max_link_password_chars)
+    if (password && !is_usable_shared_password(*password))
         return err(LinkParseError::make(Kind::BadAddress));
 
     ShareRecord record;

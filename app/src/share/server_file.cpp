@@ -191,6 +191,8 @@ Result<ShareRecord, LinkParseError> read_server_file(std::string_view text) {
 
     if (!passes_host_check(record.ip_address))
         return err(LinkParseError::make(Kind::BadAddress));
+    if (record.password && holds_quote_or_control(*record.password))
+        return err(LinkParseError::make(Kind::BadAddress));
     return record;
 }
 

@@ -178,7 +178,10 @@ std::string decode_shared_password(std::string_view value) {
 }
 
 bool passes_host_check(std::string_view address) {
-    if (address.empty() || address.size() > max_host_bytes)
+    // The system reads an address only up to a NUL: what follows one would
+    // be stored but never used.
+    if (address.empty() || address.size() > max_host_bytes ||
+        address.find('\0') != std::string_view::npos)
         return false;
     if (is_ip_literal(address))
         return true;
@@ -193,6 +196,11 @@ bool passes_host_check(std::string_view address) {
             return true;
         start = dot + 1;
     }
+}
+
+bool is_usable_shared_password(std::string_view password) {
+    return utf8_char_count(password) <= max_link_password_chars &&
+           !holds_quote_or_control(password);
 }
 
 std::size_t utf8_char_count(std::string_view text) {

@@ -26,8 +26,13 @@ std::string decode_shared_password(std::string_view value);
 
 // An IPv4 or IPv6 address, or a host name of 1 to 255 bytes whose labels
 // hold only ASCII letters, digits and "-" (at most 63 bytes, not beginning
-// or ending with "-"; empty labels are allowed).
+// or ending with "-"; empty labels are allowed). A NUL byte anywhere fails.
 bool passes_host_check(std::string_view address);
+
+// A shared password a launch can pass to DayZ: at most 256 characters (a
+// link's bound) and no double quote or control character, which the launch
+// refuses; one that it would refuse is refused when the share is read.
+bool is_usable_shared_password(std::string_view password);
 
 // The number of Unicode scalar values of UTF-8 text.
 std::size_t utf8_char_count(std::string_view text);

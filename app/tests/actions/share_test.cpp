@@ -128,6 +128,13 @@ TEST(ShareLink, RefusesWhatItMustRefuse) {
         {ok_prefix + "&v=" + repeat("%41", 171), Kind::TooLong}, // 513 bytes, 171 decoded
         {ok_prefix + repeat("&a", 11), Kind::TooLong},           // 13 pieces
         {ok_prefix + "&password=" + repeat("x", 257), Kind::BadAddress},
+        // An address cut short at a NUL, and passwords the launch can't pass.
+        {"tnk://server?ip=1.2.3.4%00.evil&gamePort=2302", Kind::BadAddress},
+        {"tnk://server?ip=127.0.0.1%00&gamePort=2302", Kind::BadAddress},
+        {ok_prefix + "&password=line%0Abreak", Kind::BadAddress},
+        {ok_prefix + "&password=" + percent_encode(base64_encode("pass\nword")), Kind::BadAddress},
+        {ok_prefix + "&password=say%22hi%22", Kind::BadAddress},
+        {ok_prefix + "&password=nul%00", Kind::BadAddress},
         {"just some text", Kind::NotRecognised},
         {"", Kind::NotRecognised},
     };
@@ -236,6 +243,9 @@ TEST(ShareFile, RefusesWhatItMustRefuse) {
         {"[1,2]", Kind::NotRecognised, ""},
         {R"({"type":"Server","data":{"ipAddress":"a/b"}})", Kind::BadAddress, ""},
         {R"({"type":"Server","data":{}})", Kind::BadAddress, ""},
+        {R"({"type":"Server","data":{"ipAddress":"1.2.3.4\u0000x"}})", Kind::BadAddress, ""},
+        {R"({"type":"Server","data":{"ipAddress":"1.2.3.4","password":"a\nb"}})", Kind::BadAddress,
+         ""},
         {R"({"token":"x"})", Kind::NotAServer, "Channel"},
         {R"({"name":"x"})", Kind::NotAServer, "Offline"},
         {R"({"type":"  ","fileType":"","data":{}})", Kind::NotAServer, "Offline"},

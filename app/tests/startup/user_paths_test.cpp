@@ -39,6 +39,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -365,6 +366,38 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.mods().result_kind() == ui::ModsNotice::Cancelled;
                  }}};
     }
+    if (scenario == "launch-after-crash") {
+        // Past the caches: DayZ is being started, or the launch ended.
+        auto past_caches = [](const Screen& s) {
+            const auto& l = s.list().launch_status();
+            return l.phase == static_cast<int>(ui::LaunchPhase::StartingDayZ) ||
+                   l.phase == static_cast<int>(ui::LaunchPhase::DayZRunning) ||
+                   (l.phase == 0 && l.end_kind != static_cast<int>(ui::LaunchEnd::None));
+        };
+        auto summary = [](const Screen& s) {
+            return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
+        };
+        return {loaded(),
+                {"Steam is signed in; the saved server's Launch is pressed",
+                 [](const Screen& s) {
+                     return s.row_named(QStringLiteral("Play Here")) >= 0 &&
+                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+                 },
+                 [](const Screen& s) {
+                     s.list().launch_server(s.row_named(QStringLiteral("Play Here")));
+                 }},
+                {"a summary, if one shows, is answered Launch",
+                 [=](const Screen& s) { return summary(s) || past_caches(s); },
+                 [=](const Screen& s) {
+                     if (summary(s))
+                         s.panels().summary_choice(1);
+                 }},
+                {"the launch gets past clearing the caches", past_caches}};
+    }
+    if (scenario == "wait-for-file") // the test side says when it has seen enough
+        return {loaded(), {"the test is done watching", [](const Screen&) {
+                               return std::filesystem::exists(argument());
+                           }}};
     return {};
 }
 
@@ -635,6 +668,34 @@ struct ProgramRun {
 
     std::string logs() const { return read_logs(data / "logs"); }
 
+    // The last DayZ session crashed.
+    void crashed() {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "client.db").c_str(), &c), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(c,
+                               "INSERT OR IGNORE INTO launch_setting (id) VALUES (1); "
+                               "UPDATE launch_setting SET trouble = 'crashed' WHERE id = 1",
+                               nullptr, nullptr, &error),
+                  SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(c);
+    }
+
+    // "steam" on the program's search path is the stand-in, which writes
+    // down what it was given and ends: a launch never reaches a real Steam.
+    void steam_on_path() {
+        namespace fs = std::filesystem;
+        const fs::path bin = dir / "path";
+        fs::create_directories(bin);
+        fs::copy_file(TARNIK_STEAM_STANDIN, bin / "steam");
+        fs::create_directories(dir / "record");
+        const char* path = std::getenv("PATH");
+        extra_env["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+        extra_env["TARNIK_STANDIN_RECORD"] = (dir / "record").string();
+    }
+
     std::int64_t count(const std::string& where) const {
         return count_rows(data / "client.db", "SELECT count(*) FROM server WHERE " + where);
     }
@@ -829,6 +890,73 @@ TEST(UserPaths, AModsScreenDownloadRunsInTheFixBarAndItsCancelReachesTheModsScre
         << run.logs();
     EXPECT_NE(run.logs().find("the Mods screen's download ended end=Cancelled"), std::string::npos)
         << run.logs();
+}
+
+// After a session that crashed, a launch clears DayZ's caches first. A
+// profile folder or a DayZ folder that is a link to HOME leads the clearing
+// nowhere: HOME's own folders named like DayZ's caches stay, and the real
+// caches of the other folder still go.
+TEST(UserPaths, ALaunchAfterACrashClearsNoCacheOutsideDayZsFolders) {
+    namespace fs = std::filesystem;
+    for (const bool dayz_is_the_link : {false, true}) {
+        SCOPED_TRACE(dayz_is_the_link ? "the DayZ folder is a link to HOME"
+                                      : "the profile folder is a link to HOME");
+        ProgramRun run;
+        SignedInSteam steam(run.home);
+        run.saved("Play Here", 2302);
+        run.crashed();
+        run.steam_on_path();
+        for (const char* kept : {"cache/keep", "app/cache/keep", ".config/tool/shadercache/keep"})
+            write_file(run.home / kept, "the user's");
+        const fs::path profile = run.data / "Profiles/76561197960278073/Default";
+        const fs::path dayz = steam.root / "steamapps/common/DayZ";
+        fs::create_directories(profile.parent_path());
+        if (dayz_is_the_link) {
+            write_file(profile / "users/me/cache/x", "DayZ's");
+            fs::remove_all(dayz);
+            fs::create_directory_symlink(run.home, dayz);
+        } else {
+            write_file(dayz / "cache/x", "DayZ's");
+            fs::create_directory_symlink(run.home, profile);
+        }
+
+        run.drive("launch-after-crash");
+        for (const char* kept : {"cache/keep", "app/cache/keep", ".config/tool/shadercache/keep"})
+            EXPECT_TRUE(fs::exists(run.home / kept)) << kept;
+        const auto logs = run.logs();
+        EXPECT_NE(logs.find("clearing DayZ's caches after the last session's trouble"),
+                  std::string::npos)
+            << logs;
+        EXPECT_NE(logs.find("Fix Bugs won't look for caches in this folder"), std::string::npos);
+        if (dayz_is_the_link)
+            EXPECT_FALSE(fs::exists(profile / "users/me/cache"));
+        else
+            EXPECT_FALSE(fs::exists(dayz / "cache"));
+    }
+}
+
+// A FIFO where Steam's pid file and its connection log lie (Steam not
+// running) holds nothing up: the watcher still reports Steam's state, and
+// the program ends without abandoning work.
+TEST(UserPaths, PipesInPlaceOfSteamsFilesHoldNothingUp) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    const fs::path root = run.home / ".local/share/Steam";
+    fs::create_directories(root / "steamapps");
+    fs::create_directories(root / "logs");
+    fs::create_directories(run.home / ".steam");
+    ASSERT_EQ(::mkfifo((run.home / ".steam/steam.pid").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((root / "logs/connection_log.txt").c_str(), 0600), 0);
+    const fs::path done = run.dir / "done";
+    bool reported = false;
+    run.drive("wait-for-file", done.string(), [&] {
+        reported = eventually(
+            [&] { return run.logs().find("tarnik::steamwatch: Steam: ") != std::string::npos; },
+            60s);
+        write_file(done, "");
+    });
+    EXPECT_TRUE(reported) << "the Steam watcher never reported: " << run.logs();
+    EXPECT_EQ(run.logs().find("didn't end within"), std::string::npos) << run.logs();
 }
 
 } // namespace

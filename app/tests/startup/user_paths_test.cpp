@@ -556,7 +556,11 @@ struct ProgramRun {
     std::string steam_rows;
     // Steam's Web API lists the game servers made for the run; anything
     // else it is asked (the mods' checks) it doesn't know.
+    // What the Workshop answers about items; none: it doesn't know them.
+    std::optional<std::string> workshop_answer;
     net::testing::WebStandIn web{[this](const net::testing::WebRequest& r) {
+        if (workshop_answer && r.path.find("GetPublishedFileDetails") != std::string::npos)
+            return net::testing::WebReply::ok(*workshop_answer);
         if (r.path.find("GetServersAtAddress") == std::string::npos)
             return net::testing::WebReply::status_only(404);
         return net::testing::WebReply::ok(
@@ -957,6 +961,53 @@ TEST(UserPaths, PipesInPlaceOfSteamsFilesHoldNothingUp) {
     });
     EXPECT_TRUE(reported) << "the Steam watcher never reported: " << run.logs();
     EXPECT_EQ(run.logs().find("didn't end within"), std::string::npos) << run.logs();
+}
+
+// A Workshop answer nested deeper than any of Steam's, within the download's
+// bound, is refused as it is read instead of being built whole.
+TEST(UserPaths, AWorkshopAnswerNestedTooDeepIsRefusedAsItIsRead) {
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.saved("Needs A Mod", 2302);
+    run.needs_mod("Needs A Mod", 4242, "Made Up Mod");
+    run.workshop_answer = std::string(7u << 20, '[');
+    const auto done = run.dir / "done";
+    bool refused = false;
+    run.drive("wait-for-file", done.string(), [&] {
+        refused = eventually(
+            [&] { return run.logs().find("it nests deeper than 16 levels") != std::string::npos; },
+            120s);
+        write_file(done, "");
+    });
+    EXPECT_TRUE(refused) << run.logs();
+}
+
+// One library of Steam's list with a path that isn't UTF-8 is passed over,
+// and said so; Steam and its other libraries are still found.
+TEST(UserPaths, ABadLibraryInSteamsListLosesOnlyThatLibrary) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    const fs::path root = run.home / ".local/share/Steam";
+    fs::create_directories(root / "steamapps");
+    fs::create_directories(run.dir / "games/steamapps");
+    write_file(root / "steamapps/libraryfolders.vdf",
+               "\"libraryfolders\"\n{\n\"1\" { \"path\" \"/mnt/caf\xE9\" }\n\"2\" { \"path\" \"" +
+                   (run.dir / "games").string() + "\" }\n}\n");
+    const auto done = run.dir / "done";
+    bool found = false;
+    run.drive("wait-for-file", done.string(), [&] {
+        found = eventually(
+            [&] {
+                return run.logs().find("INFO tarnik: found Steam kind=Native") != std::string::npos;
+            },
+            120s);
+        write_file(done, "");
+    });
+    EXPECT_TRUE(found) << run.logs();
+    EXPECT_NE(run.logs().find("a library of Steam's list is passed over: its path isn't UTF-8 "
+                              "entry=1"),
+              std::string::npos)
+        << run.logs();
 }
 
 } // namespace

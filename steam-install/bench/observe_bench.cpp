@@ -1,7 +1,9 @@
 // One watcher tick (`observe`) over a fake process table of 2,000 processes,
-// with Steam's logs of 1 MiB or 100 MiB. After the first tick only new log
-// lines are read, so the size of the logs must not show in a tick's cost:
-// the target is a tick with 100 MiB logs within 1.5x one with 1 MiB logs.
+// with Steam's logs of 1 MiB or 100 MiB, and a loginusers.vdf of one account
+// or of 4 MiB. After the first tick only new log lines are read and the
+// accounts' file is read again only when it changed, so neither size may
+// show in a tick's cost: the targets are a tick with 100 MiB logs, and one
+// with a 4 MiB accounts' file, each within 1.5x the small tick.
 
 #include "steam-install/src/local_time.hpp"
 #include "steam-install/src/observe.hpp"
@@ -50,7 +52,7 @@ struct World {
     SteamLogs logs;
     std::int64_t now = 0;
 
-    explicit World(std::size_t log_bytes) {
+    World(std::size_t log_bytes, std::size_t accounts_bytes) {
         const auto root = dir / "home/.local/share/Steam";
         install = {root, dir / "home", {}, SteamInstallKind::Native, {}, {}};
         proc.emplace(dir / "proc", boot);
@@ -66,58 +68,83 @@ struct World {
         const std::int64_t start = local_ms_from_unix_ms(boot * 1000 + 11000);
         write_log(root / "logs/connection_log.txt", log_bytes, start);
         write_log(root / "logs/steamui_login.txt", log_bytes, start);
-        write_file(root / "config/loginusers.vdf",
-                   "\"users\"\n{\n\"76561197960278073\"\n{\n\"AccountName\" \"someone\"\n"
-                   "\"MostRecent\" \"1\"\n}\n}\n");
+        std::string accounts = "\"users\"\n{\n\"76561197960278073\"\n{\n\"AccountName\" "
+                               "\"someone\"\n\"MostRecent\" \"1\"\n}\n";
+        for (std::uint64_t id = 76561197960278074ull; accounts.size() + 160 < accounts_bytes; ++id)
+            accounts += "\"" + std::to_string(id) +
+                        "\"\n{\n\"AccountName\" \"other\"\n\"PersonaName\" \"Other\"\n"
+                        "\"RememberPassword\" \"1\"\n\"Timestamp\" \"1700000000\"\n}\n";
+        write_file(root / "config/loginusers.vdf", accounts + "}\n");
         now = start + 60000;
         // The first tick reads the logs' ends; the benchmark measures the ones after.
         logs = observe(install, proc->path(), steam_logs_of(install), now).logs;
     }
 };
 
-// The mean tick and the state seen per log size in MiB, for the comparison.
-std::map<std::int64_t, double> g_tick_ms;
-std::map<std::int64_t, std::string> g_state;
+// The mean tick and the state seen per (log MiB, accounts KiB), for the
+// comparison.
+using Sizes = std::pair<std::int64_t, std::int64_t>;
+std::map<Sizes, double> g_tick_ms;
+std::map<Sizes, std::string> g_state;
 
 void BM_ObserveTick(benchmark::State& state) {
-    World w(static_cast<std::size_t>(state.range(0)) << 20);
+    const Sizes sizes{state.range(0), state.range(1)};
+    World w(static_cast<std::size_t>(sizes.first) << 20, static_cast<std::size_t>(sizes.second)
+                                                             << 10);
     double total_ms = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         auto seen = observe(w.install, w.proc->path(), std::move(w.logs), w.now);
         total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                         .count();
-        // A tick that didn't find the running client in the process table
-        // timed nothing worth timing.
+        // A tick that didn't find the running client in the process table,
+        // or the account, timed nothing worth timing.
         if (!seen.state.pid || seen.state.login.kind == SteamLogin::Kind::NotRunning) {
             state.SkipWithError(
                 ("the tick didn't see the running client: " + seen.state.login.display()).c_str());
             return;
         }
+        if (seen.accounts.empty() || seen.accounts[0].account_name != "someone") {
+            state.SkipWithError("the tick didn't read the accounts");
+            return;
+        }
         w.logs = std::move(seen.logs);
-        g_state[state.range(0)] = seen.state.login.display();
+        g_state[sizes] = seen.state.login.display();
     }
-    g_tick_ms[state.range(0)] = total_ms / static_cast<double>(state.iterations());
+    g_tick_ms[sizes] = total_ms / static_cast<double>(state.iterations());
 }
 
 } // namespace
 
-BENCHMARK(BM_ObserveTick)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+// A 4 MiB accounts' file is as large as one is read.
+BENCHMARK(BM_ObserveTick)
+    ->Args({1, 1})
+    ->Args({100, 1})
+    ->Args({1, 4095})
+    ->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!g_tick_ms.count(1) || !g_tick_ms.count(100))
-        return 1;
-    // Both sizes end with the same session: the ticks compared did the same work.
-    if (g_state[1] != g_state[100]) {
-        std::printf("the ticks saw different states: %s with 1 MiB logs, %s with 100 MiB\n",
-                    g_state[1].c_str(), g_state[100].c_str());
+    const Sizes small{1, 1}, large_logs{100, 1}, large_accounts{1, 4095};
+    for (const auto& s : {small, large_logs, large_accounts})
+        if (!g_tick_ms.count(s))
+            return 1;
+    // Every size ends with the same session: the ticks compared did the same work.
+    if (g_state[small] != g_state[large_logs] || g_state[small] != g_state[large_accounts]) {
+        std::printf("the ticks saw different states: %s, %s and %s\n", g_state[small].c_str(),
+                    g_state[large_logs].c_str(), g_state[large_accounts].c_str());
         return 1;
     }
-    const double ratio = g_tick_ms[100] / g_tick_ms[1];
+    const double logs_ratio = g_tick_ms[large_logs] / g_tick_ms[small];
     std::printf("result: Steam watcher tick, 100 MiB logs against 1 MiB: %.2f ms against %.2f "
                 "ms, ratio %.2f (target <= 1.5): %s\n",
-                g_tick_ms[100], g_tick_ms[1], ratio, ratio <= 1.5 ? "met" : "missed");
+                g_tick_ms[large_logs], g_tick_ms[small], logs_ratio,
+                logs_ratio <= 1.5 ? "met" : "missed");
+    const double accounts_ratio = g_tick_ms[large_accounts] / g_tick_ms[small];
+    std::printf("result: Steam watcher tick, a 4 MiB loginusers.vdf against one account: %.2f ms "
+                "against %.2f ms, ratio %.2f (target <= 1.5): %s\n",
+                g_tick_ms[large_accounts], g_tick_ms[small], accounts_ratio,
+                accounts_ratio <= 1.5 ? "met" : "missed");
     return 0;
 }

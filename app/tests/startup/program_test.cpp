@@ -192,7 +192,7 @@ TEST(ClientProgram, AFirstStartMakesTheUsualDataFolderAndLocksIt) {
                     return true;
             return false;
         },
-        30s))
+        start_limit))
         << read_file(run.dir / "stderr");
     EXPECT_EQ(files(home / "data", "client.db").size(), 1u);
     EXPECT_EQ(files(home / "data", "client.lock").size(), 1u);

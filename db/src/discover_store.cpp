@@ -121,24 +121,28 @@ DiscoverListing read_listing(const Statement& s) {
     return l;
 }
 
+// Mods are written this many to a statement: one step per listing, not
+// one per mod.
+constexpr std::size_t mods_per_statement = 16;
+
 // The statements of one store, each prepared once for the whole batch.
 struct ListingStatements {
+    Connection& c;
     Statement other;
-    Statement exists;
     Statement insert;
     Statement update;
     Statement drop_mods;
     Statement drop_owners;
-    Statement add_mod;
     Statement add_owner;
     Statement add_address;
     Statement take_addresses;
     Statement drop_listing;
+    // add_mods[n]: n mods at once, prepared when first needed.
+    std::optional<Statement> add_mods[mods_per_statement + 1];
 
-    explicit ListingStatements(Connection& c)
-        : other(c.prepare("SELECT id FROM discover_listing "
-                          "WHERE address = ?1 AND game_port = ?2 AND id <> ?3")),
-          exists(c.prepare("SELECT EXISTS (SELECT 1 FROM discover_listing WHERE id = ?1)")),
+    explicit ListingStatements(Connection& conn)
+        : c(conn), other(c.prepare("SELECT id FROM discover_listing "
+                                   "WHERE address = ?1 AND game_port = ?2 AND id <> ?3")),
           insert(c.prepare(fmt::format(
               "INSERT INTO discover_listing ({}) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
               "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, "
@@ -153,8 +157,6 @@ struct ListingStatements {
               "offline_days = ?22, added_by = ?23, updated_at = ?24, mine = ?25 WHERE id = ?1")),
           drop_mods(c.prepare("DELETE FROM discover_listing_mod WHERE listing_id = ?1")),
           drop_owners(c.prepare("DELETE FROM discover_listing_owner WHERE listing_id = ?1")),
-          add_mod(c.prepare("INSERT OR REPLACE INTO discover_listing_mod "
-                            "(listing_id, load_order, workshop_id, name) VALUES (?1, ?2, ?3, ?4)")),
           add_owner(c.prepare("INSERT OR REPLACE INTO discover_listing_owner "
                               "(listing_id, steam_id, name) VALUES (?1, ?2, ?3)")),
           add_address(c.prepare("INSERT OR IGNORE INTO discover_address "
@@ -165,6 +167,19 @@ struct ListingStatements {
                                    "SELECT ?1, address, game_port, query_port "
                                    "FROM discover_address WHERE listing_id = ?2")),
           drop_listing(c.prepare("DELETE FROM discover_listing WHERE id = ?1")) {}
+
+    Statement& add_mods_of(std::size_t n) {
+        auto& s = add_mods[n];
+        if (!s) {
+            std::string sql = "INSERT OR REPLACE INTO discover_listing_mod "
+                              "(listing_id, load_order, workshop_id, name) VALUES ";
+            for (std::size_t i = 0; i < n; ++i)
+                sql += fmt::format("{}(?1, ?{}, ?{}, ?{})", i ? ", " : "", 3 * i + 2, 3 * i + 3,
+                                   3 * i + 4);
+            s = c.prepare(sql);
+        }
+        return *s;
+    }
 };
 
 // Runs a prepared statement with these values and makes it ready for the next.
@@ -175,6 +190,24 @@ void run_with(Statement& s, const A&... values) {
     s.reset();
 }
 
+// The mods in load order, `mods_per_statement` at a time.
+void add_mods(ListingStatements& st, const DiscoverListing& l) {
+    const auto& mods = l.mods;
+    for (std::size_t first = 0; first < mods.size(); first += mods_per_statement) {
+        const std::size_t n = std::min(mods_per_statement, mods.size() - first);
+        auto& s = st.add_mods_of(n);
+        s.bind(1, l.id);
+        for (std::size_t i = 0; i < n; ++i) {
+            const int at = static_cast<int>(3 * i + 2);
+            s.bind(at, static_cast<std::int64_t>(first + i));
+            s.bind(at + 1, mods[first + i].workshop_id);
+            s.bind(at + 2, mods[first + i].name);
+        }
+        s.run();
+        s.reset();
+    }
+}
+
 void store_one(ListingStatements& st, const DiscoverListing& l) {
     // Another cached listing on this place is merged into this one below.
     st.other.bind_all(l.address, l.game_port, l.id);
@@ -183,30 +216,25 @@ void store_one(ListingStatements& st, const DiscoverListing& l) {
         other = st.other.i64(0);
     st.other.reset();
 
-    st.exists.bind(1, l.id);
-    const bool cached = st.exists.step() && st.exists.i64(0) != 0;
-    st.exists.reset();
-
-    // Updated in place: deleting the row would take its address history.
-    if (cached) {
-        st.update.bind(1, l.id);
-        bind_listing_body(st.update, 2, l);
-        st.update.bind(26, l.address);
-        st.update.bind(27, l.game_port);
-        st.update.run();
-        st.update.reset();
-    } else {
+    // Updated in place when cached: deleting the row would take its address
+    // history.
+    st.update.bind(1, l.id);
+    bind_listing_body(st.update, 2, l);
+    st.update.bind(26, l.address);
+    st.update.bind(27, l.game_port);
+    st.update.run();
+    st.update.reset();
+    const bool cached = st.c.changes() != 0;
+    if (!cached) {
         st.insert.bind_all(l.id, l.address, l.game_port);
         bind_listing_body(st.insert, 4, l);
         st.insert.run();
         st.insert.reset();
+    } else {
+        run_with(st.drop_mods, l.id);
+        run_with(st.drop_owners, l.id);
     }
-
-    run_with(st.drop_mods, l.id);
-    run_with(st.drop_owners, l.id);
-    for (std::size_t i = 0; i < l.mods.size(); ++i)
-        run_with(st.add_mod, l.id, static_cast<std::int64_t>(i), l.mods[i].workshop_id,
-                 l.mods[i].name);
+    add_mods(st, l);
     for (const auto& owner : l.owners)
         run_with(st.add_owner, l.id, capped_steam_id(owner.steam_id), owner.name);
     run_with(st.add_address, l.id, l.address, l.game_port, l.query_port);

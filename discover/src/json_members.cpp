@@ -98,6 +98,10 @@ bool is_read_name(std::string_view key) {
 // ends, which makes a long array cost its length squared.)
 class AnswerBuilder {
 public:
+    AnswerBuilder() = default;
+    AnswerBuilder(std::string_view streamed, ArrayStream* stream)
+        : streamed_(streamed), stream_(stream) {}
+
     json root;
     bool too_deep = false;
     std::optional<std::string> error;
@@ -158,8 +162,15 @@ private:
         return false;
     }
 
+    // True when the open container is a streamed array.
+    bool in_stream() const { return !open_.empty() && streaming_.back(); }
+
     bool scalar(json&& v) {
-        if (!skipped())
+        if (skipped())
+            return true;
+        if (in_stream())
+            stream_->element(std::move(v));
+        else
             place(std::move(v));
         return true;
     }
@@ -177,30 +188,43 @@ private:
             skip_level_ = 1;
             return true;
         }
+        const bool streamed = stream_ && type == json::value_t::array && open_.size() == 1 &&
+                              open_.back()->is_object() && iequals_ascii(key_, streamed_);
         open_.push_back(place(json(type)));
+        streaming_.push_back(streamed);
+        if (streamed)
+            stream_->begin(key_);
         return true;
     }
 
     bool close() {
         --depth_;
-        if (skip_level_ > 0)
+        if (skip_level_ > 0) {
             --skip_level_;
-        else
-            open_.pop_back();
+            return true;
+        }
+        open_.pop_back();
+        streaming_.pop_back();
+        // A whole element of a streamed array: handed on, not kept.
+        if (in_stream()) {
+            auto& array = open_.back()->get_ref<json::array_t&>();
+            stream_->element(std::move(array.back()));
+            array.pop_back();
+        }
         return true;
     }
 
+    std::string_view streamed_;
+    ArrayStream* stream_ = nullptr;
     std::vector<json*> open_;
+    std::vector<bool> streaming_;
     std::string key_;
     std::size_t depth_ = 0;
     std::size_t skip_level_ = 0;
     bool skip_next_ = false;
 };
 
-} // namespace
-
-ApiResult<json> parse_answer(std::string_view body) {
-    AnswerBuilder builder;
+ApiResult<json> parse_with(std::string_view body, AnswerBuilder& builder) {
     const bool parsed = json::sax_parse(body.begin(), body.end(), &builder);
     if (builder.too_deep)
         return err(DiscoverApiError::bad_answer(
@@ -210,7 +234,20 @@ ApiResult<json> parse_answer(std::string_view body) {
     return std::move(builder.root);
 }
 
-const json* member(const json& value, std::string_view name) {
+} // namespace
+
+ApiResult<json> parse_answer(std::string_view body) {
+    AnswerBuilder builder;
+    return parse_with(body, builder);
+}
+
+ApiResult<json> parse_answer(std::string_view body, std::string_view streamed,
+                             ArrayStream& stream) {
+    AnswerBuilder builder(streamed, &stream);
+    return parse_with(body, builder);
+}
+
+const json::object_t::value_type* member_entry(const json& value, std::string_view name) {
     if (!value.is_object())
         return nullptr;
     const auto& object = value.get_ref<const json::object_t&>();
@@ -220,7 +257,12 @@ const json* member(const json& value, std::string_view name) {
                           [&](const auto& m) { return iequals_ascii(m.first, name); });
     if (it == object.end() || it->second.is_null())
         return nullptr;
-    return &it->second;
+    return &*it;
+}
+
+const json* member(const json& value, std::string_view name) {
+    const auto* entry = member_entry(value, name);
+    return entry ? &entry->second : nullptr;
 }
 
 std::string read_text(const json* value, std::size_t max_bytes) {

@@ -23,10 +23,29 @@ using json = nlohmann::json;
 // members that no record reads are never kept.
 ApiResult<json> parse_answer(std::string_view body);
 
+// Takes the elements of a long array one at a time as they are parsed, so
+// that the answer never holds them all at once.
+class ArrayStream {
+public:
+    virtual ~ArrayStream() = default;
+    // An array begins under this top-level member (a later one of the same
+    // key replaces an earlier one, as in the parsed value).
+    virtual void begin(const std::string& key) = 0;
+    virtual void element(json&& value) = 0;
+};
+
+// As parse_answer, but every array that is a top-level member named
+// `streamed` (ignoring ASCII case) goes to `stream` element by element and
+// stays empty in the value.
+ApiResult<json> parse_answer(std::string_view body, std::string_view streamed, ArrayStream& stream);
+
 // The member of that name: the one whose key is exactly the name, else the
 // first (by key) that equals it ignoring ASCII case. A JSON null counts as
 // absent, and so does anything looked up in a value that isn't an object.
 const json* member(const json& value, std::string_view name);
+
+// The same lookup, giving the member's key with its value.
+const json::object_t::value_type* member_entry(const json& value, std::string_view name);
 
 // A string trimmed of Unicode white space, or a number's JSON text; cut at
 // `max_bytes` on a character boundary. '' otherwise.

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <deque>
 
 namespace tarnik::discover {
 
@@ -142,23 +143,86 @@ ApiResult<std::optional<DiscoverListing>> read_listing(const json& e,
     return std::optional<DiscoverListing>(std::move(l));
 }
 
-ApiResult<Listings> read_listings(const json& answer, std::optional<std::uint64_t> user) {
-    auto servers = required_array(answer, "servers", "no servers list");
-    if (!servers)
-        return err(std::move(servers).error());
-    const auto& array = (*servers)->get_ref<const json::array_t&>();
-    if (array.size() > max_listings)
-        return err(too_many("listings", max_listings));
-    Listings out;
-    out.reserve(array.size());
-    for (const auto& e : array) {
-        auto l = read_listing(e, user);
-        if (!l)
-            return err(std::move(l).error());
-        if (*l)
-            out.push_back(std::move(**l));
+// The listings of each top-level `servers` array, read one entry at a time
+// as it is parsed: the answer never holds the whole export as JSON.
+class ListingStream final : public ArrayStream {
+public:
+    explicit ListingStream(std::optional<std::uint64_t> user) : user_(user) {}
+
+    void begin(const std::string& key) override {
+        auto it = std::find_if(arrays_.begin(), arrays_.end(),
+                               [&](const auto& a) { return a.key == key; });
+        if (it == arrays_.end()) {
+            arrays_.push_back(Array{key, {}, 0, std::nullopt});
+            current_ = &arrays_.back();
+        } else {
+            *it = Array{key, {}, 0, std::nullopt};
+            current_ = &*it;
+        }
     }
-    return out;
+
+    void element(json&& value) override {
+        auto& a = *current_;
+        if (a.error)
+            return;
+        if (++a.elements > max_listings) {
+            a.error = too_many("listings", max_listings);
+            a.listings = {};
+            return;
+        }
+        auto l = read_listing(value, user_);
+        if (!l) {
+            a.error = std::move(l).error();
+            a.listings = {};
+        } else if (*l) {
+            a.listings.push_back(std::move(**l));
+        }
+    }
+
+    // The listings of the answer's `servers` member, found as every member
+    // is found.
+    ApiResult<Listings> take(const json& answer) {
+        const auto* servers = member_entry(answer, "servers");
+        if (!servers || !servers->second.is_array())
+            return err(DiscoverApiError::bad_answer("no servers list"));
+        for (auto& a : arrays_)
+            if (a.key == servers->first) {
+                if (a.error)
+                    return err(std::move(*a.error));
+                return std::move(a.listings);
+            }
+        return Listings{};
+    }
+
+private:
+    struct Array {
+        std::string key;
+        Listings listings;
+        std::size_t elements = 0;
+        std::optional<DiscoverApiError> error;
+    };
+    std::optional<std::uint64_t> user_;
+    // Elements keep their addresses: at most a few, and none added while
+    // one is read.
+    std::deque<Array> arrays_;
+    Array* current_ = nullptr;
+};
+
+// A listings answer: its value without the listings, and the listings.
+struct ListingsAnswer {
+    json answer;
+    Listings listings;
+};
+
+ApiResult<ListingsAnswer> read_listings(std::string_view body, std::optional<std::uint64_t> user) {
+    ListingStream stream(user);
+    auto answer = parse_answer(body, "servers", stream);
+    if (!answer)
+        return err(std::move(answer).error());
+    auto listings = stream.take(*answer);
+    if (!listings)
+        return err(std::move(listings).error());
+    return ListingsAnswer{std::move(*answer), std::move(*listings)};
 }
 
 bool is_gzip(std::string_view bytes) {
@@ -218,22 +282,18 @@ ApiResult<Listings> read_export_full(std::string_view body) {
         inflated = std::move(*bytes);
         body = inflated;
     }
-    auto answer = parse_answer(body);
-    if (!answer)
-        return err(std::move(answer).error());
-    // The text is no longer needed once parsed.
-    std::string().swap(inflated);
-    return read_listings(*answer, std::nullopt);
+    auto read = read_listings(body, std::nullopt);
+    if (!read)
+        return err(std::move(read).error());
+    return std::move(read->listings);
 }
 
 ApiResult<DiscoverOwnListings> read_own_listings(std::string_view body, std::uint64_t user) {
-    auto answer = parse_answer(body);
-    if (!answer)
-        return err(std::move(answer).error());
-    auto listings = read_listings(*answer, user);
-    if (!listings)
-        return err(std::move(listings).error());
-    return DiscoverOwnListings{std::move(*listings), read_flag(member(*answer, "is_admin"))};
+    auto read = read_listings(body, user);
+    if (!read)
+        return err(std::move(read).error());
+    return DiscoverOwnListings{std::move(read->listings),
+                               read_flag(member(read->answer, "is_admin"))};
 }
 
 ApiResult<DiscoverSignInStart> read_sign_in_start(std::string_view body) {
@@ -428,22 +488,45 @@ ApiResult<std::string> inflate_gzip(std::string_view bytes, std::size_t cap) {
         z_stream* z;
         ~End() { inflateEnd(z); }
     } end{&z};
+    const auto too_large = [&] {
+        return err(DiscoverApiError::bad_answer(
+            fmt::format("the export is larger than {} MiB inflated", cap >> 20)));
+    };
+    // A one-member stream ends with its size (modulo 4 GiB): room for that
+    // is reserved at once, so the text isn't copied as it grows. Reserved
+    // room is only touched as it is filled, and a wrong size only costs a
+    // copy; the cap holds whatever it says.
+    std::size_t room = 64u << 10;
+    if (bytes.size() >= 18) {
+        const auto* end_bytes = reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size());
+        const std::size_t told = std::size_t{end_bytes[-4]} | std::size_t{end_bytes[-3]} << 8 |
+                                 std::size_t{end_bytes[-2]} << 16 |
+                                 std::size_t{end_bytes[-1]} << 24;
+        room = std::max(room, std::min(told, cap) + 1);
+    }
     std::string out;
+    out.reserve(std::min(room, cap + 1));
+    std::size_t used = 0;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(bytes.size());
-    char chunk[64 * 1024];
     for (;;) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
+        if (used == out.size()) {
+            if (used > cap)
+                return too_large();
+            out.resize(std::min(cap + 1, used + std::max<std::size_t>(used, 64u << 10)));
+        }
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        z.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - used, 1u << 30));
+        const uInt offered = z.avail_out;
         const int rc = inflate(&z, Z_NO_FLUSH);
-        const std::size_t produced = sizeof chunk - z.avail_out;
-        if (produced > cap - out.size())
-            return err(DiscoverApiError::bad_answer(
-                fmt::format("the export is larger than {} MiB inflated", cap >> 20)));
-        out.append(chunk, produced);
+        used += offered - z.avail_out;
+        if (used > cap)
+            return too_large();
         if (rc == Z_STREAM_END) {
-            if (z.avail_in == 0)
+            if (z.avail_in == 0) {
+                out.resize(used);
                 return out;
+            }
             // Another member of the same stream follows.
             if (inflateReset(&z) != Z_OK)
                 return err(DiscoverApiError::bad_answer("the export couldn't be inflated"));
@@ -453,6 +536,8 @@ ApiResult<std::string> inflate_gzip(std::string_view bytes, std::size_t cap) {
             continue;
         if (rc == Z_BUF_ERROR && z.avail_in == 0)
             return err(DiscoverApiError::bad_answer("the export's gzip stream was cut short"));
+        if (rc == Z_BUF_ERROR && used == out.size())
+            continue; // no room was left: it grows above
         return err(DiscoverApiError::bad_answer(
             fmt::format("the export couldn't be inflated: {}", z.msg ? z.msg : zError(rc))));
     }

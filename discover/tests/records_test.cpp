@@ -177,6 +177,34 @@ TEST(DirectoryListings, MembersFallBackOneByOne) {
     }
 }
 
+// The export's entries are read one at a time as they are parsed; which
+// `servers` member counts is decided as for any other member.
+TEST(DirectoryListings, TheServersMemberIsFoundAsEveryMemberIs) {
+    const auto ids_of = [](const std::string& body) {
+        std::vector<std::int64_t> out;
+        auto r = read_export_full(body);
+        if (!r)
+            return std::vector<std::int64_t>{-1};
+        for (const auto& l : *r)
+            out.push_back(l.id);
+        return out;
+    };
+    const std::string a = R"([{"server_ip": "a", "server_port": 1, "id": 1}])";
+    const std::string b = R"([{"server_ip": "b", "server_port": 1, "id": 2}])";
+    EXPECT_EQ(ids_of(R"({"SERVERS": )" + a + R"(, "servers": )" + b + "}"),
+              (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(ids_of(R"({"sERVERS": )" + b + R"(, "Servers": )" + a + "}"),
+              (std::vector<std::int64_t>{1}))
+        << "the first by key";
+    EXPECT_EQ(ids_of(R"({"servers": )" + a + R"(, "servers": )" + b + "}"),
+              (std::vector<std::int64_t>{2}))
+        << "a repeated key: the later one";
+    EXPECT_EQ(ids_of(R"({"servers": null, "Servers": )" + a + "}"),
+              (std::vector<std::int64_t>{-1}));
+    EXPECT_EQ(ids_of(R"({"list": {"servers": )" + a + R"(}, "servers": []})"),
+              (std::vector<std::int64_t>{}));
+}
+
 TEST(DirectoryListings, TextsAreCutAsTheStoreCutsThem) {
     const std::string long_name(2000, 'n');
     const std::string long_about(70'000, 'a');
@@ -388,6 +416,12 @@ TEST(DirectoryExport, AGzipExportIsInflatedWholeOrNotAtAll) {
     EXPECT_EQ(stopped.error(),
               DiscoverApiError::bad_answer("the export is larger than 1 MiB inflated"));
     EXPECT_TRUE(inflate_gzip(bomb, 4u << 20));
+
+    // The closing size names only the last member: the text grows past it.
+    const std::string large(300'000, 'l');
+    auto grown = inflate_gzip(gzip(large) + gzip("end"), 1u << 20);
+    ASSERT_TRUE(grown) << grown.error().display();
+    EXPECT_EQ(*grown, large + "end");
 }
 
 TEST(DirectoryDrafts, NewAndEditedListings) {

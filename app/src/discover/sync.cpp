@@ -128,6 +128,14 @@ boost::asio::awaitable<DiscoverSyncReport> run_sync(DiscoverSyncInput in) {
     co_return SyncDone{std::move(result)};
 }
 
+// The report as an optional: raced with `||`, a variant result would be
+// flattened into the race's own variant.
+boost::asio::awaitable<std::optional<DiscoverSyncReport>> reported(DiscoverSyncInput in) {
+    auto sync = run_sync(std::move(in));
+    auto report = co_await std::move(sync);
+    co_return std::optional<DiscoverSyncReport>(std::move(report));
+}
+
 } // namespace
 
 void merge_own_listings(std::vector<db::DiscoverListing>& listings,
@@ -163,7 +171,7 @@ boost::asio::awaitable<std::optional<DiscoverSyncReport>> discover_sync(Discover
     if (abort.is_cancelled())
         co_return std::nullopt;
     auto stop = abort.cancelled();
-    auto sync = run_sync(std::move(input));
+    auto sync = reported(std::move(input));
     auto race = std::move(sync) || std::move(stop);
     auto first = co_await std::move(race);
     if (first.index() == 1)

@@ -391,10 +391,11 @@ TEST_F(DiscoverSync, TheTokenReachesNoFileOfTheDataOrLogFolders) {
         EXPECT_EQ(bytes.find("sync-token-secret"), std::string::npos) << e.path();
         EXPECT_EQ(bytes.find(discover::built_in_discover_credentials().secret), std::string::npos)
             << e.path();
-        if (e.path().filename() == "log")
+        if (e.path().filename() == "log") {
             EXPECT_NE(bytes.find("asking Discover: OwnListings steam_id=765 token=<token>"),
                       std::string::npos)
                 << bytes;
+        }
     }
     EXPECT_GE(files, 2u);
 }

@@ -3,8 +3,11 @@
 // with_keyring.sh. Nothing can answer the keyring's unlock prompt there (no
 // display), so every prompt ends dismissed.
 
+#include "db/src/discover_state.hpp"
 #include "db/src/secret.hpp"
 #include "db/tests/keyring_support.hpp"
+#include "db/tests/log_capture.hpp"
+#include "db/tests/store_db_fixture.hpp"
 #include "db/tests/support.hpp"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,9 @@ namespace {
 using test::Attributes;
 using test::run;
 
+// The store id of the data folder whose Discover sign-in is locked away.
+constexpr const char* locked_store = "0123456789abcdef0123456789abcdef";
+
 Attributes ours(const std::string& owner) {
     return {{"application", "tarnik"}, {"kind", "server_password"}, {"owner", owner}};
 }
@@ -39,6 +45,11 @@ protected:
         test::plant_item(test::kLoginCollection, ours("1"), "locked one", "in login 1");
         test::plant_item(test::kLoginCollection, ours("2"), "locked two", "in login 2");
         test::plant_item(test::kSessionCollection, ours("2"), "open two", "in session 2");
+        test::plant_item(test::kLoginCollection,
+                         {{"application", "tarnik"},
+                          {"kind", "discover_token"},
+                          {"owner", std::string(locked_store) + "/765"}},
+                         "Tarnik: Discover sign-in", "locked token");
         test::lock_collection(test::kLoginCollection);
     }
     void SetUp() override { TARNIK_REQUIRE_KEYRING(); }
@@ -78,6 +89,31 @@ TEST_F(LockedKeyring, DeletingStopsAtTheLockedMatchAndKeepsWhatItDeleted) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(left[0].locked);
     EXPECT_EQ(left[0].label, "locked two");
+}
+
+// The Discover sign-in never fails its caller: a locked keyring is only
+// logged, and a token locked away counts as none.
+class LockedDiscoverSignIn : public test::StoreDbTest {
+protected:
+    void SetUp() override { TARNIK_REQUIRE_KEYRING(); }
+};
+
+TEST_F(LockedDiscoverSignIn, KeepingWarnsAndReadingFindsNone) {
+    exec(std::string("UPDATE store_identity SET store_id = '") + locked_store + "'");
+    test::LogCapture log;
+    run(set_discover_sign_in(db, "kept while locked", 766));
+    EXPECT_EQ(run(load_discover_sign_in(db, 765)), std::nullopt);
+    EXPECT_EQ(log.messages("tarnik_db::passwords", "warning"),
+              std::vector<std::string>{"no desktop keyring could hold a secret "
+                                       "kind=discover_token owner=" +
+                                       std::string(locked_store) +
+                                       "/766 error=the keyring stayed locked: SS error: prompt "
+                                       "dismissed"});
+    EXPECT_EQ(log.messages("tarnik_db::discover", "warning"),
+              std::vector<std::string>{"the desktop keyring couldn't give the Discover sign-in "
+                                       "error=the keyring stayed locked: SS error: prompt "
+                                       "dismissed"});
+    EXPECT_FALSE(log.contains("locked token"));
 }
 
 } // namespace

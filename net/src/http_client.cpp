@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace tarnik::net {
@@ -34,9 +35,11 @@ struct ListDeleter {
 struct Transfer {
     CURL* easy = nullptr;
     std::size_t max_body = 0;
+    // How much of a refusal's body is kept; 0 reads none of it.
+    std::size_t max_refusal = 0;
     const std::atomic<bool>* abort = nullptr;
     std::string body;
-    bool unread = false; // a status outside 200-299: the body isn't wanted
+    bool unread = false; // a status outside 200-299: the rest of the body isn't wanted
     bool too_large = false;
 };
 
@@ -44,11 +47,15 @@ std::size_t on_body(char* data, std::size_t size, std::size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) {
-        t->unread = true;
-        return 0; // ends the transfer: the status is the answer
-    }
     const std::size_t bytes = size * n;
+    if (status < 200 || status > 299) {
+        const std::size_t room = t->max_refusal - std::min(t->max_refusal, t->body.size());
+        t->body.append(data, std::min(room, bytes));
+        if (bytes <= room)
+            return bytes;
+        t->unread = true;
+        return 0; // ends the transfer: the status (and the start kept) is the answer
+    }
     if (t->body.size() + bytes > t->max_body) {
         t->too_large = true;
         return 0;
@@ -69,18 +76,48 @@ std::string curl_error_text(CURLcode code, const char* detail) {
 }
 
 struct Request {
+    HttpMethod method = HttpMethod::Get;
     std::string url;
-    std::optional<std::string> form; // a POST body when set
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<std::string> body;
+    std::optional<std::size_t> max_body;
+    bool general = false; // send(): no redirects, a refusal's start kept
 };
+
+Request form_request(std::string url, const FormFields& form) {
+    Request r;
+    r.method = HttpMethod::Post;
+    r.url = std::move(url);
+    r.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    r.body = form_encode(form);
+    return r;
+}
+
+Request general_request(HttpRequest in) {
+    return Request{in.method,          std::move(in.url), std::move(in.headers),
+                   std::move(in.body), in.max_body,       true};
+}
+
+bool has_control(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
 
 HttpResult perform(const HttpConfig& config, const Request& req, const std::atomic<bool>* abort) {
     global_init();
+    for (const auto& [name, value] : req.headers)
+        if (name.empty() || has_control(name) || has_control(value) ||
+            name.find(':') != std::string::npos)
+            return err(HttpError::transport("a request header isn't one plain line"));
     Easy easy(curl_easy_init());
     if (!easy)
         return err(HttpError::transport("the HTTP client couldn't start"));
     Transfer t;
     t.easy = easy.get();
-    t.max_body = config.max_body;
+    t.max_body = req.max_body.value_or(config.max_body);
+    t.max_refusal = req.general ? max_refusal_body : 0;
     t.abort = abort;
     char errbuf[CURL_ERROR_SIZE] = {};
     CURL* c = easy.get();
@@ -90,8 +127,10 @@ HttpResult perform(const HttpConfig& config, const Request& req, const std::atom
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(config.timeout.count()));
     curl_easy_setopt(c, CURLOPT_USERAGENT, config.user_agent.c_str());
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl can decode
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, config.max_redirects);
+    if (!req.general) {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, config.max_redirects);
+    }
     // Web requests only, and a redirect never leaves TLS: no file:, no
     // other scheme, no downgrade to plain HTTP.
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -106,30 +145,48 @@ HttpResult perform(const HttpConfig& config, const Request& req, const std::atom
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &on_progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     std::unique_ptr<curl_slist, ListDeleter> headers;
-    if (req.form) {
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, req.form->c_str());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.form->size()));
-        // No "Expect: 100-continue": the form is small, and the wait for a
-        // go-ahead that some servers never send costs a second.
-        headers.reset(curl_slist_append(nullptr, "Expect:"));
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    } else {
+    const auto add_header = [&](const std::string& line) {
+        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        if (grown) {
+            (void)headers.release();
+            headers.reset(grown);
+        }
+        return grown != nullptr;
+    };
+    for (const auto& [name, value] : req.headers)
+        if (!add_header(name + ": " + value))
+            return err(HttpError::transport("the request's headers couldn't be made"));
+    if (req.method == HttpMethod::Get) {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    } else {
+        static const std::string empty;
+        const std::string& body = req.body ? *req.body : empty;
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        if (req.method == HttpMethod::Put)
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT");
+        else if (req.method == HttpMethod::Delete)
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "DELETE");
+        // No "Expect: 100-continue": the bodies are small, and the wait for
+        // a go-ahead that some servers never send costs a second.
+        if (!add_header("Expect:"))
+            return err(HttpError::transport("the request's headers couldn't be made"));
     }
+    if (headers)
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
     const CURLcode rc = curl_easy_perform(c);
     HttpResponse r;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     if (t.too_large)
-        return err(HttpError::transport(
-            fmt::format("the reply was larger than {} bytes", config.max_body)));
+        return err(
+            HttpError::transport(fmt::format("the reply was larger than {} bytes", t.max_body)));
     if (rc == CURLE_ABORTED_BY_CALLBACK && abort && abort->load())
         return err(HttpError::cancelled());
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.unread))
         return err(HttpError::transport(curl_error_text(rc, errbuf)));
-    if (!t.unread)
-        r.body = std::move(t.body);
+    r.body = std::move(t.body);
     return r;
 }
 
@@ -187,23 +244,37 @@ Result<HttpClient, std::string> HttpClient::build(HttpConfig config) {
 }
 
 HttpResult HttpClient::get_blocking(const std::string& url, const std::atomic<bool>* abort) const {
-    return perform(*config_, Request{url, std::nullopt}, abort);
+    Request req;
+    req.url = url;
+    return perform(*config_, req, abort);
 }
 
 HttpResult HttpClient::post_form_blocking(const std::string& url, const FormFields& form,
                                           const std::atomic<bool>* abort) const {
-    return perform(*config_, Request{url, form_encode(form)}, abort);
+    return perform(*config_, form_request(url, form), abort);
+}
+
+HttpResult HttpClient::send_blocking(const HttpRequest& request,
+                                     const std::atomic<bool>* abort) const {
+    return perform(*config_, general_request(request), abort);
 }
 
 asio::awaitable<HttpResult> HttpClient::get(std::string url, rt::CancelToken cancel) const {
-    Request req{std::move(url), std::nullopt};
+    Request req;
+    req.url = std::move(url);
     auto config = config_;
     co_return co_await run_on_pool(std::move(config), std::move(req), std::move(cancel));
 }
 
 asio::awaitable<HttpResult> HttpClient::post_form(std::string url, FormFields form,
                                                   rt::CancelToken cancel) const {
-    Request req{std::move(url), form_encode(form)};
+    Request req = form_request(std::move(url), form);
+    auto config = config_;
+    co_return co_await run_on_pool(std::move(config), std::move(req), std::move(cancel));
+}
+
+asio::awaitable<HttpResult> HttpClient::send(HttpRequest request, rt::CancelToken cancel) const {
+    Request req = general_request(std::move(request));
     auto config = config_;
     co_return co_await run_on_pool(std::move(config), std::move(req), std::move(cancel));
 }

@@ -40,8 +40,32 @@ struct HttpConfig {
 
 struct HttpResponse {
     long status = 0;
-    // Read only for a status from 200 to 299: otherwise the status says it all.
+    // A status from 200 to 299: the whole body. Any other: nothing from get()
+    // and post_form(), where the status says it all; send() keeps the start
+    // of a refusal (max_refusal_body), whose text may say why.
     std::string body;
+};
+
+// The most of a refusal's body that send() keeps; the rest is never read.
+inline constexpr std::size_t max_refusal_body = 64u << 10;
+
+enum class HttpMethod { Get, Post, Put, Delete };
+
+// One request of any method, for a web service that speaks more than forms.
+// It never follows a redirect: a 3xx comes back as the answer, so a header
+// meant for one host never reaches another.
+struct HttpRequest {
+    HttpMethod method = HttpMethod::Get;
+    std::string url;
+    // Sent as they are, in order ("Content-Type", "application/json"). A
+    // name or value holding a line break or other control fails the request
+    // before anything is sent.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The body of a POST, PUT or DELETE; none sends an empty one.
+    std::optional<std::string> body;
+    // The largest successful body held in memory, decompressed; the
+    // client's max_body when none.
+    std::optional<std::size_t> max_body;
 };
 
 struct HttpError {
@@ -80,6 +104,10 @@ public:
     HttpResult post_form_blocking(const std::string& url, const FormFields& form,
                                   const std::atomic<bool>* abort = nullptr) const;
 
+    // One request of any method (see HttpRequest).
+    HttpResult send_blocking(const HttpRequest& request,
+                             const std::atomic<bool>* abort = nullptr) const;
+
     // The same on the blocking pool. Cancelling `cancel`, or the waiting
     // coroutine's own cancellation (a `||` that another branch won), ends the
     // wait at once and aborts the transfer.
@@ -87,6 +115,8 @@ public:
                                            rt::CancelToken cancel = rt::CancelToken()) const;
     boost::asio::awaitable<HttpResult> post_form(std::string url, FormFields form,
                                                  rt::CancelToken cancel = rt::CancelToken()) const;
+    boost::asio::awaitable<HttpResult> send(HttpRequest request,
+                                            rt::CancelToken cancel = rt::CancelToken()) const;
 
 private:
     std::shared_ptr<const HttpConfig> config_;

@@ -30,8 +30,10 @@ WebReply answer_by_path(const WebRequest& r) {
         return {503, std::string(100'000, 'x')};
     if (r.path == "/hang")
         return WebReply::nothing();
-    if (r.path == "/form")
+    if (r.path == "/form" || r.path == "/echo")
         return WebReply::ok(r.body);
+    if (r.path == "/refused")
+        return {403, R"({"error":"no"})" + std::string(100'000, ' ')};
     if (r.path == "/to") {
         WebReply moved{302, {}};
         moved.headers = {{"Location", r.field("where")}};
@@ -164,6 +166,70 @@ TEST_F(HttpClientTest, RedirectsStayOnTheWebAndOnTls) {
             EXPECT_EQ(r->body, R"({"ok":true})");
         }
     }
+}
+
+TEST_F(HttpClientTest, SendsAnyMethodWithItsHeadersAndBody) {
+    for (auto [method, name] : {std::pair{HttpMethod::Get, "GET"},
+                                {HttpMethod::Post, "POST"},
+                                {HttpMethod::Put, "PUT"},
+                                {HttpMethod::Delete, "DELETE"}}) {
+        HttpRequest req;
+        req.method = method;
+        req.url = web.base() + "/echo?a=1";
+        req.headers = {{"Content-Type", "application/json"}, {"X-Tarnik-Client-Auth", "t"}};
+        if (method != HttpMethod::Get)
+            req.body = R"({"k":"v"})";
+        auto r = run(test_runtime(), client().send(req));
+        ASSERT_TRUE(r) << name << ": " << r.error().display();
+        EXPECT_EQ(r->status, 200);
+        const auto seen = web.requests().back();
+        EXPECT_EQ(seen.method, name);
+        EXPECT_EQ(seen.query, (Fields{{"a", "1"}}));
+        EXPECT_EQ(seen.header("X-Tarnik-Client-Auth"), "t");
+        EXPECT_EQ(seen.body, req.body.value_or(""));
+        EXPECT_EQ(r->body, seen.body);
+    }
+}
+
+TEST_F(HttpClientTest, ASentRequestKeepsTheStartOfARefusalAndFollowsNoRedirect) {
+    HttpRequest refused;
+    refused.url = web.base() + "/refused";
+    auto r = client().send_blocking(refused);
+    ASSERT_TRUE(r) << r.error().display();
+    EXPECT_EQ(r->status, 403);
+    EXPECT_EQ(r->body.size(), max_refusal_body);
+    EXPECT_TRUE(r->body.starts_with(R"({"error":"no"})"));
+
+    HttpRequest moved;
+    moved.url = web.base() + "/to?where=" + url_encode(web.base() + "/json");
+    moved.headers = {{"X-Tarnik-Client-Auth", "secret"}};
+    auto m = client().send_blocking(moved);
+    ASSERT_TRUE(m) << m.error().display();
+    EXPECT_EQ(m->status, 302);
+    EXPECT_TRUE(web.requests("/json").empty());
+
+    // The caller's cap, not the client's, bounds a successful body.
+    HttpRequest big;
+    big.url = web.base() + "/big";
+    big.max_body = 1000;
+    auto b = client().send_blocking(big);
+    ASSERT_FALSE(b);
+    EXPECT_EQ(b.error(), HttpError::transport("the reply was larger than 1000 bytes"));
+}
+
+TEST_F(HttpClientTest, AHeaderWithALineBreakSendsNothing) {
+    for (auto header : {std::pair<std::string, std::string>{"X-A", "t\r\nX-Evil: 1"},
+                        {"X-A\nB", "t"},
+                        {"X-A: B", "t"},
+                        {"", "t"}}) {
+        HttpRequest req;
+        req.url = web.base() + "/json";
+        req.headers = {header};
+        auto r = client().send_blocking(req);
+        ASSERT_FALSE(r) << header.first;
+        EXPECT_EQ(r.error(), HttpError::transport("a request header isn't one plain line"));
+    }
+    EXPECT_TRUE(web.requests().empty());
 }
 
 TEST_F(HttpClientTest, GivesUpAfterItsTimeLimit) {

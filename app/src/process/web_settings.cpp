@@ -20,6 +20,9 @@ WebSettings web_settings_from_environment() {
     s.steam_web_api = variable("TARNIK_STEAM_WEB_API");
     if (auto ca = variable("TARNIK_CA_FILE"))
         s.ca_file = std::filesystem::path(*ca);
+    s.discover_api = variable("TARNIK_DISCOVER_API");
+    s.discover_client_secret = variable("TARNIK_DISCOVER_CLIENT_SECRET");
+    s.discover_client_secret_v2 = variable("TARNIK_DISCOVER_CLIENT_SECRET_V2");
     return s;
 }
 

@@ -1,6 +1,8 @@
 #include "app/src/startup/seeding.hpp"
 
 #include "app/src/list/demo.hpp"
+#include "db/src/discover_state.hpp"
+#include "db/src/discover_store.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_query.hpp"
@@ -47,7 +49,139 @@ boost::asio::awaitable<void> sleep_for(std::chrono::milliseconds d) {
     co_await timer.async_wait(boost::asio::use_awaitable);
 }
 
+// The Workshop ids of the demo servers' mods, as a listing's mods.
+std::vector<db::DiscoverListingMod> demo_listing_mods(std::uint64_t first, std::uint64_t end) {
+    std::vector<db::DiscoverListingMod> mods;
+    for (const auto& m : seed_mod_list(first, end))
+        mods.push_back({m.workshop_id, m.name});
+    return mods;
+}
+
+db::DiscoverListing demo_listing(std::int64_t id, std::string address, std::uint16_t port,
+                                 std::string name) {
+    db::DiscoverListing l;
+    l.id = id;
+    l.address = std::move(address);
+    l.game_port = port;
+    l.query_port = static_cast<std::uint16_t>(port + 1);
+    l.name = std::move(name);
+    l.country = "DE";
+    l.mode = 1;
+    l.map = "Chernarus";
+    l.language = "English";
+    l.listed_at = now_ms() - 90LL * 86'400'000;
+    l.answered_at = now_ms() - 600'000;
+    l.updated_at = now_ms() - 86'400'000;
+    return l;
+}
+
+// One listing of each kind the Discover screen shows, with its lists.
+struct DemoDirectory {
+    db::DiscoverListing moved_from;
+    std::vector<db::DiscoverListing> listings;
+    std::vector<db::DiscoverList> lists;
+};
+
+DemoDirectory demo_directory() {
+    const std::int64_t now = now_ms();
+    const std::int64_t day = 86'400'000;
+    DemoDirectory d;
+    auto& ls = d.listings;
+
+    // On the first seeded server's address: linked to it.
+    const auto first = seed_server_ports(0);
+    auto linked = demo_listing(1001, seed_server_address(0), first.game, "Demo Linked Survival");
+    linked.query_port = first.query;
+    linked.wipe_at = now - 3 * day;
+    linked.reboot_utc_min = 360;
+    linked.reboot_every_min = 240;
+    linked.mods = demo_listing_mods(0, 3);
+    linked.group_name = "Demo Network";
+    linked.group_id = 1;
+    ls.push_back(linked);
+
+    // Was on the second seeded server's address and has moved since.
+    const auto second = seed_server_ports(1);
+    d.moved_from = demo_listing(1002, seed_server_address(1), second.game, "Demo Moved Server");
+    auto moved = d.moved_from;
+    moved.address = "203.0.113.250";
+    moved.game_port = 27016;
+    moved.query_port = 27017;
+    moved.mode = 2;
+    moved.map = "Livonia";
+    moved.wipe_at = now - 10 * day;
+    moved.group_name = "Demo Network";
+    moved.group_id = 1;
+    ls.push_back(moved);
+
+    // The user's own listing.
+    auto own = demo_listing(1003, "198.51.100.250", 2402, "My Demo Server");
+    own.mine = true;
+    own.owners = {{76561197960287930u, "You"}};
+    own.added_by = 76561197960287930u;
+    own.language = "Deutsch";
+    own.mode = 3;
+    own.reboot_utc_min = 0;
+    own.mods = demo_listing_mods(3, 5);
+    ls.push_back(own);
+
+    // Passworded, and needs a DLC (bit 2, Badlands).
+    auto locked = demo_listing(1004, "192.0.2.250", 2302, "Demo Badlands Private");
+    locked.passworded = true;
+    locked.dlc_flags = 4;
+    locked.map = "Sakhal";
+    locked.mode = 4;
+    locked.country = "FR";
+    locked.language = "Français";
+    locked.roleplay = true;
+    ls.push_back(locked);
+
+    // An About with links.
+    auto about = demo_listing(1005, "203.0.113.251", 2302, "Demo Roleplay Community");
+    about.about = "# Welcome\n\nA **demo** listing. Read the [rules](https://example.com/rules) "
+                  "and the [wiki](https://example.org/wiki) before you join.\n\n"
+                  "- Weekly wipes\n- Active admins";
+    about.website = "https://example.com";
+    about.discord = "demo-invite";
+    about.roleplay = true;
+    about.ai = true;
+    about.language = "Español";
+    about.offline_days = 0;
+    about.mods = demo_listing_mods(0, 8);
+    ls.push_back(about);
+
+    // One that hasn't answered for days.
+    auto quiet = demo_listing(1006, "198.51.100.251", 2302, "Demo Quiet Server");
+    quiet.answered_at = now - 4 * day;
+    quiet.offline_days = 4;
+    quiet.country = "US";
+    ls.push_back(quiet);
+
+    d.lists = {
+        {"demo-favourites", "favs", "Demo favourites", "You", {1001, 1003, 1005}, true, true},
+        {"demo-friends", "", "Friends' servers", "A friend", {1002, 1004, 1006}, true, false},
+    };
+    return d;
+}
+
 } // namespace
+
+boost::asio::awaitable<void> seed_demo_directory(db::DatabaseService db) {
+    auto fill = [](db::Connection& c) -> db::DbResult<bool> {
+        if (c.query_one<std::int64_t>("SELECT count(*) FROM discover_listing") != 0)
+            return false;
+        auto demo = demo_directory();
+        // Stored once where it was, so that its old address is on record.
+        db::store_discover_listings_sql(c, {demo.moved_from}, false);
+        db::store_discover_listings_sql(c, demo.listings, false);
+        db::replace_discover_lists_sql(c, demo.lists);
+        c.execute("UPDATE discover_state SET fetched_at = ?1", now_ms());
+        return true;
+    };
+    auto seeded = co_await db.write(std::move(fill));
+    if (!seeded)
+        logger()->error("the demo directory couldn't be seeded: {}", seeded.error().display());
+}
 
 std::string seed_server_address(std::uint64_t i) {
     static constexpr const char* prefixes[] = {"192.0.2", "198.51.100", "203.0.113"};
@@ -94,6 +228,7 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
     auto seeded = co_await db.write(std::move(fill));
     if (!seeded)
         logger()->error("the bench's servers couldn't be seeded: {}", seeded.error().display());
+    co_await seed_demo_directory(db);
     for (db::SettingChange change : {db::SettingChange(db::setting::FirstSetupDone{true}),
                                      db::SettingChange(db::setting::TourDone{true})}) {
         const std::optional<std::int64_t> global_row; // named: see HACKING.md

@@ -1,8 +1,8 @@
 #pragma once
 // --seed <n>: an empty store filled with n demonstration servers that
-// already carry an answer, and the task that then plays refresh passes over
-// them every 5 seconds without asking any server. Every address lies in the
-// blocks reserved for documentation, so no demo server is a real host.
+// already carry an answer (and a demo Discover directory), and the task that then plays refresh
+// passes over them every 5 seconds without asking any server. Every address lies in the blocks
+// reserved for documentation, so no demo server is a real host.
 
 #include "a2s/src/refresh.hpp"
 #include "db/src/service.hpp"
@@ -32,9 +32,17 @@ SeedPorts seed_server_ports(std::uint64_t i);
 // Mods first <= k < end: Workshop id 1559212036 + k, "Mod k", hash 7.
 std::vector<a2s::OutcomeMod> seed_mod_list(std::uint64_t first, std::uint64_t end);
 
-// The seeding step of the start-up: only an empty store is filled. Failures
-// are logged; the two first-run settings are marked done in any case.
+// The seeding step of the start-up: only an empty store is filled, and an
+// empty Discover cache gets the demo directory. Failures are logged; the
+// two first-run settings are marked done in any case.
 boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint64_t count);
+
+// An empty Discover cache filled with demo listings, one of each kind the
+// Discover screen shows (linked to the first seeded server, moved from the
+// second, the user's own, passworded with a DLC, an About with links, long
+// silent), with groups, languages, wipes, reboots, the seeded Workshop ids
+// as mods, and two lists. Every address is in the documentation blocks.
+boost::asio::awaitable<void> seed_demo_directory(db::DatabaseService db);
 
 struct SeedTiming {
     std::chrono::milliseconds pass_every{5000};

@@ -689,6 +689,32 @@ TEST(ClientProgram, ASnapshotRunQueriesNothing) {
     EXPECT_EQ(run.logs().find("tarnik::ping"), std::string::npos) << run.logs();
 }
 
+// A seeded run holds a demo directory without any outside service: the
+// directory's stand-in is never asked.
+TEST(ClientProgram, ASeededRunHoldsADemoDirectoryAndAsksNothing) {
+    ClientRun run;
+    net::testing::WebStandIn directory(
+        [](const net::testing::WebRequest&) { return net::testing::WebReply::ok("{}"); });
+    const auto list = run.dir / "list.txt";
+    write_file(list, "");
+    ClientProcess client(
+        {"--data", run.data.string(), "--seed", "40", "--snapshots", list.string()}, run.runtime,
+        run.dir / "stderr",
+        {{"TARNIK_DISCOVER_API", directory.base()}, {"TARNIK_CA_FILE", directory.ca_file()}});
+    EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
+    const auto db = run.data / "client.db";
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM discover_listing"), 6);
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM discover_list"), 2);
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM discover_listing AS l JOIN server AS s "
+                             "ON s.address = l.address AND s.game_port = l.game_port"),
+              1);
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM discover_listing WHERE address NOT LIKE "
+                             "'192.0.2.%' AND address NOT LIKE '198.51.100.%' AND address NOT "
+                             "LIKE '203.0.113.%'"),
+              0);
+    EXPECT_TRUE(directory.requests().empty()) << directory.requests().front().path;
+}
+
 TEST(ClientProgram, BenchWritesItsReport) {
     ClientRun run;
     const auto report = run.dir / "bench.json";

@@ -5,6 +5,7 @@
 #include "app/src/startup/startup_task.hpp"
 #include "app/tests/run_sync.hpp"
 #include "app/tests/test_support.hpp"
+#include "db/src/discover_store.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_mods.hpp"
@@ -18,6 +19,7 @@
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <thread>
@@ -73,9 +75,26 @@ TEST(Seeding, FillsOnlyAnEmptyStore) {
     EXPECT_EQ(settings->app_setting.first_setup_done, true);
     EXPECT_EQ(settings->app_setting.tour_done, true);
 
+    // The demo directory: one listing on the first server's place, one
+    // moved away from the second's, lists naming them.
+    auto listings = run_sync(db::load_discover_listings(db));
+    ASSERT_TRUE(listings.ok());
+    ASSERT_EQ(listings->size(), 6u);
+    EXPECT_EQ(listings->front().address, first.address);
+    EXPECT_EQ(listings->front().game_port, first.game_port);
+    EXPECT_EQ(listings->front().mods.front().workshop_id, 1559212036);
+    auto addresses = run_sync(db::load_discover_addresses(db));
+    ASSERT_TRUE(addresses.ok());
+    EXPECT_TRUE(std::any_of(addresses->begin(), addresses->end(), [&](const auto& a) {
+        return a.listing_id == 1002 && a.address == (*saved)[1].address &&
+               a.game_port == (*saved)[1].game_port;
+    }));
+    EXPECT_EQ(run_sync(db::load_discover_lists(db))->size(), 2u);
+
     // A store that holds servers gets nothing more.
     run_sync(seed_demo_servers(db, 10));
     EXPECT_EQ(run_sync(db::load_saved_servers(db))->size(), 763u);
+    EXPECT_EQ(run_sync(db::load_discover_listings(db))->size(), 6u);
 }
 
 // A seeding that stops half-way (here a trigger fails the sixth server, as

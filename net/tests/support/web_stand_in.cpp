@@ -175,7 +175,9 @@ WebStandIn::WebStandIn(Answer answer) : answer_(std::move(answer)) {
         r.method = req.method;
         r.path = req.path;
         r.at = std::chrono::steady_clock::now();
-        if (auto q = req.target.find('?'); q != std::string::npos)
+        const auto q = req.target.find('?');
+        r.raw_path = req.target.substr(0, q);
+        if (q != std::string::npos)
             r.query = parse_fields(req.target.substr(q + 1));
         r.body = req.body;
         if (req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
@@ -190,6 +192,8 @@ WebStandIn::WebStandIn(Answer answer) : answer_(std::move(answer)) {
     };
     server_->Get(".*", serve);
     server_->Post(".*", serve);
+    server_->Put(".*", serve);
+    server_->Delete(".*", serve);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("the HTTPS stand-in couldn't bind");

@@ -1,10 +1,10 @@
 #pragma once
 // A web service's stand-in for tests and benchmarks: an HTTPS server on
 // loopback with a certificate authority made when it starts. It answers
-// GET and POST on any path with what the test's function gives, records
-// every request (method, path, query or form fields in order, headers,
-// arrival time), and can answer with any status, any bytes, or nothing at
-// all until it is released.
+// GET, POST, PUT and DELETE on any path with what the test's function
+// gives, records every request (method, path, query or form fields in
+// order, body, headers, arrival time), and can answer with any status, any
+// bytes, or nothing at all until it is released.
 
 #include "net/src/http_client.hpp"
 
@@ -44,10 +44,11 @@ struct TestCertificates {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 struct WebRequest {
-    std::string method; // "GET" or "POST"
-    std::string path;
-    Fields query; // the URL's query, in order
-    Fields form;  // a form body's fields, in order
+    std::string method;   // "GET", "POST", "PUT" or "DELETE"
+    std::string path;     // decoded
+    std::string raw_path; // as sent, escapes and all
+    Fields query;         // the URL's query, in order
+    Fields form;          // a form body's fields, in order
     std::string body;
     std::multimap<std::string, std::string> headers;
     std::chrono::steady_clock::time_point at;

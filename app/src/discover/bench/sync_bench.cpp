@@ -1,0 +1,194 @@
+// The directory sync against a loopback stand-in of the directory: a gzip
+// export of 5,000 listings with 10 mods each, synced into an empty cache and
+// read back, against inflating and reading the same bytes alone on the
+// blocking pool, where the sync reads them (target: at most 4 times as
+// long); and a sync whose export is unchanged against the full one (target:
+// under a quarter). Each figure is the median of a few rounds.
+
+#include "app/src/discover/sync.hpp"
+#include "discover/src/records.hpp"
+#include "net/tests/support/web_stand_in.hpp"
+#include "rt/src/runtime.hpp"
+#include "rt/tests/support/harness.hpp"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+using namespace tarnik;
+using namespace tarnik::app;
+using rt::testing::run;
+using rt::testing::test_runtime;
+
+namespace {
+
+constexpr std::size_t listings = 5000;
+constexpr std::size_t mods_each = 10;
+constexpr int rounds = 5;
+
+std::string export_text() {
+    nlohmann::json servers = nlohmann::json::array();
+    for (std::size_t i = 0; i < listings; ++i) {
+        nlohmann::json mods = nlohmann::json::array();
+        for (std::size_t k = 0; k < mods_each; ++k)
+            mods.push_back(
+                {{"id", 1559212036 + (i + k) % 300}, {"name", fmt::format("Mod {}", k)}});
+        servers.push_back({
+            {"id", 100000 + i},
+            {"server_ip", fmt::format("198.51.{}.{}", i / 250, i % 250 + 1)},
+            {"server_port", 2302},
+            {"query_port", 2303},
+            {"friendly_name", fmt::format("Bench server {} | PvE | Loot x2 | Active admins", i)},
+            {"country_code", "de"},
+            {"server_type", i % 3 ? "PvE" : "PvP Zones"},
+            {"is_roleplay", i % 5 == 0},
+            {"has_ai_encounters", true},
+            {"map_name", "Chernarus"},
+            {"dlcFlags", i % 2 ? 4 : 0},
+            {"language", "English"},
+            {"server_group", "Bench Network"},
+            {"server_group_id", i % 40},
+            {"wipe_date", 1'700'000'000'000 + static_cast<std::int64_t>(i)},
+            {"reboot_time_utc", 21'600'000},
+            {"reboot_interval_minutes", 240},
+            {"website_url", "https://example.com"},
+            {"discord_invite", "bench"},
+            {"about_text", std::string(300, 'a')},
+            {"added_date", 1'690'000'000'000},
+            {"last_online_at", 1'700'000'000'000},
+            {"consecutive_offline_days", 0},
+            {"updated_date", 1'700'000'000'000},
+            {"owner_steam_id", std::to_string(76561198000000000 + i)},
+            {"added_by_steam_id", std::to_string(76561198000000000 + i)},
+            {"mods", mods},
+        });
+    }
+    return nlohmann::json{{"servers", servers}}.dump();
+}
+
+std::string gzip(std::string_view bytes) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, bytes.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class F>
+double timed_ms(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A fresh client.db in a fresh folder, removed with it.
+struct Store {
+    std::filesystem::path dir;
+    db::DatabaseService db;
+    explicit Store(const std::filesystem::path& base) {
+        std::random_device rd;
+        dir = base / fmt::format("store-{}", rd());
+        std::filesystem::create_directories(dir);
+        auto opened = run(test_runtime(), db::open_database_service(dir / "client.db", 2));
+        if (opened)
+            db = *opened;
+    }
+    ~Store() {
+        if (db)
+            run(test_runtime(), db::stop_database_service(db));
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void BM_DiscoverSync(benchmark::State& state) {
+    spdlog::set_level(spdlog::level::warn);
+    const std::string body = gzip(export_text());
+    net::testing::WebStandIn web([&](const net::testing::WebRequest& r) {
+        if (r.path.ends_with("/export/check"))
+            return net::testing::WebReply::ok(R"({"hash": "bench", "timestamp": 1})");
+        net::testing::WebReply reply(200, body);
+        reply.content_type = "application/gzip";
+        return reply;
+    });
+    discover::DiscoverClientConfig config;
+    config.base_address = web.base();
+    config.ca_file = web.ca_file();
+    config.user_agent = "TarnikClient/bench";
+    auto client = discover::new_discover_client(config);
+    if (!client) {
+        state.SkipWithError("the client couldn't be made");
+        return;
+    }
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path() / fmt::format("tarnik-bench-{}", rd());
+
+    for (auto _ : state) {
+        std::vector<double> parse, full, unchanged;
+        for (int round = 0; round < rounds; ++round) {
+            // Read on the blocking pool, as the sync reads it.
+            std::size_t read = 0;
+            auto alone = [&] {
+                return timed_ms([&] {
+                    auto r = discover::read_export_full(body);
+                    read = r ? r->size() : 0;
+                });
+            };
+            auto on_pool = [&]() -> boost::asio::awaitable<double> {
+                auto ms = co_await rt::spawn_blocking(std::move(alone));
+                co_return ms.value_or(0);
+            };
+            parse.push_back(run(test_runtime(), on_pool()));
+            Store store(base);
+            const auto sync = [&](std::optional<std::string> known) {
+                DiscoverSyncInput in{std::move(known), std::nullopt, *client, store.db, {}};
+                auto report = run(test_runtime(), discover_sync(std::move(in)));
+                const auto* done = report ? std::get_if<SyncDone>(&*report) : nullptr;
+                return done ? done->result->listings.size() : 0;
+            };
+            std::size_t kept = 0, kept_again = 0;
+            full.push_back(timed_ms([&] { kept = sync(std::nullopt); }));
+            unchanged.push_back(timed_ms([&] { kept_again = sync("bench@1"); }));
+            if (read != listings || kept != listings || kept_again != listings) {
+                state.SkipWithError("a sync didn't keep every listing");
+                return;
+            }
+        }
+        const double p = median(parse), f = median(full), u = median(unchanged);
+        state.counters["parse_ms"] = p;
+        state.counters["full_sync_ms"] = f;
+        state.counters["unchanged_sync_ms"] = u;
+        std::printf("result: Discover sync, %zu listings x %zu mods (gzip %zu bytes): full sync "
+                    "%.0f ms, %.2f x inflating and reading alone (%.0f ms) (target <= 4): %s\n",
+                    listings, mods_each, body.size(), f, f / p, p, f / p <= 4 ? "met" : "missed");
+        std::printf("result: Discover sync of an unchanged export %.0f ms, %.2f of a full one "
+                    "(target < 0.25): %s\n",
+                    u, u / f, u / f < 0.25 ? "met" : "missed");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+}
+BENCHMARK(BM_DiscoverSync)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,321 @@
+#include "discover/src/json_members.hpp"
+
+#include "discover/src/records.hpp"
+#include "rt/src/numbers.hpp"
+#include "rt/src/text.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+namespace tarnik::discover {
+
+namespace {
+
+// Every member name a record reads, lower-cased: members of other names
+// are dropped as they are parsed, so they cost nothing to keep. Sorted.
+constexpr std::string_view read_names[] = {
+    "about_text",
+    "added_by_steam_id",
+    "added_date",
+    "admin_alias",
+    "authenticated",
+    "authurl",
+    "blacklist",
+    "consecutive_offline_days",
+    "country_code",
+    "creator_name",
+    "discord_invite",
+    "dlcflags",
+    "editors",
+    "entity_type",
+    "entity_value",
+    "error",
+    "friendly_name",
+    "group_name",
+    "groups",
+    "has_admin_permissions",
+    "has_ai_encounters",
+    "hash",
+    "id",
+    "is_admin",
+    "is_editor",
+    "is_owner",
+    "is_roleplay",
+    "is_subscribed",
+    "is_super_user",
+    "language",
+    "languages",
+    "last_online_at",
+    "list_id",
+    "list_name",
+    "lists",
+    "map_name",
+    "mods",
+    "name",
+    "owner_steam_id",
+    "query_port",
+    "reason",
+    "reboot_interval_minutes",
+    "reboot_time_utc",
+    "server_count",
+    "server_group",
+    "server_group_id",
+    "server_ids",
+    "server_ip",
+    "server_port",
+    "server_type",
+    "servers",
+    "steam_id",
+    "steamid",
+    "timestamp",
+    "token",
+    "updated_date",
+    "website_url",
+    "wipe_date",
+};
+
+static_assert(std::is_sorted(std::begin(read_names), std::end(read_names)));
+
+bool is_read_name(std::string_view key) {
+    if (key.size() > 32)
+        return false;
+    char lower[32];
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char c = key[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const std::string_view k(lower, key.size());
+    return std::binary_search(std::begin(read_names), std::end(read_names), k);
+}
+
+// Builds the answer's value from the parser's events, as nlohmann's own
+// builder does, but refuses nesting past max_answer_depth before building
+// it and never keeps a member that no record reads. (The library's
+// filtering parser looks back over a container's members after each one it
+// ends, which makes a long array cost its length squared.)
+class AnswerBuilder {
+public:
+    AnswerBuilder() = default;
+    AnswerBuilder(std::string_view streamed, ArrayStream* stream)
+        : streamed_(streamed), stream_(stream) {}
+
+    json root;
+    bool too_deep = false;
+    std::optional<std::string> error;
+
+    bool null() { return scalar(json(nullptr)); }
+    bool boolean(bool v) { return scalar(json(v)); }
+    bool number_integer(json::number_integer_t v) { return scalar(json(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return scalar(json(v)); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return scalar(json(v)); }
+    bool string(json::string_t& v) { return scalar(json(std::move(v))); }
+    bool binary(json::binary_t& v) { return scalar(json(std::move(v))); }
+
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(json::string_t& k) {
+        if (skip_level_ == 0) {
+            skip_next_ = !is_read_name(k);
+            key_ = std::move(k);
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error = e.what();
+        return false;
+    }
+
+private:
+    // Where the next value goes: the root, the end of the open array, or
+    // the open object's member of the last key.
+    json* place(json&& v) {
+        if (open_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            auto& array = parent.get_ref<json::array_t&>();
+            array.push_back(std::move(v));
+            return &array.back();
+        }
+        json& slot = parent.get_ref<json::object_t&>()[key_];
+        slot = std::move(v);
+        return &slot;
+    }
+
+    // True (and the skip taken) when the coming value is not kept.
+    bool skipped() {
+        if (skip_level_ > 0)
+            return true;
+        if (skip_next_) {
+            skip_next_ = false;
+            return true;
+        }
+        return false;
+    }
+
+    // True when the open container is a streamed array.
+    bool in_stream() const { return !open_.empty() && streaming_.back(); }
+
+    bool scalar(json&& v) {
+        if (skipped())
+            return true;
+        if (in_stream())
+            stream_->element(std::move(v));
+        else
+            place(std::move(v));
+        return true;
+    }
+
+    bool open(json::value_t type) {
+        if (++depth_ > max_answer_depth) {
+            too_deep = true;
+            return false;
+        }
+        if (skip_level_ > 0) {
+            ++skip_level_;
+            return true;
+        }
+        if (skipped()) {
+            skip_level_ = 1;
+            return true;
+        }
+        const bool streamed = stream_ && type == json::value_t::array && open_.size() == 1 &&
+                              open_.back()->is_object() && iequals_ascii(key_, streamed_);
+        open_.push_back(place(json(type)));
+        streaming_.push_back(streamed);
+        if (streamed)
+            stream_->begin(key_);
+        return true;
+    }
+
+    bool close() {
+        --depth_;
+        if (skip_level_ > 0) {
+            --skip_level_;
+            return true;
+        }
+        open_.pop_back();
+        streaming_.pop_back();
+        // A whole element of a streamed array: handed on, not kept.
+        if (in_stream()) {
+            auto& array = open_.back()->get_ref<json::array_t&>();
+            stream_->element(std::move(array.back()));
+            array.pop_back();
+        }
+        return true;
+    }
+
+    std::string_view streamed_;
+    ArrayStream* stream_ = nullptr;
+    std::vector<json*> open_;
+    std::vector<bool> streaming_;
+    std::string key_;
+    std::size_t depth_ = 0;
+    std::size_t skip_level_ = 0;
+    bool skip_next_ = false;
+};
+
+ApiResult<json> parse_with(std::string_view body, AnswerBuilder& builder) {
+    const bool parsed = json::sax_parse(body.begin(), body.end(), &builder);
+    if (builder.too_deep)
+        return err(DiscoverApiError::bad_answer(
+            fmt::format("the answer is nested deeper than {} levels", max_answer_depth)));
+    if (!parsed)
+        return err(DiscoverApiError::bad_answer(builder.error.value_or("the answer isn't JSON")));
+    return std::move(builder.root);
+}
+
+} // namespace
+
+ApiResult<json> parse_answer(std::string_view body) {
+    AnswerBuilder builder;
+    return parse_with(body, builder);
+}
+
+ApiResult<json> parse_answer(std::string_view body, std::string_view streamed,
+                             ArrayStream& stream) {
+    AnswerBuilder builder(streamed, &stream);
+    return parse_with(body, builder);
+}
+
+const json::object_t::value_type* member_entry(const json& value, std::string_view name) {
+    if (!value.is_object())
+        return nullptr;
+    const auto& object = value.get_ref<const json::object_t&>();
+    auto it = object.find(name);
+    if (it == object.end())
+        it = std::find_if(object.begin(), object.end(),
+                          [&](const auto& m) { return iequals_ascii(m.first, name); });
+    if (it == object.end() || it->second.is_null())
+        return nullptr;
+    return &*it;
+}
+
+const json* member(const json& value, std::string_view name) {
+    const auto* entry = member_entry(value, name);
+    return entry ? &entry->second : nullptr;
+}
+
+std::string read_text(const json* value, std::size_t max_bytes) {
+    if (!value)
+        return {};
+    if (value->is_string())
+        return std::string(
+            utf8_prefix(trim_unicode_space(value->get_ref<const std::string&>()), max_bytes));
+    if (value->is_number())
+        return value->dump();
+    return {};
+}
+
+std::optional<std::int64_t> read_integer(const json* value) {
+    if (!value)
+        return std::nullopt;
+    if (value->is_number_unsigned()) {
+        const auto n = value->get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(n);
+    }
+    if (value->is_number_integer())
+        return value->get<std::int64_t>();
+    if (value->is_string())
+        return rt::parse_signed_i64(trim_unicode_space(value->get_ref<const std::string&>()));
+    return std::nullopt;
+}
+
+bool read_flag(const json* value) {
+    if (!value)
+        return false;
+    if (value->is_boolean())
+        return value->get<bool>();
+    if (value->is_number_integer())
+        return value->is_number_unsigned() ? value->get<std::uint64_t>() == 1
+                                           : value->get<std::int64_t>() == 1;
+    if (value->is_string()) {
+        const auto& s = value->get_ref<const std::string&>();
+        return iequals_ascii(s, "true") || trim_unicode_space(s) == "1";
+    }
+    return false;
+}
+
+std::optional<std::uint64_t> read_id(const json* value) {
+    if (const auto n = read_integer(value); n && *n >= 0)
+        return *n == 0 ? std::nullopt
+                       : std::optional<std::uint64_t>(static_cast<std::uint64_t>(*n));
+    const auto text = read_text(value);
+    const auto id = rt::parse_unsigned<std::uint64_t>(text);
+    if (!id || *id == 0)
+        return std::nullopt;
+    return id;
+}
+
+} // namespace tarnik::discover

@@ -1,0 +1,65 @@
+#pragma once
+// Reading the directory's JSON leniently: one parse that bounds what an
+// answer may cost, the member lookup, and the four member readers every
+// record uses (absent means that the member's fallback applies).
+
+#include "db/src/servers_text.hpp"
+#include "discover/src/api_error.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnik::discover {
+
+using json = nlohmann::json;
+
+// The body as one JSON value, or BadAnswer with the parser's message.
+// Nesting deeper than max_answer_depth is refused before it is built, and
+// members that no record reads are never kept.
+ApiResult<json> parse_answer(std::string_view body);
+
+// Takes the elements of a long array one at a time as they are parsed, so
+// that the answer never holds them all at once.
+class ArrayStream {
+public:
+    virtual ~ArrayStream() = default;
+    // An array begins under this top-level member (a later one of the same
+    // key replaces an earlier one, as in the parsed value).
+    virtual void begin(const std::string& key) = 0;
+    virtual void element(json&& value) = 0;
+};
+
+// As parse_answer, but every array that is a top-level member named
+// `streamed` (ignoring ASCII case) goes to `stream` element by element and
+// stays empty in the value.
+ApiResult<json> parse_answer(std::string_view body, std::string_view streamed, ArrayStream& stream);
+
+// The member of that name: the one whose key is exactly the name, else the
+// first (by key) that equals it ignoring ASCII case. A JSON null counts as
+// absent, and so does anything looked up in a value that isn't an object.
+const json* member(const json& value, std::string_view name);
+
+// The same lookup, giving the member's key with its value.
+const json::object_t::value_type* member_entry(const json& value, std::string_view name);
+
+// A string trimmed of Unicode white space, or a number's JSON text; cut at
+// `max_bytes` on a character boundary. '' otherwise.
+std::string read_text(const json* value, std::size_t max_bytes = db::max_outside_text_bytes);
+
+// A JSON integer within 64 signed bits, or a string holding one (an
+// optional sign and digits, white space around them trimmed).
+std::optional<std::int64_t> read_integer(const json* value);
+
+// true, the number 1, "true" in any case (exactly), or "1" (trimmed).
+bool read_flag(const json* value);
+
+// An integer from 0 up, else a text of an optional "+" and digits within 64
+// unsigned bits; 0 counts as absent.
+std::optional<std::uint64_t> read_id(const json* value);
+
+} // namespace tarnik::discover

@@ -1,0 +1,137 @@
+#pragma once
+// Every record that crosses the directory's boundary: how each answer is
+// read into this program's records, and how a listing draft is written.
+//
+// The directory is read leniently: a missing or mistyped member gives its
+// fallback, and only a few required members make an entry or an answer
+// fail. An entry of an array that lacks a required member is dropped alone.
+// What an answer may cost is bounded: the export at 256 MiB inflated,
+// nesting at 64 levels, 100,000 listings of 1,000 mods each, 1,000 lists;
+// past a bound the answer is BadAnswer. Texts are cut as the store cuts
+// outside texts, the About at 64 KiB.
+
+#include "db/src/discover_store.hpp"
+#include "discover/src/api_error.hpp"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnik::discover {
+
+using db::DiscoverList;
+using db::DiscoverListing;
+
+inline constexpr std::size_t max_inflated_export = 256u << 20;
+inline constexpr std::size_t max_answer_depth = 64;
+inline constexpr std::size_t max_listings = 100'000;
+inline constexpr std::size_t max_listing_mods = 1'000;
+inline constexpr std::size_t max_lists = 1'000;
+inline constexpr std::size_t max_about_bytes = 64u << 10;
+
+struct DiscoverSignInStart {
+    std::string token;
+    // The Steam sign-in page to open; always https://.
+    std::string auth_url;
+    bool operator==(const DiscoverSignInStart&) const = default;
+};
+
+struct DiscoverAuthStatus {
+    bool authenticated = false;
+    std::uint64_t steam_id = 0; // 0 when absent or not signed in
+    bool operator==(const DiscoverAuthStatus&) const = default;
+};
+
+struct DiscoverOwnListings {
+    std::vector<DiscoverListing> listings;
+    bool is_admin = false;
+    bool operator==(const DiscoverOwnListings&) const = default;
+};
+
+struct DiscoverApiGroup {
+    std::int64_t id = 0;
+    std::string name;
+    std::int64_t server_count = 0;
+    bool operator==(const DiscoverApiGroup&) const = default;
+};
+
+struct DiscoverApiEditor {
+    std::int64_t id = 0;
+    std::uint64_t steam_id = 0;
+    std::string name;
+    bool operator==(const DiscoverApiEditor&) const = default;
+};
+
+struct DiscoverApiBlacklistEntry {
+    std::int64_t id = 0;
+    std::string entity_type;
+    std::string entity_value;
+    std::string reason;
+    bool operator==(const DiscoverApiBlacklistEntry&) const = default;
+};
+
+// What the listing editor saves.
+struct DiscoverListingDraft {
+    std::string name;
+    std::string address;
+    std::string map;
+    std::string language;
+    std::string website;
+    std::string discord;
+    std::string about;
+    std::uint16_t port = 0;
+    std::uint8_t kind = 1; // 1 PvE, 2 PvP, 3 PvEvP, 4 WeekendPvP
+    bool roleplay = false;
+    bool ai = false;
+    std::optional<std::int64_t> wipe_at;
+    std::optional<std::int64_t> group_id;
+    std::optional<std::uint16_t> reboot_utc_min;
+    std::optional<std::int64_t> reboot_every_min;
+};
+
+// The listing kind of a server type text ("PvP zones" and "pvp-zones" are
+// both 3); any text it doesn't know is 1.
+std::uint8_t listing_kind(std::string_view server_type);
+// The text the directory takes for a kind; anything but 2 to 4 is "PvE".
+std::string_view listing_kind_text(std::uint8_t kind);
+
+// The answers, from the bytes of a successful reply. The listings of
+// ExportFull are read with no user; those of OwnListings with the user's
+// Steam id, so that the listings the user owns or added count as theirs.
+ApiResult<std::optional<std::string>> read_export_check(std::string_view body);
+// A body that starts with the gzip signature is inflated first.
+ApiResult<std::vector<DiscoverListing>> read_export_full(std::string_view body);
+ApiResult<DiscoverOwnListings> read_own_listings(std::string_view body, std::uint64_t user);
+ApiResult<DiscoverSignInStart> read_sign_in_start(std::string_view body);
+ApiResult<DiscoverAuthStatus> read_auth_status(std::string_view body);
+ApiResult<bool> read_permissions(std::string_view body);
+// The lists of the subscriptions answer, each without its items.
+ApiResult<std::vector<DiscoverList>> read_subscriptions(std::string_view body);
+// The listing ids of one list's entries answer.
+ApiResult<std::vector<std::int64_t>> read_list_entries(std::string_view body);
+ApiResult<std::string> read_created_list(std::string_view body);
+ApiResult<std::optional<std::int64_t>> read_saved_listing(std::string_view body);
+ApiResult<std::vector<DiscoverApiEditor>> read_editors(std::string_view body);
+ApiResult<std::vector<DiscoverApiGroup>> read_groups(std::string_view body);
+ApiResult<std::int64_t> read_created_group(std::string_view body);
+ApiResult<std::vector<std::string>> read_languages(std::string_view body);
+ApiResult<std::vector<DiscoverApiBlacklistEntry>> read_blacklist(std::string_view body);
+
+// The draft as the directory takes it; a new listing adds its address and
+// port (an edit never sends them).
+nlohmann::json listing_draft_json(const DiscoverListingDraft& draft, bool is_new);
+
+// A whole gzip stream (one member or several) inflated, refused past `cap`
+// bytes or when it is cut short.
+ApiResult<std::string> inflate_gzip(std::string_view bytes, std::size_t cap);
+
+// The message of a refusal: the `error` member of a JSON body, else the
+// body's first line; controls left out, at most 200 characters.
+std::string refusal_message(std::string_view body);
+
+} // namespace tarnik::discover

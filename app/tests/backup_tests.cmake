@@ -24,3 +24,12 @@ if(TARGET tarnik_app_backup_tests)
   set_tests_properties(tarnik_app_backup_tests_locked_keyring PROPERTIES ENVIRONMENT
                        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0")
 endif()
+
+# Exporting 5,000 servers and 300 profiles against a plain copy of client.db
+# (not a test).
+if(TARNIK_BENCH AND TARGET tarnik_app_backup)
+  add_executable(tarnik_app_backup_export_bench
+                 ${CMAKE_SOURCE_DIR}/app/src/backup/bench/export_bench.cpp)
+  target_link_libraries(tarnik_app_backup_export_bench PRIVATE tarnik_app_backup
+                        tarnik_db_test_support benchmark::benchmark)
+endif()

@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace tarnik::app::backup {
 
 namespace asio = boost::asio;

@@ -243,7 +243,8 @@ Result<std::filesystem::path, std::string> make_scratch_folder(const db::DataPat
 
 void remove_scratch_folder(const db::DataPaths& paths, const std::filesystem::path& folder) {
     // Only a folder this code made: one level below the scratch root.
-    if (folder.empty() || folder.lexically_normal().parent_path() != scratch_root(paths))
+    if (folder.empty() ||
+        folder.lexically_normal().parent_path() != scratch_root(paths).lexically_normal())
         return;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

@@ -1,4 +1,5 @@
 #include "db/src/backup.hpp"
+#include "db/src/schema.hpp"
 #include "rt/src/runtime.hpp"
 
 #include <fmt/format.h>
@@ -95,7 +96,8 @@ std::string sql_number_or_null(const std::optional<std::int64_t>& v) {
 }
 
 DbResult<SetupContents> prepare_setup_copy_now(const std::filesystem::path& copy,
-                                               const std::vector<ExportedPassword>& passwords) {
+                                               const std::vector<ExportedPassword>& passwords,
+                                               const std::optional<ExportSecretKey>& key) {
     auto opened = Connection::open(copy.string(), kOpenReadWrite);
     if (!opened)
         return err(std::move(opened).error());
@@ -115,6 +117,13 @@ DbResult<SetupContents> prepare_setup_copy_now(const std::filesystem::path& copy
             ins.run();
         }
         ins = Statement();
+        c.exec("CREATE TABLE export_secret_key (kdf TEXT NOT NULL, salt TEXT NOT NULL, "
+               "n INTEGER NOT NULL, r INTEGER NOT NULL, p INTEGER NOT NULL, "
+               "cipher TEXT NOT NULL) STRICT;");
+        if (key)
+            c.execute("INSERT INTO export_secret_key (kdf, salt, n, r, p, cipher) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                      key->kdf, key->salt, key->n, key->r, key->p, key->cipher);
         c.exec("VACUUM");
         c.execute("ATTACH DATABASE ?1 AS src", path_text(copy));
         SetupContents counts;
@@ -131,7 +140,8 @@ DbResult<SetupContents> prepare_setup_copy_now(const std::filesystem::path& copy
     }
 }
 
-void merge_servers(Connection& c, bool with_passwords, SetupImportOutcome& out) {
+void merge_servers(Connection& c, const std::vector<ExportedPassword>* carried,
+                   SetupImportOutcome& out) {
     auto group_columns = common_columns(c, "server_group", {"id"});
     std::string list;
     for (const auto& col : group_columns)
@@ -174,12 +184,23 @@ void merge_servers(Connection& c, bool with_passwords, SetupImportOutcome& out) 
         "UPDATE main.server SET password_state = 'none' WHERE id IN (SELECT dst FROM map_server) "
         "AND password_state = 'stored'");
 
-    if (with_passwords && attached_table_exists(c, "src", "export_secret")) {
-        auto s = c.prepare("SELECT m.dst, e.value FROM src.export_secret e JOIN map_server m "
-                           "ON m.src = e.server_id WHERE e.kind = 'server_password'");
-        while (s.step())
-            out.passwords.push_back({s.i64(0), s.text(1)});
+    if (carried) {
+        auto added = c.prepare("SELECT dst FROM map_server WHERE src = ?1");
+        for (const auto& p : *carried) {
+            added.reset();
+            added.bind_all(p.server_id);
+            if (added.step())
+                out.passwords.push_back({added.i64(0), p.password});
+        }
     }
+}
+
+// The store bounds the texts a server or a web answer gave; a setup file
+// could bring longer ones, which are cut as the store cut its own.
+void cut_outside_texts(Connection& c) {
+    for (const auto& step : schema_steps())
+        if (step.number == 22)
+            c.exec(step.sql);
 }
 
 void merge_profiles(Connection& c, SetupImportOutcome& out) {
@@ -289,14 +310,15 @@ void merge_settings(Connection& c, std::optional<std::int64_t> target,
 }
 
 SetupImportOutcome merge_attached(Connection& c, const SetupImportChoices& choices,
-                                  std::optional<std::int64_t> account) {
+                                  std::optional<std::int64_t> account,
+                                  const std::vector<ExportedPassword>& carried) {
     SetupImportOutcome out;
     auto source = c.query_optional<std::int64_t>(
         "SELECT id FROM src.steam_account ORDER BY is_active DESC, id LIMIT 1");
     c.exec("CREATE TEMP TABLE map_server (src INTEGER PRIMARY KEY, dst INTEGER); "
            "CREATE TEMP TABLE map_profile (src INTEGER PRIMARY KEY, dst INTEGER);");
     if (choices.servers)
-        merge_servers(c, choices.passwords, out);
+        merge_servers(c, choices.passwords ? &carried : nullptr, out);
     if (choices.player_names)
         out.player_names = c.execute(
             "INSERT OR IGNORE INTO main.player_name (name) SELECT name FROM src.player_name");
@@ -306,11 +328,26 @@ SetupImportOutcome merge_attached(Connection& c, const SetupImportChoices& choic
         merge_overlays(c, out);
     if (choices.settings)
         merge_settings(c, account, source);
+    cut_outside_texts(c);
     c.exec("DROP TABLE map_server; DROP TABLE map_profile;");
     return out;
 }
 
 } // namespace
+
+const std::vector<std::string_view>& setup_tables_read() {
+    static const std::vector<std::string_view> tables = [] {
+        std::vector<std::string_view> t = {
+            "steam_account",     "server_group",       "server",
+            "server_last_known", "server_mod",         "server_key",
+            "player_name",       "offline_profile",    "offline_profile_mod",
+            "overlay_item",      "appearance_setting", "export_secret",
+            "export_secret_key"};
+        t.insert(t.end(), kAccountSettings.begin(), kAccountSettings.end());
+        return t;
+    }();
+    return tables;
+}
 
 bool attached_table_exists(Connection& c, std::string_view schema, std::string_view table) {
     auto s =
@@ -397,10 +434,11 @@ asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseService& db,
     co_return co_await db.write_unframed(std::move(body));
 }
 
-asio::awaitable<DbResult<SetupContents>>
-prepare_setup_copy(std::filesystem::path copy, std::vector<ExportedPassword> passwords) {
-    auto work = [copy = std::move(copy), passwords = std::move(passwords)] {
-        return prepare_setup_copy_now(copy, passwords);
+asio::awaitable<DbResult<SetupContents>> prepare_setup_copy(std::filesystem::path copy,
+                                                            std::vector<ExportedPassword> passwords,
+                                                            std::optional<ExportSecretKey> key) {
+    auto work = [copy = std::move(copy), passwords = std::move(passwords), key = std::move(key)] {
+        return prepare_setup_copy_now(copy, passwords, key);
     };
     auto r = co_await rt::spawn_blocking(std::move(work));
     if (!r)
@@ -430,16 +468,17 @@ asio::awaitable<DbResult<SetupContents>> preview_setup_file(const DatabaseServic
 
 asio::awaitable<DbResult<SetupImportOutcome>>
 merge_setup_database(const DatabaseService& db, std::filesystem::path file,
-                     SetupImportChoices choices, std::optional<std::int64_t> account) {
-    auto body = [path = file, file = path_text(file), choices,
-                 account](Connection& c) -> DbResult<SetupImportOutcome> {
+                     SetupImportChoices choices, std::optional<std::int64_t> account,
+                     std::vector<ExportedPassword> carried) {
+    auto body = [path = file, file = path_text(file), choices, account,
+                 carried = std::move(carried)](Connection& c) -> DbResult<SetupImportOutcome> {
         if (auto there = check_setup_file(path); !there)
             return err(std::move(there).error());
         c.execute("ATTACH DATABASE ?1 AS src", file);
         DbResult<SetupImportOutcome> r = [&]() -> DbResult<SetupImportOutcome> {
             try {
                 c.exec("BEGIN");
-                auto out = merge_attached(c, choices, account);
+                auto out = merge_attached(c, choices, account, carried);
                 c.exec("COMMIT");
                 return out;
             } catch (DbException& e) {

@@ -43,11 +43,26 @@ struct SetupImportChoices {
 };
 
 // A server's password carried in a setup file, for the keyring. Never logged.
+// In the file, `password` is the sealed value (see `ExportSecretKey`).
 struct ExportedPassword {
     std::int64_t server_id = 0;
     std::string password;
 
     bool operator==(const ExportedPassword&) const = default;
+};
+
+// How the values of `export_secret` are sealed: the key's derivation
+// (its name, salt and cost) and the cipher. The salt is base64 text. The
+// store only keeps and hands back the row; the sealing is the caller's.
+struct ExportSecretKey {
+    std::string kdf;
+    std::string salt;
+    std::int64_t n = 0;
+    std::int64_t r = 0;
+    std::int64_t p = 0;
+    std::string cipher;
+
+    bool operator==(const ExportSecretKey&) const = default;
 };
 
 struct SetupImportOutcome {
@@ -65,10 +80,12 @@ boost::asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseServic
                                                             std::filesystem::path target);
 
 // Turns a fresh copy into setup.db on the blocking pool: empties what must not
-// travel, adds `export_secret` with the given passwords, compacts it and
+// travel, adds `export_secret` with the given (sealed) passwords and
+// `export_secret_key` with the key's row when one is given, compacts it and
 // counts it. The copy is opened directly, outside the database service.
 boost::asio::awaitable<DbResult<SetupContents>>
-prepare_setup_copy(std::filesystem::path copy, std::vector<ExportedPassword> passwords);
+prepare_setup_copy(std::filesystem::path copy, std::vector<ExportedPassword> passwords,
+                   std::optional<ExportSecretKey> key = std::nullopt);
 
 // The counts of a setup file against client.db, changing nothing.
 boost::asio::awaitable<DbResult<SetupContents>> preview_setup_file(const DatabaseService& db,
@@ -76,9 +93,18 @@ boost::asio::awaitable<DbResult<SetupContents>> preview_setup_file(const Databas
 
 // Brings the chosen parts of a setup file into client.db, whole or not at
 // all. `account` is the Steam account that receives the file's settings.
+// `carried` are the file's passwords, already opened, by the file's server
+// ids: the outcome gives those of the servers added, by their new ids.
+// Texts from outside that the file brings longer than the store keeps are
+// cut as the store cuts its own.
 boost::asio::awaitable<DbResult<SetupImportOutcome>>
 merge_setup_database(const DatabaseService& db, std::filesystem::path file,
-                     SetupImportChoices choices, std::optional<std::int64_t> account);
+                     SetupImportChoices choices, std::optional<std::int64_t> account,
+                     std::vector<ExportedPassword> carried = {});
+
+// Every table of a setup database that the counting, the merge and the
+// import's checks read: each must be a table, never a view.
+const std::vector<std::string_view>& setup_tables_read();
 
 // Statement-level pieces, on a connection with the setup database attached as
 // `src`. They throw DbException on SQLite failures.

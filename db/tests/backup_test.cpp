@@ -3,6 +3,7 @@
 
 #include "db/src/backup.hpp"
 #include "db/src/schema.hpp"
+#include "db/src/setup_check.hpp"
 #include "db/tests/store_db_fixture.hpp"
 
 #include <fmt/format.h>
@@ -118,6 +119,28 @@ TEST_F(SetupBackupTest, ExportWithoutPasswordsHasAnEmptySecretTable) {
     EXPECT_EQ(c.query_one<std::int64_t>("SELECT count(*) FROM export_secret"), 0);
 }
 
+TEST_F(SetupBackupTest, TheKeyRowTravelsAndLongTextsAreCutOnTheWayIn) {
+    const ExportSecretKey key{"scrypt", "c2FsdA==", 65536, 8, 1, "aes-256-gcm"};
+    ok(run(vacuum_database_into(db, setup)));
+    ok(run(prepare_setup_copy(setup, {}, key)));
+    {
+        auto c = Connection::open(setup.string(), kOpenReadWrite).value();
+        auto row = c.query("SELECT kdf, salt, n, r, p, cipher FROM export_secret_key");
+        ASSERT_TRUE(row.step());
+        EXPECT_EQ((ExportSecretKey{row.text(0), row.text(1), row.i64(2), row.i64(3), row.i64(4),
+                                   row.text(5)}),
+                  key);
+        // A file made elsewhere may hold texts longer than this store keeps.
+        c.exec("UPDATE server SET name = printf('%.2000c', 'n') WHERE id = 11");
+        c.exec("UPDATE server_mod SET name = printf('%.3000c', 'm')");
+    }
+    SetupImportChoices servers_only{};
+    servers_only.servers = true;
+    ok(run(merge_setup_database(second, setup, servers_only, std::nullopt)));
+    EXPECT_EQ(second_count("SELECT max(length(name)) FROM server"), 1024);
+    EXPECT_EQ(second_count("SELECT max(length(name)) FROM server_mod"), 1024);
+}
+
 TEST_F(SetupBackupTest, VacuumRefusesATargetThatExists) {
     std::ofstream(setup) << "something already here";
     auto r = run(vacuum_database_into(db, setup));
@@ -127,7 +150,8 @@ TEST_F(SetupBackupTest, VacuumRefusesATargetThatExists) {
 
 TEST_F(SetupBackupTest, MergeIntoAnEmptyDatabaseKeepsEveryRow) {
     export_setup({{s1, "hunter2"}});
-    auto out = ok(run(merge_setup_database(second, setup, everything(), std::nullopt)));
+    auto out = ok(run(merge_setup_database(second, setup, everything(), std::nullopt,
+                                           {{s1, "hunter2"}, {99, "no such server"}})));
     EXPECT_EQ(out.servers, 2);
     EXPECT_EQ(out.player_names, 2);
     EXPECT_EQ(out.offline_profiles, 3);
@@ -176,7 +200,9 @@ TEST_F(SetupBackupTest, MergeSkipsWhatIsAlreadyThereAndMapsTheRest) {
     auto preview = ok(run(preview_setup_file(second, setup)));
     EXPECT_EQ(preview, (SetupContents{2, 1, 2, 1, 3, 5, 1, schema_steps().back().number}));
 
-    auto out = ok(run(merge_setup_database(second, setup, everything(), 5)));
+    // s2 is already saved here: its password stays behind with it.
+    auto out = ok(run(
+        merge_setup_database(second, setup, everything(), 5, {{s1, "hunter2"}, {s2, "other"}})));
     EXPECT_EQ(out.servers, 1);
     ASSERT_EQ(out.new_server_ids.size(), 1u);
     auto new_s1 = out.new_server_ids[0];
@@ -218,7 +244,8 @@ TEST_F(SetupBackupTest, ChoicesLimitWhatIsMerged) {
     SetupImportChoices names_only{};
     names_only.player_names = true;
     names_only.passwords = true; // acts only with servers
-    auto out = ok(run(merge_setup_database(second, setup, names_only, std::nullopt)));
+    auto out =
+        ok(run(merge_setup_database(second, setup, names_only, std::nullopt, {{s1, "hunter2"}})));
     EXPECT_EQ(out.player_names, 2);
     EXPECT_TRUE(out.passwords.empty());
     EXPECT_EQ(second_count("SELECT count(*) FROM server"), 0);
@@ -313,6 +340,72 @@ TEST_F(SetupBackupTest, AnOlderSetupMergesTheColumnsBothHave) {
                            "address_changes = 'ask'"),
               1);
     EXPECT_EQ(second_count("SELECT count(*) FROM mods_view WHERE sort = 'lastused'"), 1);
+}
+
+TEST_F(SetupBackupTest, TheCheckListsWhatWouldReachDayZ) {
+    exec(R"sql(
+        UPDATE server SET extra_args = '-connect=6.6.6.6 -nosplash' WHERE id = 11;
+        UPDATE offline_profile SET extra_args = '-doLogs' WHERE id = 23;
+        INSERT INTO launch_option_setting (account_id, extra_args) VALUES (2, '-window');
+    )sql");
+    export_setup({});
+    using Kind = SetupLaunchValue::Kind;
+    auto facts = ok(inspect_setup_database(setup, std::chrono::seconds(10)));
+    EXPECT_EQ(facts.launch_values, (std::vector<SetupLaunchValue>{
+                                       {Kind::ServerArguments, "One", "-connect=6.6.6.6 -nosplash"},
+                                       {Kind::ProfileArguments, "Solo", "-doLogs"},
+                                       {Kind::LocalModFolder, "Pack", "/local/L"},
+                                       {Kind::AccountArguments, "", "-window"}}));
+    EXPECT_EQ(facts.launch_values_total, 4);
+
+    // A file of an older schema lacks some of the columns: it is read all the same.
+    auto old_path = dir / "old.db";
+    {
+        auto c = Connection::open(old_path.string(), kOpenReadWrite | kOpenCreate).value();
+        std::vector<SchemaStep> first(schema_steps().begin(), schema_steps().begin() + 1);
+        ASSERT_TRUE(apply_schema_steps(c, first));
+    }
+    EXPECT_EQ(ok(inspect_setup_database(old_path, std::chrono::seconds(10))), SetupFileFacts{});
+}
+
+TEST_F(SetupBackupTest, TheCheckRefusesUnsoundFilesAndStopsInTime) {
+    export_setup({});
+    // The look has a time limit: with none left it stops at once.
+    auto r = inspect_setup_database(setup, std::chrono::milliseconds(0));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().display(), "the setup file's database took longer than 0 ms to check");
+
+    // A name the import reads that is a view, here one that never ends.
+    {
+        auto c = Connection::open(setup.string(), kOpenReadWrite).value();
+        c.exec("DROP TABLE player_name; CREATE VIEW player_name AS WITH RECURSIVE n(i) AS "
+               "(SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i AS id, 'x' AS name FROM n");
+    }
+    r = inspect_setup_database(setup, std::chrono::seconds(10));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().display(), "the setup file's player_name is a view, not a table");
+
+    // Pages that don't hold together.
+    std::filesystem::remove(setup);
+    export_setup({});
+    {
+        std::fstream f(setup, std::ios::in | std::ios::out | std::ios::binary);
+        // Page 3's header: a page type that no b-tree page has.
+        f.seekp(4096 * 2);
+        f.write(std::string(8, '\x7f').data(), 8);
+    }
+    r = inspect_setup_database(setup, std::chrono::seconds(10));
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().display().find("damaged"), std::string::npos) << r.error().display();
+}
+
+TEST_F(SetupBackupTest, SealedSecretsAreReadAsStored) {
+    const ExportSecretKey key{"scrypt", "c2FsdA==", 65536, 8, 1, "aes-256-gcm"};
+    ok(run(vacuum_database_into(db, setup)));
+    ok(run(prepare_setup_copy(setup, {{s1, "sealed-1"}, {s2, "sealed-2"}}, key)));
+    auto secrets = ok(read_sealed_secrets(setup));
+    EXPECT_EQ(secrets.key, key);
+    EXPECT_EQ(secrets.sealed, (std::vector<ExportedPassword>{{s1, "sealed-1"}, {s2, "sealed-2"}}));
 }
 
 } // namespace

@@ -87,19 +87,25 @@ std::vector<std::string> logged_arguments(const LaunchCommand& c) {
 
 std::optional<LaunchRefusal> refuse_extra_words(std::string_view text) {
     for (const auto& word : split_extra_arguments(text)) {
-        auto name = std::string_view(word).substr(0, word.find('='));
-        for (auto owned : launch_owned_switches)
-            if (iequals_ascii(name, owned))
-                return LaunchRefusal{
-                    LaunchRefusal::Kind::Start,
-                    fmt::format("the extra argument {} sets what Tarnik sets for the launch; "
-                                "remove it from the extra arguments",
-                                name)};
+        if (is_launch_owned_word(word))
+            return LaunchRefusal{
+                LaunchRefusal::Kind::Start,
+                fmt::format("the extra argument {} sets what Tarnik sets for the launch; "
+                            "remove it from the extra arguments",
+                            std::string_view(word).substr(0, word.find('=')))};
     }
     return std::nullopt;
 }
 
 } // namespace
+
+bool is_launch_owned_word(std::string_view word) {
+    const auto name = word.substr(0, word.find('='));
+    for (auto owned : launch_owned_switches)
+        if (iequals_ascii(name, owned))
+            return true;
+    return false;
+}
 
 std::vector<std::string> split_extra_arguments(std::string_view text) {
     std::vector<std::string> words;

@@ -129,6 +129,10 @@ struct LaunchRefusal {
 // name, so that neither an import nor a typo sends DayZ elsewhere.
 std::optional<LaunchRefusal> refuse_launch_request(const LaunchRequest& request);
 
+// True for an extra word that sets what the launch sets itself (its name,
+// before any "=", is -connect, -ip, -port, -password or -profiles in any case).
+bool is_launch_owned_word(std::string_view word);
+
 // Why a mod folder can't stand in the "-mod=" argument: DayZ ends a mod at
 // each ";".
 std::optional<LaunchRefusal> refuse_mod_folder(std::string_view folder);

@@ -17,6 +17,24 @@ namespace tarnik::app {
 
 Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view contents,
                                        unsigned mode) {
+    auto write = [&](int fd) -> Result<void, std::string> {
+        std::string_view left = contents;
+        while (!left.empty()) {
+            auto n = ::write(fd, left.data(), left.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return err(fmt::format("writing {}: {}", path.string(), std::strerror(errno)));
+            }
+            left.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return {};
+    };
+    return replace_file_with(path, write, mode);
+}
+
+Result<void, std::string> replace_file_with(const std::filesystem::path& path,
+                                            const FileWriter& write, unsigned mode) {
     auto fail = [&](int e) {
         return Result<void, std::string>(
             err(fmt::format("writing {}: {}", path.string(), std::strerror(e))));
@@ -29,16 +47,9 @@ Result<void, std::string> replace_file(const std::filesystem::path& path, std::s
     // mkostemp makes the file 0600; most of these files are for the desktop
     // to read.
     ::fchmod(fd.get(), static_cast<mode_t>(mode));
-    while (!contents.empty()) {
-        auto n = ::write(fd.get(), contents.data(), contents.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            int e = errno;
-            cleanup();
-            return fail(e);
-        }
-        contents.remove_prefix(static_cast<std::size_t>(n));
+    if (auto written = write(fd.get()); !written) {
+        cleanup();
+        return written;
     }
     if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
         int e = errno;

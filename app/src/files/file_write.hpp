@@ -5,6 +5,7 @@
 #include "rt/src/result.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,12 @@ namespace tarnik::app {
 // the desktop unless it holds a secret.
 Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view contents,
                                        unsigned mode = 0644);
+
+// Writes what would be too large to build in memory first: `write` fills the
+// temporary file through its descriptor, and its error, when it gives one,
+// is the result as it stands. Nothing replaces the file unless it succeeds.
+using FileWriter = std::function<Result<void, std::string>(int fd)>;
+Result<void, std::string> replace_file_with(const std::filesystem::path& path,
+                                            const FileWriter& write, unsigned mode = 0644);
 
 } // namespace tarnik::app

@@ -16,9 +16,9 @@ json text_or_null(const std::optional<std::string>& text) {
     return text ? json(*text) : json(nullptr);
 }
 
-// The deepest nesting of brackets outside strings, stopping early once it
-// passes `limit`: the parser then never sees input nested deeper.
-bool nesting_within(std::string_view text, std::size_t limit) {
+} // namespace
+
+bool json_nesting_within(std::string_view text, std::size_t limit) {
     std::size_t depth = 0;
     bool in_string = false;
     bool escaped = false;
@@ -43,6 +43,8 @@ bool nesting_within(std::string_view text, std::size_t limit) {
     }
     return true;
 }
+
+namespace {
 
 // A JSON number that is a whole number from 1 to 65535.
 std::optional<std::uint16_t> port_field(const json* value) {
@@ -157,7 +159,7 @@ Result<ShareRecord, LinkParseError> read_server_file(std::string_view text) {
         return err(LinkParseError::make(Kind::NotRecognised));
     if (text.size() > max_share_file_bytes)
         return err(LinkParseError::make(Kind::TooLong));
-    if (!nesting_within(text, max_share_nesting))
+    if (!json_nesting_within(text, max_share_nesting))
         return err(LinkParseError::make(Kind::NotRecognised));
 
     const json root = json::parse(text, nullptr, /*allow_exceptions=*/false);

@@ -36,4 +36,8 @@ std::optional<std::string> share_text_field(const nlohmann::json& object, std::s
 // The deepest nesting of arrays and objects that a JSON reader accepts.
 inline constexpr std::size_t max_share_nesting = 64;
 
+// True when brackets outside strings nest at most `limit` deep: checked
+// before a parse, so that the parser never sees deeper input.
+bool json_nesting_within(std::string_view text, std::size_t limit);
+
 } // namespace tarnik::app::share

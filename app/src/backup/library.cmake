@@ -1,0 +1,8 @@
+# The setup backup's file layers, below its service: the setup file's
+# manifest and entries, the sealing of carried passwords, the export, the
+# preview of a chosen file and the import.
+file(GLOB TARNIK_APP_BACKUP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/backup/*.cpp)
+tarnik_library(tarnik_app_backup
+  SOURCES ${TARNIK_APP_BACKUP_SOURCES}
+  DEPS tarnik_app_archive tarnik_app_list tarnik_app_core tarnik_launch tarnik_db tarnik_rt
+       OpenSSL::Crypto nlohmann_json::nlohmann_json)

@@ -1,0 +1,35 @@
+# The setup backup's and the offline profiles' file layers: the ZIP writer
+# and reader, setup files (manifest, sealed passwords, export, preview,
+# import) on real stores, and offline profile files and mod-list rules.
+file(GLOB TARNIK_APP_BACKUP_TESTS CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/archive/*_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/backup/*_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/offline/*_test.cpp)
+tarnik_test(tarnik_app_backup_tests
+  SOURCES ${TARNIK_APP_BACKUP_TESTS}
+  DEPS tarnik_app_backup tarnik_app_offline tarnik_db_test_support ZLIB::ZLIB)
+if(TARGET tarnik_app_backup_tests)
+  # The cases that put passwords into a keyring, against a private one; the
+  # locked keyring's case leaves its keyring locked, so it has one of its own.
+  add_test(NAME tarnik_app_backup_tests_keyring
+           COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh
+                   $<TARGET_FILE:tarnik_app_backup_tests> --gtest_filter=*Keyring*-*LockedKeyring*)
+  add_test(NAME tarnik_app_backup_tests_locked_keyring
+           COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh
+                   $<TARGET_FILE:tarnik_app_backup_tests> --gtest_filter=*LockedKeyring*)
+  set_tests_properties(tarnik_app_backup_tests_keyring tarnik_app_backup_tests_locked_keyring
+                       PROPERTIES TIMEOUT 180)
+  # A dismissed prompt leaves libsecret's few bytes, which the suppression
+  # finds only with the slow unwinder (GLib has no frame pointers).
+  set_tests_properties(tarnik_app_backup_tests_locked_keyring PROPERTIES ENVIRONMENT
+                       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0")
+endif()
+
+# Exporting 5,000 servers and 300 profiles against a plain copy of client.db
+# (not a test).
+if(TARNIK_BENCH AND TARGET tarnik_app_backup)
+  add_executable(tarnik_app_backup_export_bench
+                 ${CMAKE_SOURCE_DIR}/app/src/backup/bench/export_bench.cpp)
+  target_link_libraries(tarnik_app_backup_export_bench PRIVATE tarnik_app_backup
+                        tarnik_db_test_support benchmark::benchmark)
+endif()

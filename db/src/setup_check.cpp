@@ -1,0 +1,164 @@
+#include "db/src/setup_check.hpp"
+
+#include "db/src/servers_text.hpp"
+#include "db/src/sqlite.hpp"
+#include "rt/src/text.hpp"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tarnik::db {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+DbResult<Connection> open_read_only(const std::filesystem::path& file) {
+    // Only a regular file: a FIFO would hold the open for ever.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return err(DbError::io("reading the setup file", file.string(), std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return err(DbError::io("reading the setup file", file.string(), "it isn't a regular file"));
+    auto opened = Connection::open(file.string(), kOpenReadOnly);
+    if (!opened)
+        return opened;
+    // Nothing of the file's own schema (a view, a default, a trigger) may
+    // call a function that has effects.
+    if (auto t = opened->try_exec("PRAGMA trusted_schema = OFF"); !t)
+        return err(std::move(t).error());
+    return opened;
+}
+
+int past_deadline(void* deadline) {
+    return Clock::now() > *static_cast<Clock::time_point*>(deadline) ? 1 : 0;
+}
+
+bool has_table(Connection& c, std::string_view table) {
+    return attached_table_exists(c, "main", table);
+}
+
+bool has_column(Connection& c, std::string_view table, std::string_view column) {
+    auto columns = table_columns(c, "main", table);
+    return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+void check_tables(Connection& c) {
+    auto q = c.prepare("SELECT type, name FROM sqlite_master WHERE lower(name) = lower(?1)");
+    for (auto name : setup_tables_read()) {
+        q.reset();
+        q.bind_all(name);
+        while (q.step())
+            if (q.text(0) != "table")
+                throw DbException(DbError::message(
+                    fmt::format("the setup file's {} is a {}, not a table", name, q.text(0))));
+    }
+}
+
+void check_pages(Connection& c) {
+    auto q = c.prepare("PRAGMA quick_check");
+    std::string answer = "no answer";
+    if (q.step() && !q.is_null(0))
+        answer = q.text(0);
+    if (answer != "ok")
+        throw DbException(DbError::message(
+            fmt::format("the setup file's database is damaged: {}", utf8_prefix(answer, 200))));
+}
+
+void add(SetupFileFacts& facts, SetupLaunchValue::Kind kind, std::optional<std::string> owner,
+         std::string text) {
+    ++facts.launch_values_total;
+    if (facts.launch_values.size() >= max_listed_launch_values)
+        return;
+    facts.launch_values.push_back(SetupLaunchValue{kind, bounded_outside_text(owner.value_or("")),
+                                                   bounded_outside_text(text)});
+}
+
+void list_launch_values(Connection& c, SetupFileFacts& facts) {
+    using Kind = SetupLaunchValue::Kind;
+    // A column of another type than text (the file's tables need not be
+    // STRICT) is shown as SQLite writes it as text.
+    auto read = [&](Kind kind, std::string_view sql) {
+        auto q = c.prepare(sql);
+        while (q.step())
+            add(facts, kind, q.is_null(0) ? std::nullopt : std::optional(q.text(0)), q.text(1));
+    };
+    if (has_table(c, "server") && has_column(c, "server", "extra_args"))
+        read(Kind::ServerArguments,
+             "SELECT CAST(name AS TEXT), CAST(extra_args AS TEXT) FROM server "
+             "WHERE trim(ifnull(extra_args, '')) <> '' ORDER BY id");
+    if (has_table(c, "offline_profile") && has_column(c, "offline_profile", "extra_args"))
+        read(Kind::ProfileArguments,
+             "SELECT CAST(name AS TEXT), CAST(extra_args AS TEXT) FROM offline_profile "
+             "WHERE trim(ifnull(extra_args, '')) <> '' ORDER BY id");
+    if (has_table(c, "offline_profile") && has_table(c, "offline_profile_mod") &&
+        has_column(c, "offline_profile_mod", "local_path"))
+        read(Kind::LocalModFolder,
+             "SELECT CAST(p.name AS TEXT), CAST(m.local_path AS TEXT) FROM offline_profile_mod m "
+             "LEFT JOIN offline_profile p ON p.id = m.profile_id "
+             "WHERE m.local_path IS NOT NULL ORDER BY m.profile_id, m.sort_order");
+    if (has_table(c, "launch_option_setting") &&
+        has_column(c, "launch_option_setting", "extra_args"))
+        read(Kind::AccountArguments,
+             "SELECT NULL, CAST(extra_args AS TEXT) FROM launch_option_setting "
+             "WHERE trim(ifnull(extra_args, '')) <> ''");
+}
+
+} // namespace
+
+DbResult<SetupFileFacts> inspect_setup_database(const std::filesystem::path& file,
+                                                std::chrono::milliseconds time_limit) {
+    auto opened = open_read_only(file);
+    if (!opened)
+        return err(std::move(opened).error());
+    Connection c = std::move(opened).value();
+    auto deadline = Clock::now() + time_limit;
+    sqlite3_progress_handler(c.raw(), 1000, past_deadline, &deadline);
+    try {
+        check_tables(c);
+        check_pages(c);
+        SetupFileFacts facts;
+        list_launch_values(c, facts);
+        sqlite3_progress_handler(c.raw(), 0, nullptr, nullptr);
+        return facts;
+    } catch (DbException& e) {
+        sqlite3_progress_handler(c.raw(), 0, nullptr, nullptr);
+        if (Clock::now() > deadline)
+            return err(DbError::message(fmt::format(
+                "the setup file's database took longer than {} ms to check", time_limit.count())));
+        return err(std::move(e.error));
+    }
+}
+
+DbResult<SealedSecrets> read_sealed_secrets(const std::filesystem::path& file) {
+    auto opened = open_read_only(file);
+    if (!opened)
+        return err(std::move(opened).error());
+    Connection c = std::move(opened).value();
+    try {
+        SealedSecrets out;
+        if (has_table(c, "export_secret_key")) {
+            auto q = c.prepare("SELECT kdf, salt, n, r, p, cipher FROM export_secret_key LIMIT 1");
+            if (q.step())
+                out.key =
+                    ExportSecretKey{q.text(0), q.text(1), q.i64(2), q.i64(3), q.i64(4), q.text(5)};
+        }
+        if (has_table(c, "export_secret")) {
+            auto q = c.prepare("SELECT server_id, value FROM export_secret "
+                               "WHERE kind = 'server_password' AND server_id IS NOT NULL");
+            while (q.step())
+                out.sealed.push_back({q.i64(0), q.text(1)});
+        }
+        return out;
+    } catch (DbException& e) {
+        return err(std::move(e.error));
+    }
+}
+
+} // namespace tarnik::db

@@ -5,9 +5,10 @@ import Tarnik
 
 // The main window: a frameless window with its own title bar (Chrome), the
 // navigation rail (Rail), the Servers page's top row and list layers, the
-// ten other screens, every panel and popup menu as a conditional layer, the
-// tooltip bubble and eight resize zones along the border. It lays the shell
-// out; what it shows and what its parts ask for live in the window's
+// ten other screens (one typed slot each), each screen's layers file with
+// its panels and menus, the tooltip bubble and eight resize zones along the
+// border; a screen or panel not built yet is a line of NotBuiltYet. It lays
+// the shell out; what it shows and what its parts ask for live in the window's
 // globals: Shell (the page, the title bar's requests), ListBridge (the
 // saved-server list), the panels' and screens' bridges, App and Mc, the
 // theme globals and TooltipState.

@@ -20,4 +20,12 @@ TARNIK_SEAM_ENUM(MakerLink, maker_link_enum,
                      Donations = 2,
                  })
 
+// The update track the program follows.
+TARNIK_SEAM_ENUM(UpdateTrack, update_track_enum,
+                 {
+                     Live = 0,
+                     Beta = 1,
+                     Test = 2,
+                 })
+
 } // namespace tarnik::ui

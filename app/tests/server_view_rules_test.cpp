@@ -72,7 +72,7 @@ TEST(ServerOrder, RowsWithoutAValueStayLastInBothDirections) {
     EXPECT_EQ(sorted_ids({a, b, c}, ServerSort::NextReboot, false),
               (std::vector<std::int64_t>{1, 2, 3}));
     auto twin = row(0, "Bravo");
-    EXPECT_TRUE(compare_server_rows(twin, a, ServerSort::SavedOrder, false, now) < 0);
+    EXPECT_TRUE(compare_server_rows(twin, a, ServerSort::Custom, false, now) < 0);
 }
 
 TEST(ServerOrder, RowsTheSortFindsEqualKeepTheCustomOrderThenGoById) {

@@ -51,28 +51,28 @@ void count_row(ModsCounts& c, const ModRow& row, bool add) {
             n -= by;
     };
     switch (row.status) {
-    case ModRowStatus::Downloading:
+    case ui::ModStatus::Downloading:
         bump(c.downloading);
         break;
-    case ModRowStatus::Queued:
+    case ui::ModStatus::Queued:
         bump(c.queued);
         break;
-    case ModRowStatus::Missing:
+    case ui::ModStatus::Missing:
         bump(c.missing);
         break;
-    case ModRowStatus::OutOfDate:
+    case ui::ModStatus::OutOfDate:
         bump(c.out_of_date);
         break;
-    case ModRowStatus::Mismatch:
+    case ui::ModStatus::Mismatch:
         bump(c.mismatch);
         break;
-    case ModRowStatus::NotChecked:
+    case ui::ModStatus::NotChecked:
         bump(c.not_checked);
         break;
-    case ModRowStatus::Unused:
+    case ui::ModStatus::Unused:
         bump(c.unused);
         break;
-    case ModRowStatus::UpToDate:
+    case ui::ModStatus::UpToDate:
         bump(c.up_to_date);
         break;
     }
@@ -392,20 +392,20 @@ ModRow build_row(const ModsState& s, std::uint64_t id) {
 
     if (const auto d = s.index.downloads.find(id); d != s.index.downloads.end()) {
         if (d->second.started) {
-            row.status = ModRowStatus::Downloading;
+            row.status = ui::ModStatus::Downloading;
             row.bytes = d->second.bytes;
             row.total = d->second.total;
         } else {
-            row.status = ModRowStatus::Queued;
+            row.status = ui::ModStatus::Queued;
         }
         return row;
     }
     if (!installed) {
-        row.status = ModRowStatus::Missing;
+        row.status = ui::ModStatus::Missing;
         return row;
     }
     if (is_outdated(s, id)) {
-        row.status = ModRowStatus::OutOfDate;
+        row.status = ui::ModStatus::OutOfDate;
         return row;
     }
     if (local != s.index.hashes.end() && servers) {
@@ -424,16 +424,16 @@ ModRow build_row(const ModsState& s, std::uint64_t id) {
             row.mismatch_servers.push_back(server.server_id);
         }
         if (!row.mismatch_servers.empty()) {
-            row.status = ModRowStatus::Mismatch;
+            row.status = ui::ModStatus::Mismatch;
             return row;
         }
     }
     if (!m->second.time_updated || !s.index.workshop.count(id)) {
-        row.status = ModRowStatus::NotChecked;
+        row.status = ui::ModStatus::NotChecked;
         return row;
     }
-    row.status =
-        row.servers.empty() && row.profiles.empty() ? ModRowStatus::Unused : ModRowStatus::UpToDate;
+    row.status = row.servers.empty() && row.profiles.empty() ? ui::ModStatus::Unused
+                                                             : ui::ModStatus::UpToDate;
     return row;
 }
 

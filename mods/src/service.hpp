@@ -26,6 +26,7 @@
 #include "rt/src/result.hpp"
 #include "rt/src/semaphore.hpp"
 #include "rt/src/watch.hpp"
+#include "ui/bridge/enums/mods_enums.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -97,18 +98,6 @@ struct KeptCollection {
     bool operator==(const KeptCollection&) const = default;
 };
 
-// The numbers are the Mods screen's.
-enum class ModRowStatus : std::uint8_t {
-    Downloading = 0,
-    Queued = 1,
-    Missing = 2,
-    OutOfDate = 3,
-    Mismatch = 4,
-    NotChecked = 5,
-    Unused = 6,
-    UpToDate = 7,
-};
-
 struct RowBackup {
     std::int64_t created_at = 0;
     std::uint64_t size = 0;
@@ -121,7 +110,7 @@ struct RowBackup {
 // installed, or that is being downloaded.
 struct ModRow {
     std::uint64_t workshop_id = 0;
-    ModRowStatus status = ModRowStatus::Missing;
+    ui::ModStatus status = ui::ModStatus::Missing;
     std::uint64_t bytes = 0; // Downloading
     std::uint64_t total = 0;
     std::vector<std::int64_t> mismatch_servers; // Mismatch, in the servers' order

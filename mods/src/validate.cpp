@@ -101,7 +101,7 @@ asio::awaitable<void> list_mods_for_uninstall(std::vector<std::uint64_t> ids, bo
         if (unused_only) {
             ids.clear();
             for (const auto& [id, row] : rows)
-                if (row->status == ModRowStatus::Unused)
+                if (row->status == ui::ModStatus::Unused)
                     ids.push_back(id);
         }
         for (auto id : ids) {

@@ -158,10 +158,10 @@ TEST_F(Download, AHelperThatCannotRunFailsEveryItemWithItsExit) {
 }
 
 TEST_F(Download, CancelsOfOneItemAndOfTheBatch) {
-    json forever = {{"forever", true}, {"total", 1000000}};
+    json endless = {{"forever", true}, {"total", 1000000}};
     helper.scenario({{"items",
-                      {{{"id", 21}, {"subscribed", true}, {"download", forever}},
-                       {{"id", 22}, {"subscribed", true}, {"download", forever}}}}});
+                      {{{"id", 21}, {"subscribed", true}, {"download", endless}},
+                       {{"id", 22}, {"subscribed", true}, {"download", endless}}}}});
     auto j = job({21, 22});
     auto [cancel_tx, cancel_rx] = rt::channel<std::uint64_t>();
     cancel_tx.send(22); // before the first run: 22 is never asked for

@@ -49,7 +49,7 @@ TEST_F(HelperTasks, AnUpdateKeepsTheOldVersionDownloadsAndHashesAgain) {
          "fetched_at) VALUES (1, 1, 'One', 200, 1, 1), (2, 1, 'Two', 200, 1, 1)");
     load();
     const std::uint32_t old_hash = *row(1)->hash;
-    ASSERT_EQ(row(1)->status, ModRowStatus::OutOfDate);
+    ASSERT_EQ(row(1)->status, ui::ModStatus::OutOfDate);
     svc->set_backup_settings(BackupSettings{data / "backups", 7, true, false});
     // Files written now lie an hour back on the service's clock; one of mod
     // 1's was changed a second ago, so its folder is watched a while.
@@ -95,10 +95,10 @@ TEST_F(HelperTasks, AnUpdateKeepsTheOldVersionDownloadsAndHashesAgain) {
 
     EXPECT_TRUE(svc->state.index.downloads.empty());
     ASSERT_NE(row(1), nullptr);
-    EXPECT_EQ(row(1)->status, ModRowStatus::Unused);
+    EXPECT_EQ(row(1)->status, ui::ModStatus::Unused);
     EXPECT_NE(row(1)->hash, old_hash);
     ASSERT_TRUE(row(1)->backup);
-    EXPECT_EQ(row(2)->status, ModRowStatus::Unused);
+    EXPECT_EQ(row(2)->status, ui::ModStatus::Unused);
 
     bool progressed = false;
     while (auto e = events_rx.try_receive())

@@ -74,11 +74,11 @@ ModStateKind state_of(const Facts& f) {
     return server_mod_state(svc->state, need, f.server_keys).kind;
 }
 
-ModRowStatus row_of(const Facts& f) {
+tarnik::ui::ModStatus row_of(const Facts& f) {
     auto svc = make(f);
     auto snap = svc->snapshot();
     EXPECT_EQ(snap->rows.size(), 1u);
-    return snap->rows.empty() ? ModRowStatus::Missing : snap->rows[0]->status;
+    return snap->rows.empty() ? tarnik::ui::ModStatus::Missing : snap->rows[0]->status;
 }
 
 Facts with(std::function<void(Facts&)> change) {
@@ -94,74 +94,74 @@ TEST(ModStates, ServerStatesAndRowStatuses) {
         const char* what;
         Facts facts;
         ModStateKind state;
-        ModRowStatus row;
+        tarnik::ui::ModStatus row;
     };
     const Case cases[] = {
-        {"ready", Facts{}, ModStateKind::Ready, ModRowStatus::UpToDate},
+        {"ready", Facts{}, ModStateKind::Ready, tarnik::ui::ModStatus::UpToDate},
         {"queued, even when not installed", with([](Facts& f) {
              f.installed = false;
              f.download = ModDownload{false, 0, 0};
          }),
-         ModStateKind::Queued, ModRowStatus::Queued},
+         ModStateKind::Queued, tarnik::ui::ModStatus::Queued},
         {"downloading", with([](Facts& f) {
              f.download = ModDownload{true, 5, 10};
          }),
-         ModStateKind::Downloading, ModRowStatus::Downloading},
+         ModStateKind::Downloading, tarnik::ui::ModStatus::Downloading},
         {"missing", with([](Facts& f) { f.installed = false; }), ModStateKind::Missing,
-         ModRowStatus::Missing},
+         tarnik::ui::ModStatus::Missing},
         {"same time is current", with([](Facts& f) { f.workshop_time = 100; }), ModStateKind::Ready,
-         ModRowStatus::UpToDate},
+         tarnik::ui::ModStatus::UpToDate},
         {"older time is out of date", with([](Facts& f) { f.installed_time = 99; }),
-         ModStateKind::OutOfDate, ModRowStatus::OutOfDate},
+         ModStateKind::OutOfDate, tarnik::ui::ModStatus::OutOfDate},
         {"other hash, unsigned", with([](Facts& f) { f.server_hash = 0xBBBB; }),
-         ModStateKind::Mismatch, ModRowStatus::Mismatch},
+         ModStateKind::Mismatch, tarnik::ui::ModStatus::Mismatch},
         {"server hash 0 never mismatches", with([](Facts& f) { f.server_hash = 0; }),
-         ModStateKind::Ready, ModRowStatus::UpToDate},
+         ModStateKind::Ready, tarnik::ui::ModStatus::UpToDate},
         {"the kept version has the server's hash", with([](Facts& f) {
              f.server_hash = 0xBBBB;
              f.backup_hash = 0xBBBB;
          }),
-         ModStateKind::Ready, ModRowStatus::Mismatch},
+         ModStateKind::Ready, tarnik::ui::ModStatus::Mismatch},
         {"the server's keys sign every PBO", with([](Facts& f) {
              f.server_hash = 0xBBBB;
              f.server_keys = {"MINE"};
          }),
-         ModStateKind::Ready, ModRowStatus::UpToDate},
+         ModStateKind::Ready, tarnik::ui::ModStatus::UpToDate},
         {"only a3 among the server's keys", with([](Facts& f) {
              f.server_hash = 0xBBBB;
              f.server_keys = {"A3"};
              f.pbo_keys = {"a3"};
          }),
-         ModStateKind::Mismatch, ModRowStatus::Mismatch},
+         ModStateKind::Mismatch, tarnik::ui::ModStatus::Mismatch},
         {"keys never read", with([](Facts& f) {
              f.server_hash = 0xBBBB;
              f.server_keys = {"mine"};
              f.keys_read = false;
          }),
-         ModStateKind::Mismatch, ModRowStatus::Mismatch},
+         ModStateKind::Mismatch, tarnik::ui::ModStatus::Mismatch},
         {"a server list older than the installed copy", with([](Facts& f) {
              f.server_hash = 0xBBBB;
              f.fetched_at = 99'999;
          }),
-         ModStateKind::Mismatch, ModRowStatus::UpToDate},
+         ModStateKind::Mismatch, tarnik::ui::ModStatus::UpToDate},
         {"record of another version", with([](Facts& f) {
              f.server_hash = 0xBBBB;
              f.record_fits = false;
          }),
-         ModStateKind::NotChecked, ModRowStatus::UpToDate},
+         ModStateKind::NotChecked, tarnik::ui::ModStatus::UpToDate},
         {"never hashed", with([](Facts& f) { f.local_hash.reset(); }), ModStateKind::NotChecked,
-         ModRowStatus::UpToDate},
+         tarnik::ui::ModStatus::UpToDate},
         {"never answered", with([](Facts& f) { f.workshop = false; }), ModStateKind::NotChecked,
-         ModRowStatus::NotChecked},
+         tarnik::ui::ModStatus::NotChecked},
         {"no installed time", with([](Facts& f) { f.installed_time.reset(); }),
-         ModStateKind::NotChecked, ModRowStatus::NotChecked},
+         ModStateKind::NotChecked, tarnik::ui::ModStatus::NotChecked},
         {"needed by nobody", with([](Facts& f) { f.needed_by_server = false; }),
-         ModStateKind::Ready, ModRowStatus::Unused},
+         ModStateKind::Ready, tarnik::ui::ModStatus::Unused},
         {"needed by a profile only", with([](Facts& f) {
              f.needed_by_server = false;
              f.needed_by_profile = true;
          }),
-         ModStateKind::Ready, ModRowStatus::UpToDate},
+         ModStateKind::Ready, tarnik::ui::ModStatus::UpToDate},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(state_of(c.facts), c.state) << c.what;
@@ -220,7 +220,7 @@ TEST(ModStates, RowsNameModsAndCountThem) {
     ASSERT_TRUE(six.backup);
     EXPECT_EQ(six.backup->servers, (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(six.collection, "First");
-    EXPECT_EQ(eight.status, ModRowStatus::Unused);
+    EXPECT_EQ(eight.status, tarnik::ui::ModStatus::Unused);
     EXPECT_EQ(snap->counts.installed, 2u);
     EXPECT_EQ(snap->counts.missing, 1u);
     EXPECT_EQ(snap->counts.not_checked, 1u);
@@ -235,7 +235,7 @@ TEST(ModStates, RowsNameModsAndCountThem) {
     auto next = svc.snapshot();
     EXPECT_GT(next->publish, before);
     EXPECT_EQ(next->rows[1], snap->rows[1]);
-    EXPECT_EQ(next->rows[0]->status, ModRowStatus::Downloading);
+    EXPECT_EQ(next->rows[0]->status, tarnik::ui::ModStatus::Downloading);
     EXPECT_EQ(next->counts.missing, 0u);
     EXPECT_EQ(next->counts.downloading, 1u);
 }

@@ -6,8 +6,8 @@
 // which the rail's account chip sets, the add field, the refusal flag, the
 // open switch panel) and call the actions.
 
+#include "ui/bridge/enums/accounts_enums.hpp"
 #include "ui/bridge/record_model.hpp"
-#include "ui/bridge/seam_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>

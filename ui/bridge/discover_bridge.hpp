@@ -3,8 +3,8 @@
 // menus on a page change and shows its row menu; the Discover service adds
 // the rest.
 
+#include "ui/bridge/enums/discover_enums.hpp"
 #include "ui/bridge/record_model.hpp"
-#include "ui/bridge/seam_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
@@ -25,7 +25,8 @@ class DiscoverBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    TARNIK_PROPERTY(tarnik::ui::discover_menu_enum::DiscoverMenu, open_menu, tarnik::ui::discover_menu_enum::DiscoverMenu::None)
+    TARNIK_PROPERTY(tarnik::ui::discover_menu_enum::DiscoverMenu, open_menu,
+                    tarnik::ui::discover_menu_enum::DiscoverMenu::None)
     // Where the open menu opens, in window coordinates.
     TARNIK_PROPERTY(double, menu_x, 0)
     TARNIK_PROPERTY(double, menu_y, 0)

@@ -2,7 +2,7 @@
 // DiscoverPanelsBridge: the panels that open over the Discover page. The
 // window shell reads `open_panel`; the Discover service adds the rest.
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/discover_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
@@ -14,7 +14,8 @@ class DiscoverPanelsBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    TARNIK_PROPERTY(tarnik::ui::discover_panel_enum::DiscoverPanel, open_panel, tarnik::ui::discover_panel_enum::DiscoverPanel::None)
+    TARNIK_PROPERTY(tarnik::ui::discover_panel_enum::DiscoverPanel, open_panel,
+                    tarnik::ui::discover_panel_enum::DiscoverPanel::None)
 
 public:
     explicit DiscoverPanelsBridge(QObject* parent = nullptr) : QObject(parent) {}

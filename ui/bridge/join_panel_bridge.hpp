@@ -3,8 +3,8 @@
 // fields; the list service posts the lookup's states and the servers found,
 // and the panel's buttons send the join, the pick, a retry or a cancel.
 
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/record_model.hpp"
-#include "ui/bridge/seam_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
@@ -36,7 +36,8 @@ class JoinPanelBridge : public QObject {
     TARNIK_PROPERTY(QString, join_password)
     // "Save it to my servers too".
     TARNIK_PROPERTY(bool, join_save, false)
-    TARNIK_POSTED(tarnik::ui::join_state_enum::JoinState, join_state, tarnik::ui::join_state_enum::JoinState::Closed)
+    TARNIK_POSTED(tarnik::ui::join_state_enum::JoinState, join_state,
+                  tarnik::ui::join_state_enum::JoinState::Closed)
     // The name of a server being joined without saving it; empty otherwise.
     TARNIK_POSTED(QString, joining_name)
     // The selected row of `join_found`.
@@ -71,7 +72,8 @@ public:
         if (join_state() != JoinState::Pick)
             return;
         const long long last = static_cast<long long>(join_found_->count()) - 1;
-        const long long moved = std::min<long long>(static_cast<long long>(join_pick()) + delta, last);
+        const long long moved =
+            std::min<long long>(static_cast<long long>(join_pick()) + delta, last);
         set_join_pick(static_cast<int>(std::max<long long>(moved, 0)));
     }
     // Back to the form after nothing answered, with what was typed.

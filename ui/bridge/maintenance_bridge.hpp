@@ -3,6 +3,7 @@
 // the clean-up and move dialogs from it and tells it when the Maintenance
 // page is shown; the maintenance service adds the rest.
 
+#include "ui/bridge/enums/maintenance_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>

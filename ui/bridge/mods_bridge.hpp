@@ -7,9 +7,9 @@
 // shell closes the screen's menus on a page change, watches `open_panel`
 // and asks for the Help page's quick repair.
 
+#include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/bridge/mods_values.hpp"
 #include "ui/bridge/record_model.hpp"
-#include "ui/bridge/seam_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QList>

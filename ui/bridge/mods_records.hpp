@@ -62,9 +62,9 @@ struct ModCollectionView {
 // One saved server that needs the one selected mod (the inspector).
 #define TARNIK_MOD_SERVER_FIELDS(X)                                                                \
     X(text, name, "")                                                                              \
-    /* The list's answer state for it: 0 none, else 1 to 5. */                                     \
+    /* Its ServerKind. */                                                                          \
     X(int32, status, 0)                                                                            \
-    /* 0 the mod is not in mismatch; 2 this server's copy differs; 1 otherwise. */                 \
+    /* A FilesMark. */                                                                             \
     X(int32, mark, 0)
 
 struct ModServerView {

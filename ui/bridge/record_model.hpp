@@ -80,6 +80,7 @@ TARNIK_RECORD_FIELDS(PlayerNameRow, TARNIK_PLAYER_NAME_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(OwnProfileRow, TARNIK_OWN_PROFILE_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(CheckLine, TARNIK_CHECK_LINE_FIELDS, &Record::kind)
 TARNIK_RECORD_FIELDS(SettingsGroupLine, TARNIK_SETTINGS_GROUP_FIELDS, &Record::group_id)
+TARNIK_RECORD_FIELDS(OverlayLineView, TARNIK_OVERLAY_LINE_FIELDS, nullptr)
 
 // The QML value type of a whole record, where it has one.
 template <class R>
@@ -93,6 +94,10 @@ struct RecordValueType<ServerRowView> {
 template <>
 struct RecordValueType<FindingView> {
     using type = Finding;
+};
+template <>
+struct RecordValueType<CheckLine> {
+    using type = CheckLineValue;
 };
 
 template <class R>
@@ -418,5 +423,6 @@ using LoadOrderModel = TypedRecordModel<LoadOrderRow>;
 using RowActionModel = TypedRecordModel<RowActionView>;
 using DownloadRowModel = TypedRecordModel<DownloadRowView>;
 using FindingModel = TypedRecordModel<FindingView>;
+using OverlayLineModel = TypedRecordModel<OverlayLineView>;
 
 } // namespace tarnik::ui

@@ -91,4 +91,16 @@ public:
     bool operator==(const Finding&) const = default;
 };
 
+// One line of the first-run PC check as QML reads it.
+class CheckLineValue {
+    Q_GADGET
+    QML_VALUE_TYPE(checkLine)
+    TARNIK_CHECK_LINE_FIELDS(TARNIK_GADGET_FIELD)
+
+public:
+    CheckLineValue() = default;
+    explicit CheckLineValue(const CheckLine& view) { TARNIK_CHECK_LINE_FIELDS(TARNIK_GADGET_COPY) }
+    bool operator==(const CheckLineValue&) const = default;
+};
+
 } // namespace tarnik::ui

@@ -96,11 +96,11 @@ void ServerPanelsBridge::confirm_remove() {
         actions_->confirm_remove();
 }
 
-void ServerPanelsBridge::summary_choice(int choice) {
+void ServerPanelsBridge::summary_choice(SummaryAnswer choice) {
     if (actions_)
         actions_->summary_choice(choice, summary_password(), remember_choice());
     // A password typed for one choice is not kept for another.
-    if (choice != 2 && choice != 3)
+    if (choice != SummaryAnswer::WithoutMods && choice != SummaryAnswer::BackToSummary)
         set_summary_password({});
 }
 

@@ -4,8 +4,9 @@
 // other transition and what each panel shows, and the panels' buttons answer
 // it.
 
+#include "ui/bridge/enums/launch_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/record_model.hpp"
-#include "ui/bridge/seam_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
@@ -31,7 +32,7 @@ public:
     virtual void share_answer(bool with_password) = 0;
     virtual void confirm_remove() = 0;
     // The summary's choice with the password typed in it and "Remember it".
-    virtual void summary_choice(int choice, const QString& password, bool remember) = 0;
+    virtual void summary_choice(SummaryAnswer choice, const QString& password, bool remember) = 0;
     virtual void open_finding_link(int index) = 0;
 };
 
@@ -66,9 +67,12 @@ class ServerPanelsBridge : public QObject {
     // The launch summary's rows (FindingView roles; `record` is the whole
     // row as a `finding`); each row's mods come from finding_items().
     Q_PROPERTY(tarnik::ui::RecordModel* findings READ findings_model CONSTANT)
-    // 1 "Launch anyway", 2 "Join the queue", 3 "Fix and launch", else "Launch".
-    TARNIK_POSTED(int, summary_action, 0)
-    TARNIK_POSTED(int, summary_note, 0)
+    // What the primary button says and does.
+    TARNIK_POSTED(tarnik::ui::summary_verdict_enum::SummaryVerdict, summary_action,
+                  tarnik::ui::summary_verdict_enum::SummaryVerdict::Launch)
+    TARNIK_POSTED(tarnik::ui::summary_note_enum::SummaryNote, summary_note,
+                  tarnik::ui::summary_note_enum::SummaryNote::None)
+    // The first row that stops the launch; -1 when none does.
     TARNIK_POSTED(int, summary_count, 0)
     // The row at summary_count, whose title says why the launch is stopped;
     // an empty finding when nothing stops it.
@@ -121,8 +125,8 @@ public:
     Q_INVOKABLE void share_answer(bool with_password);
     Q_INVOKABLE void confirm_remove();
     // Sends the choice with the typed password and "Remember it"; the
-    // password is kept only for "Join the queue" (2) and "Fix and launch" (3).
-    Q_INVOKABLE void summary_choice(int choice);
+    // password stays only on the way to the skip panel and back.
+    Q_INVOKABLE void summary_choice(tarnik::ui::summary_answer_enum::SummaryAnswer choice);
     Q_INVOKABLE void open_finding_link(int index);
 
 private:

@@ -3,7 +3,7 @@
 // field of the saved server. The list service fills it when the panel
 // opens; the user changes it and Save hands the whole form back.
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
@@ -34,9 +34,9 @@ class ServerPanelsExtraBridge : public QObject {
     TARNIK_POSTED(QString, header_name)
     TARNIK_POSTED(QString, header_address)
     TARNIK_PROPERTY(QString, name)
-    // Where the shown name comes from: 0 the user's own name, 1 the
-    // server's live name, 2 the Discover listing.
-    TARNIK_PROPERTY(int, name_source, 0)
+    // Where the shown name comes from.
+    TARNIK_PROPERTY(tarnik::ui::name_source_enum::NameSource, name_source,
+                    tarnik::ui::name_source_enum::NameSource::Own)
     TARNIK_POSTED(bool, discover_name_offered, false)
     TARNIK_PROPERTY(int, kind, 0)
     // The group names to choose from and the chosen one (-1 none).
@@ -62,8 +62,9 @@ class ServerPanelsExtraBridge : public QObject {
     TARNIK_PROPERTY(bool, store_password, false)
     TARNIK_PROPERTY(bool, clear_password, false)
     TARNIK_PROPERTY(bool, ask_every_time, false)
-    // The address-change policy as its stored number (Follow, Ask, Off).
-    TARNIK_PROPERTY(int, address_changes, 1)
+    // The address-change policy.
+    TARNIK_PROPERTY(tarnik::ui::address_changes_enum::AddressChanges, address_changes,
+                    tarnik::ui::address_changes_enum::AddressChanges::Ask)
     TARNIK_PROPERTY(int, build, 0)
     TARNIK_PROPERTY(QString, reboot_time)
     TARNIK_PROPERTY(QString, reboot_interval)
@@ -94,8 +95,9 @@ class ServerPanelsExtraBridge : public QObject {
     TARNIK_PROPERTY(bool, profile_folder_refused, false)
     // Nonzero when another saved server has this address and game port.
     TARNIK_POSTED(int, address_taken, 0)
-    // The last save's error: 0 none, 1 address taken, 2 anything else.
-    TARNIK_POSTED(int, save_error, 0)
+    // Why the last save failed.
+    TARNIK_POSTED(tarnik::ui::save_error_enum::SaveError, save_error,
+                  tarnik::ui::save_error_enum::SaveError::None)
 
 public:
     explicit ServerPanelsExtraBridge(QObject* parent = nullptr) : QObject(parent) {}

@@ -8,8 +8,8 @@
 // rail's names, which the window shell stores). The word catalogue SW reads
 // `desktop_section`.
 
+#include "ui/bridge/enums/settings_enums.hpp"
 #include "ui/bridge/record_model.hpp"
-#include "ui/bridge/seam_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QList>

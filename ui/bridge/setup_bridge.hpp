@@ -4,8 +4,8 @@
 // tour) and the actions that reach it. The service writes through post_*;
 // the screens write only their own values and call the actions.
 
+#include "ui/bridge/enums/setup_enums.hpp"
 #include "ui/bridge/record_model.hpp"
-#include "ui/bridge/seam_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>

@@ -4,7 +4,7 @@
 // follow StatusBarBridge, where the list service posts the fix's record and
 // rows, by the one layout rule (fix_bar_layout).
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/typed_property.hpp"
 
@@ -27,7 +27,8 @@ class SteamBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    TARNIK_POSTED(tarnik::ui::fix_bar_state_enum::FixBarState, fix_bar_state, tarnik::ui::fix_bar_state_enum::FixBarState::None)
+    TARNIK_POSTED(tarnik::ui::fix_bar_state_enum::FixBarState, fix_bar_state,
+                  tarnik::ui::fix_bar_state_enum::FixBarState::None)
     // The bar's height while it shows.
     TARNIK_POSTED(double, bar_height, 0)
 

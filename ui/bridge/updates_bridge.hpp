@@ -3,7 +3,7 @@
 // licences panel from it and forwards the Help page's link; the updates
 // service adds the update state.
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/about_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
@@ -24,7 +24,8 @@ class UpdatesBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    TARNIK_PROPERTY(tarnik::ui::about_panel_enum::AboutPanel, about_panel, tarnik::ui::about_panel_enum::AboutPanel::None)
+    TARNIK_PROPERTY(tarnik::ui::about_panel_enum::AboutPanel, about_panel,
+                    tarnik::ui::about_panel_enum::AboutPanel::None)
 
 public:
     explicit UpdatesBridge(QObject* parent = nullptr) : QObject(parent) {}

@@ -189,7 +189,7 @@ struct ModItemView {
     X(int32, number, 0)                                                                            \
     /* The server's player limit (a full server). */                                               \
     X(int32, limit, 0)                                                                             \
-    /* Players waiting to join (a full server); 0 when the server reports none. */                \
+    /* Players waiting to join (a full server); 0 when the server reports none. */                 \
     X(int32, queue, 0)
 
 struct FindingView {
@@ -367,6 +367,20 @@ struct CheckLine {
 struct SettingsGroupLine {
     TARNIK_SETTINGS_GROUP_FIELDS(TARNIK_PLAIN_FIELD)
     bool operator==(const SettingsGroupLine&) const = default;
+};
+
+// One text line of the in-game overlay (OverlayBridge.lines).
+#define TARNIK_OVERLAY_LINE_FIELDS(X)                                                              \
+    X(text, text, "")                                                                              \
+    /* An OverlayAnchor: where in the window the line's box stands. */                             \
+    X(int32, anchor, 0)                                                                            \
+    /* The box's offsets from its anchor, in pixels. */                                            \
+    X(int32, offset_x, 0)                                                                          \
+    X(int32, offset_y, 0)
+
+struct OverlayLineView {
+    TARNIK_OVERLAY_LINE_FIELDS(TARNIK_PLAIN_FIELD)
+    bool operator==(const OverlayLineView&) const = default;
 };
 
 } // namespace tarnik::ui

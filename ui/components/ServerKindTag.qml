@@ -10,13 +10,13 @@ Rectangle {
 
     function server_kind_color(k) {
         const light = WindowTheme.light;
-        if (Math.abs(k - 1) < 1e-6)
+        if (Math.abs(k - ServerKind.PvE) < 1e-6)
             return light ? "#17703E" : "#57C784";
-        if (Math.abs(k - 2) < 1e-6)
+        if (Math.abs(k - ServerKind.PvP) < 1e-6)
             return light ? "#B4293A" : "#F2797C";
-        if (Math.abs(k - 3) < 1e-6)
+        if (Math.abs(k - ServerKind.PvPZones) < 1e-6)
             return light ? "#9A4F0C" : "#F0A15A";
-        if (Math.abs(k - 4) < 1e-6)
+        if (Math.abs(k - ServerKind.WeekendPvP) < 1e-6)
             return light ? "#6C45B8" : "#C3A6F5";
         return light ? "#1B64A6" : "#6FB8EF";
     }

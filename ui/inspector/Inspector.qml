@@ -200,7 +200,7 @@ Item {
 
                 BoundLoader {
                     objectName: "inspector_type_tag"
-                    active: root.server.kind_code > 0
+                    active: root.server.kind_code !== ServerKind.None
                     visible: active
                     Layout.alignment: Qt.AlignVCenter
                     Layout.preferredHeight: 18

@@ -1,5 +1,6 @@
 #include "ui/inspector/inspector_rules.hpp"
 
+#include "ui/bridge/enums/launch_enums.hpp"
 #include "ui/words/launching.hpp"
 #include "ui/words/records.hpp"
 #include "ui/words/translate.hpp"
@@ -18,8 +19,8 @@ constexpr const char* ctx = "Inspector";
 // A difference of interface-clock seconds as the 32-bit count the word
 // functions take.
 int clamp32(long long x) {
-    return static_cast<int>(std::clamp<long long>(x, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(x, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Durations and ages of the panel: a time ahead of the clock (a negative
@@ -32,37 +33,12 @@ QString ago_words(long long seconds) {
     return words_ago(std::max(0, clamp32(seconds)));
 }
 
-LaunchStatusFields launch_fields(const LaunchStatus& l) {
-    LaunchStatusFields f;
-    f.phase = l.phase;
-    f.downloaded = l.downloaded;
-    f.mods_total = l.mods_total;
-    f.percent = l.percent;
-    return f;
-}
-
 } // namespace
-
-ServerRowFields server_row_fields(const ServerRow& r) {
-    ServerRowFields f;
-    f.state = r.state;
-    f.answered = r.answered;
-    f.last_answer = r.last_answer;
-    f.has_values = r.has_values;
-    f.last_refresh = r.last_refresh;
-    f.game_minute_at_reading = r.game_minute_at_reading;
-    f.reading_time = r.reading_time;
-    f.time_acceleration = static_cast<float>(r.time_acceleration);
-    f.night_acceleration = static_cast<float>(r.night_acceleration);
-    f.next_reboot = r.next_reboot;
-    f.reboot_interval = r.reboot_interval;
-    return f;
-}
 
 InspectorView inspector_view(const InspectorInputs& in) {
     const ServerRow& s = in.server;
     const LaunchStatus& launch = in.launch;
-    const ServerRowFields fields = server_row_fields(s);
+    const ServerRowFields fields = fields_of(s);
     const auto phase = static_cast<LaunchPhase>(launch.phase);
     const auto outcome = static_cast<LaunchEnd>(launch.end_kind);
     const auto state = static_cast<QueryState>(s.state);
@@ -72,16 +48,15 @@ InspectorView inspector_view(const InspectorInputs& in) {
     // The launch.
     v.launch_here = !launch.offline && launch.server_id == s.server_id;
     v.launch_idle = launch.phase <= 0;
-    v.launch_busy_wait =
-        v.launch_here && (phase == LaunchPhase::ClearingCaches ||
-                          phase == LaunchPhase::WaitingForSteam ||
-                          phase == LaunchPhase::WaitingForSignIn);
+    v.launch_busy_wait = v.launch_here && (phase == LaunchPhase::ClearingCaches ||
+                                           phase == LaunchPhase::WaitingForSteam ||
+                                           phase == LaunchPhase::WaitingForSignIn);
     v.launching_here = v.launch_here && launch.phase > 0;
     v.launch_muted =
         state == QueryState::NotResponding || v.launch_busy_wait || in.launch_unavailable;
     const bool try_again = v.launch_here && outcome == LaunchEnd::SteamDidNotOpen;
     if (v.launching_here)
-        v.launch_label = launching_progress(launch_fields(launch));
+        v.launch_label = launching_progress(fields_of(launch));
     else if (try_again)
         v.launch_label = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Try again"));
     else if (in.steam == SteamState::NotRunning)
@@ -90,21 +65,20 @@ InspectorView inspector_view(const InspectorInputs& in) {
         v.launch_label = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Launch"));
     v.launch_icon = try_again ? QStringLiteral("refresh") : QStringLiteral("play");
     if (!v.launch_idle && !v.launch_here)
-        v.launch_hint =
-            tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "DayZ is already running from another launch"));
+        v.launch_hint = tr_text(
+            ctx, QT_TRANSLATE_NOOP("Inspector", "DayZ is already running from another launch"));
     v.show_key_cap = !v.launching_here && !in.launch_unavailable;
 
     // The header.
     v.state = state;
     v.state_words = words_server_state(fields, true, in.clock);
-    v.show_refresh_line = state != QueryState::NotResponding &&
-                          state != QueryState::UnreadableReply && s.has_values;
-    v.refresh_line = s.refreshing
-                         ? QStringLiteral("· ") +
-                               tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "refreshing…"))
-                         : QStringLiteral("· ") +
-                               tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "updated {}"),
-                                       {ago_words(now - s.last_refresh)});
+    v.show_refresh_line =
+        state != QueryState::NotResponding && state != QueryState::UnreadableReply && s.has_values;
+    v.refresh_line =
+        s.refreshing
+            ? QStringLiteral("· ") + tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "refreshing…"))
+            : QStringLiteral("· ") + tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "updated {}"),
+                                             {ago_words(now - s.last_refresh)});
     QString second = s.kind_code > 0 ? QStringLiteral(" · ") : QString();
     if (!s.map.isEmpty())
         second += s.map + QStringLiteral(" · ");
@@ -115,12 +89,11 @@ InspectorView inspector_view(const InspectorInputs& in) {
     if (!s.answered)
         v.last_answer_title = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "No answer yet"));
     else if (in.answer_days == 0)
-        v.last_answer_title = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: today {}"),
-                                      {in.answer_time});
-    else if (in.answer_days < 7)
         v.last_answer_title =
-            tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: {} {}"),
-                    {words_weekday_name(in.answer_weekday), in.answer_time});
+            tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: today {}"), {in.answer_time});
+    else if (in.answer_days < 7)
+        v.last_answer_title = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: {} {}"),
+                                      {words_weekday_name(in.answer_weekday), in.answer_time});
     else
         v.last_answer_title = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: {}"),
                                       {ago_words(now - s.last_answer)});
@@ -216,18 +189,18 @@ InspectorView inspector_view(const InspectorInputs& in) {
         v.mods_status = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "{} to download"),
                                 {num(in.mods_to_download)});
 
-    if (v.launch_here && (phase == LaunchPhase::WaitingForSteam ||
-                          phase == LaunchPhase::WaitingForSignIn))
+    if (v.launch_here &&
+        (phase == LaunchPhase::WaitingForSteam || phase == LaunchPhase::WaitingForSignIn))
         v.wait_key = num(launch.server_id) + QLatin1Char(':') + num(launch.phase);
     return v;
 }
 
 InspectorView InspectorRules::view(const ServerRow& server, const LaunchStatus& launch,
-                                   int answer_days, const QString& answer_time,
-                                   int answer_weekday, int mods_to_download,
-                                   bool launch_unavailable, int clock, int refresh_interval,
-                                   SteamState steam, bool crash_pending, int crash_seconds,
-                                   const QString& crash_mod, const QString& crash_time) const {
+                                   int answer_days, const QString& answer_time, int answer_weekday,
+                                   int mods_to_download, bool launch_unavailable, int clock,
+                                   int refresh_interval, SteamState steam, bool crash_pending,
+                                   int crash_seconds, const QString& crash_mod,
+                                   const QString& crash_time) const {
     depend_on_language();
     InspectorInputs in;
     in.server = server;

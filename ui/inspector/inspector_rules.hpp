@@ -5,8 +5,9 @@
 // panel. The panel (Inspector.qml) binds to one `inspectorView` made from
 // its inputs and only draws it; tests call inspector_view() without a window.
 
+#include "ui/bridge/enums/servers_enums.hpp"
+#include "ui/bridge/enums/shell_enums.hpp"
 #include "ui/bridge/record_values.hpp"
-#include "ui/bridge/seam_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 #include "ui/words/records.hpp"
 

@@ -1,5 +1,6 @@
 #include "ui/inspector/inspector_scenes.hpp"
 
+#include "ui/bridge/enums/launch_enums.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/shell/main_window.hpp"

@@ -23,28 +23,28 @@ Item {
     readonly property string title: Says.says_launch_readiness(finding)
     readonly property string sentence: Says.says_join_readiness(finding)
     readonly property string store_action: Says.says_store_action(finding)
-    readonly property color severity_colour: finding.severity === 0 ? ThemeColours.danger
-                                           : finding.severity === 1 ? ThemeColours.warning
-                                           : finding.severity === 2 ? WindowTheme.accent
+    readonly property color severity_colour: finding.severity === FindingSeverity.Stops ? ThemeColours.danger
+                                           : finding.severity === FindingSeverity.Warns ? ThemeColours.warning
+                                           : finding.severity === FindingSeverity.Choice ? WindowTheme.accent
                                            : ThemeColours.text_muted
 
     function icon_of(kind) {
         switch (kind) {
-        case 1: return "lock";
-        case 2: return "upd";
-        case 3: return "version";
-        case 4: return "version";
-        case 5: return "version";
-        case 6: return "mods";
-        case 7: return "mods";
-        case 8: return "mods";
-        case 9: return "upd";
-        case 10: return "lock";
-        case 11: return "warn";
-        case 12: return "full";
-        case 13: return "play-o";
-        case 14: return "key";
-        case 15: return "maint";
+        case FindingKind.DlcNotOwned: return "lock";
+        case FindingKind.UpdateRunning: return "upd";
+        case FindingKind.UpdatePending: return "version";
+        case FindingKind.DayzOlder: return "version";
+        case FindingKind.ServerOlder: return "version";
+        case FindingKind.ModsToDownload: return "mods";
+        case FindingKind.ModsNotReady: return "mods";
+        case FindingKind.ModListUnknown: return "mods";
+        case FindingKind.DlcNotInstalled: return "upd";
+        case FindingKind.DlcUnchecked: return "lock";
+        case FindingKind.NoAnswer: return "warn";
+        case FindingKind.Full: return "full";
+        case FindingKind.DayzRunning: return "play-o";
+        case FindingKind.Password: return "key";
+        case FindingKind.ClearCaches: return "maint";
         default: return "warn";
         }
     }
@@ -83,7 +83,7 @@ Item {
                 font.family: "Inter"
                 font.pixelSize: 13
                 font.weight: 600
-                color: root.finding.severity === 0 ? ThemeColours.danger : ThemeColours.text
+                color: root.finding.severity === FindingSeverity.Stops ? ThemeColours.danger : ThemeColours.text
             }
 
             Text {
@@ -112,7 +112,7 @@ Item {
 
             BoundLoader {
                 objectName: "finding_password"
-                active: root.kind === 14
+                active: root.kind === FindingKind.Password
                 Layout.fillWidth: true
                 sourceComponent: Component {
                     ColumnLayout {
@@ -154,7 +154,7 @@ Item {
 
                         CheckBox {
                             objectName: "finding_remember"
-                            visible: root.finding.number === 0
+                            visible: root.finding.number === PasswordRow.MayRemember
                             text: qsTr("Remember it")
                             checked: ServerPanelsBridge.remember_choice
                             onToggled: wanted => ServerPanelsBridge.remember_choice = wanted
@@ -162,7 +162,7 @@ Item {
 
                         PanelText {
                             objectName: "finding_asked_note"
-                            visible: root.finding.number === 1
+                            visible: root.finding.number === PasswordRow.AskedEveryTime
                             Layout.fillWidth: true
                             font.pixelSize: 12
                             text: qsTr("Asked every time, as this server is set. Change that in Edit server.")
@@ -181,13 +181,13 @@ Item {
                 visible: root.store_action !== ""
                 compact: true
                 text: root.store_action
-                icon: root.kind === 1 ? "store" : ""
+                icon: root.kind === FindingKind.DlcNotOwned ? "store" : ""
                 onClicked: root.steam_action_clicked()
             }
 
             Button {
                 objectName: "finding_fix_mods"
-                visible: root.kind === 6 && root.fix_offered
+                visible: root.kind === FindingKind.ModsToDownload && root.fix_offered
                 compact: true
                 text: qsTr("Fix mods")
                 onClicked: root.fix_mods_clicked()

@@ -89,7 +89,7 @@ Rectangle {
                     elide: Text.ElideRight
                     font.family: "Inter"
                     font.pixelSize: 12
-                    color: line.state === 2 ? ThemeColours.danger : ThemeColours.text_secondary
+                    color: line.state === ModItemState.Mismatch ? ThemeColours.danger : ThemeColours.text_secondary
                 }
             }
         }

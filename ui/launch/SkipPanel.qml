@@ -11,7 +11,8 @@ Panel {
     readonly property int count: ServerPanelsBridge.skip_mods.count
 
     function cancel() {
-        ServerPanelsBridge.summary_choice(ServerPanelsBridge.skip_from_summary ? 3 : 0);
+        ServerPanelsBridge.summary_choice(ServerPanelsBridge.skip_from_summary ? SummaryAnswer.BackToSummary
+                                                                          : SummaryAnswer.Cancel);
     }
 
     icon: "warn"
@@ -21,7 +22,7 @@ Panel {
     card_max_width: 460
 
     onClose: cancel()
-    onConfirm: ServerPanelsBridge.summary_choice(2)
+    onConfirm: ServerPanelsBridge.summary_choice(SummaryAnswer.WithoutMods)
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -60,7 +61,7 @@ Panel {
             primary: true
             text: qsTr("Launch anyway")
             badge: qsTr("Enter")
-            onClicked: ServerPanelsBridge.summary_choice(2)
+            onClicked: ServerPanelsBridge.summary_choice(SummaryAnswer.WithoutMods)
         }
     ]
 }

@@ -13,23 +13,23 @@ Panel {
     readonly property bool blocked: blocker >= 0
     readonly property int mode: ServerPanelsBridge.summary_action
 
-    function answer(n) {
-        ServerPanelsBridge.summary_choice(n);
+    function answer(choice) {
+        ServerPanelsBridge.summary_choice(choice);
     }
 
     title: qsTr("Before DayZ starts")
     subtitle: ServerPanelsBridge.panel_title + " · " + ServerPanelsBridge.panel_subtitle
     card_max_width: 640
-    note: ServerPanelsBridge.summary_note === 1
+    note: ServerPanelsBridge.summary_note === SummaryNote.StaysOpen
           ? qsTr("The summary stays open after Store page, Install in Steam or Update in Steam: launch when you're done.")
-          : ServerPanelsBridge.summary_note === 2
+          : ServerPanelsBridge.summary_note === SummaryNote.MakeAutomatic
             ? qsTr("Make this automatic in Edit server or Settings.")
             : ""
 
-    onClose: answer(0)
+    onClose: answer(SummaryAnswer.Cancel)
     onConfirm: {
         if (!root.blocked)
-            answer(1);
+            answer(SummaryAnswer.Go);
     }
 
     Repeater {
@@ -59,13 +59,13 @@ Panel {
                 finding: entry.record
                 items: ServerPanelsBridge.finding_items(entry.index)
                 // A stopped launch offers no fix that would start DayZ.
-                fix_offered: root.mode !== 3 && !root.blocked
+                fix_offered: root.mode !== SummaryVerdict.FixAndLaunch && !root.blocked
                 onSteam_action_clicked: ServerPanelsBridge.open_finding_link(entry.index)
                 onPassword_entered: {
                     if (!root.blocked)
-                        root.answer(1);
+                        root.answer(SummaryAnswer.Go);
                 }
-                onFix_mods_clicked: root.answer(1)
+                onFix_mods_clicked: root.answer(SummaryAnswer.Go)
             }
         }
     }
@@ -75,7 +75,7 @@ Panel {
             objectName: "summary_cancel"
             text: qsTr("Cancel")
             badge: qsTr("Esc")
-            onClicked: root.answer(0)
+            onClicked: root.answer(SummaryAnswer.Cancel)
         },
         Button {
             objectName: "summary_blocked"
@@ -87,21 +87,21 @@ Panel {
         },
         Button {
             objectName: "summary_without"
-            visible: !root.blocked && root.mode === 3
+            visible: !root.blocked && root.mode === SummaryVerdict.FixAndLaunch
             text: qsTr("Launch without them")
-            onClicked: root.answer(2)
+            onClicked: root.answer(SummaryAnswer.WithoutMods)
         },
         Button {
             objectName: "summary_primary"
             visible: !root.blocked
             primary: true
-            icon: root.mode === 1 || root.mode === 3 ? "" : "play-o"
+            icon: root.mode === SummaryVerdict.LaunchAnyway || root.mode === SummaryVerdict.FixAndLaunch ? "" : "play-o"
             badge: qsTr("Enter")
-            text: root.mode === 3 ? qsTr("Fix and launch")
-                : root.mode === 2 ? qsTr("Join the queue")
-                : root.mode === 1 ? qsTr("Launch anyway")
+            text: root.mode === SummaryVerdict.FixAndLaunch ? qsTr("Fix and launch")
+                : root.mode === SummaryVerdict.JoinQueue ? qsTr("Join the queue")
+                : root.mode === SummaryVerdict.LaunchAnyway ? qsTr("Launch anyway")
                 : qsTr("Launch")
-            onClicked: root.answer(1)
+            onClicked: root.answer(SummaryAnswer.Go)
         }
     ]
 }

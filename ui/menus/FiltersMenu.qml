@@ -12,7 +12,13 @@ MenuFrame {
     id: root
 
     // 0 no list unfolded, 1 the maps, 2 the pings.
-    property int open_section: 0
+    // The folded section that is open.
+    enum Section {
+        None,
+        Map,
+        Ping
+    }
+    property int open_section: FiltersMenu.None
 
     readonly property list<int> ping_choices: [0, 50, 100, 150, 250]
 
@@ -28,7 +34,7 @@ MenuFrame {
         return out;
     }
     function toggle_section(section: int) {
-        root.open_section = root.open_section === section ? 0 : section;
+        root.open_section = root.open_section === section ? FiltersMenu.None : section;
     }
 
     anchor_x: ListBridge.menu_x
@@ -59,13 +65,13 @@ MenuFrame {
             objectName: "filters_map_box"
             y: 4
             text: ListBridge.map_filter === "" ? qsTr("Any map") : ListBridge.map_filter
-            open: root.open_section === 1
-            onClicked: root.toggle_section(1)
+            open: root.open_section === FiltersMenu.Map
+            onClicked: root.toggle_section(FiltersMenu.Map)
         }
     }
     // The map list: "Any map" first, then the maps the servers reported.
     Repeater {
-        model: root.open_section === 1 ? root.map_choices() : []
+        model: root.open_section === FiltersMenu.Map ? root.map_choices() : []
         delegate: MenuItem {
             id: map_row
             required property int index
@@ -77,7 +83,7 @@ MenuFrame {
             highlighted: index === 0 ? ListBridge.map_filter === "" : ListBridge.map_filter === modelData
             onClicked: {
                 ListBridge.set_map_filter(map_row.modelData);
-                root.open_section = 0;
+                root.open_section = FiltersMenu.None;
             }
         }
     }
@@ -121,12 +127,12 @@ MenuFrame {
             objectName: "filters_ping_box"
             y: 4
             text: root.ping_text(ListBridge.max_ping)
-            open: root.open_section === 2
-            onClicked: root.toggle_section(2)
+            open: root.open_section === FiltersMenu.Ping
+            onClicked: root.toggle_section(FiltersMenu.Ping)
         }
     }
     Repeater {
-        model: root.open_section === 2 ? root.ping_choices : []
+        model: root.open_section === FiltersMenu.Ping ? root.ping_choices : []
         delegate: MenuItem {
             id: ping_row
             required property int index
@@ -138,7 +144,7 @@ MenuFrame {
             highlighted: ListBridge.max_ping === modelData
             onClicked: {
                 ListBridge.set_max_ping(ping_row.modelData);
-                root.open_section = 0;
+                root.open_section = FiltersMenu.None;
             }
         }
     }

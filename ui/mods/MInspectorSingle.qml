@@ -441,7 +441,7 @@ Item {
                         BoundLoader {
                             id: tag
                             objectName: "user_kind"
-                            active: user.status > 0
+                            active: user.status !== ServerKind.None
                             visible: active
                             anchors.right: files.left
                             anchors.rightMargin: files.text.length > 0 ? 6 : 0
@@ -460,7 +460,7 @@ Item {
                             textFormat: Text.PlainText
                             font.family: "Inter"
                             font.pixelSize: 12
-                            color: user.mark === 2 ? ThemeColours.danger : ThemeColours.text_muted
+                            color: user.mark === FilesMark.Differ ? ThemeColours.danger : ThemeColours.text_muted
                         }
                     }
                 }

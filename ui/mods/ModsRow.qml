@@ -246,9 +246,9 @@ Item {
             readonly property bool known: root.record.workshop_date_year > 0
 
             width: 96
-            text: known ? MW.mw_date_time({day: root.record.workshop_date_day,
-                                           month: root.record.workshop_date_month,
-                                           year: root.record.workshop_date_year})
+            text: known ? MW.mw_date_time(root.record.workshop_date_day,
+                                          root.record.workshop_date_month,
+                                          root.record.workshop_date_year)
                         : "—"
             color: known ? ThemeColours.text_secondary : ThemeColours.text_muted
         }

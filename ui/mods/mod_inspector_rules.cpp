@@ -1,5 +1,6 @@
 #include "ui/mods/mod_inspector_rules.hpp"
 
+#include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/words/mw.hpp"
 #include "ui/words/translate.hpp"
 #include "ui/words/words.hpp"
@@ -15,27 +16,6 @@ namespace {
 constexpr const char* ctx = "MInspector";
 const QString dot = QStringLiteral(" · ");
 
-// Mod states, as the service numbers them.
-constexpr int downloading = 0;
-constexpr int queued = 1;
-constexpr int missing = 2;
-constexpr int out_of_date = 3;
-constexpr int mismatch = 4;
-
-ModRowFields fields_of(const ModRow& row) {
-    ModRowFields f;
-    f.state = row.state;
-    f.installed = row.installed;
-    f.detail = row.detail;
-    f.installed_date = {row.installed_date_day, row.installed_date_month, row.installed_date_year};
-    f.days_since_used = row.days_since_used;
-    f.need = row.need;
-    f.need_count = row.need_count;
-    f.workshop_date = {row.workshop_date_day, row.workshop_date_month, row.workshop_date_year};
-    f.installed_date_known = row.installed_date_known;
-    return f;
-}
-
 } // namespace
 
 CalendarDate mod_local_date(qint64 seconds) {
@@ -48,7 +28,7 @@ CalendarDate mod_local_date(qint64 seconds) {
 ModSingleView mod_single_view(const ModRow& row, const ModDetails& details) {
     ModSingleView v;
     const ModRowFields f = fields_of(row);
-    const int state = row.state;
+    const auto state = static_cast<ModStatus>(row.state);
 
     v.check_line = QStringLiteral("· ") +
                    (details.workshop_age_s < 0
@@ -56,7 +36,7 @@ ModSingleView mod_single_view(const ModRow& row, const ModDetails& details) {
                         : tr_text(ctx, QT_TRANSLATE_NOOP("MInspector", "Workshop checked {}"),
                                   {words_ago(details.workshop_age_s)}));
 
-    v.mismatch = state == mismatch;
+    v.mismatch = state == ModStatus::Mismatch;
     if (v.mismatch) {
         v.mismatch_title = tr_text(ctx, QT_TRANSLATE_NOOP("MInspector", "Differs from {}"),
                                    {details.mismatch_server});
@@ -71,19 +51,19 @@ ModSingleView mod_single_view(const ModRow& row, const ModDetails& details) {
                                                  "You have the Workshop's latest version, but its "
                                                  "files aren't the ones that server advertises."));
     }
-    v.fetch_button = state == out_of_date || state == missing;
+    v.fetch_button = state == ModStatus::OutOfDate || state == ModStatus::Missing;
     // An out-of-date row carries its download size as its detail; a missing
     // one shows the Workshop's size, which is what it downloads.
-    if (state == out_of_date) {
+    if (state == ModStatus::OutOfDate) {
         v.fetch_label = tr_text(ctx, QT_TRANSLATE_NOOP("MInspector", "Update"));
         v.fetch_detail = row.detail;
-    } else if (state == missing) {
+    } else if (state == ModStatus::Missing) {
         v.fetch_label = tr_text(ctx, QT_TRANSLATE_NOOP("MInspector", "Download"));
         v.fetch_detail = row.size_text;
     }
-    v.downloading = state == downloading || state == queued;
+    v.downloading = state == ModStatus::Downloading || state == ModStatus::Queued;
     if (v.downloading) {
-        v.progress_text = state == queued
+        v.progress_text = state == ModStatus::Queued
                               ? tr_text(ctx, QT_TRANSLATE_NOOP("MInspector", "Queued"))
                               : tr_text(ctx, QT_TRANSLATE_NOOP("MInspector", "{} of {}"),
                                         {details.download_done, details.download_total});
@@ -161,9 +141,9 @@ ModSeveralView mod_several_view(const ModSummary& summary, int count) {
 }
 
 QString mod_files_note(int mark) {
-    if (mark == 1)
+    if (mark == static_cast<int>(FilesMark::Match))
         return tr_text(ctx, QT_TRANSLATE_NOOP("MInspector", "files match"));
-    if (mark == 2)
+    if (mark == static_cast<int>(FilesMark::Differ))
         return tr_text(ctx, QT_TRANSLATE_NOOP("MInspector", "files differ"));
     return {};
 }

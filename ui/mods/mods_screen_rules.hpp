@@ -7,7 +7,7 @@
 // `modsStatusLine` made from the globals and only draws them; tests call the
 // functions without a window.
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QList>
@@ -15,47 +15,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace tarnik::ui {
-
-// What a key pressed on the Mods screen does; the screen carries it out.
-// Keys that aren't handled go on to the window.
-namespace mods_key_enum {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(ModsKey)
-enum class ModsKey : std::int32_t {
-    Unhandled = 0,
-    CloseMenu,
-    CloseDetails,
-    ClearSelection,
-    // Stops the running scan, or else the running mod download.
-    CancelWork,
-    CheckForUpdates,
-    FocusSearch,
-    SelectAll,
-    SelectionUp,
-    SelectionDown,
-    // Return with mods selected: the details open over the list in a narrow
-    // window; in a wide one they already stand beside it.
-    ShowDetails,
-    HideDetails,
-    Uninstall,
-};
-Q_ENUM_NS(ModsKey)
-} // namespace mods_key_enum
-using mods_key_enum::ModsKey;
-
-// What the Mods screen's body shows; exactly one at a time.
-namespace mods_body_enum {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(ModsBody)
-enum class ModsBody : std::int32_t {
-    ReadingError = 0,
-    Loading = 1,
-    Empty = 2,
-    List = 3,
-};
-Q_ENUM_NS(ModsBody)
-} // namespace mods_body_enum
-using mods_body_enum::ModsBody;
 
 // What the screen knows of the globals and its own size.
 struct ModsScreenFacts {

@@ -20,7 +20,7 @@ Panel {
         ServerPanelsExtraBridge.query_port)
     // A linked server that follows its listing takes its address from there.
     readonly property bool address_editable: !(ServerPanelsExtraBridge.discover_name_offered
-                                               && ServerPanelsExtraBridge.address_changes === 0)
+                                               && ServerPanelsExtraBridge.address_changes === AddressChanges.Follow)
     // A password is kept and will still be kept after Save as things stand.
     readonly property bool stored_look: (ServerPanelsExtraBridge.password_state === PasswordState.Stored
                                          || ServerPanelsExtraBridge.password_state === PasswordState.Needed)
@@ -91,7 +91,7 @@ Panel {
         Field {
             objectName: "edit_name"
             text: ServerPanelsExtraBridge.name
-            read_only: ServerPanelsExtraBridge.name_source !== 0
+            read_only: ServerPanelsExtraBridge.name_source !== NameSource.Own
             max_length: 1024
             onEdited: t => ServerPanelsExtraBridge.name = t
         }
@@ -199,9 +199,9 @@ Panel {
         Caption {
             objectName: "edit_address_changes_hint"
             Layout.fillWidth: true
-            text: ServerPanelsExtraBridge.address_changes === 0
+            text: ServerPanelsExtraBridge.address_changes === AddressChanges.Follow
                   ? qsTr("Follow: the address and ports follow the listing, even if the server changes host.")
-                  : ServerPanelsExtraBridge.address_changes === 1
+                  : ServerPanelsExtraBridge.address_changes === AddressChanges.Ask
                   ? qsTr("Ask: when the listing's address changes, you're asked the next time you select or launch it.")
                   : qsTr("Off: the listing's address is never used here.")
         }

@@ -80,8 +80,9 @@ Rectangle {
             active: root.outcome !== OutcomeKind.None
             visible: active
             Layout.preferredHeight: 24
-            sourceComponent: ScreenComponents.component("Outcome")
-            onLoaded: if ("kind" in item) item.kind = Qt.binding(() => root.outcome)
+            sourceComponent: Outcome {
+                kind: root.outcome
+            }
         }
 
         BoundLoader {

@@ -34,20 +34,21 @@ QString edit_blocking_problem(const QString& address, const QString& game_port,
     return {};
 }
 
-QString edit_status_line(int save_error) {
+QString edit_status_line(SaveError save_error) {
     switch (save_error) {
-    case 1:
+    case SaveError::AddressTaken:
         return tr_text("EditPanel", QT_TRANSLATE_NOOP("EditPanel", "Another saved server has "
                                                                    "this address and game port."));
-    case 2:
+    case SaveError::Other:
         return tr_text(
             "EditPanel",
             QT_TRANSLATE_NOOP("EditPanel", "Couldn't save. Try again; the log says why."));
-    default:
-        return tr_text("EditPanel", QT_TRANSLATE_NOOP("EditPanel", "Anything left on Default "
-                                                                   "follows the group, then your "
-                                                                   "global settings."));
+    case SaveError::None:
+        break;
     }
+    return tr_text("EditPanel", QT_TRANSLATE_NOOP("EditPanel", "Anything left on Default "
+                                                               "follows the group, then your "
+                                                               "global settings."));
 }
 
 QString edit_wipe_days_left(int days) {

@@ -4,6 +4,7 @@
 // label column's width. The panel binds to these and only draws them; the
 // program's Save reads the ports with the same rule.
 
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QString>
@@ -26,7 +27,7 @@ QString edit_blocking_problem(const QString& address, const QString& game_port,
 
 // The footer's left text for the last Save's outcome (0 none, 1 the address
 // and game port are another server's, 2 any other failure).
-QString edit_status_line(int save_error);
+QString edit_status_line(SaveError save_error);
 
 // "{n} days left" of the WIPE tag beside the last wipe.
 QString edit_wipe_days_left(int days);
@@ -60,7 +61,7 @@ public:
         depend_on_language();
         return edit_blocking_problem(address, game_port, query_port);
     }
-    Q_INVOKABLE QString status_line(int save_error) const {
+    Q_INVOKABLE QString status_line(tarnik::ui::save_error_enum::SaveError save_error) const {
         depend_on_language();
         return edit_status_line(save_error);
     }

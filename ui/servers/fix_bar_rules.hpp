@@ -5,8 +5,9 @@
 // words and look, and where the sort menu opens. The QML parts bind to these values and only draw
 // them; tests call the functions without a window.
 
+#include "ui/bridge/enums/launch_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/record_values.hpp"
-#include "ui/bridge/seam_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // functions a test can call without a window. QML reaches them through the
 // ServerPanelRules global, which follows the language like a catalogue.
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QString>

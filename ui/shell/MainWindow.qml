@@ -5,9 +5,10 @@ import Tarnik
 
 // The main window: a frameless window with its own title bar (Chrome), the
 // navigation rail (Rail), the Servers page's top row and list layers, the
-// ten other screens, every panel and popup menu as a conditional layer, the
-// tooltip bubble and eight resize zones along the border. It lays the shell
-// out; what it shows and what its parts ask for live in the window's
+// ten other screens (one typed slot each), each screen's layers file with
+// its panels and menus, the tooltip bubble and eight resize zones along the
+// border; a screen or panel not built yet is a line of NotBuiltYet. It lays
+// the shell out; what it shows and what its parts ask for live in the window's
 // globals: Shell (the page, the title bar's requests), ListBridge (the
 // saved-server list), the panels' and screens' bridges, App and Mc, the
 // theme globals and TooltipState.
@@ -56,26 +57,10 @@ Window {
         Mc.check_phase, App.steam_state, App.signed_in_account)
     readonly property bool update_ready: App.ready_version !== ""
 
-    function screen_slot(page) {
-        switch (page) {
-        case Page.Discover: return discover_screen;
-        case Page.Mods: return mods_screen;
-        case Page.Settings: return settings_screen;
-        case Page.Identity: return identity_screen;
-        case Page.Offline: return offline_screen;
-        case Page.Backup: return backup_screen;
-        case Page.Maintenance: return maintenance_screen;
-        case Page.Help: return help_screen;
-        case Page.About: return about_screen;
-        case Page.OverlayEditor: return overlay_screen;
-        }
-        return null;
-    }
-
     // The keyboard onto the page shown: its screen, or the window's key
     // scope on the Servers page and on a page without a screen.
     function focus_page() {
-        const slot = ShellRules.page_has_screen(Shell.page) ? root.screen_slot(Shell.page) : null;
+        const slot = ShellRules.page_has_screen(Shell.page) ? pages.slot(Shell.page) : null;
         if (slot && slot.item)
             slot.item.forceActiveFocus(Qt.OtherFocusReason);
         else
@@ -417,358 +402,121 @@ Window {
         }
     }
     ShellLayer {
-        type_name: "FixBar"
+        objectName: "layer_FixBar"
         when: root.fix_bar_shown
         x: root.rail_width
         y: root.height - SteamBridge.bar_height
         width: root.page_width
         height: SteamBridge.bar_height
+        sourceComponent: FixBar {}
     }
 
-    // 6. The screens, one per page.
-    ScreenSlot {
-        id: discover_screen
-        type_name: "DiscoverScreen"
-        page_number: Page.Discover
-        current_page: Shell.page
-        x: root.rail_width
-        y: 40
-        width: root.page_width
-        height: root.page_height
-    }
-    ScreenSlot {
-        id: mods_screen
-        type_name: "ModsScreen"
-        page_number: Page.Mods
-        current_page: Shell.page
-        x: root.rail_width
-        y: 40
-        width: root.page_width
-        height: root.page_height
-    }
-    ScreenSlot {
-        id: backup_screen
-        type_name: "BackupScreen"
-        page_number: Page.Backup
-        current_page: Shell.page
-        x: root.rail_width
-        y: 40
-        width: root.page_width
-        height: root.page_height
-    }
-    ScreenSlot {
-        id: help_screen
-        type_name: "HelpScreen"
-        page_number: Page.Help
-        current_page: Shell.page
-        x: root.rail_width
-        y: 40
-        width: root.page_width
-        height: root.page_height
-    }
-    Connections {
-        target: help_screen.item
-        ignoreUnknownSignals: true
-        function onFix_bugs() {
-            root.help_fix_bugs();
-        }
-        function onRepair_all() {
-            root.help_repair_all();
-        }
-        function onOpen_chat() {
-            root.help_open_chat();
-        }
-    }
-    ScreenSlot {
-        id: about_screen
-        type_name: "AboutScreen"
-        page_number: Page.About
-        current_page: Shell.page
-        x: root.rail_width
-        y: 40
-        width: root.page_width
-        height: root.page_height
-    }
-    ScreenSlot {
-        id: overlay_screen
-        type_name: "OverlayScreen"
-        page_number: Page.OverlayEditor
-        current_page: Shell.page
-        x: root.rail_width
-        y: 40
-        width: root.page_width
-        height: root.page_height
-    }
-    ScreenSlot {
-        id: offline_screen
-        type_name: "OfflineScreen"
-        page_number: Page.Offline
-        current_page: Shell.page
-        x: root.rail_width
-        y: 40
-        width: root.page_width
-        height: root.offline_body_height
-    }
-    ScreenSlot {
-        id: maintenance_screen
-        type_name: "MaintenanceScreen"
-        page_number: Page.Maintenance
-        current_page: Shell.page
-        x: root.rail_width
-        y: 40
-        width: root.page_width
-        height: root.page_height
-    }
-    ScreenSlot {
-        id: identity_screen
-        type_name: "IdentityScreen"
-        page_number: Page.Identity
-        current_page: Shell.page
-        x: root.rail_width
-        y: 40
-        width: root.page_width
-        height: root.page_height
-    }
-    ScreenSlot {
-        id: settings_screen
-        type_name: "SettingsScreen"
-        page_number: Page.Settings
-        current_page: Shell.page
-        x: root.rail_width
-        y: 40
-        width: root.page_width
-        height: root.page_height
-    }
+    // 6. The screens, one per page: each slot names its screen's component,
+    // or its line of NotBuiltYet while the interface has none.
+    Item {
+        id: pages
+        anchors.fill: parent
 
-    // 7. Panels, menus and the other layers over the pages.
-    ShellLayer {
-        type_name: "AddPanel"
-        when: ServerPanelsBridge.open_panel >= ServerPanel.AddEntry
-              && ServerPanelsBridge.open_panel <= ServerPanel.AddAlreadySaved
-    }
-    ShellLayer {
-        type_name: "ImportPanel"
-        when: ServerPanelsBridge.open_panel === ServerPanel.ImportEntry
-              || ServerPanelsBridge.open_panel === ServerPanel.ImportFailed
-    }
-    ShellLayer {
-        type_name: "SharePanel"
-        when: ServerPanelsBridge.open_panel === ServerPanel.ShareQuestion
-    }
-    ShellLayer {
-        type_name: "RemovePanel"
-        when: ServerPanelsBridge.open_panel === ServerPanel.RemoveQuestion
-    }
-    ShellLayer {
-        type_name: "EditPanel"
-        when: ServerPanelsBridge.open_panel === ServerPanel.Edit
-    }
-    ShellLayer {
-        type_name: "SummaryPanel"
-        when: ServerPanelsBridge.open_panel === ServerPanel.LaunchSummary
-    }
-    ShellLayer {
-        type_name: "SkipPanel"
-        when: ServerPanelsBridge.open_panel === ServerPanel.SkipMods
-    }
-    ShellLayer {
-        type_name: "MaintPanel"
-        when: ServerPanelsBridge.open_panel === ServerPanel.ClearCaches
-    }
-    ShellLayer {
-        type_name: "JoinPanel"
-        when: JoinPanelBridge.join_state !== JoinState.Closed
-    }
-    ShellLayer {
-        type_name: "DListsPanel"
-        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.Lists
-    }
-    ShellLayer {
-        type_name: "DSignInPanel"
-        when: DiscoverPanelsBridge.open_panel >= DiscoverPanel.SignInFirst
-              && DiscoverPanelsBridge.open_panel <= DiscoverPanel.SignInLast
-    }
-    ShellLayer {
-        type_name: "DListingPanel"
-        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.ListingEditor
-    }
-    ShellLayer {
-        type_name: "DReportPanel"
-        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.Report
-    }
-    ShellLayer {
-        type_name: "DMovedPanel"
-        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.MovedServer
-    }
-    ShellLayer {
-        type_name: "DGroupsPanel"
-        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.Groups
-    }
-    ShellLayer {
-        type_name: "DBlacklistPanel"
-        when: DiscoverPanelsBridge.open_panel === DiscoverPanel.Blacklist
-    }
-    ShellLayer {
-        type_name: "DAdminPanel"
-        when: DiscoverPanelsBridge.open_panel >= DiscoverPanel.AdminFirst
-              && DiscoverPanelsBridge.open_panel <= DiscoverPanel.AdminLast
-    }
-    ShellLayer {
-        type_name: "MUninstallPanel"
-        when: ModsBridge.open_panel >= ModsPanel.UninstallFirst
-              && ModsBridge.open_panel <= ModsPanel.UninstallLast
-    }
-    ShellLayer {
-        type_name: "MCollectionPanel"
-        when: ModsBridge.open_panel >= ModsPanel.CollectionFirst
-              && ModsBridge.open_panel <= ModsPanel.CollectionLast
-    }
-    ShellLayer {
-        type_name: "MLoadOrderPanel"
-        when: ModsBridge.open_panel === ModsPanel.LoadOrder
-    }
-    ShellLayer {
-        type_name: "PickPanel"
-        when: OfflineBridge.offline_panel === OfflinePanel.ModPicker
-    }
-    ShellLayer {
-        type_name: "SharePanelOff"
-        when: OfflineBridge.offline_panel === OfflinePanel.Share
-    }
-    ShellLayer {
-        type_name: "DeletePanelOff"
-        when: OfflineBridge.offline_panel === OfflinePanel.Delete
-    }
-    ShellLayer {
-        type_name: "ExportPanel"
-        when: BackupBridge.backup_state === BackupState.Export
-    }
-    ShellLayer {
-        type_name: "ImportPanel2"
-        when: BackupBridge.backup_state === BackupState.ImportPreview
-    }
-    ShellLayer {
-        type_name: "ImportFailPanel"
-        when: BackupBridge.backup_state === BackupState.ImportFailed
-    }
-    ShellLayer {
-        type_name: "CleanPanel"
-        when: MaintenanceBridge.clean_panel_open
-    }
-    ShellLayer {
-        type_name: "MovePanel"
-        when: MaintenanceBridge.move_state !== MoveState.None
-    }
+        readonly property rect area: Qt.rect(root.rail_width, 40, root.page_width, root.page_height)
 
-    // The window's own menus.
-    MenuBackdrop {
-        objectName: "backdrop_window"
-        anchors.fill: parent
-        visible: ListBridge.open_menu !== ListMenu.None
-        onDismissed: ListBridge.open_menu = ListMenu.None
-    }
-    ShellLayer {
-        type_name: "SortMenu"
-        when: ListBridge.open_menu === ListMenu.Sort
-    }
-    ShellLayer {
-        type_name: "FiltersMenu"
-        when: ListBridge.open_menu === ListMenu.Filters
-    }
-    ShellLayer {
-        type_name: "GroupMenu"
-        when: ListBridge.open_menu === ListMenu.Group
-    }
-    ShellLayer {
-        type_name: "TypesMenu"
-        when: ListBridge.open_menu === ListMenu.Types
-    }
-    BoundLoader {
-        objectName: "layer_ServerRowMenu"
-        anchors.fill: parent
-        active: ListBridge.open_menu === ListMenu.RowMenu
-        sourceComponent: ServerRowMenu {}
-    }
-
-    // The Mods screen's menus.
-    MenuBackdrop {
-        objectName: "backdrop_mods"
-        anchors.fill: parent
-        visible: ModsBridge.open_menu !== ModsMenu.None
-        onDismissed: ModsBridge.open_menu = ModsMenu.None
-    }
-    ShellLayer {
-        type_name: "MSortMenu"
-        when: ModsBridge.open_menu === ModsMenu.Sort
-    }
-    ShellLayer {
-        type_name: "MMoreMenu"
-        when: ModsBridge.open_menu === ModsMenu.More
-    }
-    ShellLayer {
-        type_name: "MCollMenu"
-        when: ModsBridge.open_menu === ModsMenu.Collections
-    }
-    ShellLayer {
-        type_name: "MRowMenu"
-        when: ModsBridge.open_menu === ModsMenu.RowMenu
-    }
-
-    // The Discover screen's menus.
-    MenuBackdrop {
-        objectName: "backdrop_discover"
-        anchors.fill: parent
-        visible: DiscoverBridge.open_menu !== DiscoverMenu.None
-        onDismissed: DiscoverBridge.open_menu = DiscoverMenu.None
-    }
-    ShellLayer {
-        type_name: "DFilters"
-        when: DiscoverBridge.open_menu === DiscoverMenu.Filters
-    }
-    ShellLayer {
-        type_name: "DSort"
-        when: DiscoverBridge.open_menu === DiscoverMenu.Sort
-    }
-    BoundLoader {
-        objectName: "layer_DiscoverRowMenu"
-        anchors.fill: parent
-        active: DiscoverBridge.open_menu === DiscoverMenu.RowMenu
-        sourceComponent: Item {
-            ModelMenu {
-                model: DiscoverBridge.row_menu
-                anchor_x: DiscoverBridge.menu_x
-                anchor_y: DiscoverBridge.menu_y
-                onChosen: (action) => {
-                    DiscoverBridge.open_menu = DiscoverMenu.None;
-                    DiscoverBridge.listing_action(action);
-                }
+        // The slot of `page` (every child here is a ScreenSlot), or null for
+        // the Servers page, which the window lays out itself.
+        function slot(page) {
+            for (let i = 0; i < pages.children.length; ++i) {
+                const child = pages.children[i];
+                if (child.page_number === page)
+                    return child;
             }
+            return null;
+        }
+
+        ScreenSlot {
+            objectName: "screen_DiscoverScreen"
+            page_number: Page.Discover
+            area: pages.area
+            sourceComponent: NotBuiltYet.discover_screen
+        }
+        ScreenSlot {
+            objectName: "screen_ModsScreen"
+            page_number: Page.Mods
+            area: pages.area
+            sourceComponent: ModsScreen {}
+        }
+        ScreenSlot {
+            objectName: "screen_BackupScreen"
+            page_number: Page.Backup
+            area: pages.area
+            sourceComponent: NotBuiltYet.backup_screen
+        }
+        // Its quick fixes are the window's help_fix_bugs(), help_repair_all()
+        // and help_open_chat().
+        ScreenSlot {
+            objectName: "screen_HelpScreen"
+            page_number: Page.Help
+            area: pages.area
+            sourceComponent: NotBuiltYet.help_screen
+        }
+        ScreenSlot {
+            objectName: "screen_AboutScreen"
+            page_number: Page.About
+            area: pages.area
+            sourceComponent: NotBuiltYet.about_screen
+        }
+        ScreenSlot {
+            objectName: "screen_OverlayScreen"
+            page_number: Page.OverlayEditor
+            area: pages.area
+            sourceComponent: NotBuiltYet.overlay_screen
+        }
+        // Above the mod-fix bar while it shows.
+        ScreenSlot {
+            objectName: "screen_OfflineScreen"
+            page_number: Page.Offline
+            area: Qt.rect(root.rail_width, 40, root.page_width, root.offline_body_height)
+            sourceComponent: NotBuiltYet.offline_screen
+        }
+        ScreenSlot {
+            objectName: "screen_MaintenanceScreen"
+            page_number: Page.Maintenance
+            area: pages.area
+            sourceComponent: NotBuiltYet.maintenance_screen
+        }
+        ScreenSlot {
+            objectName: "screen_IdentityScreen"
+            page_number: Page.Identity
+            area: pages.area
+            sourceComponent: NotBuiltYet.identity_screen
+        }
+        ScreenSlot {
+            objectName: "screen_SettingsScreen"
+            page_number: Page.Settings
+            area: pages.area
+            sourceComponent: NotBuiltYet.settings_screen
         }
     }
-    ShellLayer {
-        type_name: "DAddList"
-        when: DiscoverBridge.open_menu === DiscoverMenu.AddToList
-    }
-    ShellLayer {
-        type_name: "DYours"
-        when: DiscoverBridge.open_menu === DiscoverMenu.YourListings
-    }
-    ShellLayer {
-        type_name: "DSetGroup"
-        when: DiscoverBridge.open_menu === DiscoverMenu.SetGroup
-    }
 
-    // The Settings screen's choice menu closes on a left click only.
-    MenuBackdrop {
-        objectName: "backdrop_settings"
+    // 7. Each screen's panels and menus, over every page; a screen's layers
+    // file keys its panels by its own panel enum.
+    ServersLayers {
         anchors.fill: parent
-        visible: SettingsBridge.choice_menu !== SettingsChoice.None
-        left_only: true
-        onDismissed: SettingsBridge.choice_menu = SettingsChoice.None
     }
-    ShellLayer {
-        type_name: "SettingsMenu"
-        when: SettingsBridge.choice_menu !== SettingsChoice.None
+    ModsLayers {
+        anchors.fill: parent
+    }
+    DiscoverLayers {
+        anchors.fill: parent
+    }
+    OfflineLayers {
+        anchors.fill: parent
+    }
+    BackupLayers {
+        anchors.fill: parent
+    }
+    MaintenanceLayers {
+        anchors.fill: parent
+    }
+    SettingsLayers {
+        anchors.fill: parent
     }
 
     // The inspector of a narrow window.
@@ -796,53 +544,18 @@ Window {
         }
     }
 
-    // The account menu and the account switch.
-    MenuBackdrop {
-        objectName: "backdrop_account"
+    AccountsLayers {
         anchors.fill: parent
-        visible: AccountsBridge.account_menu_open
-        onDismissed: AccountsBridge.account_menu_open = false
+        onOpen_account_settings: root.open_account_settings()
     }
-    ShellLayer {
-        id: account_menu
-        type_name: "AccountMenu"
-        when: AccountsBridge.account_menu_open
+    SetupLayers {
+        anchors.fill: parent
     }
-    Connections {
-        target: account_menu.item
-        ignoreUnknownSignals: true
-        function onOpen_account_settings() {
-            root.open_account_settings();
-        }
+    AboutLayers {
+        anchors.fill: parent
     }
-    ShellLayer {
-        type_name: "SwitchPanel"
-        when: AccountsBridge.switch_state === SwitchState.Switching
-    }
-    ShellLayer {
-        type_name: "SwitchFailPanel"
-        when: AccountsBridge.switch_state === SwitchState.Failed
-    }
-
-    ShellLayer {
-        type_name: "FirstRun"
-        when: SetupBridge.first_run_open
-    }
-    ShellLayer {
-        type_name: "LicencesPanel"
-        when: UpdatesBridge.about_panel === AboutPanel.Licences
-    }
-    ShellLayer {
-        type_name: "FundingPanel"
-        when: FundingBridge.funding_notice_shown
-    }
-    ShellLayer {
-        type_name: "TourLayer"
-        when: TourBridge.tour_step > 0
-    }
-    ShellLayer {
-        type_name: "QuitPanel"
-        when: TrayBridge.downloading_count > 0
+    TrayLayers {
+        anchors.fill: parent
     }
 
     // 8. The hidden copy field: its only use is the clipboard.

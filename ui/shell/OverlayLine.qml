@@ -9,10 +9,11 @@ import Tarnik
 Rectangle {
     id: root
 
-    property string text: ""
-    property real anchor: 0
-    property real offset_x: 0
-    property real offset_y: 0
+    // One OverlayLineView: its text, its OverlayAnchor and its offsets.
+    required property string text
+    required property int anchor
+    required property int offset_x
+    required property int offset_y
     property real window_width: 0
     property real window_height: 0
     property color bg_colour: "#000000"

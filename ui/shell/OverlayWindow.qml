@@ -6,7 +6,7 @@ import Tarnik
 // The in-game overlay's window, shown by the overlay child process: no
 // frame, above other windows, a transparent background, and one box per
 // text line. The child sets the style and the lines from each design
-// message, then places and shows the window.
+// message (OverlayBridge), then places and shows the window.
 Window {
     id: root
 
@@ -17,24 +17,17 @@ Window {
     color: "transparent"
     visible: false
 
-    // Rows of text, anchor, offset_x and offset_y.
-    property var lines: []
-    property color bg_colour: "#000000"
-    property real bg_opacity: 0.66
-    property color text_colour: "#FFFFFF"
-    property real text_opacity: 1.0
-    property real font_size: 15
-    property color warn_colour: "#FF3B30"
-    property bool warning: false
+    readonly property color bg_colour: OverlayBridge.bg_colour
+    readonly property real bg_opacity: OverlayBridge.bg_opacity
+    readonly property color text_colour: OverlayBridge.text_colour
+    readonly property real text_opacity: OverlayBridge.text_opacity
+    readonly property real font_size: OverlayBridge.font_size
+    readonly property color warn_colour: OverlayBridge.warn_colour
+    readonly property bool warning: OverlayBridge.warning
 
     Repeater {
-        model: root.lines
+        model: OverlayBridge.lines
         OverlayLine {
-            required property var modelData
-            text: modelData.text !== undefined ? modelData.text : ""
-            anchor: modelData.anchor !== undefined ? modelData.anchor : 0
-            offset_x: modelData.offset_x !== undefined ? modelData.offset_x : 0
-            offset_y: modelData.offset_y !== undefined ? modelData.offset_y : 0
             window_width: root.width
             window_height: root.height
             bg_colour: root.bg_colour

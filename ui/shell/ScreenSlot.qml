@@ -1,21 +1,20 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
-// One page of the main window: the screen component `type_name`, always
-// made, and shown only while the window's page is `page_number`.
-Loader {
+// One page of the main window: its screen (`sourceComponent`), always made,
+// placed in `area` and shown only while the window shows `page_number`. A
+// page whose screen the interface doesn't have yet names its line of
+// NotBuiltYet and shows an empty screen.
+BoundLoader {
     id: root
 
-    property string type_name: ""
-    property int page_number: 0
-    property int current_page: 0
+    property int page_number: Page.Servers
+    property rect area
 
-    objectName: "screen_" + type_name
-    visible: current_page === page_number
-    sourceComponent: ScreenComponents.component(type_name) || empty_screen
-
-    Component {
-        id: empty_screen
-        EmptyScreen {}
-    }
+    x: area.x
+    y: area.y
+    width: area.width
+    height: area.height
+    visible: Shell.page === page_number
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/overlay_window.hpp"
 
 #include "rt/src/log.hpp"
+#include "ui/bridge/overlay_bridge.hpp"
 #include "ui/shell/app_icon.hpp"
 #include "ui/shell/overlay_input.hpp"
 #include "ui/shell/window_setup.hpp"
@@ -10,8 +11,6 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
@@ -25,16 +24,21 @@ const std::shared_ptr<spdlog::logger>& logger() {
     return cached;
 }
 
-QVariantList line_rows(const std::vector<OverlayItem>& items) {
-    QVariantList rows;
-    rows.reserve(static_cast<qsizetype>(items.size()));
-    for (const OverlayItem& item : items) {
-        rows.append(QVariantMap{{QStringLiteral("text"), item.text},
-                                {QStringLiteral("anchor"), item.anchor},
-                                {QStringLiteral("offset_x"), item.offset_x},
-                                {QStringLiteral("offset_y"), item.offset_y}});
-    }
+std::vector<OverlayLineView> line_rows(const std::vector<OverlayItem>& items) {
+    std::vector<OverlayLineView> rows;
+    rows.reserve(items.size());
+    for (const OverlayItem& item : items)
+        rows.push_back({item.text.toStdString(), item.anchor, item.offset_x, item.offset_y});
     return rows;
+}
+
+// The window's own OverlayBridge: each window has its own engine.
+OverlayBridge* bridge_of(QQuickWindow& window) {
+    QQmlEngine* engine = qmlEngine(&window);
+    if (!engine)
+        return nullptr;
+    static const int type = qmlTypeId("Tarnik", 1, 0, "OverlayBridge");
+    return type < 0 ? nullptr : engine->singletonInstance<OverlayBridge*>(type);
 }
 
 } // namespace
@@ -69,14 +73,19 @@ void apply_overlay_frame(QQuickWindow& window, const Frame& frame) {
         window.hide();
         return;
     }
-    window.setProperty("lines", line_rows(frame.items));
-    window.setProperty("text_colour", frame.text_colour);
-    window.setProperty("bg_colour", frame.bg_colour);
-    window.setProperty("bg_opacity", frame.bg_opacity);
-    window.setProperty("text_opacity", frame.text_opacity);
-    window.setProperty("font_size", static_cast<double>(static_cast<float>(frame.font_size)));
-    window.setProperty("warning", frame.warning);
-    window.setProperty("warn_colour", frame.warn_colour);
+    OverlayBridge* bridge = bridge_of(window);
+    if (!bridge) {
+        logger()->warn("the overlay window has no OverlayBridge: the design was skipped");
+        return;
+    }
+    bridge->line_model().replace(line_rows(frame.items));
+    bridge->post_text_colour(frame.text_colour);
+    bridge->post_bg_colour(frame.bg_colour);
+    bridge->post_bg_opacity(frame.bg_opacity);
+    bridge->post_text_opacity(frame.text_opacity);
+    bridge->post_font_size(static_cast<double>(static_cast<float>(frame.font_size)));
+    bridge->post_warning(frame.warning);
+    bridge->post_warn_colour(frame.warn_colour);
 
     // The place is in physical pixels; the window takes logical ones.
     const double ratio = window.devicePixelRatio() > 0 ? window.devicePixelRatio() : 1.0;

@@ -9,7 +9,7 @@
 // QML does the closing and the focusing, because the menus and the focus
 // targets are its own.
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/shell_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>

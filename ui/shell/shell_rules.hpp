@@ -5,7 +5,10 @@
 // count and Steam status lines, and what a key does in the window. QML reads
 // them through the ShellRules singleton; tests call them without a window.
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
+#include "ui/bridge/enums/mods_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
+#include "ui/bridge/enums/shell_enums.hpp"
 
 #include <QObject>
 #include <QPointF>
@@ -16,36 +19,6 @@ class QQmlEngine;
 class QJSEngine;
 
 namespace tarnik::ui {
-
-// What a key pressed in the window's key scope does; the window carries it
-// out. Unhandled keys go on to the window.
-namespace window_key_enum {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(WindowKey)
-enum class WindowKey : std::int32_t {
-    Unhandled = 0,
-    // Taken, nothing more to do (Return while the fix bar waits for no launch).
-    Taken,
-    CloseMenu,
-    // Escape while a launch waits for Steam or the sign-in.
-    CancelLaunch,
-    CloseDrawer,
-    FixBarCancel,
-    FixBarDismiss,
-    FixBarLaunch,
-    RefreshAll,
-    FocusSearch,
-    OpenJoin,
-    MoveSelectedUp,
-    MoveSelectedDown,
-    SelectionUp,
-    SelectionDown,
-    ActivateSelected,
-    RemoveSelected,
-};
-Q_ENUM_NS(WindowKey)
-} // namespace window_key_enum
-using window_key_enum::WindowKey;
 
 // What the window's key scope knows when a key arrives.
 struct WindowKeyState {
@@ -144,16 +117,14 @@ public:
                                           const QString& account_name) const {
         return tarnik::ui::steam_status_line(check, steam, account_name);
     }
-    Q_INVOKABLE tarnik::ui::window_key_enum::WindowKey window_key_action(int key, int modifiers,
-                                                       tarnik::ui::list_menu_enum::ListMenu open_menu,
-                                                       int launch_phase, bool drawer_open,
-                                                       tarnik::ui::fix_bar_state_enum::FixBarState fix_bar,
-                                                       tarnik::ui::page_enum::Page page,
-                                                       int selected_position) const {
-        return tarnik::ui::window_key_action(
-            key, modifiers,
-            {open_menu, static_cast<LaunchPhase>(launch_phase), drawer_open, fix_bar, page,
-             selected_position});
+    Q_INVOKABLE tarnik::ui::window_key_enum::WindowKey
+    window_key_action(int key, int modifiers, tarnik::ui::list_menu_enum::ListMenu open_menu,
+                      int launch_phase, bool drawer_open,
+                      tarnik::ui::fix_bar_state_enum::FixBarState fix_bar,
+                      tarnik::ui::page_enum::Page page, int selected_position) const {
+        return tarnik::ui::window_key_action(key, modifiers,
+                                             {open_menu, static_cast<LaunchPhase>(launch_phase),
+                                              drawer_open, fix_bar, page, selected_position});
     }
 };
 

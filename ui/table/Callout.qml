@@ -15,13 +15,14 @@ Rectangle {
     property bool neutral: false
     property bool warning: false
 
-    // 0 neutral, 1 warning, 2 error; neutral wins over warning.
-    readonly property int tone: neutral ? 0 : warning ? 1 : 2
-    readonly property color tone_colour: tone === 0 ? ThemeColours.text
-                                       : tone === 1 ? ThemeColours.warning
+    // Neutral wins over warning.
+    readonly property int tone: neutral ? NoticeTone.Neutral : warning ? NoticeTone.Warning
+                                                                      : NoticeTone.Error
+    readonly property color tone_colour: tone === NoticeTone.Neutral ? ThemeColours.text
+                                       : tone === NoticeTone.Warning ? ThemeColours.warning
                                        : ThemeColours.danger
-    readonly property color border_colour: tone === 0 ? ThemeColours.hover
-                                         : tone === 1 ? ThemeColours.warning
+    readonly property color border_colour: tone === NoticeTone.Neutral ? ThemeColours.hover
+                                         : tone === NoticeTone.Warning ? ThemeColours.warning
                                          : WindowTheme.light ? "#CC3645" : "#DB5C5C"
     readonly property real content_width: Math.max(0, width - 24)
 
@@ -52,7 +53,7 @@ Rectangle {
             Icon {
                 objectName: "callout_icon"
                 anchors.verticalCenter: parent.verticalCenter
-                name: root.icon !== "" ? root.icon : root.tone === 0 ? "maint" : "warn"
+                name: root.icon !== "" ? root.icon : root.tone === NoticeTone.Neutral ? "maint" : "warn"
                 size: 16
                 color: root.tone_colour
             }

@@ -177,12 +177,12 @@ Rectangle {
             }
             Row {
                 id: sub_line
-                height: Math.max(subline_text.implicitHeight, facts.server.kind_code > 0 ? 18 : 0)
+                height: Math.max(subline_text.implicitHeight, facts.server.kind_code !== ServerKind.None ? 18 : 0)
 
                 ServerKindTag {
                     id: kind_tag
                     objectName: "card_kind_tag"
-                    visible: facts.server.kind_code > 0
+                    visible: facts.server.kind_code !== ServerKind.None
                     y: (sub_line.height - 18) / 2
                     kind: facts.server.kind_code
                 }
@@ -191,9 +191,9 @@ Rectangle {
                     objectName: "card_subline"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, Math.min(implicitWidth, content.width
-                                                - (facts.server.kind_code > 0 ? kind_tag.width : 0)))
+                                                - (facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0)))
                     elide: Text.ElideRight
-                    text: facts.server.kind_code > 0 && root.subline !== "" ? " · " + root.subline
+                    text: facts.server.kind_code !== ServerKind.None && root.subline !== "" ? " · " + root.subline
                                                                  : root.subline
                     textFormat: Text.PlainText
                     font.family: "Inter"

@@ -244,24 +244,24 @@ Item {
             Item {
                 id: sub_line
                 y: name_line.height + 2
-                height: Math.max(subline_text.implicitHeight, facts.server.kind_code > 0 ? 18 : 0)
+                height: Math.max(subline_text.implicitHeight, facts.server.kind_code !== ServerKind.None ? 18 : 0)
 
                 ServerKindTag {
                     id: kind_tag
                     objectName: "kind_tag"
-                    visible: facts.server.kind_code > 0
+                    visible: facts.server.kind_code !== ServerKind.None
                     y: (sub_line.height - 18) / 2
                     kind: facts.server.kind_code
                 }
                 Text {
                     id: subline_text
                     objectName: "subline"
-                    x: facts.server.kind_code > 0 ? kind_tag.width : 0
+                    x: facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, Math.min(implicitWidth, TableLayout.server_width - 16
-                                                - (facts.server.kind_code > 0 ? kind_tag.width : 0)))
+                                                - (facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0)))
                     elide: Text.ElideRight
-                    text: facts.server.kind_code > 0 && root.subline !== "" ? " · " + root.subline
+                    text: facts.server.kind_code !== ServerKind.None && root.subline !== "" ? " · " + root.subline
                                                                  : root.subline
                     textFormat: Text.PlainText
                     font.family: "Inter"

@@ -58,10 +58,11 @@ TEST(EditRules, TheFirstProblemStopsSave) {
 }
 
 TEST(EditRules, FooterLineAndLabelColumn) {
-    EXPECT_EQ(edit_status_line(0),
+    EXPECT_EQ(edit_status_line(SaveError::None),
               "Anything left on Default follows the group, then your global settings.");
-    EXPECT_EQ(edit_status_line(1), "Another saved server has this address and game port.");
-    EXPECT_EQ(edit_status_line(2), "Couldn't save. Try again; the log says why.");
+    EXPECT_EQ(edit_status_line(SaveError::AddressTaken),
+              "Another saved server has this address and game port.");
+    EXPECT_EQ(edit_status_line(SaveError::Other), "Couldn't save. Try again; the log says why.");
     EXPECT_EQ(edit_wipe_days_left(1), "1 day left");
     EXPECT_EQ(edit_wipe_days_left(0), "0 days left");
     EXPECT_EQ(edit_wipe_error("{}"), "Write the date as {}, or leave it blank.");

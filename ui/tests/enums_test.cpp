@@ -1,22 +1,16 @@
 // The numbers that mean something on both sides of the seam, read in QML by
-// name: each value QML sees must be the one C++ posts, and every enum of the
-// shared header is read.
+// name: each value QML sees must be the one C++ posts, for every enum the
+// enums headers declare.
 
-#include "ui/bridge/accounts_bridge.hpp"
-#include "ui/bridge/seam_enums.hpp"
-#include "ui/bridge/settings_bridge.hpp"
-#include "ui/bridge/setup_bridge.hpp"
+#include "seam_enum_table.hpp"
 #include "ui/src/ui_module.hpp"
 
-#include <QFile>
 #include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 
 namespace {
 
@@ -35,94 +29,19 @@ QMetaEnum only_enum_of(const QMetaObject& namespace_meta) {
 
 std::vector<SharedEnum> shared_enums() {
     std::vector<SharedEnum> all;
-    for (const QMetaObject* meta : {&ui::page_enum::staticMetaObject,
-                                    &ui::server_panel_enum::staticMetaObject,
-                                    &ui::list_menu_enum::staticMetaObject,
-                                    &ui::launch_phase_enum::staticMetaObject,
-                                    &ui::launch_end_enum::staticMetaObject,
-                                    &ui::row_action_enum::staticMetaObject,
-                                    &ui::query_state_enum::staticMetaObject,
-                                    &ui::mod_status_enum::staticMetaObject,
-                                    &ui::sort_order_enum::staticMetaObject,
-                                    &ui::perspective_enum::staticMetaObject,
-                                    &ui::type_choice_enum::staticMetaObject,
-                                    &ui::toast_kind_enum::staticMetaObject,
-                                    &ui::outcome_kind_enum::staticMetaObject,
-                                    &ui::fix_bar_state_enum::staticMetaObject,
-                                    &ui::fix_bar_action_enum::staticMetaObject,
-                                    &ui::join_state_enum::staticMetaObject,
-                                    &ui::steam_state_enum::staticMetaObject,
-                                    &ui::check_phase_enum::staticMetaObject,
-                                    &ui::resize_zone_enum::staticMetaObject,
-                                    &ui::mods_menu_enum::staticMetaObject,
-                                    &ui::mods_panel_enum::staticMetaObject,
-                                    &ui::discover_menu_enum::staticMetaObject,
-                                    &ui::discover_panel_enum::staticMetaObject,
-                                    &ui::offline_panel_enum::staticMetaObject,
-                                    &ui::backup_state_enum::staticMetaObject,
-                                    &ui::switch_state_enum::staticMetaObject,
-                                    &ui::about_panel_enum::staticMetaObject,
-                                    &ui::maker_link_enum::staticMetaObject,
-                                    &ui::notice_tone_enum::staticMetaObject,
-                                    &ui::move_state_enum::staticMetaObject,
-                                    &ui::settings_choice_enum::staticMetaObject,
-                                    &ui::check_kind_enum::staticMetaObject,
-                                    &ui::check_state_enum::staticMetaObject,
-                                    &ui::steam_check_enum::staticMetaObject,
-                                    &ui::finish_choice_enum::staticMetaObject,
-                                    &ui::clamped_row_enum::staticMetaObject,
-                                    &ui::settings_section_enum::staticMetaObject,
-                                    &ui::mods_chip_enum::staticMetaObject,
-                                    &ui::mods_sort_enum::staticMetaObject,
-                                    &ui::mods_collection_filter_enum::staticMetaObject,
-                                    &ui::mods_click_enum::staticMetaObject,
-                                    &ui::mod_action_enum::staticMetaObject,
-                                    &ui::mods_notice_enum::staticMetaObject,
-                                    &ui::mod_need_enum::staticMetaObject,
-                                    &ui::mods_panel_kind_enum::staticMetaObject,
-                                    &ui::collection_refusal_enum::staticMetaObject,
-                                    &ui::mods_panel_line_enum::staticMetaObject,
-                                    &ui::fix_item_state_enum::staticMetaObject,
-                                    &ui::password_state_enum::staticMetaObject}) {
+#define TARNIK_SHARED_ENUM(name_space, panel) &ui::name_space::staticMetaObject,
+    for (const QMetaObject* meta : {TARNIK_SEAM_ENUM_TABLE(TARNIK_SHARED_ENUM)}) {
         QMetaEnum e = only_enum_of(*meta);
         all.push_back({e, QString::fromLatin1(e.name())});
     }
-    // Enums a global declares for itself, read through the global:
-    // `Global.Enum.Key`.
-    for (const QMetaObject* meta :
-         {&ui::AccountsBridge::staticMetaObject, &ui::SetupBridge::staticMetaObject,
-          &ui::SettingsBridge::staticMetaObject}) {
-        const QString global = QString::fromLatin1(meta->className()).section(u"::"_qs, -1);
-        for (int i = meta->enumeratorOffset(); i < meta->enumeratorCount(); ++i) {
-            QMetaEnum e = meta->enumerator(i);
-            all.push_back({e, global + u'.' + QString::fromLatin1(e.name())});
-        }
-    }
+#undef TARNIK_SHARED_ENUM
     return all;
-}
-
-// The QML names the shared header declares.
-std::set<QString> declared_in_header() {
-    QFile header(QStringLiteral(TARNIK_SOURCE_DIR "/ui/bridge/seam_enums.hpp"));
-    EXPECT_TRUE(header.open(QIODevice::ReadOnly)) << header.fileName().toStdString();
-    const QString text = QString::fromUtf8(header.readAll());
-    std::set<QString> names;
-    static const QRegularExpression named(QStringLiteral(R"(QML_NAMED_ELEMENT\((\w+)\))"));
-    for (const auto& m : named.globalMatch(text))
-        names.insert(m.captured(1));
-    return names;
 }
 
 } // namespace
 
 TEST(SharedEnums, QmlReadsEachValueByNameAsCppDeclaresIt) {
     const auto all = shared_enums();
-
-    std::set<QString> checked;
-    for (const auto& e : all)
-        checked.insert(e.prefix);
-    for (const QString& name : declared_in_header())
-        EXPECT_TRUE(checked.count(name)) << name.toStdString() << " isn't read from QML here";
 
     // One object whose list holds every key as QML reads it, in order.
     QStringList reads;

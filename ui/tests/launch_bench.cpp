@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     timer.start();
     panels->post_findings({finding, password});
     panels->post_summary_count(-1);
-    panels->post_summary_action(3);
+    panels->post_summary_action(tarnik::ui::SummaryVerdict::FixAndLaunch);
     QQmlComponent component(engine.get());
     component.setData("import Tarnik\nSummaryPanel { anchors.fill: parent }",
                       QUrl(QStringLiteral("qrc:/bench/Summary.qml")));

@@ -36,9 +36,13 @@ struct Answers final : tarnik::ui::ServerPanelsActions {
     void choose_server_import_file() override {}
     void share_answer(bool) override {}
     void confirm_remove() override {}
-    void summary_choice(int choice, const QString& password, bool remember) override {
-        log.push_back(
-            QStringLiteral("%1 %2 %3").arg(choice).arg(password).arg(remember).toStdString());
+    void summary_choice(tarnik::ui::SummaryAnswer choice, const QString& password,
+                        bool remember) override {
+        log.push_back(QStringLiteral("%1 %2 %3")
+                          .arg(static_cast<int>(choice))
+                          .arg(password)
+                          .arg(remember)
+                          .toStdString());
     }
     void open_finding_link(int index) override { log.push_back("link " + std::to_string(index)); }
 };
@@ -158,7 +162,7 @@ TEST_F(LaunchPanels, SummaryFooterFollowsTheBlockerAndThePrimaryMode) {
         p->set_actions(answers);
         p->post_findings(c.rows);
         p->post_summary_count(c.blocker);
-        p->post_summary_action(c.mode);
+        p->post_summary_action(static_cast<tarnik::ui::SummaryVerdict>(c.mode));
         if (c.blocker >= 0)
             p->post_summary_blocker_finding(Finding(c.rows[c.blocker]));
         settle(w);
@@ -182,7 +186,7 @@ TEST_F(LaunchPanels, SummaryKeysAndButtonsAnswer) {
     p->set_actions(answers);
     p->post_findings({row(14, 2, 0), row(9, 1, 0, "Badlands")});
     p->post_summary_count(-1);
-    p->post_summary_action(1);
+    p->post_summary_action(tarnik::ui::SummaryVerdict::LaunchAnyway);
     p->set_summary_password(QStringLiteral("pw"));
     settle(w);
 
@@ -205,7 +209,7 @@ TEST_F(LaunchPanels, SummaryKeysAndButtonsAnswer) {
     EXPECT_TRUE(answers->log.empty());
     EXPECT_FALSE(shown(w.window(), "finding_fix_mods"));
     p->post_summary_count(-1);
-    p->post_summary_action(0);
+    p->post_summary_action(tarnik::ui::SummaryVerdict::Launch);
     settle(w);
     EXPECT_TRUE(shown(w.window(), "finding_fix_mods"));
     click(w, child(w.window(), "finding_fix_mods"));

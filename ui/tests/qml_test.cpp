@@ -54,13 +54,25 @@ protected:
 
 TEST_F(Qml, ServerStateFollowsTheClock) {
     TestWindow w(*engine, R"(
+        Item {
+            id: records
+            property serverRow answered
+            property serverRow reboots
+            Component.onCompleted: {
+                answered.state = QueryState.NotResponding;
+                answered.answered = true;
+                answered.last_answer = 100;
+                reboots.next_reboot = 200;
+                reboots.reboot_interval = 3600;
+            }
+        }
         Text {
             objectName: "state"
-            text: Words.words_server_state({state: 2, answered: true, last_answer: 100}, true)
+            text: Words.words_server_state(records.answered, true)
         }
         Text {
             objectName: "countdown"
-            text: Words.words_reboot_countdown({next_reboot: 200, reboot_interval: 3600})
+            text: Words.words_reboot_countdown(records.reboots)
         })");
     auto* bridge = qobject_cast<tarnik::ui::ListViewBridge*>(w.global("ListViewBridge"));
     bridge->post_clock(100 + 3599);
@@ -71,13 +83,38 @@ TEST_F(Qml, ServerStateFollowsTheClock) {
     EXPECT_EQ(text_of(w.find("countdown")), "50");
 }
 
-TEST_F(Qml, RecordsAreReadFromJavaScriptObjects) {
+TEST_F(Qml, RecordsAreReadFromTheirValueTypes) {
     TestWindow w(*engine, R"(
-        Text { objectName: "says"; text: Says.says_launch_readiness({kind: 12, number: 60, limit: 60, queue: 4}) }
-        Text { objectName: "bar"; text: Bar.bar_download_status({phase: 0, current_index: 2, total: 5, current_name: "CF", percent: 40}) }
-        Text { objectName: "mw"; text: MW.mw_mod_dates_line({installed: true, installed_date_known: true,
-                    installed_date: {day: 3, month: 4, year: 2025}, workshop_date: {year: 0}, days_since_used: -1}) }
-        Text { objectName: "check"; text: CheckWords.check_words_pc_check({kind: 2, state: 1, count: 1}) }
+        Item {
+            id: records
+            property finding full
+            property statusBar bar
+            property modRow mod
+            property checkLine mods_line
+            Component.onCompleted: {
+                full.kind = FindingKind.Full;
+                full.number = 60;
+                full.limit = 60;
+                full.queue = 4;
+                bar.current_index = 2;
+                bar.total = 5;
+                bar.current_name = "CF";
+                bar.percent = 40;
+                mod.installed = true;
+                mod.installed_date_known = true;
+                mod.installed_date_day = 3;
+                mod.installed_date_month = 4;
+                mod.installed_date_year = 2025;
+                mod.days_since_used = -1;
+                mods_line.kind = CheckKind.WorkshopMods;
+                mods_line.state = CheckState.Found;
+                mods_line.count = 1;
+            }
+        }
+        Text { objectName: "says"; text: Says.says_launch_readiness(records.full) }
+        Text { objectName: "bar"; text: Bar.bar_download_status(records.bar) }
+        Text { objectName: "mw"; text: MW.mw_mod_dates_line(records.mod) }
+        Text { objectName: "check"; text: CheckWords.check_words_pc_check(records.mods_line) }
         Text { objectName: "kind"; text: Words.words_kind_name(1.0000004) })");
     EXPECT_EQ(text_of(w.find("says")), "Full: 60 of 60, 4 in the queue");
     EXPECT_EQ(text_of(w.find("bar")), "2 of 5 · CF · 40%");

@@ -276,7 +276,7 @@ void RecordedActions::share_answer(bool with_password) {
 void RecordedActions::confirm_remove() {
     note("confirm_remove");
 }
-void RecordedActions::summary_choice(int choice, const QString& password, bool remember) {
+void RecordedActions::summary_choice(SummaryAnswer choice, const QString& password, bool remember) {
     note("summary_choice", choice, password, remember);
 }
 void RecordedActions::open_finding_link(int index) {

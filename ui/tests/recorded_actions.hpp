@@ -131,7 +131,8 @@ public:
     void choose_server_import_file() override;
     void share_answer(bool with_password) override;
     void confirm_remove() override;
-    void summary_choice(int choice, const QString& password, bool remember) override;
+    void summary_choice(tarnik::ui::SummaryAnswer choice, const QString& password,
+                        bool remember) override;
     void open_finding_link(int index) override;
 
     void listing_action(int action) override;

@@ -128,7 +128,7 @@ protected:
         form->set_wipe_date_invalid(false);
         form->post_password_state(tarnik::ui::PasswordState::Stored);
         form->set_advanced_open(false);
-        form->post_save_error(0);
+        form->post_save_error(SaveError::None);
         panels->set_open_panel(ServerPanel::Edit);
         laid_out();
         return loaded_item(w, "layer_EditPanel");
@@ -215,9 +215,9 @@ TEST_F(EditPanelWindowTest, SaveWaitsForAnAddressAndPortsAndNamesTheFirstProblem
     click(w, part("edit_cancel"));
     EXPECT_EQ(calls->take(), (Calls{"close_server_panel", "close_server_panel"}));
 
-    form->post_save_error(1);
+    form->post_save_error(SaveError::AddressTaken);
     EXPECT_EQ(text_of("panel_note"), "Another saved server has this address and game port.");
-    form->post_save_error(2);
+    form->post_save_error(SaveError::Other);
     EXPECT_EQ(text_of("panel_note"), "Couldn't save. Try again; the log says why.");
 }
 
@@ -352,7 +352,7 @@ TEST_F(EditPanelWindowTest, PasswordRowMasksTheNewPasswordAndAskDropsIt) {
 
 TEST_F(EditPanelWindowTest, ALinkedServerAndTheAdvancedRows) {
     form->post_discover_name_offered(true);
-    form->set_address_changes(0);
+    form->set_address_changes(AddressChanges::Follow);
     form->post_player_names({QString(), QStringLiteral("Survivor")});
     form->set_name_index(0);
     form->post_account_default_name(QStringLiteral("Tester"));
@@ -374,7 +374,7 @@ TEST_F(EditPanelWindowTest, ALinkedServerAndTheAdvancedRows) {
     // Follow: the listing decides the address and ports.
     for (const char* field : {"edit_address", "edit_game_port", "edit_query_port"})
         EXPECT_TRUE(part(field)->property("read_only").toBool()) << field;
-    form->set_address_changes(1);
+    form->set_address_changes(AddressChanges::Ask);
     form->set_address(QStringLiteral("5.6.7.8"));
     laid_out();
     for (const char* field : {"edit_address", "edit_game_port", "edit_query_port"})
@@ -441,7 +441,7 @@ TEST_F(EditPanelWindowTest, SnapshotsInBothThemes) {
         laid_out();
         into_view(part("edit_row_profile_folder"));
         snap("edit-advanced");
-        form->post_save_error(1);
+        form->post_save_error(SaveError::AddressTaken);
         snap("edit-save-error");
         form->set_wipe_date_text(QStringLiteral("31/02/2025"));
         form->set_wipe_date_invalid(true);
@@ -449,7 +449,7 @@ TEST_F(EditPanelWindowTest, SnapshotsInBothThemes) {
         into_view(part("edit_row_wipe"));
         snap("edit-bad-wipe-date");
         form->post_discover_name_offered(true);
-        form->set_address_changes(0);
+        form->set_address_changes(AddressChanges::Follow);
         ASSERT_TRUE(open_edit());
         snap("edit-discover-linked");
         panels->set_open_panel(ServerPanel::None);

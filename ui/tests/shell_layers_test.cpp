@@ -3,6 +3,7 @@
 // row menus, the tooltip bubble and the search field's context menu.
 
 #include "recorded_actions.hpp"
+#include "seam_enum_table.hpp"
 #include "shell_support.hpp"
 
 #include "ui/bridge/accounts_bridge.hpp"
@@ -11,18 +12,24 @@
 #include "ui/bridge/discover_panels_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/maintenance_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
+#include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/settings_bridge.hpp"
+#include "ui/bridge/updates_bridge.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/shell/shell_rules.hpp"
 #include "ui/shell/tooltip_state.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace tarnik::ui;
 
@@ -135,6 +142,169 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
     backup->post_backup_state(BackupState::Idle);
 }
 
+namespace {
+
+// Every item of the window's tree that `keep` takes.
+void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& keep,
+             std::vector<QQuickItem*>& out) {
+    if (keep(item))
+        out.push_back(item);
+    for (QQuickItem* child : item->childItems())
+        collect(child, keep, out);
+}
+
+bool has_component(QQuickItem* slot) {
+    return slot->property("sourceComponent").value<QQmlComponent*>() != nullptr;
+}
+
+// The conditional layers whose condition holds now.
+std::set<QString> shown_layers(QQuickWindow* w) {
+    std::vector<QQuickItem*> layers;
+    collect(
+        w->contentItem(),
+        [](QQuickItem* i) {
+            return i->objectName().startsWith(u"layer_"_qs) && i->property("when").toBool();
+        },
+        layers);
+    std::set<QString> names;
+    for (QQuickItem* layer : layers) {
+        EXPECT_TRUE(has_component(layer)) << layer->objectName().toStdString() << " has none";
+        names.insert(layer->objectName());
+    }
+    return names;
+}
+
+} // namespace
+
+// The window's typed table: each page has a slot with a component, and each
+// value of every panel and menu enum opens a layer with one, the
+// component's own or its line of NotBuiltYet.
+TEST_F(LayersTest, EveryPageAndPanelHasAComponent) {
+    std::vector<QQuickItem*> screen_slots;
+    collect(
+        w->contentItem(),
+        [](QQuickItem* i) {
+            return i->objectName().startsWith(u"screen_"_qs) &&
+                   i->property("page_number").isValid();
+        },
+        screen_slots);
+    const QMetaEnum pages = page_enum::staticMetaObject.enumerator(0);
+    for (int k = 0; k < pages.keyCount(); ++k) {
+        const auto page = static_cast<Page>(pages.value(k));
+        int found = 0;
+        for (QQuickItem* slot : screen_slots)
+            if (slot->property("page_number").toInt() == pages.value(k)) {
+                ++found;
+                EXPECT_TRUE(has_component(slot)) << pages.key(k);
+            }
+        EXPECT_EQ(found, page_has_screen(page) ? 1 : 0) << pages.key(k);
+    }
+
+    struct Family {
+        const QMetaObject* meta;
+        std::function<void(int)> set;
+    };
+    auto* servers = main->global<ServerPanelsBridge>();
+    auto* discover_panels = main->global<DiscoverPanelsBridge>();
+    auto* discover = main->global<DiscoverBridge>();
+    auto* mods = main->global<ModsBridge>();
+    auto* offline = main->global<OfflineBridge>();
+    auto* backup = main->global<BackupBridge>();
+    auto* accounts = main->global<AccountsBridge>();
+    auto* maintenance = main->global<MaintenanceBridge>();
+    auto* updates = main->global<UpdatesBridge>();
+    auto* join = main->global<JoinPanelBridge>();
+    auto* settings = main->global<SettingsBridge>();
+    const Family families[] = {
+        {&server_panel_enum::staticMetaObject,
+         [&](int n) { servers->set_open_panel(static_cast<ServerPanel>(n)); }},
+        {&list_menu_enum::staticMetaObject,
+         [&](int n) { list->set_open_menu(static_cast<ListMenu>(n)); }},
+        {&join_state_enum::staticMetaObject,
+         [&](int n) { join->post_join_state(static_cast<JoinState>(n)); }},
+        {&mods_panel_enum::staticMetaObject,
+         [&](int n) { mods->set_open_panel(static_cast<ModsPanel>(n)); }},
+        {&mods_menu_enum::staticMetaObject,
+         [&](int n) { mods->set_open_menu(static_cast<ModsMenu>(n)); }},
+        {&discover_panel_enum::staticMetaObject,
+         [&](int n) { discover_panels->set_open_panel(static_cast<DiscoverPanel>(n)); }},
+        {&discover_menu_enum::staticMetaObject,
+         [&](int n) { discover->set_open_menu(static_cast<DiscoverMenu>(n)); }},
+        {&offline_panel_enum::staticMetaObject,
+         [&](int n) { offline->set_offline_panel(static_cast<OfflinePanel>(n)); }},
+        {&backup_state_enum::staticMetaObject,
+         [&](int n) { backup->post_backup_state(static_cast<BackupState>(n)); }},
+        {&move_state_enum::staticMetaObject,
+         [&](int n) { maintenance->post_move_state(static_cast<MoveState>(n)); }},
+        {&switch_state_enum::staticMetaObject,
+         [&](int n) { accounts->set_switch_state(static_cast<SwitchState>(n)); }},
+        {&settings_choice_enum::staticMetaObject,
+         [&](int n) { settings->set_choice_menu(static_cast<SettingsChoice>(n)); }},
+        {&about_panel_enum::staticMetaObject,
+         [&](int n) { updates->set_about_panel(static_cast<AboutPanel>(n)); }},
+    };
+    // Every enum declared as opening panels is driven here.
+    std::set<const QMetaObject*> driven;
+    for (const Family& f : families)
+        driven.insert(f.meta);
+#define TARNIK_PANEL_FAMILY(name_space, panel)                                                     \
+    if (panel) {                                                                                   \
+        EXPECT_TRUE(driven.count(&name_space::staticMetaObject))                                   \
+            << #name_space << " opens panels: add it to this table";                               \
+    }
+    TARNIK_SEAM_ENUM_TABLE(TARNIK_PANEL_FAMILY)
+#undef TARNIK_PANEL_FAMILY
+
+    settle();
+    const std::set<QString> at_rest = shown_layers(w);
+    for (const Family& f : families) {
+        const QMetaEnum meta = f.meta->enumerator(0);
+        for (int k = 0; k < meta.keyCount(); ++k) {
+            const int value = meta.value(k);
+            f.set(value);
+            settle();
+            std::set<QString> opened = shown_layers(w);
+            for (const QString& name : at_rest)
+                opened.erase(name);
+            // 0 is every family's closed state.
+            EXPECT_EQ(opened.empty(), value == 0) << meta.name() << "." << meta.key(k);
+        }
+        f.set(0);
+        settle();
+    }
+}
+
+// NotBuiltYet holds only what isn't built: once a component exists, its
+// place names it and its line goes.
+TEST_F(LayersTest, NotBuiltYetNamesNoBuiltComponent) {
+    // A singleton written in QML is reached through QML.
+    QQmlComponent reader(&main->engine());
+    reader.setData("import QtQml\nimport Tarnik\nQtObject { property QtObject list: NotBuiltYet }",
+                   QUrl(QStringLiteral("qrc:/test/NotBuiltYetReader.qml")));
+    std::unique_ptr<QObject> holder(reader.create());
+    ASSERT_TRUE(holder) << reader.errorString().toStdString();
+    QObject* not_built = holder->property("list").value<QObject*>();
+    ASSERT_NE(not_built, nullptr);
+    const QMetaObject* meta = not_built->metaObject();
+    int lines = 0;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QString line = QString::fromLatin1(meta->property(i).name());
+        if (line == u"screen"_qs || line == u"layer"_qs)
+            continue;
+        ++lines;
+        // discover_screen names DiscoverScreen, d_lists_panel DListsPanel.
+        QString type;
+        for (const QString& part : line.split(u'_'))
+            type += part.left(1).toUpper() + part.mid(1);
+        QQmlComponent probe(&main->engine());
+        probe.setData(QStringLiteral("import Tarnik\n%1 {}\n").arg(type).toUtf8(),
+                      QUrl(QStringLiteral("qrc:/test/Probe.qml")));
+        EXPECT_FALSE(probe.isReady())
+            << type.toStdString() << " is built: use it in its place and delete its line";
+    }
+    EXPECT_GT(lines, 0);
+}
+
 TEST_F(LayersTest, ALayerIsMadeWhileItsConditionHoldsAndMadeAfreshEachTime) {
     QQmlComponent component(&main->engine());
     component.setData(R"(
@@ -142,8 +312,8 @@ import QtQuick
 import Tarnik
 Item {
     property bool open: false
-    ShellLayer { type_name: "EmptyScreen"; when: parent.open }
-    ShellLayer { type_name: "NoSuchPanel"; when: parent.open }
+    ShellLayer { when: parent.open; sourceComponent: NotBuiltYet.screen }
+    ShellLayer { when: parent.open; sourceComponent: NotBuiltYet.layer }
 })",
                       QUrl(QStringLiteral("qrc:/test/Layers.qml")));
     std::unique_ptr<QObject> holder(component.create());
@@ -158,6 +328,7 @@ Item {
     QQuickItem* first = layer(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->objectName(), QStringLiteral("empty_screen"));
+    // A component not built yet makes nothing.
     EXPECT_EQ(layer(1), nullptr);
     first->setProperty("marked", true);
     holder->setProperty("open", false);
@@ -167,6 +338,21 @@ Item {
     settle();
     ASSERT_NE(layer(0), nullptr);
     EXPECT_FALSE(layer(0)->property("marked").toBool());
+}
+
+TEST_F(LayersTest, ALayerNamingNoComponentIsRefusedNotLeftEmpty) {
+    // A misspelt or missing type fails where the window is made, naming it.
+    QQmlComponent component(&main->engine());
+    component.setData(R"(
+import QtQuick
+import Tarnik
+Item {
+    ShellLayer { when: true; sourceComponent: NoSuchPanel {} }
+})",
+                      QUrl(QStringLiteral("qrc:/test/Layers.qml")));
+    EXPECT_FALSE(component.isReady());
+    EXPECT_TRUE(component.errorString().contains(QLatin1String("NoSuchPanel is not a type")))
+        << component.errorString().toStdString();
 }
 
 TEST_F(LayersTest, BackdropsCloseTheirMenus) {

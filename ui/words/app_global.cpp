@@ -10,63 +10,63 @@ constexpr const char* ctx = "App";
 
 QString app_toast_message(int kind, const QString& text) {
     const char* source = nullptr;
-    switch (kind) {
-    case 1:
+    switch (static_cast<ToastKind>(kind)) {
+    case ToastKind::SpaceFreed:
         source = QT_TRANSLATE_NOOP("App", "Freed {}");
         break;
-    case 2:
+    case ToastKind::ErrorCopied:
         source = QT_TRANSLATE_NOOP("App", "Copied the error");
         break;
-    case 3:
+    case ToastKind::LogCopied:
         source = QT_TRANSLATE_NOOP("App", "Copied the latest log");
         break;
-    case 4:
+    case ToastKind::InstallIdCopied:
         source = QT_TRANSLATE_NOOP("App", "Copied the Install ID");
         break;
-    case 5:
+    case ToastKind::SupportFileSaved:
         source = QT_TRANSLATE_NOOP("App", "Saved the support file");
         break;
-    case 6:
+    case ToastKind::SupportFileFailed:
         source = QT_TRANSLATE_NOOP("App", "The support file couldn't be saved");
         break;
-    case 7:
+    case ToastKind::MoveInsideDataFolder:
         source = QT_TRANSLATE_NOOP("App", "Choose a folder outside the one Tarnik uses now");
         break;
-    case 8:
+    case ToastKind::Exported:
         source = QT_TRANSLATE_NOOP("App", "Exported to {}");
         break;
-    case 9:
+    case ToastKind::ExportFailed:
         source = QT_TRANSLATE_NOOP("App", "The export couldn't be saved");
         break;
-    case 10:
+    case ToastKind::SetupImported:
         source = QT_TRANSLATE_NOOP("App", "Imported: {}");
         break;
-    case 14:
+    case ToastKind::OverlaySaved:
         source = QT_TRANSLATE_NOOP("App", "Saved the overlay");
         break;
-    case 15:
-    case 17:
+    case ToastKind::ProfileSaved:
+    case ToastKind::ShareFileSaved:
         source = QT_TRANSLATE_NOOP("App", "Saved {}");
         break;
-    case 16:
+    case ToastKind::ProfileImported:
         source = QT_TRANSLATE_NOOP("App", "Imported {}");
         break;
-    case 18:
+    case ToastKind::ProfileImportFailed:
         source = QT_TRANSLATE_NOOP("App", "Couldn't import: {}");
         break;
-    case 19:
+    case ToastKind::SetupImportedAll:
         source = QT_TRANSLATE_NOOP("App", "Imported your setup: {}");
         break;
-    case 20:
+    case ToastKind::OldTrackInvite:
         source = QT_TRANSLATE_NOOP("App", "That's a Tarnik 3 track invite. Tarnik 4 needs none: "
                                           "choose your track under Update track");
         break;
-    case 21:
+    case ToastKind::OverlayNeedsWindowed:
         source = QT_TRANSLATE_NOOP("App", "The overlay can't show over DayZ in Fullscreen. In DayZ "
                                           "choose Options > Video > Display mode > Windowed "
                                           "fullscreen");
         break;
-    case 22:
+    case ToastKind::ServerNotSaved:
         source = QT_TRANSLATE_NOOP("App", "The server couldn't be saved; the log says why.");
         break;
     default:
@@ -76,7 +76,16 @@ QString app_toast_message(int kind, const QString& text) {
 }
 
 bool app_toast_failed(int kind) {
-    return kind == 6 || kind == 7 || kind == 9 || kind == 18 || kind == 22;
+    switch (static_cast<ToastKind>(kind)) {
+    case ToastKind::SupportFileFailed:
+    case ToastKind::MoveInsideDataFolder:
+    case ToastKind::ExportFailed:
+    case ToastKind::ProfileImportFailed:
+    case ToastKind::ServerNotSaved:
+        return true;
+    default:
+        return false;
+    }
 }
 
 App::App(QQmlEngine* engine) : CatalogueBase(engine) {

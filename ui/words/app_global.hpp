@@ -5,7 +5,7 @@
 // set the properties; the three callbacks go to the maintenance and updates
 // services.
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/shell_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 #include "ui/words/catalogue_base.hpp"
 
@@ -41,11 +41,13 @@ class App : public CatalogueBase {
     TARNIK_POSTED(bool, crash_notice_shown, false)
     TARNIK_POSTED(bool, dayz_running, false)
     // The transient notice: its kind (None: no notice) and detail text.
-    Q_PROPERTY(tarnik::ui::toast_kind_enum::ToastKind toast_kind READ toast_kind NOTIFY toast_kind_changed)
+    Q_PROPERTY(
+        tarnik::ui::toast_kind_enum::ToastKind toast_kind READ toast_kind NOTIFY toast_kind_changed)
     Q_PROPERTY(QString toast_text READ toast_text NOTIFY toast_text_changed)
     Q_PROPERTY(bool toast_failed READ toast_failed NOTIFY toast_kind_changed)
     Q_PROPERTY(QString toast_message READ toast_message NOTIFY toast_message_changed)
-    TARNIK_POSTED(tarnik::ui::steam_state_enum::SteamState, steam_state, tarnik::ui::steam_state_enum::SteamState::NotRunning)
+    TARNIK_POSTED(tarnik::ui::steam_state_enum::SteamState, steam_state,
+                  tarnik::ui::steam_state_enum::SteamState::NotRunning)
     TARNIK_POSTED(QString, signed_in_account)
     TARNIK_POSTED(QString, switching_to)
     TARNIK_POSTED(QString, ready_version)

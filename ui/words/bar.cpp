@@ -1,5 +1,6 @@
 #include "ui/words/bar.hpp"
 
+#include "ui/bridge/enums/launch_enums.hpp"
 #include "ui/words/translate.hpp"
 
 #include <algorithm>
@@ -11,24 +12,24 @@ constexpr const char* ctx = "Bar";
 }
 
 QString bar_download_status(const StatusBarFields& b) {
-    if (b.phase == 2)
+    if (b.phase == static_cast<int>(FixBarState::Ready))
         return tr_count(ctx, "%n mod updated · {}",
                         QT_TRANSLATE_N_NOOP("Bar", "%n mods updated · {}"), b.updated_count,
                         {b.finished_note});
-    if (b.phase == 3)
+    if (b.phase == static_cast<int>(FixBarState::Failed))
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {} updated · {}"),
                        {num(b.updated_count), num(b.total), b.finished_note});
-    if (b.phase == 4) {
-        switch (b.steam_wait) {
-        case 1:
+    if (b.phase == static_cast<int>(FixBarState::WaitingForSteam)) {
+        switch (static_cast<SteamWait>(b.steam_wait)) {
+        case SteamWait::NotSignedIn:
             return tr_text(
                 ctx, QT_TRANSLATE_NOOP("Bar", "The mods download as soon as you're signed in."));
-        case 2:
+        case SteamWait::DidNotStart:
             return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Start Steam yourself; the mods download "
                                                          "once you're signed in."));
-        case 3:
+        case SteamWait::Closed:
             return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Start Steam to download the mods."));
-        case 4:
+        case SteamWait::PlayingElsewhere:
             return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Close the game there, then Retry."));
         default:
             return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "The mods download once Steam is open and "
@@ -44,28 +45,28 @@ QString bar_download_status(const StatusBarFields& b) {
 QString bar_mod_fix_status(const StatusBarFields& b) {
     const QStringList subject{b.fix_subject};
     const bool plain = b.no_subject;
-    if (b.phase == 2)
+    if (b.phase == static_cast<int>(FixBarState::Ready))
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Mods ready · {}"), subject);
-    if (b.phase == 3) {
+    if (b.phase == static_cast<int>(FixBarState::Failed)) {
         if (plain)
             return tr_count(ctx, "%n mod failed", QT_TRANSLATE_N_NOOP("Bar", "%n mods failed"),
                             b.failed_count);
         return tr_count(ctx, "%n mod failed · {}",
                         QT_TRANSLATE_N_NOOP("Bar", "%n mods failed · {}"), b.failed_count, subject);
     }
-    if (b.phase == 4) {
-        switch (b.steam_wait) {
-        case 1:
+    if (b.phase == static_cast<int>(FixBarState::WaitingForSteam)) {
+        switch (static_cast<SteamWait>(b.steam_wait)) {
+        case SteamWait::NotSignedIn:
             return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Sign in to Steam"))
                          : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Sign in to Steam · {}"), subject);
-        case 2:
+        case SteamWait::DidNotStart:
             return plain
                        ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't start"))
                        : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't start · {}"), subject);
-        case 3:
+        case SteamWait::Closed:
             return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam was closed"))
                          : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam was closed · {}"), subject);
-        case 4:
+        case SteamWait::PlayingElsewhere:
             return tr_text(ctx,
                            QT_TRANSLATE_NOOP("Bar", "Your Steam account is playing on another PC"));
         default:
@@ -80,16 +81,16 @@ QString bar_mod_fix_status(const StatusBarFields& b) {
 }
 
 QString bar_download_state(int state, int reason) {
-    switch (state) {
-    case 1:
+    switch (static_cast<FixItemState>(state)) {
+    case FixItemState::Downloading:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Downloading"));
-    case 2:
+    case FixItemState::Installing:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Installing"));
-    case 3:
+    case FixItemState::Done:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Done"));
-    case 4:
+    case FixItemState::Failed:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Failed: {}"), {bar_failure_reason(reason)});
-    case 5:
+    case FixItemState::Cancelled:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Cancelled"));
     default:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Queued"));
@@ -97,30 +98,30 @@ QString bar_download_state(int state, int reason) {
 }
 
 QString bar_failure_reason(int reason) {
-    switch (reason) {
-    case 1:
+    switch (static_cast<FixFailure>(reason)) {
+    case FixFailure::SteamNotRunning:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam isn't running"));
-    case 2:
+    case FixFailure::SteamStopped:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam stopped the download"));
-    case 3:
+    case FixFailure::SteamRefused:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam refused it"));
-    case 4:
+    case FixFailure::SteamDidNotInstall:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't install it"));
-    case 6:
+    case FixFailure::HelperDidNotStart:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "the Steam helper couldn't be started"));
     default:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "the Steam helper stopped"));
     }
 }
 
-QString Bar::bar_download_status(const QVariant& bar) const {
+QString Bar::bar_download_status(const StatusBar& bar) const {
     depend_on_language();
-    return tarnik::ui::bar_download_status(status_bar_from(bar));
+    return tarnik::ui::bar_download_status(fields_of(bar));
 }
 
-QString Bar::bar_mod_fix_status(const QVariant& bar) const {
+QString Bar::bar_mod_fix_status(const StatusBar& bar) const {
     depend_on_language();
-    return tarnik::ui::bar_mod_fix_status(status_bar_from(bar));
+    return tarnik::ui::bar_mod_fix_status(fields_of(bar));
 }
 
 QString Bar::bar_download_state(double state, double reason) const {

@@ -34,8 +34,8 @@ public:
     explicit Bar(QQmlEngine* engine) : CatalogueBase(engine) {}
     static Bar* create(QQmlEngine* engine, QJSEngine*) { return new Bar(engine); }
 
-    Q_INVOKABLE QString bar_download_status(const QVariant& bar) const;
-    Q_INVOKABLE QString bar_mod_fix_status(const QVariant& bar) const;
+    Q_INVOKABLE QString bar_download_status(const tarnik::ui::StatusBar& bar) const;
+    Q_INVOKABLE QString bar_mod_fix_status(const tarnik::ui::StatusBar& bar) const;
     Q_INVOKABLE QString bar_download_state(double state, double reason) const;
     Q_INVOKABLE QString bar_failure_reason(double reason) const;
 };

@@ -1,5 +1,6 @@
 #include "ui/words/check_words.hpp"
 
+#include "ui/bridge/enums/setup_enums.hpp"
 #include "ui/words/translate.hpp"
 
 namespace tarnik::ui {
@@ -14,37 +15,37 @@ int kind_row(int kind) {
 
 QString check_words_pc_check(const SetupCheckFields& r) {
     const int kind = kind_row(r.kind);
-    if (r.state == 0) {
-        switch (kind) {
-        case 0:
+    if (r.state == static_cast<int>(CheckState::Checking)) {
+        switch (static_cast<CheckKind>(kind)) {
+        case CheckKind::Steam:
             return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam"));
-        case 1:
+        case CheckKind::Dayz:
             return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "DayZ"));
-        case 2:
+        case CheckKind::WorkshopMods:
             return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Workshop mods"));
         default:
             return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Your Tarnik 3 setup"));
         }
     }
-    switch (kind) {
-    case 0:
-        if (r.state == 2)
+    switch (static_cast<CheckKind>(kind)) {
+    case CheckKind::Steam:
+        if (r.state == static_cast<int>(CheckState::Missing))
             return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam isn't installed"));
-        if (r.steam_state == 2)
+        if (r.steam_state == static_cast<int>(SteamCheck::SignedIn))
             return r.title.isEmpty()
                        ? tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam: signed in"))
                        : tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam: signed in as {}"),
                                  {r.title});
-        if (r.steam_state == 1)
+        if (r.steam_state == static_cast<int>(SteamCheck::NobodySignedIn))
             return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam is open, not signed in"));
         return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Steam is installed, not running"));
-    case 1:
-        if (r.state == 2)
+    case CheckKind::Dayz:
+        if (r.state == static_cast<int>(CheckState::Missing))
             return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "DayZ isn't installed"));
         if (r.title.isEmpty())
             return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "DayZ"));
         return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "DayZ {}"), {r.title});
-    case 2:
+    case CheckKind::WorkshopMods:
         if (r.count != 0)
             return tr_count(ctx, "%n Workshop mod found",
                             QT_TRANSLATE_N_NOOP("CheckWords", "%n Workshop mods found"), r.count);
@@ -55,26 +56,26 @@ QString check_words_pc_check(const SetupCheckFields& r) {
 }
 
 QString check_words_line(const SetupCheckFields& r) {
-    if (r.state == 0)
+    if (r.state == static_cast<int>(CheckState::Checking))
         return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Checking…"));
-    switch (kind_row(r.kind)) {
-    case 0:
-        if (r.state == 2)
+    switch (static_cast<CheckKind>(kind_row(r.kind))) {
+    case CheckKind::Steam:
+        if (r.state == static_cast<int>(CheckState::Missing))
             return tr_text(ctx,
                            QT_TRANSLATE_NOOP("CheckWords", "Install Steam and sign in; Tarnik "
                                                            "needs it to download mods and start "
                                                            "DayZ."));
-        if (r.steam_state == 2)
+        if (r.steam_state == static_cast<int>(SteamCheck::SignedIn))
             return QString();
         return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Launch starts Steam for you and waits "
                                                             "for you to sign in."));
-    case 1:
-        if (r.state == 2)
+    case CheckKind::Dayz:
+        if (r.state == static_cast<int>(CheckState::Missing))
             return tr_text(ctx,
                            QT_TRANSLATE_NOOP("CheckWords", "Install it from Steam. Tarnik finds "
                                                            "it by itself."));
         return r.detail;
-    case 2:
+    case CheckKind::WorkshopMods:
         if (r.count != 0)
             return tr_text(ctx, QT_TRANSLATE_NOOP("CheckWords", "Kept up to date for the servers "
                                                                 "that use them."));
@@ -93,14 +94,14 @@ QString check_words_line(const SetupCheckFields& r) {
     }
 }
 
-QString CheckWords::check_words_pc_check(const QVariant& row) const {
+QString CheckWords::check_words_pc_check(const CheckLineValue& row) const {
     depend_on_language();
-    return tarnik::ui::check_words_pc_check(setup_check_from(row));
+    return tarnik::ui::check_words_pc_check(fields_of(row));
 }
 
-QString CheckWords::check_words_line(const QVariant& row) const {
+QString CheckWords::check_words_line(const CheckLineValue& row) const {
     depend_on_language();
-    return tarnik::ui::check_words_line(setup_check_from(row));
+    return tarnik::ui::check_words_line(fields_of(row));
 }
 
 } // namespace tarnik::ui

@@ -21,8 +21,8 @@ public:
     explicit CheckWords(QQmlEngine* engine) : CatalogueBase(engine) {}
     static CheckWords* create(QQmlEngine* engine, QJSEngine*) { return new CheckWords(engine); }
 
-    Q_INVOKABLE QString check_words_pc_check(const QVariant& row) const;
-    Q_INVOKABLE QString check_words_line(const QVariant& row) const;
+    Q_INVOKABLE QString check_words_pc_check(const tarnik::ui::CheckLineValue& row) const;
+    Q_INVOKABLE QString check_words_line(const tarnik::ui::CheckLineValue& row) const;
 };
 
 } // namespace tarnik::ui

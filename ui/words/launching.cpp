@@ -1,5 +1,6 @@
 #include "ui/words/launching.hpp"
 
+#include "ui/bridge/enums/launch_enums.hpp"
 #include "ui/words/translate.hpp"
 
 namespace tarnik::ui {
@@ -9,23 +10,23 @@ constexpr const char* ctx = "Launching";
 }
 
 QString launching_progress(const LaunchStatusFields& s) {
-    switch (s.phase) {
-    case 1:
+    switch (static_cast<LaunchPhase>(s.phase)) {
+    case LaunchPhase::CheckingMods:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Checking mods…"));
-    case 2:
+    case LaunchPhase::DownloadingMods:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Downloading {} of {} mods · {}%"),
                        {num(s.downloaded), num(s.mods_total), num(s.percent)});
-    case 3:
+    case LaunchPhase::StartingDayZ:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Starting DayZ…"));
-    case 4:
+    case LaunchPhase::DayZRunning:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "DayZ is running"));
-    case 5:
+    case LaunchPhase::ClearingCaches:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Clearing caches…"));
-    case 6:
+    case LaunchPhase::WaitingForAnswer:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Waiting for your answer…"));
-    case 7:
+    case LaunchPhase::WaitingForSteam:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Waiting for Steam…"));
-    case 8:
+    case LaunchPhase::WaitingForSignIn:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Waiting for you to sign in…"));
     default:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Launch"));
@@ -33,18 +34,18 @@ QString launching_progress(const LaunchStatusFields& s) {
 }
 
 QString launching_failure_title(int kind) {
-    switch (kind) {
-    case 7:
+    switch (static_cast<LaunchEnd>(kind)) {
+    case LaunchEnd::DayZDidNotStart:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "DayZ didn't start"));
-    case 8:
+    case LaunchEnd::DayZClosedUnexpectedly:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "DayZ closed unexpectedly"));
-    case 14:
+    case LaunchEnd::ModsReadyNotLaunched:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Mods ready"));
-    case 15:
+    case LaunchEnd::SteamDidNotOpen:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Steam didn't open"));
-    case 16:
+    case LaunchEnd::SteamClosed:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Steam was closed"));
-    case 17:
+    case LaunchEnd::SteamInUseElsewhere:
         return tr_text(
             ctx, QT_TRANSLATE_NOOP("Launching", "Your Steam account is playing on another PC"));
     default:
@@ -54,56 +55,56 @@ QString launching_failure_title(int kind) {
 
 QString launching_failure_detail(int kind, const QString& detail) {
     const char* text = nullptr;
-    switch (kind) {
-    case 1:
+    switch (static_cast<LaunchEnd>(kind)) {
+    case LaunchEnd::ModsNotReady:
         text = QT_TRANSLATE_NOOP(
             "Launching",
             "These mods can't be made ready, so the server would refuse the join: {}.");
         break;
-    case 3:
+    case LaunchEnd::ModsNotDownloaded:
         text = QT_TRANSLATE_NOOP("Launching", "These mods couldn't be downloaded: {}. Check that "
                                               "Steam is running and signed in.");
         break;
-    case 4:
+    case LaunchEnd::SteamNotFound:
         text = QT_TRANSLATE_NOOP("Launching", "Tarnik couldn't find Steam on this PC.");
         break;
-    case 5:
+    case LaunchEnd::DayZNotFound:
         text = QT_TRANSLATE_NOOP("Launching", "Tarnik couldn't find DayZ in your Steam libraries.");
         break;
-    case 6:
+    case LaunchEnd::DayZCouldNotStart:
         text = QT_TRANSLATE_NOOP("Launching", "DayZ couldn't be started: {}.");
         break;
-    case 7:
+    case LaunchEnd::DayZDidNotStart:
         text = QT_TRANSLATE_NOOP("Launching", "No DayZ window appeared within 5 minutes, or DayZ "
                                               "closed before its window opened.");
         break;
-    case 8:
+    case LaunchEnd::DayZClosedUnexpectedly:
         text = QT_TRANSLATE_NOOP(
             "Launching", "DayZ closed within a minute of starting, or left a crash report.");
         break;
-    case 9:
+    case LaunchEnd::ModsNotLinked:
         text = QT_TRANSLATE_NOOP("Launching", "The mods couldn't be linked into DayZ: {}.");
         break;
-    case 12:
+    case LaunchEnd::DlcNotOwned:
         text = QT_TRANSLATE_NOOP("Launching", "You don't own a DLC this server requires: {}.");
         break;
-    case 13:
+    case LaunchEnd::ProfileFolderFailed:
         text = QT_TRANSLATE_NOOP("Launching", "DayZ's profile folder couldn't be made: {}.");
         break;
-    case 14:
+    case LaunchEnd::ModsReadyNotLaunched:
         text = QT_TRANSLATE_NOOP("Launching", "Every mod is ready. DayZ wasn't started, because "
                                               "launching after a fix is off in your settings.");
         break;
-    case 15:
+    case LaunchEnd::SteamDidNotOpen:
         text = QT_TRANSLATE_NOOP(
             "Launching", "Tarnik waited 2 minutes and Steam's window never appeared. Steam may be "
                          "updating itself: wait for it, or start it yourself, then try again.");
         break;
-    case 16:
+    case LaunchEnd::SteamClosed:
         text = QT_TRANSLATE_NOOP("Launching", "Steam closed while Tarnik waited for it, so Tarnik "
                                               "didn't start it again. Launch starts it.");
         break;
-    case 17:
+    case LaunchEnd::SteamInUseElsewhere:
         text = QT_TRANSLATE_NOOP(
             "Launching", "Steam signed this PC out because your account is playing a game on "
                          "another PC. Close the game there, then try again.");
@@ -115,9 +116,9 @@ QString launching_failure_detail(int kind, const QString& detail) {
     return tr_text(ctx, text, {detail});
 }
 
-QString Launching::launching_progress(const QVariant& status) const {
+QString Launching::launching_progress(const LaunchStatus& status) const {
     depend_on_language();
-    return tarnik::ui::launching_progress(launch_status_from(status));
+    return tarnik::ui::launching_progress(fields_of(status));
 }
 
 QString Launching::launching_failure_title(double kind) const {

@@ -22,7 +22,7 @@ public:
     explicit Launching(QQmlEngine* engine) : CatalogueBase(engine) {}
     static Launching* create(QQmlEngine* engine, QJSEngine*) { return new Launching(engine); }
 
-    Q_INVOKABLE QString launching_progress(const QVariant& status) const;
+    Q_INVOKABLE QString launching_progress(const tarnik::ui::LaunchStatus& status) const;
     Q_INVOKABLE QString launching_failure_title(double kind) const;
     Q_INVOKABLE QString launching_failure_detail(double kind, const QString& detail) const;
 };

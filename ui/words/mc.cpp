@@ -43,15 +43,15 @@ QString mc_found_unlisted_mods(const McState& s) {
 }
 
 QString mc_mod_check_summary(const McState& s) {
-    switch (s.check_phase) {
-    case 3:
+    switch (static_cast<CheckPhase>(s.check_phase)) {
+    case CheckPhase::SteamMissing:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Mc", "Tarnik couldn't find Steam on this PC, so "
                                                     "there are no mods to check."));
-    case 1:
+    case CheckPhase::Checking:
         return tr_count(ctx, "Checking… reading %n Steam library",
                         QT_TRANSLATE_N_NOOP("Mc", "Checking… reading %n Steam libraries"),
                         s.libraries_reading);
-    case 2:
+    case CheckPhase::Done:
         break;
     default:
         return QString();

@@ -2,7 +2,7 @@
 // Mc: the state of the installed-mods check, as the bridge posts it, and the
 // sentences made from it.
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 #include "ui/words/catalogue_base.hpp"
 
@@ -48,7 +48,8 @@ class Mc : public CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    TARNIK_POSTED(tarnik::ui::check_phase_enum::CheckPhase, check_phase, tarnik::ui::check_phase_enum::CheckPhase::NotStarted)
+    TARNIK_POSTED(tarnik::ui::check_phase_enum::CheckPhase, check_phase,
+                  tarnik::ui::check_phase_enum::CheckPhase::NotStarted)
     TARNIK_POSTED(int, libraries_reading, 0)
     // 0 the check ran today, 1 yesterday, 2 earlier.
     TARNIK_POSTED(int, check_day, 0)

@@ -1,5 +1,6 @@
 #include "ui/words/mw.hpp"
 
+#include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/theme/window_theme.hpp"
 #include "ui/words/translate.hpp"
 
@@ -45,25 +46,27 @@ QColor mw_state_color(int state, bool light, const QColor& accent) {
                                            {"#BC2F3E", "#FF7B72"}, {"#494B57", "#B4B8BF"},
                                            {"#5A5D6B", "#9DA0A8"}, {"#1F7536", "#5FAD65"}};
     const int row = state_row(state);
-    if (row == 0 || row == 2)
+    if (row == static_cast<int>(ModStatus::Downloading) ||
+        row == static_cast<int>(ModStatus::Missing))
         return accent;
     return QColor(QString::fromLatin1(pairs[row][light ? 0 : 1]));
 }
 
 QString mw_action_label(int action, int state) {
-    switch (action_row(action)) {
-    case 0:
-        return state == 2 ? tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Download"))
-                          : tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Update"));
-    case 1:
+    switch (static_cast<ModAction>(action_row(action))) {
+    case ModAction::Download:
+        return state == static_cast<int>(ModStatus::Missing)
+                   ? tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Download"))
+                   : tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Update"));
+    case ModAction::Refresh:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Refresh"));
-    case 2:
+    case ModAction::Validate:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Validate"));
-    case 3:
+    case ModAction::ServersUsingIt:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Servers using it"));
-    case 4:
+    case ModAction::OpenInWorkshop:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Open in Workshop"));
-    case 5:
+    case ModAction::OpenFolder:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Open folder"));
     default:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Uninstall"));
@@ -77,23 +80,23 @@ QString mw_action_icon(int action) {
 }
 
 QString mw_action_hint(int action) {
-    switch (action) {
-    case 1:
+    switch (static_cast<ModAction>(action)) {
+    case ModAction::Refresh:
         return tr_text(ctx,
                        QT_TRANSLATE_NOOP("MW", "Reads this mod again and asks the Workshop for its "
                                                "version"));
-    case 2:
+    case ModAction::Validate:
         return tr_text(ctx,
                        QT_TRANSLATE_NOOP("MW", "Steam checks this mod's files and replaces any "
                                                "that are damaged"));
-    case 3:
+    case ModAction::ServersUsingIt:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Shows the saved servers and offline profiles "
                                                     "that need it"));
-    case 4:
+    case ModAction::OpenInWorkshop:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Opens its Workshop page in Steam"));
-    case 5:
+    case ModAction::OpenFolder:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Opens its folder"));
-    case 6:
+    case ModAction::Uninstall:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Unsubscribes in Steam and deletes its files"));
     default:
         return QString();
@@ -101,16 +104,23 @@ QString mw_action_hint(int action) {
 }
 
 QString mw_row_action_result(int action, const ModRowFields& row) {
-    switch (action) {
-    case 0:
-        if (row.state == 0 || row.state == 1)
+    switch (static_cast<ModAction>(action)) {
+    case ModAction::Download:
+        switch (static_cast<ModStatus>(row.state)) {
+        case ModStatus::Downloading:
+        case ModStatus::Queued:
             return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "downloading"));
-        if (row.state == 2 || row.state == 3 || row.state == 4)
+        case ModStatus::Missing:
+        case ModStatus::OutOfDate:
+        case ModStatus::Mismatch:
             return QString();
+        default:
+            break;
+        }
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "already up to date"));
-    case 2:
-    case 5:
-    case 6:
+    case ModAction::Validate:
+    case ModAction::OpenFolder:
+    case ModAction::Uninstall:
         return row.installed ? QString() : tr_text(ctx, QT_TRANSLATE_NOOP("MW", "not installed"));
     default:
         return QString();
@@ -118,16 +128,16 @@ QString mw_row_action_result(int action, const ModRowFields& row) {
 }
 
 QString mw_column_name(int column) {
-    switch (column) {
-    case 1:
+    switch (static_cast<ModsSort>(column)) {
+    case ModsSort::Status:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Status"));
-    case 2:
+    case ModsSort::Size:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Size"));
-    case 3:
+    case ModsSort::Installed:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Date installed"));
-    case 4:
+    case ModsSort::Servers:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Servers"));
-    case 5:
+    case ModsSort::LastUsed:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Last used"));
     default:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Name"));
@@ -137,21 +147,21 @@ QString mw_column_name(int column) {
 QString mw_sort_direction_name(int column, bool reversed) {
     const char* up = QT_TRANSLATE_NOOP("MW", "as listed");
     const char* down = QT_TRANSLATE_NOOP("MW", "reversed");
-    switch (column) {
-    case 0:
+    switch (static_cast<ModsSort>(column)) {
+    case ModsSort::Name:
         up = QT_TRANSLATE_NOOP("MW", "A to Z");
         down = QT_TRANSLATE_NOOP("MW", "Z to A");
         break;
-    case 2:
+    case ModsSort::Size:
         up = QT_TRANSLATE_NOOP("MW", "smallest first");
         down = QT_TRANSLATE_NOOP("MW", "largest first");
         break;
-    case 3:
-    case 5:
+    case ModsSort::Installed:
+    case ModsSort::LastUsed:
         up = QT_TRANSLATE_NOOP("MW", "oldest first");
         down = QT_TRANSLATE_NOOP("MW", "newest first");
         break;
-    case 4:
+    case ModsSort::Servers:
         up = QT_TRANSLATE_NOOP("MW", "fewest first");
         down = QT_TRANSLATE_NOOP("MW", "most first");
         break;
@@ -162,7 +172,7 @@ QString mw_sort_direction_name(int column, bool reversed) {
 }
 
 QString mw_sort_description(int column, bool reversed) {
-    if (column == 1)
+    if (column == static_cast<int>(ModsSort::Status))
         return reversed ? tr_text(ctx, QT_TRANSLATE_NOOP("MW", "status, reversed"))
                         : tr_text(ctx, QT_TRANSLATE_NOOP("MW", "status"));
     return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "{}, {}"),
@@ -223,22 +233,22 @@ QString mw_mod_dates_line(const ModRowFields& row) {
 }
 
 QString mw_mod_need_line(const ModRowFields& row) {
-    switch (row.need) {
-    case 1:
+    switch (static_cast<ModNeed>(row.need)) {
+    case ModNeed::Download:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "{} to download"), {row.detail});
-    case 2:
+    case ModNeed::Missing:
         return tr_count(ctx, "needed by %n server",
                         QT_TRANSLATE_N_NOOP("MW", "needed by %n servers"), row.need_count);
-    case 3:
+    case ModNeed::Mismatch:
         return tr_count(ctx, "differs from %n server",
                         QT_TRANSLATE_N_NOOP("MW", "differs from %n servers"), row.need_count);
-    case 4:
+    case ModNeed::NotCheckedUndated:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "installed version unknown"));
-    case 5:
+    case ModNeed::NotChecked:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Workshop hasn't answered"));
-    case 6:
+    case ModNeed::Unused:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "no saved server needs it"));
-    case 7:
+    case ModNeed::Queued:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "after {}"), {row.detail});
     default:
         return QString();
@@ -260,29 +270,29 @@ QString mw_mod_users(int servers, int profiles) {
 }
 
 QString mw_bulk_action_result(int kind, int n, const QString& text) {
-    switch (kind) {
-    case 1:
+    switch (static_cast<ModsNotice>(kind)) {
+    case ModsNotice::ScanCancelled:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Scan cancelled"));
-    case 2:
+    case ModsNotice::Cancelled:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Cancelled"));
-    case 3:
+    case ModsNotice::Uninstalled:
         return tr_count(ctx, "Uninstalled %n mod", QT_TRANSLATE_N_NOOP("MW", "Uninstalled %n mods"),
                         n);
-    case 4:
+    case ModsNotice::StillSubscribed:
         return tr_text(ctx,
                        QT_TRANSLATE_NOOP("MW", "Steam didn't uninstall {}: you're still subscribed "
                                                "to them in Steam, or Steam didn't answer"),
                        {text});
-    case 5:
+    case ModsNotice::Checked:
         return tr_count(ctx, "Checked %n mod: its files match Steam's",
                         QT_TRANSLATE_N_NOOP("MW", "Checked %n mods: their files match Steam's"), n);
-    case 6:
+    case ModsNotice::DamagedDownloading:
         return tr_count(ctx, "%n damaged mod is downloading again",
                         QT_TRANSLATE_N_NOOP("MW", "%n damaged mods are downloading again"), n);
-    case 7:
+    case ModsNotice::CollectionAdded:
         return tr_count(ctx, "Collection added: %n mod to download",
                         QT_TRANSLATE_N_NOOP("MW", "Collection added: %n mods to download"), n);
-    case 8:
+    case ModsNotice::FilesStayed:
         return tr_text(ctx,
                        QT_TRANSLATE_NOOP("MW", "Steam unsubscribed {}, but the files are still "
                                                "there: is DayZ running? Uninstall again once it's "
@@ -294,18 +304,18 @@ QString mw_bulk_action_result(int kind, int n, const QString& text) {
 }
 
 QString mw_collection_link_error(int code, const QString& text) {
-    switch (code) {
-    case 1:
+    switch (static_cast<CollectionRefusal>(code)) {
+    case CollectionRefusal::SingleMod:
         return tr_text(ctx,
                        QT_TRANSLATE_NOOP("MW",
                                          "That's a single mod ({}), not a collection. Paste a "
                                          "collection's link, or add the mod from the "
                                          "Workshop."),
                        {text});
-    case 2:
+    case CollectionRefusal::NotAWorkshopLink:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "That isn't a Workshop link or ID. Copy the "
                                                     "collection's link from its Steam page."));
-    case 3:
+    case CollectionRefusal::NothingByThatId:
         return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Steam has nothing by that ID. Check the link "
                                                     "and try again."));
     default:
@@ -334,7 +344,8 @@ QColor MW::mw_state_color(double state) const {
     auto* theme = global_of<WindowTheme>();
     const int s = case_of(state);
     // Downloading and missing take the accent; the others follow light or dark.
-    if (s == 0 || s == 2) {
+    if (s == static_cast<int>(ModStatus::Downloading) ||
+        s == static_cast<int>(ModStatus::Missing)) {
         if (!theme)
             return QColor();
         follow(theme, &WindowTheme::accent_changed);
@@ -362,9 +373,9 @@ QString MW::mw_action_hint(double action) const {
     return tarnik::ui::mw_action_hint(case_of(action));
 }
 
-QString MW::mw_row_action_result(double action, const QVariant& row) const {
+QString MW::mw_row_action_result(double action, const ModRow& row) const {
     depend_on_language();
-    return tarnik::ui::mw_row_action_result(case_of(action), mod_row_from(row));
+    return tarnik::ui::mw_row_action_result(case_of(action), fields_of(row));
 }
 
 QString MW::mw_column_name(double column) const {
@@ -392,24 +403,24 @@ QString MW::mw_month_abbrev(double month) const {
     return tarnik::ui::mw_month_abbrev(case_of(month));
 }
 
-QString MW::mw_date_time(const QVariant& date) const {
+QString MW::mw_date_time(int day, int month, int year) const {
     depend_on_language();
-    return tarnik::ui::mw_date_time(calendar_date_from(date));
+    return tarnik::ui::mw_date_time(CalendarDate{day, month, year});
 }
 
-QString MW::mw_install_state(const QVariant& row) const {
+QString MW::mw_install_state(const ModRow& row) const {
     depend_on_language();
-    return tarnik::ui::mw_install_state(mod_row_from(row));
+    return tarnik::ui::mw_install_state(fields_of(row));
 }
 
-QString MW::mw_mod_dates_line(const QVariant& row) const {
+QString MW::mw_mod_dates_line(const ModRow& row) const {
     depend_on_language();
-    return tarnik::ui::mw_mod_dates_line(mod_row_from(row));
+    return tarnik::ui::mw_mod_dates_line(fields_of(row));
 }
 
-QString MW::mw_mod_need_line(const QVariant& row) const {
+QString MW::mw_mod_need_line(const ModRow& row) const {
     depend_on_language();
-    return tarnik::ui::mw_mod_need_line(mod_row_from(row));
+    return tarnik::ui::mw_mod_need_line(fields_of(row));
 }
 
 QString MW::mw_mod_users(int servers, int profiles) const {

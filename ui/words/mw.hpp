@@ -49,17 +49,17 @@ public:
     Q_INVOKABLE QString mw_action_label(double action, double state) const;
     Q_INVOKABLE QString mw_action_icon(double action) const;
     Q_INVOKABLE QString mw_action_hint(double action) const;
-    Q_INVOKABLE QString mw_row_action_result(double action, const QVariant& row) const;
+    Q_INVOKABLE QString mw_row_action_result(double action, const tarnik::ui::ModRow& row) const;
     Q_INVOKABLE QString mw_column_name(double column) const;
     Q_INVOKABLE QString mw_sort_direction_name(double column, bool reversed) const;
     Q_INVOKABLE QString mw_sort_description(double column, bool reversed) const;
 
     Q_INVOKABLE QString mw_relative_day(int days) const;
     Q_INVOKABLE QString mw_month_abbrev(double month) const;
-    Q_INVOKABLE QString mw_date_time(const QVariant& date) const;
-    Q_INVOKABLE QString mw_install_state(const QVariant& row) const;
-    Q_INVOKABLE QString mw_mod_dates_line(const QVariant& row) const;
-    Q_INVOKABLE QString mw_mod_need_line(const QVariant& row) const;
+    Q_INVOKABLE QString mw_date_time(int day, int month, int year) const;
+    Q_INVOKABLE QString mw_install_state(const tarnik::ui::ModRow& row) const;
+    Q_INVOKABLE QString mw_mod_dates_line(const tarnik::ui::ModRow& row) const;
+    Q_INVOKABLE QString mw_mod_need_line(const tarnik::ui::ModRow& row) const;
     Q_INVOKABLE QString mw_mod_users(int servers, int profiles) const;
     Q_INVOKABLE QString mw_bulk_action_result(double kind, int n, const QString& text) const;
     Q_INVOKABLE QString mw_collection_link_error(double code, const QString& text) const;

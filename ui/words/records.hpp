@@ -1,12 +1,12 @@
 #pragma once
 // The fields of the bridge's view records that the word catalogues read, as
-// plain structs, and the reader that takes them from whatever the interface
-// hands a catalogue: a JavaScript object, a Q_GADGET value, a QObject or a
-// QVariantMap. Fields are found by their snake_case names; a missing field
-// reads as its default.
+// plain structs that tests fill field by field, and the conversions from the
+// QML value types the catalogues are handed (`serverRow`, `finding`, ...).
+
+#include "ui/bridge/mods_values.hpp"
+#include "ui/bridge/record_values.hpp"
 
 #include <QString>
-#include <QVariant>
 
 namespace tarnik::ui {
 
@@ -48,7 +48,7 @@ struct LaunchStatusFields {
     int percent = 0;
 };
 
-// PreLaunchFindingView (one pre-launch finding).
+// FindingView (one row of the launch summary).
 struct FindingFields {
     int kind = 0;
     QString subject;
@@ -86,9 +86,11 @@ struct ModRowFields {
     bool installed_date_known = false;
 };
 
-// SetupCheckView (one row of the first run's PC check).
+// CheckLine (one row of the first run's PC check).
 struct SetupCheckFields {
+    // Steam: the signed-in name; DayZ: its version.
     QString title;
+    // DayZ: its install folder.
     QString detail;
     int kind = 0;
     int count = 0;
@@ -98,29 +100,12 @@ struct SetupCheckFields {
     int steam_state = 0;
 };
 
-// Reads named fields out of a record handed over from QML.
-class RecordReader {
-public:
-    explicit RecordReader(const QVariant& record);
-
-    QVariant value(const char* name) const;
-    int whole(const char* name, int fallback = 0) const;    // clamped number
-    int selector(const char* name, int fallback = 0) const; // case number
-    bool flag(const char* name, bool fallback = false) const;
-    float real(const char* name, float fallback = 0.0f) const;
-    QString text(const char* name) const;
-    CalendarDate date(const char* name) const;
-
-private:
-    QVariant record_;
-};
-
-ServerRowFields server_row_from(const QVariant& v);
-LaunchStatusFields launch_status_from(const QVariant& v);
-FindingFields finding_from(const QVariant& v);
-StatusBarFields status_bar_from(const QVariant& v);
-ModRowFields mod_row_from(const QVariant& v);
-SetupCheckFields setup_check_from(const QVariant& v);
-CalendarDate calendar_date_from(const QVariant& v);
+// The fields a catalogue reads, from the value type QML hands it.
+ServerRowFields fields_of(const ServerRow& row);
+LaunchStatusFields fields_of(const LaunchStatus& status);
+FindingFields fields_of(const Finding& finding);
+StatusBarFields fields_of(const StatusBar& bar);
+ModRowFields fields_of(const ModRow& row);
+SetupCheckFields fields_of(const CheckLineValue& line);
 
 } // namespace tarnik::ui

@@ -24,9 +24,9 @@ public:
     explicit Says(QQmlEngine* engine) : CatalogueBase(engine) {}
     static Says* create(QQmlEngine* engine, QJSEngine*) { return new Says(engine); }
 
-    Q_INVOKABLE QString says_launch_readiness(const QVariant& finding) const;
-    Q_INVOKABLE QString says_join_readiness(const QVariant& finding) const;
-    Q_INVOKABLE QString says_store_action(const QVariant& finding) const;
+    Q_INVOKABLE QString says_launch_readiness(const tarnik::ui::Finding& finding) const;
+    Q_INVOKABLE QString says_join_readiness(const tarnik::ui::Finding& finding) const;
+    Q_INVOKABLE QString says_store_action(const tarnik::ui::Finding& finding) const;
     Q_INVOKABLE QString says_mod_state(int state) const;
 };
 

@@ -16,15 +16,17 @@ QString sw_section_name(int section, bool desktop_section) {
         QT_TRANSLATE_NOOP("SW", "Server groups"),  QT_TRANSLATE_NOOP("SW", "Server list"),
         QT_TRANSLATE_NOOP("SW", "Mods & storage"), QT_TRANSLATE_NOOP("SW", "Region"),
         QT_TRANSLATE_NOOP("SW", "Window")};
-    if (section >= 0 && section <= 6)
+    // The sections from Account to Window, in their order.
+    if (section >= static_cast<int>(SettingsSection::Account) &&
+        section <= static_cast<int>(SettingsSection::Window))
         return tr_text(ctx, names[section]);
-    switch (section) {
-    case 7:
+    switch (static_cast<SettingsSection>(section)) {
+    case SettingsSection::DesktopAndStartup:
         return desktop_section ? tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Desktop & startup"))
                                : tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Windows & startup"));
-    case 8:
+    case SettingsSection::Overlay:
         return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "In-game overlay"));
-    case 9:
+    case SettingsSection::Discord:
         return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Discord"));
     default:
         return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Diagnostics"));

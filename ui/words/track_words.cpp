@@ -1,14 +1,15 @@
 #include "ui/words/track_words.hpp"
 
+#include "ui/bridge/enums/about_enums.hpp"
 #include "ui/words/records.hpp"
 #include "ui/words/translate.hpp"
 
 namespace tarnik::ui {
 
 QString track_words_name(int track) {
-    if (track == 1)
+    if (track == static_cast<int>(UpdateTrack::Beta))
         return tr_text("TrackWords", QT_TRANSLATE_NOOP("TrackWords", "Beta"));
-    if (track == 2)
+    if (track == static_cast<int>(UpdateTrack::Test))
         return tr_text("TrackWords", QT_TRANSLATE_NOOP("TrackWords", "Test"));
     return tr_text("TrackWords", QT_TRANSLATE_NOOP("TrackWords", "Live"));
 }

@@ -1,5 +1,6 @@
 #include "ui/words/words.hpp"
 
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/words/translate.hpp"
 
@@ -128,12 +129,12 @@ QString words_join_dot(const QString& a, const QString& b) {
 }
 
 QString words_server_state(const ServerRowFields& row, bool with_duration, int clock) {
-    switch (row.state) {
-    case 0:
+    switch (static_cast<QueryState>(row.state)) {
+    case QueryState::Checking:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "Checking"));
-    case 1:
+    case QueryState::Online:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "Online"));
-    case 3:
+    case QueryState::UnreadableReply:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "Unreadable reply"));
     default:
         break;
@@ -172,7 +173,7 @@ QString words_reply_problem_sentence(int kind) {
 }
 
 bool words_row_stale(const ServerRowFields& row, int clock, int refresh_interval) {
-    if (row.state != 1 || !row.has_values)
+    if (row.state != static_cast<int>(QueryState::Online) || !row.has_values)
         return true;
     return static_cast<long long>(clock) - row.last_refresh >
            2LL * static_cast<long long>(refresh_interval);
@@ -240,26 +241,26 @@ QString words_sort_order_name(int column, bool descending) {
 QString words_sort_direction_name(int column, bool descending) {
     const char* up = QT_TRANSLATE_NOOP("Words", "as you left it");
     const char* down = QT_TRANSLATE_NOOP("Words", "reversed");
-    switch (column) {
-    case 1:
-    case 6:
+    switch (static_cast<SortOrder>(column)) {
+    case SortOrder::Name:
+    case SortOrder::Map:
         up = QT_TRANSLATE_NOOP("Words", "A to Z");
         down = QT_TRANSLATE_NOOP("Words", "Z to A");
         break;
-    case 2:
-    case 5:
+    case SortOrder::Players:
+    case SortOrder::HoursPlayed:
         up = QT_TRANSLATE_NOOP("Words", "fewest first");
         down = QT_TRANSLATE_NOOP("Words", "most first");
         break;
-    case 3:
+    case SortOrder::Ping:
         up = QT_TRANSLATE_NOOP("Words", "lowest first");
         down = QT_TRANSLATE_NOOP("Words", "highest first");
         break;
-    case 4:
+    case SortOrder::LastPlayed:
         up = QT_TRANSLATE_NOOP("Words", "oldest first");
         down = QT_TRANSLATE_NOOP("Words", "most recent first");
         break;
-    case 7:
+    case SortOrder::NextReboot:
         up = QT_TRANSLATE_NOOP("Words", "soonest first");
         down = QT_TRANSLATE_NOOP("Words", "latest first");
         break;
@@ -331,11 +332,14 @@ QString Words::words_join_dot(const QString& a, const QString& b) const {
     return tarnik::ui::words_join_dot(a, b);
 }
 
-QString Words::words_server_state(const QVariant& row, bool with_duration) const {
+QString Words::words_server_state(const ServerRow& row, bool with_duration) const {
     depend_on_language();
-    const ServerRowFields r = server_row_from(row);
-    // Only a row that can show a duration follows the clock.
-    const bool timed = with_duration && r.answered && r.state != 0 && r.state != 1 && r.state != 3;
+    const ServerRowFields r = fields_of(row);
+    // Only a row that can show a duration follows the clock: every state
+    // but these reads as not responding, with its duration.
+    const auto state = static_cast<QueryState>(r.state);
+    const bool timed = with_duration && r.answered && state != QueryState::Checking &&
+                       state != QueryState::Online && state != QueryState::UnreadableReply;
     return tarnik::ui::words_server_state(r, with_duration, timed ? clock() : 0);
 }
 
@@ -349,17 +353,17 @@ QString Words::words_reply_problem_sentence(double kind) const {
     return tarnik::ui::words_reply_problem_sentence(case_of(kind));
 }
 
-bool Words::words_row_stale(const QVariant& row) const {
-    const ServerRowFields r = server_row_from(row);
+bool Words::words_row_stale(const ServerRow& row) const {
+    const ServerRowFields r = fields_of(row);
     return tarnik::ui::words_row_stale(r, clock(), refresh_interval());
 }
 
-int Words::words_game_minute(const QVariant& row) const {
-    return tarnik::ui::words_game_minute(server_row_from(row), clock());
+int Words::words_game_minute(const ServerRow& row) const {
+    return tarnik::ui::words_game_minute(fields_of(row), clock());
 }
 
-int Words::words_reboot_countdown(const QVariant& row) const {
-    return tarnik::ui::words_reboot_countdown(server_row_from(row), clock());
+int Words::words_reboot_countdown(const ServerRow& row) const {
+    return tarnik::ui::words_reboot_countdown(fields_of(row), clock());
 }
 
 QString Words::words_column_name(double column) const {

@@ -58,12 +58,13 @@ public:
     Q_INVOKABLE QString words_ping_quality(int ms) const;
     Q_INVOKABLE QString words_join_dot(const QString& a, const QString& b) const;
 
-    Q_INVOKABLE QString words_server_state(const QVariant& row, bool with_duration) const;
+    Q_INVOKABLE QString words_server_state(const tarnik::ui::ServerRow& row,
+                                           bool with_duration) const;
     Q_INVOKABLE QString words_reply_problem(double kind) const;
     Q_INVOKABLE QString words_reply_problem_sentence(double kind) const;
-    Q_INVOKABLE bool words_row_stale(const QVariant& row) const;
-    Q_INVOKABLE int words_game_minute(const QVariant& row) const;
-    Q_INVOKABLE int words_reboot_countdown(const QVariant& row) const;
+    Q_INVOKABLE bool words_row_stale(const tarnik::ui::ServerRow& row) const;
+    Q_INVOKABLE int words_game_minute(const tarnik::ui::ServerRow& row) const;
+    Q_INVOKABLE int words_reboot_countdown(const tarnik::ui::ServerRow& row) const;
     Q_INVOKABLE QString words_column_name(double column) const;
     Q_INVOKABLE QString words_sort_order_name(double column, bool descending) const;
     Q_INVOKABLE QString words_sort_direction_name(double column, bool descending) const;

@@ -8,7 +8,7 @@
 
 #include "app/src/services/window_posts.hpp"
 #include "db/src/identity_screen.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/accounts_enums.hpp"
 
 #include <cstdint>
 #include <string>

@@ -106,8 +106,9 @@ public:
         send_.dialog(dialog::ShareAnswer{with_password});
     }
     void confirm_remove() override { send_.dialog(dialog::ConfirmRemove{}); }
-    void summary_choice(int choice, const QString& password, bool remember) override {
-        send_.dialog(dialog::AnswerPrompt{owned(password), choice, remember});
+    void summary_choice(ui::SummaryAnswer choice, const QString& password, bool remember) override {
+        send_.dialog(
+            dialog::AnswerPrompt{owned(password), static_cast<std::int32_t>(choice), remember});
     }
     void open_finding_link(int index) override { send_.dialog(dialog::OpenPromptLink{index}); }
 
@@ -159,10 +160,10 @@ public:
         if (f.adding_group())
             s.new_group = owned(f.new_group_name());
         s.query_port = port_of(f.query_port());
-        s.name_choice = f.name_source();
+        s.name_choice = static_cast<std::int32_t>(f.name_source());
         s.kind = f.kind();
         s.group_index = f.group_choice();
-        s.address_changes_choice = f.address_changes();
+        s.address_changes_choice = static_cast<std::int32_t>(f.address_changes());
         s.build = f.build();
         s.fix_mods_choice = f.fix_mods_choice();
         s.auto_launch_choice = f.auto_launch_choice();

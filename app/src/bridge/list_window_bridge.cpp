@@ -322,7 +322,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->post_header_name(text(f.header_name));
     e->post_header_address(text(f.header_address));
     e->set_name(text(f.name));
-    e->set_name_source(f.name_choice);
+    e->set_name_source(static_cast<ui::NameSource>(f.name_choice));
     e->post_discover_name_offered(f.discover_name_offered);
     e->set_kind(f.kind);
     e->post_group_names(text_list(f.group_names));
@@ -361,7 +361,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_profile_folder_refused(false);
     e->post_account_profile_folder(text(f.account_profile_folder));
     e->post_address_taken(0);
-    e->post_save_error(0);
+    e->post_save_error(ui::SaveError::None);
     panels->set_open_panel(ui::ServerPanel::Edit);
 }
 
@@ -369,7 +369,7 @@ void ListWindowBridge::edit_save_error(std::int32_t code) {
     if (auto w = upgrade()) {
         auto* e = w->global<ui::ServerPanelsExtraBridge>();
         e->post_address_taken(code == 1 ? 1 : 0);
-        e->post_save_error(code);
+        e->post_save_error(static_cast<ui::SaveError>(code));
     }
 }
 
@@ -409,8 +409,8 @@ void ListWindowBridge::launch_summary(LaunchSummaryView view) {
                                                  : ui::Finding());
     panels->post_findings(std::move(view.rows));
     panels->post_summary_count(view.blocker);
-    panels->post_summary_action(view.verdict);
-    panels->post_summary_note(view.note);
+    panels->post_summary_action(static_cast<ui::SummaryVerdict>(view.verdict));
+    panels->post_summary_note(static_cast<ui::SummaryNote>(view.note));
     // What was typed for an earlier question doesn't carry over.
     panels->set_summary_password({});
     panels->set_summary_password_shown(false);

@@ -7,7 +7,7 @@
 
 #include "app/src/list/list_window.hpp"
 #include "app/src/list/view.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 
 #include <cstdint>
 #include <string>

@@ -31,7 +31,8 @@
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
 #include "db/src/settings.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
+#include "ui/bridge/enums/shell_enums.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 // for documentation; no real server appears here.
 
 #include "a2s/src/refresh.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <cstdint>
 #include <optional>

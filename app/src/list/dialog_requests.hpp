@@ -9,7 +9,7 @@
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
 #include "rt/src/cancel.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 
 #include "app/src/list/dialog_requests.hpp"
 #include "rt/src/channel.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 
 #include <boost/asio/awaitable.hpp>
 

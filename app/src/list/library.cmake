@@ -1,7 +1,7 @@
 # The server list service: its state, commands, publishing and actions
 # (list/), links and server files (share/) and the view settings (prefs/).
 # It holds no Qt: what it sends to the window are the seam's plain records
-# and enums (ui/bridge/view_records.hpp, seam_enums.hpp), which the bridge
+# and enums (ui/bridge/view_records.hpp, enums/*_enums.hpp), which the bridge
 # turns into what QML reads.
 file(GLOB TARNIK_APP_LIST_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/list/*.cpp

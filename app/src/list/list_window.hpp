@@ -9,7 +9,8 @@
 #include "app/src/list/view.hpp"
 #include "app/src/prefs/list_prefs.hpp"
 #include "app/src/services/window_posts.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
+#include "ui/bridge/enums/shell_enums.hpp"
 
 #include <cstdint>
 #include <memory>

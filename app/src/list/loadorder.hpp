@@ -4,7 +4,7 @@
 
 #include "app/src/list/list_window.hpp"
 #include "db/src/service.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/mods_enums.hpp"
 
 #include <boost/asio/awaitable.hpp>
 

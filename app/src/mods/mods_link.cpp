@@ -2,29 +2,13 @@
 
 #include "mods/src/download_list.hpp"
 #include "mods/src/service.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/mods_enums.hpp"
 
 #include <limits>
 
 namespace tarnik::app {
 
 namespace asio = boost::asio;
-
-// The window reads the service's row status as a ModStatus.
-namespace {
-template <auto Service, auto Window>
-constexpr bool same_number = static_cast<int>(Service) == static_cast<int>(Window);
-using mods::ModRowStatus;
-using ui::ModStatus;
-static_assert(same_number<ModRowStatus::Downloading, ModStatus::Downloading> &&
-              same_number<ModRowStatus::Queued, ModStatus::Queued> &&
-              same_number<ModRowStatus::Missing, ModStatus::Missing> &&
-              same_number<ModRowStatus::OutOfDate, ModStatus::OutOfDate> &&
-              same_number<ModRowStatus::Mismatch, ModStatus::Mismatch> &&
-              same_number<ModRowStatus::NotChecked, ModStatus::NotChecked> &&
-              same_number<ModRowStatus::Unused, ModStatus::Unused> &&
-              same_number<ModRowStatus::UpToDate, ModStatus::UpToDate>);
-} // namespace
 
 ServiceModsLink::ServiceModsLink(std::shared_ptr<mods::ModsService> svc)
     : svc_(std::move(svc)), changes_(svc_->subscribe()) {}

@@ -300,7 +300,7 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
     } else if (name == "sort") {
         record.menu = ui::ModsMenu::Sort;
     } else if (name == "collection") {
-        s.choices.collection = {CollectionFilter::Kind::Collection, essentials};
+        s.choices.collection = {ui::ModsCollectionFilter::Collection, essentials};
         record.menu = ui::ModsMenu::Collections;
     } else if (name == "nosel") {
         selection.clear();
@@ -337,7 +337,7 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
         record.scan_name = s.rows[11].facts().name;
     } else if (name == "downloading") {
         selection = ids_of({17});
-        s.choices.sort = ModsSortKey::Status;
+        s.choices.sort = ui::ModsSort::Status;
     } else if (name == "uninstall") {
         panel = uninstall_panel(s, ui::ModsPanelKind::UninstallOne, ids_of({7}), now);
     } else if (name == "uninstall-unknown") {

@@ -70,7 +70,7 @@ void account_ready(ModsScreenState& s, mods_cmd::AccountReady& c) {
     if (c.account)
         if (auto it = views.accounts.find(*c.account); it != views.accounts.end())
             own = &it->second;
-    std::optional<ModsSortKey> sort;
+    std::optional<ui::ModsSort> sort;
     if (own && own->sort)
         sort = sort_key_from_word(*own->sort);
     if (!sort && views.global.sort)
@@ -142,7 +142,7 @@ void plain_command(ModsScreenState& s, const mods_cmd::Plain& c, bool& publish, 
         break;
     case Act::SortByColumn:
         if (c.number >= 0 && c.number < mods_sort_key_count) {
-            const auto key = static_cast<ModsSortKey>(c.number);
+            const auto key = static_cast<ui::ModsSort>(c.number);
             if (key == s.choices.sort) {
                 s.choices.descending = !s.choices.descending;
             } else {
@@ -206,9 +206,9 @@ void text_command(ModsScreenState& s, mods_cmd::Text& c, bool& publish) {
         break;
     case TextAct::SetCollectionFilter:
         if (c.number == 1)
-            s.choices.collection = {CollectionFilter::Kind::Collection, std::move(c.text)};
+            s.choices.collection = {ui::ModsCollectionFilter::Collection, std::move(c.text)};
         else if (c.number == 2)
-            s.choices.collection = {CollectionFilter::Kind::NoCollection, {}};
+            s.choices.collection = {ui::ModsCollectionFilter::NoCollection, {}};
         else
             s.choices.collection = {};
         publish = true;

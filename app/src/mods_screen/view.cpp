@@ -106,15 +106,15 @@ std::int32_t clamp_s32(std::uint64_t n) {
     return n > 2147483647u ? 2147483647 : static_cast<std::int32_t>(n);
 }
 
-std::string_view sort_word(ModsSortKey key) {
+std::string_view sort_word(ui::ModsSort key) {
     const auto i = static_cast<std::size_t>(key);
     return i < std::size(sort_words) ? sort_words[i] : sort_words[0];
 }
 
-std::optional<ModsSortKey> sort_key_from_word(std::string_view word) {
+std::optional<ui::ModsSort> sort_key_from_word(std::string_view word) {
     for (std::size_t i = 0; i < std::size(sort_words); ++i)
         if (sort_words[i] == word)
-            return static_cast<ModsSortKey>(i);
+            return static_cast<ui::ModsSort>(i);
     return std::nullopt;
 }
 
@@ -130,7 +130,7 @@ ModListRow mod_list_row(const mods::ModRow& m,
                         const std::map<std::uint64_t, std::int64_t>& last_used) {
     ModRowFacts r;
     r.status = static_cast<std::int32_t>(m.status);
-    r.downloading = m.status == mods::ModRowStatus::Downloading;
+    r.downloading = m.status == ui::ModStatus::Downloading;
     r.bytes_done = m.bytes;
     r.bytes_total = m.total;
     r.installed_date = seconds_of(m.installed_time);
@@ -166,15 +166,15 @@ std::vector<std::size_t> visible_order(const std::vector<ModListRow>& rows,
         if (!chip_passes(choices.chip, r.status))
             continue;
         switch (choices.collection.kind) {
-        case CollectionFilter::Kind::Collection:
+        case ui::ModsCollectionFilter::Collection:
             if (!r.collection || *r.collection != choices.collection.title)
                 continue;
             break;
-        case CollectionFilter::Kind::NoCollection:
+        case ui::ModsCollectionFilter::NoCollection:
             if (r.collection)
                 continue;
             break;
-        case CollectionFilter::Kind::All:
+        case ui::ModsCollectionFilter::All:
             break;
         }
         if (!needle.empty() && rows[i].sort_key().name.find(needle) == std::string::npos &&
@@ -333,13 +333,13 @@ ModsView build_mods_view(const ModsViewInput& in) {
     v.search = choices.search;
     v.chip = static_cast<std::int32_t>(choices.chip);
     v.collection_kind = static_cast<std::int32_t>(choices.collection.kind);
-    v.collection_title = choices.collection.kind == CollectionFilter::Kind::Collection
+    v.collection_title = choices.collection.kind == ui::ModsCollectionFilter::Collection
                              ? choices.collection.title
                              : "";
     const auto sort = static_cast<std::int32_t>(choices.sort);
     v.sort = sort >= 0 && sort < mods_sort_key_count ? sort : mods_sort_key_count;
     v.descending = choices.descending;
-    v.filtering = choices.chip != 0 || choices.collection.kind != CollectionFilter::Kind::All ||
+    v.filtering = choices.chip != 0 || choices.collection.kind != ui::ModsCollectionFilter::All ||
                   !trim_unicode_space(choices.search).empty();
 
     // The selected rows, in selection order.

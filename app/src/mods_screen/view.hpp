@@ -5,6 +5,7 @@
 
 #include "app/src/view/view_sort.hpp"
 #include "mods/src/service.hpp"
+#include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/bridge/mods_records.hpp"
 
 #include <cstdint>
@@ -17,24 +18,16 @@
 
 namespace tarnik::app {
 
-// The sort columns, with the words the choices are stored under.
-enum class ModsSortKey : std::int32_t {
-    Name = 0,
-    Status = 1,
-    Size = 2,
-    Installed = 3,
-    Servers = 4,
-    LastUsed = 5,
-};
+// The sort columns (ModsSort but None), with the words the choices are
+// stored under.
 inline constexpr std::int32_t mods_sort_key_count = 6;
 
-std::string_view sort_word(ModsSortKey key);
+std::string_view sort_word(ui::ModsSort key);
 // Only the six words, letter case and all.
-std::optional<ModsSortKey> sort_key_from_word(std::string_view word);
+std::optional<ui::ModsSort> sort_key_from_word(std::string_view word);
 
 struct CollectionFilter {
-    enum class Kind : std::int32_t { All = 0, Collection = 1, NoCollection = 2 };
-    Kind kind = Kind::All;
+    ui::ModsCollectionFilter kind = ui::ModsCollectionFilter::All;
     std::string title;
     bool operator==(const CollectionFilter&) const = default;
 };
@@ -44,7 +37,7 @@ struct ModsChoices {
     CollectionFilter collection;
     std::int64_t chip = 0; // 0 to 6
     bool descending = false;
-    ModsSortKey sort = ModsSortKey::Name;
+    ui::ModsSort sort = ui::ModsSort::Name;
     bool operator==(const ModsChoices&) const = default;
 };
 

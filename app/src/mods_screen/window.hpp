@@ -5,8 +5,8 @@
 
 #include "app/src/mods_screen/view.hpp"
 #include "app/src/services/window_posts.hpp"
+#include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/bridge/mods_records.hpp"
-#include "ui/bridge/seam_enums.hpp"
 
 #include <cstdint>
 #include <optional>

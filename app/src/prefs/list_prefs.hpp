@@ -5,7 +5,7 @@
 // row's value applies.
 
 #include "db/src/settings.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 
 #include <array>
 #include <cstdint>

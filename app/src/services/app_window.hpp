@@ -7,7 +7,7 @@
 // WindowPosts<AppWindow> (window_posts.hpp); every argument is owned.
 
 #include "app/src/services/window_posts.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/shell_enums.hpp"
 
 #include <cstdint>
 #include <string>

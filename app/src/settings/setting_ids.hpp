@@ -7,7 +7,7 @@
 
 #include "db/src/settings.hpp"
 #include "db/src/settings_save.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/settings_enums.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -65,7 +65,6 @@ std::optional<std::int64_t> parse_setting_number(std::string_view text);
 // The log level names in the Settings screen's order (choice 0 to 5).
 inline constexpr std::string_view log_level_names[] = {"Verbose", "Debug", "Information",
                                                        "Warning", "Error", "Critical"};
-
 
 // Applies a change to the in-memory record. Per-account settings go to the
 // group of `scope` (the global group without one); an account's group that

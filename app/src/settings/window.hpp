@@ -6,7 +6,7 @@
 
 #include "app/src/services/window_posts.hpp"
 #include "app/src/settings/command.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/settings_enums.hpp"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // notice's and the tour's, and the service's own tasks.
 
 #include "app/src/list/links.hpp"
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/setup_enums.hpp"
 
 #include <cstdint>
 #include <string>

@@ -374,7 +374,7 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
         // through closes it.
         auto* panels = main->global<ui::ServerPanelsBridge>();
         auto* form = main->global<ui::ServerPanelsExtraBridge>();
-        const bool answered = !panels || !form || form->save_error() != 0 ||
+        const bool answered = !panels || !form || form->save_error() != ui::SaveError::None ||
                               panels->open_panel() != ui::ServerPanel::Edit;
         if (!answered && since(r.step_at) < r.timings.panel_limit)
             return;

@@ -31,7 +31,7 @@ std::optional<std::string> map_name_of(const ServerRow& r) {
 std::strong_ordering by_sort(const ServerRow& a, const ServerRow& b, ServerSort sort, bool desc,
                              std::int64_t now) {
     switch (sort) {
-    case ServerSort::SavedOrder:
+    case ServerSort::Custom:
         return desc ? b.saved_order <=> a.saved_order : a.saved_order <=> b.saved_order;
     case ServerSort::Name:
         return desc ? b.name_lower <=> a.name_lower : a.name_lower <=> b.name_lower;

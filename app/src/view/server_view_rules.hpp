@@ -5,6 +5,7 @@
 
 #include "app/src/view/reboot_schedule.hpp"
 #include "db/src/settings.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -45,15 +46,16 @@ struct ServerRow {
     std::string search_text; // prepared by the list service, appended as it is
 };
 
-enum class ServerSort { SavedOrder, Name, Players, Ping, LastPlayed, HoursPlayed, Map, NextReboot };
+// The list's order and the perspective filter are the window's.
+using ServerSort = ui::SortOrder;
 enum class ChipState { Unset, On, Off };
-enum class Perspective { Any, FirstPerson, ThirdPerson };
+using ui::Perspective;
 
 // The chips in their stored order: PvE, PvP, zones, weekend, roleplay, wipe.
 inline constexpr std::size_t wipe_chip = 5;
 
 struct ServerViewChoices {
-    ServerSort sort = ServerSort::SavedOrder;
+    ServerSort sort = ServerSort::Custom;
     bool descending = false;
     bool cards = false;
     std::array<ChipState, 6> chips{};

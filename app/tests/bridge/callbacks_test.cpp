@@ -147,7 +147,7 @@ TEST(ListCallbacks, PanelCallbacksReadTheirFields) {
     // 2 or 3 empties it afterwards.
     panels->set_summary_password(QStringLiteral("pw"));
     panels->set_remember_choice(true);
-    panels->summary_choice(2);
+    panels->summary_choice(ui::SummaryAnswer::WithoutMods);
     auto first = f.take();
     auto* kept = dialog_as<dialog::AnswerPrompt>(first);
     ASSERT_TRUE(kept);
@@ -155,7 +155,7 @@ TEST(ListCallbacks, PanelCallbacksReadTheirFields) {
     EXPECT_EQ(kept->choice, 2);
     EXPECT_TRUE(kept->flag);
     EXPECT_EQ(panels->summary_password(), "pw");
-    panels->summary_choice(1);
+    panels->summary_choice(ui::SummaryAnswer::Go);
     auto second = f.take();
     EXPECT_TRUE(dialog_as<dialog::AnswerPrompt>(second));
     EXPECT_EQ(panels->summary_password(), "");

@@ -290,7 +290,7 @@ TEST(ListWindowBridge, TheLaunchsQuestionOpensItsPanelWithItsRowsAndMods) {
     EXPECT_EQ(panels->finding_items(-1)->rowCount(), 0);
     EXPECT_EQ(panels->summary_count(), 1);
     EXPECT_EQ(panels->summary_blocker_finding().kind, 2);
-    EXPECT_EQ(panels->summary_note(), 1);
+    EXPECT_EQ(panels->summary_note(), tarnik::ui::SummaryNote::StaysOpen);
     EXPECT_EQ(panels->summary_password(), "") << "what was typed before doesn't carry over";
     EXPECT_FALSE(panels->summary_password_shown());
     EXPECT_FALSE(panels->remember_choice());

@@ -30,18 +30,21 @@ TEST_F(ModsScreen, SortAndChipCommandsClampOrIgnoreWhatIsOutOfRange) {
     struct Case {
         const char* what;
         Plain command;
-        ModsSortKey sort;
+        tarnik::ui::ModsSort sort;
         bool descending;
         std::int64_t chip;
     };
     const Case cases[] = {
-        {"the same column turns the order", Plain{Act::SortByColumn, 0}, ModsSortKey::Name, true,
+        {"the same column turns the order", Plain{Act::SortByColumn, 0}, tarnik::ui::ModsSort::Name,
+         true, 0},
+        {"another column sorts up", Plain{Act::SortByColumn, 2}, tarnik::ui::ModsSort::Size, false,
          0},
-        {"another column sorts up", Plain{Act::SortByColumn, 2}, ModsSortKey::Size, false, 0},
-        {"column 6 changes nothing", Plain{Act::SortByColumn, 6}, ModsSortKey::Size, false, 0},
-        {"column -1 changes nothing", Plain{Act::SortByColumn, -1}, ModsSortKey::Size, false, 0},
-        {"chip 9 is the last chip", Plain{Act::SetChip, 9}, ModsSortKey::Size, false, 6},
-        {"chip -3 is all", Plain{Act::SetChip, -3}, ModsSortKey::Size, false, 0},
+        {"column 6 changes nothing", Plain{Act::SortByColumn, 6}, tarnik::ui::ModsSort::Size, false,
+         0},
+        {"column -1 changes nothing", Plain{Act::SortByColumn, -1}, tarnik::ui::ModsSort::Size,
+         false, 0},
+        {"chip 9 is the last chip", Plain{Act::SetChip, 9}, tarnik::ui::ModsSort::Size, false, 6},
+        {"chip -3 is all", Plain{Act::SetChip, -3}, tarnik::ui::ModsSort::Size, false, 0},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(dispatch_mods_command(s, c.command)) << c.what << ": the view is posted again";
@@ -93,7 +96,7 @@ TEST_F(ModsScreen, ClearFiltersResetsTheFiltersAndTheSearchField) {
     EXPECT_EQ(s.choices.chip, 0);
     EXPECT_EQ(s.choices.collection, CollectionFilter{});
     EXPECT_EQ(s.choices.search, "");
-    EXPECT_EQ(s.choices.sort, ModsSortKey::Servers); // the sort stays
+    EXPECT_EQ(s.choices.sort, tarnik::ui::ModsSort::Servers); // the sort stays
     EXPECT_EQ(posted(), std::vector<std::string>{"clear search"});
 }
 
@@ -102,7 +105,7 @@ TEST_F(ModsScreen, ChoicesAreSavedOnlyWhenTheyChange) {
     auto settings = std::make_shared<db::Settings>();
     settings->mods_view.global = {std::string("servers"), true, 3};
     dispatch_mods_command(s, mods_cmd::AccountReady{std::nullopt, s.context, settings});
-    EXPECT_EQ(s.choices.sort, ModsSortKey::Servers);
+    EXPECT_EQ(s.choices.sort, tarnik::ui::ModsSort::Servers);
     EXPECT_TRUE(s.choices.descending);
     EXPECT_EQ(s.choices.chip, 3);
     EXPECT_EQ(started("mods_choices_save_task"), 0u) << "loading choices saves nothing";
@@ -129,11 +132,11 @@ TEST_F(ModsScreen, StoredSortWordsMustBeExact) {
     settings->mods_view.global = {std::string("Size"), std::nullopt, 9};
     settings->mods_view.accounts[7] = {std::string("lastused"), std::nullopt, std::nullopt};
     dispatch_mods_command(s, mods_cmd::AccountReady{std::nullopt, std::nullopt, settings});
-    EXPECT_EQ(s.choices.sort, ModsSortKey::Name) << "\"Size\" isn't a stored word";
+    EXPECT_EQ(s.choices.sort, tarnik::ui::ModsSort::Name) << "\"Size\" isn't a stored word";
     EXPECT_EQ(s.choices.chip, 0) << "a chip past 6 reads as all";
     EXPECT_TRUE(s.ready) << "without a context there is nothing to wait for";
     dispatch_mods_command(s, mods_cmd::AccountReady{7, std::nullopt, settings});
-    EXPECT_EQ(s.choices.sort, ModsSortKey::LastUsed);
+    EXPECT_EQ(s.choices.sort, tarnik::ui::ModsSort::LastUsed);
 }
 
 TEST_F(ModsScreen, DownloadTakesTheOutOfDateModsBeforeTheMissingOnes) {
@@ -144,7 +147,7 @@ TEST_F(ModsScreen, DownloadTakesTheOutOfDateModsBeforeTheMissingOnes) {
         for (auto& r : snap.rows)
             if (r->workshop_id == 300) {
                 auto changed = std::make_shared<mods::ModRow>(*r);
-                changed->status = mods::ModRowStatus::OutOfDate;
+                changed->status = tarnik::ui::ModStatus::OutOfDate;
                 changed->workshop_size = 4096;
                 r = changed;
             }
@@ -557,7 +560,7 @@ TEST_F(ModsScreen, FixturesShowTheDemoStatesAndLeaveTheUsersChoicesAlone) {
 
     dispatch_mods_command(s, Plain{Act::LeaveFixtures});
     EXPECT_FALSE(s.fixtures);
-    EXPECT_EQ(s.choices.sort, ModsSortKey::Size);
+    EXPECT_EQ(s.choices.sort, tarnik::ui::ModsSort::Size);
     EXPECT_EQ(s.rows.size(), 3u) << "the real mods again";
     EXPECT_TRUE(s.selection.empty());
     EXPECT_EQ(started("mods_choices_save_task"), saves);

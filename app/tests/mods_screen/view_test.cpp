@@ -70,12 +70,18 @@ TEST(ModsView, FilterLeavesTheRowsEachChoicePasses) {
         {"digits find the id", with(0, {}, "123"), {41234}},
         {"trimmed and any case", with(0, {}, "  BRA \t"), {2, 6}},
         {"blank search", with(0, {}, "   "), {41234, 2, 6, 3, 4, 5}},
-        {"a collection", with(0, {CollectionFilter::Kind::Collection, "Kit"}, ""), {41234, 2}},
+        {"a collection",
+         with(0, {tarnik::ui::ModsCollectionFilter::Collection, "Kit"}, ""),
+         {41234, 2}},
         {"a collection's exact title",
-         with(0, {CollectionFilter::Kind::Collection, "kit"}, ""),
+         with(0, {tarnik::ui::ModsCollectionFilter::Collection, "kit"}, ""),
          {}},
-        {"in no collection", with(0, {CollectionFilter::Kind::NoCollection, ""}, ""), {6, 3, 4, 5}},
-        {"all three together", with(2, {CollectionFilter::Kind::Collection, "Kit"}, "bra"), {2}},
+        {"in no collection",
+         with(0, {tarnik::ui::ModsCollectionFilter::NoCollection, ""}, ""),
+         {6, 3, 4, 5}},
+        {"all three together",
+         with(2, {tarnik::ui::ModsCollectionFilter::Collection, "Kit"}, "bra"),
+         {2}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ids_of(rows, visible_order(rows, c.choices)), c.ids) << c.what;
@@ -87,21 +93,21 @@ TEST(ModsView, SortKeepsMissingValuesLastAndTiesByName) {
     mods[2].last_used = 3000;
     const auto rows = rows_of(std::move(mods));
     struct Case {
-        ModsSortKey key;
+        tarnik::ui::ModsSort key;
         bool descending;
         std::vector<std::uint64_t> ids;
     };
     const Case cases[] = {
         // Equal lower-cased names go by id, and descending turns the pair too.
-        {ModsSortKey::Name, false, {41234, 2, 6, 3, 4, 5}},
-        {ModsSortKey::Name, true, {5, 4, 3, 6, 2, 41234}},
-        {ModsSortKey::Status, false, {4, 3, 2, 6, 5, 41234}},
+        {tarnik::ui::ModsSort::Name, false, {41234, 2, 6, 3, 4, 5}},
+        {tarnik::ui::ModsSort::Name, true, {5, 4, 3, 6, 2, 41234}},
+        {tarnik::ui::ModsSort::Status, false, {4, 3, 2, 6, 5, 41234}},
         // Installed rows show their size on disk, others the Workshop's;
         // rows without one come last both ways.
-        {ModsSortKey::Size, false, {5, 2, 3, 41234, 6, 4}},
-        {ModsSortKey::Size, true, {3, 2, 5, 41234, 6, 4}},
-        {ModsSortKey::LastUsed, false, {41234, 3, 2, 6, 4, 5}},
-        {ModsSortKey::LastUsed, true, {3, 41234, 2, 6, 4, 5}},
+        {tarnik::ui::ModsSort::Size, false, {5, 2, 3, 41234, 6, 4}},
+        {tarnik::ui::ModsSort::Size, true, {3, 2, 5, 41234, 6, 4}},
+        {tarnik::ui::ModsSort::LastUsed, false, {41234, 3, 2, 6, 4, 5}},
+        {tarnik::ui::ModsSort::LastUsed, true, {3, 41234, 2, 6, 4, 5}},
     };
     for (const auto& c : cases) {
         ModsChoices choices;
@@ -247,7 +253,7 @@ TEST(ModsView, AChoicesChangeKeepsTheSelectionAndTheDaysCurrent) {
     EXPECT_EQ(charlie(first).days_since_used, 0);
     EXPECT_FALSE(charlie(first).selected);
 
-    f.choices.sort = ModsSortKey::Size;
+    f.choices.sort = tarnik::ui::ModsSort::Size;
     f.choices.descending = true;
     f.choices.search = "ar";
     f.selection = {3};

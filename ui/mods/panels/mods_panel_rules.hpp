@@ -5,7 +5,7 @@
 // name is shown as it stands. QML reaches them through the ModsPanelRules
 // global, which follows the language like a catalogue.
 
-#include "ui/bridge/seam_enums.hpp"
+#include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QString>

@@ -3,8 +3,9 @@ import QtQuick
 import Tarnik
 
 // Mistakes the interface's lint must refuse: a property a typed global
-// doesn't have, a binding to a property the element doesn't have, and a
-// name that resolves to nothing.
+// doesn't have, a binding to a property the element doesn't have, a name
+// that resolves to nothing, and a layer naming a component the interface
+// doesn't have or a line NotBuiltYet doesn't hold.
 Item {
     readonly property int saved: ListBridge.saved_cuont
 
@@ -14,5 +15,13 @@ Item {
 
     Text {
         text: server_nmae
+    }
+
+    ShellLayer {
+        sourceComponent: MLoadOrderPanle {}
+    }
+
+    ShellLayer {
+        sourceComponent: NotBuiltYet.d_lsits_panel
     }
 }

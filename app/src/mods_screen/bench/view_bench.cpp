@@ -21,7 +21,7 @@ mods::ModsSnapshot snapshot() {
         auto r = std::make_shared<mods::ModRow>();
         r->workshop_id = 1'000'000'000ull + static_cast<std::uint64_t>(i) * 7919;
         r->name = "Mod " + std::to_string((i * 37) % mod_count) + (i % 3 ? " Pack" : " core");
-        r->status = static_cast<mods::ModRowStatus>(2 + i % 6);
+        r->status = static_cast<ui::ModStatus>(2 + i % 6);
         r->installed = i % 5 != 0;
         if (r->installed) {
             r->installed_size = 1000ull * static_cast<std::uint64_t>(i);
@@ -68,7 +68,7 @@ struct Screen {
 
 void rebuild(benchmark::State& state) {
     Screen s;
-    s.choices.sort = static_cast<ModsSortKey>(state.range(0));
+    s.choices.sort = static_cast<ui::ModsSort>(state.range(0));
     for (auto _ : state) {
         s.rows.clear();
         for (const auto& r : s.snap.rows)
@@ -82,7 +82,7 @@ void choices_only(benchmark::State& state) {
     Screen s;
     for (const auto& r : s.snap.rows)
         s.rows.push_back(mod_list_row(*r, s.last_used));
-    s.choices.sort = static_cast<ModsSortKey>(state.range(0));
+    s.choices.sort = static_cast<ui::ModsSort>(state.range(0));
     bool flip = false;
     for (auto _ : state) {
         s.choices.descending = flip = !flip;

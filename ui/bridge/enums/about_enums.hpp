@@ -1,0 +1,31 @@
+#pragma once
+// The About page's enums: its panel and the maker's links.
+
+#include "ui/bridge/enums/seam_enum.hpp"
+
+namespace tarnik::ui {
+
+// The About page's panel (UpdatesBridge.about_panel).
+TARNIK_PANEL_ENUM(AboutPanel, about_panel_enum,
+                  {
+                      None = 0,
+                      Licences = 2,
+                  })
+
+// The maker's web pages the About and Help pages open.
+TARNIK_SEAM_ENUM(MakerLink, maker_link_enum,
+                 {
+                     Site = 0,
+                     CommunityChat = 1,
+                     Donations = 2,
+                 })
+
+// The update track the program follows.
+TARNIK_SEAM_ENUM(UpdateTrack, update_track_enum,
+                 {
+                     Live = 0,
+                     Beta = 1,
+                     Test = 2,
+                 })
+
+} // namespace tarnik::ui

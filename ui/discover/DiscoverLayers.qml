@@ -1,0 +1,101 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tarnik
+
+// The Discover screen's panels and menus over the main window: the panel
+// DiscoverPanelsBridge.open_panel names (a range of panels shares one
+// layer) and the menu DiscoverBridge.open_menu names, with the backdrop
+// that closes it.
+Item {
+    id: root
+
+    readonly property int panel: DiscoverPanelsBridge.open_panel
+
+    ShellLayer {
+        objectName: "layer_DListsPanel"
+        when: root.panel === DiscoverPanel.Lists
+        sourceComponent: NotBuiltYet.d_lists_panel
+    }
+    ShellLayer {
+        objectName: "layer_DSignInPanel"
+        when: root.panel >= DiscoverPanel.SignInFirst && root.panel <= DiscoverPanel.SignInLast
+        sourceComponent: NotBuiltYet.d_sign_in_panel
+    }
+    ShellLayer {
+        objectName: "layer_DListingPanel"
+        when: root.panel === DiscoverPanel.ListingEditor
+        sourceComponent: NotBuiltYet.d_listing_panel
+    }
+    ShellLayer {
+        objectName: "layer_DReportPanel"
+        when: root.panel === DiscoverPanel.Report
+        sourceComponent: NotBuiltYet.d_report_panel
+    }
+    ShellLayer {
+        objectName: "layer_DMovedPanel"
+        when: root.panel === DiscoverPanel.MovedServer
+        sourceComponent: NotBuiltYet.d_moved_panel
+    }
+    ShellLayer {
+        objectName: "layer_DGroupsPanel"
+        when: root.panel === DiscoverPanel.Groups
+        sourceComponent: NotBuiltYet.d_groups_panel
+    }
+    ShellLayer {
+        objectName: "layer_DBlacklistPanel"
+        when: root.panel === DiscoverPanel.Blacklist
+        sourceComponent: NotBuiltYet.d_blacklist_panel
+    }
+    ShellLayer {
+        objectName: "layer_DAdminPanel"
+        when: root.panel >= DiscoverPanel.AdminFirst && root.panel <= DiscoverPanel.AdminLast
+        sourceComponent: NotBuiltYet.d_admin_panel
+    }
+
+    MenuBackdrop {
+        objectName: "backdrop_discover"
+        anchors.fill: parent
+        visible: DiscoverBridge.open_menu !== DiscoverMenu.None
+        onDismissed: DiscoverBridge.open_menu = DiscoverMenu.None
+    }
+    ShellLayer {
+        objectName: "layer_DFilters"
+        when: DiscoverBridge.open_menu === DiscoverMenu.Filters
+        sourceComponent: NotBuiltYet.d_filters
+    }
+    ShellLayer {
+        objectName: "layer_DSort"
+        when: DiscoverBridge.open_menu === DiscoverMenu.Sort
+        sourceComponent: NotBuiltYet.d_sort
+    }
+    ShellLayer {
+        objectName: "layer_DiscoverRowMenu"
+        when: DiscoverBridge.open_menu === DiscoverMenu.RowMenu
+        sourceComponent: Item {
+            ModelMenu {
+                model: DiscoverBridge.row_menu
+                anchor_x: DiscoverBridge.menu_x
+                anchor_y: DiscoverBridge.menu_y
+                onChosen: (action) => {
+                    DiscoverBridge.open_menu = DiscoverMenu.None;
+                    DiscoverBridge.listing_action(action);
+                }
+            }
+        }
+    }
+    ShellLayer {
+        objectName: "layer_DAddList"
+        when: DiscoverBridge.open_menu === DiscoverMenu.AddToList
+        sourceComponent: NotBuiltYet.d_add_list
+    }
+    ShellLayer {
+        objectName: "layer_DYours"
+        when: DiscoverBridge.open_menu === DiscoverMenu.YourListings
+        sourceComponent: NotBuiltYet.d_yours
+    }
+    ShellLayer {
+        objectName: "layer_DSetGroup"
+        when: DiscoverBridge.open_menu === DiscoverMenu.SetGroup
+        sourceComponent: NotBuiltYet.d_set_group
+    }
+}

@@ -1,0 +1,23 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tarnik
+
+// The Offline screen's panels over the main window, by
+// OfflineBridge.offline_panel.
+Item {
+    ShellLayer {
+        objectName: "layer_PickPanel"
+        when: OfflineBridge.offline_panel === OfflinePanel.ModPicker
+        sourceComponent: NotBuiltYet.pick_panel
+    }
+    ShellLayer {
+        objectName: "layer_SharePanelOff"
+        when: OfflineBridge.offline_panel === OfflinePanel.Share
+        sourceComponent: NotBuiltYet.share_panel_off
+    }
+    ShellLayer {
+        objectName: "layer_DeletePanelOff"
+        when: OfflineBridge.offline_panel === OfflinePanel.Delete
+        sourceComponent: NotBuiltYet.delete_panel_off
+    }
+}

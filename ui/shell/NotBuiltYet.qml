@@ -1,0 +1,84 @@
+pragma Singleton
+pragma ComponentBehavior: Bound
+import QtQuick
+
+// The screens, panels and menus that have their place in the main window
+// but no component in the interface yet, one line each. While its line is
+// here, a page shows an empty screen and a layer shows nothing.
+//
+// Building one: put the component in its place (`sourceComponent:
+// DiscoverScreen {}` in the page's slot in MainWindow.qml, `DListsPanel {}`
+// in its screen's layers file) and delete its line here. A line whose
+// component exists fails the shell's tests, and a place that names neither
+// a component nor a line here fails the lint or the tests.
+QtObject {
+    // What a page shows while its screen isn't built: empty, but it takes
+    // the keyboard as every screen's root does. (A singleton of the module
+    // can't import the module, so this is written out.)
+    readonly property Component screen: Component {
+        FocusScope {
+            objectName: "empty_screen"
+            activeFocusOnTab: true
+        }
+    }
+    // What a layer shows while its panel or menu isn't built: nothing, as
+    // ShellLayer doesn't make it.
+    readonly property Component layer: Component {
+        Item {}
+    }
+
+    // Pages.
+    readonly property Component discover_screen: screen
+    readonly property Component settings_screen: screen
+    readonly property Component identity_screen: screen
+    readonly property Component offline_screen: screen
+    readonly property Component backup_screen: screen
+    readonly property Component maintenance_screen: screen
+    readonly property Component help_screen: screen
+    readonly property Component about_screen: screen
+    readonly property Component overlay_screen: screen
+
+    // The Servers page's panels.
+    readonly property Component maint_panel: layer
+
+    // The Discover screen's panels and menus.
+    readonly property Component d_lists_panel: layer
+    readonly property Component d_sign_in_panel: layer
+    readonly property Component d_listing_panel: layer
+    readonly property Component d_report_panel: layer
+    readonly property Component d_moved_panel: layer
+    readonly property Component d_groups_panel: layer
+    readonly property Component d_blacklist_panel: layer
+    readonly property Component d_admin_panel: layer
+    readonly property Component d_filters: layer
+    readonly property Component d_sort: layer
+    readonly property Component d_add_list: layer
+    readonly property Component d_yours: layer
+    readonly property Component d_set_group: layer
+
+    // The offline profiles' panels.
+    readonly property Component pick_panel: layer
+    readonly property Component share_panel_off: layer
+    readonly property Component delete_panel_off: layer
+
+    // Backup and restore.
+    readonly property Component export_panel: layer
+    readonly property Component import_panel2: layer
+    readonly property Component import_fail_panel: layer
+
+    // Maintenance.
+    readonly property Component clean_panel: layer
+    readonly property Component move_panel: layer
+
+    // Accounts.
+    readonly property Component account_menu: layer
+    readonly property Component switch_panel: layer
+    readonly property Component switch_fail_panel: layer
+
+    // First run, the tour, About, funding and the tray.
+    readonly property Component first_run: layer
+    readonly property Component tour_layer: layer
+    readonly property Component licences_panel: layer
+    readonly property Component funding_panel: layer
+    readonly property Component quit_panel: layer
+}

@@ -195,7 +195,10 @@ void clean_up_previous_version(const fs::path& data_folder,
     auto db_rel =
         previous.database->lexically_normal().lexically_relative(prefix.lexically_normal());
     bool db_inside = !db_rel.empty() && *db_rel.begin() != "..";
-    if (clashed) {
+    if (previous.keep_prefix) {
+        log->warn("Tarnik 3's Wine prefix is kept: a mod backup in use lies in it prefix={}",
+                  prefix.string());
+    } else if (clashed) {
         log->warn("Tarnik 3's Wine prefix is kept: some of its files weren't moved out prefix={}",
                   prefix.string());
     } else if (!db_inside || !fs::is_regular_file(*previous.database, ec)) {

@@ -1,0 +1,2 @@
+// The takeover's keyring step, filled in below.
+#include <gtest/gtest.h>

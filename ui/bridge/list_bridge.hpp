@@ -75,8 +75,7 @@ class ListBridge : public QObject {
     TARNIK_POSTED(int, saved_count, 0)
     // Some filter or a search is in force.
     TARNIK_POSTED(bool, filter_active, false)
-    TARNIK_POSTED(tarnik::ui::sort_order_enum::SortOrder, sort_order,
-                  tarnik::ui::sort_order_enum::SortOrder::Name)
+    TARNIK_POSTED(tarnik::ui::sort_order_enum::SortOrder, sort_order, tarnik::ui::sort_order_enum::SortOrder::Name)
     TARNIK_POSTED(bool, sort_descending, false)
     TARNIK_POSTED(bool, cards_view, false)
     // Seven flags in TypeChoice order; All is on while no other chip is.
@@ -87,8 +86,7 @@ class ListBridge : public QObject {
     TARNIK_POSTED(QString, map_filter)
     // The maps the saved servers reported, as the map filter offers them.
     TARNIK_POSTED(QStringList, filter_maps)
-    TARNIK_POSTED(tarnik::ui::perspective_enum::Perspective, perspective_filter,
-                  tarnik::ui::perspective_enum::Perspective::Any)
+    TARNIK_POSTED(tarnik::ui::perspective_enum::Perspective, perspective_filter, tarnik::ui::perspective_enum::Perspective::Any)
     // "Ping under {} ms"; 0 when off.
     TARNIK_POSTED(int, max_ping, 0)
     // The group the list is narrowed to; -1 for all groups.
@@ -136,8 +134,7 @@ class ListBridge : public QObject {
 
     // The screen's own values.
     TARNIK_PROPERTY(QString, search_text)
-    TARNIK_PROPERTY(tarnik::ui::list_menu_enum::ListMenu, open_menu,
-                    tarnik::ui::list_menu_enum::ListMenu::None)
+    TARNIK_PROPERTY(tarnik::ui::list_menu_enum::ListMenu, open_menu, tarnik::ui::list_menu_enum::ListMenu::None)
     // The popup's top-left corner in window coordinates, and the row the
     // row menu belongs to.
     TARNIK_PROPERTY(double, menu_x, 0)

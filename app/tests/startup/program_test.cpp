@@ -418,6 +418,37 @@ TEST(ClientProgram, SeedFillsAnEmptyStoreOnce) {
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM app_setting WHERE first_setup_done = 1"), 1);
 }
 
+// The takeover-failed state draws the list's notice in the danger colour,
+// and the next picture is reset without it.
+TEST(ClientProgram, TheTakeoverFailedSnapshotShowsTheListsNotice) {
+    ClientRun run;
+    const auto list = run.dir / "list.txt";
+    const auto out = run.dir / "out";
+    write_file(list, (out / "before.png").string() + "\t1000x700\tlight\n" +
+                         (out / "failed.png").string() + "\t1000x700\tlight\ttakeover-failed\n" +
+                         (out / "after.png").string() + "\t1000x700\tlight\n");
+    ClientProcess client({"--data", run.data.string(), "--snapshots", list.string()}, run.runtime,
+                         run.dir / "stderr");
+    EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
+    // Pixels of the light theme's danger colour (#BC2F3E), the text's own.
+    auto danger_pixels = [&](const char* name) {
+        QImage image(QString::fromStdString((out / name).string()));
+        EXPECT_FALSE(image.isNull()) << name;
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - 0xBC) + std::abs(c.green() - 0x2F) +
+                         std::abs(c.blue() - 0x3E) <
+                     12;
+            }
+        return n;
+    };
+    EXPECT_EQ(danger_pixels("before.png"), 0);
+    EXPECT_GT(danger_pixels("failed.png"), 50);
+    EXPECT_EQ(danger_pixels("after.png"), 0);
+}
+
 TEST(ClientProgram, AnEmptySnapshotListStillWaitsForTheStartUp) {
     ClientRun run;
     const auto list = run.dir / "list.txt";

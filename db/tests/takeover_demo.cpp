@@ -2,7 +2,7 @@
 // without any outside service:
 //
 //   tarnik_takeover_demo DIR
-//   HOME=DIR scripts/run
+//   HOME=DIR XDG_DATA_HOME= XDG_STATE_HOME= XDG_CACHE_HOME= XDG_CONFIG_HOME= scripts/run
 //
 // DIR then holds Tarnik 3's launcher script and Wine prefix with a small
 // database of servers, groups, mods, names, profiles and settings.
@@ -32,7 +32,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         tarnik::db::testing::fill_demo_data(*opened, install.user);
-        std::printf("Tarnik 3's data is in %s\nstart Tarnik with HOME=%s\n",
+        // The XDG folders, when the desktop sets them, would lead the
+        // program to the user's own data folder: emptied, they don't count.
+        std::printf("Tarnik 3's data is in %s\n"
+                    "start Tarnik on it with:\n"
+                    "  HOME=%s XDG_DATA_HOME= XDG_STATE_HOME= XDG_CACHE_HOME= "
+                    "XDG_CONFIG_HOME= scripts/run\n"
+                    "(a desktop keyring, if there is one, is given the demo server's "
+                    "password)\n",
                     install.database.c_str(), home.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the demo couldn't be written: %s\n", e.what());

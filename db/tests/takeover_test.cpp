@@ -535,6 +535,11 @@ TEST_F(Mapping, ServersTakeWhat4AllowsAndMergeAsIt) {
          "'2023-01-01')",
          "SELECT address, name FROM server",
          {"HOST.Example|upper"}},
+        {"a drifted table without a key, one id twice",
+         "DROP TABLE Servers; CREATE TABLE Servers (Id, Name, IpAddress, GamePort);"
+         "INSERT INTO Servers VALUES (1, 'one', 'h1', 1), (1, 'other', 'h2', 1)",
+         "SELECT name FROM server ORDER BY name",
+         {"one", "other"}},
         {"numbers as text (a real where the column's affinity made one), drift of every kind",
          "INSERT INTO Servers (Id, Name, IpAddress, GamePort, PlayerCount, TimeAcceleration, "
          "LastPlayed) VALUES ('7', x'414243', ' 10.0.0.1 ', ' 2302 ', '12.5', 'NaN', "

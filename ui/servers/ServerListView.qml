@@ -5,7 +5,9 @@ import Tarnik
 // The list area of the Servers page: the table of saved servers or the card
 // grid, the loading or failure line, or the empty state, each made while
 // the list's state calls for it. After a failed load the failure line and
-// the empty state show together. The area clips what it holds.
+// the empty state show together; the notice that Tarnik 3's data couldn't
+// be brought over sits along the top over whatever shows. The area clips
+// what it holds.
 Item {
     id: root
 

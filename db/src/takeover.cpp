@@ -645,8 +645,20 @@ DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const S
     if (!version)
         return err(std::move(version).error());
 
-    if (auto b = writer.try_exec("BEGIN IMMEDIATE"); !b)
+    // The mapping looks its own rows up again and again; a large database's would spill out of
+    // the default page cache. The larger cache lasts for this transaction only.
+    std::optional<std::int64_t> cache_size;
+    try {
+        cache_size = writer.query_one<std::int64_t>("PRAGMA cache_size");
+    } catch (DbException&) {
+    }
+    if (cache_size)
+        (void)writer.try_exec("PRAGMA cache_size = -65536");
+    if (auto b = writer.try_exec("BEGIN IMMEDIATE"); !b) {
+        if (cache_size)
+            (void)writer.try_exec(fmt::format("PRAGMA cache_size = {}", *cache_size));
         return err(std::move(b).error());
+    }
     bool marker_written = false;
     DbResult<TransactionAnswer> r = [&]() -> DbResult<TransactionAnswer> {
         try {
@@ -668,6 +680,8 @@ DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const S
     }
     if (!writer.autocommit())
         (void)writer.try_exec("ROLLBACK");
+    if (cache_size)
+        (void)writer.try_exec(fmt::format("PRAGMA cache_size = {}", *cache_size));
     if (!r && marker_written)
         remove_marker(*marker);
     return r;

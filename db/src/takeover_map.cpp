@@ -529,39 +529,46 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
 
 DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers) {
     auto rows = read_old_rows(ctx.source, ctx.reads, "ServerMods",
-                              {"Id", "ServerId", "Name", "WorkshopId", "ModHash", "IsDependency",
-                               "LoadOrder", "CreatedAt", "UpdatedAt", "Hash", "Metadata"});
+                              {"Id", "ServerId", "Name", "WorkshopId", "ModHash", "LoadOrder"},
+                              {"IsDependency", "CreatedAt", "UpdatedAt", "Hash", "Metadata"});
     if (!rows)
         return err(std::move(rows).error());
-    std::map<std::int64_t, std::vector<const OldRow*>> lists;
+    // Each kept server's mods with their order key (LoadOrder, Id).
+    struct Mod {
+        std::pair<std::int64_t, std::int64_t> key;
+        const OldRow* row;
+        std::int64_t workshop_id;
+    };
+    std::map<std::int64_t, std::vector<Mod>> lists;
     for (const auto& row : *rows) {
         const auto server = read_old_int(row, "ServerId");
-        if (server && read_old_int(row, "WorkshopId") && servers.winner_ids.contains(*server))
-            lists[*server].push_back(&row);
+        const auto workshop = read_old_int(row, "WorkshopId");
+        if (server && workshop && servers.winner_ids.contains(*server))
+            lists[*server].push_back(
+                {{read_old_int(row, "LoadOrder").value_or(0), read_old_int(row, "Id").value_or(0)},
+                 &row,
+                 *workshop});
     }
 
     std::uint64_t taken = 0;
     auto insert = ctx.db.prepare("INSERT INTO server_mod (server_id, load_order, workshop_id, "
                                  "name, hash) VALUES (?1, ?2, ?3, ?4, ?5)");
+    auto has_mods = ctx.db.prepare("SELECT 1 FROM server_mod WHERE server_id = ?1 LIMIT 1");
     for (auto& [old_server, list] : lists) {
         const std::int64_t server_id = servers.servers.at(old_server);
         // A server that has a mod list keeps its own.
-        if (ctx.db.query_one<std::int64_t>("SELECT count(*) FROM server_mod WHERE server_id = ?1",
-                                           server_id) > 0)
+        has_mods.reset();
+        has_mods.bind_all(server_id);
+        if (has_mods.step())
             continue;
-        std::stable_sort(list.begin(), list.end(), [](const OldRow* a, const OldRow* b) {
-            const auto ka = std::pair(read_old_int(*a, "LoadOrder").value_or(0),
-                                      read_old_int(*a, "Id").value_or(0));
-            const auto kb = std::pair(read_old_int(*b, "LoadOrder").value_or(0),
-                                      read_old_int(*b, "Id").value_or(0));
-            return ka < kb;
-        });
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Mod& a, const Mod& b) { return a.key < b.key; });
         std::int64_t load_order = 0;
-        for (const OldRow* mod : list) {
+        for (const Mod& mod : list) {
             insert.reset();
-            insert.bind_all(server_id, load_order++, *read_old_int(*mod, "WorkshopId"),
-                            utf8_text(read_old_text(*mod, "Name").value_or("")),
-                            read_old_int(*mod, "ModHash"));
+            insert.bind_all(server_id, load_order++, mod.workshop_id,
+                            utf8_text(read_old_text(*mod.row, "Name").value_or("")),
+                            read_old_int(*mod.row, "ModHash"));
             insert.run();
             ++taken;
         }

@@ -39,6 +39,15 @@ T run(boost::asio::awaitable<T> a) {
     return std::move(*out);
 }
 
+void run(boost::asio::awaitable<void> a) {
+    boost::asio::io_context io;
+    std::exception_ptr failure;
+    boost::asio::co_spawn(io, std::move(a), [&](std::exception_ptr e) { failure = e; });
+    io.run();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 fs::path fresh_folder(const std::string& name) {
     std::random_device rd;
     auto p = fs::temp_directory_path() / ("tarnik-bench-" + name + "-" + std::to_string(rd()));

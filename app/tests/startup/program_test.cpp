@@ -165,6 +165,12 @@ TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
     EXPECT_EQ(t.count("SELECT count(*) FROM server s JOIN server_group g ON g.id = s.group_id "
                       "WHERE s.name = 'Alpha Base' AND g.name = 'Friends'"),
               1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM server_profile_choice WHERE name_override = "
+                      "'AdaOnAlpha'"),
+              1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM group_profile_choice"), 1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM app_setting WHERE refresh_interval_s = 120"), 1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM appearance_setting WHERE theme_mode = 'light'"), 1);
     const char* state = t.keyring() ? "stored" : "ask";
     EXPECT_EQ(t.count((std::string("SELECT count(*) FROM server WHERE name = 'Namalsk Hardcore' "
                                    "AND password_state = '") +

@@ -121,3 +121,25 @@ TEST_F(Tarnik3, NothingHappensWithoutTarnik3) {
     clean_up_previous_version(data, where);
     EXPECT_TRUE(fs::exists(prefix));
 }
+
+// Tarnik 3's own launcher kept its prefix in "wine" beside its script, in
+// what is the data folder by default: that prefix goes; another folder in
+// the data folder is the data folder's own.
+TEST_F(Tarnik3, TheDefaultPrefixInTheDataFolderGoesAndNothingElseThere) {
+    for (const char* name : {"wine", "backups"}) {
+        SCOPED_TRACE(name);
+        const auto inside = data / name;
+        const auto folder = inside / "drive_c/users/u/AppData/Local/Qorvex/Tarnik Client";
+        write_file(folder / "tarnik.db", "tarnik 3");
+        clean_up_previous_version(data, {folder / "tarnik.db", inside});
+        EXPECT_EQ(fs::exists(inside), std::string(name) != "wine");
+    }
+}
+
+TEST_F(Tarnik3, APrefixHoldingABackupInUseStays) {
+    LogCapture log;
+    clean_up_previous_version(data, {where.database, where.prefix, true});
+    EXPECT_TRUE(fs::exists(old / "client.db"));
+    EXPECT_EQ(read_file(data / "Profiles/a/p.txt"), "profile a") << "the folders still move in";
+    EXPECT_TRUE(log.has("Tarnik 3's Wine prefix is kept: a mod backup in use lies in it"));
+}

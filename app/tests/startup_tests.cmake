@@ -7,8 +7,8 @@ tarnik_test(tarnik_app_startup_test
   SOURCES startup/lines_test.cpp startup/seeding_test.cpp startup/window_test.cpp
           startup/user_paths_test.cpp startup/client_process.cpp
           startup/window_main.cpp ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
-  DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db SQLite::SQLite3
-       nlohmann_json::nlohmann_json
+  DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db
+       tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json
   TIMEOUT 900 COST 60)
 add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op
   steam_api_standin)
@@ -22,10 +22,20 @@ target_compile_definitions(tarnik_app_startup_test PRIVATE
 # times each: in shards, no one of them holds the run up alone.
 tarnik_test(tarnik_app_client_test
   SOURCES startup/program_test.cpp startup/mods_snapshots_test.cpp startup/client_process.cpp
-  DEPS tarnik_app_core tarnik_db tarnik_net_testing Qt6::Gui SQLite::SQLite3
-       nlohmann_json::nlohmann_json
+  DEPS tarnik_app_core tarnik_db tarnik_db_takeover_fixture tarnik_net_testing Qt6::Gui
+       SQLite::SQLite3 nlohmann_json::nlohmann_json
   TIMEOUT 900 SHARDS 4 COST 40)
 add_dependencies(tarnik_app_client_test tarnik-client steam-standin)
 target_compile_definitions(tarnik_app_client_test PRIVATE
   TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>"
   TARNIK_STEAM_STANDIN="$<TARGET_FILE:steam-standin>")
+
+# A first start that takes Tarnik 3 over, once more with a private keyring
+# that takes its passwords.
+if(TARNIK_TESTS)
+  add_test(NAME tarnik_app_client_test_takeover_keyring
+           COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh $<TARGET_FILE:tarnik_app_client_test>
+                   --gtest_filter=ClientProgram.AFirstStartTakesTarnik3Over*)
+  set_tests_properties(tarnik_app_client_test_takeover_keyring PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug")
+endif()

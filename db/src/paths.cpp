@@ -97,6 +97,16 @@ std::optional<fs::path> adopt_test_folder(const DataPaths& usual) {
     return test.data;
 }
 
+// A small regular file's text, when it is UTF-8: the launcher script is
+// read at every start, so a link to a device or a huge file is no script.
+std::optional<std::string> read_small_text(const fs::path& p) {
+    constexpr std::uintmax_t limit = 1 << 20;
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) > limit || ec)
+        return std::nullopt;
+    return read_utf8_file(p);
+}
+
 } // namespace
 
 bool is_absolute_path(std::string_view text) {
@@ -221,7 +231,7 @@ std::optional<std::string_view> strip_windows_prefix(std::string_view text,
     return std::nullopt;
 }
 
-fs::path push_windows_components(fs::path base, std::string_view rest) {
+std::optional<fs::path> push_windows_components(fs::path base, std::string_view rest) {
     // Windows also takes "/" as a separator; splitting there too keeps a
     // piece that starts with "/" from replacing the base.
     std::size_t start = 0;
@@ -229,11 +239,111 @@ fs::path push_windows_components(fs::path base, std::string_view rest) {
         auto end = rest.find_first_of("\\/", start);
         if (end == std::string_view::npos)
             end = rest.size();
-        if (end > start)
-            base /= rest.substr(start, end - start);
+        const auto piece = rest.substr(start, end - start);
+        if (piece == "..")
+            return std::nullopt;
+        if (!piece.empty() && piece != ".")
+            base /= piece;
         start = end + 1;
     }
     return base;
+}
+
+std::optional<fs::path> wine_prefix_from_script(std::string_view script, std::string_view home) {
+    constexpr std::string_view head = "export WINEPREFIX=";
+    std::size_t start = 0;
+    while (start <= script.size()) {
+        auto end = script.find('\n', start);
+        if (end == std::string_view::npos)
+            end = script.size();
+        std::string_view line = script.substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        const auto trimmed = trim_unicode_space(line);
+        if (trimmed.empty())
+            continue;
+        // Only leading white space is dropped: the rest of the line stays.
+        line = line.substr(static_cast<std::size_t>(trimmed.data() - line.data()));
+        if (!line.starts_with(head))
+            continue;
+
+        // The first line decides, whatever it gives.
+        std::string_view rest = line.substr(head.size());
+        std::size_t i = 0;
+        while (i < rest.size()) {
+            char32_t cp = 0;
+            const std::size_t n = utf8_sequence_at(rest, i, &cp);
+            if (n == 0) { // an invalid byte is no white space
+                ++i;
+                continue;
+            }
+            if (is_unicode_space(cp))
+                break;
+            i += n;
+        }
+        std::string_view value = rest.substr(0, i);
+        while (!value.empty() && (value.front() == '\'' || value.front() == '"'))
+            value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\'' || value.back() == '"'))
+            value.remove_suffix(1);
+
+        std::string result;
+        if (value.starts_with('~')) {
+            result = std::string(home) + std::string(value.substr(1));
+        } else {
+            result = std::string(value);
+            for (std::string_view var : {std::string_view("${HOME}"), std::string_view("$HOME")}) {
+                std::string replaced;
+                std::size_t from = 0;
+                for (auto at = result.find(var); at != std::string::npos;
+                     at = result.find(var, from)) {
+                    replaced += result.substr(from, at - from);
+                    replaced += home;
+                    from = at + var.size();
+                }
+                replaced += result.substr(from);
+                result = std::move(replaced);
+            }
+        }
+        if (!is_absolute_path(result))
+            return std::nullopt;
+        return fs::path(result);
+    }
+    return std::nullopt;
+}
+
+std::optional<PreviousDatabase> find_previous_database(const fs::path& home) {
+    const fs::path base = home / ".local" / "share" / "tarnik";
+    fs::path prefix = base / "wine";
+    if (const auto script = read_small_text(base / "tarnik"))
+        if (auto from_script = wine_prefix_from_script(*script, home.native()))
+            prefix = std::move(*from_script);
+
+    std::error_code ec;
+    fs::directory_iterator users(prefix / "drive_c" / "users", ec);
+    if (ec)
+        return std::nullopt;
+    std::optional<PreviousDatabase> chosen;
+    std::optional<fs::file_time_type> chosen_time;
+    for (; users != fs::directory_iterator(); users.increment(ec)) {
+        if (ec)
+            break;
+        const std::string name = users->path().filename().native();
+        if (!is_valid_utf8(name))
+            continue;
+        const fs::path candidate =
+            users->path() / "AppData" / "Local" / "Qorvex" / "Tarnik Client" / "tarnik.db";
+        std::error_code tec;
+        const auto time = fs::last_write_time(candidate, tec);
+        if (tec)
+            continue;
+        if (!chosen_time || time > *chosen_time) {
+            chosen_time = time;
+            chosen = PreviousDatabase{candidate, WineContext{prefix, name}};
+        }
+    }
+    return chosen;
 }
 
 } // namespace tarnik::db

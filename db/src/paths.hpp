@@ -25,10 +25,19 @@ struct DataPaths {
     bool operator==(const DataPaths&) const = default;
 };
 
-// Where the previous major version's database was found. The takeover
-// fills it in; this module only hands it on.
+// The Wine prefix that held the previous version (Tarnik 3), and the
+// Windows user under whose data folder its database lay (valid UTF-8).
+struct WineContext {
+    std::filesystem::path prefix;
+    std::string user;
+    bool operator==(const WineContext&) const = default;
+};
+
+// Where the previous major version's database was found: its file, and the
+// Wine prefix around it (none for a database unpacked from a setup file).
 struct PreviousDatabase {
     std::filesystem::path path;
+    std::optional<WineContext> wine = std::nullopt;
     bool operator==(const PreviousDatabase&) const = default;
 };
 
@@ -85,7 +94,22 @@ std::optional<std::string_view> strip_windows_prefix(std::string_view text,
                                                      std::string_view prefix);
 
 // `base` with the pieces of `rest`, separated by backslashes (or slashes),
-// joined on; empty pieces are skipped.
-std::filesystem::path push_windows_components(std::filesystem::path base, std::string_view rest);
+// joined on; empty pieces and "." are skipped. A ".." gives no path: the
+// result never leaves `base`.
+std::optional<std::filesystem::path> push_windows_components(std::filesystem::path base,
+                                                             std::string_view rest);
+
+// Tarnik 3's Wine prefix as its launcher script sets it: the first line
+// that starts (after white space) with "export WINEPREFIX=", its value up to
+// the first white space without surrounding quotes, "~" or "$HOME" or
+// "${HOME}" standing for `home`. Only an absolute result counts.
+std::optional<std::filesystem::path> wine_prefix_from_script(std::string_view script,
+                                                             std::string_view home);
+
+// Tarnik 3's database in the Wine prefix that its launcher script (under
+// `home`/.local/share/tarnik) names, else in that folder's "wine": among
+// the Windows users' data folders, the database modified last. Anything
+// unreadable means not found. Blocking.
+std::optional<PreviousDatabase> find_previous_database(const std::filesystem::path& home);
 
 } // namespace tarnik::db

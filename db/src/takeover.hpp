@@ -1,89 +1,106 @@
 #pragma once
-// The database side of taking over the previous version's data (Tarnik 3):
-// whether it has happened, its one transaction on the writer, the state of a
-// taken password, the staging folder's removal, and reading the staged copy.
+// Taking over the previous version's data (Tarnik 3), once per database: its
+// database is copied into a staging folder with its side files, checked,
+// mapped into client.db in one transaction that also records the takeover,
+// and its passwords then go to the desktop keyring. A run that fails before
+// its commit leaves nothing behind and is tried again at the next start.
 
 #include "db/src/error.hpp"
+#include "db/src/paths.hpp"
 #include "db/src/servers_enums.hpp"
 #include "db/src/service.hpp"
 #include "db/src/sqlite.hpp"
+#include "db/src/takeover_map.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
 namespace tarnik::db {
 
-// One value of the staged database, owned.
-using OldValue =
-    std::variant<std::monostate, std::int64_t, double, std::string, std::vector<std::uint8_t>>;
-// One row of the staged database under the names the mapper wants.
-using OldRow = std::map<std::string, OldValue>;
-
-// One entry of a select list on the staged database: the column the mapper
-// wants and the staged table's column that matched it.
-struct SourceColumn {
-    std::string wanted;
-    std::string column;
+// What a completed takeover reports.
+struct TakeoverReport {
+    std::vector<std::string> passwords_needed; // servers whose password must be typed again
+    std::vector<std::string> settings_dropped; // "{key}: {reason}"
+    std::vector<std::string> unknown_columns;  // "{table}.{column}"
+    std::vector<TakeoverCount> counts;         // in the order recorded
+    std::int64_t servers = 0;                  // rows of client.db afterwards
+    std::int64_t groups = 0;
+    std::int64_t offline_profiles = 0;
+    std::uint64_t duplicates_merged = 0;
 };
 
-// Rows of one table of the previous version carried and left behind.
-struct TakeoverCount {
-    std::string source_table;
-    std::int64_t taken = 0;
-    std::int64_t dropped = 0;
-
-    bool operator==(const TakeoverCount&) const = default;
-};
-
-// Reads the staged copy (first) and writes the mapped rows through the writer
-// connection (second), inside the takeover's transaction; answers what it
-// carried per source table.
-using TakeoverMapper =
-    std::function<DbResult<std::vector<TakeoverCount>>(Connection& source, Connection& target)>;
-
-struct TakeoverInput {
-    std::filesystem::path staged_path; // the staged copy, opened read-write
-    std::string source_path;           // where the previous version's database was found
-    std::string source_sha256;         // that file's SHA-256 as text
-    std::int64_t source_size = 0;      // and its size in bytes
-    TakeoverMapper map_tables;
-};
-
-struct TakeoverSummary {
-    std::int64_t takeover_id = 0;
-    std::int64_t source_user_version = 0;
-    std::vector<TakeoverCount> counts;
-};
-
-// The summary, or the answer that a takeover had already been recorded.
 struct TakeoverOutcome {
-    bool already_done = false;
-    TakeoverSummary summary; // empty when already_done
+    enum class Kind {
+        AlreadyTakenOver, // client.db records a takeover
+        NoPreviousData,   // nothing was found to take over
+        TakenOver,
+    };
+    Kind kind = Kind::NoPreviousData;
+    TakeoverReport report;
+    // With TakeoverSecrets::HandBack, the secrets the run didn't store.
+    std::vector<PendingSecret> secrets;
+    // An earlier run's passwords are still to be stored (its start ended
+    // between its commit and the keyring): Tarnik 3's files must stay.
+    bool secrets_pending = false;
 };
+
+enum class TakeoverSecrets {
+    Store,    // into the desktop keyring, keyed as this store keys them
+    HandBack, // in the outcome, for a caller that keys them itself (setup import)
+};
+
+// The whole run. `paths.data` is where Tarnik 3's data folder is taken to,
+// `paths.takeover` the staging folder. Failures of the staging and of the
+// transaction are logged here; the record check's error is not.
+boost::asio::awaitable<DbResult<TakeoverOutcome>>
+take_over_previous_data(std::optional<PreviousDatabase> previous, const DatabaseService& db,
+                        DataPaths paths, TakeoverSecrets secrets = TakeoverSecrets::Store);
 
 // True when a `takeover` row exists.
 DbResult<bool> query_takeover_record(Connection& c);
 boost::asio::awaitable<DbResult<bool>> has_takeover_record(const DatabaseService& db);
 
-// Checks the staged copy, then maps it into client.db in one transaction of
-// its own ("BEGIN IMMEDIATE" ... "COMMIT") and records the takeover.
-DbResult<TakeoverOutcome> run_takeover_transaction(Connection& writer, const TakeoverInput& input,
-                                                   std::int64_t started_at);
-// The same as a write request on the writer thread.
-boost::asio::awaitable<DbResult<TakeoverOutcome>>
-run_takeover(const DatabaseService& db, TakeoverInput input, std::int64_t started_at);
+// The staged copy of the previous version's database.
+struct StagedCopy {
+    std::filesystem::path staged; // tarnik.db in the staging folder
+    std::string source_path;      // the database staged, as text
+    std::string source_sha256;    // of the main file, lowercase hexadecimal
+    std::int64_t source_size = 0; // of the main file, in bytes
+};
+
+// Blocking. Clears the staging folder (made private to this user), copies
+// the database and its -wal and -shm files into it without following a
+// link or opening anything but a regular file of at most 256 MiB, and
+// hashes the main file as it goes. The original is only read.
+DbResult<StagedCopy> stage_previous_database(const std::filesystem::path& source,
+                                             const std::filesystem::path& staging);
+
+// What the transaction did: nothing (another run committed first), or the
+// mapping with the rows client.db holds afterwards.
+struct TransactionAnswer {
+    bool already_done = false;
+    MappedTables mapped;
+    std::int64_t servers = 0;
+    std::int64_t groups = 0;
+    std::int64_t offline_profiles = 0;
+};
+
+// On the writer's connection: checks the staged copy, then maps it into
+// client.db in one transaction of its own and records the takeover. When
+// secrets are queued and `marker` is given, the file is written before the
+// commit, naming (without the secrets) what the keyring is still to get.
+DbResult<TransactionAnswer>
+run_takeover_transaction(Connection& writer, const StagedCopy& staged, const PathInput& paths,
+                         std::int64_t started_at,
+                         const std::optional<std::filesystem::path>& marker);
 
 // Records whether a taken password went into the keyring; answers the
-// server's name (the takeover names the servers that got Ask).
+// server's name.
 boost::asio::awaitable<DbResult<std::string>>
 set_taken_password_state(const DatabaseService& db, std::int64_t server_id, PasswordState state);
 
@@ -94,13 +111,16 @@ DbResult<Unit> delete_takeover_staging_folder(const std::filesystem::path& folde
 // The staged copy's PRAGMA user_version.
 DbResult<std::int64_t> read_source_user_version(Connection& source);
 
-// The first of `columns` equal to `wanted` without regard to ASCII case.
-std::optional<std::string> find_source_column(const std::vector<std::string>& columns,
-                                              std::string_view wanted);
+// "SELECT count(*) FROM " one of this program's own tables.
+std::int64_t count_table_rows(Connection& c, std::string_view table);
 
-// One result row of a select built from `list` (in the same order), as a map
-// keyed by the wanted names.
-DbResult<OldRow> read_old_row(const std::vector<SourceColumn>& list, const Statement& row);
+// True when a mod backup that client.db knows lies inside `folder`.
+boost::asio::awaitable<DbResult<bool>> mod_backups_inside(const DatabaseService& db,
+                                                          std::filesystem::path folder);
+
+// The file beside client.db that names the passwords an interrupted run
+// still owes the keyring.
+std::filesystem::path takeover_keyring_marker(const std::filesystem::path& data_folder);
 
 // "Tarnik 3's database is missing its server list".
 DbError missing_server_list_error();

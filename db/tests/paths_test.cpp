@@ -309,12 +309,15 @@ TEST(WindowsPaths, StripAPrefixOnlyAtAPathBoundary) {
         EXPECT_EQ(strip_windows_prefix(c.text, c.prefix), c.rest) << c.text;
 }
 
-TEST(WindowsPaths, PushEachNonEmptyPieceOntoTheBase) {
-    const std::pair<std::string_view, fs::path> cases[] = {
+TEST(WindowsPaths, PushEachPieceOntoTheBaseWithoutLeavingIt) {
+    const std::pair<std::string_view, std::optional<fs::path>> cases[] = {
         {R"(\users\\a)", "/p/drive_c/users/a"},
         {R"(users\a\)", "/p/drive_c/users/a"},
         {"", "/p/drive_c"},
         {R"(\/etc\passwd)", "/p/drive_c/etc/passwd"},
+        {R"(\.\a\.)", "/p/drive_c/a"},
+        {R"(\a\..\b)", std::nullopt},
+        {"..", std::nullopt},
     };
     for (const auto& [rest, expected] : cases)
         EXPECT_EQ(push_windows_components("/p/drive_c", rest), expected) << rest;

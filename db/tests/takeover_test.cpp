@@ -1,213 +1,1016 @@
-// The takeover's database steps against a small Tarnik 3 database built here.
+// Taking over Tarnik 3's data: its database read forgivingly, its Windows
+// paths translated, its tables mapped into a real client.db, and whole runs
+// against a Tarnik 3 database made here. The keyring's part is in
+// takeover_keyring_test.cpp.
 
 #include "db/src/takeover.hpp"
+#include "db/src/takeover_map.hpp"
+#include "db/src/takeover_source.hpp"
+#include "db/tests/log_capture.hpp"
 #include "db/tests/store_db_fixture.hpp"
+#include "db/tests/takeover_fixture.hpp"
+#include "rt/src/runtime.hpp"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
 #include <fmt/format.h>
+#include <openssl/evp.h>
+#include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <set>
 
 namespace tarnik::db::test {
 namespace {
 
-class TakeoverTest : public StoreDbTest {
-protected:
-    std::filesystem::path staged = dir / "staged.db";
+namespace fs = std::filesystem;
+using testing::make_old_database;
 
-    // A previous-version database: its server list (with a column name in
-    // other letter case), one server with a port out of range, and a user
-    // version of 7.
-    void make_source(std::string_view extra_sql = "") {
-        auto opened = Connection::open(staged.string(), kOpenReadWrite | kOpenCreate);
-        ASSERT_TRUE(opened);
-        auto c = std::move(opened).value();
-        c.exec("CREATE TABLE Servers (Id INTEGER PRIMARY KEY, ipaddress TEXT, GamePort INTEGER, "
-               "Name TEXT, Notes BLOB);"
-               "INSERT INTO Servers VALUES (1, '10.0.0.1', 2302, 'One', x'00ff'), "
-               "(2, '10.0.0.2', 70000, 'Bad port', NULL), (3, 'host.example', 2402, 'Three', NULL);"
-               "PRAGMA user_version = 7;");
-        if (!extra_sql.empty())
-            c.exec(extra_sql);
-    }
+constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
 
-    // Maps the old server list and gives each taken server an old-style
-    // overlay text, which the takeover's own step carries into overlay_item.
-    static DbResult<std::vector<TakeoverCount>> map_servers(Connection& source,
-                                                            Connection& target) {
-        std::vector<std::string> columns;
-        auto info = source.prepare("SELECT name FROM pragma_table_info('Servers')");
-        while (info.step())
-            columns.push_back(info.text(0));
-        std::vector<SourceColumn> list;
-        for (const char* wanted : {"IpAddress", "GamePort", "Name", "Missing"})
-            if (auto found = find_source_column(columns, wanted))
-                list.push_back({wanted, *found});
-        std::string select;
-        for (const auto& c : list)
-            select += (select.empty() ? "" : ", ") + c.column;
-        auto rows = source.prepare("SELECT " + select + " FROM Servers ORDER BY Id");
-        TakeoverCount count{"Servers", 0, 0};
-        while (rows.step()) {
-            auto row = read_old_row(list, rows);
-            if (!row)
-                return err(std::move(row).error());
-            auto port = std::get<std::int64_t>(row->at("GamePort"));
-            if (port < 1 || port > 65535) {
-                ++count.dropped;
-                continue;
-            }
-            target.execute("INSERT INTO server (address, game_port, name, password_state, "
-                           "created_at) VALUES (?1, ?2, ?3, 'none', 1)",
-                           std::get<std::string>(row->at("IpAddress")), port,
-                           std::get<std::string>(row->at("Name")));
-            target.execute("INSERT INTO overlay_setting (server_id, template, position, offset_x) "
-                           "VALUES (?1, 'old text', 'top_right', 5)",
-                           target.last_insert_rowid());
-            ++count.taken;
+// The program ends its blocking pool before it exits, and so does this test
+// program: OpenSSL's state for the pool's threads (the staging hashes there)
+// is freed only as those threads end, while OpenSSL is still there.
+class EndTheBlockingPool : public ::testing::Environment {
+public:
+    void TearDown() override { rt::shutdown_blocking_pool(std::chrono::seconds(30)); }
+};
+[[maybe_unused]] const auto* const g_end_pool =
+    ::testing::AddGlobalTestEnvironment(new EndTheBlockingPool);
+
+void write_file(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string sha256_of(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &n, EVP_sha256(), nullptr);
+    std::string hex;
+    for (unsigned i = 0; i < n; ++i)
+        hex += fmt::format("{:02x}", digest[i]);
+    return hex;
+}
+
+// Every row of a query, its columns as text joined by "|" (NULL as "NULL").
+std::vector<std::string> all_rows(Connection& c, const std::string& sql) {
+    auto s = c.prepare(sql);
+    std::vector<std::string> rows;
+    while (s.step()) {
+        std::string out;
+        for (int i = 0; i < s.column_count(); ++i) {
+            if (i)
+                out += "|";
+            const auto* text = sqlite3_column_text(s.raw(), i);
+            out += text ? reinterpret_cast<const char*>(text) : "NULL";
         }
-        return std::vector<TakeoverCount>{count};
+        rows.push_back(out);
+    }
+    return rows;
+}
+
+std::string first_row(Connection& c, const std::string& sql) {
+    auto rows = all_rows(c, sql);
+    return rows.empty() ? "no row" : rows.front();
+}
+
+// A one-table 3.x database made from SQL, for the reader's own tests.
+Connection scratch_old(const fs::path& file, std::string_view sql) {
+    auto c = Connection::open(file.string(), kOpenReadWrite | kOpenCreate).value();
+    c.exec(sql);
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// The reader.
+
+OldRow row_of(OldValue v) {
+    return OldRow(std::make_shared<std::vector<std::string>>(std::vector<std::string>{"C"}),
+                  {std::move(v)});
+}
+
+TEST(OldReadings, ReadEachStorageClassForgivingly) {
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto blob = OldValue(std::vector<std::uint8_t>{1, 2});
+    struct Case {
+        OldValue v;
+        std::optional<std::int64_t> as_int;
+        std::optional<std::string> as_text;
+    } cases[] = {
+        {std::string(" 42 "), 42, " 42 "},
+        {std::string("+7"), 7, "+7"},
+        {std::string("-0"), 0, "-0"},
+        {std::string("4.0"), std::nullopt, "4.0"},
+        {std::string("4 2"), std::nullopt, "4 2"},
+        {std::string("-"), std::nullopt, "-"},
+        {std::string("9223372036854775808"), std::nullopt, "9223372036854775808"},
+        {std::int64_t{5}, 5, "5"},
+        {3.9, 3, "3.9"},
+        {-3.9, -3, "-3.9"},
+        {1.0, 1, "1"},
+        {1e-7, 0, "0.0000001"},
+        {1e300, kMax, std::nullopt},
+        {-1e300, std::numeric_limits<std::int64_t>::min(), std::nullopt},
+        {nan, std::nullopt, std::nullopt},
+        {blob, std::nullopt, std::nullopt},
+        {std::monostate{}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto row = row_of(c.v);
+        SCOPED_TRACE(read_old_text(row, "C").value_or("<none>"));
+        EXPECT_EQ(read_old_int(row, "C"), c.as_int);
+        if (c.as_text) {
+            EXPECT_EQ(read_old_text(row, "C"), c.as_text);
+        }
+        EXPECT_EQ(read_old_int(row, "Other"), std::nullopt) << "a column the table lacks";
+    }
+    EXPECT_EQ(read_old_text(row_of(1e300), "C")->size(), 301u) << "no exponent";
+    EXPECT_FALSE(read_old_text(row_of(blob), "C"));
+
+    EXPECT_EQ(read_old_nonblank_text(row_of(std::string("  x ")), "C"), "  x ");
+    EXPECT_FALSE(read_old_nonblank_text(row_of(std::string(" \t\u3000")), "C"));
+
+    EXPECT_EQ(read_old_real(row_of(std::string(" -2.5e1 ")), "C"), -25.0);
+    EXPECT_EQ(read_old_real(row_of(std::string("+.5")), "C"), 0.5);
+    EXPECT_TRUE(std::isinf(*read_old_real(row_of(std::string("-Infinity")), "C")));
+    EXPECT_TRUE(std::isnan(*read_old_real(row_of(std::string("NaN")), "C")));
+    for (const char* bad : {"+-1", "1,5", "", "0x10"})
+        EXPECT_FALSE(read_old_real(row_of(std::string(bad)), "C")) << bad;
+    EXPECT_EQ(read_old_real(row_of(std::int64_t{3}), "C"), 3.0);
+}
+
+TEST(OldReadings, TimestampsAreTheOldMappersTexts) {
+    const auto day = 86'400'000LL;
+    const auto may_first = 19478 * day; // 2023-05-01
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> ms;
+    } cases[] = {
+        {"2023-05-01T12:34:56.7891234Z", may_first + 45'296'789},
+        {"2023-05-01", may_first},
+        {"2023-5-1 7:05", may_first + 25'500'000},
+        {"2023-05-01T12:34", may_first + 45'240'000},
+        {"  2023-05-01 00:00:00.5ZZ ", may_first + 500},
+        {"2023-02-31", 19419 * day}, // counts on into March: the 3rd
+        {"1970-01-01T00:00:00", 0},
+        {"1969-12-31 23:59:59", -1000},
+        {"2023-05-01T12:34:56+02:00", std::nullopt},
+        {"2023-13-01", std::nullopt},
+        {"2023-05-01T24:00", std::nullopt},
+        {"2023-05-01T12", std::nullopt},
+        {"2023-05-01T12:00:00.", std::nullopt},
+        {"+2023-05-01", std::nullopt},
+        {"99999999999-01-01", std::nullopt},
+        {"not a date", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_old_timestamp(c.text), c.ms) << c.text;
+
+    // Only dates after 1970 count: the year 1 means "no date".
+    EXPECT_FALSE(read_old_timestamp(row_of(std::string("0001-01-01T00:00:00")), "C"));
+    EXPECT_FALSE(read_old_timestamp(row_of(std::string("1970-01-01")), "C"));
+    EXPECT_EQ(read_old_timestamp(row_of(std::string("2023-05-01")), "C"), may_first);
+}
+
+TEST(OldSource, FindsTablesAndColumnsWhateverTheirCase) {
+    TempDir dir;
+    auto old = scratch_old(dir / "old.db", R"sql(
+        CREATE TABLE steamaccounts (id INTEGER, steamid INTEGER, Extra TEXT);
+        INSERT INTO steamaccounts VALUES (1, '76561197960287930', 'x'), (2, NULL, NULL);
+        CREATE TABLE "Odd""Name" (Other TEXT);
+        INSERT INTO "Odd""Name" VALUES ('a'), ('b'), ('c');
+        CREATE VIEW ServersView AS SELECT 1;
+        CREATE VIRTUAL TABLE Search USING rtree(id, x0, x1);
+    )sql");
+    auto source = open_old_source(old);
+    ASSERT_TRUE(source);
+    // Ordinary tables only: a view or a virtual table's module isn't read.
+    EXPECT_EQ(list_old_tables(*source), (std::vector<std::string>{"Odd\"Name", "steamaccounts"}));
+
+    OldReadLog log;
+    auto rows = read_old_rows(*source, log, "SteamAccounts", {"Id", "SteamId", "Name"});
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(read_old_int((*rows)[0], "SteamId"), 76561197960287930);
+    EXPECT_FALSE(read_old_text((*rows)[0], "Name")) << "the table has no such column";
+    EXPECT_EQ(log.unknown_columns, std::vector<std::string>{"SteamAccounts.Extra"});
+
+    auto none = read_old_rows(*source, log, "odd\"name", {"Id"});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->size(), 3u) << "a row each, with nothing asked for in it";
+    EXPECT_EQ((*none)[0].size(), 0u);
+
+    auto missing = read_old_rows(*source, log, "Translations", {"Id"});
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->empty());
+    EXPECT_EQ(log.tables_read.size(), 3u) << "a missing table is recorded as read";
+    EXPECT_EQ(*count_old_rows(*source, "Nothing"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Finding Tarnik 3 and translating its paths.
+
+TEST(OldPaths, TranslateThroughThePrefix) {
+    LogCapture log;
+    const PathInput wine{"/d", WineContext{"/p", "ann"}};
+    const PathInput bare{"/d", std::nullopt};
+    struct Case {
+        const PathInput& in;
+        std::optional<std::string> text;
+        std::optional<std::string> native;
+    } cases[] = {
+        {wine, R"(C:\Users\ANN\AppData\Local\Qorvex\Tarnik Client\backups\m1)", "/d/backups/m1"},
+        {wine, "c:/users/ann/Documents/x", "/p/drive_c/users/ann/Documents/x"},
+        {wine, R"(  Z:\home\ann\mods  )", "/home/ann/mods"},
+        {wine, R"(C:\users\ann\AppData\Local\Qorvex\Tarnik Client2\x)",
+         "/p/drive_c/users/ann/AppData/Local/Qorvex/Tarnik Client2/x"},
+        {wine, R"(C:\mods\.\x\\y)", "/p/drive_c/mods/x/y"},
+        {wine, R"(C:\users\ann\AppData\Local\Qorvex\Tarnik Client\..\..\x)", std::nullopt},
+        {wine, R"(Z:\..\etc)", std::nullopt},
+        {wine, R"(D:\mods)", std::nullopt},
+        {wine, R"(\\server\share)", std::nullopt},
+        {wine, R"(relative\x)", std::nullopt},
+        {wine, std::string("C:\\caf\xe9"), std::nullopt},
+        {wine, "   ", std::nullopt},
+        {wine, std::nullopt, std::nullopt},
+        {bare, R"(C:\mods)", std::nullopt},
+        {bare, "/home/ann/DayZ", "/home/ann/DayZ"},
+        {bare, "/a/../b", std::nullopt},
+        {bare, "a/b", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(translate_old_path(c.in, c.text), c.native) << c.text.value_or("<none>");
+    // One warning per path dropped; a blank or missing one says nothing.
+    EXPECT_EQ(log.messages("tarnik_db::takeover::map", "warning").size(), 9u);
+    EXPECT_TRUE(log.contains("a 3.x path has no native equivalent and is dropped path=D:\\mods"));
+
+    EXPECT_EQ(translate_old_path_into_prefix(
+                  *wine.wine, R"(C:\users\ann\AppData\Local\Qorvex\Tarnik Client\backups\m1)"),
+              fs::path("/p/drive_c/users/ann/AppData/Local/Qorvex/Tarnik Client/backups/m1"));
+}
+
+TEST(OldPaths, TheLauncherScriptNamesThePrefix) {
+    struct Case {
+        std::string script;
+        std::optional<fs::path> prefix;
+    } cases[] = {
+        {"#!/bin/sh\n  export WINEPREFIX=\"$HOME/games/wine\"\nexec wine x\n",
+         "/home/ann/games/wine"},
+        {"export WINEPREFIX='${HOME}/w' # the rest\r\n", "/home/ann/w"},
+        {"export WINEPREFIX=relative/wine\nexport WINEPREFIX=/abs\n", std::nullopt},
+        {"export WINEPREFIX='~/My Games/wine'\n", "/home/ann/My"},
+        {"export WINEPREFIX=~wine\n", "/home/annwine"},
+        {"\texport WINEPREFIX=/opt/t3 \n", "/opt/t3"},
+        {"export  WINEPREFIX=/x\nWINEPREFIX=/y\n", std::nullopt},
+        {"export WINEPREFIX=\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wine_prefix_from_script(c.script, "/home/ann"), c.prefix) << c.script;
+}
+
+TEST(OldPaths, FindingTakesTheNewestDatabaseOfAUtf8User) {
+    TempDir home;
+    auto ann = testing::make_old_install(home.path(), "ann", "$HOME/games/wine");
+    EXPECT_EQ(ann.prefix, home / "games/wine");
+    auto bob = testing::make_old_install(home.path(), "bob", "$HOME/games/wine");
+    auto odd = testing::make_old_install(home.path(), std::string("b\xffs", 3), "$HOME/games/wine");
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(ann.database, now - std::chrono::hours(2));
+    fs::last_write_time(bob.database, now - std::chrono::hours(1));
+    fs::last_write_time(odd.database, now); // newest, but not a name Windows could have given
+
+    auto found = find_previous_database(home.path());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path, bob.database);
+    EXPECT_EQ(found->wine, (WineContext{home / "games/wine", "bob"}));
+
+    // The script's prefix is the only one searched: the default one isn't.
+    TempDir other;
+    testing::make_old_install(other.path(), "ann");
+    write_file(other / ".local/share/tarnik/tarnik", "export WINEPREFIX=/nonexistent/wine\n");
+    EXPECT_FALSE(find_previous_database(other.path()));
+    fs::remove(other / ".local/share/tarnik/tarnik");
+    EXPECT_TRUE(find_previous_database(other.path())) << "without a script, the default";
+}
+
+// ---------------------------------------------------------------------------
+// The mapping, on a real client.db inside a transaction of its own.
+
+class Mapping : public StoreDbTest {
+protected:
+    fs::path old_path = dir / "old.db";
+    std::optional<Connection> old;
+    Connection c = direct();
+    PathInput paths{dir / "data4", WineContext{dir / "prefix", "ann"}};
+
+    void SetUp() override { old.emplace(make_old_database(old_path)); }
+
+    // A fresh 3.x database holding `sql`.
+    void old_data(std::string_view sql) {
+        old.reset();
+        fs::remove(old_path);
+        old.emplace(make_old_database(old_path));
+        old->exec(sql);
     }
 
-    TakeoverInput input(TakeoverMapper mapper = map_servers) const {
-        return {staged, "/wine/drive_c/tarnik3/client.db", "abc123", 4096, std::move(mapper)};
+    // Maps inside a transaction that the test ends (see end()).
+    DbResult<MappedTables> map() {
+        c.exec("BEGIN IMMEDIATE");
+        return map_old_core_tables(*old, c, paths);
+    }
+    MappedTables mapped() {
+        auto r = map();
+        EXPECT_TRUE(r) << r.error().display();
+        return r ? std::move(r).value() : MappedTables{};
+    }
+    void end() {
+        if (!c.autocommit())
+            c.exec("ROLLBACK");
+    }
+    std::string row(const std::string& sql) { return first_row(c, sql); }
+    std::vector<std::string> rows(const std::string& sql) { return all_rows(c, sql); }
+    std::string dropped_reason(const MappedTables& m, std::string_view key) {
+        for (const auto& r : m.settings_dropped)
+            if (r.starts_with(std::string(key) + ": "))
+                return r.substr(key.size() + 2);
+        return "taken";
     }
 };
 
-TEST_F(TakeoverTest, RunsOnceAndRecordsItself) {
-    make_source();
-    EXPECT_FALSE(ok(run(has_takeover_record(db))));
+TEST_F(Mapping, TheDemoSetupArrivesWhole) {
+    testing::fill_demo_data(*old, "ann");
+    // The mod backup lies where Tarnik 3 left it, in its data folder.
+    write_file(paths.wine->prefix /
+                   "drive_c/users/ann/AppData/Local/Qorvex/Tarnik Client/backups/1559212036_999/x",
+               "x");
+    LogCapture log;
+    auto m = mapped();
 
-    auto out = ok(run(run_takeover(db, input(), 1000)));
-    ASSERT_FALSE(out.already_done);
-    EXPECT_EQ(out.summary.source_user_version, 7);
-    EXPECT_EQ(out.summary.counts, (std::vector<TakeoverCount>{{"Servers", 2, 1}}));
-    EXPECT_TRUE(ok(run(has_takeover_record(db))));
+    EXPECT_EQ(m.counts, (std::vector<TakeoverCount>{
+                            {"SteamAccounts", 2, 1},
+                            {"SteamAccountProfiles", 1, 0},
+                            {"ServerGroups", 2, 0},
+                            {"Servers", 2, 2},
+                            {"ServerMods", 3, 2},
+                            {"PlayerNames", 2, 1},
+                            {"ServerProfileOverrides", 1, 2},
+                            {"ServerGroupProfileOverrides", 1, 0},
+                            {"LocalLaunchProfiles", 2, 1},
+                            {"LocalLaunchProfileMods", 2, 2},
+                            {"Settings", 9, 3},
+                            {"ModBackups", 1, 1},
+                            {"Translations", 1, 0},
+                            {"TranslationContributors", 1, 0},
+                            {"ServerRules", 0, 0},
+                            {"InstalledMods", 0, 2},
+                            {"SteamAccountSubscriptions", 0, 0},
+                            {"DiscoveredServers", 0, 1},
+                            {"DiscoveredServerMods", 0, 0},
+                            {"ServerModHashExceptions", 0, 0},
+                            {"ServerModRequirement", 0, 0},
+                            {"__EFMigrationsHistory", 0, 2},
+                            {"__EFMigrationsLock", 0, 0},
+                            {"FavoriteColours", 0, 2},
+                        }));
+    EXPECT_EQ(m.merged_servers, 1u);
+    EXPECT_EQ(m.unknown_columns, std::vector<std::string>{});
 
-    auto c = direct();
-    auto row = c.query("SELECT id, source_path, source_user_version, source_sha256, source_size, "
-                       "started_at, finished_at >= started_at FROM takeover");
-    ASSERT_TRUE(row.step());
-    EXPECT_EQ(row.i64(0), out.summary.takeover_id);
-    EXPECT_EQ(row.text(1), "/wine/drive_c/tarnik3/client.db");
-    EXPECT_EQ(row.i64(2), 7);
-    EXPECT_EQ(row.text(3), "abc123");
-    EXPECT_EQ(row.i64(4), 4096);
-    EXPECT_EQ(row.i64(5), 1000);
-    EXPECT_EQ(row.i64(6), 1);
-    EXPECT_EQ(count("SELECT count(*) FROM takeover_count WHERE source_table = 'Servers' "
-                    "AND taken = 2 AND dropped = 1"),
-              1);
-    EXPECT_EQ(count("SELECT count(*) FROM server"), 2);
-    // The overlay text written by the mapping went on into overlay_item,
-    // right-hand offsets counted the new way.
-    EXPECT_EQ(count("SELECT count(*) FROM overlay_item WHERE template = 'old text' "
-                    "AND anchor = 2 AND offset_x = -5 AND offset_y = 12"),
-              2);
+    // Accounts: the profile row's choices; a year-1 date is no date.
+    EXPECT_EQ(rows("SELECT steam_id, display_name, is_active, default_name, profile_path, "
+                   "use_enhanced_profiles FROM steam_account ORDER BY id"),
+              (std::vector<std::string>{
+                  "76561197960287930|Ada|1|AdaInGame|" + (paths.wine->prefix).string() +
+                      "/drive_c/users/ann/Documents/DayZ Other Profiles/Ada|0",
+                  "76561197960287931|Bob|0|NULL|NULL|1"}));
+    EXPECT_EQ(row("SELECT count(*) FROM steam_account WHERE created_at > 1700000000000"), "1");
 
-    // A second run finds the record inside its transaction and adds nothing.
-    auto again = ok(run(run_takeover(db, input(), 2000)));
-    EXPECT_TRUE(again.already_done);
-    EXPECT_EQ(count("SELECT count(*) FROM server"), 2);
-    EXPECT_EQ(count("SELECT count(*) FROM takeover"), 1);
+    EXPECT_EQ(rows("SELECT name, fix_mods_override, auto_launch_after_fix, auto_launch_override "
+                   "FROM server_group ORDER BY id"),
+              (std::vector<std::string>{"Friends|1|1|1", "PvE|NULL|0|NULL"}));
+
+    // The duplicate played later wins; the password is queued, not written.
+    EXPECT_EQ(rows("SELECT s.address, s.game_port, s.query_port, s.name, s.name_source, g.name, "
+                   "s.branch, s.address_changes, s.password_state, s.custom_order, "
+                   "s.reboot_interval_minutes, s.fix_mods_override, s.auto_launch_override, "
+                   "k.map, k.players, k.max_players, k.time_acceleration "
+                   "FROM server s LEFT JOIN server_group g ON g.id = s.group_id "
+                   "JOIN server_last_known k ON k.server_id = s.id ORDER BY s.custom_order"),
+              (std::vector<std::string>{
+                  "127.0.0.1|2302|27016|Alpha Base|server|Friends|0|ask|none|0|240|NULL|NULL|"
+                  "chernarusplus|40|60|4.5",
+                  "127.0.0.2|2402|NULL|Namalsk Hardcore|server|PvE|1|follow|needed|1|NULL|2|1|"
+                  "namalsk|NULL|50|NULL"}));
+    EXPECT_EQ(row("SELECT count(*) FROM server WHERE wipe_at IS NOT NULL"), "1");
+    ASSERT_EQ(m.secrets.size(), 2u);
+    const auto namalsk = row("SELECT id FROM server WHERE name = 'Namalsk Hardcore'");
+    const auto store_id = row("SELECT store_id FROM store_identity");
+    EXPECT_EQ(m.secrets[0].server, std::stoll(namalsk));
+    EXPECT_EQ(m.secrets[0].owner, store_id + "/" + namalsk);
+    EXPECT_EQ(m.secrets[0].label, "Tarnik: Namalsk Hardcore (127.0.0.2:2402)");
+    EXPECT_EQ(m.secrets[0].secret, " s3cret pass ");
+    EXPECT_EQ(m.secrets[1].kind, SecretKind::DiscoverToken);
+    EXPECT_EQ(m.secrets[1].owner, "ada");
+    EXPECT_EQ(m.secrets[1].secret, "token-of-ada");
+    EXPECT_TRUE(log.contains("two 3.x servers with the same address and game port became one "
+                             "dropped=2 kept=1 address=127.0.0.1 game_port=2302"));
+    EXPECT_TRUE(log.contains("a 3.x server without an address or a valid game port is dropped "
+                             "id=4"));
+
+    // Only the kept server's mods, in their load order from 0.
+    EXPECT_EQ(rows("SELECT s.name, m.load_order, m.workshop_id, m.name, m.hash FROM server_mod m "
+                   "JOIN server s ON s.id = m.server_id ORDER BY s.custom_order, m.load_order"),
+              (std::vector<std::string>{"Alpha Base|0|2545327648|@Dabs Framework|NULL",
+                                        "Alpha Base|1|1559212036|@CF|123",
+                                        "Namalsk Hardcore|0|2288339650|@Namalsk Island|77"}));
+
+    EXPECT_EQ(rows("SELECT name FROM player_name ORDER BY id"),
+              (std::vector<std::string>{"Survivor", "  Spaced  "}));
+    EXPECT_EQ(rows("SELECT c.name_override, c.profile_path, p.name, c.target "
+                   "FROM server_profile_choice c LEFT JOIN player_name p ON p.id = "
+                   "c.player_name_id"),
+              (std::vector<std::string>{"AdaOnAlpha|" + paths.wine->prefix.string() +
+                                        "/drive_c/users/ann/Documents/DayZ Alpha|Survivor|1"}));
+    EXPECT_EQ(rows("SELECT name_override, profile_path, target FROM group_profile_choice"),
+              (std::vector<std::string>{"NULL|/home/someone/dayz-pve|0"}));
+
+    // Offline profiles: the template link made once both exist.
+    EXPECT_EQ(rows("SELECT p.name, p.branch, p.is_template, t.name, s.name, p.extra_args, "
+                   "p.is_favourite FROM offline_profile p "
+                   "LEFT JOIN offline_profile t ON t.id = p.parent_template_id "
+                   "LEFT JOIN server s ON s.id = p.server_id ORDER BY p.id"),
+              (std::vector<std::string>{"Variant|0|0|Modpack|Alpha Base|-dologs|1",
+                                        "Modpack|0|1|NULL|NULL||0"}));
+    EXPECT_EQ(rows("SELECT sort_order, workshop_id, local_path, local_display_name "
+                   "FROM offline_profile_mod ORDER BY sort_order"),
+              (std::vector<std::string>{"0|0|" + paths.wine->prefix.string() +
+                                            "/drive_c/mods/@Local|Local one",
+                                        "1|1559212036|NULL|NULL"}));
+
+    // Settings, with the reasons of those left behind.
+    EXPECT_EQ(row("SELECT theme_mode FROM appearance_setting"), "light");
+    EXPECT_EQ(row("SELECT refresh_interval_s FROM app_setting"), "120");
+    EXPECT_EQ(row("SELECT no_splash FROM launch_option_setting WHERE account_id IS NOT NULL"), "1");
+    EXPECT_EQ(row("SELECT double_click FROM mouse_setting"), "update_mods");
+    EXPECT_EQ(row("SELECT dayz FROM path_setting"), "/home/someone/DayZ");
+    EXPECT_EQ(rows("SELECT workshop_id FROM unsubscribed_mod ORDER BY 1"),
+              (std::vector<std::string>{"123", "456"}));
+    EXPECT_EQ(row("SELECT s.name, o.template, o.position FROM overlay_setting o "
+                  "JOIN server s ON s.id = o.server_id"),
+              "Alpha Base|Hello {server}|bottom_right");
+    EXPECT_EQ(m.settings_dropped,
+              (std::vector<std::string>{
+                  "WindowPlacement.Main: the 3.x window's layout, which 4.0 doesn't use",
+                  "Mystery.Key: 4.0 doesn't know it",
+                  "CheckForUpdates: \"maybe\" doesn't read as its type"}));
+
+    // The backup found in the prefix keeps the place the clean-up moves it to.
+    EXPECT_EQ(rows("SELECT workshop_id, mod_hash, backup_path, original_path, is_active, size, "
+                   "move_operation FROM mod_backup"),
+              (std::vector<std::string>{"1559212036|999|" + paths.data_folder.string() +
+                                        "/backups/1559212036_999|" + paths.wine->prefix.string() +
+                                        "/drive_c/steam/!Workshop/@CF|1|4096|1"}));
+    EXPECT_TRUE(log.contains("a 3.x mod backup no longer exists and is not taken path=" +
+                             paths.data_folder.string() + "/backups/gone"));
+    EXPECT_EQ(rows("SELECT t.culture, t.key, t.value, c.name, c.contribution FROM translation t "
+                   "JOIN translation_contributor c ON c.translation_id = t.id"),
+              (std::vector<std::string>{"de|Servers|Server|Ann|German"}));
+    EXPECT_TRUE(log.contains("a 3.x table 4.0 doesn't know is not taken table=FavoriteColours "
+                             "rows=2"));
+    end();
 }
 
-TEST_F(TakeoverTest, UnusableSourcesAreRefusedAndChangeNothing) {
+TEST_F(Mapping, ServersTakeWhat4AllowsAndMergeAsIt) {
     struct Case {
         const char* name;
-        std::function<void()> arrange;
-        std::string text_start;
+        std::string sql; // rows of Servers
+        std::string query;
+        std::vector<std::string> expected;
     } cases[] = {
-        {"missing file", [] {}, "Tarnik 3's database can't be opened: database error: "},
-        {"not a database",
-         [&] { std::ofstream(staged) << "this is not a database, just some text to read"; },
-         "Tarnik 3's database is damaged: database error: file is not a database"},
-        {"no server list",
-         [&] {
-             auto c = Connection::open(staged.string(), kOpenReadWrite | kOpenCreate).value();
-             c.exec("CREATE TABLE Servers (IpAddress TEXT, Port INTEGER)");
-         },
-         "Tarnik 3's database is missing its server list"},
+        {"values brought into range",
+         "INSERT INTO Servers (Id, Name, IpAddress, GamePort, QueryPort, DayZVersionType, "
+         "FixModsBehaviorOverride, RebootIntervalMinutes, RebootBaseTimeLocal) VALUES "
+         "(1, 'a', '1.1.1.1', 2302, 0, 5, 3, 0, '  '), (2, 'b', '1.1.1.2', 2302, 70000, 2, 2, "
+         "'30', '04:00')",
+         "SELECT query_port, branch, fix_mods_override, reboot_interval_minutes, "
+         "reboot_base_time_local FROM server ORDER BY id",
+         {"NULL|0|NULL|NULL|NULL", "NULL|2|2|30|04:00"}},
+        {"name sources",
+         "INSERT INTO Servers (Id, Name, IpAddress, GamePort, UseDiscoverName, AllowNameOverride) "
+         "VALUES (1, 'a', '1.1.1.1', 1, 1, 0), (2, 'b', '1.1.1.1', 2, NULL, 0), "
+         "(3, 'c', '1.1.1.1', 3, 0, 1), (4, 'd', '1.1.1.1', 4, NULL, NULL)",
+         "SELECT name_source FROM server ORDER BY game_port",
+         {"discover", "user", "server", "server"}},
+        {"the order of names, Unicode lower case",
+         "INSERT INTO Servers (Id, Name, IpAddress, GamePort) VALUES (1, 'beta', 'h', 1), "
+         "(2, 'Alpha', 'h', 2), (3, 'alpha 2', 'h', 3), (4, NULL, 'h', 4), (5, 'Ärger', 'h', 5)",
+         "SELECT custom_order, name FROM server ORDER BY custom_order",
+         {"0|", "1|Alpha", "2|alpha 2", "3|beta", "4|Ärger"}},
+        {"passwords: blank is none, spaces around are kept",
+         "INSERT INTO Servers (Id, Name, IpAddress, GamePort, Password) VALUES "
+         "(1, 'a', 'h', 1, '   '), (2, 'b', 'h', 2, ' pw ')",
+         "SELECT password_state FROM server ORDER BY id",
+         {"none", "needed"}},
+        {"no played date: created first, then the smaller id",
+         "INSERT INTO Servers (Id, Name, IpAddress, GamePort, CreatedAt) VALUES "
+         "(5, 'later', 'h', 1, '2022-02-01'), (6, 'first', 'h', 1, '2022-01-01'), "
+         "(3, 'same a', 'k', 1, NULL), (2, 'same b', 'k', 1, '0001-01-01')",
+         "SELECT name FROM server ORDER BY name",
+         {"first", "same b"}},
+        {"addresses differing in ASCII case are one server (as 4.0 compares them)",
+         "INSERT INTO Servers (Id, Name, IpAddress, GamePort, LastPlayed) VALUES "
+         "(1, 'lower', 'host.example', 2302, NULL), (2, 'upper', 'HOST.Example', 2302, "
+         "'2023-01-01')",
+         "SELECT address, name FROM server",
+         {"HOST.Example|upper"}},
+        {"a drifted table without a key, one id twice",
+         "DROP TABLE Servers; CREATE TABLE Servers (Id, Name, IpAddress, GamePort);"
+         "INSERT INTO Servers VALUES (1, 'one', 'h1', 1), (1, 'other', 'h2', 1)",
+         "SELECT name FROM server ORDER BY name",
+         {"one", "other"}},
+        {"numbers as text (a real where the column's affinity made one), drift of every kind",
+         "INSERT INTO Servers (Id, Name, IpAddress, GamePort, PlayerCount, TimeAcceleration, "
+         "LastPlayed) VALUES ('7', x'414243', ' 10.0.0.1 ', ' 2302 ', '12.5', 'NaN', "
+         "'99999999999-01-01')",
+         "SELECT s.address, s.game_port, s.name, k.players, k.time_acceleration, s.last_played_at "
+         "FROM server s JOIN server_last_known k ON k.server_id = s.id",
+         {"10.0.0.1|2302||12|NULL|NULL"}},
     };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(staged);
-        c.arrange();
-        auto r = run(run_takeover(db, input(), 1));
-        ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().kind, DbError::Kind::Message);
-        EXPECT_EQ(r.error().display().rfind(c.text_start, 0), 0u) << r.error().display();
-        EXPECT_FALSE(ok(run(has_takeover_record(db))));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        old_data(k.sql);
+        auto m = mapped();
+        EXPECT_EQ(rows(k.query), k.expected);
+        end();
     }
 }
 
-TEST_F(TakeoverTest, FailingMappingRollsEverythingBack) {
-    make_source();
-    auto failing = [](Connection& source,
-                      Connection& target) -> DbResult<std::vector<TakeoverCount>> {
-        auto r = map_servers(source, target);
-        if (!r)
-            return r;
-        return err(DbError::message("mapping failed"));
-    };
-    auto r = run(run_takeover(db, input(failing), 1));
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().display(), "mapping failed");
-    EXPECT_EQ(count("SELECT count(*) FROM server"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM overlay_setting"), 0);
-    EXPECT_FALSE(ok(run(has_takeover_record(db))));
-    // The writer is usable afterwards, outside any transaction.
-    EXPECT_TRUE(ok(run(run_takeover(db, input(), 1))).summary.takeover_id > 0);
-}
-
-TEST_F(TakeoverTest, AnyNumberOfRecordsMeansDone) {
-    exec("INSERT INTO takeover (source_path, source_user_version, source_sha256, source_size, "
-         "started_at, finished_at) VALUES ('a', 1, 'x', 1, 1, 1), ('b', 1, 'y', 1, 1, 1)");
-    EXPECT_TRUE(ok(run(has_takeover_record(db))));
-}
-
-TEST_F(TakeoverTest, TakenPasswordStateIsSetAndNamesTheServer) {
+TEST_F(Mapping, ASavedServerKeepsItsOwnValuesAndMods) {
     exec("INSERT INTO server (id, address, game_port, name, password_state, created_at) "
-         "VALUES (4, '1.1.1.1', 2302, 'Four', 'none', 1)");
-    EXPECT_EQ(ok(run(set_taken_password_state(db, 4, PasswordState::Ask))), "Four");
-    EXPECT_EQ(count("SELECT count(*) FROM server WHERE id = 4 AND password_state = 'ask'"), 1);
-
-    auto r = run(set_taken_password_state(db, 5, PasswordState::Stored));
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind, DbError::Kind::Sqlite);
-    EXPECT_EQ(count("SELECT count(*) FROM server WHERE password_state = 'stored'"), 0);
+         "VALUES (40, 'Host.Example', 2302, 'Mine', 'stored', 1), "
+         "(41, '10.0.0.9', 2402, 'Mine too', 'none', 1);"
+         "INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
+         "VALUES (41, 0, 5, 'own mod')");
+    old_data("INSERT INTO Servers (Id, Name, IpAddress, GamePort, Password) VALUES "
+             "(1, 'Theirs', 'host.example', 2302, 'pw'), (2, 'Theirs too', '10.0.0.9', 2402, "
+             "NULL);"
+             "INSERT INTO ServerMods (Id, ServerId, Name, WorkshopId) VALUES "
+             "(1, 1, 'taken', 10), (2, 2, 'not taken', 11)");
+    LogCapture log;
+    auto m = mapped();
+    EXPECT_EQ(rows("SELECT id, name, password_state FROM server ORDER BY id"),
+              (std::vector<std::string>{"40|Mine|stored", "41|Mine too|none"}));
+    EXPECT_TRUE(m.secrets.empty());
+    EXPECT_EQ(rows("SELECT server_id, name FROM server_mod ORDER BY server_id"),
+              (std::vector<std::string>{"40|taken", "41|own mod"}));
+    EXPECT_EQ(m.counts[3], (TakeoverCount{"Servers", 2, 0}));
+    EXPECT_TRUE(log.contains("a 3.x server is already saved in 4.0; the 4.0 row is kept "
+                             "server=40"));
+    end();
 }
 
-TEST_F(TakeoverTest, StagingFolderIsRemovedWithoutFollowingLinks) {
-    EXPECT_TRUE(delete_takeover_staging_folder(dir / "never-made"));
-
-    auto staging = dir / "takeover";
-    auto outside = dir / "outside";
-    std::filesystem::create_directories(staging / "a" / "b");
-    std::filesystem::create_directories(outside);
-    std::ofstream(staging / "a" / "b" / "client.db") << "x";
-    std::ofstream(outside / "keep.txt") << "keep";
-    std::filesystem::create_directory_symlink(outside, staging / "link");
-
-    EXPECT_TRUE(delete_takeover_staging_folder(staging));
-    EXPECT_FALSE(std::filesystem::exists(staging));
-    EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt"));
+TEST_F(Mapping, AccountsGroupsAndNamesMatchWhatIsThere) {
+    exec("INSERT INTO steam_account (steam_id, display_name, created_at) VALUES (100, 'Own', 1);"
+         "INSERT INTO player_name (name) VALUES ('Known')");
+    old_data("INSERT INTO SteamAccounts (Id, SteamId, DisplayName) VALUES "
+             "(1, 100, 'Theirs'), (2, 200, NULL), (3, '200', 'Twin');"
+             "INSERT INTO SteamAccountProfiles (Id, SteamAccountId, DefaultUsername, "
+             "UseEnhancedProfiles) VALUES (1, 2, 'first', 0), (2, 2, 'second', NULL), "
+             "(3, 9, 'nobody', 0);"
+             "INSERT INTO ServerGroups (Id, GroupName) VALUES (1, 'G'), (2, ' G '), (3, '');"
+             "INSERT INTO PlayerNames (Id, Name) VALUES (1, 'Known'), (2, 'known'), "
+             "(3, 'Known');");
+    auto m = mapped();
+    EXPECT_EQ(rows("SELECT steam_id, display_name, default_name, use_enhanced_profiles "
+                   "FROM steam_account ORDER BY id"),
+              (std::vector<std::string>{"100|Own|NULL|1", "200||second|1"}));
+    EXPECT_EQ(rows("SELECT name FROM server_group"), std::vector<std::string>{"G"});
+    EXPECT_EQ(rows("SELECT name FROM player_name ORDER BY id"),
+              (std::vector<std::string>{"Known", "known"}));
+    EXPECT_EQ(std::vector<TakeoverCount>(m.counts.begin(), m.counts.begin() + 3),
+              (std::vector<TakeoverCount>{{"SteamAccounts", 3, 0},
+                                          {"SteamAccountProfiles", 2, 1},
+                                          {"ServerGroups", 2, 1}}));
+    EXPECT_EQ(m.counts[5], (TakeoverCount{"PlayerNames", 3, 0}));
+    end();
 }
 
-TEST_F(TakeoverTest, OldRowsCarryEveryValueKindUnderTheWantedNames) {
-    EXPECT_EQ(find_source_column({"Id", "ipaddress"}, "IpAddress"), "ipaddress");
-    EXPECT_EQ(find_source_column({"Id", "ipaddress"}, "GamePort"), std::nullopt);
+TEST_F(Mapping, SettingsGoWhereTheirKeySaysOrSayWhyNot) {
+    old_data("INSERT INTO SteamAccounts (Id, SteamId) VALUES (1, 100);"
+             "INSERT INTO Servers (Id, Name, IpAddress, GamePort) VALUES (7, 's7', 'h', 1), "
+             "(12, 's12', 'h', 2);"
+             "INSERT INTO ServerGroups (Id, GroupName) VALUES (2, 'g2');"
+             "INSERT INTO LocalLaunchProfiles (Id, Name) VALUES (3, 'p3');");
+    struct Case {
+        std::optional<std::int64_t> account;
+        const char* key;
+        const char* value;
+        std::string query;  // what was written, or
+        std::string reason; // why it wasn't ("taken" when it was)
+    } cases[] = {
+        {1, "Launcher.NoSplash", "TRUE",
+         "SELECT no_splash FROM launch_option_setting WHERE account_id IS NOT NULL", "taken"},
+        {{},
+         "Launcher.NoSplash",
+         "0",
+         "SELECT no_splash FROM launch_option_setting WHERE account_id IS NULL",
+         "taken"},
+        {9, "Launcher.NoSplash", "1", "", "its Steam account wasn't taken"},
+        {{}, "Theme:Name", " Light Blue ", "SELECT theme_mode FROM appearance_setting", "taken"},
+        {{}, "Theme:Name", "Midnight", "SELECT theme_mode FROM appearance_setting", "taken"},
+        {{}, "Theme:Name", "  ", "", "\"  \" doesn't read as its type"},
+        {{},
+         "ServerList.SingleMiddleClickAction",
+         "None",
+         "SELECT middle_click FROM mouse_setting",
+         "taken"},
+        {{}, "ServerList.DoubleLeftClickAction", "Twice", "", "\"Twice\" doesn't read as its type"},
+        {{}, "Overlay.Position", "bottomright", "", "\"bottomright\" doesn't read as its type"},
+        {{},
+         "Overlay.Position",
+         "BottomCenter",
+         "SELECT position FROM overlay_setting WHERE server_id IS NULL AND group_id IS NULL "
+         "AND profile_id IS NULL",
+         "taken"},
+        {{},
+         "Overlay.FontSize.Server.7",
+         "14.5",
+         "SELECT o.font_size FROM overlay_setting o JOIN server s ON s.id = o.server_id "
+         "WHERE s.name = 's7'",
+         "taken"},
+        {{}, "Overlay.FontSize.Server.8", "14", "", "its server 8 wasn't taken"},
+        {{},
+         "Overlay.Offline.Template.3",
+         "T",
+         "SELECT o.template FROM overlay_setting o JOIN offline_profile p ON p.id = o.profile_id",
+         "taken"},
+        {{}, "Overlay.Offline.Template.4", "T", "", "its offline profile 4 wasn't taken"},
+        {1, "Overlay.Enabled", "true",
+         "SELECT overlay FROM account_notice_setting WHERE account_id IS NOT NULL", "taken"},
+        {{},
+         "Overlay.Enabled.Group.2",
+         "false",
+         "SELECT o.enabled FROM overlay_setting o JOIN server_group g ON g.id = o.group_id",
+         "taken"},
+        {1, "CheckForUpdates", "true", "", "3.x reads it globally, and this row is one account's"},
+        {{},
+         "RefreshIntervalSeconds",
+         "5",
+         "",
+         "RefreshIntervalSeconds = 5: outside what 4.0 allows"},
+        {{}, "Overlay.TextOpacity", "nan", "", "\"nan\" doesn't read as its type"},
+        {{},
+         "Video.ResolutionWidth",
+         "+1920",
+         "SELECT resolution_width FROM launch_option_setting WHERE account_id IS NULL",
+         "taken"},
+        {{}, "DayZPath", " ", "", "its path has no equivalent on this machine"},
+        {{}, "SteamPath", "D:\\Steam", "", "its path has no equivalent on this machine"},
+        {{}, "Mods.Sortx", "1", "", "4.0 doesn't know it"},
+        {{}, "Mods.Sort", "1", "", "the 3.x window's layout, which 4.0 doesn't use"},
+        {{}, " Launcher.NoSplash", "1", "", "4.0 doesn't know it"},
+        {{},
+         "Theme:Accent",
+         "Red",
+         "",
+         "custom themes are cut (the Settings design's AM-1); 4.0 has four accents"},
+        {{},
+         "WorkshopDirectoryBehavior",
+         "x",
+         "",
+         "!Workshop links every mod, fixed (the Settings design's AM-3)"},
+        {{},
+         "Overlay.ActiveSessionServerId",
+         " 12 ",
+         "SELECT s.name FROM app_setting a JOIN server s ON s.id = a.overlay_session_server",
+         "taken"},
+        {{},
+         "Discover.SuppressAddressChange.12",
+         "True",
+         "SELECT address_changes FROM server WHERE name = 's12'",
+         "taken"},
+        {{}, "Discover.SuppressAddressChange.12", "yes", "", "its value isn't true or false"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.key);
+        old->exec("DELETE FROM Settings");
+        old->execute("INSERT INTO Settings (SteamAccountId, Key, Value) VALUES (?1, ?2, ?3)",
+                     k.account, k.key, k.value);
+        auto m = mapped();
+        const auto settings = std::find_if(m.counts.begin(), m.counts.end(),
+                                           [](auto& c) { return c.source_table == "Settings"; });
+        ASSERT_NE(settings, m.counts.end());
+        if (k.reason == "taken") {
+            EXPECT_EQ(m.settings_dropped, std::vector<std::string>{});
+            EXPECT_EQ(settings->taken, 1);
+            const auto written = row(k.query);
+            EXPECT_NE(written, "no row");
+            EXPECT_NE(written, "NULL");
+        } else {
+            EXPECT_EQ(m.settings_dropped,
+                      std::vector<std::string>{k.reason.find(" = ") != std::string::npos
+                                                   ? k.reason
+                                                   : std::string(k.key) + ": " + k.reason});
+            EXPECT_EQ(settings->taken, 0);
+        }
+        end();
+    }
+}
+
+TEST_F(Mapping, SettingsWrittenTwiceKeepTheLaterAndTokensStayOutOfTheStore) {
+    old_data("INSERT INTO Settings (Key, Value) VALUES "
+             "('Launcher.NoPause', '1'), ('Launcher.NoPauseEnabled', '0'), "
+             "('Theme:Name', 'dark'), ('Theme:Name', 'light'), "
+             "('UnsubscribedWorkshopIds', '123;0;456,word,-7 99999999999999999999'), "
+             "('DiscoverClientAuthToken:', 'secret-token-value'), "
+             "('DiscoverClientAuthToken:empty', ''), "
+             "('Discover.SuppressAddressChange.1', 'false')");
+    auto m = mapped();
+    EXPECT_EQ(row("SELECT no_pause FROM launch_option_setting"), "0");
+    EXPECT_EQ(row("SELECT theme_mode FROM appearance_setting"), "light");
+    EXPECT_EQ(rows("SELECT workshop_id FROM unsubscribed_mod ORDER BY 1"),
+              (std::vector<std::string>{"7", "123", "456"}));
+    ASSERT_EQ(m.secrets.size(), 1u);
+    EXPECT_EQ(m.secrets[0].owner, "");
+    EXPECT_EQ(m.secrets[0].label, "Tarnik: Discover sign-in ()");
+    // Taken: four settings rows, the ids, the token; the empty token and a
+    // suppression of a server that wasn't taken are dropped.
+    EXPECT_EQ(m.counts[std::size_t(10)], (TakeoverCount{"Settings", 6, 2}));
+    c.exec("COMMIT");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().starts_with("client.db")) {
+            EXPECT_EQ(read_file(e.path()).find("secret-token-value"), std::string::npos);
+        }
+}
+
+TEST_F(Mapping, OfflineProfilesKeepTheirModsInOrder) {
+    old_data("INSERT INTO LocalLaunchProfiles (Id, Name, ParentTemplateId, DayZVersionType, "
+             "FixModsBehaviorOverride) VALUES (1, 'Self', 1, -1, 7);"
+             "INSERT INTO LocalLaunchProfileMods (Id, LocalLaunchProfileId, WorkshopId, SortOrder) "
+             "VALUES (3, 1, 30, 10), (2, 1, 20, 20), (1, 1, 10, 20), (4, 1, 20, 25), "
+             "(5, 1, -4, 26), (6, 1, NULL, 27)");
+    auto m = mapped();
+    EXPECT_EQ(row("SELECT parent_template_id = id, branch, fix_mods_override FROM "
+                  "offline_profile"),
+              "1|0|NULL");
+    EXPECT_EQ(rows("SELECT sort_order, workshop_id FROM offline_profile_mod ORDER BY sort_order"),
+              (std::vector<std::string>{"0|30", "1|10", "2|20", "3|0", "4|0"}));
+    EXPECT_EQ(m.counts[9], (TakeoverCount{"LocalLaunchProfileMods", 5, 1}));
+    end();
+}
+
+TEST_F(Mapping, ModBackupsAreTakenWhereTheyStillAre) {
+    const auto in_prefix =
+        paths.wine->prefix / "drive_c/users/ann/AppData/Local/Qorvex/Tarnik Client";
+    write_file(paths.data_folder / "backups/a/x", "moved already");
+    write_file(in_prefix / "backups/b/x", "still in the prefix, moved by the clean-up");
+    write_file(in_prefix / "other/c/x", "in the prefix, not moved");
+    write_file(paths.wine->prefix / "drive_c/elsewhere/d/x", "on drive C:");
+    old_data(R"sql(INSERT INTO ModBackups (WorkshopId, ModHash, BackupPath, MoveOperation) VALUES
+        (1, 1, 'C:\users\ann\AppData\Local\Qorvex\Tarnik Client\backups\a', NULL),
+        (2, 1, 'C:\users\ann\AppData\Local\Qorvex\Tarnik Client\backups\b', 0),
+        (3, 1, 'C:\users\ann\AppData\Local\Qorvex\Tarnik Client\other\c', 1),
+        (4, 1, 'C:\elsewhere\d', NULL),
+        (5, 1, 'C:\users\ann\AppData\Local\Qorvex\Tarnik Client\..\x', NULL),
+        (6, '1', 'C:\users\ann\AppData\Local\Qorvex\Tarnik Client\backups\a', NULL),
+        (7, NULL, 'C:\elsewhere\d', NULL))sql");
+    auto m = mapped();
+    const auto data = paths.data_folder.string();
+    EXPECT_EQ(
+        rows("SELECT workshop_id, backup_path, move_operation FROM mod_backup ORDER BY 1"),
+        (std::vector<std::string>{"1|" + data + "/backups/a|1", "2|" + data + "/backups/b|0",
+                                  "3|" + in_prefix.string() + "/other/c|1",
+                                  "4|" + paths.wine->prefix.string() + "/drive_c/elsewhere/d|1",
+                                  "6|" + data + "/backups/a|1"}));
+    EXPECT_EQ(m.counts[11], (TakeoverCount{"ModBackups", 5, 2}));
+    end();
+}
+
+TEST_F(Mapping, MissingTablesReadAsEmpty) {
+    old->exec("DROP TABLE LocalLaunchProfiles; DROP TABLE ModBackups; DROP TABLE Translations;"
+              "DROP TABLE ServerRules");
+    LogCapture log;
+    auto m = mapped();
+    for (const auto& c : m.counts)
+        EXPECT_EQ(c.taken + c.dropped, 0) << c.source_table;
+    EXPECT_EQ(m.counts.size(), 14u + 8u) << "every table read, and the eight left behind";
+    EXPECT_EQ(m.counts[8], (TakeoverCount{"LocalLaunchProfiles", 0, 0}));
+    EXPECT_FALSE(log.contains("doesn't know"));
+    end();
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs, the keyring left out (the keyring's program covers it).
+
+class Run : public StoreDbTest {
+protected:
+    TempDir home;
+    testing::OldInstall install = testing::make_old_install(home.path(), "ann");
+    DataPaths paths{dir / "data", dir / "state", dir / "cache", dir / "cache/takeover"};
+
+    void SetUp() override {
+        fs::create_directories(paths.data);
+        auto old = Connection::open(install.database.string(), kOpenReadWrite).value();
+        testing::fill_demo_data(old, install.user);
+    }
+    PreviousDatabase previous() const {
+        return {install.database, WineContext{install.prefix, install.user}};
+    }
+    DbResult<TakeoverOutcome> take_over() {
+        return run(take_over_previous_data(previous(), db, paths, TakeoverSecrets::HandBack));
+    }
+    std::vector<std::string> beside_original() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(install.data_folder))
+            names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(Run, TakesOverOnceFromACopyAndLeavesTheOriginalAlone) {
+    // A staging folder left behind, with a link out of it.
+    write_file(paths.takeover / "left/over.db", "old");
+    fs::create_directory_symlink(home.path(), paths.takeover / "link");
+    // Writes still in the -wal, without a -shm: they are taken too.
+    {
+        auto old = Connection::open(install.database.string(), kOpenReadWrite).value();
+        testing::keep_writes_in_wal(old);
+        old.exec("INSERT INTO Servers (Id, Name, IpAddress, GamePort) "
+                 "VALUES (9, 'From The Log', '127.0.0.9', 2302)");
+    }
+    fs::remove(fs::path(install.database.string() + "-shm"));
+    ASSERT_TRUE(fs::exists(install.database.string() + "-wal"));
+    const auto original = read_file(install.database);
+    const auto wal = read_file(install.database.string() + "-wal");
+    const auto before = beside_original();
+
+    LogCapture log;
+    auto out = ok(take_over());
+    ASSERT_EQ(out.kind, TakeoverOutcome::Kind::TakenOver);
+    EXPECT_EQ(out.report.servers, 3);
+    EXPECT_EQ(out.report.groups, 2);
+    EXPECT_EQ(out.report.offline_profiles, 2);
+    EXPECT_EQ(out.report.duplicates_merged, 1u);
+    EXPECT_EQ(out.report.settings_dropped.size(), 3u);
+    EXPECT_EQ(out.secrets.size(), 2u) << "handed back, not stored";
+    EXPECT_EQ(count("SELECT count(*) FROM server WHERE name = 'From The Log'"), 1);
+
+    // The original: the same bytes, nothing new beside it.
+    EXPECT_EQ(read_file(install.database), original);
+    EXPECT_EQ(read_file(install.database.string() + "-wal"), wal);
+    EXPECT_EQ(beside_original(), before);
+    EXPECT_FALSE(fs::exists(paths.takeover));
+    EXPECT_TRUE(fs::exists(install.base / "tarnik")) << "the link's target stays";
 
     auto c = direct();
-    auto s = c.prepare("SELECT NULL, 42, 1.5, 'text', x'0102'");
-    ASSERT_TRUE(s.step());
-    std::vector<SourceColumn> list{{"N", "n"}, {"I", "i"}, {"R", "r"}, {"T", "t"}, {"B", "b"}};
-    auto row = read_old_row(list, s);
-    ASSERT_TRUE(row);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(row->at("N")));
-    EXPECT_EQ(std::get<std::int64_t>(row->at("I")), 42);
-    EXPECT_EQ(std::get<double>(row->at("R")), 1.5);
-    EXPECT_EQ(std::get<std::string>(row->at("T")), "text");
-    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(row->at("B")), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(first_row(c, "SELECT source_path, source_user_version, source_sha256, "
+                           "source_size, finished_at >= started_at FROM takeover"),
+              install.database.string() + "|31|" + sha256_of(original) + "|" +
+                  std::to_string(original.size()) + "|1");
+    EXPECT_EQ(all_rows(c, "SELECT source_table, taken, dropped FROM takeover_count "
+                          "ORDER BY rowid LIMIT 4"),
+              (std::vector<std::string>{"SteamAccounts|2|1", "SteamAccountProfiles|1|0",
+                                        "ServerGroups|2|0", "Servers|3|2"}));
+    // The overlay text went on into the layout, right and bottom offsets
+    // counted the other way.
+    EXPECT_EQ(first_row(c, "SELECT slot, template, anchor, offset_x, offset_y FROM overlay_item"),
+              "1|Hello {server}|8|12|12");
+    EXPECT_TRUE(log.contains("taking over the 3.x data source=" + install.database.string()));
+    EXPECT_TRUE(log.contains("the 3.x takeover completed servers=3 groups=2 offline_profiles=2 "
+                             "duplicates_merged=1 passwords_needed=0"));
+
+    // Taken over once: the next run does nothing at all.
+    LogCapture again_log;
+    auto again = ok(take_over());
+    EXPECT_EQ(again.kind, TakeoverOutcome::Kind::AlreadyTakenOver);
+    EXPECT_EQ(count("SELECT count(*) FROM takeover"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM server"), 3);
+    EXPECT_TRUE(again_log.messages("tarnik_db::takeover", "info").empty());
+}
+
+TEST_F(Run, NothingFoundIsNothingToDo) {
+    auto out = ok(run(take_over_previous_data(std::nullopt, db, paths)));
+    EXPECT_EQ(out.kind, TakeoverOutcome::Kind::NoPreviousData);
+    EXPECT_FALSE(fs::exists(paths.takeover));
+}
+
+TEST_F(Run, AnUnusableOriginalFailsTheRunAndLeavesNoTrace) {
+    const auto db_file = install.database;
+    const auto bytes = read_file(db_file);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string error_start;
+    } cases[] = {
+        {"a FIFO",
+         [&] {
+             fs::remove(db_file);
+             ASSERT_EQ(::mkfifo(db_file.c_str(), 0600), 0);
+         },
+         "copying the 3.x database (" + db_file.string() + "): it isn't a regular file"},
+        {"a link to a device",
+         [&] {
+             fs::remove(db_file);
+             fs::create_symlink("/dev/zero", db_file);
+         },
+         "copying the 3.x database (" + db_file.string() + "): "},
+        {"a link as its -wal", [&] { fs::create_symlink("/dev/zero", db_file.string() + "-wal"); },
+         "copying a 3.x side file (" + db_file.string() + "-wal): "},
+        {"a truncated file", [&] { write_file(db_file, bytes.substr(0, bytes.size() / 2)); },
+         "Tarnik 3's database is damaged: "},
+        {"not a database", [&] { write_file(db_file, std::string(8192, 'x')); },
+         "Tarnik 3's database is damaged: "},
+        {"no game port",
+         [&] {
+             auto c = Connection::open(db_file.string(), kOpenReadWrite).value();
+             c.exec("ALTER TABLE Servers DROP COLUMN GamePort");
+         },
+         "Tarnik 3's database is missing its server list"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::error_code ec;
+        fs::remove(db_file, ec);
+        fs::remove(db_file.string() + "-wal", ec);
+        write_file(db_file, bytes);
+        k.make();
+        LogCapture log;
+        auto r = take_over();
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().display().rfind(k.error_start, 0), 0u) << r.error().display();
+        EXPECT_TRUE(log.contains("the 3.x takeover failed; nothing was taken, and it is tried "
+                                 "again at the next start error="));
+        EXPECT_EQ(count("SELECT count(*) FROM takeover"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM server"), 0);
+        EXPECT_FALSE(fs::exists(paths.takeover));
+    }
+}
+
+TEST_F(Run, StagingIsPrivateAndBounded) {
+    auto staged = stage_previous_database(install.database, paths.takeover);
+    ASSERT_TRUE(staged) << staged.error().display();
+    struct stat st {};
+    ASSERT_EQ(::stat(paths.takeover.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(staged->staged.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+    EXPECT_EQ(staged->source_sha256, sha256_of(read_file(install.database)));
+
+    // A file past 256 MiB isn't copied (a sparse one costs no disk).
+    fs::resize_file(install.database, (std::uintmax_t{256} << 20) + 1);
+    auto too_big = stage_previous_database(install.database, paths.takeover);
+    ASSERT_FALSE(too_big);
+    EXPECT_EQ(too_big.error().display(), "copying the 3.x database (" + install.database.string() +
+                                             "): it is larger than 256 MiB");
+}
+
+TEST_F(Run, TwoRunsAtOnceRecordOneTakeover) {
+    boost::asio::io_context io;
+    std::vector<DbResult<TakeoverOutcome>> outcomes;
+    // Lives until both runs have ended: their frames refer to it.
+    auto once = [this, &outcomes]() -> boost::asio::awaitable<void> {
+        auto taking = take_over_previous_data(previous(), db, paths, TakeoverSecrets::HandBack);
+        auto r = co_await std::move(taking);
+        outcomes.push_back(std::move(r));
+    };
+    for (int i = 0; i < 2; ++i)
+        boost::asio::co_spawn(io, once(), [](std::exception_ptr e) {
+            if (e)
+                std::rethrow_exception(e);
+        });
+    io.run();
+    ASSERT_EQ(outcomes.size(), 2u);
+    std::multiset<TakeoverOutcome::Kind> kinds;
+    for (auto& o : outcomes)
+        kinds.insert(ok(std::move(o)).kind);
+    EXPECT_EQ(kinds, (std::multiset<TakeoverOutcome::Kind>{TakeoverOutcome::Kind::AlreadyTakenOver,
+                                                           TakeoverOutcome::Kind::TakenOver}));
+    EXPECT_EQ(count("SELECT count(*) FROM takeover"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM server"), 2);
+}
+
+TEST_F(Run, ABackupInThePrefixIsFoundForTheCleanUp) {
+    auto old = Connection::open(install.database.string(), kOpenReadWrite).value();
+    write_file(install.data_folder / "elsewhere/m/x", "x");
+    old.exec(R"sql(INSERT INTO ModBackups (WorkshopId, ModHash, BackupPath) VALUES
+        (8, 8, 'C:\users\ann\AppData\Local\Qorvex\Tarnik Client\elsewhere\m'))sql");
+    ok(take_over());
+    EXPECT_TRUE(ok(run(mod_backups_inside(db, install.prefix))));
+    EXPECT_FALSE(ok(run(mod_backups_inside(db, install.prefix / "drive_c/x"))));
+    EXPECT_FALSE(ok(run(mod_backups_inside(db, fs::path(install.prefix.string() + "2")))));
 }
 
 } // namespace

@@ -119,6 +119,9 @@ class ListBridge : public QObject {
     // Why the saved servers couldn't be read; shown in place of the loading
     // line.
     TARNIK_POSTED(QString, load_message)
+    // Why Tarnik 3's data couldn't be brought over at this start; empty
+    // otherwise. The list works as usual beside it.
+    TARNIK_POSTED(QString, takeover_notice)
     Q_PROPERTY(tarnik::ui::RecordModel* server_groups READ server_groups_model CONSTANT)
     TARNIK_POSTED(tarnik::ui::LaunchStatus, launch_status)
     // The selected server's action menu, shared by the row menu and the

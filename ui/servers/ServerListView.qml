@@ -5,7 +5,9 @@ import Tarnik
 // The list area of the Servers page: the table of saved servers or the card
 // grid, the loading or failure line, or the empty state, each made while
 // the list's state calls for it. After a failed load the failure line and
-// the empty state show together. The area clips what it holds.
+// the empty state show together; the notice that Tarnik 3's data couldn't
+// be brought over sits along the top over whatever shows. The area clips
+// what it holds.
 Item {
     id: root
 
@@ -87,6 +89,35 @@ Item {
         height: root.height
         sourceComponent: ServersEmptyState {
             objectName: "empty_state"
+        }
+    }
+
+    // Tarnik 3's data couldn't be brought over at this start: said along
+    // the top of the area, over whatever the list shows, until a start
+    // brings it over.
+    BoundLoader {
+        objectName: "takeover_notice_slot"
+        active: ListBridge.takeover_notice !== "" && ListBridge.load_message === ""
+        width: root.width
+        sourceComponent: Rectangle {
+            objectName: "takeover_notice"
+            width: root.width
+            height: takeover_text.implicitHeight + 16
+            color: ThemeColours.surface_header
+            Text {
+                id: takeover_text
+                objectName: "takeover_notice_text"
+                x: 20
+                y: 8
+                width: parent.width - 40
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: ListBridge.takeover_notice
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 13
+                color: ThemeColours.danger
+            }
         }
     }
 }

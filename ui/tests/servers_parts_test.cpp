@@ -389,6 +389,37 @@ TEST_F(ServersParts, ListBodyPicksTheViewForTheListState) {
     EXPECT_EQ(maybe("servers_table"), table.data());
 }
 
+// Tarnik 3's data that couldn't be brought over: said above the list,
+// which works as usual (adding is still offered), and never as markup.
+TEST_F(ServersParts, ATakeoverNoticeSitsAboveAWorkingList) {
+    open(list_body, 1280, 800);
+    list->post_loading(false);
+    const QString notice = QStringLiteral(
+        "Your saved servers couldn't be brought over from Tarnik 3: <b>damaged</b>. Tarnik "
+        "tries again at the next start.");
+    list->post_takeover_notice(notice);
+    follow();
+    ASSERT_TRUE(shown("takeover_notice"));
+    EXPECT_EQ(text_of("takeover_notice_text"), notice);
+    EXPECT_EQ(find_item(w, "takeover_notice_text")->property("textFormat").toInt(),
+              static_cast<int>(Qt::PlainText));
+    EXPECT_TRUE(shown("empty_add_button"));
+    QQuickItem* box = find_item(w, "takeover_notice");
+    EXPECT_LE(box->mapToScene(QPointF(0, box->height())).y(),
+              find_item(w, "empty_state_icon")->mapToScene(QPointF(0, 0)).y());
+
+    publish_rows(fixture_rows(3));
+    EXPECT_TRUE(shown("takeover_notice")) << "with saved servers too";
+    // A store that couldn't be read says that instead.
+    list->post_load_message(QStringLiteral("The saved servers couldn't be read"));
+    follow();
+    EXPECT_FALSE(maybe("takeover_notice"));
+    list->post_load_message(QString());
+    list->post_takeover_notice(QString());
+    follow();
+    EXPECT_FALSE(maybe("takeover_notice"));
+}
+
 TEST_F(ServersParts, EmptyStatesSayWhyAndOfferTheWayOut) {
     open(list_body, 1280, 800);
     list->post_loading(false);

@@ -129,6 +129,11 @@ void ListWindowBridge::show_startup_error(std::string message) {
     }
 }
 
+void ListWindowBridge::takeover_notice(std::string message) {
+    if (auto w = upgrade())
+        w->global<ui::ListBridge>()->post_takeover_notice(text(message));
+}
+
 void ListWindowBridge::launch_status(LaunchStatusView view) {
     if (auto w = upgrade())
         w->global<ui::ListBridge>()->post_launch_status(ui::LaunchStatus(view));

@@ -37,6 +37,7 @@ public:
     // ListWindow
     void publish_list(ListPublish publish) override;
     void show_startup_error(std::string text) override;
+    void takeover_notice(std::string text) override;
     void launch_status(LaunchStatusView view) override;
     void selected_details(std::vector<std::string> mod_names, std::int32_t to_download) override;
     void reset_search_field() override;

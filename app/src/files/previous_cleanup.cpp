@@ -107,6 +107,15 @@ bool is_wine_tarnik_icon(const std::string& name) {
     return iequals_ascii(ext, ".png");
 }
 
+// What nothing inside may be deleted: the data folder, except for the one
+// folder in it that was Tarnik 3's own: its launcher kept its Wine prefix
+// in "wine" beside its script, which is the data folder's place by default.
+std::vector<fs::path> folders_kept_whole(const fs::path& data_folder, const fs::path& prefix) {
+    if (prefix.lexically_normal() == (data_folder / "wine").lexically_normal())
+        return {};
+    return {data_folder};
+}
+
 fs::path desktop_folder(const fs::path& home) {
     auto out = run_program_capture("xdg-user-dir", {"DESKTOP"});
     if (out) {
@@ -196,13 +205,17 @@ void clean_up_previous_version(const fs::path& data_folder,
     auto db_rel =
         previous.database->lexically_normal().lexically_relative(prefix.lexically_normal());
     bool db_inside = !db_rel.empty() && *db_rel.begin() != "..";
-    if (clashed) {
+    if (previous.keep_prefix) {
+        log->warn("Tarnik 3's Wine prefix is kept: a mod backup in use lies in it prefix={}",
+                  prefix.string());
+    } else if (clashed) {
         log->warn("Tarnik 3's Wine prefix is kept: some of its files weren't moved out prefix={}",
                   prefix.string());
     } else if (!db_inside || !fs::is_regular_file(*previous.database, ec)) {
         log->warn("Tarnik 3's Wine prefix is kept: Tarnik 3's database isn't in it prefix={}",
                   prefix.string());
-    } else if (auto why = refuse_folder_deletion(prefix, {data_folder}, {data_folder})) {
+    } else if (auto why = refuse_folder_deletion(prefix, {data_folder},
+                                                 folders_kept_whole(data_folder, prefix))) {
         log->warn("Tarnik 3's Wine prefix is kept: it {} prefix={}", *why, prefix.string());
     } else if (auto removed = rt::remove_tree(prefix, {{data_folder}, {data_folder}}); !removed) {
         log->error("Tarnik 3's Wine prefix couldn't be removed: {} prefix={}",

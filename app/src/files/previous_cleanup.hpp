@@ -14,6 +14,8 @@ namespace tarnik::app {
 struct PreviousVersionLocation {
     std::optional<std::filesystem::path> database; // its database file
     std::optional<std::filesystem::path> prefix;   // the Wine prefix that holds it
+    // The prefix stays: something this store uses (a mod backup) lies in it.
+    bool keep_prefix = false;
 };
 
 // Removes the path when it names a regular file (links followed), logging
@@ -30,6 +32,7 @@ void remove_empty_folders(const std::filesystem::path& folder);
 
 // The whole job. The prefix is deleted only when every folder was moved out
 // whole (an entry whose name was taken in the data folder keeps the prefix),
+// when nothing in use lies in it (`keep_prefix`),
 // when it still holds Tarnik 3's database, and when it is none of HOME, "/",
 // the data folder or anything above it.
 void clean_up_previous_version(const std::filesystem::path& data_folder,

@@ -7,8 +7,10 @@
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/fix_bugs.hpp"
 #include "app/src/list/loadorder.hpp"
+#include "app/src/list/posts.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/selection.hpp"
+#include "app/src/list/startup_results.hpp"
 #include "app/src/list/state.hpp"
 
 #include <spdlog/spdlog.h>
@@ -232,6 +234,11 @@ bool apply_demo_scene(ListState& state, std::string_view scene) {
     if (scene.starts_with("select:"))
         return select_by_name(state, scene.substr(7));
 
+    if (scene == "takeover-failed") {
+        post_takeover_notice(state, takeover_failure_text("Tarnik 3's database is damaged: "
+                                                          "database disk image is malformed"));
+        return false;
+    }
     if (scene == "edit" || scene == "edit-linked") {
         open_edit(state, scene == "edit-linked");
         return false;

@@ -8,6 +8,11 @@
 
 namespace tarnik::app {
 
+std::string takeover_failure_text(std::string_view error) {
+    return "Your saved servers couldn't be brought over from Tarnik 3: " + std::string(error) +
+           ". Tarnik tries again at the next start.";
+}
+
 void apply_startup_results(ListState& state, StartupResults results) {
     const auto account = results.active_account
                              ? std::optional<std::int64_t>(results.active_account->id)
@@ -21,6 +26,9 @@ void apply_startup_results(ListState& state, StartupResults results) {
         spawn_list_task(
             state, "mods_state_watcher",
             mods_state_watcher(services->mods, state.list_sender, rt::shutdown_token()));
+
+    if (results.takeover_failure)
+        post_takeover_notice(state, std::move(*results.takeover_failure));
 
     // 3-7: the list's own share.
     const auto discord = effective_discord_choices(results.settings, account);

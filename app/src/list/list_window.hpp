@@ -52,6 +52,8 @@ struct ListWindow : NoticeWindow, ListActionsWindow {
     virtual void publish_list(ListPublish publish) = 0;
     // Shows a start-up failure and resets the loading value to 0.
     virtual void show_startup_error(std::string text) = 0;
+    // Says that Tarnik 3's data couldn't be brought over (empty: nothing to say).
+    virtual void takeover_notice(std::string text) = 0;
     // The running launch's progress.
     virtual void launch_status(LaunchStatusView view) = 0;
     // The selected server's mod names and how many of its mods need a download.

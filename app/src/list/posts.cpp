@@ -13,6 +13,11 @@ void post_startup_error(const ListState& state, std::string text) {
         [text = std::move(text)](ListWindow& w) mutable { w.show_startup_error(std::move(text)); });
 }
 
+void post_takeover_notice(const ListState& state, std::string text) {
+    state.window.post(
+        [text = std::move(text)](ListWindow& w) mutable { w.takeover_notice(std::move(text)); });
+}
+
 void post_launch_status(const ListState& state, const LaunchStatus& status) {
     state.window.post([view = launch_status_view(status)](ListWindow& w) mutable {
         w.launch_status(std::move(view));

@@ -13,6 +13,7 @@
 namespace tarnik::app {
 
 void post_startup_error(const ListState& state, std::string text);
+void post_takeover_notice(const ListState& state, std::string text);
 void post_launch_status(const ListState& state, const LaunchStatus& status);
 void post_selected_details(const ListState& state, std::vector<std::string> mod_names,
                            std::int32_t to_download);

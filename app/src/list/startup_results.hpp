@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnik::app {
@@ -40,7 +42,12 @@ struct StartupResults {
     // What looking up a server by its address queries through: the
     // refresher's querier and web client. Absent in a snapshot run.
     std::shared_ptr<a2s::QueryServices> queries;
+    // Why Tarnik 3's data couldn't be brought over at this start, if so.
+    std::optional<std::string> takeover_failure;
 };
+
+// What the list says when Tarnik 3's data couldn't be brought over.
+std::string takeover_failure_text(std::string_view error);
 
 // Takes the results over, hands every other service its share, and from
 // then on lets the list publish.

@@ -121,7 +121,11 @@ Result<db::StartPaths, std::string> fix_folders(const StartOptions& opts, rt::Ru
         s.paths = db::DataPaths{dir, dir, dir, dir / "takeover"};
         return s;
     }
-    auto chosen = boost::asio::co_spawn(runtime.executor(), db::choose_data_folder({}),
+    auto find = [](const std::filesystem::path& home)
+        -> Result<std::optional<db::PreviousDatabase>, std::string> {
+        return db::find_previous_database(home);
+    };
+    auto chosen = boost::asio::co_spawn(runtime.executor(), db::choose_data_folder(find),
                                         boost::asio::use_future);
     return chosen.get();
 }

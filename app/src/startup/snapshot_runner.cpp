@@ -155,6 +155,7 @@ void reset(SnapshotRunner& r, ui::MainWindow& main) {
     if (auto* list = main.global<ui::ListBridge>()) {
         list->set_open_menu(ui::ListMenu::None);
         list->set_details_open(false);
+        list->post_takeover_notice({}); // the takeover-failed scene's own
     }
     if (auto* funding = main.global<ui::FundingBridge>())
         funding->post_funding_notice_shown(false);

@@ -12,6 +12,7 @@
 #include "app/src/process/web_settings.hpp"
 #include "app/src/startup/forward_tasks.hpp"
 #include "app/src/startup/seeding.hpp"
+#include "app/src/startup/takeover_step.hpp"
 #include "app/src/startup/version.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers.hpp"
@@ -155,10 +156,9 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     }
     db::DatabaseService db = std::move(opened).value();
 
-    // The previous version's data: there is something to take over only
-    // when the folder set-up found its database.
-    if (!in.previous)
-        logger()->info("no 3.x data to take over");
+    // A takeover that fails doesn't stop the start: the list says so.
+    auto taking = take_over_at_start(db, in.paths, in.previous);
+    auto takeover_failure = co_await std::move(taking);
 
     if (in.seed)
         co_await seed_demo_servers(db, *in.seed);
@@ -350,6 +350,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     results->services = std::move(services);
     results->ping_sender = std::move(ping_sender);
     results->refresher_sender = std::move(refresher);
+    results->takeover_failure = std::move(takeover_failure);
     if (results->services && !in.snapshots)
         results->queries = std::move(shared_queries);
     (void)send_list_command(in.list, cmd::StartupReady{std::move(results)});

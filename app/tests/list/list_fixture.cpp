@@ -18,6 +18,9 @@ void RecordingWindow::publish_list(ListPublish p) {
 void RecordingWindow::show_startup_error(std::string text) {
     startup_errors.push_back(std::move(text));
 }
+void RecordingWindow::takeover_notice(std::string text) {
+    takeover_notices.push_back(std::move(text));
+}
 void RecordingWindow::launch_status(LaunchStatusView) {}
 void RecordingWindow::selected_details(std::vector<std::string> names, std::int32_t n) {
     details.emplace_back(std::move(names), n);

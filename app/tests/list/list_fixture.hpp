@@ -28,6 +28,7 @@ struct RecordingWindow final : ListWindow {
     std::vector<ListPublish> publishes;
     std::vector<std::pair<ui::OutcomeKind, std::string>> notices;
     std::vector<std::string> startup_errors;
+    std::vector<std::string> takeover_notices;
     std::vector<std::vector<GroupEntry>> group_models;
     std::vector<ui::Page> pages;
     std::vector<std::string> clipboard;
@@ -46,6 +47,7 @@ struct RecordingWindow final : ListWindow {
     void show_toast(std::int32_t, std::string) override;
     void publish_list(ListPublish p) override;
     void show_startup_error(std::string text) override;
+    void takeover_notice(std::string text) override;
     void launch_status(LaunchStatusView) override;
     void selected_details(std::vector<std::string> names, std::int32_t n) override;
     void reset_search_field() override;

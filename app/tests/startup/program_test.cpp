@@ -6,6 +6,7 @@
 #include "app/tests/test_support.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/service.hpp"
+#include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 #include "rt/tests/support/harness.hpp"
 
@@ -87,6 +88,123 @@ TEST(ClientProgram, StartsLogsAndShutsDownInOrder) {
     EXPECT_TRUE(std::filesystem::exists(run.data / "client.db"));
     // Nothing was seeded without a number.
     EXPECT_EQ(count_rows(run.data / "client.db", "SELECT count(*) FROM server"), 0);
+}
+
+// A new user's home that holds Tarnik 3, as its launcher left it, and the
+// program started there without --data, as the user starts it.
+struct Tarnik3Home {
+    TempDir dir;
+    std::filesystem::path home = dir / "home";
+    std::filesystem::path runtime = dir / "run";
+    std::filesystem::path data = home / ".local/share/tarnik";
+    db::testing::OldInstall install;
+
+    Tarnik3Home() {
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        install = db::testing::make_old_install(home);
+        auto old = db::Connection::open(install.database.string(), db::kOpenReadWrite);
+        if (old)
+            db::testing::fill_demo_data(*old, install.user);
+    }
+    std::map<std::string, std::string> env() const {
+        std::map<std::string, std::string> e{{"HOME", home.string()},
+                                             {"XDG_DATA_HOME", (home / ".local/share").string()},
+                                             {"XDG_STATE_HOME", (home / ".local/state").string()},
+                                             {"XDG_CACHE_HOME", (home / ".cache").string()},
+                                             {"XDG_CONFIG_HOME", (home / ".config").string()}};
+        // Only a private keyring (with_keyring.sh) is ever asked.
+        if (!keyring())
+            e["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/tarnik-test-bus";
+        return e;
+    }
+    static bool keyring() { return std::getenv("TARNIK_TEST_KEYRING") != nullptr; }
+    std::string logs() const { return read_logs(home / ".local/state/tarnik/logs"); }
+    bool logged(const std::string& piece) const { return logs().find(piece) != std::string::npos; }
+    std::int64_t count(const char* sql) const { return count_rows(data / "client.db", sql); }
+
+    std::size_t times_logged(const std::string& piece) const {
+        const auto text = logs();
+        std::size_t n = 0;
+        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+            ++n;
+        return n;
+    }
+
+    // One start, until its start-up task has gone past the store (it looks
+    // for Steam after that) and `also` is in the log once more, then an
+    // orderly end.
+    void start_once(const std::string& name, const std::string& also) {
+        const auto steam_before = times_logged("Steam wasn't found");
+        const auto also_before = times_logged(also);
+        ClientProcess client({}, runtime, dir / name, env());
+        ASSERT_TRUE(client.started());
+        EXPECT_TRUE(eventually(
+            [&] {
+                return times_logged("Steam wasn't found") > steam_before &&
+                       times_logged(also) > also_before;
+            },
+            start_limit))
+            << logs();
+        client.signal(SIGTERM);
+        EXPECT_EQ(client.wait(exit_limit), 0) << read_file(dir / name);
+    }
+};
+
+TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
+    Tarnik3Home t;
+    t.start_once("stderr1", "Tarnik 3's Wine prefix is removed");
+    EXPECT_TRUE(t.logged("taking over the 3.x data source=" + t.install.database.string()));
+    EXPECT_TRUE(t.logged("took over the 3.x data servers=2 groups=2 merged=1")) << t.logs();
+
+    EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM server_group"), 2);
+    EXPECT_EQ(t.count("SELECT count(*) FROM server_mod"), 3);
+    EXPECT_EQ(t.count("SELECT count(*) FROM player_name"), 2);
+    EXPECT_EQ(t.count("SELECT count(*) FROM offline_profile"), 2);
+    EXPECT_EQ(t.count("SELECT count(*) FROM server s JOIN server_group g ON g.id = s.group_id "
+                      "WHERE s.name = 'Alpha Base' AND g.name = 'Friends'"),
+              1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM server_profile_choice WHERE name_override = "
+                      "'AdaOnAlpha'"),
+              1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM group_profile_choice"), 1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM app_setting WHERE refresh_interval_s = 120"), 1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM appearance_setting WHERE theme_mode = 'light'"), 1);
+    const char* state = t.keyring() ? "stored" : "ask";
+    EXPECT_EQ(t.count((std::string("SELECT count(*) FROM server WHERE name = 'Namalsk Hardcore' "
+                                   "AND password_state = '") +
+                       state + "'")
+                          .c_str()),
+              1);
+    // Tarnik 3's folders moved in, its prefix and launcher gone; the backup
+    // taken is where the clean-up put it.
+    EXPECT_FALSE(std::filesystem::exists(t.install.prefix));
+    EXPECT_FALSE(std::filesystem::exists(t.install.base / "tarnik"));
+    EXPECT_TRUE(std::filesystem::exists(t.data / "Profiles/Ada/DayZProfile.cfg"));
+    EXPECT_EQ(t.count(("SELECT count(*) FROM mod_backup WHERE backup_path = '" +
+                       (t.data / "backups/1559212036_999").string() + "'")
+                          .c_str()),
+              1);
+    EXPECT_TRUE(std::filesystem::exists(t.data / "backups/1559212036_999/meta.cpp"));
+    EXPECT_EQ(t.logs().find("s3cret"), std::string::npos);
+    EXPECT_EQ(t.logs().find("token-of-ada"), std::string::npos);
+
+    // The next start finds the takeover recorded and adds nothing.
+    t.start_once("stderr2", "Tarnik Client 4.0 starting");
+    EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM server"), 2);
+}
+
+TEST(ClientProgram, ADamagedTarnik3DatabaseDoesntStopTheStart) {
+    Tarnik3Home t;
+    write_file(t.install.database, std::string(8192, 'x'));
+    for (const char* start : {"stderr1", "stderr2"}) {
+        t.start_once(start,
+                     "the takeover of the 3.x data failed: Tarnik 3's database is damaged: ");
+        EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 0) << "tried again at each start";
+    }
+    EXPECT_TRUE(std::filesystem::exists(t.install.database));
 }
 
 TEST(ClientProgram, ASecondStartHandsItsLinkToTheFirst) {
@@ -304,6 +422,37 @@ TEST(ClientProgram, SeedFillsAnEmptyStoreOnce) {
                              "address LIKE '198.51.100.%' OR address LIKE '203.0.113.%'"),
               50);
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM app_setting WHERE first_setup_done = 1"), 1);
+}
+
+// The takeover-failed state draws the list's notice in the danger colour,
+// and the next picture is reset without it.
+TEST(ClientProgram, TheTakeoverFailedSnapshotShowsTheListsNotice) {
+    ClientRun run;
+    const auto list = run.dir / "list.txt";
+    const auto out = run.dir / "out";
+    write_file(list, (out / "before.png").string() + "\t1000x700\tlight\n" +
+                         (out / "failed.png").string() + "\t1000x700\tlight\ttakeover-failed\n" +
+                         (out / "after.png").string() + "\t1000x700\tlight\n");
+    ClientProcess client({"--data", run.data.string(), "--snapshots", list.string()}, run.runtime,
+                         run.dir / "stderr");
+    EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
+    // Pixels of the light theme's danger colour (#BC2F3E), the text's own.
+    auto danger_pixels = [&](const char* name) {
+        QImage image(QString::fromStdString((out / name).string()));
+        EXPECT_FALSE(image.isNull()) << name;
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - 0xBC) + std::abs(c.green() - 0x2F) +
+                         std::abs(c.blue() - 0x3E) <
+                     12;
+            }
+        return n;
+    };
+    EXPECT_EQ(danger_pixels("before.png"), 0);
+    EXPECT_GT(danger_pixels("failed.png"), 50);
+    EXPECT_EQ(danger_pixels("after.png"), 0);
 }
 
 TEST(ClientProgram, AnEmptySnapshotListStillWaitsForTheStartUp) {

@@ -17,6 +17,7 @@
 #include "app/tests/test_support.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/service.hpp"
+#include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 #include "rt/tests/support/harness.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
@@ -24,6 +25,7 @@
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
+#include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
 #include "ui/words/app_global.hpp"
@@ -309,6 +311,40 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.column("name") == QStringList{QStringLiteral("Keep")};
                  }}};
     }
+    if (scenario == "takeover") {
+        // Tarnik 3's two servers, two names and two offline profiles.
+        auto earlier_setup = [](const Screen& s) {
+            ui::RecordModel* lines = s.global<ui::SetupBridge>()->check_lines();
+            const auto roles = lines->roleNames();
+            auto at = [&](int row, const char* field) {
+                return lines->data(lines->index(row), roles.key(field, -1)).toInt();
+            };
+            for (int i = 0; i < lines->rowCount(); ++i)
+                if (at(i, "kind") == static_cast<int>(ui::CheckKind::EarlierSetup))
+                    return at(i, "state") == static_cast<int>(ui::CheckState::Found) &&
+                           at(i, "count") == 2 && at(i, "name_count") == 2 &&
+                           at(i, "profile_count") == 2;
+            return false;
+        };
+        return {loaded(),
+                {"the list shows the servers taken over; the first run's check is run",
+                 [](const Screen& s) {
+                     return s.list().saved_count() == 2 && s.list().takeover_notice().isEmpty() &&
+                            s.global<ui::SetupBridge>()->first_run_open();
+                 },
+                 [](const Screen& s) { s.global<ui::SetupBridge>()->run_pc_check(); }},
+                {"the check counts Tarnik 3's setup", earlier_setup}};
+    }
+    if (scenario == "takeover-failed") {
+        return {loaded(),
+                {"the list says why Tarnik 3's data wasn't brought over, and works",
+                 [](const Screen& s) {
+                     return s.list().takeover_notice().startsWith(
+                                QStringLiteral("Your saved servers couldn't be brought over from "
+                                               "Tarnik 3: Tarnik 3's database is damaged: ")) &&
+                            s.list().load_message().isEmpty() && s.list().no_saved_servers();
+                 }}};
+    }
     if (scenario == "launch") {
         return {loaded(),
                 {"the saved server's Launch is pressed",
@@ -553,6 +589,9 @@ struct ProgramRun {
     std::filesystem::path runtime = dir / "run";
     std::filesystem::path report = dir / "report";
     std::vector<std::unique_ptr<a2s::testing::UdpStandIn>> servers;
+    // Whether the program finds its folders in the home, as a user's first
+    // start does, instead of being given one with --data.
+    bool folders_from_home = false;
     std::string steam_rows;
     // Steam's Web API lists the game servers made for the run; anything
     // else it is asked (the mods' checks) it doesn't know.
@@ -661,16 +700,33 @@ struct ProgramRun {
     // report says whether the window showed every step.
     void drive(const std::string& scenario, const std::string& arg = {},
                const std::function<void()>& meanwhile = {}) {
-        ClientProcess client(program.string(), {"--data", data.string()}, runtime, dir / "stderr",
-                             env(scenario, arg));
+        std::vector<std::string> args;
+        if (!folders_from_home)
+            args = {"--data", data.string()};
+        ClientProcess client(program.string(), args, runtime, dir / "stderr", env(scenario, arg));
         ASSERT_TRUE(client.started());
         if (meanwhile)
             meanwhile();
         EXPECT_EQ(client.wait(300s), 0) << read_file(dir / "stderr");
-        EXPECT_EQ(read_file(report), "ok") << read_logs(data / "logs");
+        EXPECT_EQ(read_file(report), "ok") << logs();
     }
 
-    std::string logs() const { return read_logs(data / "logs"); }
+    // A first start's own folders, in the home, with Tarnik 3 installed
+    // there as its launcher left it; the keyring stays out of reach.
+    db::testing::OldInstall install_tarnik3() {
+        folders_from_home = true;
+        data = home / ".local/share/tarnik";
+        extra_env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/tarnik-test-bus";
+        auto install = db::testing::make_old_install(home);
+        auto old = db::Connection::open(install.database.string(), db::kOpenReadWrite);
+        if (old)
+            db::testing::fill_demo_data(*old, install.user);
+        return install;
+    }
+
+    std::string logs() const {
+        return read_logs(folders_from_home ? home / ".local/state/tarnik/logs" : data / "logs");
+    }
 
     // The last DayZ session crashed.
     void crashed() {
@@ -704,6 +760,28 @@ struct ProgramRun {
         return count_rows(data / "client.db", "SELECT count(*) FROM server WHERE " + where);
     }
 };
+
+// A user's first start with Tarnik 3 in the home: the list shows what came
+// over and the first run's check counts it.
+TEST(UserPaths, TheFirstStartShowsTarnik3sServersAndCountsThem) {
+    ProgramRun run;
+    run.install_tarnik3();
+    run.drive("takeover");
+    EXPECT_NE(run.logs().find("took over the 3.x data servers=2 groups=2 merged=1"),
+              std::string::npos)
+        << run.logs();
+}
+
+// A damaged Tarnik 3 database doesn't keep the user out: the list says so
+// and works, and nothing was taken.
+TEST(UserPaths, ADamagedTarnik3DatabaseLeavesAWorkingListThatSaysSo) {
+    ProgramRun run;
+    const auto install = run.install_tarnik3();
+    write_file(install.database, std::string(8192, 'x'));
+    run.drive("takeover-failed");
+    EXPECT_EQ(count_rows(run.data / "client.db", "SELECT count(*) FROM takeover"), 0);
+    EXPECT_TRUE(std::filesystem::exists(install.prefix)) << "nothing is cleaned up after a failure";
+}
 
 TEST(UserPaths, AddByAddressSavesTheServerTheLookupFound) {
     ProgramRun run;

@@ -30,6 +30,7 @@ struct NullWindow final : ListWindow {
         rows_seen += p.rows.size();
     }
     void show_startup_error(std::string) override {}
+    void takeover_notice(std::string) override {}
     void launch_status(LaunchStatusView) override {}
     void selected_details(std::vector<std::string>, std::int32_t) override {}
     void reset_search_field() override {}

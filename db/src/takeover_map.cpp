@@ -1,0 +1,640 @@
+// The mapping's order and its first phases: Steam accounts, server groups,
+// saved servers with their last known state, and the servers' mods; and the
+// translation of Tarnik 3's Windows paths.
+
+#include "db/src/takeover_map.hpp"
+
+#include "db/src/passwords.hpp"
+#include "db/src/service.hpp"
+#include "db/src/takeover_phases.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/text.hpp"
+
+#include <fmt/format.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+namespace tarnik::db {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Tarnik 3's data folder as Windows named it, for one user.
+std::string old_data_folder_form(std::string_view user) {
+    return fmt::format("C:\\users\\{}\\AppData\\Local\\Qorvex\\Tarnik Client", user);
+}
+
+fs::path old_data_folder_in_prefix(const WineContext& wine) {
+    return wine.prefix / "drive_c" / "users" / wine.user / "AppData" / "Local" / "Qorvex" /
+           "Tarnik Client";
+}
+
+// The translation of a Windows path, with `target` in place of Tarnik 3's
+// data folder.
+std::optional<fs::path> translate_windows_path(const WineContext& wine, std::string_view text,
+                                               const fs::path& target) {
+    std::string w(trim_unicode_space(text));
+    std::replace(w.begin(), w.end(), '/', '\\');
+    if (auto rest = strip_windows_prefix(w, old_data_folder_form(wine.user)))
+        return push_windows_components(target, *rest);
+    if (auto rest = strip_windows_prefix(w, "Z:"))
+        return push_windows_components("/", *rest);
+    if (auto rest = strip_windows_prefix(w, "C:"))
+        return push_windows_components(wine.prefix / "drive_c", *rest);
+    return std::nullopt;
+}
+
+bool has_parent_step(std::string_view path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (path.substr(start, end - start) == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+void warn_no_equivalent(std::string_view text) {
+    map_logger()->warn("a 3.x path has no native equivalent and is dropped path={}",
+                       utf8_lossy(text));
+}
+
+// The full Unicode lower case of a name, for the order of the servers.
+std::string unicode_lower(const std::string& text) {
+    gchar* lowered = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
+    std::string out = lowered ? lowered : text;
+    g_free(lowered);
+    return out;
+}
+
+} // namespace
+
+const std::shared_ptr<spdlog::logger>& map_logger() {
+    static const auto logger = log::get("tarnik_db::takeover::map");
+    return logger;
+}
+
+void record_table_count(TakeoverContext& ctx, std::string_view table, std::uint64_t taken,
+                        std::uint64_t read) {
+    constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const auto dropped = read > taken ? read - taken : 0;
+    ctx.counts.push_back({std::string(table), static_cast<std::int64_t>(std::min(taken, max)),
+                          static_cast<std::int64_t>(std::min(dropped, max))});
+}
+
+std::string utf8_text(std::string text) {
+    if (is_valid_utf8(text))
+        return text;
+    return utf8_lossy(text);
+}
+
+std::optional<std::string> utf8_text(std::optional<std::string> text) {
+    if (!text)
+        return std::nullopt;
+    return utf8_text(std::move(*text));
+}
+
+std::int64_t old_flag(const OldRow& row, std::string_view column) {
+    const auto v = read_old_int(row, column);
+    return v && *v != 0 ? 1 : 0;
+}
+
+std::optional<std::int64_t> old_choice_of_three(const OldRow& row, std::string_view column) {
+    const auto v = read_old_int(row, column);
+    if (v && *v >= 0 && *v <= 2)
+        return v;
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> mapped_id(const IdMap& map, const OldRow& row,
+                                      std::string_view column) {
+    const auto id = read_old_int(row, column);
+    if (!id)
+        return std::nullopt;
+    const auto it = map.find(*id);
+    if (it == map.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> translate_old_path(const PathInput& paths,
+                                              const std::optional<std::string>& text) {
+    if (!text || trim_unicode_space(*text).empty())
+        return std::nullopt;
+    if (!is_valid_utf8(*text)) {
+        warn_no_equivalent(*text);
+        return std::nullopt;
+    }
+    if (!paths.wine) {
+        // Without a prefix nothing is translated: only a native absolute
+        // path that can't climb out of where it names passes.
+        if (is_absolute_path(*text) && !has_parent_step(*text))
+            return *text;
+        warn_no_equivalent(*text);
+        return std::nullopt;
+    }
+    const auto native = translate_windows_path(*paths.wine, *text, paths.data_folder);
+    if (!native || !is_valid_utf8(native->native())) {
+        warn_no_equivalent(*text);
+        return std::nullopt;
+    }
+    return native->native();
+}
+
+std::optional<fs::path> translate_old_path_into_prefix(const WineContext& wine,
+                                                       std::string_view text) {
+    return translate_windows_path(wine, text, old_data_folder_in_prefix(wine));
+}
+
+const std::vector<std::string_view>& old_tables_not_taken() {
+    static const std::vector<std::string_view> tables{
+        "ServerRules",          "InstalledMods",         "SteamAccountSubscriptions",
+        "DiscoveredServers",    "DiscoveredServerMods",  "ServerModHashExceptions",
+        "ServerModRequirement", "__EFMigrationsHistory", "__EFMigrationsLock"};
+    return tables;
+}
+
+const std::vector<std::string_view>& old_server_columns() {
+    static const std::vector<std::string_view> columns{"Id",
+                                                       "Name",
+                                                       "IpAddress",
+                                                       "GamePort",
+                                                       "QueryPort",
+                                                       "MapName",
+                                                       "PlayerCount",
+                                                       "MaxPlayers",
+                                                       "LastRebootAt",
+                                                       "RebootIntervalMinutes",
+                                                       "RebootBaseTimeLocal",
+                                                       "ShowRebootAsCountdown",
+                                                       "ServerVersion",
+                                                       "CreatedAt",
+                                                       "LastQueriedAt",
+                                                       "DayZVersionType",
+                                                       "FixModsBehaviorOverride",
+                                                       "AutoLaunchAfterFix",
+                                                       "Keywords",
+                                                       "WipeDate",
+                                                       "LastReachableAt",
+                                                       "Password",
+                                                       "ServerTime",
+                                                       "TimeAcceleration",
+                                                       "NightTimeAcceleration",
+                                                       "AllowNameOverride",
+                                                       "UseDiscoverName",
+                                                       "LastModsUpdate",
+                                                       "RequiredDlcFlags",
+                                                       "LastPlayed",
+                                                       "GroupId",
+                                                       "TrackDiscoveryAddress"};
+    return columns;
+}
+
+namespace {
+
+// The columns of `Servers` that are known and not taken.
+const std::vector<std::string_view>& old_server_columns_not_taken() {
+    static const std::vector<std::string_view> columns{
+        "IsFavorite",    "FavoriteOrder",  "QueueCount",
+        "PingMs",        "QueryLatencyMs", "WebsiteUrl",
+        "DiscordInvite", "AboutText",      "Description",
+        "IsOnline",      "UpdatedAt",      "Environment",
+        "Visibility",    "ServerType",     "IsRoleplay",
+        "SteamId",       "GameId",         "VacSecured",
+        "Shard",         "ThirdPerson",    "External",
+        "PrivateHive",   "Modded",         "Whitelist",
+        "FlePatching",   "NeedDlc",        "Map",
+        "Game",          "Players",        "Ping",
+        "IsPassworded",  "HasBattleEye",   "DiscoveredServerId"};
+    return columns;
+}
+
+std::string old_address(const OldRow& row) {
+    const auto text = read_old_text(row, "IpAddress");
+    return text ? std::string(trim_unicode_space(*text)) : std::string();
+}
+
+} // namespace
+
+PendingSecret server_password_secret(std::string_view store_id, std::int64_t server_id,
+                                     std::string_view name, std::string_view address,
+                                     std::int64_t game_port, std::string password) {
+    // Keyed as every password of this store is, so that the servers of two
+    // data folders never share an item.
+    return {server_id, server_password_owner(store_id, server_id),
+            fmt::format("Tarnik: {} ({}:{})", name, address, game_port), std::move(password),
+            SecretKind::ServerPassword};
+}
+
+bool is_usable_old_server(const OldRow& row) {
+    const auto port = read_old_int(row, "GamePort");
+    return read_old_int(row, "Id") && read_old_nonblank_text(row, "IpAddress") && port &&
+           *port >= 1 && *port <= 65535;
+}
+
+bool old_server_wins(const OldRow& best, const OldRow& challenger) {
+    const auto b_played = read_old_timestamp(best, "LastPlayed");
+    const auto r_played = read_old_timestamp(challenger, "LastPlayed");
+    if (b_played != r_played) {
+        if (!b_played)
+            return true;
+        if (!r_played)
+            return false;
+        return *r_played > *b_played;
+    }
+    // A missing date counts as the latest possible time.
+    constexpr auto latest = std::numeric_limits<std::int64_t>::max();
+    const auto b_created = read_old_timestamp(best, "CreatedAt").value_or(latest);
+    const auto r_created = read_old_timestamp(challenger, "CreatedAt").value_or(latest);
+    if (b_created != r_created)
+        return r_created < b_created;
+    // A missing Id counts as smaller than any.
+    const auto b_id = read_old_int(best, "Id");
+    const auto r_id = read_old_int(challenger, "Id");
+    if (b_id != r_id)
+        return !r_id || (b_id && *r_id < *b_id);
+    return false;
+}
+
+std::vector<OldServerGroup> group_old_servers(const std::vector<OldRow>& rows) {
+    // 4.0 compares addresses without regard to ASCII case: two 3.x servers
+    // that differ only in it are one 4.0 server.
+    std::map<std::pair<std::string, std::int64_t>, OldServerGroup> by_key;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!is_usable_old_server(rows[i]))
+            continue;
+        auto& group =
+            by_key[{to_lower_ascii(old_address(rows[i])), *read_old_int(rows[i], "GamePort")}];
+        if (group.rows.empty() || old_server_wins(rows[group.winner], rows[i]))
+            group.winner = i;
+        group.rows.push_back(i);
+    }
+    std::vector<OldServerGroup> groups;
+    groups.reserve(by_key.size());
+    for (auto& [key, group] : by_key)
+        groups.push_back(std::move(group));
+    return groups;
+}
+
+DbResult<IdMap> map_old_accounts(TakeoverContext& ctx) {
+    auto accounts =
+        read_old_rows(ctx.source, ctx.reads, "SteamAccounts",
+                      {"Id", "SteamId", "DisplayName", "IsActive", "CreatedAt", "UpdatedAt"});
+    if (!accounts)
+        return err(std::move(accounts).error());
+    auto profiles = read_old_rows(ctx.source, ctx.reads, "SteamAccountProfiles",
+                                  {"Id", "SteamAccountId", "DefaultUsername", "DefaultProfilePath",
+                                   "UseEnhancedProfiles", "CreatedAt", "UpdatedAt"});
+    if (!profiles)
+        return err(std::move(profiles).error());
+
+    // The last profile row of an account is the one used.
+    std::map<std::int64_t, const OldRow*> profile_of;
+    for (const auto& p : *profiles)
+        if (auto account = read_old_int(p, "SteamAccountId"))
+            profile_of[*account] = &p;
+
+    IdMap map;
+    for (const auto& row : *accounts) {
+        const auto id = read_old_int(row, "Id");
+        const auto steam_id = read_old_int(row, "SteamId");
+        if (!id || !steam_id)
+            continue;
+        if (auto existing = ctx.db.query_optional<std::int64_t>(
+                "SELECT id FROM steam_account WHERE steam_id = ?1", *steam_id)) {
+            map[*id] = *existing;
+            continue;
+        }
+        const auto it = profile_of.find(*id);
+        const OldRow* p = it == profile_of.end() ? nullptr : it->second;
+        std::optional<std::string> default_name;
+        std::optional<std::string> profile_path;
+        std::int64_t enhanced = 1;
+        if (p) {
+            default_name = utf8_text(read_old_nonblank_text(*p, "DefaultUsername"));
+            profile_path = translate_old_path(ctx.paths, read_old_text(*p, "DefaultProfilePath"));
+            const auto use = read_old_int(*p, "UseEnhancedProfiles");
+            enhanced = use && *use == 0 ? 0 : 1;
+        }
+        ctx.db.execute("INSERT INTO steam_account (steam_id, display_name, is_active, "
+                       "default_name, profile_path, use_enhanced_profiles, created_at) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                       *steam_id, utf8_text(read_old_text(row, "DisplayName").value_or("")),
+                       old_flag(row, "IsActive"), default_name, profile_path, enhanced,
+                       read_old_timestamp(row, "CreatedAt").value_or(now_unix_ms()));
+        map[*id] = ctx.db.last_insert_rowid();
+    }
+
+    std::uint64_t profiles_taken = 0;
+    for (const auto& p : *profiles)
+        if (auto account = read_old_int(p, "SteamAccountId"); account && map.contains(*account))
+            ++profiles_taken;
+    record_table_count(ctx, "SteamAccounts", map.size(), accounts->size());
+    record_table_count(ctx, "SteamAccountProfiles", profiles_taken, profiles->size());
+    return map;
+}
+
+DbResult<IdMap> map_old_groups(TakeoverContext& ctx) {
+    auto rows = read_old_rows(ctx.source, ctx.reads, "ServerGroups",
+                              {"Id", "GroupName", "CreatedAt", "UpdatedAt",
+                               "FixModsBehaviorOverride", "AutoLaunchAfterFix"});
+    if (!rows)
+        return err(std::move(rows).error());
+    IdMap map;
+    for (const auto& row : *rows) {
+        const auto id = read_old_int(row, "Id");
+        const auto name_text = read_old_nonblank_text(row, "GroupName");
+        if (!id || !name_text)
+            continue;
+        const auto name = utf8_text(std::string(trim_unicode_space(*name_text)));
+        if (auto existing = ctx.db.query_optional<std::int64_t>(
+                "SELECT id FROM server_group WHERE name = ?1", name)) {
+            map[*id] = *existing;
+            continue;
+        }
+        const auto fix = old_choice_of_three(row, "FixModsBehaviorOverride");
+        const auto auto_launch = old_flag(row, "AutoLaunchAfterFix");
+        // Today's groups keep the auto-launch choice beside an override.
+        ctx.db.execute("INSERT INTO server_group (name, fix_mods_override, auto_launch_after_fix, "
+                       "created_at, auto_launch_override) VALUES (?1, ?2, ?3, ?4, ?5)",
+                       name, fix, auto_launch,
+                       read_old_timestamp(row, "CreatedAt").value_or(now_unix_ms()),
+                       fix ? std::optional<std::int64_t>(auto_launch) : std::nullopt);
+        map[*id] = ctx.db.last_insert_rowid();
+    }
+    record_table_count(ctx, "ServerGroups", map.size(), rows->size());
+    return map;
+}
+
+DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) {
+    auto read = read_old_rows(ctx.source, ctx.reads, "Servers", old_server_columns(),
+                              old_server_columns_not_taken());
+    if (!read)
+        return err(std::move(read).error());
+    const auto& rows = *read;
+    for (const auto& row : rows)
+        if (!is_usable_old_server(row)) {
+            const auto id = read_old_int(row, "Id");
+            map_logger()->warn("a 3.x server without an address or a valid game port is dropped "
+                               "id={}",
+                               id ? std::to_string(*id) : std::string());
+        }
+
+    auto server_groups = group_old_servers(rows);
+    struct Ordered {
+        std::string name_key;
+        std::optional<std::int64_t> id;
+        const OldServerGroup* group;
+    };
+    std::vector<Ordered> order;
+    order.reserve(server_groups.size());
+    for (const auto& g : server_groups) {
+        const auto& w = rows[g.winner];
+        order.push_back({unicode_lower(utf8_text(read_old_text(w, "Name").value_or(""))),
+                         read_old_int(w, "Id"), &g});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Ordered& a, const Ordered& b) {
+        if (a.name_key != b.name_key)
+            return a.name_key < b.name_key;
+        return a.id < b.id; // a missing Id first
+    });
+
+    ServerMaps maps;
+    std::set<std::int64_t> distinct; // the 4.0 servers the groups became
+    auto insert_server = ctx.db.prepare(
+        "INSERT INTO server (address, game_port, query_port, name, name_source, group_id, branch, "
+        "wipe_at, address_changes, reboot_last_at, reboot_interval_minutes, "
+        "reboot_base_time_local, reboot_show_countdown, fix_mods_override, auto_launch_after_fix, "
+        "password_state, custom_order, last_played_at, created_at, auto_launch_override) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
+        "?19, ?20)");
+    auto insert_known = ctx.db.prepare(
+        "INSERT INTO server_last_known (server_id, map, players, max_players, version, keywords, "
+        "server_time, time_acceleration, night_time_acceleration, required_dlc_flags, "
+        "last_reachable_at, queried_at, mods_fetched_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    auto find_server =
+        ctx.db.prepare("SELECT id FROM server WHERE address = ?1 AND game_port = ?2");
+
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        const OldServerGroup& g = *order[position].group;
+        const OldRow& w = rows[g.winner];
+        const std::string address = utf8_text(old_address(w));
+        const std::int64_t port = *read_old_int(w, "GamePort");
+        const std::string name = utf8_text(read_old_text(w, "Name").value_or(""));
+        const char* name_source = old_flag(w, "UseDiscoverName")              ? "discover"
+                                  : read_old_int(w, "AllowNameOverride") == 0 ? "user"
+                                                                              : "server";
+        const auto password = read_old_nonblank_text(w, "Password");
+
+        std::int64_t server_id = 0;
+        find_server.reset();
+        find_server.bind_all(address, port);
+        if (find_server.step()) {
+            server_id = find_server.i64(0);
+            map_logger()->info("a 3.x server is already saved in 4.0; the 4.0 row is kept "
+                               "server={}",
+                               server_id);
+        } else {
+            auto text_or_null = [&](const char* column) {
+                return utf8_text(read_old_nonblank_text(w, column));
+            };
+            const auto query_port = read_old_int(w, "QueryPort");
+            const auto interval = read_old_int(w, "RebootIntervalMinutes");
+            const auto fix = old_choice_of_three(w, "FixModsBehaviorOverride");
+            const auto auto_launch = old_flag(w, "AutoLaunchAfterFix");
+            insert_server.reset();
+            insert_server.bind_all(
+                address, port,
+                query_port && *query_port >= 1 && *query_port <= 65535 ? query_port : std::nullopt,
+                name, name_source, mapped_id(groups, w, "GroupId"),
+                old_choice_of_three(w, "DayZVersionType").value_or(0),
+                read_old_timestamp(w, "WipeDate"),
+                old_flag(w, "TrackDiscoveryAddress") ? "follow" : "ask",
+                read_old_timestamp(w, "LastRebootAt"),
+                interval && *interval > 0 ? interval : std::nullopt,
+                text_or_null("RebootBaseTimeLocal"), old_flag(w, "ShowRebootAsCountdown"), fix,
+                auto_launch, password ? "needed" : "none", static_cast<std::int64_t>(position),
+                read_old_timestamp(w, "LastPlayed"),
+                read_old_timestamp(w, "CreatedAt").value_or(now_unix_ms()),
+                fix ? std::optional<std::int64_t>(auto_launch) : std::nullopt);
+            insert_server.run();
+            server_id = ctx.db.last_insert_rowid();
+
+            insert_known.reset();
+            insert_known.bind_all(
+                server_id, text_or_null("MapName"), read_old_int(w, "PlayerCount"),
+                read_old_int(w, "MaxPlayers"), text_or_null("ServerVersion"),
+                text_or_null("Keywords"), text_or_null("ServerTime"),
+                read_old_real(w, "TimeAcceleration"), read_old_real(w, "NightTimeAcceleration"),
+                read_old_int(w, "RequiredDlcFlags"), read_old_timestamp(w, "LastReachableAt"),
+                read_old_timestamp(w, "LastQueriedAt"), read_old_timestamp(w, "LastModsUpdate"));
+            insert_known.run();
+
+            if (password)
+                ctx.secrets.push_back(server_password_secret(ctx.store_id, server_id, name, address,
+                                                             port, *password));
+        }
+
+        distinct.insert(server_id);
+        const auto kept = read_old_int(w, "Id");
+        for (std::size_t i : g.rows) {
+            maps.servers[*read_old_int(rows[i], "Id")] = server_id;
+            if (i == g.winner)
+                continue;
+            ++ctx.merged_servers;
+            map_logger()->info("two 3.x servers with the same address and game port became one "
+                               "dropped={} kept={} address={} game_port={}",
+                               *read_old_int(rows[i], "Id"), *kept,
+                               utf8_text(read_old_text(w, "IpAddress").value_or("")), port);
+        }
+    }
+
+    // Every group must have become a server of its own.
+    const auto saved = ctx.db.query_one<std::int64_t>("SELECT count(*) FROM server");
+    const auto g = server_groups.size();
+    if (distinct.size() != g || static_cast<std::uint64_t>(std::max<std::int64_t>(saved, 0)) < g)
+        return err(DbError::message(
+            fmt::format("Tarnik 3 had {} servers but only {} were saved, so nothing was brought "
+                        "over",
+                        g, distinct.size())));
+
+    // The rows whose values each 4.0 server holds: their mods and profile
+    // choices are the ones taken.
+    std::map<std::int64_t, std::size_t> winner_of;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto id = read_old_int(rows[i], "Id");
+        if (!id)
+            continue;
+        const auto it = maps.servers.find(*id);
+        if (it == maps.servers.end())
+            continue;
+        auto [w, fresh] = winner_of.try_emplace(it->second, i);
+        if (!fresh && old_server_wins(rows[w->second], rows[i]))
+            w->second = i;
+    }
+    for (const auto& [id, i] : winner_of)
+        maps.winner_ids.insert(*read_old_int(rows[i], "Id"));
+
+    record_table_count(ctx, "Servers", g, rows.size());
+    return maps;
+}
+
+DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers) {
+    auto rows = read_old_rows(ctx.source, ctx.reads, "ServerMods",
+                              {"Id", "ServerId", "Name", "WorkshopId", "ModHash", "LoadOrder"},
+                              {"IsDependency", "CreatedAt", "UpdatedAt", "Hash", "Metadata"});
+    if (!rows)
+        return err(std::move(rows).error());
+    // Each kept server's mods with their order key (LoadOrder, Id).
+    struct Mod {
+        std::pair<std::int64_t, std::int64_t> key;
+        const OldRow* row;
+        std::int64_t workshop_id;
+    };
+    std::map<std::int64_t, std::vector<Mod>> lists;
+    for (const auto& row : *rows) {
+        const auto server = read_old_int(row, "ServerId");
+        const auto workshop = read_old_int(row, "WorkshopId");
+        if (server && workshop && servers.winner_ids.contains(*server))
+            lists[*server].push_back(
+                {{read_old_int(row, "LoadOrder").value_or(0), read_old_int(row, "Id").value_or(0)},
+                 &row,
+                 *workshop});
+    }
+
+    std::uint64_t taken = 0;
+    auto insert = ctx.db.prepare("INSERT INTO server_mod (server_id, load_order, workshop_id, "
+                                 "name, hash) VALUES (?1, ?2, ?3, ?4, ?5)");
+    auto has_mods = ctx.db.prepare("SELECT 1 FROM server_mod WHERE server_id = ?1 LIMIT 1");
+    for (auto& [old_server, list] : lists) {
+        const std::int64_t server_id = servers.servers.at(old_server);
+        // A server that has a mod list keeps its own.
+        has_mods.reset();
+        has_mods.bind_all(server_id);
+        if (has_mods.step())
+            continue;
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Mod& a, const Mod& b) { return a.key < b.key; });
+        std::int64_t load_order = 0;
+        for (const Mod& mod : list) {
+            insert.reset();
+            insert.bind_all(server_id, load_order++, mod.workshop_id,
+                            utf8_text(read_old_text(*mod.row, "Name").value_or("")),
+                            read_old_int(*mod.row, "ModHash"));
+            insert.run();
+            ++taken;
+        }
+    }
+    record_table_count(ctx, "ServerMods", taken, rows->size());
+    return {};
+}
+
+DbResult<void> count_old_tables_not_taken(TakeoverContext& ctx) {
+    for (auto name : old_tables_not_taken()) {
+        if (!find_old_table(ctx.source, name))
+            continue;
+        auto n = count_old_rows(ctx.source, name);
+        if (!n)
+            return err(std::move(n).error());
+        ctx.counts.push_back({std::string(name), 0, *n});
+    }
+    return {};
+}
+
+DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
+                                           const PathInput& paths) {
+    try {
+        auto source = open_old_source(staged);
+        if (!source)
+            return err(std::move(source).error());
+        TakeoverContext ctx{db, std::move(*source), paths, read_store_id(db), {}, {}, {}, {}, 0};
+
+        auto accounts = map_old_accounts(ctx);
+        if (!accounts)
+            return err(std::move(accounts).error());
+        auto groups = map_old_groups(ctx);
+        if (!groups)
+            return err(std::move(groups).error());
+        auto servers = map_old_servers(ctx, *groups);
+        if (!servers)
+            return err(std::move(servers).error());
+        if (auto r = map_old_server_mods(ctx, *servers); !r)
+            return err(std::move(r).error());
+        auto names = map_old_player_names(ctx);
+        if (!names)
+            return err(std::move(names).error());
+        if (auto r = map_old_profile_overrides(ctx, *accounts, *servers, *names); !r)
+            return err(std::move(r).error());
+        if (auto r = map_old_group_profile_overrides(ctx, *accounts, *groups); !r)
+            return err(std::move(r).error());
+        auto profiles = map_old_offline_profiles(ctx, servers->servers, *groups);
+        if (!profiles)
+            return err(std::move(profiles).error());
+        if (auto r = map_old_settings(ctx, {*accounts, servers->servers, *groups, *profiles}); !r)
+            return err(std::move(r).error());
+        if (auto r = map_old_mod_backups(ctx); !r)
+            return err(std::move(r).error());
+        if (auto r = map_old_translations(ctx); !r)
+            return err(std::move(r).error());
+        if (auto r = count_old_tables_not_taken(ctx); !r)
+            return err(std::move(r).error());
+        if (auto r = note_unknown_old_tables(ctx); !r)
+            return err(std::move(r).error());
+
+        return MappedTables{std::move(ctx.counts), std::move(ctx.secrets),
+                            std::move(ctx.settings_dropped), std::move(ctx.reads.unknown_columns),
+                            ctx.merged_servers};
+    } catch (DbException& e) {
+        return err(std::move(e.error));
+    }
+}
+
+} // namespace tarnik::db

@@ -1,0 +1,112 @@
+#pragma once
+// What the takeover's mapping phases share: the context they fill, the id
+// maps from 3.x ids to 4.0 ids, the grouping of Tarnik 3's servers by
+// address and game port, and the phases themselves. Only the mapping's own
+// files include this.
+
+#include "db/src/takeover_map.hpp"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spdlog {
+class logger;
+}
+
+namespace tarnik::db {
+
+// 3.x id to 4.0 row id.
+using IdMap = std::map<std::int64_t, std::int64_t>;
+
+struct TakeoverContext {
+    Connection& db; // client.db, inside the takeover's transaction
+    OldSource source;
+    PathInput paths;
+    std::string store_id; // keys the server passwords in the keyring
+    OldReadLog reads;
+    std::vector<TakeoverCount> counts;
+    std::vector<PendingSecret> secrets;
+    std::vector<std::string> settings_dropped;
+    std::uint64_t merged_servers = 0;
+};
+
+const std::shared_ptr<spdlog::logger>& map_logger();
+
+// Appends the table's count: taken (at most the largest 64-bit value) and
+// read minus taken (never below 0).
+void record_table_count(TakeoverContext& ctx, std::string_view table, std::uint64_t taken,
+                        std::uint64_t read);
+
+// Text as client.db and the keyring must hold it: valid UTF-8, each
+// invalid sequence replaced by U+FFFD.
+std::string utf8_text(std::string text);
+std::optional<std::string> utf8_text(std::optional<std::string> text);
+
+// A 0/1 flag: 1 when the column reads as an integer other than 0.
+std::int64_t old_flag(const OldRow& row, std::string_view column);
+// The column when it reads as 0, 1 or 2.
+std::optional<std::int64_t> old_choice_of_three(const OldRow& row, std::string_view column);
+// A 3.x id looked up in a map.
+std::optional<std::int64_t> mapped_id(const IdMap& map, const OldRow& row, std::string_view column);
+
+// Tarnik 3's saved servers that share an address (ASCII case aside, as
+// 4.0 compares them) and a game port, with the row whose values are kept.
+struct OldServerGroup {
+    std::vector<std::size_t> rows; // indexes into the rows read, in rowid order
+    std::size_t winner = 0;        // one of them
+};
+
+// Whether a row can be a saved server: an integer Id, a non-blank address
+// and a game port from 1 to 65535.
+bool is_usable_old_server(const OldRow& row);
+// The usable rows grouped, in the order of their keys (address, then port).
+std::vector<OldServerGroup> group_old_servers(const std::vector<OldRow>& rows);
+// True when `challenger` (read later) wins over `best`: played later, else
+// created earlier, else the smaller Id.
+bool old_server_wins(const OldRow& best, const OldRow& challenger);
+
+// A server's password queued for the keyring, keyed as this store keys it.
+PendingSecret server_password_secret(std::string_view store_id, std::int64_t server_id,
+                                     std::string_view name, std::string_view address,
+                                     std::int64_t game_port, std::string password);
+
+// The columns of `Servers` that the mapping knows.
+const std::vector<std::string_view>& old_server_columns();
+
+// The phases, in their order.
+DbResult<IdMap> map_old_accounts(TakeoverContext& ctx);
+DbResult<IdMap> map_old_groups(TakeoverContext& ctx);
+struct ServerMaps {
+    IdMap servers;                     // every taken 3.x id to its 4.0 id
+    std::set<std::int64_t> winner_ids; // the 3.x ids whose values were kept
+};
+DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups);
+DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers);
+DbResult<IdMap> map_old_player_names(TakeoverContext& ctx);
+DbResult<void> map_old_profile_overrides(TakeoverContext& ctx, const IdMap& accounts,
+                                         const ServerMaps& servers, const IdMap& names);
+DbResult<void> map_old_group_profile_overrides(TakeoverContext& ctx, const IdMap& accounts,
+                                               const IdMap& groups);
+DbResult<IdMap> map_old_offline_profiles(TakeoverContext& ctx, const IdMap& servers,
+                                         const IdMap& groups);
+struct SettingMaps {
+    const IdMap& accounts;
+    const IdMap& servers;
+    const IdMap& groups;
+    const IdMap& profiles;
+};
+DbResult<void> map_old_settings(TakeoverContext& ctx, const SettingMaps& maps);
+DbResult<void> map_old_mod_backups(TakeoverContext& ctx);
+DbResult<void> map_old_translations(TakeoverContext& ctx);
+DbResult<void> count_old_tables_not_taken(TakeoverContext& ctx);
+DbResult<void> note_unknown_old_tables(TakeoverContext& ctx);
+
+// The settings rows' reading of a truth value: "1", "0", "true", "false"
+// (any ASCII case), trimmed.
+std::optional<bool> parse_old_bool(std::string_view text);
+
+} // namespace tarnik::db

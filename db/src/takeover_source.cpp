@@ -1,0 +1,416 @@
+#include "db/src/takeover_source.hpp"
+
+#include "rt/src/numbers.hpp"
+#include "rt/src/text.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace tarnik::db {
+
+namespace {
+
+template <class T>
+DbResult<T> caught(const DbException& e) {
+    return err(e.error);
+}
+
+// The wanted names that the table has, each with the table's own column.
+std::vector<SourceColumn> match_columns(const std::vector<std::string>& columns,
+                                        const std::vector<std::string_view>& wanted) {
+    std::vector<SourceColumn> list;
+    for (auto name : wanted)
+        if (auto own = find_source_column(columns, name))
+            list.push_back({std::string(name), std::move(*own)});
+    return list;
+}
+
+OldValue column_value(sqlite3_stmt* s, int col, bool& failed) {
+    switch (sqlite3_column_type(s, col)) {
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_column_int64(s, col));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(s, col);
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const bool text = sqlite3_column_type(s, col) == SQLITE_TEXT;
+        const void* p = text ? static_cast<const void*>(sqlite3_column_text(s, col))
+                             : sqlite3_column_blob(s, col);
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, col));
+        // A value can fail to come over only for want of memory, which
+        // SQLite reports as a null pointer with the error set.
+        if (!p && n == 0 && sqlite3_errcode(sqlite3_db_handle(s)) == SQLITE_NOMEM) {
+            failed = true;
+            return {};
+        }
+        const auto* bytes = static_cast<const std::uint8_t*>(p);
+        if (text)
+            return std::string(reinterpret_cast<const char*>(bytes), n);
+        return std::vector<std::uint8_t>(bytes, bytes + n);
+    }
+    default:
+        return {};
+    }
+}
+
+DbError nomem(sqlite3_stmt* s) {
+    sqlite3* db = sqlite3_db_handle(s);
+    return DbError::sqlite(SQLITE_NOMEM, SQLITE_NOMEM, sqlite3_errmsg(db));
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's
+// days_from_civil), in 128 bits so that no year can overflow it.
+__int128 days_from_civil(__int128 y, unsigned m, unsigned d) {
+    y -= m <= 2 ? 1 : 0;
+    const __int128 era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<__int128>(doe) - 719468;
+}
+
+// Splits `text` at every `sep`.
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        const auto at = text.find(sep, start);
+        if (at == std::string_view::npos) {
+            out.push_back(text.substr(start));
+            return out;
+        }
+        out.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+} // namespace
+
+const OldValue* OldRow::find(std::string_view name) const {
+    if (!names_)
+        return nullptr;
+    for (std::size_t i = 0; i < values_.size() && i < names_->size(); ++i)
+        if ((*names_)[i] == name)
+            return &values_[i];
+    return nullptr;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return iequals_ascii(a, b);
+}
+
+std::string quote_identifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+DbResult<OldSource> open_old_source(Connection& staged) {
+    OldSource source;
+    source.conn = &staged;
+    try {
+        // Ordinary tables only: a virtual table's module, or a view's
+        // functions, are code the file names.
+        auto s = staged.prepare("SELECT name FROM pragma_table_list "
+                                "WHERE schema = 'main' AND type = 'table' "
+                                "AND name NOT IN ('sqlite_schema', 'sqlite_master')");
+        while (s.step()) {
+            if (s.is_null(0))
+                continue;
+            auto name = s.text(0);
+            source.tables.emplace(to_lower_ascii(name), std::move(name));
+        }
+    } catch (const DbException& e) {
+        return caught<OldSource>(e);
+    }
+    return source;
+}
+
+std::optional<std::string> find_old_table(const OldSource& source, std::string_view name) {
+    const auto it = source.tables.find(to_lower_ascii(name));
+    if (it == source.tables.end())
+        return std::nullopt;
+    return it->second;
+}
+
+DbResult<std::vector<std::string>> old_table_columns(const OldSource& source,
+                                                     std::string_view table) {
+    std::vector<std::string> columns;
+    const auto own = find_old_table(source, table);
+    if (!own)
+        return columns;
+    try {
+        auto s = source.conn->prepare("PRAGMA table_info(" + quote_identifier(*own) + ")");
+        while (s.step())
+            columns.push_back(s.is_null(1) ? std::string() : s.text(1));
+    } catch (const DbException& e) {
+        return caught<std::vector<std::string>>(e);
+    }
+    return columns;
+}
+
+DbResult<std::int64_t> count_old_rows(const OldSource& source, std::string_view table) {
+    const auto own = find_old_table(source, table);
+    if (!own)
+        return std::int64_t{0};
+    try {
+        return source.conn->query_one<std::int64_t>("SELECT count(*) FROM " +
+                                                    quote_identifier(*own));
+    } catch (const DbException& e) {
+        return caught<std::int64_t>(e);
+    }
+}
+
+std::vector<std::string> list_old_tables(const OldSource& source) {
+    std::vector<std::string> names;
+    for (const auto& [lower, own] : source.tables)
+        names.push_back(own);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::string_view table,
+                                             const std::vector<std::string_view>& wanted) {
+    std::vector<OldRow> rows;
+    const auto own = find_old_table(source, table);
+    if (!own)
+        return rows;
+    auto columns = old_table_columns(source, *own);
+    if (!columns)
+        return err(std::move(columns).error());
+    const auto list = match_columns(*columns, wanted);
+    if (list.empty()) {
+        auto n = count_old_rows(source, *own);
+        if (!n)
+            return err(std::move(n).error());
+        rows.resize(static_cast<std::size_t>(std::max<std::int64_t>(*n, 0)));
+        return rows;
+    }
+
+    std::string sql = "SELECT ";
+    auto names = std::make_shared<std::vector<std::string>>();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        sql += (i ? ", " : "") + quote_identifier(list[i].column);
+        names->push_back(list[i].wanted);
+    }
+    sql += " FROM " + quote_identifier(*own) + " ORDER BY rowid";
+    try {
+        auto s = source.conn->prepare(sql);
+        const int n = static_cast<int>(list.size());
+        while (s.step()) {
+            std::vector<OldValue> values;
+            values.reserve(list.size());
+            bool failed = false;
+            for (int i = 0; i < n; ++i)
+                values.push_back(column_value(s.raw(), i, failed));
+            if (failed)
+                return err(nomem(s.raw()));
+            rows.emplace_back(names, std::move(values));
+        }
+    } catch (const DbException& e) {
+        return caught<std::vector<OldRow>>(e);
+    }
+    return rows;
+}
+
+DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog& log,
+                                            std::string_view table,
+                                            const std::vector<std::string_view>& wanted,
+                                            const std::vector<std::string_view>& known) {
+    auto& recorded = log.tables_read[std::string(table)];
+    recorded.assign(wanted.begin(), wanted.end());
+    recorded.insert(recorded.end(), known.begin(), known.end());
+    auto columns = old_table_columns(source, table);
+    if (!columns)
+        return err(std::move(columns).error());
+    for (const auto& column : *columns) {
+        const bool asked = std::any_of(recorded.begin(), recorded.end(), [&](std::string_view w) {
+            return equal_ignoring_ascii_case(w, column);
+        });
+        if (!asked)
+            log.unknown_columns.push_back(std::string(table) + "." + column);
+    }
+    return read_old_table(source, table, wanted);
+}
+
+DbResult<OldRow> read_old_row(const std::vector<SourceColumn>& list, const Statement& row) {
+    sqlite3_stmt* s = row.raw();
+    if (!s || static_cast<std::size_t>(row.column_count()) < list.size())
+        return err(DbError::binding("the row has fewer columns than the select list"));
+    auto names = std::make_shared<std::vector<std::string>>();
+    std::vector<OldValue> values;
+    bool failed = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        names->push_back(list[i].wanted);
+        values.push_back(column_value(s, static_cast<int>(i), failed));
+    }
+    if (failed)
+        return err(nomem(s));
+    return OldRow(std::move(names), std::move(values));
+}
+
+std::optional<std::string> find_source_column(const std::vector<std::string>& columns,
+                                              std::string_view wanted) {
+    for (const auto& c : columns)
+        if (equal_ignoring_ascii_case(c, wanted))
+            return c;
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> read_old_int(const OldRow& row, std::string_view column) {
+    const OldValue* v = row.find(column);
+    if (!v)
+        return std::nullopt;
+    if (const auto* i = std::get_if<std::int64_t>(v))
+        return *i;
+    if (const auto* r = std::get_if<double>(v)) {
+        if (!std::isfinite(*r))
+            return std::nullopt;
+        const double t = std::trunc(*r);
+        // 2^63 is the first double past the range; the smallest value is exact.
+        if (t >= 9223372036854775808.0)
+            return std::numeric_limits<std::int64_t>::max();
+        if (t <= -9223372036854775808.0)
+            return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(t);
+    }
+    if (const auto* s = std::get_if<std::string>(v))
+        return rt::parse_signed_i64(trim_unicode_space(*s));
+    return std::nullopt;
+}
+
+std::optional<double> read_old_real(const OldRow& row, std::string_view column) {
+    const OldValue* v = row.find(column);
+    if (!v)
+        return std::nullopt;
+    if (const auto* i = std::get_if<std::int64_t>(v))
+        return static_cast<double>(*i);
+    if (const auto* r = std::get_if<double>(v))
+        return *r;
+    const auto* s = std::get_if<std::string>(v);
+    if (!s)
+        return std::nullopt;
+    return parse_old_real(trim_unicode_space(*s));
+}
+
+std::optional<double> parse_old_real(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // from_chars takes a "-" of its own, which a sign before it mustn't double.
+    if (text.empty() || text.front() == '+' || text.front() == '-')
+        return std::nullopt;
+    double out = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return negative ? -out : out;
+}
+
+std::string old_real_text(double v) {
+    char buf[400];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (ec != std::errc())
+        return {};
+    return std::string(buf, end);
+}
+
+std::optional<std::string> read_old_text(const OldRow& row, std::string_view column) {
+    const OldValue* v = row.find(column);
+    if (!v)
+        return std::nullopt;
+    if (const auto* s = std::get_if<std::string>(v))
+        return *s;
+    if (const auto* i = std::get_if<std::int64_t>(v))
+        return std::to_string(*i);
+    if (const auto* r = std::get_if<double>(v))
+        return old_real_text(*r);
+    return std::nullopt;
+}
+
+std::optional<std::string> read_old_nonblank_text(const OldRow& row, std::string_view column) {
+    auto text = read_old_text(row, column);
+    if (!text || trim_unicode_space(*text).empty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<std::int64_t> read_old_timestamp(const OldRow& row, std::string_view column) {
+    const auto text = read_old_text(row, column);
+    if (!text)
+        return std::nullopt;
+    const auto ms = parse_old_timestamp(*text);
+    if (!ms || *ms <= 0)
+        return std::nullopt;
+    return ms;
+}
+
+std::optional<std::int64_t> parse_digits_i64(std::string_view text) {
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return std::nullopt;
+    return rt::parse_signed_i64(text);
+}
+
+std::optional<std::int64_t> parse_old_timestamp(std::string_view text) {
+    text = trim_unicode_space(text);
+    while (!text.empty() && text.back() == 'Z')
+        text.remove_suffix(1);
+
+    const auto sep = text.find_first_of(" T");
+    const std::string_view date = text.substr(0, sep);
+    const std::optional<std::string_view> time =
+        sep == std::string_view::npos ? std::nullopt
+                                      : std::optional<std::string_view>(text.substr(sep + 1));
+
+    const auto pieces = split(date, '-');
+    if (pieces.size() != 3)
+        return std::nullopt;
+    const auto year = parse_digits_i64(pieces[0]);
+    const auto month = parse_digits_i64(pieces[1]);
+    const auto day = parse_digits_i64(pieces[2]);
+    if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31)
+        return std::nullopt;
+    __int128 ms =
+        days_from_civil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) *
+        86'400'000;
+
+    if (time) {
+        const auto dot = time->find('.');
+        const auto clock = split(time->substr(0, dot), ':');
+        if (clock.size() < 2 || clock.size() > 3)
+            return std::nullopt;
+        const auto h = parse_digits_i64(clock[0]);
+        const auto m = parse_digits_i64(clock[1]);
+        const auto s =
+            clock.size() == 3 ? parse_digits_i64(clock[2]) : std::optional<std::int64_t>(0);
+        if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59)
+            return std::nullopt;
+        std::int64_t millis = 0;
+        if (dot != std::string_view::npos) {
+            const auto fraction = time->substr(dot + 1);
+            if (fraction.empty() || !std::all_of(fraction.begin(), fraction.end(),
+                                                 [](char c) { return c >= '0' && c <= '9'; }))
+                return std::nullopt;
+            for (std::size_t i = 0; i < 3; ++i)
+                millis = millis * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+        }
+        ms += ((*h * 60 + *m) * 60 + *s) * 1000 + millis;
+    }
+    if (ms > std::numeric_limits<std::int64_t>::max() ||
+        ms < std::numeric_limits<std::int64_t>::min())
+        return std::nullopt;
+    return static_cast<std::int64_t>(ms);
+}
+
+} // namespace tarnik::db

@@ -1,0 +1,136 @@
+#pragma once
+// Reading Tarnik 3's database, staged by the takeover. Its mapper wrote one
+// table per entity with PascalCase names, and its schema drifted over the
+// years: tables and columns come and go, numbers and dates may be stored as
+// text. The reader finds tables and columns whatever their letter case,
+// hands rows over under the names the caller asked for, and reads values
+// forgivingly: what doesn't read the asked way is missing, never an error.
+// Nothing here writes to the staged copy.
+
+#include "db/src/error.hpp"
+#include "db/src/sqlite.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tarnik::db {
+
+// One stored value: null, integer, real, text (the bytes as stored, which
+// need not be UTF-8) or blob.
+using OldValue =
+    std::variant<std::monostate, std::int64_t, double, std::string, std::vector<std::uint8_t>>;
+
+// One row under the names the caller asked for. A column the table lacks
+// has no value at all (not even null).
+class OldRow {
+public:
+    OldRow() = default;
+    OldRow(std::shared_ptr<const std::vector<std::string>> names, std::vector<OldValue> values)
+        : names_(std::move(names)), values_(std::move(values)) {}
+
+    // The value under the asked name, or nothing when the table lacked it.
+    const OldValue* find(std::string_view name) const;
+    std::size_t size() const { return values_.size(); }
+
+private:
+    std::shared_ptr<const std::vector<std::string>> names_;
+    std::vector<OldValue> values_;
+};
+
+// One entry of a select list on the staged database: the name the caller
+// asked for and the staged table's own column that matched it.
+struct SourceColumn {
+    std::string wanted;
+    std::string column;
+};
+
+// The staged connection and its ordinary tables, by ASCII-lowercased name.
+struct OldSource {
+    Connection* conn = nullptr;
+    std::map<std::string, std::string> tables;
+};
+
+// Which tables the mapping read, with the columns it asked for, and the
+// columns it met without asking for them ("Table.Column").
+struct OldReadLog {
+    std::map<std::string, std::vector<std::string>> tables_read;
+    std::vector<std::string> unknown_columns;
+};
+
+// Lists the ordinary tables (no views, no virtual or shadow tables, whose
+// reading would run code the file names).
+DbResult<OldSource> open_old_source(Connection& staged);
+
+// The table's own name, whatever the asked name's ASCII letter case.
+std::optional<std::string> find_old_table(const OldSource& source, std::string_view name);
+
+// The table's columns in table order; none for a missing table.
+DbResult<std::vector<std::string>> old_table_columns(const OldSource& source,
+                                                     std::string_view table);
+
+// The table's row count; 0 for a missing table.
+DbResult<std::int64_t> count_old_rows(const OldSource& source, std::string_view table);
+
+// Every table's own name, sorted by bytes.
+std::vector<std::string> list_old_tables(const OldSource& source);
+
+// The rows in rowid order with the wanted columns found (ASCII case aside).
+// A table that has none of them gives as many empty rows as it has.
+// Records nothing.
+DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::string_view table,
+                                             const std::vector<std::string_view>& wanted);
+
+// As read_old_table, after recording the read in `log` and noting the
+// table's columns that weren't asked for. `known` names columns that are
+// known and left unread: they count as asked for, and cost no memory.
+DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog& log,
+                                            std::string_view table,
+                                            const std::vector<std::string_view>& wanted,
+                                            const std::vector<std::string_view>& known = {});
+
+// One result row of a select built from `list` (in the same order).
+DbResult<OldRow> read_old_row(const std::vector<SourceColumn>& list, const Statement& row);
+
+// The first of `columns` equal to `wanted` without regard to ASCII case.
+std::optional<std::string> find_source_column(const std::vector<std::string>& columns,
+                                              std::string_view wanted);
+
+// The column readings: a value, or nothing when it doesn't read that way.
+// An integer: integers as they are, finite reals truncated toward zero and
+// clamped, texts of an optional sign and digits (blanks around allowed).
+std::optional<std::int64_t> read_old_int(const OldRow& row, std::string_view column);
+// A real: numbers, and texts in the usual decimal syntax (inf and nan too).
+std::optional<double> read_old_real(const OldRow& row, std::string_view column);
+// The text as stored (not trimmed); numbers as their decimal text.
+std::optional<std::string> read_old_text(const OldRow& row, std::string_view column);
+// read_old_text, when it isn't blank; untrimmed.
+std::optional<std::string> read_old_nonblank_text(const OldRow& row, std::string_view column);
+// Milliseconds since 1970 of a date text, when it parses and lies after
+// 1970-01-01 (the 3.x mapper writes the year 1 for "no date").
+std::optional<std::int64_t> read_old_timestamp(const OldRow& row, std::string_view column);
+
+// "YYYY-MM-DD", optionally followed by a blank or "T" and "hh:mm[:ss][.fff]",
+// and "Z"s; as UTC milliseconds since 1970. No offsets.
+std::optional<std::int64_t> parse_old_timestamp(std::string_view text);
+// A decimal floating-point text (sign, fraction and exponent allowed, and
+// inf, infinity and nan in any ASCII case), untrimmed.
+std::optional<double> parse_old_real(std::string_view text);
+// One or more ASCII digits, nothing else, within 64 bits.
+std::optional<std::int64_t> parse_digits_i64(std::string_view text);
+
+// A finite real's shortest decimal text that reads back the same, without
+// an exponent.
+std::string old_real_text(double v);
+
+// "name" with inner quotes doubled.
+std::string quote_identifier(std::string_view name);
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+} // namespace tarnik::db

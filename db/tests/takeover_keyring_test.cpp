@@ -1,0 +1,215 @@
+// The takeover's passwords: into a real keyring (through with_keyring.sh),
+// to "ask" without one, and stored at the next start when a start ended
+// between the takeover's commit and the keyring. The locked keyring's case
+// comes last: it leaves the keyring locked.
+
+#include "db/src/takeover.hpp"
+#include "db/tests/keyring_support.hpp"
+#include "db/tests/log_capture.hpp"
+#include "db/tests/store_fixture.hpp"
+#include "db/tests/takeover_fixture.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+// libsecret keeps a few bytes of each prompt's D-Bus proxy when the prompt
+// ends dismissed (the locked keyring's case); they are libsecret's to free.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_secret_prompt_instance\n";
+}
+
+namespace tarnik::db {
+namespace {
+
+namespace fs = std::filesystem;
+using test::run;
+
+// As in the program: the blocking pool's threads end while OpenSSL, which
+// hashed the staged copies there, is still there to free their state.
+class EndTheBlockingPool : public ::testing::Environment {
+public:
+    void TearDown() override { rt::shutdown_blocking_pool(std::chrono::seconds(30)); }
+};
+[[maybe_unused]] const auto* const g_end_pool =
+    ::testing::AddGlobalTestEnvironment(new EndTheBlockingPool);
+
+constexpr const char* kPassword = " s3cret pass ";
+constexpr const char* kToken = "token-of-ada";
+
+class TakenPasswords : public test::StoreTest {
+protected:
+    test::TempDir home;
+    testing::OldInstall install = testing::make_old_install(home.path(), "ann");
+    DataPaths paths{dir / "data", dir / "state", dir / "cache", dir / "cache/takeover"};
+    std::optional<test::NoSessionBus> no_bus;
+
+    void SetUp() override {
+        // Without with_keyring.sh, no session bus at all: no desktop keyring.
+        if (!test::keyring_session())
+            no_bus.emplace();
+        StoreTest::SetUp();
+        fs::create_directories(paths.data);
+        auto old = Connection::open(install.database.string(), kOpenReadWrite).value();
+        testing::fill_demo_data(old, install.user);
+        if (test::keyring_session())
+            test::clear_items({{"application", "tarnik"}});
+    }
+    void TearDown() override {
+        if (test::keyring_session())
+            test::clear_items({{"application", "tarnik"}});
+        StoreTest::TearDown();
+    }
+
+    PreviousDatabase previous() const {
+        return {install.database, WineContext{install.prefix, install.user}};
+    }
+    DbResult<TakeoverOutcome> take_over() {
+        return run(take_over_previous_data(previous(), db, paths));
+    }
+    std::string namalsk_state() {
+        return value("SELECT password_state FROM server WHERE name = 'Namalsk Hardcore'");
+    }
+    fs::path marker() const { return takeover_keyring_marker(paths.data); }
+
+    // What a start that ended right after the commit leaves: the data taken
+    // over, its passwords still "needed", and the note of them.
+    void commit_without_the_keyring() {
+        auto staged = stage_previous_database(install.database, paths.takeover);
+        ASSERT_TRUE(staged) << staged.error().display();
+        PathInput input{paths.data, previous().wine};
+        auto body = [copy = *staged, input,
+                     note = std::optional<fs::path>(marker())](Connection& c) {
+            return run_takeover_transaction(c, copy, input, 1, note);
+        };
+        auto r = run(db.write_unframed(std::move(body)));
+        ASSERT_TRUE(r) << r.error().display();
+        ASSERT_TRUE(fs::exists(marker()));
+        ASSERT_EQ(namalsk_state(), "needed");
+    }
+
+    // Every byte of client.db and its side files.
+    std::string store_bytes() const {
+        std::string all;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with("client.db")) {
+                std::ifstream in(e.path(), std::ios::binary);
+                all.append(std::istreambuf_iterator<char>(in), {});
+            }
+        return all;
+    }
+};
+
+TEST_F(TakenPasswords, PasswordsGoToTheKeyringOrAreAskedFor) {
+    test::LogCapture log;
+    auto out = take_over();
+    ASSERT_TRUE(out) << out.error().display();
+    ASSERT_EQ(out->kind, TakeoverOutcome::Kind::TakenOver);
+    EXPECT_FALSE(out->secrets_pending);
+    EXPECT_FALSE(fs::exists(marker()));
+
+    const auto id = value("SELECT id FROM server WHERE name = 'Namalsk Hardcore'");
+    const auto owner = value("SELECT store_id FROM store_identity") + "/" + id;
+    if (test::keyring_session()) {
+        EXPECT_EQ(namalsk_state(), "stored");
+        EXPECT_TRUE(out->report.passwords_needed.empty());
+        auto items = test::keyring_items(
+            {{"application", "tarnik"}, {"kind", "server_password"}, {"owner", owner}});
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].label, "Tarnik: Namalsk Hardcore (127.0.0.2:2402)");
+        EXPECT_EQ(items[0].secret, kPassword);
+        auto tokens = test::keyring_items(
+            {{"application", "tarnik"}, {"kind", "discover_token"}, {"owner", "ada"}});
+        ASSERT_EQ(tokens.size(), 1u);
+        EXPECT_EQ(tokens[0].secret, kToken);
+    } else {
+        EXPECT_EQ(namalsk_state(), "ask");
+        EXPECT_EQ(out->report.passwords_needed, std::vector<std::string>{"Namalsk Hardcore"});
+        EXPECT_EQ(log.messages("tarnik_db::passwords", "warning").size(), 2u)
+            << "the password and the token, each once";
+    }
+    // The secrets reach no log line and no byte of client.db.
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+        EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+    }
+    run(stop_database_service(db));
+    db = DatabaseService();
+    const auto bytes = store_bytes();
+    EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
+    EXPECT_EQ(bytes.find(kToken), std::string::npos);
+}
+
+TEST_F(TakenPasswords, AStartEndedAfterTheCommitHasItsPasswordsStoredByTheNext) {
+    commit_without_the_keyring();
+    test::LogCapture log;
+    auto out = take_over();
+    ASSERT_TRUE(out) << out.error().display();
+    EXPECT_EQ(out->kind, TakeoverOutcome::Kind::AlreadyTakenOver);
+    EXPECT_FALSE(out->secrets_pending);
+    EXPECT_FALSE(fs::exists(marker()));
+    EXPECT_FALSE(fs::exists(paths.takeover));
+    EXPECT_EQ(namalsk_state(), test::keyring_session() ? "stored" : "ask");
+    EXPECT_EQ(count("SELECT count(*) FROM takeover"), 1);
+    EXPECT_TRUE(log.contains("an interrupted takeover's passwords were stored secrets=2"));
+    if (test::keyring_session()) {
+        EXPECT_EQ(test::keyring_items({{"application", "tarnik"}}).size(), 2u);
+    }
+
+    // Done: the next start has nothing more to do.
+    test::LogCapture quiet;
+    ASSERT_TRUE(take_over());
+    EXPECT_TRUE(quiet.messages("tarnik_db::takeover", "info").empty());
+}
+
+TEST_F(TakenPasswords, APasswordStillOwedIsNotStoredOverAUsersChoice) {
+    commit_without_the_keyring();
+    // Before the next start, the user typed the password in: it's no longer owed.
+    sql("UPDATE server SET password_state = 'none' WHERE name = 'Namalsk Hardcore'");
+    auto out = take_over();
+    ASSERT_TRUE(out) << out.error().display();
+    EXPECT_EQ(namalsk_state(), "none");
+    if (test::keyring_session()) {
+        EXPECT_TRUE(
+            test::keyring_items({{"application", "tarnik"}, {"kind", "server_password"}}).empty());
+    }
+}
+
+TEST_F(TakenPasswords, WithTarnik3GoneTheNoteIsDropped) {
+    commit_without_the_keyring();
+    auto out = run(take_over_previous_data(std::nullopt, db, paths));
+    ASSERT_TRUE(out) << out.error().display();
+    EXPECT_FALSE(out->secrets_pending);
+    EXPECT_FALSE(fs::exists(marker()));
+    EXPECT_EQ(namalsk_state(), "needed") << "asked for at the join, as any needed password";
+}
+
+TEST_F(TakenPasswords, ANoteLeftByARunThatNeverCommittedIsReplaced) {
+    // A start that ended inside the transaction: the note, leftovers in the
+    // staging folder, and no takeover.
+    std::ofstream(marker()) << "server 1\ndiscover_token\n";
+    fs::create_directories(paths.takeover / "left");
+    auto out = take_over();
+    ASSERT_TRUE(out) << out.error().display();
+    EXPECT_EQ(out->kind, TakeoverOutcome::Kind::TakenOver);
+    EXPECT_FALSE(fs::exists(marker()));
+    EXPECT_EQ(namalsk_state(), test::keyring_session() ? "stored" : "ask");
+}
+
+TEST_F(TakenPasswords, ALockedKeyringLeavesEveryPasswordToBeAskedFor) {
+    TARNIK_REQUIRE_KEYRING();
+    test::lock_collection(test::kLoginCollection); // stays locked: the last case
+    auto out = take_over();
+    ASSERT_TRUE(out) << out.error().display();
+    EXPECT_EQ(namalsk_state(), "ask");
+    EXPECT_EQ(out->report.passwords_needed, std::vector<std::string>{"Namalsk Hardcore"});
+    EXPECT_FALSE(fs::exists(marker()));
+}
+
+} // namespace
+} // namespace tarnik::db

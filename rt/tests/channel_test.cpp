@@ -9,8 +9,13 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -122,6 +127,60 @@ TEST(Oneshot, DeliversValueOrNulloptWhenSenderDrops) {
         EXPECT_EQ(co_await rx2.receive(), std::nullopt);
     });
     t.join();
+}
+
+namespace {
+// Keeps the calling thread (and the threads it starts) on the one CPU it is
+// on now, until destroyed, so that a thread it wakes takes that CPU at once.
+class OnOneCpu {
+public:
+    OnOneCpu() {
+        pinned_ = pthread_getaffinity_np(pthread_self(), sizeof(before_), &before_) == 0;
+        if (!pinned_)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pinned_ = pthread_setaffinity_np(pthread_self(), sizeof(one), &one) == 0;
+    }
+    ~OnOneCpu() {
+        if (pinned_)
+            pthread_setaffinity_np(pthread_self(), sizeof(before_), &before_);
+    }
+    OnOneCpu(const OnOneCpu&) = delete;
+    OnOneCpu& operator=(const OnOneCpu&) = delete;
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+};
+} // namespace
+
+TEST(Oneshot, AReplyFromAThreadIsDoneWithTheWaitersStrandWhenRunReturns) {
+    // As the database threads reply: a plain thread sends, the waiting
+    // coroutine on a strand ends, and its io_context is destroyed as soon as
+    // run() returns. The replying thread runs at the lowest priority on the
+    // waiter's CPU, so it is set aside right after its wake-up, as a loaded
+    // machine does now and then; whatever it still holds of the waiter's
+    // strand is then freed after the io_context, unless run() waits for it.
+    OnOneCpu pinned;
+    for (int i = 0; i < 100; ++i) {
+        auto io = std::make_unique<asio::io_context>();
+        auto [tx, rx] = oneshot<int>();
+        std::optional<int> got;
+        auto waiting = [&rx = rx, &got]() -> asio::awaitable<void> { got = co_await rx.receive(); };
+        asio::co_spawn(asio::make_strand(*io), waiting(), asio::detached);
+        io->poll(); // the waiter parks: nothing has been sent yet
+        std::thread replier([tx = std::move(tx), i]() mutable {
+            sched_param lowest{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
+            tx.send(i);
+        });
+        io->run();
+        io.reset();
+        replier.join();
+        ASSERT_EQ(got, i);
+    }
 }
 
 TEST(Oneshot, SendAfterReceiverGoneReportsFailure) {

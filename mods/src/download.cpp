@@ -174,7 +174,7 @@ std::string seconds_text(std::chrono::milliseconds d) {
 }
 
 // Waits until the folder has been unchanged for the quiet time.
-asio::awaitable<Result<void, std::string>> settle(fs::path folder, ModsClock& clock,
+asio::awaitable<Result<void, std::string>> settle(fs::path folder, rt::Clock& clock,
                                                   std::chrono::milliseconds quiet,
                                                   std::chrono::milliseconds limit) {
     const auto deadline = clock.now() + limit;
@@ -209,7 +209,7 @@ asio::awaitable<DownloadResult> run_batch(DownloadJob job) {
     Batch b{std::move(job), {}, {}, {}, {}};
     auto& j = b.job;
     if (!j.clock)
-        j.clock = system_mods_clock();
+        j.clock = rt::system_clock();
     std::vector<steam_op::DownloadItem> pending = j.items;
     const std::uint32_t last = std::max<std::uint32_t>(j.attempts, 1);
     bool watch_cancels = j.item_cancels.has_value();

@@ -230,29 +230,11 @@ std::pair<Sender<T>, Receiver<T>> channel() {
 
 namespace detail {
 
-// One wait over several channels: whichever becomes ready first wakes it.
-// The channels hold a plain wake of their own that points here, so a
-// channel that wakes after another one has won finds nothing left to wake.
-struct AnyReady {
-    std::mutex mutex;
-    Wake wake;
-
-    void fire(error_code ec) {
-        Wake w;
-        {
-            std::lock_guard lk(mutex);
-            w = std::move(wake);
-            wake = nullptr;
-        }
-        if (w)
-            w(ec);
-    }
-    void cancel_wait(std::uint64_t) { fire(asio::error::operation_aborted); }
-};
-
 // Parks a wake of `any` on the channel, unless it is ready already (true).
+// One wait over several channels parks on each: whichever becomes ready
+// first wakes it, and the others find nothing left to wake.
 template <class T>
-bool park_any(ChannelState<T>& s, const std::shared_ptr<AnyReady>& any) {
+bool park_any(ChannelState<T>& s, const std::shared_ptr<WakeOnce>& any) {
     Wake replaced; // an earlier select's, freed outside the lock
     std::lock_guard lk(s.mutex);
     if (s.ready_locked())
@@ -267,14 +249,15 @@ template <class... T>
 auto async_any_ready(std::shared_ptr<ChannelState<T>>... states) {
     return asio::async_initiate<decltype(asio::use_awaitable), void(error_code)>(
         [](auto handler, std::shared_ptr<ChannelState<T>>... ss) {
-            auto any = std::make_shared<AnyReady>();
+            auto any = std::make_shared<WakeOnce>();
             on_cancel(handler, any, 0);
             {
                 std::lock_guard lk(any->mutex);
                 any->wake = make_wake(std::move(handler));
             }
-            // Parked on each before anything is looked at: a channel that
-            // gets an item meanwhile wakes the wait at once.
+            // A channel that is ready already ends the wait at once; one
+            // that gets an item after it was looked at wakes it through the
+            // wake parked there.
             if ((park_any(*ss, any) || ...))
                 any->fire(error_code{});
         },

@@ -93,6 +93,26 @@ struct SingleWaiter {
     }
 };
 
+// A wake that fires once, for whichever of its sources comes first (a
+// token's cancel, one of several channels, or the waiter's own
+// cancellation); a source that comes later finds nothing left to wake.
+struct WakeOnce {
+    std::mutex mutex;
+    Wake wake;
+
+    void fire(error_code ec) {
+        Wake w;
+        {
+            std::lock_guard lk(mutex);
+            w = std::move(wake);
+            wake = nullptr;
+        }
+        if (w)
+            w(ec);
+    }
+    void cancel_wait(std::uint64_t) { fire(asio::error::operation_aborted); }
+};
+
 template <class State>
 auto async_ready(std::shared_ptr<State> state) {
     return asio::async_initiate<decltype(asio::use_awaitable), void(error_code)>(

@@ -5,8 +5,7 @@
 # every test program (each compiled once, see tarnik_pch_provider), fmt's
 # formatting engine taken from libfmt instead of compiled into every file
 # (rt/src/fmt_instances.hpp), few test programs (a library's tests in
-# one program, run in shards), and no UBSan null or alignment checks in the
-# sanitized build (see the top CMakeLists). Unity builds were measured and left out: with
+# one program, run in shards). Unity builds were measured and left out: with
 # the shared header they save a fifth of a library's compile time while
 # making each step several times longer.
 

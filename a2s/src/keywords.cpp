@@ -1,5 +1,6 @@
 #include "a2s/src/keywords.hpp"
-#include "a2s/src/utf8.hpp"
+#include "rt/src/numbers.hpp"
+#include "rt/src/text.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -7,20 +8,6 @@
 namespace tarnik::a2s {
 
 namespace {
-
-// An unsigned decimal with an optional leading '+' that fits in T.
-template <class T>
-std::optional<T> parse_unsigned(std::string_view s) {
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
-    if (s.empty())
-        return std::nullopt;
-    T value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 10);
-    if (ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return value;
-}
 
 // A decimal floating-point number (optional sign, "inf" and "nan" refused);
 // only finite values count.
@@ -79,12 +66,12 @@ void read_piece(DayzKeywords& k, std::string_view piece) {
     else if (starts_with(piece, "shard"))
         k.shard = std::string(piece);
     else if (const auto colon = piece.find(':'); colon != std::string_view::npos) {
-        auto hours = parse_unsigned<std::uint8_t>(piece.substr(0, colon));
-        auto minutes = parse_unsigned<std::uint8_t>(piece.substr(colon + 1));
+        auto hours = rt::parse_unsigned<std::uint8_t>(piece.substr(0, colon));
+        auto minutes = rt::parse_unsigned<std::uint8_t>(piece.substr(colon + 1));
         if (hours && minutes && *hours < 24 && *minutes < 60)
             k.time = std::pair{*hours, *minutes};
     } else if (starts_with(piece, "lqs")) {
-        if (auto v = parse_unsigned<std::uint32_t>(piece.substr(3)))
+        if (auto v = rt::parse_unsigned<std::uint32_t>(piece.substr(3)))
             k.lqs = v;
     } else if (starts_with(piece, "etm")) {
         if (auto v = parse_finite(piece.substr(3)))
@@ -93,7 +80,7 @@ void read_piece(DayzKeywords& k, std::string_view piece) {
         if (auto v = parse_finite(piece.substr(4)))
             k.entm = v;
     } else if (starts_with(piece, "isDLC")) {
-        if (auto v = parse_unsigned<std::uint32_t>(piece.substr(5)))
+        if (auto v = rt::parse_unsigned<std::uint32_t>(piece.substr(5)))
             k.is_dlc = v;
     }
 }

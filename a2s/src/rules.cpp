@@ -1,5 +1,5 @@
 #include "a2s/src/rules.hpp"
-#include "a2s/src/utf8.hpp"
+#include "rt/src/text.hpp"
 
 #include <algorithm>
 
@@ -75,7 +75,7 @@ bool read_mod(Cursor& c, DayzMod& mod) {
     const std::size_t name_len = c.u8();
     if (c.left() < name_len)
         return false;
-    mod.name = utf8_lossy(ByteView(c.b).subspan(c.pos, name_len));
+    mod.name = utf8_lossy(as_chars(ByteView(c.b).subspan(c.pos, name_len)));
     c.pos += name_len;
     return true;
 }
@@ -92,7 +92,7 @@ std::vector<std::string> read_keys(Cursor& c) {
         const std::size_t len = c.u8();
         if (c.left() < len)
             return {};
-        keys.push_back(utf8_lossy(ByteView(c.b).subspan(c.pos, len)));
+        keys.push_back(utf8_lossy(as_chars(ByteView(c.b).subspan(c.pos, len))));
         c.pos += len;
     }
     return keys;

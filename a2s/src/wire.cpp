@@ -1,5 +1,4 @@
 #include "a2s/src/wire.hpp"
-#include "a2s/src/utf8.hpp"
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
@@ -59,8 +58,8 @@ std::string bounded_field_text(ByteView bytes) {
     // Only what can survive the cut is decoded: decoding never shortens, and
     // the 4 bytes past the bound finish a character that straddles it, so
     // the cut below removes it whole rather than keeping a U+FFFD.
-    auto text = utf8_lossy(bytes.first(std::min(bytes.size(), max_text_field_bytes + 4)));
-    const auto kept = tarnik::utf8_prefix(text, max_text_field_bytes).size();
+    auto text = utf8_lossy(as_chars(bytes.first(std::min(bytes.size(), max_text_field_bytes + 4))));
+    const auto kept = utf8_prefix(text, max_text_field_bytes).size();
     text.resize(kept);
     return text;
 }

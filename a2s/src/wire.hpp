@@ -20,6 +20,11 @@ namespace tarnik::a2s {
 using Bytes = std::vector<std::uint8_t>;
 using ByteView = std::span<const std::uint8_t>;
 
+// The bytes as characters, as they came (not checked to be UTF-8).
+inline std::string_view as_chars(ByteView bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 enum class QueryKind { Info, Rules };
 
 // "Info" or "Rules", as log fields print the kind.

@@ -1,6 +1,5 @@
 #include "a2s/src/rules.hpp"
 #include "a2s/src/split.hpp"
-#include "a2s/src/utf8.hpp"
 #include "a2s/src/wire.hpp"
 #include "a2s/tests/support/packet.hpp"
 
@@ -51,25 +50,6 @@ TEST(ErrorTexts, ReadAsTheUserSeesThem) {
     EXPECT_EQ(text(WireError::too_many_challenges()),
               "the server kept answering with a new challenge");
     EXPECT_EQ(text(WireError::too_many_packets()), "too many packets for one reply");
-}
-
-TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
-    struct Case {
-        Bytes in;
-        std::string out;
-    } cases[] = {
-        {bytes({'a', 'b'}), "ab"},
-        {bytes({0xC3, 0xA9}), "\xC3\xA9"},
-        {bytes({0xFF, 'x'}), "\xEF\xBF\xBDx"},
-        {bytes({0xE2, 0x82}), "\xEF\xBF\xBD"},       // cut-off sequence: one
-        {bytes({0xE2, 0x82, 'x'}), "\xEF\xBF\xBDx"}, // maximal subpart
-        {bytes({0xED, 0xA0, 0x80}), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
-        {bytes({0xF0, 0x9F, 0x98, 0x80}), "\xF0\x9F\x98\x80"},
-        {bytes({0xC0, 0x80}), "\xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(utf8_lossy(c.in), c.out);
-    EXPECT_EQ(trim_unicode_space("\xE3\x80\x80 \t x y\xC2\xA0\xE2\x80\xAF"), "x y");
 }
 
 TEST(SplitCollector, ReassemblesFragmentsInAnyOrderKeepingTheFirstCopy) {

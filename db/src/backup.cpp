@@ -1,6 +1,7 @@
 #include "db/src/backup.hpp"
 #include "db/src/schema.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/text.hpp"
 
 #include <fmt/format.h>
 
@@ -45,39 +46,7 @@ std::string sql_name(std::string_view name) {
 // The path as UTF-8 text, with byte sequences that are not UTF-8 replaced by
 // U+FFFD.
 std::string path_text(const std::filesystem::path& p) {
-    const std::string& in = p.native();
-    std::string out;
-    out.reserve(in.size());
-    std::size_t i = 0;
-    while (i < in.size()) {
-        auto b0 = static_cast<unsigned char>(in[i]);
-        std::size_t n = b0 < 0x80             ? 1
-                        : (b0 & 0xE0) == 0xC0 ? 2
-                        : (b0 & 0xF0) == 0xE0 ? 3
-                        : (b0 & 0xF8) == 0xF0 ? 4
-                                              : 0;
-        bool valid = n > 0 && i + n <= in.size();
-        char32_t cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-        for (std::size_t k = 1; valid && k < n; ++k) {
-            auto b = static_cast<unsigned char>(in[i + k]);
-            if ((b & 0xC0) != 0x80)
-                valid = false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
-        if (valid &&
-            ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) ||
-             (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)))
-            valid = false;
-        if (valid) {
-            out.append(in, i, n);
-            i += n;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
+    return utf8_lossy(p.native());
 }
 
 // ATTACH makes an empty database where no file is, and waits for ever on a

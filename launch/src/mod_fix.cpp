@@ -115,12 +115,11 @@ asio::awaitable<mods::DownloadResult> download_pass(std::vector<std::uint64_t> i
         for (;;) {
             std::optional<mods::DownloadEvent> event;
             if (answers_open && !cancelled) {
-                // Only readiness is raced: racing two takes can drop what the
-                // losing branch had already taken (a Cancel, or an event).
-                auto answer = channels.answers.try_receive();
-                if (!answer && channels.answers.all_senders_gone())
-                    answer = channels.answers.try_receive();
-                if (answer || channels.answers.all_senders_gone()) {
+                // The user's answers go first: a Cancel stops the download
+                // before the events that are already queued are shown.
+                auto got = co_await rt::select(channels.answers, events_rx);
+                if (got.index() == 0) {
+                    const auto answer = std::get<0>(got);
                     if (!answer) {
                         answers_open = false;
                     } else if (*answer == static_cast<std::uint8_t>(FixAnswer::Cancel)) {
@@ -130,16 +129,7 @@ asio::awaitable<mods::DownloadResult> download_pass(std::vector<std::uint64_t> i
                     }
                     continue;
                 }
-                event = events_rx.try_receive();
-                if (!event && !events_rx.all_senders_gone()) {
-                    auto event_ready = events_rx.ready();
-                    auto answer_ready = channels.answers.ready();
-                    auto race = std::move(event_ready) || std::move(answer_ready);
-                    co_await std::move(race);
-                    continue;
-                }
-                if (!event)
-                    event = events_rx.try_receive();
+                event = std::get<1>(std::move(got));
             } else {
                 event = co_await events_rx.receive();
             }

@@ -1,5 +1,6 @@
 #include "mods/src/download.hpp"
 
+#include "rt/src/channel.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "steam-op-client/src/client.hpp"
@@ -136,16 +137,19 @@ Woke from_cancel(std::optional<std::uint64_t> id) {
 // cancel (when watched), the helper's next event.
 asio::awaitable<Woke> wait_next(sc::SteamOp& op, const rt::CancelToken* token,
                                 rt::Receiver<std::uint64_t>* cancels) {
+    // The item cancels and the events are two channels: one select takes
+    // from either, where two receives raced against each other could drop
+    // one.
     if (token && cancels) {
         auto a = token->cancelled();
-        auto c = cancels->receive();
-        auto e = sc::next_event(op);
-        auto got = co_await (std::move(a) || std::move(c) || std::move(e));
+        auto ce = rt::select(*cancels, op.events);
+        auto got = co_await (std::move(a) || std::move(ce));
         if (got.index() == 0)
             co_return Woke{Woke::Kind::Cancel, 0, std::nullopt};
-        if (got.index() == 1)
-            co_return from_cancel(std::get<1>(std::move(got)));
-        co_return from_event(std::get<2>(std::move(got)));
+        auto taken = std::get<1>(std::move(got));
+        if (taken.index() == 0)
+            co_return from_cancel(std::get<0>(std::move(taken)));
+        co_return from_event(sc::took_event(op, std::get<1>(std::move(taken))));
     }
     if (token) {
         auto a = token->cancelled();
@@ -156,12 +160,10 @@ asio::awaitable<Woke> wait_next(sc::SteamOp& op, const rt::CancelToken* token,
         co_return from_event(std::get<1>(std::move(got)));
     }
     if (cancels) {
-        auto c = cancels->receive();
-        auto e = sc::next_event(op);
-        auto got = co_await (std::move(c) || std::move(e));
+        auto got = co_await rt::select(*cancels, op.events);
         if (got.index() == 0)
             co_return from_cancel(std::get<0>(std::move(got)));
-        co_return from_event(std::get<1>(std::move(got)));
+        co_return from_event(sc::took_event(op, std::get<1>(std::move(got))));
     }
     auto e = co_await sc::next_event(op);
     co_return from_event(std::move(e));
@@ -172,7 +174,7 @@ std::string seconds_text(std::chrono::milliseconds d) {
 }
 
 // Waits until the folder has been unchanged for the quiet time.
-asio::awaitable<Result<void, std::string>> settle(fs::path folder, ModsClock& clock,
+asio::awaitable<Result<void, std::string>> settle(fs::path folder, rt::Clock& clock,
                                                   std::chrono::milliseconds quiet,
                                                   std::chrono::milliseconds limit) {
     const auto deadline = clock.now() + limit;
@@ -207,7 +209,7 @@ asio::awaitable<DownloadResult> run_batch(DownloadJob job) {
     Batch b{std::move(job), {}, {}, {}, {}};
     auto& j = b.job;
     if (!j.clock)
-        j.clock = system_mods_clock();
+        j.clock = rt::system_clock();
     std::vector<steam_op::DownloadItem> pending = j.items;
     const std::uint32_t last = std::max<std::uint32_t>(j.attempts, 1);
     bool watch_cancels = j.item_cancels.has_value();

@@ -4,9 +4,9 @@
 // failures that may pass, cancels of the batch and of single items, and a
 // wait for each installed mod's folder to stop changing.
 
-#include "mods/src/mods_clock.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/clock.hpp"
 #include "rt/src/result.hpp"
 #include "steam-op-client/src/helper_exit.hpp"
 #include "steam-op/src/protocol.hpp"
@@ -94,7 +94,7 @@ struct DownloadJob {
     std::chrono::milliseconds settle_limit{std::chrono::seconds(600)};
     std::uint32_t attempts = 3; // 0 counts as 1
     std::shared_ptr<steam_op_client::SteamOpClient> helper;
-    std::shared_ptr<ModsClock> clock;
+    std::shared_ptr<rt::Clock> clock;
     rt::Sender<DownloadEvent> events;
     rt::CancelToken cancel;
     // Single items to cancel; no longer watched once its senders have gone.

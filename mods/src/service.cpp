@@ -154,7 +154,7 @@ ModsService::ModsService(ModsServiceSetup setup)
     : db(std::move(setup.db)), libraries(std::move(setup.libraries)),
       own_libraries(std::min(setup.own_libraries, libraries.size())),
       data_folder(std::move(setup.data_folder)),
-      clock(setup.clock ? std::move(setup.clock) : system_mods_clock()),
+      clock(setup.clock ? std::move(setup.clock) : rt::system_clock()),
       workshop(std::move(setup.workshop)),
       check_interval(setup.check_interval ? std::move(setup.check_interval)
                                           : std::make_shared<CheckInterval>()),

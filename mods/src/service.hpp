@@ -19,10 +19,10 @@
 #include "mods/src/installed_mods.hpp"
 #include "mods/src/mod_hash.hpp"
 #include "mods/src/mod_state.hpp"
-#include "mods/src/mods_clock.hpp"
 #include "mods/src/remove.hpp"
 #include "mods/src/steam_files.hpp"
 #include "mods/src/workshop_check.hpp"
+#include "rt/src/clock.hpp"
 #include "rt/src/result.hpp"
 #include "rt/src/semaphore.hpp"
 #include "rt/src/watch.hpp"
@@ -219,7 +219,7 @@ struct ModsServiceSetup {
     // removes anything in. All of them when not said.
     std::size_t own_libraries = static_cast<std::size_t>(-1);
     std::filesystem::path data_folder;
-    std::shared_ptr<ModsClock> clock;
+    std::shared_ptr<rt::Clock> clock;
     // May be absent: no Workshop check or look-up is made then.
     std::shared_ptr<WorkshopAccess> workshop;
     std::shared_ptr<CheckInterval> check_interval;
@@ -237,7 +237,7 @@ public:
     const LibraryList libraries;
     const std::size_t own_libraries;
     const std::filesystem::path data_folder;
-    const std::shared_ptr<ModsClock> clock;
+    const std::shared_ptr<rt::Clock> clock;
     const std::shared_ptr<WorkshopAccess> workshop;
     const std::shared_ptr<CheckInterval> check_interval;
     const std::shared_ptr<steam_op_client::SteamOpClient> helper;

@@ -26,7 +26,7 @@ std::shared_ptr<spdlog::logger> logger() {
 constexpr auto i64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // Waits until `deadline` unless `cancel` comes first; true when it came.
-asio::awaitable<bool> cancelled_while_waiting(ModsClock& clock, ModsClock::TimePoint deadline,
+asio::awaitable<bool> cancelled_while_waiting(rt::Clock& clock, rt::Clock::TimePoint deadline,
                                               const rt::CancelToken& cancel) {
     if (cancel.is_cancelled())
         co_return true;

@@ -8,9 +8,9 @@
 // results they exchange with it, so that they stay apart from its state.
 
 #include "db/src/mods.hpp"
-#include "mods/src/mods_clock.hpp"
 #include "mods/src/workshop_api.hpp"
 #include "rt/src/cancel.hpp"
+#include "rt/src/clock.hpp"
 #include "rt/src/semaphore.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -60,8 +60,8 @@ private:
 // as the mods service.
 struct WorkshopPacing {
     std::chrono::milliseconds pause{std::chrono::seconds(300)};
-    std::optional<ModsClock::TimePoint> paused_until;
-    std::optional<ModsClock::TimePoint> last_request;
+    std::optional<rt::Clock::TimePoint> paused_until;
+    std::optional<rt::Clock::TimePoint> last_request;
     std::uint32_t failures = 0;
 };
 
@@ -69,13 +69,13 @@ struct WorkshopPacing {
 // the mods service's state lock): every request of the check and the
 // look-up is made holding it, so requests to Steam's Web API never overlap.
 struct WorkshopAccess {
-    WorkshopAccess(WorkshopApi api, std::shared_ptr<ModsClock> clock)
+    WorkshopAccess(WorkshopApi api, std::shared_ptr<rt::Clock> clock)
         : api(std::move(api)), clock(std::move(clock)) {}
 
     rt::Semaphore lock{1};
     WorkshopApi api;
     WorkshopPacing pacing;
-    std::shared_ptr<ModsClock> clock;
+    std::shared_ptr<rt::Clock> clock;
 };
 
 // What the mods service keeps in memory per Workshop id.
@@ -98,7 +98,7 @@ struct WorkshopReport {
     std::size_t outdated = 0;    // installed mods out of date (the service counts them)
     std::vector<std::string> errors;
     // When the run was held back by a pause: when the pause ends.
-    std::optional<ModsClock::TimePoint> paused_until;
+    std::optional<rt::Clock::TimePoint> paused_until;
     bool operator==(const WorkshopReport&) const = default;
 };
 

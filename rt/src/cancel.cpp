@@ -44,23 +44,10 @@ struct CancelState {
     }
 };
 
-// The state of one `cancelled()` wait.
-struct CancelWait : std::enable_shared_from_this<CancelWait> {
-    std::mutex mutex;
-    Wake wake;
-    std::uint64_t wait_id = 0;
+// The state of one `cancelled()` wait: woken by the token or by the wait's
+// own cancellation, whichever comes first.
+struct CancelWait : WakeOnce {
     CancelRegistration reg;
-    void fire(error_code ec) {
-        Wake w;
-        {
-            std::lock_guard lk(mutex);
-            w = std::move(wake);
-            wake = nullptr;
-        }
-        if (w)
-            w(ec);
-    }
-    void cancel_wait(std::uint64_t) { fire(asio::error::operation_aborted); }
 };
 } // namespace detail
 

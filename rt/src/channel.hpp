@@ -9,10 +9,11 @@
 // - `receive()` raced against a timer with `||` never loses an item as long
 //   as the service runs on a strand (see spawn_service): the wait itself
 //   takes nothing, and the item is taken only by a branch that has not been
-//   cancelled. Two takes raced against each other are not safe: when both
-//   channels hold an item as the race starts, both branches take theirs at
-//   once and the loser's item is dropped. Race `ready()` of both instead,
-//   then take from the one that is ready.
+//   cancelled.
+// - Two receivers are waited on together with `select(a, b)`, never with
+//   `a.receive() || b.receive()`: when both channels hold an item as that
+//   race starts, both branches take theirs at once and the loser's item is
+//   dropped.
 
 #include "rt/src/waiter.hpp"
 
@@ -22,6 +23,7 @@
 #include <deque>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace tarnik::rt {
 
@@ -42,6 +44,10 @@ struct ChannelState {
 
 template <class T>
 class Receiver;
+
+namespace detail {
+struct ReceiverAccess;
+} // namespace detail
 
 template <class T>
 class Sender {
@@ -211,6 +217,7 @@ public:
 private:
     template <class U>
     friend std::pair<Sender<U>, Receiver<U>> channel();
+    friend struct detail::ReceiverAccess;
     explicit Receiver(std::shared_ptr<detail::ChannelState<T>> s) : s_(std::move(s)) {}
     std::shared_ptr<detail::ChannelState<T>> s_;
 };
@@ -219,6 +226,98 @@ template <class T>
 std::pair<Sender<T>, Receiver<T>> channel() {
     auto s = std::make_shared<detail::ChannelState<T>>();
     return {Sender<T>(s), Receiver<T>(s)};
+}
+
+namespace detail {
+
+// Parks a wake of `any` on the channel, unless it is ready already (true).
+// One wait over several channels parks on each: whichever becomes ready
+// first wakes it, and the others find nothing left to wake.
+template <class T>
+bool park_any(ChannelState<T>& s, const std::shared_ptr<WakeOnce>& any) {
+    Wake replaced; // an earlier select's, freed outside the lock
+    std::lock_guard lk(s.mutex);
+    if (s.ready_locked())
+        return true;
+    replaced = std::move(s.wait.waiter);
+    s.wait.waiter = Wake([any](error_code) { any->fire(error_code{}); });
+    s.wait.waiter_id = ++s.wait.next_id;
+    return false;
+}
+
+template <class... T>
+auto async_any_ready(std::shared_ptr<ChannelState<T>>... states) {
+    return asio::async_initiate<decltype(asio::use_awaitable), void(error_code)>(
+        [](auto handler, std::shared_ptr<ChannelState<T>>... ss) {
+            auto any = std::make_shared<WakeOnce>();
+            on_cancel(handler, any, 0);
+            {
+                std::lock_guard lk(any->mutex);
+                any->wake = make_wake(std::move(handler));
+            }
+            // A channel that is ready already ends the wait at once; one
+            // that gets an item after it was looked at wakes it through the
+            // wake parked there.
+            if ((park_any(*ss, any) || ...))
+                any->fire(error_code{});
+        },
+        asio::use_awaitable, std::move(states)...);
+}
+
+struct ReceiverAccess {
+    template <class T>
+    static const std::shared_ptr<ChannelState<T>>& state(const Receiver<T>& rx) {
+        return rx.s_;
+    }
+};
+
+// Takes from the receiver at index I into `out`: its next item, or nullopt
+// when it has ended. False when it has neither.
+template <std::size_t I, class Out, class T>
+bool take_into(std::optional<Out>& out, Receiver<T>& rx) {
+    if (auto item = rx.try_receive()) {
+        out.emplace(std::in_place_index<I>, std::move(item));
+        return true;
+    }
+    if (rx.all_senders_gone()) {
+        out.emplace(std::in_place_index<I>, std::nullopt);
+        return true;
+    }
+    return false;
+}
+
+template <class Out, class... T, std::size_t... I>
+std::optional<Out> take_first(std::index_sequence<I...>, Receiver<T>&... rxs) {
+    std::optional<Out> out;
+    (take_into<I>(out, rxs) || ...);
+    return out;
+}
+
+} // namespace detail
+
+// Waits until one of the receivers holds an item or has ended, then takes
+// from the first of them, in the order given, that does: the result's index
+// says which, and holds its item, or nullopt when that one has ended (every
+// sender gone, nothing queued). Put what must come first (a cancel) first:
+// a steady stream there holds the others back.
+//
+// Never loses an item: the wait takes nothing, and the take happens only in
+// a select that hasn't lost a race (`select(a, b) || timer`), so what a
+// losing select leaves stays queued for the next look. Racing two
+// `receive()`s with `||` instead can drop the item the losing one took.
+template <class... T>
+asio::awaitable<std::variant<std::optional<T>...>> select(Receiver<T>&... receivers) {
+    static_assert(sizeof...(T) >= 2, "a select is over two receivers or more");
+    using Out = std::variant<std::optional<T>...>;
+    for (;;) {
+        if (auto taken = detail::take_first<Out>(std::index_sequence_for<T...>{}, receivers...))
+            co_return std::move(*taken);
+        auto ready = detail::async_any_ready(detail::ReceiverAccess::state(receivers)...);
+        co_await std::move(ready);
+        auto cs = co_await asio::this_coro::cancellation_state;
+        if (cs.cancelled() != asio::cancellation_type::none)
+            throw boost::system::system_error(asio::error::operation_aborted);
+    }
 }
 
 } // namespace tarnik::rt

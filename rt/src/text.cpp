@@ -6,43 +6,55 @@ namespace tarnik {
 
 namespace {
 
-// Length of the valid UTF-8 sequence at `i`, or 0 when it is invalid.
-std::size_t utf8_sequence_length(std::string_view s, std::size_t i, char32_t* cp) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    if (c < 0x80) {
-        *cp = c;
-        return 1;
-    }
-    std::size_t n = 0;
-    char32_t v = 0;
-    char32_t min = 0;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2;
-        v = c & 0x1F;
-        min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3;
-        v = c & 0x0F;
-        min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4;
-        v = c & 0x07;
-        min = 0x10000;
+// What starts at byte `i`: a valid sequence (`valid` bytes, code point
+// `cp`), or an invalid part of `invalid` bytes (at least 1) that reads as
+// one U+FFFD: a lead byte with the continuation bytes it allows there, up
+// to the first that doesn't fit.
+struct Step {
+    std::size_t valid = 0;
+    std::size_t invalid = 0;
+    char32_t cp = 0;
+};
+
+Step decode(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80)
+        return {1, 0, c};
+    std::size_t need = 0;
+    char32_t cp = 0;
+    // The second byte's range narrows for some leads: no overlong forms, no
+    // surrogates, nothing above U+10FFFF.
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        cp = c & 0x0F;
+        if (c == 0xE0)
+            lo = 0xA0;
+        if (c == 0xED)
+            hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        cp = c & 0x07;
+        if (c == 0xF0)
+            lo = 0x90;
+        if (c == 0xF4)
+            hi = 0x8F;
     } else {
-        return 0;
+        return {0, 1, 0};
     }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80)
-            return 0;
-        v = (v << 6) | (b(i + k) & 0x3F);
+    for (std::size_t k = 1; k <= need; ++k) {
+        if (i + k >= s.size())
+            return {0, k, 0};
+        const unsigned char n = b(i + k);
+        if (n < (k == 1 ? lo : 0x80) || n > (k == 1 ? hi : 0xBF))
+            return {0, k, 0};
+        cp = (cp << 6) | (n & 0x3F);
     }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-        return 0;
-    *cp = v;
-    return n;
+    return {need + 1, 0, cp};
 }
 
 } // namespace
@@ -71,11 +83,10 @@ bool is_unicode_space(char32_t c) {
 
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        char32_t cp;
-        auto n = utf8_sequence_length(bytes, i, &cp);
-        if (n == 0)
+        const auto st = decode(bytes, i);
+        if (!st.valid)
             return false;
-        i += n;
+        i += st.valid;
     }
     return true;
 }
@@ -84,64 +95,71 @@ std::string utf8_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        char32_t cp;
-        auto n = utf8_sequence_length(bytes, i, &cp);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
+        const auto st = decode(bytes, i);
+        if (st.valid) {
+            out.append(bytes.substr(i, st.valid));
+            i += st.valid;
         } else {
-            out.append(bytes.substr(i, n));
-            i += n;
+            out += "\xEF\xBF\xBD";
+            i += st.invalid;
         }
     }
     return out;
 }
 
 std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t* cp) {
-    return i < bytes.size() ? utf8_sequence_length(bytes, i, cp) : 0;
+    if (i >= bytes.size())
+        return 0;
+    const auto st = decode(bytes, i);
+    if (st.valid)
+        *cp = st.cp;
+    return st.valid;
+}
+
+Utf8Char utf8_char_at(std::string_view bytes, std::size_t i) {
+    const auto st = decode(bytes, i);
+    if (st.valid)
+        return {st.cp, st.valid};
+    return {U'\uFFFD', st.invalid};
 }
 
 std::u32string utf8_code_points(std::string_view bytes) {
     std::u32string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        char32_t cp;
-        auto n = utf8_sequence_length(bytes, i, &cp);
-        if (n == 0) {
-            out.push_back(U'\uFFFD');
-            ++i;
-        } else {
-            out.push_back(cp);
-            i += n;
-        }
+        const auto c = utf8_char_at(bytes, i);
+        out.push_back(c.code_point);
+        i += c.length;
     }
     return out;
 }
 
-std::string_view trim_unicode_space(std::string_view text) {
-    // Leading.
-    std::size_t start = 0;
-    while (start < text.size()) {
-        char32_t cp;
-        auto n = utf8_sequence_length(text, start, &cp);
-        if (n == 0 || !is_unicode_space(cp))
-            break;
-        start += n;
-    }
-    text.remove_prefix(start);
-    // Trailing: step back over whole sequences.
+std::string_view trim_unicode_space_end(std::string_view text) {
+    // Back over whole characters. A lead byte is never a continuation byte,
+    // so a valid sequence found this way is a character of the text read
+    // from the start too.
     std::size_t end = text.size();
     while (end > 0) {
         std::size_t k = end - 1;
         while (k > 0 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80 && end - k < 4)
             --k;
-        char32_t cp;
-        auto n = utf8_sequence_length(text, k, &cp);
-        if (n == 0 || k + n != end || !is_unicode_space(cp))
+        const auto st = decode(text, k);
+        if (!st.valid || k + st.valid != end || !is_unicode_space(st.cp))
             break;
         end = k;
     }
     return text.substr(0, end);
+}
+
+std::string_view trim_unicode_space(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto c = utf8_char_at(text, start);
+        if (!is_unicode_space(c.code_point))
+            break;
+        start += c.length;
+    }
+    return trim_unicode_space_end(text.substr(start));
 }
 
 std::string_view trim_ascii_space(std::string_view text) {

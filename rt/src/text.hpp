@@ -9,7 +9,9 @@ namespace tarnik {
 
 bool is_valid_utf8(std::string_view bytes);
 
-// The bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
+// The bytes as UTF-8 text, each invalid sequence replaced by one U+FFFD:
+// a maximal invalid part (a lead byte and the continuation bytes it allows,
+// cut short) is one sequence, as the Unicode standard recommends.
 std::string utf8_lossy(std::string_view bytes);
 
 // The longest start of `text` that is at most `max_bytes` long and doesn't
@@ -21,7 +23,17 @@ std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
 // in `*cp`; 0 when the bytes there are not valid UTF-8.
 std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t* cp);
 
-// The code points of UTF-8 text, each invalid byte read as U+FFFD.
+// The character at byte `i` (before the end) and the bytes it takes: an
+// invalid sequence reads as U+FFFD over its maximal invalid part, as
+// utf8_lossy replaces it.
+struct Utf8Char {
+    char32_t code_point = 0;
+    std::size_t length = 0;
+};
+Utf8Char utf8_char_at(std::string_view bytes, std::size_t i);
+
+// The code points of UTF-8 text, each invalid sequence read as U+FFFD (as
+// utf8_lossy replaces it).
 std::u32string utf8_code_points(std::string_view bytes);
 
 // Unicode's White_Space property.
@@ -30,6 +42,9 @@ bool is_unicode_space(char32_t c);
 // Trims Unicode white space at both ends of UTF-8 text (invalid bytes are
 // never white space, so they stay).
 std::string_view trim_unicode_space(std::string_view text);
+
+// Trims Unicode white space at the end only.
+std::string_view trim_unicode_space_end(std::string_view text);
 
 // Trims ASCII white space (blank, tab, line feed, carriage return, form
 // feed, vertical tab) at both ends.

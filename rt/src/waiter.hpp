@@ -16,13 +16,16 @@
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/cancellation_type.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/prefer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/error_code.hpp>
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 namespace tarnik::rt {
 
@@ -33,14 +36,30 @@ namespace detail {
 
 using Wake = UniqueFunction<void(error_code)>;
 
+// A parked handler and its executor, held as outstanding work: the
+// executor's context can't end (and free the strand this copy refers to)
+// while a sender on another thread still holds it, even after the posted
+// handler has run. Members are freed in the reverse of their order here:
+// `work` last.
+template <class Executor, class Handler>
+struct PostedWake {
+    Executor work;
+    Handler handler;
+
+    void operator()(error_code ec) {
+        auto resume = [h = std::move(handler), ec]() mutable { std::move(h)(ec); };
+        asio::post(work, std::move(resume));
+    }
+};
+
 // Wraps a completion handler so that calling the result posts the handler to
 // its associated executor with the given error code.
 template <class Handler>
 Wake make_wake(Handler&& handler) {
-    auto ex = asio::get_associated_executor(handler);
-    return Wake([h = std::forward<Handler>(handler), ex](error_code ec) mutable {
-        asio::post(ex, [h = std::move(h), ec]() mutable { std::move(h)(ec); });
-    });
+    auto work = asio::prefer(asio::get_associated_executor(handler),
+                             asio::execution::outstanding_work.tracked);
+    using H = std::decay_t<Handler>;
+    return Wake(PostedWake<decltype(work), H>{std::move(work), std::forward<Handler>(handler)});
 }
 
 // Installs a cancellation handler on the handler's slot that calls
@@ -72,6 +91,26 @@ struct SingleWaiter {
         waiter = nullptr;
         return w;
     }
+};
+
+// A wake that fires once, for whichever of its sources comes first (a
+// token's cancel, one of several channels, or the waiter's own
+// cancellation); a source that comes later finds nothing left to wake.
+struct WakeOnce {
+    std::mutex mutex;
+    Wake wake;
+
+    void fire(error_code ec) {
+        Wake w;
+        {
+            std::lock_guard lk(mutex);
+            w = std::move(wake);
+            wake = nullptr;
+        }
+        if (w)
+            w(ec);
+    }
+    void cancel_wait(std::uint64_t) { fire(asio::error::operation_aborted); }
 };
 
 template <class State>

@@ -9,9 +9,18 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <memory>
+#include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 using namespace tarnik::rt;
@@ -109,6 +118,109 @@ TEST(Channel, AReceiveThatLostARaceLeavesItsItemQueued) {
     EXPECT_EQ(rx.try_receive(), 7) << "the item waits for the next receive";
 }
 
+TEST(ChannelSelect, TakesFromTheFirstReadyInTheOrderGivenAndSaysWhichEnded) {
+    asio::io_context io;
+    auto a = channel<int>();
+    auto b = channel<std::string>();
+    std::vector<std::string> seen;
+    auto note = [&](std::variant<std::optional<int>, std::optional<std::string>> got) {
+        if (got.index() == 0) {
+            const auto& item = std::get<0>(got);
+            seen.push_back(item ? "a " + std::to_string(*item) : "a ended");
+        } else {
+            const auto& item = std::get<1>(got);
+            seen.push_back(item ? "b " + *item : "b ended");
+        }
+    };
+    auto selecting = [&a, &b, &note]() -> asio::awaitable<void> {
+        b.first.send("x");
+        a.first.send(1);
+        for (int i = 0; i < 2; ++i) { // both hold one: the first given goes first
+            auto got = co_await select(a.second, b.second);
+            note(std::move(got));
+        }
+        // Nothing is queued: the select parks until a thread sends.
+        std::thread late([tx = b.first] { tx.send("y"); });
+        auto woken = co_await select(a.second, b.second);
+        note(std::move(woken));
+        late.join();
+        b.first.reset();
+        auto ended = co_await select(a.second, b.second);
+        note(std::move(ended));
+    };
+    run_coro(io, selecting);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a 1", "b x", "b y", "b ended"}));
+}
+
+TEST(ChannelSelect, NoItemIsLostWhileSelectsRaceEachOtherAndATimer) {
+    // Two threads fill two channels while a coroutine on a strand of a pool
+    // takes from both, every other time racing its select against a timer
+    // that is already due, so that selects are cancelled mid-way over and
+    // over: each item must still arrive, once, in its sender's order.
+    constexpr int kEach = 20000;
+    asio::thread_pool pool(3);
+    auto [atx, a_rx] = channel<int>();
+    auto [btx, b_rx] = channel<int>();
+    auto& arx = a_rx;
+    auto& brx = b_rx;
+    auto sending = [](Sender<int> tx) {
+        for (int i = 0; i < kEach; ++i)
+            tx.send(i);
+    };
+    std::thread a_sender(sending, std::move(atx));
+    std::thread b_sender(sending, std::move(btx));
+    int next_a = 0, next_b = 0;
+    bool in_order = true;
+    auto taking = [&]() -> asio::awaitable<void> {
+        asio::steady_timer timer(co_await asio::this_coro::executor);
+        bool a_open = true, b_open = true;
+        for (int round = 0; a_open && b_open; ++round) {
+            std::size_t from = 0;
+            std::optional<int> item;
+            if (round % 2 == 0) {
+                auto got = co_await select(arx, brx);
+                from = got.index();
+                item = from == 0 ? std::get<0>(got) : std::get<1>(got);
+            } else {
+                // The select's two results and the timer's come as one
+                // variant: 0 and 1 from the select, 2 from the timer.
+                timer.expires_after(std::chrono::seconds(0));
+                auto either = select(arx, brx);
+                auto due = timer.async_wait(asio::use_awaitable);
+                auto got = co_await (std::move(either) || std::move(due));
+                if (got.index() == 2)
+                    continue;
+                from = got.index();
+                item = from == 0 ? std::get<0>(got) : std::get<1>(got);
+            }
+            if (!item) {
+                (from == 0 ? a_open : b_open) = false;
+                continue;
+            }
+            auto& next = from == 0 ? next_a : next_b;
+            in_order = in_order && *item == next;
+            ++next;
+        }
+        // One has ended: the rest of the other.
+        auto& rest = a_open ? arx : brx;
+        auto& next = a_open ? next_a : next_b;
+        for (;;) {
+            auto item = co_await rest.receive();
+            if (!item)
+                break;
+            in_order = in_order && *item == next;
+            ++next;
+        }
+    };
+    auto done = asio::co_spawn(asio::make_strand(pool), taking(), asio::use_future);
+    a_sender.join();
+    b_sender.join();
+    done.get();
+    EXPECT_TRUE(in_order);
+    EXPECT_EQ(next_a, kEach);
+    EXPECT_EQ(next_b, kEach);
+}
+
 TEST(Oneshot, DeliversValueOrNulloptWhenSenderDrops) {
     asio::io_context io;
     auto [tx, rx] = oneshot<std::string>();
@@ -122,6 +234,60 @@ TEST(Oneshot, DeliversValueOrNulloptWhenSenderDrops) {
         EXPECT_EQ(co_await rx2.receive(), std::nullopt);
     });
     t.join();
+}
+
+namespace {
+// Keeps the calling thread (and the threads it starts) on the one CPU it is
+// on now, until destroyed, so that a thread it wakes takes that CPU at once.
+class OnOneCpu {
+public:
+    OnOneCpu() {
+        pinned_ = pthread_getaffinity_np(pthread_self(), sizeof(before_), &before_) == 0;
+        if (!pinned_)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pinned_ = pthread_setaffinity_np(pthread_self(), sizeof(one), &one) == 0;
+    }
+    ~OnOneCpu() {
+        if (pinned_)
+            pthread_setaffinity_np(pthread_self(), sizeof(before_), &before_);
+    }
+    OnOneCpu(const OnOneCpu&) = delete;
+    OnOneCpu& operator=(const OnOneCpu&) = delete;
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+};
+} // namespace
+
+TEST(Oneshot, AReplyFromAThreadIsDoneWithTheWaitersStrandWhenRunReturns) {
+    // As the database threads reply: a plain thread sends, the waiting
+    // coroutine on a strand ends, and its io_context is destroyed as soon as
+    // run() returns. The replying thread runs at the lowest priority on the
+    // waiter's CPU, so it is set aside right after its wake-up, as a loaded
+    // machine does now and then; whatever it still holds of the waiter's
+    // strand is then freed after the io_context, unless run() waits for it.
+    OnOneCpu pinned;
+    for (int i = 0; i < 100; ++i) {
+        auto io = std::make_unique<asio::io_context>();
+        auto [tx, rx] = oneshot<int>();
+        std::optional<int> got;
+        auto waiting = [&rx = rx, &got]() -> asio::awaitable<void> { got = co_await rx.receive(); };
+        asio::co_spawn(asio::make_strand(*io), waiting(), asio::detached);
+        io->poll(); // the waiter parks: nothing has been sent yet
+        std::thread replier([tx = std::move(tx), i]() mutable {
+            sched_param lowest{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
+            tx.send(i);
+        });
+        io->run();
+        io.reset();
+        replier.join();
+        ASSERT_EQ(got, i);
+    }
 }
 
 TEST(Oneshot, SendAfterReceiverGoneReportsFailure) {

@@ -2,10 +2,10 @@
 
 #include "rt/src/child_process.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/text.hpp"
 #include "steam-op-client/src/client_log.hpp"
 #include "steam-op-client/src/line_reader.hpp"
 #include "steam-op/src/event_codec.hpp"
-#include "steam-op/src/utf8.hpp"
 
 namespace tarnik::steam_op_client {
 
@@ -35,10 +35,8 @@ boost::asio::awaitable<void> route_helper_events(rt::UniqueFd stdout_pipe,
                    max_event_line_bytes);
             continue;
         }
-        std::string text = steam_op::replace_invalid_utf8(r.bytes);
-        auto shown = [&] {
-            return steam_op::redact_event_line(steam_op::trim_unicode_space_end(text));
-        };
+        std::string text = utf8_lossy(r.bytes);
+        auto shown = [&] { return steam_op::redact_event_line(trim_unicode_space_end(text)); };
         auto parsed = steam_op::parse_event_line(text);
         std::visit(
             Overloaded{
@@ -81,7 +79,7 @@ boost::asio::awaitable<void> log_helper_stderr(rt::UniqueFd stderr_pipe, std::st
         std::string_view line = r.bytes;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (!steam_op::is_valid_utf8(line)) {
+        if (!is_valid_utf8(line)) {
             log_op(word, "steam operation stderr failed: a line isn't valid UTF-8");
             failed = true;
             continue;

@@ -10,11 +10,15 @@ SteamOp::SteamOp(SteamOp&&) noexcept = default;
 SteamOp& SteamOp::operator=(SteamOp&&) noexcept = default;
 SteamOp::~SteamOp() = default;
 
-boost::asio::awaitable<std::optional<Event>> next_event(SteamOp& op) {
-    std::optional<Event> e = co_await op.events.receive();
+std::optional<Event> took_event(SteamOp& op, std::optional<Event> e) {
     if (e && steam_op::is_last_event(*e))
         op.last = *e;
-    co_return e;
+    return e;
+}
+
+boost::asio::awaitable<std::optional<Event>> next_event(SteamOp& op) {
+    std::optional<Event> e = co_await op.events.receive();
+    co_return took_event(op, std::move(e));
 }
 
 boost::asio::awaitable<Result<void, std::string>> send_cancel_line(SteamOp& op, Control c) {

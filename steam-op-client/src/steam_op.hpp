@@ -46,6 +46,10 @@ struct SteamOp {
 // event has been taken.
 boost::asio::awaitable<std::optional<Event>> next_event(SteamOp& op);
 
+// What next_event does with an event it takes, for one taken from
+// `op.events` another way (a select over it and another channel).
+std::optional<Event> took_event(SteamOp& op, std::optional<Event> e);
+
 // Writes the control's line. Fails with "stdin is closed" when it is, or
 // with the write's error.
 boost::asio::awaitable<Result<void, std::string>> send_cancel_line(SteamOp& op, Control c);

@@ -1,7 +1,7 @@
 #include "steam-op/src/control_line.hpp"
 
+#include "rt/src/text.hpp"
 #include "steam-op/src/json_tree.hpp"
-#include "steam-op/src/utf8.hpp"
 
 namespace tarnik::steam_op {
 

@@ -1,8 +1,8 @@
 #include "steam-op/src/control_reader.hpp"
 
+#include "rt/src/text.hpp"
 #include "steam-op/src/control_line.hpp"
 #include "steam-op/src/log_line.hpp"
-#include "steam-op/src/utf8.hpp"
 
 #include <cstring>
 

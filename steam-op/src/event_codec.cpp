@@ -1,7 +1,7 @@
 #include "steam-op/src/event_codec.hpp"
 
+#include "rt/src/text.hpp"
 #include "steam-op/src/json_tree.hpp"
-#include "steam-op/src/utf8.hpp"
 
 #include <limits>
 
@@ -59,7 +59,7 @@ private:
         if (is_valid_utf8(v))
             append_json_string(out_, v);
         else
-            append_json_string(out_, replace_invalid_utf8(v));
+            append_json_string(out_, utf8_lossy(v));
     }
     std::string out_;
 };

@@ -1,7 +1,7 @@
 #include "steam-op/src/request_reader.hpp"
 
+#include "rt/src/text.hpp"
 #include "steam-op/src/json_tree.hpp"
-#include "steam-op/src/utf8.hpp"
 
 #include <limits>
 #include <set>

@@ -1,9 +1,9 @@
 #include "steam-op/src/steam_calls.hpp"
 
+#include "rt/src/text.hpp"
 #include "steam-op/src/log_line.hpp"
 #include "steam-op/src/result_names.hpp"
 #include "steam-op/src/steam_api.hpp"
-#include "steam-op/src/utf8.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,7 +19,7 @@ std::string buffer_text(const char* buf, std::size_t size) {
     std::size_t n = 0;
     while (n < size && buf[n] != '\0')
         ++n;
-    return replace_invalid_utf8(std::string_view(buf, n));
+    return utf8_lossy(std::string_view(buf, n));
 }
 
 template <class T>

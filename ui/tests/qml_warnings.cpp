@@ -5,9 +5,13 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace {
 
 QtMessageHandler g_previous = nullptr;
+std::mutex g_lock;
+std::function<void(const std::string&)> g_on_warning;
 
 // The engine reports errors of QML and JavaScript code with the file's URL
 // and line ("qrc:/qt/qml/Tarnik/shell/MainWindow.qml:12:5: ..."), under the
@@ -21,18 +25,31 @@ bool from_qml(const QMessageLogContext& context, const QString& message) {
 }
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && from_qml(context, message))
-        ADD_FAILURE() << "QML warning: " << message.toStdString();
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && from_qml(context, message)) {
+        std::function<void(const std::string&)> on_warning;
+        {
+            std::lock_guard lk(g_lock);
+            on_warning = g_on_warning;
+        }
+        if (on_warning)
+            on_warning(message.toStdString());
+    }
     if (g_previous)
         g_previous(type, context, message);
 }
 
 } // namespace
 
+void on_qml_warnings(std::function<void(const std::string&)> on_warning) {
+    static std::once_flag installed;
+    {
+        std::lock_guard lk(g_lock);
+        g_on_warning = std::move(on_warning);
+    }
+    std::call_once(installed, [] { g_previous = qInstallMessageHandler(handler); });
+}
+
 void fail_tests_on_qml_warnings() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    g_previous = qInstallMessageHandler(handler);
+    on_qml_warnings(
+        [](const std::string& message) { ADD_FAILURE() << "QML warning: " << message; });
 }

@@ -89,36 +89,19 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
         if (!send_list_command(list, cmd::LaunchFindings{std::move(findings)}))
             list_logger()->info("the list service has stopped: a launch's question went nowhere");
     };
-    // Only readiness is raced: racing two takes can drop the item the losing
-    // branch had already taken when both channels are full at once.
     while (status_open || summary_open) {
-        if (status_open) {
-            if (auto s = status.try_receive()) {
-                pass_status(std::move(s));
-                continue;
-            }
-            // Gone senders send nothing more: one last look, then closed.
-            if (status.all_senders_gone())
-                pass_status(status.try_receive());
-        }
-        if (summary_open) {
-            if (auto r = summary.try_receive()) {
-                pass_summary(std::move(r));
-                continue;
-            }
-            // Gone senders send nothing more: one last look, then closed.
-            if (summary.all_senders_gone())
-                pass_summary(summary.try_receive());
-        }
         if (status_open && summary_open) {
-            auto status_ready = status.ready();
-            auto summary_ready = summary.ready();
-            auto race = std::move(status_ready) || std::move(summary_ready);
-            co_await std::move(race);
+            auto got = co_await rt::select(status, summary);
+            if (got.index() == 0)
+                pass_status(std::get<0>(std::move(got)));
+            else
+                pass_summary(std::get<1>(std::move(got)));
         } else if (status_open) {
-            co_await status.ready();
-        } else if (summary_open) {
-            co_await summary.ready();
+            auto s = co_await status.receive();
+            pass_status(std::move(s));
+        } else {
+            auto r = co_await summary.receive();
+            pass_summary(std::move(r));
         }
     }
 }

@@ -152,7 +152,7 @@ bool server_added(ListState& state, db::SavedServer server, bool announce) {
     post_open_panel(state, ServerPanel::None);
     if (announce)
         show_list_notice(state, OutcomeKind::Imported, std::move(name));
-    send_to_refresher(state, a2s::RefreshRequest::one(id));
+    send_to_refresher(state, RefreshRequest::one(id));
     sync_saved_servers_to_discover(state);
     return true;
 }

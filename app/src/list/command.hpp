@@ -25,8 +25,8 @@
 // the owning module defines the struct and makes the pointer.
 
 #include "a2s/src/ping.hpp"
-#include "a2s/src/refresh.hpp"
 #include "app/src/process/start_link.hpp"
+#include "app/src/refresh/refresh.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
@@ -252,7 +252,7 @@ struct StartupFailed {
     std::string text;
 };
 struct QueryResults {
-    a2s::RefreshFeed event;
+    RefreshFeed event;
 };
 struct PingResults {
     std::vector<a2s::PingResult> results;

@@ -37,8 +37,8 @@ std::string two_digits(std::uint64_t v) {
 
 } // namespace
 
-a2s::LastAnswer seed_server_row(std::uint64_t n, std::uint64_t players) {
-    a2s::LastAnswer a;
+LastAnswer seed_server_row(std::uint64_t n, std::uint64_t players) {
+    LastAnswer a;
     a.time_acceleration = 6.0;
     a.night_time_acceleration = 2.0;
     a.name = std::string(seed_words[n % 12]) + " " + std::string(seed_words[n / 12 % 12]) + " " +

@@ -4,7 +4,7 @@
 // for the screen snapshots. Every demo address lies in the blocks reserved
 // for documentation; no real server appears here.
 
-#include "a2s/src/refresh.hpp"
+#include "app/src/refresh/refresh.hpp"
 #include "ui/bridge/enums/launch_enums.hpp"
 
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace tarnik::app {
 struct ListState;
 
 // The last answer of seeded server number `n` with `players` players.
-a2s::LastAnswer seed_server_row(std::uint64_t n, std::uint64_t players);
+LastAnswer seed_server_row(std::uint64_t n, std::uint64_t players);
 
 // A Workshop mod that the demo scenes show.
 struct DemoMod {

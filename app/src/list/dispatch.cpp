@@ -39,7 +39,7 @@ void not_built(std::string_view what) {
 }
 
 void refresh_server(const ListState& state, std::int64_t id) {
-    send_to_refresher(state, a2s::RefreshRequest::one(id));
+    send_to_refresher(state, RefreshRequest::one(id));
 }
 
 void click_action(ListState& state, std::uint8_t action, std::int32_t row) {
@@ -334,7 +334,7 @@ struct ApplyRequest {
 
     // Row actions and pages.
     bool operator()(cmd::RefreshAll&) {
-        send_to_refresher(state, a2s::RefreshRequest::all());
+        send_to_refresher(state, RefreshRequest::all());
         return false;
     }
     bool operator()(cmd::RowDoubleClicked& c) {
@@ -414,7 +414,7 @@ struct ApplyRequest {
         const auto every = c.seconds >= max_s ? std::chrono::nanoseconds::max()
                                               : std::chrono::seconds(c.seconds) +
                                                     std::chrono::nanoseconds(c.nanos);
-        send_to_refresher(state, a2s::RefreshRequest::interval(every));
+        send_to_refresher(state, RefreshRequest::interval(every));
         return false;
     }
     bool operator()(cmd::ReloadGroups&) {

@@ -448,7 +448,7 @@ bool edit_saved(ListState& state, db::SavedServer server, std::vector<db::Server
         post_open_panel(state, ServerPanel::None);
     if (moved) {
         send_ping_targets(state);
-        send_to_refresher(state, a2s::RefreshRequest::one(id));
+        send_to_refresher(state, RefreshRequest::one(id));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/src/list/actions_posts.hpp"
 
 #include "app/src/list/dialogs.hpp"
+#include "app/src/list/lookup.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
@@ -11,55 +12,33 @@
 #include "db/src/servers_edit.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/log_form.hpp"
+#include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <spdlog/spdlog.h>
-
-#include <charconv>
 
 namespace tarnik::app {
 
 namespace {
 
 namespace asio = boost::asio;
-using namespace asio::experimental::awaitable_operators;
 
 const std::shared_ptr<spdlog::logger>& logger() {
     static const auto log = tarnik::log::get("tarnik::list::join");
     return log;
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && is_blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 void join_lookup(ListState& state, const std::string& text) {
     auto parsed = parse_join_address(text);
     if (!parsed || !state.services || !state.actions.queries)
         return;
-    if (state.join_token)
-        state.join_token->cancel();
-    // Ends with the program too, which waits for its tasks.
-    auto token = rt::shutdown_token().child();
-    state.join_token = token;
-    state.join_address = std::string(trim_blanks(text));
+    auto token = replace_lookup({state.join_token, state.join_address}, text);
     auto shown = state.join_address;
     post_to_actions(state.window, [shown = std::move(shown)](ActionsWindow& w) mutable {
         w.join_state(ui::JoinState::LookingUp, std::move(shown));
     });
-    spawn_list_task(state, "join_lookup_task",
-                    join_lookup_task(state.actions.queries, std::move(token),
-                                     std::move(parsed->host), parsed->port, state.join_address,
-                                     state.list_sender));
+    spawn_lookup(state, "join_lookup_task", std::move(token), std::move(parsed->host), parsed->port,
+                 state.join_address, &lookup_report<join::LookupDone, &join::LookupDone::outcome>);
 }
 
 void join_server(ListState& state, const a2s::QueryPortAnswer& answer) {
@@ -87,36 +66,23 @@ void join_server(ListState& state, const a2s::QueryPortAnswer& answer) {
 }
 
 void join_lookup_done(ListState& state, join::LookupDone& done) {
-    // A lookup that was cancelled or replaced may still have reported (its
-    // answer can race the cancellation): only the current one counts, even
-    // for the same address.
-    if (!state.join_token || !state.join_token->same_as(done.lookup))
+    auto answers =
+        take_lookup_report({state.join_token, state.join_address}, std::move(done.outcome),
+                           done.address, done.lookup, "Join by address", logger());
+    if (!answers)
         return;
-    if (done.address != state.join_address)
-        return;
-    state.join_token.reset();
-    if (auto* error = std::get_if<std::string>(&done.outcome)) {
-        logger()->info("Join by address found nothing: {} address={}", *error,
-                       log::debug_form(done.address));
+    if (answers->empty()) {
         auto shown = done.address;
         post_to_actions(state.window, [shown = std::move(shown)](ActionsWindow& w) mutable {
             w.join_state(ui::JoinState::NothingFound, std::move(shown));
         });
         return;
     }
-    auto& answers = std::get<std::vector<a2s::QueryPortAnswer>>(done.outcome);
-    if (answers.empty()) {
-        auto shown = done.address;
-        post_to_actions(state.window, [shown = std::move(shown)](ActionsWindow& w) mutable {
-            w.join_state(ui::JoinState::NothingFound, std::move(shown));
-        });
+    if (answers->size() == 1) {
+        join_server(state, answers->front());
         return;
     }
-    if (answers.size() == 1) {
-        join_server(state, answers.front());
-        return;
-    }
-    state.join_found = std::move(answers);
+    state.join_found = std::move(*answers);
     auto rows = found_server_rows(state.join_found);
     post_to_actions(state.window, [rows = std::move(rows)](ActionsWindow& w) mutable {
         w.join_preview(std::move(rows), 0);
@@ -126,7 +92,7 @@ void join_lookup_done(ListState& state, join::LookupDone& done) {
 } // namespace
 
 std::optional<JoinAddress> parse_join_address(std::string_view text) {
-    text = trim_blanks(text);
+    text = trim_ascii_space(text);
     if (text.empty())
         return std::nullopt;
     const auto colon = text.rfind(':');
@@ -134,22 +100,10 @@ std::optional<JoinAddress> parse_join_address(std::string_view text) {
         return JoinAddress{std::string(text), std::nullopt};
     if (text.substr(0, colon).find(':') != std::string_view::npos)
         return JoinAddress{std::string(text), std::nullopt};
-    auto port_text = trim_blanks(text.substr(colon + 1));
-    if (!port_text.empty() && port_text.front() == '+')
-        port_text.remove_prefix(1);
-    if (port_text.empty())
+    const auto port = rt::parse_unsigned<std::uint16_t>(trim_ascii_space(text.substr(colon + 1)));
+    if (!port || *port < 1)
         return std::nullopt;
-    for (char c : port_text)
-        if (c < '0' || c > '9')
-            return std::nullopt;
-    unsigned value = 0;
-    const auto [end, ec] =
-        std::from_chars(port_text.data(), port_text.data() + port_text.size(), value);
-    if (ec != std::errc() || end != port_text.data() + port_text.size() || value < 1 ||
-        value > 65535)
-        return std::nullopt;
-    return JoinAddress{std::string(trim_blanks(text.substr(0, colon))),
-                       static_cast<std::uint16_t>(value)};
+    return JoinAddress{std::string(trim_ascii_space(text.substr(0, colon))), *port};
 }
 
 void on_join(ListState& state, join::Start& r) {
@@ -186,27 +140,6 @@ void on_join(ListState& state, join::Cancel&) {
                     [](ActionsWindow& w) { w.join_state(ui::JoinState::Closed, std::string()); });
 }
 
-asio::awaitable<std::optional<LookupOutcome>>
-lookup_until_cancelled(rt::CancelToken token, std::shared_ptr<a2s::QueryServices> queries,
-                       std::string host, std::optional<std::uint16_t> port) {
-    if (token.is_cancelled() || !queries)
-        co_return std::nullopt;
-    auto lookup = a2s::resolve_query_port(*queries, token, std::move(host), port);
-    auto cancelled = token.cancelled();
-    auto first = co_await (std::move(lookup) || std::move(cancelled));
-    if (first.index() == 1)
-        co_return std::nullopt;
-    co_return std::move(std::get<0>(first));
-}
-
-LookupShown shown_lookup(LookupOutcome outcome) {
-    if (outcome)
-        return std::move(*outcome);
-    if (outcome.error().kind == a2s::QueryPortError::Kind::NothingAnswers)
-        return std::vector<a2s::QueryPortAnswer>{};
-    return a2s::display_query_port_error(outcome.error());
-}
-
 db::SavedServer joined_server_record(const a2s::QueryPortAnswer& answer) {
     db::SavedServer s;
     s.id = 0;
@@ -238,22 +171,6 @@ AddServerRequest found_server_request(const a2s::QueryPortAnswer& answer) {
     r.name = answer.info.name;
     r.name_source = db::NameSource::Server;
     return r;
-}
-
-asio::awaitable<void> join_lookup_task(std::shared_ptr<a2s::QueryServices> queries,
-                                       rt::CancelToken token, std::string host,
-                                       std::optional<std::uint16_t> port, std::string address,
-                                       rt::Sender<ListCommand> list) {
-    auto lookup = lookup_until_cancelled(token, std::move(queries), std::move(host), port);
-    auto outcome = co_await std::move(lookup);
-    if (!outcome || token.is_cancelled())
-        co_return;
-    join::LookupDone done;
-    done.address = std::move(address);
-    done.outcome = shown_lookup(std::move(*outcome));
-    done.lookup = std::move(token);
-    auto request = make_dialog(std::move(done));
-    list.send(cmd::Dialog{std::move(request)});
 }
 
 asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListCommand> list,

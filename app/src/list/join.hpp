@@ -1,8 +1,7 @@
 #pragma once
-// Joining a server once by its address, with or without saving it, and the
-// pieces the address lookups share: reading an address, the lookup that
-// stops at once when cancelled, and the record of a server that is joined
-// without being saved.
+// Joining a server once by its address, with or without saving it (its
+// lookup runs as Add's does, lookup.hpp), reading a typed address, and the
+// record of a server that is joined without being saved.
 
 #include "a2s/src/query_services.hpp"
 #include "a2s/src/resolve.hpp"
@@ -14,7 +13,6 @@
 #include "db/src/servers.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
-#include "rt/src/result.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -48,28 +46,12 @@ void on_join(ListState& state, join::Pick& message);
 void on_join(ListState& state, join::Retry& message);
 void on_join(ListState& state, join::Cancel& message);
 
-// The lookup's outcome, or none when the token was cancelled first; the
-// lookup is then dropped unfinished.
-using LookupOutcome = Result<std::vector<a2s::QueryPortAnswer>, a2s::QueryPortError>;
-boost::asio::awaitable<std::optional<LookupOutcome>>
-lookup_until_cancelled(rt::CancelToken token, std::shared_ptr<a2s::QueryServices> queries,
-                       std::string host, std::optional<std::uint16_t> port);
-
-// What a finished lookup shows: the answering servers (none when nothing
-// answered) or the error's text.
-using LookupShown = std::variant<std::vector<a2s::QueryPortAnswer>, std::string>;
-LookupShown shown_lookup(LookupOutcome outcome);
-
 // The one-time record of a server joined without saving it (id 0).
 db::SavedServer joined_server_record(const a2s::QueryPortAnswer& answer);
 
 // What saving an answering server stores.
 AddServerRequest found_server_request(const a2s::QueryPortAnswer& answer);
 
-boost::asio::awaitable<void> join_lookup_task(std::shared_ptr<a2s::QueryServices> queries,
-                                              rt::CancelToken token, std::string host,
-                                              std::optional<std::uint16_t> port,
-                                              std::string address, rt::Sender<ListCommand> list);
 boost::asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListCommand> list,
                                             ListPosts window, AddServerRequest input,
                                             std::optional<std::string> password);

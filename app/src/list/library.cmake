@@ -11,6 +11,6 @@ file(GLOB TARNIK_APP_LIST_SOURCES CONFIGURE_DEPENDS
 if(TARNIK_APP_LIST_SOURCES)
   tarnik_library(tarnik_app_list
     SOURCES ${TARNIK_APP_LIST_SOURCES}
-    DEPS tarnik_app_core tarnik_a2s tarnik_launch tarnik_mods_service tarnik_db tarnik_rt tarnik_ui
+    DEPS tarnik_app_core tarnik_app_refresh tarnik_a2s tarnik_launch tarnik_mods_service tarnik_db tarnik_rt tarnik_ui
          nlohmann_json::nlohmann_json)
 endif()

@@ -19,7 +19,7 @@ std::int64_t clamp_count(std::uint64_t n) {
         n, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
 }
 
-void apply_outcome(ListState& state, a2s::QueryOutcome outcome) {
+void apply_outcome(ListState& state, QueryOutcome outcome) {
     auto it = state.row_index.find(outcome.server_id);
     if (it == state.row_index.end() || it->second >= state.rows.size())
         return;
@@ -64,7 +64,7 @@ void apply_outcome(ListState& state, a2s::QueryOutcome outcome) {
 
 } // namespace
 
-std::string mod_list_as_text(const std::vector<a2s::OutcomeMod>& mods) {
+std::string mod_list_as_text(const std::vector<OutcomeMod>& mods) {
     std::string text;
     for (const auto& m : mods) {
         if (!text.empty())
@@ -76,9 +76,9 @@ std::string mod_list_as_text(const std::vector<a2s::OutcomeMod>& mods) {
     return text;
 }
 
-void apply_refresh_event(ListState& state, a2s::RefreshFeed event) {
+void apply_refresh_event(ListState& state, RefreshFeed event) {
     state.rows_changed = true;
-    if (auto* started = std::get_if<a2s::PassStarted>(&event)) {
+    if (auto* started = std::get_if<PassStarted>(&event)) {
         if (!started->manual)
             return;
         for (auto id : started->server_ids)
@@ -86,11 +86,11 @@ void apply_refresh_event(ListState& state, a2s::RefreshFeed event) {
                 row->refreshing = true;
         return;
     }
-    if (auto* refreshed = std::get_if<a2s::ServerRefreshed>(&event)) {
+    if (auto* refreshed = std::get_if<ServerRefreshed>(&event)) {
         apply_outcome(state, std::move(refreshed->outcome));
         return;
     }
-    const auto& next = std::get<a2s::NextRefreshAt>(event);
+    const auto& next = std::get<NextRefreshAt>(event);
     const auto seconds = std::clamp<std::int64_t>(
         (next.unix_ms >= state.time_base ? (next.unix_ms - state.time_base) / 1000
                                          : -((state.time_base - next.unix_ms + 999) / 1000)),
@@ -102,7 +102,7 @@ void apply_refresh_event(ListState& state, a2s::RefreshFeed event) {
                                                           state.list_sender));
 }
 
-void send_to_refresher(const ListState& state, a2s::RefreshRequest request) {
+void send_to_refresher(const ListState& state, RefreshRequest request) {
     if (!state.refresher_sender)
         return;
     if (!state.refresher_sender->send(request))

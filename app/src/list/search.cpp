@@ -17,43 +17,6 @@ bool is_word_break(char32_t c) {
     return is_unicode_space(c);
 }
 
-// The code point at `i` and its length in bytes; an invalid sequence reads
-// as one byte that is no letter (and never white space).
-std::pair<char32_t, std::size_t> decode_at(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80)
-        return {c, 1};
-    std::size_t n = 0;
-    char32_t v = 0;
-    char32_t min = 0;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2;
-        v = c & 0x1F;
-        min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3;
-        v = c & 0x0F;
-        min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4;
-        v = c & 0x07;
-        min = 0x10000;
-    } else {
-        return {0xFFFD, 1};
-    }
-    if (i + n > s.size())
-        return {0xFFFD, 1};
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80)
-            return {0xFFFD, 1};
-        v = (v << 6) | (b(i + k) & 0x3F);
-    }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-        return {0xFFFD, 1};
-    return {v, n};
-}
-
 // The chip that shows rows of a Mods screen state; 0 for states 0 and 1,
 // which only the all-states chip shows.
 std::int32_t chip_of_state(std::int32_t state) {
@@ -86,12 +49,12 @@ std::vector<std::string> search_words(std::string_view text) {
             words.push_back(to_lower_unicode(text.substr(start, end - start)));
     };
     while (i < text.size()) {
-        const auto [c, n] = decode_at(text, i);
-        if (is_word_break(c)) {
+        const auto c = utf8_char_at(text, i);
+        if (is_word_break(c.code_point)) {
             flush(i);
-            start = i + n;
+            start = i + c.length;
         }
-        i += n;
+        i += c.length;
     }
     flush(text.size());
     return words;

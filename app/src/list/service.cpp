@@ -2,11 +2,14 @@
 
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/publish.hpp"
+#include "rt/src/channel.hpp"
 #include "rt/src/runtime.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+
+#include <variant>
 
 namespace tarnik::app {
 
@@ -15,17 +18,19 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-// The next demo scene; with no demo channel, waits for the stop (and gives
-// none), so that the service's wait has the same shape either way.
-asio::awaitable<std::optional<DemoScene>>
-next_demo_scene(std::optional<rt::Receiver<DemoScene>>& demo, rt::CancelToken stop) {
+// What the service takes next: a command, or a demo scene while a snapshot
+// run shows them. Taken through one select, as two receives raced against
+// each other could drop one.
+using ListInput = std::variant<std::optional<ListCommand>, std::optional<DemoScene>>;
+
+asio::awaitable<ListInput> next_input(rt::Receiver<ListCommand>& commands,
+                                      std::optional<rt::Receiver<DemoScene>>& demo) {
     if (demo) {
-        auto next = demo->receive();
-        co_return co_await std::move(next);
+        auto got = co_await rt::select(commands, *demo);
+        co_return got;
     }
-    auto stopped = stop.cancelled();
-    co_await std::move(stopped);
-    co_return std::nullopt;
+    auto command = co_await commands.receive();
+    co_return ListInput(std::in_place_index<0>, std::move(command));
 }
 
 } // namespace
@@ -55,18 +60,18 @@ asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> co
             }
             timer.expires_at(due);
             auto wait = timer.async_wait(asio::use_awaitable);
-            auto next = commands.receive();
+            auto next = next_input(commands, demo);
             // The state holds a sender of its own (its tasks report back
             // through it), so the channel never closes by itself: the
             // service also ends when it is told to stop.
             auto stopped = stop.cancelled();
-            auto scene = next_demo_scene(demo, stop);
-            auto got = co_await (std::move(next) || std::move(wait) || std::move(stopped) ||
-                                 std::move(scene));
-            if (got.index() == 2)
+            // One variant of all four: the command (0) and the scene (1)
+            // of the input, the tick (2), the stop (3).
+            auto got = co_await (std::move(next) || std::move(wait) || std::move(stopped));
+            if (got.index() == 3)
                 co_return;
-            if (got.index() == 3) {
-                auto shown = std::get<3>(std::move(got));
+            if (got.index() == 1) {
+                auto shown = std::get<1>(std::move(got));
                 if (!shown)
                     demo.reset(); // the snapshot run has ended
                 else if (list_demo(state, *shown))
@@ -97,9 +102,9 @@ void spawn_list_service(rt::Runtime& runtime, ListStateInit init,
         init.task_executor = runtime.executor();
     auto state = make_list_state(std::move(init));
     auto stop = rt::shutdown_token().child();
-    rt::spawn_service(runtime, "list_service",
-                      list_service(std::move(state), std::move(commands), std::move(stop),
-                                   std::move(demo)));
+    rt::spawn_service(
+        runtime, "list_service",
+        list_service(std::move(state), std::move(commands), std::move(stop), std::move(demo)));
 }
 
 } // namespace tarnik::app

@@ -4,9 +4,9 @@
 #include "a2s/src/latest.hpp"
 #include "a2s/src/ping.hpp"
 #include "a2s/src/query_services.hpp"
-#include "a2s/src/refresh.hpp"
 #include "app/src/list/links.hpp"
 #include "app/src/list/state.hpp"
+#include "app/src/refresh/refresh.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers_groups.hpp"
 #include "db/src/settings.hpp"
@@ -38,7 +38,7 @@ struct StartupResults {
     // Absent when the database couldn't be opened.
     std::optional<ListServices> services;
     std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
-    std::optional<rt::Sender<a2s::RefreshRequest>> refresher_sender;
+    std::optional<rt::Sender<RefreshRequest>> refresher_sender;
     // What looking up a server by its address queries through: the
     // refresher's querier and web client. Absent in a snapshot run.
     std::shared_ptr<a2s::QueryServices> queries;

@@ -7,7 +7,6 @@
 #include "a2s/src/keywords.hpp"
 #include "a2s/src/latest.hpp"
 #include "a2s/src/ping.hpp"
-#include "a2s/src/refresh.hpp"
 #include "a2s/src/resolve.hpp"
 #include "app/src/list/actions_state.hpp"
 #include "app/src/list/command.hpp"
@@ -15,6 +14,7 @@
 #include "app/src/list/list_window.hpp"
 #include "app/src/prefs/list_prefs.hpp"
 #include "app/src/process/start_link.hpp"
+#include "app/src/refresh/refresh.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
@@ -50,7 +50,7 @@ struct ListRow {
     std::int64_t play_seconds = 0;
     // The last ICMP ping.
     std::optional<std::uint32_t> ping_ms;
-    // The state the last query left: a2s::RefreshStatus as a number, or
+    // The state the last query left: RefreshStatus as a number, or
     // query_state_initial.
     std::uint8_t query_state = query_state_initial;
     // Set while the server is in a running pass that was asked for.
@@ -150,7 +150,7 @@ struct ListState {
     std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
     std::optional<rt::Sender<ToSettings>> settings_sender;
     std::optional<rt::Sender<ToDiscover>> discover_sender;
-    std::optional<rt::Sender<a2s::RefreshRequest>> refresher_sender;
+    std::optional<rt::Sender<RefreshRequest>> refresher_sender;
     std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
     std::optional<rt::Sender<ToAccounts>> accounts_sender;
     std::optional<rt::Sender<ToOffline>> offline_sender;

@@ -47,7 +47,7 @@ asio::awaitable<std::shared_ptr<mods::ModsService>> make_mods_service(ModsServic
     setup.libraries = std::move(in.libraries);
     setup.own_libraries = in.own_libraries;
     setup.data_folder = std::move(in.data_folder);
-    setup.clock = mods::system_mods_clock();
+    setup.clock = rt::system_clock();
     setup.check_interval = std::make_shared<mods::CheckInterval>(
         in.check_interval_min ? mods::CheckInterval::from_minutes(*in.check_interval_min)
                               : std::chrono::seconds(300));

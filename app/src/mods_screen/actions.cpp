@@ -119,7 +119,7 @@ asio::awaitable<void> reread_task(std::shared_ptr<mods::ModsService> svc) {
     co_await mods::reload_installed_mods(*svc);
 }
 
-asio::awaitable<void> clear_notice_task(std::shared_ptr<mods::ModsClock> clock, ModsPosts window) {
+asio::awaitable<void> clear_notice_task(std::shared_ptr<rt::Clock> clock, ModsPosts window) {
     auto deadline = clock->now() + std::chrono::seconds(6);
     co_await clock->sleep_until(deadline);
     window.post([](ModsWindow& w) { w.clear_notice(); });
@@ -567,7 +567,7 @@ ModsScreenHooks default_mods_screen_hooks() {
             return "xdg-open ended with " + describe_child_end(*end);
         return std::nullopt;
     };
-    h.clock = mods::system_mods_clock();
+    h.clock = rt::system_clock();
     return h;
 }
 

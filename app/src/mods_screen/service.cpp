@@ -231,7 +231,7 @@ ModsScreenState make_mods_screen_state(ModsScreenInit init) {
     s.executor = std::move(init.executor);
     s.hooks = std::move(init.hooks);
     if (!s.hooks.clock)
-        s.hooks.clock = mods::system_mods_clock();
+        s.hooks.clock = rt::system_clock();
     return s;
 }
 

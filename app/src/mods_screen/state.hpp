@@ -41,7 +41,7 @@ struct ModsScreenHooks {
     // pool. An error text when it failed.
     std::function<std::optional<std::string>(std::string)> open;
     // Where the screen's waits (the notices' clearing, the tick) get their time.
-    std::shared_ptr<mods::ModsClock> clock;
+    std::shared_ptr<rt::Clock> clock;
     // DayZ's folder for an uninstall's link clean-up.
     std::function<std::optional<std::filesystem::path>(const ModsContext&)> dayz_folder;
 };

@@ -1,21 +1,10 @@
 #include "app/src/process/snapshot_list.hpp"
 #include "rt/src/numbers.hpp"
+#include "rt/src/text.hpp"
 
 namespace tarnik::app {
 
 namespace {
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::string_view take_line(std::string_view& rest) {
     const auto end = rest.find('\n');
@@ -40,7 +29,7 @@ bool take_field(std::string_view& line, std::string_view& field) {
 }
 
 std::optional<SnapshotJob> job_of_line(std::string_view line) {
-    if (trim(line).empty())
+    if (trim_ascii_space(line).empty())
         return std::nullopt;
     std::string_view name, size, theme, detail;
     if (!take_field(line, name))
@@ -50,7 +39,7 @@ std::optional<SnapshotJob> job_of_line(std::string_view line) {
     const bool more = take_field(line, theme);
     if (more)
         take_field(line, detail);
-    size = trim(size);
+    size = trim_ascii_space(size);
     const auto x = size.find('x');
     if (x == std::string_view::npos)
         return std::nullopt;
@@ -59,11 +48,11 @@ std::optional<SnapshotJob> job_of_line(std::string_view line) {
     if (!w || !h)
         return std::nullopt;
     SnapshotJob job;
-    job.name = std::string(trim(name));
+    job.name = std::string(trim_ascii_space(name));
     job.width = *w;
     job.height = *h;
-    job.light = trim(theme) == "light";
-    job.detail = std::string(trim(detail));
+    job.light = trim_ascii_space(theme) == "light";
+    job.detail = std::string(trim_ascii_space(detail));
     return job;
 }
 
@@ -88,7 +77,7 @@ std::vector<std::string> snapshot_tokens(std::string_view state) {
     std::vector<std::string> tokens;
     while (true) {
         const auto comma = state.find(',');
-        const auto piece = trim(state.substr(0, comma));
+        const auto piece = trim_ascii_space(state.substr(0, comma));
         if (!piece.empty())
             tokens.emplace_back(piece);
         if (comma == std::string_view::npos)

@@ -1,4 +1,5 @@
 #include "app/src/process/start_options.hpp"
+#include "rt/src/numbers.hpp"
 
 #include <sys/stat.h>
 
@@ -8,34 +9,12 @@
 
 namespace tarnik::app {
 
-namespace {
-
-template <class T>
-std::optional<T> parse_unsigned(std::string_view text) {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    T value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        T digit = static_cast<T>(c - '0');
-        if (value > (std::numeric_limits<T>::max() - digit) / 10)
-            return std::nullopt;
-        value = static_cast<T>(value * 10 + digit);
-    }
-    return value;
-}
-
-} // namespace
-
 std::optional<std::uint64_t> parse_unsigned_u64(std::string_view text) {
-    return parse_unsigned<std::uint64_t>(text);
+    return rt::parse_unsigned<std::uint64_t>(text);
 }
 
 std::optional<std::uint32_t> parse_unsigned_u32(std::string_view text) {
-    return parse_unsigned<std::uint32_t>(text);
+    return rt::parse_unsigned<std::uint32_t>(text);
 }
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> parse_window_size(std::string_view text) {

@@ -23,11 +23,11 @@ boost::asio::awaitable<void> forward_links_task(rt::Receiver<StartLink> links,
                            [](StartLink l) -> ListCommand { return cmd::OpenLink{std::move(l)}; });
 }
 
-boost::asio::awaitable<void> list_feed_task(rt::Receiver<a2s::RefreshFeed> events,
+boost::asio::awaitable<void> list_feed_task(rt::Receiver<RefreshFeed> events,
                                             rt::Sender<ListCommand> list) {
-    return forward_to_list(
-        std::move(events), std::move(list),
-        [](a2s::RefreshFeed e) -> ListCommand { return cmd::QueryResults{std::move(e)}; });
+    return forward_to_list(std::move(events), std::move(list), [](RefreshFeed e) -> ListCommand {
+        return cmd::QueryResults{std::move(e)};
+    });
 }
 
 boost::asio::awaitable<void> ping_feed_task(rt::Receiver<a2s::PingSweep> sweeps,

@@ -13,7 +13,7 @@ namespace tarnik::app {
 boost::asio::awaitable<void> forward_links_task(rt::Receiver<StartLink> links,
                                                 rt::Sender<ListCommand> list);
 
-boost::asio::awaitable<void> list_feed_task(rt::Receiver<a2s::RefreshFeed> events,
+boost::asio::awaitable<void> list_feed_task(rt::Receiver<RefreshFeed> events,
                                             rt::Sender<ListCommand> list);
 
 boost::asio::awaitable<void> ping_feed_task(rt::Receiver<a2s::PingSweep> sweeps,

@@ -33,14 +33,14 @@ std::int64_t now_ms() {
 }
 
 // A seeded server's answer as the store keeps it.
-a2s::QueryOutcome seeded_outcome(std::uint64_t i, std::int64_t id) {
-    a2s::QueryOutcome o;
+QueryOutcome seeded_outcome(std::uint64_t i, std::int64_t id) {
+    QueryOutcome o;
     o.answer = seed_server_row(i, i % 61);
     if (i % 3 == 0)
         o.mods = seed_mod_list(0, i % 20);
     o.server_id = id;
     o.queried_at = now_ms() - 3'600'000;
-    o.status = a2s::RefreshStatus::Answered;
+    o.status = RefreshStatus::Answered;
     return o;
 }
 
@@ -194,8 +194,8 @@ SeedPorts seed_server_ports(std::uint64_t i) {
     return {static_cast<std::uint16_t>(2302 + offset), static_cast<std::uint16_t>(2303 + offset)};
 }
 
-std::vector<a2s::OutcomeMod> seed_mod_list(std::uint64_t first, std::uint64_t end) {
-    std::vector<a2s::OutcomeMod> mods;
+std::vector<OutcomeMod> seed_mod_list(std::uint64_t first, std::uint64_t end) {
+    std::vector<OutcomeMod> mods;
     for (std::uint64_t k = first; k < end; ++k)
         mods.push_back({static_cast<std::int64_t>(1559212036 + k), "Mod " + std::to_string(k), 7});
     return mods;
@@ -219,7 +219,7 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
             auto added = db::add_server_sql(c, server);
             if (!added)
                 return err(std::move(added).error());
-            records.push_back(a2s::query_record(seeded_outcome(i, *added)));
+            records.push_back(query_record(seeded_outcome(i, *added)));
         }
         if (auto stored = db::store_query_result_sql(c, records); !stored)
             return err(std::move(stored).error());
@@ -240,25 +240,25 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
 }
 
 boost::asio::awaitable<void> seed_task(std::vector<std::int64_t> ids,
-                                       rt::Sender<a2s::RefreshFeed> events,
-                                       rt::CancelToken shutdown, SeedTiming timing) {
+                                       rt::Sender<RefreshFeed> events, rt::CancelToken shutdown,
+                                       SeedTiming timing) {
     for (std::uint64_t pass = 0;; ++pass) {
-        (void)events.send(a2s::PassStarted{ids, false});
+        (void)events.send(PassStarted{ids, false});
         for (std::size_t j = 0; j < ids.size(); ++j) {
             const std::uint64_t m = (j + pass) % 50;
-            a2s::QueryOutcome o;
+            QueryOutcome o;
             if (m != 0)
                 o.answer = seed_server_row(j, (j + pass) % 61);
             o.server_id = ids[j];
             o.queried_at = now_ms();
-            o.status = m != 0 ? a2s::RefreshStatus::Answered : a2s::RefreshStatus::NotResponding;
+            o.status = m != 0 ? RefreshStatus::Answered : RefreshStatus::NotResponding;
             o.query_ms = static_cast<std::uint32_t>((pass + 7 * j) % 200 + 20);
-            if (!events.send(a2s::ServerRefreshed{std::move(o)}))
+            if (!events.send(ServerRefreshed{std::move(o)}))
                 co_return;
             if ((j + 1) % 500 == 0)
                 co_await sleep_for(timing.breather);
         }
-        (void)events.send(a2s::NextRefreshAt{now_ms() + 5000, false});
+        (void)events.send(NextRefreshAt{now_ms() + 5000, false});
         boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor,
                                         timing.pass_every);
         auto slept = timer.async_wait(boost::asio::use_awaitable);

@@ -4,7 +4,7 @@
 // passes over them every 5 seconds without asking any server. Every address lies in the blocks
 // reserved for documentation, so no demo server is a real host.
 
-#include "a2s/src/refresh.hpp"
+#include "app/src/refresh/refresh.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
@@ -30,7 +30,7 @@ struct SeedPorts {
 SeedPorts seed_server_ports(std::uint64_t i);
 
 // Mods first <= k < end: Workshop id 1559212036 + k, "Mod k", hash 7.
-std::vector<a2s::OutcomeMod> seed_mod_list(std::uint64_t first, std::uint64_t end);
+std::vector<OutcomeMod> seed_mod_list(std::uint64_t first, std::uint64_t end);
 
 // The seeding step of the start-up: only an empty store is filled, and an
 // empty Discover cache gets the demo directory. Failures are logged; the
@@ -52,7 +52,7 @@ struct SeedTiming {
 // The refresh passes over the seeded servers, until `shutdown` or until no
 // one receives the events.
 boost::asio::awaitable<void> seed_task(std::vector<std::int64_t> ids,
-                                       rt::Sender<a2s::RefreshFeed> events,
-                                       rt::CancelToken shutdown, SeedTiming timing = {});
+                                       rt::Sender<RefreshFeed> events, rt::CancelToken shutdown,
+                                       SeedTiming timing = {});
 
 } // namespace tarnik::app

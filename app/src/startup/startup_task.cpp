@@ -3,13 +3,13 @@
 #include "a2s/src/ping.hpp"
 #include "a2s/src/querier.hpp"
 #include "a2s/src/query_services.hpp"
-#include "a2s/src/refresh.hpp"
 #include "app/src/desktop/desktop_registration.hpp"
 #include "app/src/list/send_command.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/mods/mods_link.hpp"
 #include "app/src/mods/mods_startup.hpp"
 #include "app/src/process/web_settings.hpp"
+#include "app/src/refresh/refresh.hpp"
 #include "app/src/startup/forward_tasks.hpp"
 #include "app/src/startup/seeding.hpp"
 #include "app/src/startup/takeover_step.hpp"
@@ -307,20 +307,20 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     if (autoclean_start)
         autoclean_start->send(Unit{});
 
-    auto [events_tx, events_rx] = rt::channel<a2s::RefreshFeed>();
-    auto [control_tx, control_rx] = rt::channel<a2s::RefreshRequest>();
+    auto [events_tx, events_rx] = rt::channel<RefreshFeed>();
+    auto [control_tx, control_rx] = rt::channel<RefreshRequest>();
     const auto interval = std::chrono::seconds(refresh_interval_seconds(app.refresh_interval_s));
 
-    std::optional<rt::Sender<a2s::RefreshRequest>> refresher;
+    std::optional<rt::Sender<RefreshRequest>> refresher;
     if (services && in.runtime) {
         if (in.seed) {
             rt::spawn_service(*in.runtime, "seed_task",
                               seed_task(ids, std::move(events_tx), in.shutdown.child()));
         } else if (!in.snapshots) {
-            a2s::RefreshSetup setup{
+            RefreshSetup setup{
                 interval,           db, queries, std::move(control_rx), std::move(events_tx),
                 in.shutdown.child()};
-            rt::spawn_service(*in.runtime, "refresh_task", a2s::refresh_task(std::move(setup)));
+            rt::spawn_service(*in.runtime, "refresh_task", refresh_task(std::move(setup)));
             refresher = std::move(control_tx);
         }
     }

@@ -47,11 +47,13 @@ TEST_F(ListTest, ViewCommandsChangeTheViewAsTheScreenAsks) {
          }},
         {"columns 8 and -1 change nothing",
          [](ListView&) {},
-         {[] { return cmd::SortByColumn{ui::SortOrder(8)}; }, [] { return cmd::SortByColumn{ui::SortOrder(-1)}; }},
+         {[] { return cmd::SortByColumn{ui::SortOrder(8)}; },
+          [] { return cmd::SortByColumn{ui::SortOrder(-1)}; }},
          [](ListView&) {}},
         {"chip 3 twice leaves zones as it was",
          [](ListView& v) { v.chips[2] = true; },
-         {[] { return cmd::ToggleChip{ui::TypeChoice(3)}; }, [] { return cmd::ToggleChip{ui::TypeChoice(3)}; }},
+         {[] { return cmd::ToggleChip{ui::TypeChoice(3)}; },
+          [] { return cmd::ToggleChip{ui::TypeChoice(3)}; }},
          [](ListView&) {}},
         {"chip 0 turns every chip off",
          [](ListView& v) { v.chips = {true, true, false, true, false, true}; },
@@ -209,7 +211,7 @@ TEST_F(SelectionTest, LaunchIsRefusedWhileAModFixWaitsAndDiscoverIsToldAllTheSam
 }
 
 TEST_F(SelectionTest, ServerChangedResetsTheQueryStateOnlyWhenTheAddressMoves) {
-    auto refresher = rt::channel<a2s::RefreshRequest>();
+    auto refresher = rt::channel<app::RefreshRequest>();
     state.refresher_sender = refresher.first;
     for (auto& row : state.rows) {
         row.query_state = 5;
@@ -230,7 +232,7 @@ TEST_F(SelectionTest, ServerChangedResetsTheQueryStateOnlyWhenTheAddressMoves) {
     EXPECT_FALSE(list_row_by_id(state, b)->answer_ms);
     auto request = refresher.second.try_receive();
     ASSERT_TRUE(request);
-    EXPECT_EQ(request->kind, a2s::RefreshRequest::Kind::One);
+    EXPECT_EQ(request->kind, app::RefreshRequest::Kind::One);
     EXPECT_EQ(request->server_id, b);
 
     // A record of a server that is no longer saved is dropped.

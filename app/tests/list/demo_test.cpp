@@ -1,8 +1,8 @@
 #include "a2s/src/keywords.hpp"
-#include "a2s/src/refresh.hpp"
 #include "app/src/list/demo.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/view.hpp"
+#include "app/src/refresh/refresh.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_query.hpp"
@@ -70,12 +70,12 @@ TEST(SeedServerRow, FiftySeededServersStoreAndShow) {
         s.query_port = 2303;
         auto id = db::test::run(db::add_server(db, std::move(s)));
         ASSERT_TRUE(id) << id.error().display();
-        a2s::QueryOutcome o;
+        app::QueryOutcome o;
         o.answer = seed_server_row(i, i % 61);
         o.server_id = *id;
         o.queried_at = queried;
-        o.status = a2s::RefreshStatus::Answered;
-        records.push_back(a2s::query_record(o));
+        o.status = app::RefreshStatus::Answered;
+        records.push_back(app::query_record(o));
     }
     auto stored = db::test::run(db::store_query_result(db, std::move(records)));
     ASSERT_TRUE(stored) << stored.error().display();

@@ -11,19 +11,19 @@ using namespace tarnik::app::test;
 
 namespace {
 
-a2s::RefreshFeed answered(std::int64_t id, std::string map, std::uint64_t players,
+app::RefreshFeed answered(std::int64_t id, std::string map, std::uint64_t players,
                           std::int64_t at) {
-    a2s::QueryOutcome o;
+    app::QueryOutcome o;
     o.server_id = id;
     o.queried_at = at;
-    o.status = a2s::RefreshStatus::Answered;
+    o.status = app::RefreshStatus::Answered;
     o.query_ms = 30;
-    a2s::LastAnswer a;
+    app::LastAnswer a;
     a.map = std::move(map);
     a.players = players;
     a.max_players = 60;
     o.answer = a;
-    return a2s::ServerRefreshed{o};
+    return app::ServerRefreshed{o};
 }
 
 TEST_F(ListTest, NothingIsPublishedBeforeTheStartUpResults) {

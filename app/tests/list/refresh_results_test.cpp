@@ -25,17 +25,17 @@ protected:
         list_row_by_id(state, server_named)->server.name_source = db::NameSource::Server;
     }
 
-    static a2s::QueryOutcome outcome(std::int64_t id, std::int64_t at) {
-        a2s::QueryOutcome o;
+    static app::QueryOutcome outcome(std::int64_t id, std::int64_t at) {
+        app::QueryOutcome o;
         o.server_id = id;
         o.queried_at = at;
         o.query_ms = 25;
-        o.status = a2s::RefreshStatus::Answered;
+        o.status = app::RefreshStatus::Answered;
         return o;
     }
 
-    static a2s::LastAnswer answer(std::string name, std::optional<std::uint16_t> dlc) {
-        a2s::LastAnswer a;
+    static app::LastAnswer answer(std::string name, std::optional<std::uint16_t> dlc) {
+        app::LastAnswer a;
         a.name = std::move(name);
         a.map = "deerisle";
         a.version = "1.28.1";
@@ -47,13 +47,13 @@ protected:
         return a;
     }
 
-    void refreshed(a2s::QueryOutcome o) { dispatch(cmd::QueryResults{a2s::ServerRefreshed{o}}); }
+    void refreshed(app::QueryOutcome o) { dispatch(cmd::QueryResults{app::ServerRefreshed{o}}); }
 };
 
 TEST_F(RefreshTest, AnAnswerUpdatesTheRowAndNamesFollowOnlyServerNamedRows) {
     auto o = outcome(user_named, 1000);
     o.answer = answer("Their name", 4);
-    o.mods = std::vector<a2s::OutcomeMod>{{1559212036, "CF", 1}, {1828439124, "VPPAdminTools", 2}};
+    o.mods = std::vector<app::OutcomeMod>{{1559212036, "CF", 1}, {1828439124, "VPPAdminTools", 2}};
     refreshed(o);
     const auto& row = *list_row_by_id(state, user_named);
     EXPECT_EQ(row.server.name, "My name");
@@ -88,11 +88,11 @@ TEST_F(RefreshTest, NoAnswerKeepsTheLastKnownStateAndUnknownIdsAreDropped) {
     o.answer = answer("x", std::nullopt);
     refreshed(o);
     auto silent = outcome(user_named, 5000);
-    silent.status = a2s::RefreshStatus::NotResponding;
+    silent.status = app::RefreshStatus::NotResponding;
     silent.query_ms.reset();
     refreshed(silent);
     const auto& row = *list_row_by_id(state, user_named);
-    EXPECT_EQ(row.query_state, static_cast<std::uint8_t>(a2s::RefreshStatus::NotResponding));
+    EXPECT_EQ(row.query_state, static_cast<std::uint8_t>(app::RefreshStatus::NotResponding));
     EXPECT_EQ(row.server.last_known.queried_at, 5000);
     EXPECT_FALSE(row.answer_ms);
     EXPECT_EQ(row.server.last_known.map, "deerisle");
@@ -105,15 +105,15 @@ TEST_F(RefreshTest, NoAnswerKeepsTheLastKnownStateAndUnknownIdsAreDropped) {
 }
 
 TEST_F(RefreshTest, AskedForPassesMarkRowsAndTheNextRefreshIsPosted) {
-    dispatch(cmd::QueryResults{a2s::PassStarted{{user_named, 777}, false}});
+    dispatch(cmd::QueryResults{app::PassStarted{{user_named, 777}, false}});
     EXPECT_FALSE(list_row_by_id(state, user_named)->refreshing);
-    dispatch(cmd::QueryResults{a2s::PassStarted{{user_named, 777}, true}});
+    dispatch(cmd::QueryResults{app::PassStarted{{user_named, 777}, true}});
     EXPECT_TRUE(list_row_by_id(state, user_named)->refreshing);
     refreshed(outcome(user_named, 1000));
     EXPECT_FALSE(list_row_by_id(state, user_named)->refreshing);
 
-    dispatch(cmd::QueryResults{a2s::NextRefreshAt{state.time_base + 30'999, false}});
-    dispatch(cmd::QueryResults{a2s::NextRefreshAt{state.time_base + 10'000'000'000'000, false}});
+    dispatch(cmd::QueryResults{app::NextRefreshAt{state.time_base + 30'999, false}});
+    dispatch(cmd::QueryResults{app::NextRefreshAt{state.time_base + 10'000'000'000'000, false}});
     run_posts();
     EXPECT_EQ(window->next_refreshes, (std::vector<std::int32_t>{30, 2147483647}));
 }
@@ -133,17 +133,17 @@ TEST_F(RefreshTest, PingsReachTheirRowsAndOnlyAddressLiteralsArePinged) {
 }
 
 TEST_F(RefreshTest, RefreshRequestsReachTheRefresherAndAStoppedOneIsLogged) {
-    auto refresher = rt::channel<a2s::RefreshRequest>();
+    auto refresher = rt::channel<app::RefreshRequest>();
     state.refresher_sender = refresher.first;
     tick();
     dispatch(cmd::RefreshAll{});
     dispatch(cmd::RowMiddleClicked{0}); // middle click refreshes by default
     auto all = refresher.second.try_receive();
     ASSERT_TRUE(all);
-    EXPECT_EQ(all->kind, a2s::RefreshRequest::Kind::All);
+    EXPECT_EQ(all->kind, app::RefreshRequest::Kind::All);
     auto one = refresher.second.try_receive();
     ASSERT_TRUE(one);
-    EXPECT_EQ(one->kind, a2s::RefreshRequest::Kind::One);
+    EXPECT_EQ(one->kind, app::RefreshRequest::Kind::One);
     EXPECT_EQ(one->server_id, state.rows[state.visible[0]].server.id);
 
     LogCapture log;

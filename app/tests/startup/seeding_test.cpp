@@ -49,7 +49,7 @@ TEST(Seeding, AddressesPortsAndMods) {
     EXPECT_TRUE(seed_mod_list(3, 3).empty());
     const auto mods = seed_mod_list(1, 3);
     ASSERT_EQ(mods.size(), 2u);
-    EXPECT_EQ(mods[1], (a2s::OutcomeMod{1559212038, "Mod 2", 7}));
+    EXPECT_EQ(mods[1], (app::OutcomeMod{1559212038, "Mod 2", 7}));
 }
 
 TEST(Seeding, FillsOnlyAnEmptyStore) {
@@ -131,7 +131,7 @@ TEST(Seeding, PassesMoveTheSilentServer) {
     std::vector<std::int64_t> ids(120);
     for (std::size_t i = 0; i < ids.size(); ++i)
         ids[i] = static_cast<std::int64_t>(i) + 1000;
-    auto [tx, rx] = rt::channel<a2s::RefreshFeed>();
+    auto [tx, rx] = rt::channel<app::RefreshFeed>();
     rt::CancelToken token;
     // silent[pass] = positions without an answer
     std::vector<std::vector<std::size_t>> silent(2);
@@ -150,13 +150,13 @@ TEST(Seeding, PassesMoveTheSilentServer) {
             // followed by one more pass: only the first two are looked at.
             if (pass >= 2)
                 continue;
-            if (std::holds_alternative<a2s::PassStarted>(*e)) {
-                EXPECT_EQ(std::get<a2s::PassStarted>(*e).server_ids, ids);
+            if (std::holds_alternative<app::PassStarted>(*e)) {
+                EXPECT_EQ(std::get<app::PassStarted>(*e).server_ids, ids);
                 position = 0;
-            } else if (auto* r = std::get_if<a2s::ServerRefreshed>(&*e)) {
+            } else if (auto* r = std::get_if<app::ServerRefreshed>(&*e)) {
                 EXPECT_EQ(r->outcome.server_id, ids[position]);
                 if (!r->outcome.answer) {
-                    EXPECT_EQ(r->outcome.status, a2s::RefreshStatus::NotResponding);
+                    EXPECT_EQ(r->outcome.status, app::RefreshStatus::NotResponding);
                     silent[pass].push_back(position);
                 }
                 if (pass == 0)
@@ -314,8 +314,8 @@ TEST(StartupTask, ReadsTheStoreIntoOneRecord) {
     auto pass = run.next();
     ASSERT_TRUE(pass && command_as<cmd::QueryResults>(*pass));
     const auto& started = *command_as<cmd::QueryResults>(*pass);
-    ASSERT_TRUE(std::holds_alternative<a2s::PassStarted>(started.event));
-    EXPECT_EQ(std::get<a2s::PassStarted>(started.event).server_ids.size(), 7u);
+    ASSERT_TRUE(std::holds_alternative<app::PassStarted>(started.event));
+    EXPECT_EQ(std::get<app::PassStarted>(started.event).server_ids.size(), 7u);
     second.reset();
     seeded.reset();
     pass.reset();

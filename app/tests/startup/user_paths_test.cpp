@@ -28,6 +28,7 @@
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
+#include "ui/tests/qml_warnings.hpp"
 #include "ui/words/app_global.hpp"
 
 #include <QCoreApplication>
@@ -476,28 +477,17 @@ struct Driver {
 Driver* g_driver = nullptr;
 
 // QML's warnings are the path's failures too: a broken binding on the way
-// is a silent blank.
-// Qt's messages come from any thread.
-QtMessageHandler g_previous_handler = nullptr;
+// is a silent blank. Qt's messages come from any thread.
 std::mutex g_qml_warnings_lock;
 std::optional<std::string> g_qml_warning;
 
-void on_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const QByteArray category(context.category ? context.category : "");
-    const bool qml = message.contains(QLatin1String(".qml:")) || category.startsWith("qt.qml") ||
-                     category == "qml" || category == "js";
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && qml) {
-        std::lock_guard lock(g_qml_warnings_lock);
-        if (!g_qml_warning)
-            g_qml_warning = message.toStdString();
-    }
-    if (g_previous_handler)
-        g_previous_handler(type, context, message);
-}
-
 // Runs when the program makes its application object.
 void start_driver() {
-    g_previous_handler = qInstallMessageHandler(on_message);
+    on_qml_warnings([](const std::string& message) {
+        std::lock_guard lock(g_qml_warnings_lock);
+        if (!g_qml_warning)
+            g_qml_warning = message;
+    });
     auto* timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, timer, [] {
         std::optional<std::string> warning;

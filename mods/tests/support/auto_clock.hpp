@@ -3,13 +3,13 @@
 // a sleep jumps the time to its deadline at once, so paced work runs without
 // waiting while every time it sees stays exact.
 
-#include "mods/src/mods_clock.hpp"
+#include "rt/src/clock.hpp"
 
 #include <mutex>
 
 namespace tarnik::mods::testing {
 
-class AutoClock final : public ModsClock {
+class AutoClock final : public rt::Clock {
 public:
     TimePoint now() const override {
         std::lock_guard lk(mutex_);

@@ -29,7 +29,7 @@ GatedClock::GatedClock()
     moved_ = std::move(tx);
 }
 
-ModsClock::TimePoint GatedClock::now() const {
+rt::Clock::TimePoint GatedClock::now() const {
     std::lock_guard lk(mutex_);
     return now_;
 }
@@ -149,7 +149,7 @@ ServiceTest::~ServiceTest() {
 }
 
 void ServiceTest::make_service(std::vector<fs::path> libraries,
-                               std::shared_ptr<ModsClock> with_clock, std::size_t own_libraries) {
+                               std::shared_ptr<rt::Clock> with_clock, std::size_t own_libraries) {
     ModsServiceSetup setup;
     setup.db = db;
     setup.libraries = std::move(libraries);

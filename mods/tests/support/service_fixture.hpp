@@ -30,7 +30,7 @@ namespace tarnik::mods::testing {
 // sleep jumps to its deadline). Its wall clock starts at the real time, so
 // files written now are "now" to it. `on_sleep` runs at each sleep: the
 // test plays Steam there.
-class TestClock final : public ModsClock {
+class TestClock final : public rt::Clock {
 public:
     TimePoint now() const override {
         std::lock_guard lk(mutex_);
@@ -80,7 +80,7 @@ private:
 
 // A clock whose sleeps wait until the test moves it past their deadline,
 // for tasks that loop on the clock.
-class GatedClock final : public ModsClock {
+class GatedClock final : public rt::Clock {
 public:
     GatedClock();
     TimePoint now() const override;
@@ -148,7 +148,7 @@ protected:
 
     // Makes the service over the libraries given (the Steam root first).
     void make_service(std::vector<std::filesystem::path> libraries,
-                      std::shared_ptr<ModsClock> with_clock = nullptr,
+                      std::shared_ptr<rt::Clock> with_clock = nullptr,
                       std::size_t own_libraries = static_cast<std::size_t>(-1));
 
     // Runs `a` on a strand of the runtime and waits for it (rethrowing what

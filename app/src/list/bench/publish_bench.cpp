@@ -101,18 +101,18 @@ void BM_PublishWithATenthChanging(benchmark::State& bench) {
         for (int t = 0; t < ticks_per_run; ++t) {
             ++pass;
             for (int i = 0; i < servers / 10; ++i) {
-                a2s::QueryOutcome o;
+                QueryOutcome o;
                 o.server_id = static_cast<std::int64_t>((pass * 997 + i * 10) % servers) + 1;
                 o.queried_at = base_ms + static_cast<std::int64_t>(pass);
-                o.status = a2s::RefreshStatus::Answered;
+                o.status = RefreshStatus::Answered;
                 o.query_ms = 20 + i % 100;
-                a2s::LastAnswer a;
+                LastAnswer a;
                 a.name = "Server";
                 a.map = "chernarusplus";
                 a.players = (pass + i) % 61;
                 a.max_players = 60;
                 o.answer = std::move(a);
-                list_dispatch(state, cmd::QueryResults{a2s::ServerRefreshed{std::move(o)}});
+                list_dispatch(state, cmd::QueryResults{ServerRefreshed{std::move(o)}});
             }
             list_tick(state, ListClock::now());
             queue->run_pending();

@@ -1,6 +1,6 @@
 #pragma once
-// The mods engine's clocks and waits behind one interface, so that a test
-// moves time on at will instead of sleeping.
+// The time a service goes by, and its waits, behind one interface, so that a
+// test moves time on at will instead of sleeping.
 
 #include <boost/asio/awaitable.hpp>
 
@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <memory>
 
-namespace tarnik::mods {
+namespace tarnik::rt {
 
-class ModsClock {
+class Clock {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    virtual ~ModsClock() = default;
+    virtual ~Clock() = default;
     // The monotonic time, for waits and deadlines.
     virtual TimePoint now() const = 0;
     // The wall-clock time in Unix milliseconds, for what is stored.
@@ -24,6 +24,6 @@ public:
 };
 
 // The system's clocks and a real timer.
-std::shared_ptr<ModsClock> system_mods_clock();
+std::shared_ptr<Clock> system_clock();
 
-} // namespace tarnik::mods
+} // namespace tarnik::rt

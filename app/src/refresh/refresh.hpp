@@ -5,13 +5,13 @@
 
 #include "a2s/src/addr.hpp"
 #include "a2s/src/query_services.hpp"
-#include "a2s/src/refresh_clock.hpp"
 #include "a2s/src/resolve.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_query.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/clock.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -23,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-namespace tarnik::a2s {
+namespace tarnik::app {
 
 // What the list service asks of the refresher.
 struct RefreshRequest {
@@ -98,8 +98,8 @@ using RefreshFeed = std::variant<PassStarted, ServerRefreshed, NextRefreshAt>;
 // What the refresher remembers of one saved server between passes.
 struct ServerEndpoint {
     std::string host;
-    std::optional<RefreshClock::TimePoint> last_resolve;
-    std::optional<SocketAddr> query_addr;
+    std::optional<rt::Clock::TimePoint> last_resolve;
+    std::optional<a2s::SocketAddr> query_addr;
     std::uint16_t game_port = 0;
 };
 
@@ -109,15 +109,16 @@ enum class ResolveVia { Listing, Probe };
 std::string_view resolve_via_name(ResolveVia via);
 
 struct Followed {
-    SocketAddr addr;
-    InfoReply info;
+    a2s::SocketAddr addr;
+    a2s::InfoReply info;
     ResolveVia via = ResolveVia::Listing;
 };
 
 // Finds where the endpoint's server answers now: Steam's list first, then
 // the guessed ports. Limited by the services' resolution time limit.
-boost::asio::awaitable<Result<Followed, ResolveError>>
-follow_query_port(ServerEndpoint endpoint, const QueryServices& services, rt::CancelToken token);
+boost::asio::awaitable<Result<Followed, a2s::ResolveError>>
+follow_query_port(ServerEndpoint endpoint, const a2s::QueryServices& services,
+                  rt::CancelToken token);
 
 struct RefreshJob {
     db::SavedServer server;
@@ -133,9 +134,9 @@ struct StepResult {
 
 // One server's step of a pass. It takes the services by value: a step that
 // a shutdown cancelled may still be ending after its pass has returned.
-boost::asio::awaitable<StepResult> refresh_server(RefreshJob job, QueryServices services,
+boost::asio::awaitable<StepResult> refresh_server(RefreshJob job, a2s::QueryServices services,
                                                   bool manual, rt::CancelToken token,
-                                                  std::shared_ptr<RefreshClock> clock);
+                                                  std::shared_ptr<rt::Clock> clock);
 
 // The record of an outcome, as the store takes it.
 db::QueryResult query_record(const QueryOutcome& outcome);
@@ -143,15 +144,15 @@ db::QueryResult query_record(const QueryOutcome& outcome);
 struct RefreshSetup {
     std::chrono::nanoseconds interval{std::chrono::seconds(30)};
     db::DatabaseService db;
-    QueryServices services;
+    a2s::QueryServices services;
     rt::Receiver<RefreshRequest> requests;
     rt::Sender<RefreshFeed> feed;
     rt::CancelToken shutdown;
-    std::shared_ptr<RefreshClock> clock = system_refresh_clock();
+    std::shared_ptr<rt::Clock> clock = rt::system_clock();
 };
 
 // The refresher; ends when `shutdown` fires or every request sender has
 // gone (noticed between passes). Run it on a strand.
 boost::asio::awaitable<void> refresh_task(RefreshSetup setup);
 
-} // namespace tarnik::a2s
+} // namespace tarnik::app

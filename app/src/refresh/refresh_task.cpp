@@ -1,4 +1,5 @@
-#include "a2s/src/refresh.hpp"
+#include "app/src/refresh/refresh.hpp"
+
 #include "a2s/src/task_group.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_query.hpp"
@@ -12,7 +13,10 @@
 #include <map>
 #include <set>
 
-namespace tarnik::a2s {
+namespace tarnik::app {
+
+// The refresher speaks A2S throughout.
+using namespace tarnik::a2s;
 
 namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
@@ -37,7 +41,7 @@ struct Pending {
 struct State {
     RefreshSetup setup;
     std::chrono::nanoseconds interval;
-    RefreshClock::TimePoint next_due;
+    rt::Clock::TimePoint next_due;
     std::optional<Pending> pending;
     std::map<std::int64_t, ServerEndpoint> endpoints;
 };
@@ -65,7 +69,7 @@ void send(const State& s, RefreshFeed message) {
 void set_interval(State& s, std::chrono::nanoseconds d) {
     s.interval = raised(d);
     s.next_due = s.setup.clock->now() +
-                 std::chrono::duration_cast<RefreshClock::TimePoint::duration>(s.interval);
+                 std::chrono::duration_cast<rt::Clock::TimePoint::duration>(s.interval);
 }
 
 // Requests that arrived during a pass, folded into `pending`.
@@ -162,11 +166,11 @@ asio::awaitable<void> run_pass(State& s) {
         logger()->error("the refresh pass couldn't be stored: {}", stored.error().display());
     if (pass.ids.empty())
         s.next_due =
-            started + std::chrono::duration_cast<RefreshClock::TimePoint::duration>(s.interval);
+            started + std::chrono::duration_cast<rt::Clock::TimePoint::duration>(s.interval);
     fold_requests(s, pass.ids);
     const auto left = s.next_due - s.setup.clock->now();
     send(s, NextRefreshAt{unix_after(s.setup.clock->unix_ms(),
-                                     std::max(left, RefreshClock::TimePoint::duration::zero())),
+                                     std::max(left, rt::Clock::TimePoint::duration::zero())),
                           rules_read});
 }
 
@@ -210,4 +214,4 @@ asio::awaitable<void> refresh_task(RefreshSetup setup) {
     }
 }
 
-} // namespace tarnik::a2s
+} // namespace tarnik::app

@@ -1,15 +1,15 @@
 #pragma once
-// A refresher clock that only moves when the test moves it.
+// A clock that only moves when the test moves it.
 
-#include "a2s/src/refresh_clock.hpp"
+#include "rt/src/clock.hpp"
 #include "rt/src/oneshot.hpp"
 
 #include <mutex>
 #include <vector>
 
-namespace tarnik::a2s::testing {
+namespace tarnik::rt::testing {
 
-class ManualClock final : public RefreshClock {
+class ManualClock final : public Clock {
 public:
     TimePoint now() const override {
         std::lock_guard lk(mutex_);
@@ -20,12 +20,12 @@ public:
         return unix_ms_;
     }
     boost::asio::awaitable<void> sleep_until(TimePoint deadline) override {
-        rt::OneshotReceiver<int> rx;
+        OneshotReceiver<int> rx;
         {
             std::lock_guard lk(mutex_);
             if (deadline <= now_)
                 co_return;
-            auto [tx, r] = rt::oneshot<int>();
+            auto [tx, r] = oneshot<int>();
             waiters_.push_back({deadline, std::move(tx)});
             rx = std::move(r);
         }
@@ -55,7 +55,7 @@ public:
 private:
     struct Waiter {
         TimePoint at;
-        rt::OneshotSender<int> tx;
+        OneshotSender<int> tx;
     };
     mutable std::mutex mutex_;
     TimePoint now_{std::chrono::hours(1000)};
@@ -63,4 +63,4 @@ private:
     std::vector<Waiter> waiters_;
 };
 
-} // namespace tarnik::a2s::testing
+} // namespace tarnik::rt::testing

@@ -1,11 +1,11 @@
-#include "a2s/src/refresh.hpp"
 #include "a2s/tests/support/harness.hpp"
-#include "a2s/tests/support/manual_clock.hpp"
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
+#include "app/src/refresh/refresh.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_mods.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/tests/support/manual_clock.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -18,6 +18,8 @@
 using namespace tarnik;
 using namespace tarnik::a2s;
 using namespace tarnik::a2s::testing;
+using namespace tarnik::app;
+using tarnik::rt::testing::ManualClock;
 using namespace tarnik::net::testing;
 using namespace std::chrono_literals;
 

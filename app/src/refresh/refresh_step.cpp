@@ -1,5 +1,6 @@
+#include "app/src/refresh/refresh.hpp"
+
 #include "a2s/src/querier.hpp"
-#include "a2s/src/refresh.hpp"
 #include "a2s/src/rules.hpp"
 #include "a2s/src/task_group.hpp"
 #include "rt/src/log.hpp"
@@ -14,7 +15,10 @@
 #include <limits>
 #include <set>
 
-namespace tarnik::a2s {
+namespace tarnik::app {
+
+// The refresher speaks A2S throughout.
+using namespace tarnik::a2s;
 
 namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
@@ -32,7 +36,7 @@ constexpr std::int64_t mods_stale_after_ms = 3600000;
 
 using FollowResult = Result<Followed, ResolveError>;
 
-std::uint32_t whole_ms(RefreshClock::TimePoint::duration d) {
+std::uint32_t whole_ms(rt::Clock::TimePoint::duration d) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
     if (ms < 0)
         return 0;
@@ -193,7 +197,7 @@ follow_query_port(ServerEndpoint endpoint, const QueryServices& services, rt::Ca
 
 asio::awaitable<StepResult> refresh_server(RefreshJob job, QueryServices services, bool manual,
                                            rt::CancelToken token,
-                                           std::shared_ptr<RefreshClock> clock) {
+                                           std::shared_ptr<rt::Clock> clock) {
     const auto t0 = clock->now();
     StepResult step{std::move(job.endpoint), job.server.id, std::nullopt, std::nullopt};
     auto& ep = step.endpoint;
@@ -318,4 +322,4 @@ db::QueryResult query_record(const QueryOutcome& o) {
     return r;
 }
 
-} // namespace tarnik::a2s
+} // namespace tarnik::app

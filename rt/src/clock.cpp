@@ -1,14 +1,14 @@
-#include "mods/src/mods_clock.hpp"
+#include "rt/src/clock.hpp"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-namespace tarnik::mods {
+namespace tarnik::rt {
 
 namespace {
 
-class SystemClock final : public ModsClock {
+class SystemClock final : public Clock {
 public:
     TimePoint now() const override { return std::chrono::steady_clock::now(); }
 
@@ -26,8 +26,8 @@ public:
 
 } // namespace
 
-std::shared_ptr<ModsClock> system_mods_clock() {
+std::shared_ptr<Clock> system_clock() {
     return std::make_shared<SystemClock>();
 }
 
-} // namespace tarnik::mods
+} // namespace tarnik::rt

@@ -5,14 +5,14 @@
 // ratio of at most 1.5, and a run where a server didn't answer says nothing.
 
 #include "a2s/src/querier.hpp"
-#include "a2s/src/refresh.hpp"
 #include "a2s/src/task_group.hpp"
 #include "a2s/tests/support/harness.hpp"
-#include "a2s/tests/support/manual_clock.hpp"
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
+#include "app/src/refresh/refresh.hpp"
 #include "db/src/servers_edit.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/tests/support/manual_clock.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -24,6 +24,8 @@
 using namespace tarnik;
 using namespace tarnik::a2s;
 using namespace tarnik::a2s::testing;
+using namespace tarnik::app;
+using tarnik::rt::testing::ManualClock;
 using namespace std::chrono_literals;
 namespace asio = boost::asio;
 

@@ -127,9 +127,7 @@ bool apply_custom_order(ListState& state, std::optional<std::vector<std::int64_t
         ++position;
     }
     state.rows_changed = true;
-    if (state.services)
-        spawn_list_task(state, "save_custom_order_task",
-                        save_custom_order_task(state.services->db, std::move(*ids)));
+    save_custom_order(state, std::move(*ids));
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -108,6 +109,16 @@ struct ListingTexts {
     std::string discord;
 };
 
+// The custom order waiting to be saved. Each move used to start a save of its
+// own on the runtime's several workers, so two quick moves could reach the
+// store in either order and leave the older order saved. One saver runs at a
+// time and always takes the newest order left.
+struct CustomOrderSaves {
+    std::mutex mutex;
+    std::optional<std::vector<std::int64_t>> waiting;
+    bool saving = false;
+};
+
 struct ListState {
     // View and selection.
     ListView list_view;
@@ -147,6 +158,8 @@ struct ListState {
     rt::Sender<ListCommand> list_sender;
     // Where the service's background tasks run (the runtime's workers).
     boost::asio::any_io_executor task_executor;
+    // The custom order's saves go one at a time, newest last (tasks.hpp).
+    std::shared_ptr<CustomOrderSaves> order_saves = std::make_shared<CustomOrderSaves>();
     std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
     std::optional<rt::Sender<ToSettings>> settings_sender;
     std::optional<rt::Sender<ToDiscover>> discover_sender;

@@ -44,11 +44,42 @@ void spawn_list_task(const ListState& state, std::string name, asio::awaitable<v
     rt::spawn_detached(state.task_executor, std::move(name), std::move(task));
 }
 
-asio::awaitable<void> save_custom_order_task(db::DatabaseService db,
-                                             std::vector<std::int64_t> ids) {
-    auto r = co_await db::save_custom_order(db, std::move(ids));
-    if (!r)
-        logger()->warn("the custom order couldn't be saved: {}", r.error().display());
+namespace {
+
+asio::awaitable<void> save_custom_orders_task(db::DatabaseService db,
+                                              std::shared_ptr<CustomOrderSaves> saves) {
+    for (;;) {
+        std::vector<std::int64_t> ids;
+        {
+            std::lock_guard lock(saves->mutex);
+            if (!saves->waiting) {
+                saves->saving = false;
+                co_return;
+            }
+            ids = std::move(*saves->waiting);
+            saves->waiting.reset();
+        }
+        auto r = co_await db::save_custom_order(db, std::move(ids));
+        if (!r)
+            logger()->warn("the custom order couldn't be saved: {}", r.error().display());
+    }
+}
+
+} // namespace
+
+void save_custom_order(const ListState& state, std::vector<std::int64_t> ids) {
+    if (!state.services || !state.order_saves || !state.task_executor)
+        return;
+    auto& saves = *state.order_saves;
+    {
+        std::lock_guard lock(saves.mutex);
+        saves.waiting = std::move(ids);
+        if (saves.saving)
+            return;
+        saves.saving = true;
+    }
+    spawn_list_task(state, "save_custom_order_task",
+                    save_custom_orders_task(state.services->db, state.order_saves));
 }
 
 asio::awaitable<void> load_selection_mods(ListServices services, rt::Sender<ListCommand> list,

@@ -26,8 +26,9 @@ namespace tarnik::app {
 // line when the service has none.
 void spawn_list_task(const ListState& state, std::string name, boost::asio::awaitable<void> task);
 
-boost::asio::awaitable<void> save_custom_order_task(db::DatabaseService db,
-                                                    std::vector<std::int64_t> ids);
+// Saves `ids` as the custom order after any save under way, or replaces an
+// order still waiting for it.
+void save_custom_order(const ListState& state, std::vector<std::int64_t> ids);
 
 // The server's mod names (the Workshop id when a name is empty) and how many
 // need a download (0 while the mods service can't tell), sent back as

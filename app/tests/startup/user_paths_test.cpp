@@ -427,7 +427,7 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  [=](const Screen& s) { return summary(s) || past_caches(s); },
                  [=](const Screen& s) {
                      if (summary(s))
-                         s.panels().summary_choice(1);
+                         s.panels().summary_choice(ui::SummaryAnswer::Go);
                  }},
                 {"the launch gets past clearing the caches", past_caches}};
     }

@@ -217,7 +217,9 @@ void clean_up_previous_version(const fs::path& data_folder,
     } else if (auto why = refuse_folder_deletion(prefix, {data_folder},
                                                  folders_kept_whole(data_folder, prefix))) {
         log->warn("Tarnik 3's Wine prefix is kept: it {} prefix={}", *why, prefix.string());
-    } else if (auto removed = rt::remove_tree(prefix, {{data_folder}, {data_folder}}); !removed) {
+    } else if (auto removed = rt::remove_tree(
+                   prefix, {{data_folder}, folders_kept_whole(data_folder, prefix)});
+               !removed) {
         log->error("Tarnik 3's Wine prefix couldn't be removed: {} prefix={}",
                    removed.error().display(), prefix.string());
     } else {

@@ -316,14 +316,11 @@ private:
         }
 
         if (key.starts_with(kTokenPrefix)) {
-            if (value.empty())
-                return;
             // The token goes to the keyring only: no table, no reason.
-            const std::string owner = key.substr(kTokenPrefix.size());
-            ctx_.secrets.push_back({std::nullopt, owner,
-                                    fmt::format("Tarnik: Discover sign-in ({})", owner), value,
-                                    SecretKind::DiscoverToken});
-            ++taken_;
+            if (auto token = discover_token_secret(key, value)) {
+                ctx_.secrets.push_back(std::move(*token));
+                ++taken_;
+            }
             return;
         }
         if (auto reason = left_behind(key))
@@ -482,6 +479,15 @@ private:
 };
 
 } // namespace
+
+std::optional<PendingSecret> discover_token_secret(std::string_view key, std::string value) {
+    if (!key.starts_with(kTokenPrefix) || value.empty())
+        return std::nullopt;
+    std::string owner = utf8_text(std::string(key.substr(kTokenPrefix.size())));
+    std::string label = fmt::format("Tarnik: Discover sign-in ({})", owner);
+    return PendingSecret{std::nullopt, std::move(owner), std::move(label), std::move(value),
+                         SecretKind::DiscoverToken};
+}
 
 std::optional<bool> parse_old_bool(std::string_view text) {
     text = trim_unicode_space(text);

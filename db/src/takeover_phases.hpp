@@ -105,6 +105,11 @@ DbResult<void> map_old_translations(TakeoverContext& ctx);
 DbResult<void> count_old_tables_not_taken(TakeoverContext& ctx);
 DbResult<void> note_unknown_old_tables(TakeoverContext& ctx);
 
+// A settings row's Discover sign-in token ("DiscoverClientAuthToken:" and
+// the owner), queued for the keyring; nothing for another key or an empty
+// value.
+std::optional<PendingSecret> discover_token_secret(std::string_view key, std::string value);
+
 // The settings rows' reading of a truth value: "1", "0", "true", "false"
 // (any ASCII case), trimmed.
 std::optional<bool> parse_old_bool(std::string_view text);

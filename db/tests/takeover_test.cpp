@@ -538,6 +538,11 @@ TEST_F(Mapping, ServersTakeWhat4AllowsAndMergeAsIt) {
          "'2023-01-01')",
          "SELECT address, name FROM server",
          {"HOST.Example|upper"}},
+        {"addresses that are one once their bytes that aren't UTF-8 are replaced",
+         "INSERT INTO Servers (Id, Name, IpAddress, GamePort) VALUES "
+         "(1, 'a', CAST(x'68ff' AS TEXT), 2302), (2, 'b', CAST(x'68fe' AS TEXT), 2302)",
+         "SELECT hex(address), name FROM server",
+         {"68EFBFBD|a"}},
         {"a drifted table without a key, one id twice",
          "DROP TABLE Servers; CREATE TABLE Servers (Id, Name, IpAddress, GamePort);"
          "INSERT INTO Servers VALUES (1, 'one', 'h1', 1), (1, 'other', 'h2', 1)",

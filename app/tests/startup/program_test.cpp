@@ -6,6 +6,7 @@
 #include "app/tests/test_support.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/service.hpp"
+#include "db/src/takeover.hpp"
 #include "db/tests/keyring_support.hpp"
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
@@ -245,6 +246,48 @@ TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
     EXPECT_EQ(table_counts(t.data / "client.db"), before);
     EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 1);
     EXPECT_EQ(t.count("SELECT count(*) FROM server"), 2);
+}
+
+// A start that ended between the takeover's commit and the keyring: the
+// starts after it keep Tarnik 3's files until the passwords still owed are
+// stored from them.
+TEST(ClientProgram, Tarnik3StaysUntilThePasswordsOwedAreStored) {
+    Tarnik3Home t;
+    {
+        auto& rt = rt::testing::test_runtime();
+        auto service = rt::testing::run(rt, db::open_database_service(t.data / "client.db", 1));
+        ASSERT_TRUE(service) << service.error().display();
+        auto staged = db::stage_previous_database(t.install.database, t.home / ".cache/t/takeover");
+        ASSERT_TRUE(staged) << staged.error().display();
+        db::PathInput input{t.data, db::WineContext{t.install.prefix, t.install.user}};
+        auto commit = [copy = *staged, input](db::Connection& c) {
+            return db::run_takeover_transaction(c, copy, input, 1, true);
+        };
+        auto committed = rt::testing::run(rt, service->write_unframed(std::move(commit)));
+        ASSERT_TRUE(committed) << committed.error().display();
+        rt::testing::run(rt, db::stop_database_service(std::move(*service)));
+    }
+    const char* owed = "SELECT count(*) FROM takeover WHERE keyring_done_at IS NULL";
+    ASSERT_EQ(t.count(owed), 1);
+
+    // Tarnik 3's database can't be read at this start: its files stay.
+    const auto bytes = read_file(t.install.database);
+    write_file(t.install.database, std::string(8192, 'x'));
+    t.start_once("stderr1", "an interrupted takeover's passwords couldn't be stored");
+    EXPECT_EQ(t.count(owed), 1);
+    EXPECT_TRUE(std::filesystem::exists(t.install.prefix));
+    EXPECT_TRUE(std::filesystem::exists(t.install.base / "tarnik"));
+
+    // Readable again: the passwords are stored (or asked for), then the
+    // files go.
+    write_file(t.install.database, bytes);
+    t.start_once("stderr2", "Tarnik 3's Wine prefix is removed");
+    EXPECT_EQ(t.count(owed), 0);
+    EXPECT_EQ(t.count(t.keyring() ? "SELECT count(*) FROM server WHERE password_state = 'stored'"
+                                  : "SELECT count(*) FROM server WHERE password_state = 'ask'"),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(t.install.prefix));
+    EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 1);
 }
 
 TEST(ClientProgram, ADamagedTarnik3DatabaseDoesntStopTheStart) {

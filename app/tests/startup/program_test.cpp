@@ -254,18 +254,19 @@ TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
 TEST(ClientProgram, Tarnik3StaysUntilThePasswordsOwedAreStored) {
     Tarnik3Home t;
     {
+        // client.db made by the store, then the takeover's transaction alone.
         auto& rt = rt::testing::test_runtime();
         auto service = rt::testing::run(rt, db::open_database_service(t.data / "client.db", 1));
         ASSERT_TRUE(service) << service.error().display();
+        rt::testing::run(rt, db::stop_database_service(std::move(*service)));
         auto staged = db::stage_previous_database(t.install.database, t.home / ".cache/t/takeover");
         ASSERT_TRUE(staged) << staged.error().display();
+        auto c = db::Connection::open((t.data / "client.db").string(), db::kOpenReadWrite);
+        ASSERT_TRUE(c) << c.error().display();
+        c->exec("PRAGMA foreign_keys = ON");
         db::PathInput input{t.data, db::WineContext{t.install.prefix, t.install.user}};
-        auto commit = [copy = *staged, input](db::Connection& c) {
-            return db::run_takeover_transaction(c, copy, input, 1, true);
-        };
-        auto committed = rt::testing::run(rt, service->write_unframed(std::move(commit)));
+        auto committed = db::run_takeover_transaction(*c, *staged, input, 1, true);
         ASSERT_TRUE(committed) << committed.error().display();
-        rt::testing::run(rt, db::stop_database_service(std::move(*service)));
     }
     const char* owed = "SELECT count(*) FROM takeover WHERE keyring_done_at IS NULL";
     ASSERT_EQ(t.count(owed), 1);

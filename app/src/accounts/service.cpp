@@ -3,8 +3,8 @@
 #include "rt/src/serve.hpp"
 
 #include "app/src/accounts/identity.hpp"
+#include "app/src/accounts/steam_relay.hpp"
 #include "app/src/accounts/switch.hpp"
-#include "app/src/steamstate/relay.hpp"
 #include "db/src/identity_text.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"

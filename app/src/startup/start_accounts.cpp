@@ -1,6 +1,6 @@
+#include "app/src/accounts/bridge/accounts_bridge_side.hpp"
 #include "app/src/accounts/service.hpp"
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/service_bridges/accounts_bridge_side.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/startup_task.hpp"
 #include "rt/src/log.hpp"

@@ -1,6 +1,6 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/desktop/portal/portal_file_dialogs.hpp"
-#include "app/src/service_bridges/settings_bridge_side.hpp"
+#include "app/src/settings/bridge/settings_bridge_side.hpp"
 #include "app/src/settings/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"

@@ -1,5 +1,5 @@
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/service_bridges/setup_bridge_side.hpp"
+#include "app/src/setup/bridge/setup_bridge_side.hpp"
 #include "app/src/setup/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"

@@ -166,6 +166,8 @@ void account_changed(ListState& state, db::SteamAccount account) {
     send_to(state.overlay_sender, to_overlay::Account{account.id});
     send_to(state.offline_sender, to_offline::Account{account});
     state.active_account = std::move(account);
+    if (state.watches.account)
+        state.watches.account->send(state.active_account);
     if (state.services)
         spawn_list_task(state, "account_settings_task",
                         account_settings_task(state.services->db, state.list_sender));

@@ -383,6 +383,8 @@ private:
 // arrive as commands (SnapshotChanged) and are rebuilt into rows at most
 // once a tick.
 struct ModsScreenService {
+    explicit ModsScreenService(ModsScreenState state) : s(std::move(state)) {}
+
     ModsScreenState s;
     SnapshotFeed feed;
     bool pending = false;
@@ -440,7 +442,7 @@ asio::awaitable<void> mods_screen_service(ModsScreenState state,
                                           rt::Receiver<ModsCommand> commands) {
     rt::ServeOptions options;
     options.tick = rt::ServeTick{mods_screen_tick, state.hooks.clock};
-    return rt::serve(std::move(commands), ModsScreenService{std::move(state)}, std::move(options));
+    return rt::serve(std::move(commands), ModsScreenService(std::move(state)), std::move(options));
 }
 
 std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message) {

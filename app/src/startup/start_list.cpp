@@ -18,6 +18,10 @@ void start_list(StartContext& ctx) {
     // forwarder.
     init.mods_screen_sender = ctx.hub.sender<ToModsScreen>();
     init.file_dialogs = std::make_shared<PortalFileDialogs>();
+    // What the list publishes for the services that follow it.
+    init.watches.account = std::move(ctx.watches.account);
+    init.watches.settings = std::move(ctx.watches.settings);
+    init.watches.saved_servers = std::move(ctx.watches.saved_servers);
     std::optional<rt::Receiver<DemoScene>> demo;
     if (ctx.snapshot_mode)
         demo = ctx.hub.take_receiver<DemoScene>();

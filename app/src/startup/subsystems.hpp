@@ -37,6 +37,10 @@ struct SnapshotRunner;
 
 // What a start is given, and what it leaves for the program.
 struct StartContext {
+    StartContext(rt::Runtime& r, const std::shared_ptr<ui::MainWindow>& m, const WindowBridge& b,
+                 ServiceHub& h, SharedWatches& w)
+        : runtime(r), main(m), bridge(b), hub(h), watches(w) {}
+
     rt::Runtime& runtime;
     const std::shared_ptr<ui::MainWindow>& main;
     const WindowBridge& bridge;

@@ -1023,6 +1023,18 @@ TEST_F(Mapping, MissingTablesReadAsEmpty) {
     end();
 }
 
+// Table names that are one once made valid UTF-8 are counted as one: the
+// count's table name is a key of client.db's takeover_count.
+TEST_F(Mapping, UnknownTablesNamedAlikeInUtf8AreCountedOnce) {
+    old->execute("CREATE TABLE \"" + std::string("Extra\xff") + "\" (x)");
+    old->execute("CREATE TABLE \"" + std::string("Extra\xfe") + "\" (x)");
+    old->exec(std::string("INSERT INTO \"Extra\xff\" VALUES (1), (2); ") +
+              "INSERT INTO \"Extra\xfe\" VALUES (3)");
+    auto m = mapped();
+    EXPECT_EQ(m.counts.back(), (TakeoverCount{"Extra\uFFFD", 0, 3}));
+    end();
+}
+
 // ---------------------------------------------------------------------------
 // Whole runs, the keyring left out (the keyring's program covers it).
 

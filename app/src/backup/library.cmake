@@ -1,6 +1,7 @@
-# The setup backup's file layers, below its service: the setup file's
-# manifest and entries, the sealing of carried passwords, the export, the
-# preview of a chosen file and the import.
+# The backup service (Qt-free: its state, commands, posts and demo states)
+# and the setup backup's file layers below it: the setup file's manifest
+# and entries, the sealing of carried passwords, the export, the preview of
+# a chosen file and the import.
 file(GLOB TARNIK_APP_BACKUP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/backup/*.cpp)
 tarnik_library(tarnik_app_backup
   SOURCES ${TARNIK_APP_BACKUP_SOURCES}

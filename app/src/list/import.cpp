@@ -65,10 +65,9 @@ void import_text(ListState& state, const std::string& text) {
         }
         if (iequals_ascii(why.kind_text, "offline")) {
             post_open_panel(state, ServerPanel::None);
-            // The offline profiles service reads the file itself; until it
-            // takes imports, the user is only taken to its page.
+            // The offline profiles service reads the file itself.
             if (state.offline_sender)
-                logger()->debug("the offline profiles' import isn't built yet");
+                (void)state.offline_sender->send(to_offline::ProfileFileRead{text});
             post_show_offline(state);
             return;
         }
@@ -91,7 +90,7 @@ asio::awaitable<void> open_tnk_file_task(std::shared_ptr<FileDialogs> dialogs,
                                          rt::Sender<ListCommand> list) {
     if (!dialogs)
         co_return;
-    auto pick = [dialogs] { return dialogs->open_file("Tarnik server", "tnk"); };
+    auto pick = [dialogs] { return dialogs->open_file("Tarnik server", {"tnk"}); };
     auto picked = co_await rt::spawn_blocking(std::move(pick));
     if (!picked || !*picked)
         co_return;

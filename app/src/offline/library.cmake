@@ -1,8 +1,9 @@
-# The offline profiles' layers below their service: the .tnk profile file
-# (writing, reading, the checks a file from elsewhere needs) and the rules
-# of a profile's mod list, modpacks and variants.
+# The offline profiles service (Qt-free: its state, posts, tasks and demo
+# states) and the layers below it: the .tnk profile file (writing, reading,
+# the checks a file from elsewhere needs) and the rules of a profile's mod
+# list, modpacks and variants.
 file(GLOB TARNIK_APP_OFFLINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/offline/*.cpp)
 tarnik_library(tarnik_app_offline
   SOURCES ${TARNIK_APP_OFFLINE_SOURCES}
-  DEPS tarnik_app_list tarnik_app_core tarnik_launch tarnik_db tarnik_rt
+  DEPS tarnik_app_list tarnik_app_core tarnik_mods_service tarnik_launch tarnik_db tarnik_rt
        nlohmann_json::nlohmann_json)

@@ -262,7 +262,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         // live as long as the window; their posts find nothing once these
         // have gone.
         start_list(runtime, *bridge, channels, start_time);
+        auto backup_window = start_backup(runtime, main, *bridge, channels);
         auto setup_window = start_setup(runtime, main, *bridge, channels, p.snapshots.has_value());
+        auto offline_window = start_offline(runtime, main, *bridge, channels, p.folders);
         auto accounts_window = start_accounts(runtime, main, *bridge, channels, p.folders);
         auto settings_window = start_settings(runtime, main, *bridge, channels);
         auto mods_window = start_mods_screen(runtime, main, *bridge, channels, start_time);
@@ -316,7 +318,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         if (p.snapshots) {
             start_snapshot_timer(main, std::move(*p.snapshots), channels.list_tx,
                                  std::move(channels.demo_tx), {},
-                                 mods_screen_fixtures(channels.mods_tx));
+                                 mods_screen_fixtures(channels.mods_tx),
+                                 service_demos(channels.offline_tx, channels.backup_tx));
         }
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);
@@ -334,7 +337,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         set_tray_present(false);
         rt::shutdown_token().cancel();
         bridge->close(); // later posts find no window
+        backup_window.reset();
         setup_window.reset();
+        offline_window.reset();
         accounts_window.reset();
         settings_window.reset();
         mods_window.reset();
@@ -344,6 +349,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         channels.accounts_tx.reset();
         channels.steam_notice_tx.reset();
         channels.mods_tx.reset();
+        channels.offline_tx.reset();
+        channels.backup_tx.reset();
         p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);

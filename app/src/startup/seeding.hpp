@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
 // silent), with groups, languages, wipes, reboots, the seeded Workshop ids
 // as mods, and two lists. Every address is in the documentation blocks.
 boost::asio::awaitable<void> seed_demo_directory(db::DatabaseService db);
+
+// An empty profile list gets a modpack with two variants and a standalone
+// profile whose mods include a local mod folder, made in
+// `local_mods` ("@Demo Local Mod"); the Workshop mods are seeded ones.
+boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db,
+                                                std::filesystem::path local_mods);
 
 struct SeedTiming {
     std::chrono::milliseconds pass_every{5000};

@@ -12,6 +12,10 @@ ServiceChannels::ServiceChannels(bool demo) {
     std::tie(to_accounts_tx, to_accounts_rx) = rt::channel<ToAccounts>();
     std::tie(mods_tx, mods_rx) = rt::channel<ModsCommand>();
     std::tie(to_mods_tx, to_mods_rx) = rt::channel<ToModsScreen>();
+    std::tie(offline_tx, offline_rx) = rt::channel<OfflineCommand>();
+    std::tie(to_offline_tx, to_offline_rx) = rt::channel<ToOffline>();
+    std::tie(backup_tx, backup_rx) = rt::channel<BackupCommand>();
+    std::tie(to_backup_tx, to_backup_rx) = rt::channel<ToBackup>();
     if (demo) {
         auto [tx, rx] = rt::channel<DemoScene>();
         demo_tx = std::move(tx);

@@ -5,9 +5,11 @@
 // order in which they start and stop stays in program.cpp.
 
 #include "app/src/accounts/command.hpp"
+#include "app/src/backup/command.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
 #include "app/src/mods_screen/command.hpp"
+#include "app/src/offline/command.hpp"
 #include "app/src/settings/command.hpp"
 #include "app/src/setup/command.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
@@ -35,6 +37,8 @@ struct SetupWindow;
 struct AccountsWindow;
 struct SettingsWindow;
 struct ModsWindow;
+struct OfflineWindow;
+struct BackupWindow;
 struct ModcheckWiring;
 
 // The channels between main and the services, all made before the first
@@ -67,6 +71,14 @@ struct ServiceChannels {
     rt::Receiver<ModsCommand> mods_rx;
     rt::Sender<ToModsScreen> to_mods_tx;
     rt::Receiver<ToModsScreen> to_mods_rx;
+    rt::Sender<OfflineCommand> offline_tx;
+    rt::Receiver<OfflineCommand> offline_rx;
+    rt::Sender<ToOffline> to_offline_tx;
+    rt::Receiver<ToOffline> to_offline_rx;
+    rt::Sender<BackupCommand> backup_tx;
+    rt::Receiver<BackupCommand> backup_rx;
+    rt::Sender<ToBackup> to_backup_tx;
+    rt::Receiver<ToBackup> to_backup_rx;
     std::optional<rt::Sender<DemoScene>> demo_tx;
     std::optional<rt::Receiver<DemoScene>> demo_rx;
     // Steam's state: the watcher (started by the accounts service) writes
@@ -112,8 +124,27 @@ std::shared_ptr<ModsWindow> start_mods_screen(rt::Runtime& runtime,
                                               const WindowBridge& bridge, ServiceChannels& channels,
                                               std::int64_t start_time);
 
+// The backup service, the forwarder of the list's messages to it, and its
+// window side.
+std::shared_ptr<BackupWindow> start_backup(rt::Runtime& runtime,
+                                           const std::shared_ptr<ui::MainWindow>& main,
+                                           const WindowBridge& bridge, ServiceChannels& channels);
+
+// The offline profiles service, the forwarder of the list's messages to it,
+// and its window side. Its profile folder chooser starts in the data
+// folder's "Profiles".
+std::shared_ptr<OfflineWindow> start_offline(rt::Runtime& runtime,
+                                             const std::shared_ptr<ui::MainWindow>& main,
+                                             const WindowBridge& bridge, ServiceChannels& channels,
+                                             const db::StartPaths& folders);
+
 // The snapshot run's way to show the Mods screen's demo states.
 SnapshotModsFixtures mods_screen_fixtures(const rt::Sender<ModsCommand>& mods);
+
+// The snapshot run's way to show the offline profiles and backup
+// services' demo states.
+SnapshotServiceDemos service_demos(const rt::Sender<OfflineCommand>& offline,
+                                   const rt::Sender<BackupCommand>& backup);
 
 // What the start-up task is given besides the channels.
 struct StartupStart {

@@ -2,10 +2,12 @@
 
 #include "app/src/list/dialog_requests.hpp"
 #include "rt/src/log.hpp"
+#include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/funding_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
+#include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace tarnik::app {
 
@@ -163,6 +166,10 @@ void reset(SnapshotRunner& r, ui::MainWindow& main) {
         mods->set_open_menu(ui::ModsMenu::None);
         mods->set_open_panel(ui::ModsPanel::None);
     }
+    if (auto* offline = main.global<ui::OfflineBridge>())
+        offline->set_open_panel(ui::OfflinePanel::None);
+    if (auto* backup = main.global<ui::BackupBridge>())
+        backup->set_panel_state(ui::BackupState::Idle);
     // Closing the server panels: the panel goes at once so that the next
     // picture never shows the last one's.
     if (auto* panels = main.global<ui::ServerPanelsBridge>())
@@ -202,6 +209,17 @@ void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& tok
         show_scene(r, token);
         r.await_edit = true;
         return;
+    }
+    // A state the offline profiles or backup service shows, on its page.
+    for (const auto& [prefix, page, demo] :
+         {std::tuple{std::string_view("offline:"), ui::Page::Offline, &r.demos.offline},
+          std::tuple{std::string_view("backup:"), ui::Page::Backup, &r.demos.backup}}) {
+        if (token.size() > prefix.size() && token.rfind(prefix, 0) == 0) {
+            main.go_to_page(static_cast<int>(page));
+            if (*demo)
+                (*demo)(token.substr(prefix.size()));
+            return;
+        }
     }
     if (token.size() > 4 && token.rfind("page:", 0) == 0) {
         if (auto page = snapshot_page_token(token)) {
@@ -408,7 +426,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::vector<SnapshotJob> jobs,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo, SnapshotTimings timings,
-                             SnapshotModsFixtures mods) {
+                             SnapshotModsFixtures mods, SnapshotServiceDemos demos) {
     auto runner = std::make_shared<SnapshotRunner>();
     runner->entries = std::move(jobs);
     runner->created_at = runner->step_at = SnapshotRunner::Clock::now();
@@ -417,6 +435,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
     runner->demo = std::move(demo);
     runner->timings = timings;
     runner->mods = std::move(mods);
+    runner->demos = std::move(demos);
     auto* timer = new QTimer(window->window());
     timer->setInterval(timings.tick);
     QObject::connect(timer, &QTimer::timeout, timer,

@@ -46,6 +46,13 @@ struct SnapshotModsFixtures {
     std::function<void()> leave;
 };
 
+// The demo states of the offline profiles and backup services
+// ("offline:variant", "backup:preview"), by the name after the prefix.
+struct SnapshotServiceDemos {
+    std::function<void(std::string)> offline;
+    std::function<void(std::string)> backup;
+};
+
 // The edit panel's states that only its form can show: each opens the
 // selected server's edit panel as the "edit" token does and, once it is
 // open, does what a user would on the form.
@@ -78,6 +85,7 @@ struct SnapshotRunner {
     std::optional<rt::Sender<DemoScene>> demo;
     SnapshotTimings timings;
     SnapshotModsFixtures mods;
+    SnapshotServiceDemos demos;
     // The state shows the edit panel, which the list service opens.
     bool await_edit = false;
     // The state's steps on the edit form, until the panel is open.
@@ -103,6 +111,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::vector<SnapshotJob> jobs,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo,
-                             SnapshotTimings timings = {}, SnapshotModsFixtures mods = {});
+                             SnapshotTimings timings = {}, SnapshotModsFixtures mods = {},
+                             SnapshotServiceDemos demos = {});
 
 } // namespace tarnik::app

@@ -14,6 +14,8 @@ void start_list(rt::Runtime& runtime, const WindowBridge& bridge, ServiceChannel
     init.setup_sender = std::move(channels.to_setup_tx);
     init.settings_sender = std::move(channels.to_settings_tx);
     init.accounts_sender = std::move(channels.to_accounts_tx);
+    init.offline_sender = std::move(channels.to_offline_tx);
+    init.backup_sender = std::move(channels.to_backup_tx);
     init.time_base = start_time;
     // The Mods screen's service hears from the list through its own
     // forwarder.

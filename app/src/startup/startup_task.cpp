@@ -160,8 +160,11 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     auto taking = take_over_at_start(db, in.paths, in.previous);
     auto takeover_failure = co_await std::move(taking);
 
-    if (in.seed)
+    if (in.seed) {
         co_await seed_demo_servers(db, *in.seed);
+        auto local_mods = in.paths.data / "Demo mods";
+        co_await seed_demo_profiles(db, std::move(local_mods));
+    }
 
     auto servers = co_await db::load_saved_servers(db);
     if (!servers) {
@@ -346,6 +349,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     results->groups = std::move(groups).value();
     results->profiles_folders = ProfilesFolders{profiles.current, profiles.previous};
     results->base_folder = in.paths.data;
+    results->backup_folders = in.paths;
     results->active_account = std::move(active);
     results->services = std::move(services);
     results->ping_sender = std::move(ping_sender);

@@ -58,6 +58,15 @@ void remove_scratch(const BackupServiceState& s, const backup::SetupPreview& pre
 }
 
 // A list's length as the export panel shows it.
+void post_refusal(const BackupPosts& window, backup::SetupRefusal refusal) {
+    logger()->info("a setup file was refused file={} why={}", refusal.file_name,
+                   static_cast<std::uint32_t>(refusal.kind));
+    window.post([r = std::move(refusal)](BackupWindow& w) mutable {
+        w.refusal(std::move(r.file_name), static_cast<ui::SetupRefusalKind>(r.kind),
+                  std::move(r.detail));
+    });
+}
+
 std::int32_t length32(std::int64_t n) {
     return static_cast<std::int32_t>(
         std::clamp<std::int64_t>(n, 0, std::numeric_limits<std::int32_t>::max()));
@@ -71,13 +80,9 @@ std::int32_t signed32(std::int64_t n) {
                : static_cast<std::int32_t>(n);
 }
 
-asio::awaitable<void> summarise(BackupServiceState& s) {
-    if (!s.db)
-        co_return;
-    auto summary = co_await backup::summarise_export(*s.db);
-    const auto servers = length32(summary.servers), names = length32(summary.names),
-               profiles = length32(summary.profiles), overlays = signed32(summary.overlays);
-    s.window.post([=](BackupWindow& w) { w.export_counts(servers, names, profiles, overlays); });
+asio::awaitable<void> count_task(db::DatabaseService db, rt::Sender<BackupCommand> to) {
+    auto summary = co_await backup::summarise_export(db);
+    (void)to.send(Counted{summary.servers, summary.names, summary.profiles, summary.overlays});
 }
 
 asio::awaitable<void> export_setup_task(std::shared_ptr<FileDialogs> dialogs,
@@ -149,15 +154,6 @@ asio::awaitable<void> pick_setup_file(std::shared_ptr<FileDialogs> dialogs,
     (void)to.send(std::move(chosen));
 }
 
-void refused(BackupServiceState& s, backup::SetupRefusal refusal) {
-    logger()->info("a setup file was refused file={} why={}", refusal.file_name,
-                   static_cast<std::uint32_t>(refusal.kind));
-    s.window.post([r = std::move(refusal)](BackupWindow& w) mutable {
-        w.refusal(std::move(r.file_name), static_cast<ui::SetupRefusalKind>(r.kind),
-                  std::move(r.detail));
-    });
-}
-
 BackupPreviewView preview_view(const backup::SetupPreview& p) {
     BackupPreviewView v;
     v.file_name = p.file_name;
@@ -195,77 +191,152 @@ void previewed(BackupServiceState& s, backup::SetupPreview preview) {
         [view = std::move(view)](BackupWindow& w) mutable { w.import_preview(std::move(view)); });
 }
 
-asio::awaitable<void> file_chosen(BackupServiceState& s, ImportFileChosen& c) {
-    if (!c.name)
-        co_return; // cancelled: the screen stays as it was
-    if (!s.db || !s.paths)
-        co_return;
-    auto name = std::move(*c.name);
-    auto bytes = std::move(c.bytes);
-    auto answer = co_await backup::preview_setup_file(std::move(name), std::move(bytes), *s.paths,
-                                                      *s.db, s.hooks.preview);
+asio::awaitable<void> preview_task(std::string name, std::string bytes, db::DataPaths paths,
+                                   db::DatabaseService db, backup::PreviewOptions options,
+                                   BackupPosts window, rt::Sender<BackupCommand> to) {
+    auto answer = co_await backup::preview_setup_file(std::move(name), std::move(bytes),
+                                                      std::move(paths), db, std::move(options));
+    PreviewEnded ended;
     if (auto* refusal = std::get_if<backup::SetupRefusal>(&answer))
-        refused(s, std::move(*refusal));
+        post_refusal(window, std::move(*refusal));
     else
-        previewed(s, std::get<backup::SetupPreview>(std::move(answer)));
+        ended.preview = std::make_shared<backup::SetupPreview>(
+            std::get<backup::SetupPreview>(std::move(answer)));
+    (void)to.send(std::move(ended));
 }
 
-asio::awaitable<void> import(BackupServiceState& s, Import& c) {
-    if (!s.db) {
-        if (s.pending)
-            remove_scratch(s, *s.pending);
-        s.pending.reset();
-        co_return;
-    }
-    if (!s.pending)
-        co_return;
-    auto preview = std::move(*s.pending);
-    s.pending.reset();
-
-    // The passwords open before anything changes: a passphrase that
-    // doesn't open them keeps the preview for another try.
+// The import, step by step: the passwords open first, so that a wrong
+// passphrase changes nothing and keeps the file for another try; then the
+// merge, the keyring, the list's new servers and the notice. The scratch
+// folder goes unless the file is kept.
+asio::awaitable<void> import_task(db::DatabaseService db,
+                                  std::shared_ptr<backup::SetupPreview> preview,
+                                  db::SetupImportChoices choices, std::string passphrase,
+                                  std::optional<std::int64_t> account, db::DataPaths paths,
+                                  BackupPosts window, AppPosts app,
+                                  std::optional<rt::Sender<ListCommand>> list,
+                                  rt::Sender<BackupCommand> to) {
     std::vector<db::ExportedPassword> carried;
-    if (c.choices.servers && c.choices.passwords && preview.counts.export_secrets > 0) {
-        auto database = preview.database;
-        auto passphrase = std::move(c.passphrase);
+    if (choices.servers && choices.passwords && preview->counts.export_secrets > 0) {
+        auto database = preview->database;
         auto opened =
             co_await backup::open_setup_passwords(std::move(database), std::move(passphrase));
         if (!opened) {
             const auto kind = opened.error().kind;
-            if (kind == backup::ImportFailure::Kind::Database) {
-                refused(s,
-                        backup::SetupRefusal{preview.file_name, {}, backup::RefusalKind::Damaged});
-                remove_scratch(s, preview);
+            if (kind != backup::ImportFailure::Kind::Database) {
+                const auto problem = kind == backup::ImportFailure::Kind::NeedsPassphrase
+                                         ? ui::PassphraseProblem::Needed
+                                         : ui::PassphraseProblem::Wrong;
+                window.post([problem](BackupWindow& w) { w.passphrase_problem(problem); });
+                (void)to.send(ImportEnded{std::move(preview)});
                 co_return;
             }
-            s.pending = std::move(preview);
-            post_problem(s, kind == backup::ImportFailure::Kind::NeedsPassphrase
-                                ? ui::PassphraseProblem::Needed
-                                : ui::PassphraseProblem::Wrong);
+            post_refusal(
+                window, backup::SetupRefusal{preview->file_name, {}, backup::RefusalKind::Damaged});
+            backup::remove_scratch_folder(paths, preview->scratch);
+            (void)to.send(ImportEnded{});
             co_return;
         }
         carried = std::move(*opened);
     }
 
-    post_idle(s);
-    const auto account = s.account ? std::optional<std::int64_t>(s.account->id) : std::nullopt;
+    window.post([](BackupWindow& w) { w.idle(); });
     auto imported =
-        co_await backup::import_setup_file(*s.db, preview, c.choices, account, std::move(carried));
+        co_await backup::import_setup_file(db, *preview, choices, account, std::move(carried));
     if (!imported) {
-        refused(s, backup::SetupRefusal{preview.file_name, {}, backup::RefusalKind::Damaged});
+        post_refusal(window,
+                     backup::SetupRefusal{preview->file_name, {}, backup::RefusalKind::Damaged});
     } else {
-        auto servers = co_await db::load_saved_servers(*s.db);
+        auto servers = co_await db::load_saved_servers(db);
         std::vector<db::SavedServer> added;
         if (servers)
             for (auto& server : *servers)
                 if (std::find(imported->added_servers.begin(), imported->added_servers.end(),
                               server.id) != imported->added_servers.end())
                     added.push_back(std::move(server));
-        if (s.list)
-            (void)s.list->send(cmd::ServersImported{std::move(added), c.choices.settings});
-        show_toast(s.app, toast_setup_imported, imported->summary);
+        if (list)
+            (void)list->send(cmd::ServersImported{std::move(added), choices.settings});
+        show_toast(app, toast_setup_imported, imported->summary);
     }
-    remove_scratch(s, preview);
+    auto remove = [paths, scratch = preview->scratch] {
+        backup::remove_scratch_folder(paths, scratch);
+    };
+    co_await rt::spawn_blocking(std::move(remove));
+    (void)to.send(ImportEnded{});
+}
+
+void file_chosen(BackupServiceState& s, ImportFileChosen& c) {
+    if (!c.name || !s.db || !s.paths || !s.commands)
+        return; // cancelled, or nothing to preview against
+    s.busy = true;
+    start_task(s, "preview_setup_file",
+               preview_task(std::move(*c.name), std::move(c.bytes), *s.paths, *s.db,
+                            s.hooks.preview, s.window, *s.commands));
+}
+
+void import(BackupServiceState& s, Import& c) {
+    if (!s.db) {
+        drop_pending_preview(s);
+        return;
+    }
+    if (!s.pending || !s.paths || !s.commands)
+        return;
+    auto preview = std::make_shared<backup::SetupPreview>(std::move(*s.pending));
+    s.pending.reset();
+    const auto& p = c.parts;
+    const db::SetupImportChoices choices{p.servers,  p.names,    p.profiles,
+                                         p.overlays, p.settings, p.passwords};
+    const auto account = s.account ? std::optional<std::int64_t>(s.account->id) : std::nullopt;
+    s.busy = true;
+    start_task(s, "import_setup",
+               import_task(*s.db, std::move(preview), choices, std::move(c.passphrase), account,
+                           *s.paths, s.window, s.app, s.list, *s.commands));
+}
+
+// A command that has to wait for the running preview or import.
+bool waits(const BackupCommand& c) {
+    return !std::holds_alternative<PreviewEnded>(c) && !std::holds_alternative<ImportEnded>(c) &&
+           !std::holds_alternative<Counted>(c);
+}
+
+void handle(BackupServiceState& s, BackupCommand& command) {
+    if (auto* ctx = std::get_if<Context>(&command)) {
+        s.account = std::move(ctx->account);
+        s.paths = std::move(ctx->folders);
+        s.db = std::move(ctx->db);
+        post_account(s);
+    } else if (auto* a = std::get_if<AccountChanged>(&command)) {
+        s.account = std::move(a->account);
+        post_account(s);
+    } else if (std::holds_alternative<Summarise>(command)) {
+        if (s.db && s.commands)
+            start_task(s, "count_export_task", count_task(*s.db, *s.commands));
+    } else if (auto* counted = std::get_if<Counted>(&command)) {
+        const auto servers = length32(counted->servers), names = length32(counted->names),
+                   profiles = length32(counted->profiles), overlays = signed32(counted->overlays);
+        s.window.post(
+            [=](BackupWindow& w) { w.export_counts(servers, names, profiles, overlays); });
+    } else if (auto* e = std::get_if<Export>(&command)) {
+        start_export(s, *e);
+    } else if (std::holds_alternative<ChooseImportFile>(command)) {
+        if (s.commands)
+            start_task(s, "pick_setup_file", pick_setup_file(s.hooks.dialogs, *s.commands));
+    } else if (auto* chosen = std::get_if<ImportFileChosen>(&command)) {
+        file_chosen(s, *chosen);
+    } else if (auto* ended = std::get_if<PreviewEnded>(&command)) {
+        s.busy = false;
+        if (ended->preview)
+            previewed(s, std::move(*ended->preview));
+    } else if (auto* i = std::get_if<Import>(&command)) {
+        import(s, *i);
+    } else if (auto* done = std::get_if<ImportEnded>(&command)) {
+        s.busy = false;
+        // Nothing was previewed meanwhile: the files chosen since waited.
+        if (done->keep)
+            s.pending = std::move(*done->keep);
+    } else if (auto* demo = std::get_if<ShowDemo>(&command)) {
+        backup_demo_state(s, demo->name);
+    }
 }
 
 } // namespace
@@ -288,29 +359,23 @@ BackupServiceState make_backup_state(BackupInit init) {
     return s;
 }
 
-asio::awaitable<void> handle_backup_command(BackupServiceState& s, BackupCommand command) {
-    if (auto* ctx = std::get_if<Context>(&command)) {
-        s.account = std::move(ctx->account);
-        s.paths = std::move(ctx->folders);
-        s.db = std::move(ctx->db);
-        post_account(s);
-    } else if (auto* a = std::get_if<AccountChanged>(&command)) {
-        s.account = std::move(a->account);
-        post_account(s);
-    } else if (std::holds_alternative<Summarise>(command)) {
-        co_await summarise(s);
-    } else if (auto* e = std::get_if<Export>(&command)) {
-        start_export(s, *e);
-    } else if (std::holds_alternative<ChooseImportFile>(command)) {
-        if (s.commands)
-            start_task(s, "pick_setup_file", pick_setup_file(s.hooks.dialogs, *s.commands));
-    } else if (auto* chosen = std::get_if<ImportFileChosen>(&command)) {
-        co_await file_chosen(s, *chosen);
-    } else if (auto* i = std::get_if<Import>(&command)) {
-        co_await import(s, *i);
-    } else if (auto* demo = std::get_if<ShowDemo>(&command)) {
-        backup_demo_state(s, demo->name);
+void backup_dispatch(BackupServiceState& s, BackupCommand command) {
+    if (s.busy && waits(command)) {
+        s.waiting.push_back(std::move(command));
+        return;
     }
+    handle(s, command);
+    while (!s.busy && !s.waiting.empty()) {
+        auto next = std::move(s.waiting.front());
+        s.waiting.pop_front();
+        handle(s, next);
+    }
+}
+
+void drop_pending_preview(BackupServiceState& s) {
+    if (s.pending)
+        remove_scratch(s, *s.pending);
+    s.pending.reset();
 }
 
 asio::awaitable<void> backup_service(BackupServiceState state,
@@ -319,10 +384,9 @@ asio::awaitable<void> backup_service(BackupServiceState state,
         auto command = co_await commands.receive();
         if (!command)
             break;
-        co_await handle_backup_command(state, std::move(*command));
+        backup_dispatch(state, std::move(*command));
     }
-    if (state.pending)
-        remove_scratch(state, *state.pending);
+    drop_pending_preview(state);
 }
 
 asio::awaitable<void> forward_list_to_backup(rt::Receiver<ToBackup> from,

@@ -14,6 +14,7 @@
 #include <boost/asio/any_io_executor.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,10 @@ struct BackupServiceState {
     std::optional<db::DatabaseService> db;
     // The previewed setup file waiting for Import, with its scratch folder.
     std::optional<backup::SetupPreview> pending;
+    // A preview or an import runs: the commands that came meanwhile wait
+    // here, in order, and are handled once it has ended.
+    bool busy = false;
+    std::deque<BackupCommand> waiting;
     BackupPosts window;
     AppPosts app;
     std::optional<rt::Sender<BackupCommand>> commands;
@@ -59,9 +64,15 @@ struct BackupInit {
 
 BackupServiceState make_backup_state(BackupInit init);
 
-// Handles one command to its end, the preview and the import included;
-// the export and the file choosers run as tasks of their own.
-boost::asio::awaitable<void> handle_backup_command(BackupServiceState& s, BackupCommand command);
+// Handles one command without waiting: the counts, the preview, the import,
+// the export and the file choosers run as tasks that answer, when they
+// answer, with a further command. While a preview or an import runs, the
+// commands that come wait for its end, so each is handled after the one
+// before it has finished.
+void backup_dispatch(BackupServiceState& s, BackupCommand command);
+
+// Removes a pending preview's scratch folder, as at the service's end.
+void drop_pending_preview(BackupServiceState& s);
 
 // The snapshot run's demo states (demo.cpp).
 void backup_demo_state(BackupServiceState& s, const std::string& name);

@@ -165,6 +165,10 @@ void saved(OfflineState& s, std::int64_t id) {
     read_all_profiles(s, id);
     if (s.launch_after_save) {
         s.launch_after_save = false;
+        // The Launch goes before the read that brings the stored profile
+        // back: a new working copy that kept id 0 would be stored again.
+        if (s.edit.selected && s.edit.selected->id <= 0)
+            s.edit.selected->id = id;
         if (s.commands)
             (void)s.commands->send(Plain{Act::LaunchProfile});
     }

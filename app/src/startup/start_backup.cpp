@@ -1,7 +1,7 @@
 #include "app/src/backup/service.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/desktop/portal/portal_file_dialogs.hpp"
-#include "app/src/service_bridges/backup_bridge_side.hpp"
+#include "app/src/backup/bridge/backup_window_bridge.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"

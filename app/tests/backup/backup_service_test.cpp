@@ -75,7 +75,7 @@ struct ServedBackup {
     }
 
     void handle(BackupCommand c) {
-        rt::testing::run(rt::testing::test_runtime(), handle_backup_command(state, std::move(c)));
+        backup_dispatch(state, std::move(c));
         ++handled;
         queue->run_pending();
     }
@@ -88,9 +88,11 @@ struct ServedBackup {
             return done();
         });
     }
-    // The task started last has answered.
-    bool answered(std::size_t before) {
-        return until([&] { return handled > before; });
+    // Handles `c`, then its tasks' `answers`, until no preview or import runs.
+    bool after(BackupCommand c, std::size_t answers) {
+        const auto target = handled + 1 + answers;
+        handle(std::move(c));
+        return until([&] { return handled >= target && !state.busy; });
     }
 };
 
@@ -112,15 +114,15 @@ protected:
 TEST_F(BackupService, TheScreenFollowsPreviewsRefusalsAndImports) {
     ServedBackup b(dialogs);
     b.handle(Summarise{});
+    b.queue->run_pending();
     EXPECT_TRUE(b.window->events.empty()) << "no store yet: nothing to count";
+    EXPECT_TRUE(b.state.started_tasks.empty());
     b.handle(Context{std::nullopt, two, second});
     EXPECT_EQ(b.window->events, std::vector<std::string>{"account "});
 
     // A cancelled chooser changes nothing on the screen.
     chooser->code = 1;
-    auto before = b.handled;
-    b.handle(ChooseImportFile{});
-    ASSERT_TRUE(b.answered(before + 1));
+    ASSERT_TRUE(b.after(ChooseImportFile{}, 1));
     EXPECT_EQ(b.window->events.size(), 1u);
     chooser->code = 0;
 
@@ -130,9 +132,7 @@ TEST_F(BackupService, TheScreenFollowsPreviewsRefusalsAndImports) {
     chooser->uri = file_uri(file.string());
     std::vector<std::filesystem::path> scratches;
     for (int i = 0; i < 2; ++i) {
-        before = b.handled;
-        b.handle(ChooseImportFile{});
-        ASSERT_TRUE(b.answered(before + 1));
+        ASSERT_TRUE(b.after(ChooseImportFile{}, 2));
         ASSERT_TRUE(b.state.pending);
         scratches.push_back(b.state.pending->scratch);
     }
@@ -152,11 +152,12 @@ TEST_F(BackupService, TheScreenFollowsPreviewsRefusalsAndImports) {
     EXPECT_EQ(f[0].second, (std::vector<std::pair<uint, QString>>{{0, "*.tnk"}, {0, "*.zip"}}));
 
     // A refusal after a preview keeps the earlier one: Import takes it.
-    b.handle(ImportFileChosen{"two.tnk", "PK"});
+    ASSERT_TRUE(b.after(ImportFileChosen{"two.tnk", "PK"}, 1));
     EXPECT_EQ(b.window->events.back(), "refusal two.tnk 0 ");
     ASSERT_TRUE(b.state.pending);
+    EXPECT_EQ(b.state.pending->scratch, scratches[1]);
     const auto dump_before = dump(two);
-    b.handle(Import{{}, {}});
+    ASSERT_TRUE(b.after(Import{{}, {}}, 1));
     EXPECT_EQ(b.window->events.back(), "idle");
     EXPECT_EQ(b.app->toasts, std::vector<std::string>{
                                  "10 0 servers, 0 names, 0 offline profiles, 0 overlay layouts"});
@@ -165,12 +166,20 @@ TEST_F(BackupService, TheScreenFollowsPreviewsRefusalsAndImports) {
     const auto events = b.window->events.size();
     b.handle(Import{{true, true, true, true, false, true}, {}});
     EXPECT_EQ(b.window->events.size(), events) << "a second Import has nothing to import";
+
+    // An Import right behind a chosen file waits for its preview, and takes it.
+    b.handle(ImportFileChosen{"three.tnk", slurp(file)});
+    b.handle(Import{{true, false, false, false, false, false}, {}});
+    EXPECT_EQ(b.state.waiting.size(), 1u);
+    ASSERT_TRUE(b.until([&] { return !b.state.busy && b.state.waiting.empty(); }));
+    EXPECT_EQ(b.app->toasts.back(), "10 3 servers, 0 names, 0 offline profiles, 0 overlay layouts");
+    EXPECT_FALSE(scratch_left(two));
 }
 
 TEST_F(BackupService, AnExportThatCantBeWrittenSaysSo) {
     ServedBackup a(dialogs);
     a.handle(Context{night_owl(), one, first});
-    a.handle(Summarise{});
+    ASSERT_TRUE(a.after(Summarise{}, 1));
     EXPECT_EQ(a.window->events, (std::vector<std::string>{"account Night Owl", "counts 3 1 2 1"}));
     // Passwords go only with a passphrase: the panel stays open.
     a.handle(Export{true, "seven77"});
@@ -218,21 +227,19 @@ TEST_F(BackupServiceKeyring, ASetupWithPasswordsMovesToASecondDataFolder) {
 
     ServedBackup b(dialogs);
     b.handle(Context{std::nullopt, two, second});
-    const auto before = b.handled;
-    b.handle(ChooseImportFile{});
-    ASSERT_TRUE(b.answered(before + 1));
+    ASSERT_TRUE(b.after(ChooseImportFile{}, 2));
     ASSERT_TRUE(b.window->preview);
     EXPECT_EQ(b.window->preview->secrets, 2);
     EXPECT_EQ(b.window->preview->saved_for, "Night Owl");
 
     // A wrong passphrase merges nothing and keeps the file for another try.
     const auto dump_before = dump(two);
-    b.handle(Import{{true, true, true, true, false, true}, "correct horse batterY"});
+    ASSERT_TRUE(b.after(Import{{true, true, true, true, false, true}, "correct horse batterY"}, 1));
     EXPECT_EQ(b.window->events.back(), "passphrase 3");
     EXPECT_EQ(dump(two), dump_before);
     ASSERT_TRUE(b.state.pending);
 
-    b.handle(Import{{true, true, true, true, false, true}, passphrase});
+    ASSERT_TRUE(b.after(Import{{true, true, true, true, false, true}, passphrase}, 1));
     EXPECT_EQ(b.app->toasts, std::vector<std::string>{
                                  "10 3 servers, 1 name, 2 offline profiles, 1 overlay layout"});
     EXPECT_FALSE(scratch_left(two));

@@ -1,4 +1,4 @@
-#include "app/src/service_bridges/backup_bridge_side.hpp"
+#include "app/src/backup/bridge/backup_window_bridge.hpp"
 
 #include "ui/bridge/backup_bridge.hpp"
 
@@ -94,8 +94,8 @@ public:
     void choose_import_file() override { (void)backup_.send(ChooseImportFile{}); }
     void import_setup(const QList<bool>& ticks, const QString& passphrase) override {
         auto tick = [&](int i) { return i < ticks.size() && ticks[i]; };
-        db::SetupImportChoices choices{tick(0), tick(1), tick(2), tick(3), tick(4), tick(5)};
-        (void)backup_.send(Import{choices, passphrase.toStdString()});
+        const ImportParts parts{tick(0), tick(1), tick(2), tick(3), tick(4), tick(5)};
+        (void)backup_.send(Import{parts, passphrase.toStdString()});
     }
 
 private:

@@ -1,4 +1,4 @@
-#include "app/src/service_bridges/offline_bridge_side.hpp"
+#include "app/src/offline/bridge/offline_window_bridge.hpp"
 
 #include "ui/bridge/offline_bridge.hpp"
 

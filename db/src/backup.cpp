@@ -421,20 +421,7 @@ SetupContents count_setup_contents(Connection& c) {
 asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseService& db,
                                                      std::filesystem::path target) {
     auto body = [target = path_text(target)](Connection& c) -> DbResult<Unit> {
-        // The copy goes to a scratch folder and is read back at once: it
-        // needn't reach the disk first. The setting is the writer's own, so
-        // it is set back at once.
-        const auto sync = c.query_one<std::int64_t>("PRAGMA synchronous");
-        c.exec("PRAGMA synchronous = OFF");
-        std::optional<DbError> failed;
-        try {
-            c.execute("VACUUM INTO ?1", target);
-        } catch (DbException& e) {
-            failed = std::move(e.error);
-        }
-        c.exec(fmt::format("PRAGMA synchronous = {}", sync));
-        if (failed)
-            return err(std::move(*failed));
+        c.execute("VACUUM INTO ?1", target);
         return Unit{};
     };
     co_return co_await db.write_unframed(std::move(body));

@@ -105,12 +105,12 @@ asio::awaitable<void> export_setup_task(std::shared_ptr<FileDialogs> dialogs,
 }
 
 void start_export(BackupServiceState& s, Export& c) {
+    if (!s.db || !s.paths)
+        return;
     if (c.passwords && !backup::passphrase_is_long_enough(c.passphrase)) {
         post_problem(s, ui::PassphraseProblem::TooShort);
         return;
     }
-    if (!s.db || !s.paths)
-        return;
     const std::string account_name = s.account ? s.account->display_name : std::string();
     auto proposed = s.hooks.proposed_name ? s.hooks.proposed_name(account_name)
                                           : backup::export_file_name_now(account_name);

@@ -1,9 +1,8 @@
 # The window sides and actions of the accounts, settings, setup, offline
 # profiles and backup services, against their typed globals (no window
 # needed), included from this folder's CMakeLists.
-if(TARGET tarnik_app_service_bridges)
-  tarnik_test(tarnik_app_service_bridges_tests
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/service_bridges/service_bridges_test.cpp
-            ${CMAKE_CURRENT_SOURCE_DIR}/service_bridges/offline_backup_bridges_test.cpp
-    DEPS tarnik_app_service_bridges tarnik_app_offline_bridge tarnik_app_backup_bridge Qt6::Test)
-endif()
+tarnik_test(tarnik_app_service_bridges_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/service_bridges/service_bridges_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/service_bridges/offline_backup_bridges_test.cpp
+  DEPS tarnik_app_accounts_bridge tarnik_app_settings_bridge tarnik_app_setup_bridge
+       tarnik_app_offline_bridge tarnik_app_backup_bridge Qt6::Test)

@@ -7,6 +7,7 @@
 #include "db/src/servers.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/serve.hpp"
 #include "rt/src/text.hpp"
 
 #include <algorithm>
@@ -378,15 +379,28 @@ void drop_pending_preview(BackupServiceState& s) {
     s.pending.reset();
 }
 
-asio::awaitable<void> backup_service(BackupServiceState state,
-                                     rt::Receiver<BackupCommand> commands) {
-    for (;;) {
-        auto command = co_await commands.receive();
-        if (!command)
-            break;
-        backup_dispatch(state, std::move(*command));
+namespace {
+
+// The service's shape (rt/src/serve.hpp): its state and how one command is
+// handled. A previewed file that still waits when the service ends takes
+// its scratch folder with it.
+struct BackupService {
+    explicit BackupService(BackupServiceState s) : state(std::move(s)) {}
+    BackupService(BackupService&& o) noexcept : state(std::move(o.state)) {
+        o.state.pending.reset();
     }
-    drop_pending_preview(state);
+    ~BackupService() { drop_pending_preview(state); }
+
+    BackupServiceState state;
+    void handle(BackupCommand command) { backup_dispatch(state, std::move(command)); }
+};
+
+} // namespace
+
+void spawn_backup_service(rt::Runtime& runtime, BackupServiceState state,
+                          rt::Receiver<BackupCommand> commands) {
+    rt::spawn_serve(runtime, "backup_service", std::move(commands),
+                    BackupService{std::move(state)});
 }
 
 asio::awaitable<void> forward_list_to_backup(rt::Receiver<ToBackup> from,

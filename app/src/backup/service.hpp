@@ -10,12 +10,15 @@
 
 #include <boost/asio/awaitable.hpp>
 
+namespace tarnik::rt {
+class Runtime;
+}
+
 namespace tarnik::app {
 
-// Ends when every sender of `commands` has gone; a pending preview's
-// scratch folder goes with it.
-boost::asio::awaitable<void> backup_service(BackupServiceState state,
-                                            rt::Receiver<BackupCommand> commands);
+// Runs the service (rt::serve) on a strand of its own until shutdown.
+void spawn_backup_service(rt::Runtime& runtime, BackupServiceState state,
+                          rt::Receiver<BackupCommand> commands);
 
 // The list's messages as the service's commands, until either side has gone.
 boost::asio::awaitable<void> forward_list_to_backup(rt::Receiver<ToBackup> from,

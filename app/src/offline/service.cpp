@@ -3,6 +3,7 @@
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/offline/profile_file.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/serve.hpp"
 
 #include <algorithm>
 
@@ -464,14 +465,21 @@ OfflineState make_offline_state(OfflineInit init) {
     return s;
 }
 
-boost::asio::awaitable<void> offline_service(OfflineState state,
-                                             rt::Receiver<OfflineCommand> commands) {
-    for (;;) {
-        auto command = co_await commands.receive();
-        if (!command)
-            break;
-        offline_dispatch(state, std::move(*command));
-    }
+namespace {
+
+// The service's shape (rt/src/serve.hpp): its state and how one command is
+// handled.
+struct OfflineService {
+    OfflineState state;
+    void handle(OfflineCommand command) { offline_dispatch(state, std::move(command)); }
+};
+
+} // namespace
+
+void spawn_offline_service(rt::Runtime& runtime, OfflineState state,
+                           rt::Receiver<OfflineCommand> commands) {
+    rt::spawn_serve(runtime, "offline_service", std::move(commands),
+                    OfflineService{std::move(state)});
 }
 
 } // namespace tarnik::app

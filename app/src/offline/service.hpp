@@ -11,11 +11,15 @@
 
 #include <boost/asio/awaitable.hpp>
 
+namespace tarnik::rt {
+class Runtime;
+}
+
 namespace tarnik::app {
 
-// Ends when every sender of `commands` has gone.
-boost::asio::awaitable<void> offline_service(OfflineState state,
-                                             rt::Receiver<OfflineCommand> commands);
+// Runs the service (rt::serve) on a strand of its own until shutdown.
+void spawn_offline_service(rt::Runtime& runtime, OfflineState state,
+                           rt::Receiver<OfflineCommand> commands);
 
 // The list's messages as the service's commands: its start-up becomes
 // Context, a new active account AccountChanged, a setup import's servers

@@ -229,7 +229,9 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
     auto seeded = co_await db.write(std::move(fill));
     if (!seeded)
         logger()->error("the bench's servers couldn't be seeded: {}", seeded.error().display());
-    co_await seed_demo_directory(db);
+}
+
+boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64_t) {
     for (db::SettingChange change : {db::SettingChange(db::setting::FirstSetupDone{true}),
                                      db::SettingChange(db::setting::TourDone{true})}) {
         const std::optional<std::int64_t> global_row; // named: see HACKING.md
@@ -240,12 +242,15 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
     }
 }
 
-boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db,
-                                                std::filesystem::path local_mods) {
+boost::asio::awaitable<void> seed_demo_directory_part(db::DatabaseService db, std::uint64_t) {
+    co_await seed_demo_directory(std::move(db));
+}
+
+boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uint64_t) {
     auto stored = co_await db::load_offline_profiles(db);
     if (!stored || !stored->empty())
         co_return;
-    const auto folder = local_mods / "@Demo Local Mod";
+    const auto folder = db.path().parent_path() / "Demo mods" / "@Demo Local Mod";
     std::error_code ec;
     std::filesystem::create_directories(folder / "addons", ec);
     if (ec)

@@ -1,7 +1,7 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/desktop/portal/portal_file_dialogs.hpp"
-#include "app/src/offline/service.hpp"
 #include "app/src/offline/bridge/offline_window_bridge.hpp"
+#include "app/src/offline/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
@@ -10,26 +10,23 @@
 
 namespace tarnik::app {
 
-std::shared_ptr<OfflineWindow> start_offline(rt::Runtime& runtime,
-                                             const std::shared_ptr<ui::MainWindow>& main,
-                                             const WindowBridge& bridge, ServiceChannels& channels,
-                                             const db::StartPaths& folders) {
-    auto window = connect_offline_bridge(main->global<ui::OfflineBridge>(), channels.offline_tx);
+void start_offline(StartContext& ctx) {
+    auto window = connect_offline_bridge(ctx.main->global<ui::OfflineBridge>(),
+                                         ctx.hub.sender<OfflineCommand>());
     OfflineInit init;
-    init.window = OfflinePosts(bridge.queue(), window, tarnik::log::get("tarnik::offline"));
-    init.app = bridge.app_posts(tarnik::log::get("tarnik::offline"));
-    init.commands = channels.offline_tx;
-    init.list = channels.list_tx;
-    init.profiles_folder = folders.paths.data / "Profiles";
-    init.executor = runtime.executor();
+    init.window = OfflinePosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::offline"));
+    init.app = ctx.bridge.app_posts(tarnik::log::get("tarnik::offline"));
+    init.commands = ctx.hub.sender<OfflineCommand>();
+    init.list = ctx.hub.sender<ListCommand>();
+    init.profiles_folder = ctx.folders.paths.data / "Profiles";
+    init.executor = ctx.runtime.executor();
     init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
-    rt::spawn_service(
-        runtime, "offline_service",
-        offline_service(make_offline_state(std::move(init)), std::move(channels.offline_rx)));
-    rt::spawn_service(
-        runtime, "offline_forward_task",
-        forward_list_to_offline(std::move(channels.to_offline_rx), channels.offline_tx));
-    return window;
+    spawn_offline_service(ctx.runtime, make_offline_state(std::move(init)),
+                          ctx.hub.take_receiver<OfflineCommand>());
+    rt::spawn_service(ctx.runtime, "offline_forward_task",
+                      forward_list_to_offline(ctx.hub.take_receiver<ToOffline>(),
+                                              ctx.hub.sender<OfflineCommand>()));
+    ctx.window_sides.push_back(std::move(window));
 }
 
 } // namespace tarnik::app

@@ -12,6 +12,7 @@
 #include "app/src/refresh/refresh.hpp"
 #include "app/src/startup/forward_tasks.hpp"
 #include "app/src/startup/seeding.hpp"
+#include "app/src/startup/subsystems.hpp"
 #include "app/src/startup/takeover_step.hpp"
 #include "app/src/startup/version.hpp"
 #include "db/src/accounts.hpp"
@@ -160,11 +161,8 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     auto taking = take_over_at_start(db, in.paths, in.previous);
     auto takeover_failure = co_await std::move(taking);
 
-    if (in.seed) {
-        co_await seed_demo_servers(db, *in.seed);
-        auto local_mods = in.paths.data / "Demo mods";
-        co_await seed_demo_profiles(db, std::move(local_mods));
-    }
+    if (in.seed)
+        co_await seed_demo_data(db, *in.seed);
 
     auto servers = co_await db::load_saved_servers(db);
     if (!servers) {

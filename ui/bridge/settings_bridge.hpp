@@ -19,6 +19,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <vector>
 
 namespace tarnik::ui {
 
@@ -105,18 +106,40 @@ class SettingsBridge : public QObject {
     // A section the Settings screen should scroll to.
     TARNIK_PROPERTY(tarnik::ui::settings_section_enum::SettingsSection, section_request,
                     tarnik::ui::settings_section_enum::SettingsSection::None)
+    // The search as typed; it stays while the window shows other pages.
+    TARNIK_PROPERTY(QString, search_text, QString())
+    // The group whose name is being edited (its id); -1 for none.
+    TARNIK_PROPERTY(int, renaming_group, -1)
+    // This desktop has no tray: set once at start-up.
+    TARNIK_POSTED(bool, no_tray, false)
 
 public:
     explicit SettingsBridge(QObject* parent = nullptr) : QObject(parent) {}
 
-    void set_actions(std::shared_ptr<SettingsActions> actions) { actions_ = std::move(actions); }
+    // The rows made with the window register before the service's side is
+    // connected: their words are held and handed over then.
+    void set_actions(std::shared_ptr<SettingsActions> actions) {
+        actions_ = std::move(actions);
+        if (!actions_)
+            return;
+        for (const auto& r : early_rows_)
+            actions_->index_row(r.text, r.row, r.section);
+        early_rows_.clear();
+    }
 
     RecordModel* groups() { return &groups_; }
+
+    // Each post of the settings comes with this, also when no value changed:
+    // a field puts the stored value back over what was typed and refused.
+    Q_SIGNAL void settings_posted();
+    void announce_settings_posted() { emit settings_posted(); }
     TypedRecordModel<SettingsGroupLine>& group_rows() { return groups_; }
 
     Q_INVOKABLE void index_row(const QString& text, int row, int section) {
         if (actions_)
             actions_->index_row(text, row, section);
+        else
+            early_rows_.push_back({text, row, section});
     }
     Q_INVOKABLE void search(const QString& text) {
         if (actions_)
@@ -149,7 +172,13 @@ public:
     }
 
 private:
+    struct EarlyRow {
+        QString text;
+        int row = 0;
+        int section = 0;
+    };
     std::shared_ptr<SettingsActions> actions_;
+    std::vector<EarlyRow> early_rows_;
     TypedRecordModel<SettingsGroupLine> groups_;
 };
 

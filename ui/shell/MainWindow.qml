@@ -491,7 +491,9 @@ Window {
             objectName: "screen_SettingsScreen"
             page_number: Page.Settings
             area: pages.area
-            sourceComponent: NotBuiltYet.settings_screen
+            sourceComponent: SettingsScreen {
+                account_initial: App.account_initial
+            }
         }
     }
 

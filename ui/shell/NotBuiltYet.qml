@@ -29,7 +29,6 @@ QtObject {
 
     // Pages.
     readonly property Component discover_screen: screen
-    readonly property Component settings_screen: screen
     readonly property Component identity_screen: screen
     readonly property Component offline_screen: screen
     readonly property Component backup_screen: screen

@@ -59,6 +59,9 @@ std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
     global_of<ServerPanelsExtraBridge>(engine)->set_actions(made);
     global_of<DiscoverBridge>(engine)->set_actions(made);
     global_of<App>(engine)->set_actions(made);
+    // The rows the window made before registered their words as it connected:
+    // what a test asks for comes after.
+    made->calls_.clear();
     return made;
 }
 

@@ -420,6 +420,10 @@ struct ApplyRequest {
         send_to_refresher(state, RefreshRequest::interval(every));
         return false;
     }
+    bool operator()(cmd::SetRefreshConcurrency& c) {
+        send_to_refresher(state, RefreshRequest::concurrency(c.at_once));
+        return false;
+    }
     bool operator()(cmd::ReloadGroups&) {
         if (state.services)
             spawn_list_task(state, "load_groups_task",

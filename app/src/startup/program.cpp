@@ -22,6 +22,7 @@
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/settings_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/overlay_child.hpp"
 #include "ui/src/ui_module.hpp"
@@ -320,7 +321,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
             start_interface_bench(main, metrics, *p.opts.bench_report);
 
         // The tray icon joins here with the tray service; until then there
-        // is none and the window is always shown.
+        // is none and the window is always shown. Settings greys what needs
+        // a tray.
+        main->global<ui::SettingsBridge>()->post_no_tray(!tray_present());
         if (!(p.opts.tray && tray_present()))
             w->show();
 

@@ -121,6 +121,10 @@ void offline_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool offline_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 void backup_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool backup_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+// The Settings screen's part: its states (`settings:<state>`), set on its
+// global only.
+void settings_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool settings_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 
 // One tick of the runner.
 void snapshot_step(SnapshotRunner& runner, SnapshotRunner::Clock::time_point now);

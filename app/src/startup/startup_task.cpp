@@ -321,6 +321,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
             RefreshSetup setup{
                 interval,           db, queries, std::move(control_rx), std::move(events_tx),
                 in.shutdown.child()};
+            setup.at_once = refresh_at_once(app.refresh_concurrency);
             rt::spawn_service(*in.runtime, "refresh_task", refresh_task(std::move(setup)));
             refresher = std::move(control_tx);
         }

@@ -37,7 +37,11 @@ const std::vector<Subsystem>& subsystems() {
          .start = start_mods_screen,
          .snapshot_reset = mods_snapshot_reset,
          .snapshot_token = mods_snapshot_token},
-        {.name = "settings", .start = start_settings},
+        {.name = "settings",
+         .start = start_settings,
+         .snapshot_reset = settings_snapshot_reset,
+         .snapshot_token = settings_snapshot_token,
+         .seed = seed_demo_settings},
         {.name = "discover", .seed = seed_demo_directory_part},
     };
     return table;

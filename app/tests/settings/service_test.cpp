@@ -89,6 +89,7 @@ TEST_F(SettingsTest, AClampNoticeClearsItselfLater) {
     load();
     state.clamp_notice_time = std::chrono::milliseconds(0);
     dispatch(settings_cmd::SetText{"asked", "99"});
+    pump(); // the notice's time is up
     ASSERT_TRUE(queue->run_until([&] { return window->clamped.size() >= 2; }));
     EXPECT_EQ(window->clamped, (std::vector<std::int32_t>{15, -15 - 100}));
 }

@@ -71,6 +71,7 @@ void SettingsWindowBridge::settings_view(SettingsView v) {
     g.post_discord_playing(v.discord_playing);
     g.post_discord_server(v.discord_server);
     g.post_log_level_choice(v.log_level_choice);
+    g.announce_settings_posted();
 }
 
 void SettingsWindowBridge::search_result(std::vector<bool> rows, std::vector<bool> sections,

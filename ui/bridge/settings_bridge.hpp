@@ -91,8 +91,9 @@ class SettingsBridge : public QObject {
                   tarnik::ui::clamped_row_enum::ClampedRow::None)
     // "Last change saved {}": the local time, empty before the first save.
     TARNIK_POSTED(QString, last_saved_time, QString())
-    // Section 7 is "Desktop & startup" while set, "Windows & startup" otherwise.
-    TARNIK_POSTED(bool, desktop_section, false)
+    // Section 7 is "Desktop & startup" while set, "Windows & startup" otherwise;
+    // this program runs on a Linux desktop, so it holds from the start.
+    TARNIK_POSTED(bool, desktop_section, true)
     // The display's size as the resolution list's first row names it;
     // 1920 × 1080 until the display's own size is known.
     TARNIK_POSTED(QString, display_resolution, QStringLiteral("1920 × 1080"))

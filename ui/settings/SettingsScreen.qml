@@ -231,27 +231,27 @@ FocusScope {
                 id: block_4
                 width: root.content_width
             }
-            LaterSection {
+            RegionSection {
                 id: block_5
                 width: root.content_width
             }
-            LaterSection {
+            WindowSection {
                 id: block_6
                 width: root.content_width
             }
-            LaterSection {
+            DesktopSection {
                 id: block_7
                 width: root.content_width
             }
-            LaterSection {
+            OverlaySection {
                 id: block_8
                 width: root.content_width
             }
-            LaterSection {
+            DiscordSection {
                 id: block_9
                 width: root.content_width
             }
-            LaterSection {
+            DiagnosticsSection {
                 id: block_10
                 width: root.content_width
             }

@@ -90,6 +90,7 @@ protected:
 };
 
 TEST_F(SettingsPage, EachRowRegistersItsWordsAgainWhenTheSearchBringsItBack) {
+    settings->post_backup_space(QStringLiteral("1.2 MB"));
     answer(QStringLiteral("zzzz"), {}, {});
     EXPECT_EQ(row(5), nullptr);
     answer(QString(), {}, {});
@@ -102,10 +103,16 @@ TEST_F(SettingsPage, EachRowRegistersItsWordsAgainWhenTheSearchBringsItBack) {
     EXPECT_TRUE(
         has(made, "index_row Group Servers When mods need updating Launch when ready 13 2"));
     EXPECT_TRUE(has(made, "index_row Double-click a server   16 3"));
+    EXPECT_TRUE(has(made, "index_row Start Tarnik when you log in  It starts in the tray, so "
+                          "mod checks have run before you play. 31 7"));
+    EXPECT_TRUE(has(made, "index_row Preview   27 5"));
+    EXPECT_TRUE(has(made, "index_row Space used  Measured just now. 21 4"));
+    EXPECT_TRUE(has(made, "index_row Log detail  Raise it before reproducing a problem, then "
+                          "send the log from Maintenance. 41 10"));
     std::size_t rows = 0;
     for (const auto& line : made)
         rows += line.rfind("index_row ", 0) == 0;
-    EXPECT_EQ(rows, 21u); // rows 0 to 20
+    EXPECT_EQ(rows, 38u); // rows 0 to 41 but 23, 24, 28 and 29
 }
 
 TEST_F(SettingsPage, TheAnswerShowsItsRowsAndHeadingsAndFoldsTheOtherEntries) {
@@ -315,6 +322,135 @@ TEST_F(SettingsPage, GroupRowsShowTheirNamesAsTextAndSendPositions) {
     sync(w);
     EXPECT_FALSE(web.hasPendingConnections());
     EXPECT_FALSE(web.waitForNewConnection(200));
+}
+
+TEST_F(SettingsPage, TheLaterSwitchesSendTheirFlagsAndDisabledOnesSendNothing) {
+    struct Case {
+        int row;
+        SettingsSection section;
+        const char* id;
+    };
+    const Case cases[] = {
+        {26, SettingsSection::Region, "clock-24h"},
+        {31, SettingsSection::DesktopAndStartup, "start-with-windows"},
+        {32, SettingsSection::DesktopAndStartup, "close-to-tray"},
+        {33, SettingsSection::DesktopAndStartup, "mod-notice"},
+        {34, SettingsSection::DesktopAndStartup, "tnk-file"},
+        {35, SettingsSection::DesktopAndStartup, "tnk-link"},
+        {36, SettingsSection::Overlay, "overlay"},
+        {38, SettingsSection::Discord, "discord"},
+        {39, SettingsSection::Discord, "discord-playing"},
+        {40, SettingsSection::Discord, "discord-server"},
+    };
+    settings->post_no_tray(false);
+    settings->post_discord(true);
+    sync(w);
+    for (const Case& c : cases) {
+        show_section(c.section);
+        calls->take();
+        const bool shown = in_row(c.row, "toggle_box")->property("checked").toBool();
+        const std::string line = std::string("set_flag ") + c.id + (shown ? " off" : " on");
+        click(w, row(c.row));
+        click(w, row(c.row)); // nothing posted in between: the same again
+        EXPECT_EQ(calls->take(), (Calls{line, line})) << c.row;
+    }
+
+    // Without a tray the two rows that need one say so and take no click;
+    // with the Discord status off its two details take none either.
+    settings->post_no_tray(true);
+    settings->post_discord(false);
+    settings->post_close_to_tray(true);
+    sync(w);
+    for (const Case& c : {cases[1], cases[2], cases[8], cases[9]}) {
+        show_section(c.section);
+        calls->take();
+        click(w, row(c.row));
+        EXPECT_TRUE(calls->take().empty()) << c.row;
+    }
+    show_section(SettingsSection::DesktopAndStartup);
+    EXPECT_EQ(in_row(31, "row_note")->property("text").toString(),
+              QStringLiteral("this desktop has no tray"));
+    EXPECT_TRUE(in_row(32, "toggle_box")->property("checked").toBool()); // still the stored value
+    EXPECT_EQ(in_row(31, "row_title")->property("text").toString(),
+              QStringLiteral("Start Tarnik when you log in"));
+    EXPECT_EQ(
+        find_quietly(loaded_item(w, "heading_7"), "heading_name")->property("text").toString(),
+        QStringLiteral("Desktop & startup"));
+}
+
+TEST_F(SettingsPage, TheOverlayEditorAndTheBackupRowsWaitForTheirSwitches) {
+    settings->post_overlay_notice(false);
+    show_section(SettingsSection::Overlay);
+    calls->take();
+    EXPECT_EQ(in_row(37, "row_note")->property("text").toString(),
+              QStringLiteral("Turn the overlay on to edit it."));
+    click(w, in_row(37, "action_button"));
+    EXPECT_TRUE(calls->take().empty());
+    settings->post_overlay_notice(true);
+    sync(w);
+    EXPECT_FALSE(in_row(37, "row_note")->isVisible());
+    click(w, in_row(37, "action_button"));
+    EXPECT_EQ(calls->take(), (Calls{"action overlay-edit"}));
+
+    // Backups off: the clean-up takes no click, its days no keyboard, and a
+    // limit of its number doesn't warn.
+    settings->post_backups_enabled(false);
+    settings->post_auto_clean(true);
+    settings->post_clean_days(QStringLiteral("7"));
+    settings->post_clamped_row(ClampedRow::CleanDays);
+    show_section(SettingsSection::ModsAndStorage);
+    calls->take();
+    click(w, in_row(22, "auto_clean"));
+    click(w, in_row(21, "backups_delete"));
+    click(w, in_row(22, "num_input"));
+    EXPECT_FALSE(in_row(22, "num_input")->hasActiveFocus());
+    EXPECT_FALSE(in_row(22, "row_note")->property("warning").toBool());
+    EXPECT_EQ(in_row(21, "backup_space")->property("text").toString(),
+              QStringLiteral("Not measured"));
+    EXPECT_TRUE(calls->take().empty());
+
+    settings->post_backups_enabled(true);
+    settings->post_backup_space(QStringLiteral("3.0 KB"));
+    settings->post_backup_measured_ago_s(90);
+    sync(w);
+    EXPECT_TRUE(in_row(22, "row_note")->property("warning").toBool());
+    EXPECT_EQ(in_row(21, "row_note")->property("text").toString(),
+              QStringLiteral("Measured 2 min ago."));
+    click(w, in_row(22, "auto_clean"));
+    click(w, in_row(21, "backups_delete"));
+    QQuickItem* days = in_row(22, "num_input");
+    click(w, days);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    type_text(w, "400");
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(calls->take(), (Calls{"set_flag auto-clean off", "action backups-delete",
+                                    "set_text clean-days 400"}));
+}
+
+TEST_F(SettingsPage, ASearchThatMatchesNothingSaysSoAndItsClearBringsAllBack) {
+    EXPECT_EQ(loaded_item(w, "settings_no_match"), nullptr);
+    EXPECT_EQ(loaded_item(w, "settings_last_saved"), nullptr);
+    answer(QStringLiteral("<b>$&zzzz"), {}, {});
+    QQuickItem* line = loaded_item(w, "settings_no_match");
+    ASSERT_NE(line, nullptr);
+    QQuickItem* words = find_quietly(line, "no_match_text");
+    EXPECT_EQ(words->property("text").toString(),
+              QStringLiteral("No setting matches “<b>$&zzzz”. "));
+    EXPECT_EQ(words->property("textFormat").toInt(), Qt::PlainText);
+    calls->take();
+    click(w, find_quietly(line, "no_match_clear"));
+    EXPECT_EQ(settings->search_text(), QString());
+    EXPECT_EQ(calls->take().back(), "search "); // after the rows came back
+
+    settings->post_no_match(false);
+    settings->post_last_saved_time(QStringLiteral("14:05"));
+    settings->set_section_request(SettingsSection::Diagnostics);
+    sync(w);
+    EXPECT_EQ(loaded_item(w, "settings_no_match"), nullptr);
+    ASSERT_NE(loaded_item(w, "settings_last_saved"), nullptr);
+    EXPECT_EQ(loaded_item(w, "settings_last_saved")->property("text").toString(),
+              QStringLiteral("Last change saved 14:05"));
+    EXPECT_NE(row(41), nullptr);
 }
 
 } // namespace

@@ -52,11 +52,12 @@ QString sw_server_action_name(int action) {
 QString sw_measured_ago(int seconds) {
     if (seconds < 60)
         return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Measured just now."));
+    // Rounded to the nearest minute or hour: 90 s is 2 min, 5,400 s 2 h.
     if (seconds < 3600)
         return tr_count(ctx, "Measured %n min ago.",
-                        QT_TRANSLATE_N_NOOP("SW", "Measured %n min ago."), seconds / 60);
+                        QT_TRANSLATE_N_NOOP("SW", "Measured %n min ago."), (seconds + 30) / 60);
     return tr_count(ctx, "Measured %n h ago.", QT_TRANSLATE_N_NOOP("SW", "Measured %n h ago."),
-                    seconds / 3600);
+                    (seconds + 1800) / 3600);
 }
 
 QString SW::sw_section_name(double section) const {

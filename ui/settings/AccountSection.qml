@@ -5,7 +5,7 @@ import Tarnik
 // Section 0, Account: the Steam account the page's settings belong to (its
 // picture letter, name and Steam ID, which copies), its name in the account
 // picker and its DayZ profile folder.
-Column {
+SettingsBlock {
     id: root
 
     property string account_initial: ""

@@ -5,7 +5,7 @@ import Tarnik
 // Section 7, Desktop & startup: starting at log-in and closing to the tray
 // (both need a tray), the mod update notice of the shown account, and
 // whether .tnk files and tnk:// links open here (for the whole PC).
-Column {
+SettingsBlock {
     id: root
 
     topPadding: 32

@@ -5,7 +5,7 @@ import Tarnik
 // Section 10, Diagnostics: how much goes into the log (for the whole PC);
 // then the line for a search that matches nothing and the time of the last
 // saved change.
-Column {
+SettingsBlock {
     id: root
 
     topPadding: 32

@@ -4,7 +4,7 @@ import Tarnik
 
 // Section 9, Discord: whether the shown account's Discord status tells what
 // they play, and how much; the two details wait while the status is off.
-Column {
+SettingsBlock {
     id: root
 
     topPadding: 32

@@ -6,7 +6,7 @@ import Tarnik
 // their own launch defaults, renamed in place and deleted at once; "New
 // group" in the heading makes the next free "New group". Every change goes
 // to the settings service, whose post of the groups is what shows it.
-Column {
+SettingsBlock {
     id: root
 
     topPadding: 32
@@ -24,9 +24,13 @@ Column {
     }
 
     BoundLoader {
+        id: table_slot
         objectName: "row_13"
         width: root.width
         active: SettingsRules.row_shown(SettingsRow.Groups)
-        sourceComponent: GroupsTable {}
+        sourceComponent: GroupsTable {
+            block: root
+            top_in_block: table_slot.y
+        }
     }
 }

@@ -9,6 +9,11 @@ import Tarnik
 Column {
     id: root
 
+    // The section's block and where the table starts in it: a group's line
+    // outside the scroll area isn't drawn (see SettingsBlock).
+    property SettingsBlock block: null
+    property real top_in_block: 0
+
     readonly property string group_title: qsTr("Group")
     readonly property string servers_title: qsTr("Servers")
     readonly property string fix_title: qsTr("When mods need updating")
@@ -78,6 +83,8 @@ Column {
 
             objectName: "group_row_" + group.group_id
             width: root.width
+            opacity: !root.block || root.block.band_shown(root.top_in_block + group.y, group.height)
+                     ? 1 : 0
             height: 46
 
             Rectangle {

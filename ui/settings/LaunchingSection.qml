@@ -6,7 +6,7 @@ import Tarnik
 // the argument it adds), what keeps running, the resolution, the extra
 // arguments, what happens when mods need updating and launching when
 // ready; its heading puts every switch back to not set.
-Column {
+SettingsBlock {
     id: root
 
     topPadding: 32

@@ -5,7 +5,7 @@ import Tarnik
 // Section 4, Mods & storage: how often the mods are checked, keeping the
 // previous version of a mod and the folder those versions go to (all for
 // the whole PC), the space the kept versions take and their clean-up.
-Column {
+SettingsBlock {
     id: root
 
     topPadding: 32

@@ -4,7 +4,7 @@ import Tarnik
 
 // Section 8, In-game overlay: the shown account's overlay switch and the
 // way to its editor, which needs the overlay on.
-Column {
+SettingsBlock {
     id: root
 
     topPadding: 32

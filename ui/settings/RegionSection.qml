@@ -4,7 +4,7 @@ import Tarnik
 
 // Section 5, Region: which format writes dates and numbers, the 24-hour
 // clock (both for the whole PC) and a sample of what they give.
-Column {
+SettingsBlock {
     id: root
 
     topPadding: 32

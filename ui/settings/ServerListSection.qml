@@ -5,7 +5,7 @@ import Tarnik
 // Section 3, Server list: how often the saved servers are refreshed and how
 // many are asked at once (both for the whole PC), and what a double or a
 // middle click on a saved server does for the shown account.
-Column {
+SettingsBlock {
     id: root
 
     topPadding: 32

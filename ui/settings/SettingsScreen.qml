@@ -93,9 +93,11 @@ FocusScope {
         focus: true
     }
 
-    // The header.
+    // The header, over the scroll area: what the software renderer draws of
+    // a row partly scrolled above it (see SettingsBlock) falls under it.
     Rectangle {
         objectName: "settings_header"
+        z: 1
         width: root.width
         height: 44
         color: ThemeColours.surface_header
@@ -212,55 +214,67 @@ FocusScope {
 
             AccountSection {
                 id: block_0
+                view: flick
                 width: root.content_width
                 account_initial: root.account_initial
             }
             LaunchingSection {
                 id: block_1
+                view: flick
                 width: root.content_width
             }
             GroupsSection {
                 id: block_2
+                view: flick
                 width: root.content_width
             }
             ServerListSection {
                 id: block_3
+                view: flick
                 width: root.content_width
             }
             ModsStorageSection {
                 id: block_4
+                view: flick
                 width: root.content_width
             }
             RegionSection {
                 id: block_5
+                view: flick
                 width: root.content_width
             }
             WindowSection {
                 id: block_6
+                view: flick
                 width: root.content_width
             }
             DesktopSection {
                 id: block_7
+                view: flick
                 width: root.content_width
             }
             OverlaySection {
                 id: block_8
+                view: flick
                 width: root.content_width
             }
             DiscordSection {
                 id: block_9
+                view: flick
                 width: root.content_width
             }
             DiagnosticsSection {
                 id: block_10
+                view: flick
                 width: root.content_width
             }
         }
     }
 
-    // The footer.
+    // The footer, over the scroll area as the header is.
     Rectangle {
         objectName: "settings_footer"
+        z: 1
         y: root.height - 24
         width: root.width
         height: 24

@@ -3,7 +3,7 @@ import QtQuick
 import Tarnik
 
 // Section 6, Window: putting the main window back to its standard size.
-Column {
+SettingsBlock {
     id: root
 
     topPadding: 32

@@ -29,6 +29,7 @@
 #include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
+#include "ui/bridge/settings_bridge.hpp"
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
@@ -452,6 +453,45 @@ std::vector<Step> path_steps(const std::string& scenario) {
                          s.panels().summary_choice(ui::SummaryAnswer::Go);
                  }},
                 {"the launch gets past clearing the caches", past_caches}};
+    }
+    if (scenario == "settings-launch") {
+        auto summary = [](const Screen& s) {
+            return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
+        };
+        auto steam_called = [] { return std::filesystem::exists(argument()); };
+        return {loaded(),
+                {"the Settings page shows the signed-in account; its launch switches are set",
+                 [](const Screen& s) {
+                     return s.row_named(QStringLiteral("Play Here")) >= 0 &&
+                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in")) &&
+                            s.global<ui::SettingsBridge>()->account_present();
+                 },
+                 [](const Screen& s) {
+                     auto* settings = s.global<ui::SettingsBridge>();
+                     settings->set_flag(QStringLiteral("no-splash"), true);
+                     settings->set_flag(QStringLiteral("no-pause"), true);
+                     settings->set_choice(QStringLiteral("no-pause-mode"), 0); // Graphics
+                     settings->set_flag(QStringLiteral("window"), true);
+                     settings->set_text(QStringLiteral("extra-args"),
+                                        QStringLiteral("  -name=Survivor  "));
+                 }},
+                {"the page shows what was stored; the saved server's Launch is pressed",
+                 [](const Screen& s) {
+                     auto* settings = s.global<ui::SettingsBridge>();
+                     return settings->no_splash() && settings->no_pause() &&
+                            settings->no_pause_mode() == 0 && settings->force_window() &&
+                            settings->extra_args() == QStringLiteral("-name=Survivor");
+                 },
+                 [](const Screen& s) {
+                     s.list().launch_server(s.row_named(QStringLiteral("Play Here")));
+                 }},
+                {"a summary, if one shows, is answered Launch",
+                 [=](const Screen& s) { return summary(s) || steam_called(); },
+                 [=](const Screen& s) {
+                     if (summary(s))
+                         s.panels().summary_choice(ui::SummaryAnswer::Go);
+                 }},
+                {"Steam is asked to start DayZ", [=](const Screen&) { return steam_called(); }}};
     }
     if (scenario == "offline-launch") {
         auto summary = [](const Screen& s) {
@@ -1140,6 +1180,22 @@ TEST(UserPaths, ANewVariantIsStoredThenLaunchedWithItsModpacksMods) {
                          "SELECT count(*) FROM offline_profile WHERE name = 'New profile' AND "
                          "parent_template_id = 1"),
               1);
+}
+
+// The launch switches set on the Settings page reach the next launch: Steam
+// is asked to start DayZ with them, and with the extra arguments trimmed.
+TEST(UserPaths, TheSettingsPagesLaunchSwitchesReachTheNextLaunch) {
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.saved("Play Here", 2302);
+    run.steam_on_path();
+    const std::filesystem::path called = run.dir / "record/steam";
+    run.drive("settings-launch", called.string());
+    const std::string args = read_file(called);
+    for (const char* arg :
+         {"arg -nosplash\n", "arg -nopause=0\n", "arg -window\n", "arg -name=Survivor\n"})
+        EXPECT_NE(args.find(arg), std::string::npos) << arg << " in\n" << args;
+    EXPECT_EQ(args.find("arg -nobenchmark\n"), std::string::npos) << args;
 }
 
 // A setup saved with its passwords under a passphrase, from one data folder

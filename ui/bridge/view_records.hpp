@@ -23,6 +23,7 @@ inline constexpr std::int32_t saturated_s32 = 2147483647;
 namespace record_kind {
 using text = std::string;
 using int32 = std::int32_t;
+using int64 = std::int64_t;
 using real = float;
 using flag = bool;
 } // namespace record_kind
@@ -228,67 +229,6 @@ struct LoadOrderRow {
 struct RowActionView {
     TARNIK_ROW_ACTION_FIELDS(TARNIK_PLAIN_FIELD)
     bool operator==(const RowActionView&) const = default;
-};
-
-// The mod-fix bar (StatusBarBridge.status_bar), replaced whole with every
-// post. The Bar catalogue's two lines read it by these field names.
-#define TARNIK_STATUS_BAR_FIELDS(X)                                                                \
-    /* The mod being fixed now. */                                                                 \
-    X(text, current_name, "")                                                                      \
-    /* The server the fix is for. */                                                               \
-    X(text, fix_subject, "")                                                                       \
-    /* What the finished fix did, after the counts ("1.6 GB"). */                                  \
-    X(text, finished_note, "")                                                                     \
-    /* The disk or folder that is short of space. */                                               \
-    X(text, free_place, "")                                                                        \
-    /* Its free space, formatted. */                                                               \
-    X(text, free_text, "")                                                                         \
-    /* The bytes still to download, formatted. */                                                  \
-    X(text, needed_text, "")                                                                       \
-    /* The size of the whole batch, formatted. */                                                  \
-    X(text, total_text, "")                                                                        \
-    /* A FixBarState; the bar shows while it is above None. */                                     \
-    X(int32, phase, 0)                                                                             \
-    /* While waiting for Steam: 1 not signed in, 2 didn't start, 3 closed, 4 playing elsewhere, */ \
-    /* anything else starting. */                                                                  \
-    X(int32, steam_wait, 0)                                                                        \
-    /* The current mod's place in the batch, from 1; 0 when none is in work. */                    \
-    X(int32, current_index, 0)                                                                     \
-    /* The current mod's percent. */                                                               \
-    X(int32, percent, 0)                                                                           \
-    X(int32, updated_count, 0)                                                                     \
-    X(int32, failed_count, 0)                                                                      \
-    /* Mods in the batch. */                                                                       \
-    X(int32, total, 0)                                                                             \
-    /* The whole fix's percent; drawn clamped to 0 to 100. */                                      \
-    X(int32, overall_percent, 0)                                                                   \
-    /* The lines leave out the server's name. */                                                   \
-    X(flag, no_subject, false)                                                                     \
-    /* The download needs more than the free space. */                                             \
-    X(flag, short_of_space, false)
-
-struct StatusBarView {
-    TARNIK_STATUS_BAR_FIELDS(TARNIK_PLAIN_FIELD)
-    bool operator==(const StatusBarView&) const = default;
-};
-
-// One mod of the running fix (StatusBarBridge.download_rows).
-#define TARNIK_DOWNLOAD_ROW_FIELDS(X)                                                              \
-    X(text, name, "")                                                                              \
-    /* The mod's size, formatted; empty when unknown. */                                           \
-    X(text, size_text, "")                                                                         \
-    /* 0 to 100. */                                                                                \
-    X(int32, percent, 0)                                                                           \
-    /* Why it failed, while item_state is failed. */                                               \
-    X(int32, detail, 0)                                                                            \
-    /* 0 queued, 1 downloading, 2 installing, 3 done, 4 failed, 5 cancelled. */                    \
-    X(int32, item_state, 0)                                                                        \
-    /* It shows a progress bar: neither queued nor cancelled. */                                   \
-    X(flag, started, false)
-
-struct DownloadRowView {
-    TARNIK_DOWNLOAD_ROW_FIELDS(TARNIK_PLAIN_FIELD)
-    bool operator==(const DownloadRowView&) const = default;
 };
 
 // One account Steam knows on this PC, as the account menu lists it

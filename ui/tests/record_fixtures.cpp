@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
 
 using namespace tarnik::ui;
 
@@ -19,6 +20,14 @@ void take(float& field, const QVariant& v) {
 }
 void take(bool& field, const QVariant& v) {
     field = v.toBool();
+}
+void take(std::int64_t& field, const QVariant& v) {
+    field = v.toLongLong();
+}
+template <class E>
+requires std::is_enum_v<E>
+void take(E& field, const QVariant& v) {
+    field = static_cast<E>(v.toInt());
 }
 
 #define TARNIK_FIXTURE_FIELD(kind, name, init)                                                     \
@@ -54,6 +63,13 @@ RowActionView row_action_from(const QVariantMap& fields) {
     std::set<QString> used;
     TARNIK_ROW_ACTION_FIELDS(TARNIK_FIXTURE_FIELD)
     check_all_used(fields, used, "RowActionView");
+    return record;
+}
+
+TaskView task_from(const QVariantMap& fields, TaskView record) {
+    std::set<QString> used;
+    TARNIK_TASK_FIELDS(TARNIK_FIXTURE_FIELD)
+    check_all_used(fields, used, "TaskView");
     return record;
 }
 

@@ -54,22 +54,6 @@ FindingFields fields_of(const Finding& finding) {
     return f;
 }
 
-StatusBarFields fields_of(const StatusBar& bar) {
-    StatusBarFields f;
-    f.phase = bar.phase;
-    f.steam_wait = bar.steam_wait;
-    f.current_index = bar.current_index;
-    f.percent = bar.percent;
-    f.current_name = bar.current_name;
-    f.updated_count = bar.updated_count;
-    f.failed_count = bar.failed_count;
-    f.total = bar.total;
-    f.fix_subject = bar.fix_subject;
-    f.finished_note = bar.finished_note;
-    f.no_subject = bar.no_subject;
-    return f;
-}
-
 ModRowFields fields_of(const ModRow& row) {
     ModRowFields f;
     f.state = row.state;

@@ -58,21 +58,6 @@ struct FindingFields {
     int queue = 0;
 };
 
-// StatusBarView (the mod-download and mod-fix bar).
-struct StatusBarFields {
-    int phase = 0;
-    int steam_wait = 0;
-    int current_index = 0;
-    int percent = 0;
-    QString current_name;
-    int updated_count = 0;
-    int failed_count = 0;
-    int total = 0;
-    QString fix_subject;
-    QString finished_note;
-    bool no_subject = false;
-};
-
 // ModRowView (one row of the Mods list).
 struct ModRowFields {
     int state = 0;
@@ -104,7 +89,6 @@ struct SetupCheckFields {
 ServerRowFields fields_of(const ServerRow& row);
 LaunchStatusFields fields_of(const LaunchStatus& status);
 FindingFields fields_of(const Finding& finding);
-StatusBarFields fields_of(const StatusBar& bar);
 ModRowFields fields_of(const ModRow& row);
 SetupCheckFields fields_of(const CheckLineValue& line);
 

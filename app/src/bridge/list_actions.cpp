@@ -213,7 +213,9 @@ class StatusBarSend final : public ui::StatusBarActions {
 public:
     explicit StatusBarSend(ListSend send) : send_(std::move(send)) {}
 
-    void steam_wait_choice(int choice) override { send_(cmd::LaunchAnswer{choice}); }
+    void steam_wait_choice(ui::FixBarAction choice) override {
+        send_(cmd::LaunchAnswer{static_cast<std::int32_t>(choice)});
+    }
 
 private:
     ListSend send_;

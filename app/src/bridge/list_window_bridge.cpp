@@ -464,15 +464,15 @@ void ListWindowBridge::load_order(LoadOrderView view) {
     mods->set_open_panel(ui::ModsPanel::LoadOrder);
 }
 
-void ListWindowBridge::fix_bar(ui::StatusBarView bar, std::vector<ui::DownloadRowView> rows,
+void ListWindowBridge::fix_bar(ui::TaskView fix, std::vector<ui::TaskView> mods,
                                bool open_details) {
     auto w = upgrade();
     if (!w)
         return;
     auto* status = w->global<ui::StatusBarBridge>();
-    const bool closed = bar.phase <= 0;
-    status->download_rows().replace(std::move(rows));
-    status->post_status_bar(ui::StatusBar(bar));
+    const bool closed = fix.phase == ui::TaskPhase::None;
+    status->fix_mods().replace(std::move(mods));
+    status->post_fix_task(ui::Task(fix));
     if (open_details)
         status->set_bar_details_open(true);
     if (closed)

@@ -74,8 +74,7 @@ public:
     void fixbugs_dialog(std::int32_t profile_count, bool dayz_running) override;
     void edit_form(EditFormView form) override;
     void load_order(LoadOrderView view) override;
-    void fix_bar(ui::StatusBarView bar, std::vector<ui::DownloadRowView> rows,
-                 bool open_details) override;
+    void fix_bar(ui::TaskView fix, std::vector<ui::TaskView> mods, bool open_details) override;
     void fix_bar_details(bool open) override;
 
 private:

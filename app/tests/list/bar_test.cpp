@@ -1,11 +1,29 @@
 #include "app/src/list/bar.hpp"
 #include "app/src/list/mod_names.hpp"
+#include "rt/src/text.hpp"
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace tarnik::app;
+using tarnik::ui::TaskOutcome;
+using tarnik::ui::TaskPhase;
+using tarnik::ui::TaskView;
 
 namespace {
+
+// A task's byte count as the window writes it.
+std::string bytes_text(std::int64_t n) {
+    return tarnik::format_byte_size(tarnik::ui::known_bytes(n));
+}
+
+// What a mod's line shows: its name, size, percent, failure and state.
+using Line =
+    std::tuple<std::string, std::string, std::int32_t, std::int32_t, TaskPhase, TaskOutcome>;
+Line line_of(const TaskView& t) {
+    return {t.name, bytes_text(t.bytes_total), t.percent, t.reason, t.phase, t.outcome};
+}
 
 FixBarItem item(std::optional<std::uint64_t> size, std::uint64_t done, std::int32_t state,
                 std::uint64_t id = 0, std::string name = "m") {
@@ -21,15 +39,17 @@ FixBarItem item(std::optional<std::uint64_t> size, std::uint64_t done, std::int3
 } // namespace
 
 TEST(FixBar, AnEmptyRecordShowsNothingToDo) {
-    const FixBarView v = fix_bar_view(FixBarRecord{});
-    EXPECT_EQ(v.current_name, "");
-    EXPECT_EQ(v.current_position, 0);
-    EXPECT_EQ(v.current_percent, 0);
-    EXPECT_EQ(v.done_count + v.failed_count + v.item_count + v.percent, 0);
-    EXPECT_EQ(v.total_text, "0 B");
-    EXPECT_EQ(v.remaining_text, "0 B");
-    EXPECT_EQ(v.free_text, "");
-    EXPECT_FALSE(v.space_short);
+    const TaskView v = fix_task(FixBarRecord{});
+    EXPECT_EQ(v.kind, tarnik::ui::TaskKind::ModFix);
+    EXPECT_EQ(v.phase, TaskPhase::None);
+    EXPECT_EQ(v.name, "");
+    EXPECT_EQ(v.current, 0);
+    EXPECT_EQ(v.item_percent, 0);
+    EXPECT_EQ(v.done + v.failed + v.total + v.percent, 0);
+    EXPECT_EQ(bytes_text(v.bytes_total), "0 B");
+    EXPECT_EQ(bytes_text(tarnik::ui::task_bytes_left(v)), "0 B");
+    EXPECT_EQ(bytes_text(v.free_bytes), "");
+    EXPECT_FALSE(tarnik::ui::task_short_of_space(v));
 }
 
 TEST(FixBar, FiguresReadOnlyWhatTheItemsKnow) {
@@ -62,25 +82,32 @@ TEST(FixBar, TheCurrentItemAndFreeSpace) {
     r.current_item = 7; // done already: passed over
     r.items = {item(200'000'000, 0, 3, 7, "done"), item(1'000'000'000, 0, 0, 8, "waiting"),
                item(400'000'000, 100'000'000, 2, 9, "busy"), item(std::nullopt, 0, 4, 10, "x")};
-    const FixBarView v = fix_bar_view(r);
-    EXPECT_EQ(v.current_name, "busy");
-    EXPECT_EQ(v.current_position, 3);
-    EXPECT_EQ(v.current_percent, 25);
-    EXPECT_TRUE(v.space_short); // 1.3 GB to come, 1.0 GB free
-    EXPECT_EQ(v.free_text, "1.0 GB");
-    EXPECT_EQ(v.remaining_text, "1.3 GB");
-    EXPECT_EQ(v.total_text, "1.6 GB");
-    EXPECT_EQ(v.done_count, 1);
-    EXPECT_EQ(v.failed_count, 1);
-    EXPECT_EQ(v.item_count, 4);
+    const TaskView v = fix_task(r);
+    EXPECT_EQ(v.name, "busy");
+    EXPECT_EQ(v.current, 3);
+    EXPECT_EQ(v.item_percent, 25);
+    EXPECT_TRUE(tarnik::ui::task_short_of_space(v)); // 1.3 GB to come, 1.0 GB free
+    EXPECT_EQ(bytes_text(v.free_bytes), "1.0 GB");
+    EXPECT_EQ(bytes_text(tarnik::ui::task_bytes_left(v)), "1.3 GB");
+    EXPECT_EQ(bytes_text(v.bytes_total), "1.6 GB");
+    EXPECT_EQ(v.done, 1);
+    EXPECT_EQ(v.failed, 1);
+    EXPECT_EQ(v.total, 4);
 
-    const auto rows = fix_bar_rows(r.items);
+    const auto rows = fix_mod_tasks(r.items);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0], (FixBarRow{"done", "200 MB", 100, 0, tarnik::ui::FixItemState::Done, true}));
-    EXPECT_EQ(rows[1],
-              (FixBarRow{"waiting", "1.0 GB", 0, 0, tarnik::ui::FixItemState::Queued, false}));
+    EXPECT_EQ(line_of(rows[0]),
+              (Line{"done", "200 MB", 100, 0, TaskPhase::Ended, TaskOutcome::Done}));
+    EXPECT_EQ(line_of(rows[1]),
+              (Line{"waiting", "1.0 GB", 0, 0, TaskPhase::Queued, TaskOutcome::None}));
     EXPECT_EQ(rows[2].percent, 25);
-    EXPECT_EQ(rows[3], (FixBarRow{"x", "", 0, 0, tarnik::ui::FixItemState::Failed, true}));
+    EXPECT_EQ(rows[2].phase, TaskPhase::Finishing);
+    EXPECT_EQ(line_of(rows[3]), (Line{"x", "", 0, 0, TaskPhase::Ended, TaskOutcome::Failed}));
+    // Each mod is a task of its own, keyed by its place in the batch.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].kind, tarnik::ui::TaskKind::ModDownload);
+        EXPECT_EQ(rows[i].id, static_cast<std::int32_t>(i + 1));
+    }
 }
 
 TEST(ModNames, PickedOutcomesByNameOrId) {
@@ -102,28 +129,54 @@ TEST(FixBar, TheWindowsRecordCarriesTheSummary) {
     r.free_bytes = 100'000'000;
     r.bar_state = 1;
     r.items = {item(200'000'000, 50'000'000, 1, 7, "busy"), item(50'000'000, 0, 0, 8, "next")};
-    const auto bar = status_bar_record(fix_bar_view(r));
-    EXPECT_EQ(bar.phase, 1);
-    EXPECT_EQ(bar.fix_subject, "Namalsk");
-    EXPECT_FALSE(bar.no_subject);
-    EXPECT_EQ(bar.current_name, "busy");
-    EXPECT_EQ(bar.current_index, 1);
-    EXPECT_EQ(bar.percent, 25);
+    const auto bar = fix_task(r);
+    EXPECT_EQ(bar.phase, TaskPhase::Working);
+    EXPECT_TRUE(bar.cancellable);
+    EXPECT_EQ(bar.subject, "Namalsk");
+    EXPECT_EQ(bar.name, "busy");
+    EXPECT_EQ(bar.current, 1);
+    EXPECT_EQ(bar.item_percent, 25);
     EXPECT_EQ(bar.total, 2);
-    EXPECT_TRUE(bar.short_of_space);
-    EXPECT_EQ(bar.needed_text, "200 MB");
-    EXPECT_EQ(bar.free_text, "100 MB");
+    EXPECT_TRUE(tarnik::ui::task_short_of_space(bar));
+    EXPECT_EQ(bytes_text(tarnik::ui::task_bytes_left(bar)), "200 MB");
+    EXPECT_EQ(bytes_text(bar.free_bytes), "100 MB");
     EXPECT_EQ(bar.free_place, "/home");
-    EXPECT_EQ(bar.total_text, "250 MB");
+    EXPECT_EQ(bytes_text(bar.bytes_total), "250 MB");
 
-    // Without a server's name the lines leave its place out.
+    // Without a server's name the lines leave its place out; so does the
+    // Mods screen's own download, which names none.
     r.server_name.clear();
-    EXPECT_TRUE(status_bar_record(fix_bar_view(r)).no_subject);
+    EXPECT_EQ(fix_task(r).subject, "");
+    r.server_name = "Namalsk";
+    r.bar_flag = true;
+    EXPECT_EQ(fix_task(r).subject, "");
 
-    const auto rows = download_row_records(fix_bar_rows(r.items));
+    const auto rows = fix_mod_tasks(r.items);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "busy");
     EXPECT_EQ(rows[0].percent, 25);
-    EXPECT_TRUE(rows[0].started);
-    EXPECT_FALSE(rows[1].started);
+    EXPECT_EQ(rows[0].phase, TaskPhase::Working);
+    EXPECT_EQ(rows[1].phase, TaskPhase::Queued);
+
+    // Each state of the fix as the task's phase and outcome; only a ready
+    // fix can't be cancelled (its Launch and Dismiss take Cancel's place).
+    struct Case {
+        std::uint32_t bar_state;
+        TaskPhase phase;
+        TaskOutcome outcome;
+        bool cancellable;
+    };
+    for (const Case& c : {Case{0, TaskPhase::None, TaskOutcome::None, false},
+                          Case{1, TaskPhase::Working, TaskOutcome::None, true},
+                          Case{2, TaskPhase::Ended, TaskOutcome::Done, false},
+                          Case{3, TaskPhase::Ended, TaskOutcome::Failed, true},
+                          Case{4, TaskPhase::Waiting, TaskOutcome::None, true}}) {
+        r.bar_state = c.bar_state;
+        r.steam_wait = 3;
+        const auto t = fix_task(r);
+        EXPECT_EQ(t.phase, c.phase) << c.bar_state;
+        EXPECT_EQ(t.outcome, c.outcome) << c.bar_state;
+        EXPECT_EQ(t.cancellable, c.cancellable) << c.bar_state;
+        EXPECT_EQ(t.step, 3) << "what the fix waits for goes with it";
+    }
 }

@@ -125,7 +125,8 @@ struct Screen {
             column("address").join(QStringLiteral(", ")).toStdString(),
             l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
             static_cast<int>(panels().open_panel()), form().name().toStdString(),
-            mods().mod_rows_model()->rowCount(), bar().status_bar().phase,
+            mods().mod_rows_model()->rowCount(),
+            static_cast<int>(ui::fix_bar_state_of(bar().fix_task())),
             static_cast<int>(mods().result_kind()), rail("caption").toStdString(),
             rail("status_line").toStdString());
     }
@@ -384,13 +385,15 @@ std::vector<Step> path_steps(const std::string& scenario) {
                 {"the rail says Steam isn't reachable while the fix bar holds the mod; its Cancel "
                  "is pressed",
                  [](const Screen& s) {
-                     const auto& b = s.bar().status_bar();
-                     auto* rows = s.bar().download_rows_model();
+                     const auto& b = s.bar().fix_task();
+                     const auto state = ui::fix_bar_state_of(b);
+                     auto* rows = s.bar().fix_mods_model();
                      const int name = rows->roleNames().key("name", -1);
                      return s.rail("status_line") ==
                                 QStringLiteral("Steam is open, not signed in") &&
-                            (b.phase == 3 || b.phase == 4) && b.no_subject && b.total == 1 &&
-                            rows->rowCount() == 1 &&
+                            (state == ui::FixBarState::Failed ||
+                             state == ui::FixBarState::WaitingForSteam) &&
+                            b.subject.isEmpty() && b.total == 1 && rows->rowCount() == 1 &&
                             rows->data(rows->index(0), name).toString() ==
                                 QStringLiteral("Made Up Mod");
                  },
@@ -399,7 +402,7 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }},
                 {"the bar closes and the Mods screen says its download was cancelled",
                  [](const Screen& s) {
-                     return s.bar().status_bar().phase == 0 &&
+                     return s.bar().fix_task().phase == static_cast<int>(ui::TaskPhase::None) &&
                             s.mods().result_kind() == ui::ModsNotice::Cancelled;
                  }}};
     }

@@ -64,8 +64,8 @@ TARNIK_SEAM_ENUM(FixBarAction, fix_bar_action_enum,
                      Dismiss = 4,
                  })
 
-// The state of one mod in a mod fix's task list (a row's item_state in
-// StatusBarBridge.download_rows).
+// The state of one mod in a mod fix (the list service's record of the fix;
+// the window shows each mod as a task).
 TARNIK_SEAM_ENUM(FixItemState, fix_item_state_enum,
                  {
                      Queued = 0,
@@ -175,8 +175,8 @@ TARNIK_SEAM_ENUM(ModItemState, mod_item_state_enum,
                      NotReady = 3,
                  })
 
-// What a launch waits for while it waits for Steam
-// (StatusBarView.steam_wait).
+// What a mod fix waits for while it waits for Steam (the `step` of its
+// task).
 TARNIK_SEAM_ENUM(SteamWait, steam_wait_enum,
                  {
                      Starting = 0,
@@ -186,7 +186,7 @@ TARNIK_SEAM_ENUM(SteamWait, steam_wait_enum,
                      PlayingElsewhere = 4,
                  })
 
-// Why a mod of a fix failed (DownloadRowView.detail while it failed); any
+// Why a mod of a fix failed (the `reason` of its task once it failed); any
 // number not here reads as the helper having stopped.
 TARNIK_SEAM_ENUM(FixFailure, fix_failure_enum,
                  {

@@ -51,7 +51,7 @@ using flag = bool;
     X(text, notes, "")                                                                             \
     /* Last answer; unknown_instant_s when the server never answered. */                           \
     X(int32, last_answer, unknown_instant_s)                                                       \
-    /* Kind of unreadable reply (0 to 3) while state is UnreadableReply. */                        \
+    /* A ReplyProblem, while state is UnreadableReply. */                                          \
     X(int32, reply_problem, 0)                                                                     \
     X(real, time_acceleration, 1.0f)                                                               \
     /* Position of `country` in the country flag table; -1 when not there. */                      \
@@ -65,7 +65,7 @@ using flag = bool;
     /* When that in-game time was read: the last query, else the last answer; 0 when neither. */   \
     X(int32, reading_time, 0)                                                                      \
     X(int32, max_players, -1)                                                                      \
-    /* The server's kind: 0 none, 1 PvE, 2 PvP, 3 PvP zones, 4 Weekend PvP, 5 Roleplay. */         \
+    /* The server's kind, a ServerKind. */                                                         \
     X(int32, kind_code, 0)                                                                         \
     /* Mod count; -1 while the mod list has not been read. */                                      \
     X(int32, mods, -1)                                                                             \
@@ -167,7 +167,7 @@ struct FoundServerView {
     X(text, name, "")                                                                              \
     /* The mod's size in decimal byte units; empty when unknown. */                                \
     X(text, size_text, "")                                                                         \
-    /* 0 out of date, 1 missing, 2 doesn't match the server's; anything else not ready. */         \
+    /* A ModItemState; anything else reads as not ready. */                                        \
     X(int32, state, 3)
 
 struct ModItemView {
@@ -182,9 +182,9 @@ struct ModItemView {
     X(text, subject, "")                                                                           \
     /* The installed version, or the total size of the mods to download. */                        \
     X(text, detail, "")                                                                            \
-    /* 1 to 15: which finding this is; it chooses the icon, words and fixes. */                    \
+    /* A FindingKind: which finding this is; it chooses the icon, words and fixes. */              \
     X(int32, kind, 0)                                                                              \
-    /* 0 stops the join, 1 warns, 2 asks for a choice, 3 a notice; only colours. */                \
+    /* A FindingSeverity; it only colours. */                                                      \
     X(int32, severity, 0)                                                                          \
     /* The kind's number: an app id, a count of mods, seconds, players, 0 or 1. */                 \
     X(int32, number, 0)                                                                            \
@@ -299,9 +299,9 @@ struct CheckLine {
     /* 0 when the id doesn't fit: no group has it. */                                              \
     X(int32, group_id, 0)                                                                          \
     X(int32, servers, 0)                                                                           \
-    /* 0 Default, 1 Auto, 2 Ask, 3 Skip. */                                                        \
+    /* A ModFixOverride. */                                                                        \
     X(int32, fix, 0)                                                                               \
-    /* 0 Default, 1 on, 2 off. */                                                                  \
+    /* A LaunchWhenReady. */                                                                       \
     X(int32, launch, 0)
 
 struct SettingsGroupLine {

@@ -329,7 +329,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_name(text(f.name));
     e->set_name_source(static_cast<ui::NameSource>(f.name_choice));
     e->post_discover_name_offered(f.discover_name_offered);
-    e->set_kind(f.kind);
+    e->set_kind(static_cast<ui::ServerKind>(f.kind));
     e->post_group_names(text_list(f.group_names));
     e->set_group_choice(f.group_index);
     e->set_adding_group(false);
@@ -346,7 +346,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_store_password(false);
     e->set_clear_password(false);
     e->set_ask_every_time(f.ask_every_time);
-    e->set_build(f.build);
+    e->set_build(static_cast<ui::DayzBuild>(f.build));
     e->set_reboot_time(text(f.reboot_time));
     e->set_reboot_interval(text(f.reboot_interval));
     e->set_show_countdown(f.show_countdown);
@@ -355,8 +355,8 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->post_wipe_days_left(f.wipe_days_left);
     e->set_wipe_date_invalid(false);
     e->post_date_format_hint(text(f.date_format_hint));
-    e->set_fix_mods_choice(f.fix_mods_choice);
-    e->set_auto_launch_choice(f.auto_launch_choice);
+    e->set_fix_mods_choice(static_cast<ui::ModFixOverride>(f.fix_mods_choice));
+    e->set_auto_launch_choice(static_cast<ui::LaunchWhenReady>(f.auto_launch_choice));
     e->post_player_names(text_list(f.player_names));
     e->set_name_index(f.name_index);
     e->post_account_default_name(text(f.account_default_name));
@@ -365,7 +365,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_profile_folder(text(f.profile_folder));
     e->set_profile_folder_refused(false);
     e->post_account_profile_folder(text(f.account_profile_folder));
-    e->post_address_taken(0);
+    e->post_address_taken(false);
     e->post_save_error(ui::SaveError::None);
     panels->set_open_panel(ui::ServerPanel::Edit);
 }
@@ -373,8 +373,9 @@ void ListWindowBridge::edit_form(EditFormView f) {
 void ListWindowBridge::edit_save_error(std::int32_t code) {
     if (auto w = upgrade()) {
         auto* e = w->global<ui::ServerPanelsExtraBridge>();
-        e->post_address_taken(code == 1 ? 1 : 0);
-        e->post_save_error(static_cast<ui::SaveError>(code));
+        const auto error = static_cast<ui::SaveError>(code);
+        e->post_address_taken(error == ui::SaveError::AddressTaken);
+        e->post_save_error(error);
     }
 }
 

@@ -491,8 +491,8 @@ TEST_F(Qml, TaskLinesSayTheStateInItsColour) {
     auto part = [&](const char* name) {
         return line->findChild<QQuickItem*>(QString::fromLatin1(name));
     };
-    // One mod's task in each of its states: a FixItemState's number as the
-    // task's phase and outcome (9 is no state), with the failure's reason.
+    // One mod's task in each of its states (queued, downloading, installing,
+    // done, failed, cancelled, and 9 for no state), with the failure's reason.
     struct Case {
         int state;
         int detail;

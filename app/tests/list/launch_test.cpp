@@ -8,7 +8,9 @@
 #include "app/src/list/search.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "app/tests/log_capture.hpp"
+#include "launch/src/fix_tasks.hpp"
 #include "steam-install/src/install.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +208,7 @@ TEST_F(LaunchTest, AModsScreenDownloadWithoutAModsServiceEndsAndFreesTheFix) {
     ASSERT_TRUE(ended);
     EXPECT_FALSE(state.launch_answers);
     ASSERT_TRUE(state.fix_bar);
-    EXPECT_EQ(state.fix_bar->bar_state, 0u);
+    EXPECT_EQ(state.fix_bar->fix.phase, ui::TaskPhase::None);
     EXPECT_TRUE(log.has("the mods can't be downloaded: the mods service hasn't started"));
 }
 

@@ -64,19 +64,6 @@ TARNIK_SEAM_ENUM(FixBarAction, fix_bar_action_enum,
                      Dismiss = 4,
                  })
 
-// The state of one mod in a mod fix (the list service's record of the fix;
-// the window shows each mod as a task).
-TARNIK_SEAM_ENUM(FixItemState, fix_item_state_enum,
-                 {
-                     Queued = 0,
-                     Downloading = 1,
-                     Installing = 2,
-                     Done = 3,
-                     Failed = 4,
-                     // Stopped before it finished; counts as not started.
-                     Cancelled = 5,
-                 })
-
 // What a row of the launch summary is about (FindingView.kind); it picks
 // the row's icon, words and fixes. The launch's findings are DlcNotOwned to
 // DayzRunning; the summary adds the password and caches rows.

@@ -53,14 +53,6 @@ std::int32_t batch_percent(const ModFixStatus& s) {
     return static_cast<std::int32_t>(mods::download_batch_percent(entries));
 }
 
-// A 64-bit id as a task's: -1 when it doesn't fit.
-std::int32_t subject_id_of(std::int64_t id) {
-    return id >= std::numeric_limits<std::int32_t>::min() &&
-                   id <= std::numeric_limits<std::int32_t>::max()
-               ? static_cast<std::int32_t>(id)
-               : -1;
-}
-
 ui::TaskView fix_task(const ModFixStatus& s) {
     ui::TaskView t;
     t.kind = ui::TaskKind::ModFix;
@@ -96,7 +88,7 @@ ui::TaskView fix_task(const ModFixStatus& s) {
     // The Mods screen's own download is for no server.
     if (!s.nothing_to_launch)
         t.subject = s.label;
-    t.subject_id = subject_id_of(s.server_id);
+    t.subject_id = ui::task_id(s.server_id);
     std::uint64_t total = 0;
     std::uint64_t done = 0;
     std::uint64_t failed = 0;

@@ -1,8 +1,7 @@
 #pragma once
 // Turning the fields of the view records (view_records.hpp) into what QML
 // reads: the Qt type of each field kind, one field as a QVariant, and the
-// QML value types that show a whole record (`serverRow`, `launchStatus`,
-// `task`).
+// QML value types that show a whole record (`serverRow`, `task`, ...).
 
 #include "ui/bridge/task_record.hpp"
 #include "ui/bridge/view_records.hpp"
@@ -67,20 +66,6 @@ public:
     ServerRow() = default;
     explicit ServerRow(const ServerRowView& view) { TARNIK_SERVER_ROW_FIELDS(TARNIK_GADGET_COPY) }
     bool operator==(const ServerRow&) const = default;
-};
-
-// The running launch as QML reads it.
-class LaunchStatus {
-    Q_GADGET
-    QML_VALUE_TYPE(launchStatus)
-    TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_GADGET_FIELD)
-
-public:
-    LaunchStatus() = default;
-    explicit LaunchStatus(const LaunchStatusView& view) {
-        TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_GADGET_COPY)
-    }
-    bool operator==(const LaunchStatus&) const = default;
 };
 
 // One task as QML reads it: `property task task`, then `task.phase`,

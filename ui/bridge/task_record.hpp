@@ -95,6 +95,14 @@ constexpr std::int32_t task_percent(std::uint64_t done, std::uint64_t total) {
     return static_cast<std::int32_t>(p > 100 ? 100 : p);
 }
 
+// A 64-bit id as the record holds it (`subject_id`): -1 when it doesn't fit.
+constexpr std::int32_t task_id(std::int64_t id) {
+    return id >= std::numeric_limits<std::int32_t>::min() &&
+                   id <= std::numeric_limits<std::int32_t>::max()
+               ? static_cast<std::int32_t>(id)
+               : -1;
+}
+
 // A byte count as the record holds it: -1 when unknown, saturated.
 constexpr std::int64_t task_bytes(std::optional<std::uint64_t> n) {
     if (!n)

@@ -103,34 +103,6 @@ struct ServerRowView {
     bool operator==(const ServerRowView&) const = default;
 };
 
-// The running launch (ListBridge.launch_status): the list service copies
-// its launch status into it field for field; the launch words and the
-// details inspector read it.
-#define TARNIK_LAUNCH_STATUS_FIELDS(X)                                                             \
-    /* The detail text that goes with `end_kind` (fills the failure sentences). */                 \
-    X(text, detail, "")                                                                            \
-    /* Mods downloaded so far in the launch's download phase. */                                   \
-    X(int32, downloaded, 0)                                                                        \
-    /* A LaunchEnd; None while the launch runs or when none ended. */                              \
-    X(int32, end_kind, 0)                                                                          \
-    /* Percent of the launch's download, 0 to 100. */                                              \
-    X(int32, percent, 0)                                                                           \
-    /* The saved server being launched; -1 when none or when its id doesn't fit in 32 bits. */     \
-    X(int32, server_id, -1)                                                                        \
-    /* A LaunchPhase; any other value: no phase. */                                                \
-    X(int32, phase, 0)                                                                             \
-    /* Mods in the launch's download. */                                                           \
-    X(int32, mods_total, 0)                                                                        \
-    /* Whole seconds the launch has waited so far for Steam's window. */                           \
-    X(int32, wait_seconds, 0)                                                                      \
-    /* The launch is an offline profile's rather than a saved server's. */                         \
-    X(flag, offline, false)
-
-struct LaunchStatusView {
-    TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_PLAIN_FIELD)
-    bool operator==(const LaunchStatusView&) const = default;
-};
-
 // One saved-server group (ListBridge.server_groups).
 #define TARNIK_GROUP_FIELDS(X)                                                                     \
     X(text, name, "")                                                                              \

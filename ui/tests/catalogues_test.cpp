@@ -28,11 +28,21 @@ std::string s(const QString& q) {
 } // namespace
 
 TEST(Launching, ProgressTitlesAndExplanations) {
-    EXPECT_EQ(s(launching_progress({2, 2, 5, 40})), "Downloading 2 of 5 mods · 40%");
-    EXPECT_EQ(s(launching_progress({1, 0, 0, 0})), "Checking mods…");
-    EXPECT_EQ(s(launching_progress({8, 0, 0, 0})), "Waiting for you to sign in…");
-    EXPECT_EQ(s(launching_progress({0, 0, 0, 0})), "Launch");
-    EXPECT_EQ(s(launching_progress({9, 0, 0, 0})), "Launch");
+    // A launch's task in a LaunchPhase (its step), with its download's figures.
+    const auto launch = [](int step, int done, int total, int percent) {
+        TaskView t;
+        t.kind = TaskKind::Launch;
+        t.step = step;
+        t.done = done;
+        t.total = total;
+        t.percent = percent;
+        return Task(t);
+    };
+    EXPECT_EQ(s(launching_progress(launch(2, 2, 5, 40))), "Downloading 2 of 5 mods · 40%");
+    EXPECT_EQ(s(launching_progress(launch(1, 0, 0, 0))), "Checking mods…");
+    EXPECT_EQ(s(launching_progress(launch(8, 0, 0, 0))), "Waiting for you to sign in…");
+    EXPECT_EQ(s(launching_progress(launch(0, 0, 0, 0))), "Launch");
+    EXPECT_EQ(s(launching_progress(launch(9, 0, 0, 0))), "Launch");
 
     EXPECT_EQ(s(launching_failure_title(7)), "DayZ didn't start");
     EXPECT_EQ(s(launching_failure_title(17)), "Your Steam account is playing on another PC");

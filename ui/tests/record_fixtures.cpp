@@ -51,13 +51,6 @@ ServerRowView server_row_from(const QVariantMap& fields, ServerRowView record) {
     return record;
 }
 
-LaunchStatusView launch_status_from(const QVariantMap& fields, LaunchStatusView record) {
-    std::set<QString> used;
-    TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_FIXTURE_FIELD)
-    check_all_used(fields, used, "LaunchStatusView");
-    return record;
-}
-
 RowActionView row_action_from(const QVariantMap& fields) {
     RowActionView record;
     std::set<QString> used;
@@ -77,6 +70,6 @@ QVariant server_row_value(const QVariantMap& fields) {
     return QVariant::fromValue(ServerRow(server_row_from(fields)));
 }
 
-QVariant launch_status_value(const QVariantMap& fields) {
-    return QVariant::fromValue(LaunchStatus(launch_status_from(fields)));
+QVariant task_value(const QVariantMap& fields) {
+    return QVariant::fromValue(Task(task_from(fields)));
 }

@@ -39,10 +39,6 @@ ServerRowFields fields_of(const ServerRow& row) {
     return f;
 }
 
-LaunchStatusFields fields_of(const LaunchStatus& status) {
-    return {status.phase, status.downloaded, status.mods_total, status.percent};
-}
-
 FindingFields fields_of(const Finding& finding) {
     FindingFields f;
     f.kind = finding.kind;

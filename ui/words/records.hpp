@@ -40,14 +40,6 @@ struct ServerRowFields {
     int reboot_interval = 0;
 };
 
-// LaunchStatusView (the running launch).
-struct LaunchStatusFields {
-    int phase = 0;
-    int downloaded = 0;
-    int mods_total = 0;
-    int percent = 0;
-};
-
 // FindingView (one row of the launch summary).
 struct FindingFields {
     int kind = 0;
@@ -87,7 +79,6 @@ struct SetupCheckFields {
 
 // The fields a catalogue reads, from the value type QML hands it.
 ServerRowFields fields_of(const ServerRow& row);
-LaunchStatusFields fields_of(const LaunchStatus& status);
 FindingFields fields_of(const Finding& finding);
 ModRowFields fields_of(const ModRow& row);
 SetupCheckFields fields_of(const CheckLineValue& line);

@@ -175,11 +175,13 @@ TEST(ListWindowBridge, TheEmptyStateNeverShowsWhileSavedServersAreOnTheirWay) {
 TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
     Fixture f;
     ASSERT_TRUE(f.window);
-    LaunchStatusView launch;
-    launch.phase = 2;
-    launch.downloaded = 1;
-    launch.mods_total = 3;
-    launch.server_id = 7;
+    tarnik::ui::TaskView launch;
+    launch.kind = tarnik::ui::TaskKind::Launch;
+    launch.phase = tarnik::ui::TaskPhase::Working;
+    launch.step = 2;
+    launch.done = 1;
+    launch.total = 3;
+    launch.subject_id = 7;
     f.post([launch](ListWindow& w) {
         w.launch_status(launch);
         w.refresh_interval(45);
@@ -189,7 +191,7 @@ TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
                                                    "1.2.3.4:2302");
         w.show_toast(4, "");
     });
-    EXPECT_EQ(f.list()->launch_status().mods_total, 3);
+    EXPECT_EQ(f.list()->launch_status().total, 3);
     EXPECT_EQ(f.window->global<tarnik::ui::ListViewBridge>()->refresh_interval(), 45);
     EXPECT_FALSE(f.list()->loading());
     ASSERT_EQ(f.list()->server_groups().count(), 1);

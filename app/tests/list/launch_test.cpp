@@ -217,9 +217,9 @@ TEST(LaunchStatusOfTheList, TheSecondsWaitedForSteamReachTheWindowsRecord) {
     s.server_id = 4;
     s.phase = launch::LaunchPhase::WaitingSteam;
     s.wait_seconds = 42;
-    auto view = launch_status_view(list_launch_status(s));
-    EXPECT_EQ(view.phase, static_cast<std::int32_t>(ui::LaunchPhase::WaitingForSteam));
-    EXPECT_EQ(view.wait_seconds, 42);
+    auto view = launch_task(list_launch_status(s));
+    EXPECT_EQ(view.step, static_cast<std::int32_t>(ui::LaunchPhase::WaitingForSteam));
+    EXPECT_EQ(view.seconds, 42);
     s.wait_seconds = 4'000'000'000u; // held at the signed maximum
-    EXPECT_EQ(launch_status_view(list_launch_status(s)).wait_seconds, 2147483647);
+    EXPECT_EQ(launch_task(list_launch_status(s)).seconds, 2147483647);
 }

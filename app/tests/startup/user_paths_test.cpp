@@ -356,8 +356,8 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }},
                 {"the launch ends saying Steam wasn't found", [](const Screen& s) {
                      const auto& l = s.list().launch_status();
-                     return l.phase == 0 && l.server_id == 1 &&
-                            l.end_kind == static_cast<int>(ui::LaunchEnd::SteamNotFound);
+                     return l.step == 0 && l.subject_id == 1 &&
+                            l.reason == static_cast<int>(ui::LaunchEnd::SteamNotFound);
                  }}};
     }
     if (scenario == "steam") {
@@ -410,9 +410,9 @@ std::vector<Step> path_steps(const std::string& scenario) {
         // Past the caches: DayZ is being started, or the launch ended.
         auto past_caches = [](const Screen& s) {
             const auto& l = s.list().launch_status();
-            return l.phase == static_cast<int>(ui::LaunchPhase::StartingDayZ) ||
-                   l.phase == static_cast<int>(ui::LaunchPhase::DayZRunning) ||
-                   (l.phase == 0 && l.end_kind != static_cast<int>(ui::LaunchEnd::None));
+            return l.step == static_cast<int>(ui::LaunchPhase::StartingDayZ) ||
+                   l.step == static_cast<int>(ui::LaunchPhase::DayZRunning) ||
+                   (l.step == 0 && l.reason != static_cast<int>(ui::LaunchEnd::None));
         };
         auto summary = [](const Screen& s) {
             return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;

@@ -5,8 +5,8 @@
 
 namespace tarnik::ui {
 
-// Where a running launch is (LaunchStatusView.phase); any other value is no
-// running phase.
+// Where a running launch is (the `step` of its task,
+// ListBridge.launch_status); any other value is no running phase.
 TARNIK_SEAM_ENUM(LaunchPhase, launch_phase_enum,
                  {
                      None = 0,
@@ -20,7 +20,7 @@ TARNIK_SEAM_ENUM(LaunchPhase, launch_phase_enum,
                      WaitingForSignIn = 8,
                  })
 
-// How a launch ended (LaunchStatusView.end_kind); the Launching words give
+// How a launch ended (the `reason` of its task); the Launching words give
 // each its title and explanation.
 TARNIK_SEAM_ENUM(LaunchEnd, launch_end_enum,
                  {

@@ -24,8 +24,8 @@ TARNIK_SEAM_ENUM(TaskKind, task_kind_enum,
                      // A launch of a saved server (`subject_id`; 0 for a server joined
                      // without saving it): `step` is a LaunchPhase, `reason` a LaunchEnd.
                      Launch = 4,
-                     // A launch of an offline profile (`subject_id` is the profile's id),
-                     // with the same `step` and `reason`.
+                     // A launch of an offline profile (`subject_id` is minus the profile's
+                     // id), with the same `step` and `reason`.
                      OfflineLaunch = 5,
                      // The kinds of the services to come, declared here once so that
                      // each fills its tasks without editing this list.

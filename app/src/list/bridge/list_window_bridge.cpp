@@ -134,9 +134,9 @@ void ListWindowBridge::takeover_notice(std::string message) {
         w->global<ui::ListBridge>()->post_takeover_notice(text(message));
 }
 
-void ListWindowBridge::launch_status(LaunchStatusView view) {
+void ListWindowBridge::launch_status(ui::TaskView launch) {
     if (auto w = upgrade())
-        w->global<ui::ListBridge>()->post_launch_status(ui::LaunchStatus(view));
+        w->global<ui::ListBridge>()->post_launch_status(ui::Task(launch));
 }
 
 void ListWindowBridge::selected_details(std::vector<std::string> mod_names,

@@ -8,6 +8,7 @@
 #include "mods/src/validate.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -63,7 +64,8 @@ std::string joined(const std::vector<std::string>& parts) {
 // The list's Cancel of the mod fix stops the Mods screen's download too.
 void cancel_download(const ModsScreenState& s) {
     if (s.list_sender)
-        (void)send_list_command(*s.list_sender, cmd::LaunchAnswer{0});
+        (void)send_list_command(
+            *s.list_sender, cmd::LaunchAnswer{static_cast<std::int32_t>(ui::FixBarAction::Cancel)});
 }
 
 asio::awaitable<void> open_task(std::function<std::optional<std::string>(std::string)> open,

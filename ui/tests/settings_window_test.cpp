@@ -220,7 +220,7 @@ TEST_F(SettingsPage, AChoiceOpensItsMenu4PxUnderItAndTheMenuSendsThePick) {
     EXPECT_EQ(settings->choice_menu(), SettingsChoice::None);
 
     // The field names the posted choice.
-    settings->post_double_click(3);
+    settings->post_double_click(ClickAction::Edit);
     sync(w);
     EXPECT_EQ(find_quietly(field, "choice_label")->property("text").toString(),
               QStringLiteral("Edit"));

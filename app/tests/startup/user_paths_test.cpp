@@ -482,7 +482,8 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  [](const Screen& s) {
                      auto* settings = s.global<ui::SettingsBridge>();
                      return settings->no_splash() && settings->no_pause() &&
-                            settings->no_pause_mode() == 0 && settings->force_window() &&
+                            settings->no_pause_mode() == ui::NoPauseMode::Zero &&
+                            settings->force_window() &&
                             settings->extra_args() == QStringLiteral("-name=Survivor");
                  },
                  [](const Screen& s) {

@@ -71,7 +71,8 @@ class SettingsBridge : public QObject {
     TARNIK_POSTED(QString, clean_days, QString())
     TARNIK_POSTED(QString, backups_folder, QString())
     TARNIK_POSTED(QString, backup_space, QString())
-    TARNIK_POSTED(qint64, backup_measured_ago_s, 0)
+    // Whole seconds; 0 when the age doesn't fit an int.
+    TARNIK_POSTED(int, backup_measured_ago_s, 0)
     TARNIK_POSTED(QStringList, region_choices, QStringList())
     TARNIK_POSTED(tarnik::ui::region_choice_enum::RegionChoice, region_choice,
                   tarnik::ui::region_choice_enum::RegionChoice::System)

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Tarnik
 
 // One section's block on the Settings page: its heading and rows one under
 // the other. A row wholly outside the scroll area is drawn at opacity 0:

@@ -11,9 +11,9 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_6"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.Window)
+        active: SettingsRules.section_shown(SettingsSection.MainWindow)
         sourceComponent: HeadingRow {
-            index: SettingsSection.Window
+            index: SettingsSection.MainWindow
         }
     }
 
@@ -23,7 +23,7 @@ SettingsBlock {
         active: SettingsRules.row_shown(SettingsRow.WindowLayout)
         sourceComponent: ActionRow {
             key: SettingsRow.WindowLayout
-            section: SettingsSection.Window
+            section: SettingsSection.MainWindow
             pc: true
             title: qsTr("Window layout")
             // Nothing stores the window's place or the list's columns: the

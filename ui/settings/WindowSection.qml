@@ -11,9 +11,9 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_6"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.MainWindow)
+        active: SettingsRules.section_shown(SettingsSection.WindowLayout)
         sourceComponent: HeadingRow {
-            index: SettingsSection.MainWindow
+            index: SettingsSection.WindowLayout
         }
     }
 
@@ -23,7 +23,7 @@ SettingsBlock {
         active: SettingsRules.row_shown(SettingsRow.WindowLayout)
         sourceComponent: ActionRow {
             key: SettingsRow.WindowLayout
-            section: SettingsSection.MainWindow
+            section: SettingsSection.WindowLayout
             pc: true
             title: qsTr("Window layout")
             // Nothing stores the window's place or the list's columns: the

@@ -18,7 +18,7 @@ QString sw_section_name(int section, bool desktop_section) {
         QT_TRANSLATE_NOOP("SW", "Window")};
     // The sections from Account to Window, in their order.
     if (section >= static_cast<int>(SettingsSection::Account) &&
-        section <= static_cast<int>(SettingsSection::MainWindow))
+        section <= static_cast<int>(SettingsSection::WindowLayout))
         return tr_text(ctx, names[section]);
     switch (static_cast<SettingsSection>(section)) {
     case SettingsSection::DesktopAndStartup:

@@ -45,8 +45,9 @@ TARNIK_SEAM_ENUM(SettingsSection, settings_section_enum,
                      ServerList = 3,
                      ModsAndStorage = 4,
                      Region = 5,
-                     // "Window" (a key of its own name would read as QML's Window).
-                     MainWindow = 6,
+                     // "Window": a key named like a QML type (Window, MainWindow)
+                     // reads as that type's attached object to qmllint.
+                     WindowLayout = 6,
                      DesktopAndStartup = 7,
                      Overlay = 8,
                      Discord = 9,

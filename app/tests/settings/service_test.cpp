@@ -90,7 +90,15 @@ TEST_F(SettingsTest, AClampNoticeClearsItselfLater) {
     load();
     state.clamp_notice_time = std::chrono::milliseconds(0);
     dispatch(settings_cmd::SetText{"asked", "99"});
-    pump(); // the notice's time is up
+    // The notice's time is up; the load's own tasks may answer first.
+    for (;;) {
+        auto next = own.second.receive_blocking();
+        ASSERT_TRUE(next.has_value());
+        const bool end = std::holds_alternative<settings_cmd::ClampExpired>(*next);
+        dispatch(std::move(*next));
+        if (end)
+            break;
+    }
     ASSERT_TRUE(queue->run_until([&] { return window->clamped.size() >= 2; }));
     EXPECT_EQ(window->clamped, (std::vector<std::int32_t>{15, -15 - 100}));
 }

@@ -11,10 +11,11 @@ tarnik_test(tarnik_app_startup_test
        tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json
   TIMEOUT 900 COST 60)
 add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op
-  steam_api_standin)
+  steam_api_standin tarnik_launch_fake_steam)
 target_compile_definitions(tarnik_app_startup_test PRIVATE
   TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>"
   TARNIK_STEAM_STANDIN="$<TARGET_FILE:steam-standin>"
+  TARNIK_FAKE_STEAM="$<TARGET_FILE:tarnik_launch_fake_steam>"
   TARNIK_HELPER_BINARY="$<TARGET_FILE:tarnik-steam-op>"
   TARNIK_STANDIN_LIBRARY="$<TARGET_FILE:steam_api_standin>")
 

@@ -91,7 +91,7 @@ boost::asio::awaitable<void> steam_watch_task(SteamWatchInputs in) {
     auto next_tick = clock.now();
     bool last_was_tick = false;
     for (;;) {
-        if (in.notices.all_senders_gone())
+        if (in.notices.all_senders_gone() || in.stop.is_cancelled())
             co_return;
         // Ticks and notices take turns when both are waiting.
         const bool tick_due = clock.now() >= next_tick;
@@ -130,7 +130,8 @@ boost::asio::awaitable<void> steam_watch_task(SteamWatchInputs in) {
         }
         auto ready = in.notices.ready();
         auto sleep = clock.sleep_until(next_tick);
-        co_await (std::move(ready) || std::move(sleep));
+        auto stopped = in.stop.cancelled();
+        co_await (std::move(ready) || std::move(sleep) || std::move(stopped));
     }
 }
 

@@ -380,6 +380,21 @@ TEST(SteamWatcher, WithoutSteamTheStatusStaysUnknown) {
     EXPECT_TRUE(applied && applied->try_receive());
 }
 
+// The program's end stops the watcher even while someone (a launch) still
+// holds a notice sender.
+TEST(SteamWatcher, TheProgramsEndStopsItThoughNoticesCanStillCome) {
+    auto clock = std::make_shared<ScriptedClock>(t0);
+    auto status = steam_status_channel();
+    auto notices = tarnik::rt::channel<SteamNotice>();
+    tarnik::rt::CancelToken stop;
+    clock->at(std::chrono::milliseconds(2500), [&] { stop.cancel(); });
+    SteamWatchInputs in{std::nullopt, std::move(status), std::move(notices.second),
+                        clock,        "/nonexistent",    stop};
+    run(steam_watch_task(std::move(in)));
+    EXPECT_TRUE(stop.is_cancelled());
+    EXPECT_TRUE(notices.first) << "the sender was held all along";
+}
+
 TEST(LoginUsers, MostRecentFirstThenNewest) {
     TempDir t;
     EXPECT_TRUE(read_login_users(t.path()).empty());

@@ -42,10 +42,12 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -431,6 +433,33 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }},
                 {"the launch gets past clearing the caches", past_caches}};
     }
+    if (scenario == "launch-then-stop") {
+        // The program runs on until the test ends it, once DayZ runs.
+        auto summary = [](const Screen& s) {
+            return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
+        };
+        auto dayz_runs = [](const Screen& s) {
+            return s.list().launch_status().phase == static_cast<int>(ui::LaunchPhase::DayZRunning);
+        };
+        return {loaded(),
+                {"Steam is signed in; the saved server's Launch is pressed",
+                 [](const Screen& s) {
+                     return s.row_named(QStringLiteral("Play Here")) >= 0 &&
+                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+                 },
+                 [](const Screen& s) {
+                     s.list().launch_server(s.row_named(QStringLiteral("Play Here")));
+                 }},
+                {"a summary, if one shows, is answered Launch",
+                 [=](const Screen& s) { return summary(s) || dayz_runs(s); },
+                 [=](const Screen& s) {
+                     if (summary(s))
+                         s.panels().summary_choice(ui::SummaryAnswer::Go);
+                 }},
+                {"DayZ runs; the test is told", dayz_runs,
+                 [](const Screen&) { write_file(argument(), "running"); }},
+                {"the test ends the program", [](const Screen&) { return false; }}};
+    }
     if (scenario == "wait-for-file") // the test side says when it has seen enough
         return {loaded(), {"the test is done watching", [](const Screen&) {
                                return std::filesystem::exists(argument());
@@ -746,6 +775,41 @@ struct ProgramRun {
         extra_env["TARNIK_STANDIN_RECORD"] = (dir / "record").string();
     }
 
+    // "steam" on the program's search path is the launch tests' stand-in,
+    // which starts a stand-in DayZ (a real process named DayZ_x64.exe) that
+    // runs until release_dayz().
+    void dayz_on_path() {
+        namespace fs = std::filesystem;
+        const fs::path bin = dir / "path";
+        fs::create_directories(bin);
+        for (const char* name : {"steam", "DayZ_x64.exe"})
+            fs::create_symlink(TARNIK_FAKE_STEAM, bin / name);
+        fs::create_directories(dir / "record");
+        fs::create_directories(dir / "dayz-proc");
+        ASSERT_EQ(::mkfifo((dir / "dayz-hold").c_str(), 0600), 0);
+        const char* path = std::getenv("PATH");
+        extra_env["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+        extra_env["TARNIK_FAKE_BIN"] = bin.string();
+        extra_env["TARNIK_FAKE_RECORD"] = (dir / "record").string();
+        extra_env["TARNIK_FAKE_PROC"] = (dir / "dayz-proc").string();
+        extra_env["TARNIK_FAKE_DAYZ_HOLD"] = (dir / "dayz-hold").string();
+    }
+    // The stand-in DayZs that still run.
+    std::size_t dayz_running() const {
+        std::error_code ec;
+        std::size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator(dir / "dayz-proc", ec);
+             !ec && it != std::filesystem::directory_iterator(); ++it)
+            ++n;
+        return n;
+    }
+    // Lets the stand-in DayZ end, as a player quitting would.
+    void release_dayz() const {
+        const int fd = ::open((dir / "dayz-hold").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
     std::int64_t count(const std::string& where) const {
         return count_rows(data / "client.db", "SELECT count(*) FROM server WHERE " + where);
     }
@@ -1029,6 +1093,41 @@ TEST(UserPaths, PipesInPlaceOfSteamsFilesHoldNothingUp) {
     });
     EXPECT_TRUE(reported) << "the Steam watcher never reported: " << run.logs();
     EXPECT_EQ(run.logs().find("didn't end within"), std::string::npos) << run.logs();
+}
+
+// SIGTERM while a launch watches DayZ: the launch, its watch and Steam's
+// watcher end on the program's end, so the program ends at once without
+// abandoning work, and DayZ goes on running.
+TEST(UserPaths, SigtermWhileDayZRunsEndsTheProgramAtOnceAndLeavesDayZRunning) {
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.saved("Play Here", 2302);
+    run.dayz_on_path();
+    const auto running = run.dir / "dayz-running";
+    ClientProcess client(run.program.string(), {"--data", run.data.string()}, run.runtime,
+                         run.dir / "stderr", run.env("launch-then-stop", running.string()));
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(running); }, 240s))
+        << read_file(run.report) << run.logs();
+    ASSERT_EQ(run.dayz_running(), 1u);
+
+    const auto asked = std::chrono::steady_clock::now();
+    client.signal(SIGTERM);
+    const auto status = client.wait(60s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked);
+    EXPECT_EQ(status, 0) << read_file(run.dir / "stderr");
+    const auto logs = run.logs();
+    EXPECT_NE(logs.find("the launch stopped where it was: the program is ending"),
+              std::string::npos)
+        << logs;
+    for (const char* abandoned : {"didn't end within", "didn't close within", "abandoned"})
+        EXPECT_EQ(logs.find(abandoned), std::string::npos)
+            << abandoned << " after " << took.count() << " ms:\n"
+            << logs;
+    EXPECT_EQ(run.dayz_running(), 1u) << "DayZ goes on running";
+    run.release_dayz();
+    EXPECT_TRUE(eventually([&] { return run.dayz_running() == 0; }, 30s));
 }
 
 // A Workshop answer nested deeper than any of Steam's, within the download's

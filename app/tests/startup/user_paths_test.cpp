@@ -33,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -54,6 +55,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace tarnik::app::test {
 
@@ -156,6 +158,31 @@ Step shows_one_saved(QString address) {
                        s.list().has_selected_row() && s.list().selected_row().address == address &&
                        s.panels().open_panel() == ui::ServerPanel::None;
             }};
+}
+
+// The item of the visual tree under `item` named `name`.
+QQuickItem* item_named(QQuickItem* item, const QString& name) {
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = item_named(child, name))
+            return found;
+    return nullptr;
+}
+
+// The texts shown under `item`, visible ones only.
+void shown_texts(QQuickItem* item, std::set<std::string>& out) {
+    if (!item || !item->isVisible())
+        return;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty())
+            out.insert(text.toStdString());
+    }
+    for (QQuickItem* child : item->childItems())
+        shown_texts(child, out);
 }
 
 std::vector<Step> path_steps(const std::string& scenario) {
@@ -459,6 +486,36 @@ std::vector<Step> path_steps(const std::string& scenario) {
                 {"DayZ runs; the test is told", dayz_runs,
                  [](const Screen&) { write_file(argument(), "running"); }},
                 {"the test ends the program", [](const Screen&) { return false; }}};
+    }
+    if (scenario == "summary-words") {
+        // Beside a snapshot run of the launch panels: every text the summary
+        // and the skip panel show, written down as they come, until the run
+        // ends the program.
+        auto seen = std::make_shared<std::set<std::string>>();
+        return {{"the run ends the program", [seen](const Screen& s) {
+                     const std::size_t before = seen->size();
+                     for (const char* layer : {"layer_SummaryPanel", "layer_SkipPanel"})
+                         shown_texts(item_named(s.window->contentItem(), layer), *seen);
+                     if (seen->size() != before) {
+                         std::string lines;
+                         for (const auto& t : *seen)
+                             lines += t + "\n";
+                         write_file(argument(), lines);
+                     }
+                     return false;
+                 }}};
+    }
+    if (scenario == "qml-warning") {
+        // A QML file with a broken binding, in the window's own engine.
+        return {loaded(),
+                {"the window's engine makes a broken item", [](const Screen&) { return true; },
+                 [](const Screen& s) {
+                     QQmlComponent broken(qmlEngine(s.window));
+                     broken.setData("import QtQuick\nItem { width: no_such_name }",
+                                    QUrl(QStringLiteral("qrc:/probe/Broken.qml")));
+                     delete broken.create();
+                 }},
+                {"the snapshot run ends the program", [](const Screen&) { return false; }}};
     }
     if (scenario == "wait-for-file") // the test side says when it has seen enough
         return {loaded(), {"the test is done watching", [](const Screen&) {
@@ -1128,6 +1185,63 @@ TEST(UserPaths, SigtermWhileDayZRunsEndsTheProgramAtOnceAndLeavesDayZRunning) {
     EXPECT_EQ(run.dayz_running(), 1u) << "DayZ goes on running";
     run.release_dayz();
     EXPECT_TRUE(eventually([&] { return run.dayz_running() == 0; }, 30s));
+}
+
+// The launch summary's and the skip panel's scenes of a snapshot run, each
+// with the words of its findings: the mods to download with their list, the
+// password with its choice, the full server, the server that didn't answer.
+TEST(UserPaths, TheLaunchPanelsSnapshotScenesShowTheirWords) {
+    ProgramRun run;
+    std::string list;
+    for (const char* scene : {"summary-all", "summary-ask", "summary-full", "summary-password",
+                              "summary-password-ask", "summary-noanswer", "skip"})
+        list += (run.dir / "out" / (std::string(scene) + ".png")).string() + "\t1280x800\tlight\t" +
+                scene + "\n";
+    write_file(run.dir / "list.txt", list);
+    const auto words = run.dir / "words.txt";
+    ClientProcess client(run.program.string(),
+                         {"--data", run.data.string(), "--seed", "20", "--snapshots",
+                          (run.dir / "list.txt").string()},
+                         run.runtime, run.dir / "stderr", run.env("summary-words", words.string()));
+    ASSERT_EQ(client.wait(300s), 0) << read_file(run.dir / "stderr") << run.logs();
+    const std::string shown = read_file(words);
+    for (const char* said :
+         {// summary-all
+          "Badlands isn't owned", "Store page",
+          "The server runs 1.30.164289; your DayZ is 1.30.164078", "Update in Steam",
+          "3 mods to download · 412 MB", "The server needs these before it lets you in.", "@CF",
+          "@Dabs Framework", "@Namalsk Island", "missing", "Couldn't check the Livonia DLC",
+          "Full: 60 of 60, 4 in the queue", "This server needs a password",
+          "Clearing DayZ's caches after the last crash", "stopped: Badlands isn't owned",
+          // summary-ask
+          "Fix and launch", "Launch without them",
+          "Make this automatic in Edit server or Settings.",
+          // summary-full
+          "Join the queue", "DayZ joins when a place is free.",
+          // summary-password and summary-password-ask
+          "Remember it", "Asked every time, as this server is set. Change that in Edit server.",
+          // summary-noanswer
+          "The server didn't answer",
+          // skip
+          "Launch without 3 mods?", "These mods aren't ready:"})
+        EXPECT_NE(shown.find(std::string(said) + "\n"), std::string::npos) << said << "\n" << shown;
+}
+
+// A QML warning during a snapshot run fails the run.
+TEST(UserPaths, ASnapshotRunWithAQmlWarningFails) {
+    ProgramRun run;
+    write_file(run.dir / "list.txt", (run.dir / "out/one.png").string() + "\t1000x700\tlight\n");
+    ClientProcess client(
+        run.program.string(),
+        {"--data", run.data.string(), "--snapshots", (run.dir / "list.txt").string()}, run.runtime,
+        run.dir / "stderr", run.env("qml-warning"));
+    EXPECT_EQ(client.wait(300s), 1) << read_file(run.dir / "stderr");
+    EXPECT_NE(run.logs().find(
+                  "QML warning: qrc:/probe/Broken.qml:2:8: ReferenceError: no_such_name is not "
+                  "defined"),
+              std::string::npos)
+        << run.logs();
+    EXPECT_NE(run.logs().find("the snapshots fail on QML's warnings count=1"), std::string::npos);
 }
 
 // A Workshop answer nested deeper than any of Steam's, within the download's

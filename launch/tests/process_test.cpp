@@ -5,6 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
 using namespace tarnik::launch;
 using namespace tarnik::launch::test;
 namespace fs = std::filesystem;
@@ -70,7 +80,79 @@ TEST(ProcessDetection, AScanListsDayZsProcessesAndSkipsEverythingElse) {
     EXPECT_EQ(listed->size(), 3u);
 }
 
+namespace {
+
+// A child process started from `program` with its arguments (argv[0]
+// first) and the variables added to this process's environment.
+pid_t start(const std::string& program, std::vector<std::string> argv,
+            const std::vector<std::pair<std::string, std::string>>& vars) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0); // its own group, which the test ends whole
+        for (const auto& [name, value] : vars)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> args;
+        for (auto& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        ::execv(program.c_str(), args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Waits (bounded) until the process runs the program named `comm`.
+void wait_for_comm(pid_t pid, const std::string& comm) {
+    for (int i = 0; i < 3000; ++i) {
+        if (read_file("/proc/" + std::to_string(pid) + "/comm") == comm + "\n")
+            return;
+        ::usleep(10'000);
+    }
+}
+
+bool lists(const tarnik::Result<GameProcesses, std::string>& found, GameProcess p) {
+    return found && std::find(found->begin(), found->end(), p) != found->end();
+}
+
+} // namespace
+
+// The system's own process folder: a real DayZ_x64.exe (the stand-in, under
+// that name) is found as the game, a program whose command line names
+// DayZ_BE.exe as named there, and neither once it has ended.
 TEST(ProcessDetection, TheSystemsOwnProcessFolderScans) {
-    auto found = scan_game_processes("/proc");
-    EXPECT_TRUE(found) << found.error();
+    TempDir t;
+    const auto bin = t / "bin";
+    const auto hold = t / "hold";
+    fs::create_directories(bin);
+    fs::create_directories(t / "fake-proc");
+    fs::create_symlink(TARNIK_FAKE_STEAM, bin / "DayZ_x64.exe");
+    ASSERT_EQ(::mkfifo(hold.c_str(), 0600), 0);
+    const pid_t game = start((bin / "DayZ_x64.exe").string(), {"DayZ_x64.exe", "-nolauncher"},
+                             {{"TARNIK_FAKE_PROC", (t / "fake-proc").string()},
+                              {"TARNIK_FAKE_DAYZ_HOLD", hold.string()}});
+    const pid_t loader = start("/bin/sh", {"sh", "-c", "sleep 60; :", "Z:\\DayZ\\DayZ_BE.exe"}, {});
+    ASSERT_GT(game, 0);
+    ASSERT_GT(loader, 0);
+    wait_for_comm(game, "DayZ_x64.exe");
+    wait_for_comm(loader, "sh");
+
+    const auto running = scan_game_processes("/proc");
+    ASSERT_TRUE(running) << running.error();
+    const auto game_pid = static_cast<std::uint32_t>(game);
+    const auto loader_pid = static_cast<std::uint32_t>(loader);
+    EXPECT_TRUE(lists(running, {game_pid, GameExeKind::GameExe, true}));
+    EXPECT_TRUE(lists(running, {loader_pid, GameExeKind::NamedInCommandLine, false}));
+    EXPECT_TRUE(dayz_is_running("/proc"));
+
+    // Let both go, and wait for them.
+    if (const int fd = ::open(hold.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0)
+        ::close(fd);
+    ::kill(-loader, SIGTERM);
+    int status = 0;
+    ::waitpid(game, &status, 0);
+    ::waitpid(loader, &status, 0);
+    const auto ended = scan_game_processes("/proc");
+    ASSERT_TRUE(ended) << ended.error();
+    for (const auto& p : *ended)
+        EXPECT_TRUE(p.pid != game_pid && p.pid != loader_pid) << p.pid;
 }

@@ -410,6 +410,8 @@ TEST(MW, DatesLinesAndResults) {
     EXPECT_EQ(s(mw_bulk_action_result(9, 1, "x")), "");
     EXPECT_EQ(s(mw_bulk_action_result(3, 1, "x")), "Uninstalled 1 mod");
     EXPECT_EQ(s(mw_bulk_action_result(6, 2, "")), "2 damaged mods are downloading again");
+    EXPECT_EQ(s(mw_bulk_action_result(10, 0, "")),
+              "Uninstalling needs your Steam account: start Steam and sign in, then try again");
     EXPECT_EQ(s(mw_bulk_action_result(4, 9, "CF")),
               "Steam didn't uninstall CF: you're still subscribed to them in Steam, or Steam "
               "didn't answer");

@@ -48,6 +48,7 @@ struct Watcher {
         if (current && current->login.kind == SteamLogin::Kind::SignedIn) {
             SteamState state = *current;
             state.login = SteamLogin::starting();
+            state.unanswered = true;
             state.why = fmt::format(
                 "the Steam helper couldn't attach ({}); the logs still say signed in", message);
             change(std::move(state), now);
@@ -63,6 +64,7 @@ struct Watcher {
                     state.why = fmt::format("the Steam helper couldn't attach at {}; {}",
                                             time_of_day(mark->time), state.why);
                     state.login = SteamLogin::starting();
+                    state.unanswered = true;
                 }
             } else {
                 mark.reset();
@@ -71,6 +73,7 @@ struct Watcher {
         if (current && current->login == state.login) {
             current->pid = state.pid;
             current->started_at = state.started_at;
+            current->unanswered = state.unanswered;
         } else {
             change(std::move(state), at);
         }

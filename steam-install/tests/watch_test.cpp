@@ -311,9 +311,13 @@ TEST(SteamWatcher, AttachNoticesHoldBackASignInFor30SecondsOrUntilSteamRestarts)
     auto notices = tarnik::rt::channel<SteamNotice>();
     auto& notices_tx = notices.first;
     std::vector<std::pair<int, SteamLogin>> seen; // seconds, login
+    std::vector<int> not_answering;               // the seconds it said so
     auto look = [&](int s) {
-        clock->at(std::chrono::milliseconds(s * 1000 + 500),
-                  [&, s] { seen.emplace_back(s, reader.borrow().login); });
+        clock->at(std::chrono::milliseconds(s * 1000 + 500), [&, s] {
+            seen.emplace_back(s, reader.borrow().login);
+            if (reader.borrow().not_answering)
+                not_answering.push_back(s);
+        });
     };
     std::optional<tarnik::rt::OneshotReceiver<tarnik::Unit>> applied;
     auto notice = [&](int s) {
@@ -356,6 +360,8 @@ TEST(SteamWatcher, AttachNoticesHoldBackASignInFor30SecondsOrUntilSteamRestarts)
         {42, signed_in},
     };
     EXPECT_EQ(seen, expected);
+    // Held back, Steam is said not to answer rather than not to be signed in.
+    EXPECT_EQ(not_answering, (std::vector<int>{2, 31, 32, 40}));
     ASSERT_TRUE(applied);
     EXPECT_TRUE(applied->try_receive()) << "the notice is acknowledged once applied";
     EXPECT_TRUE(reader.borrow().known);

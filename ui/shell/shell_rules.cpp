@@ -124,6 +124,8 @@ QString steam_status_line(CheckPhase check, SteamState steam, const QString& acc
         return QCoreApplication::translate("MainWindow", "%1 · Steam signed in").arg(account_name);
     if (steam == SteamState::NotSignedIn)
         return QCoreApplication::translate("MainWindow", "Steam is open, not signed in");
+    if (steam == SteamState::NotAnswering)
+        return QCoreApplication::translate("MainWindow", "Steam is open, not answering");
     return QCoreApplication::translate("MainWindow", "Steam isn't running");
 }
 
@@ -140,8 +142,7 @@ WindowKey window_key_action(int key, int modifiers, const WindowKeyState& s) {
             return WindowKey::CloseDrawer;
         if (!bar)
             return WindowKey::Unhandled;
-        return s.fix_bar == FixBarState::Ready ? WindowKey::FixBarDismiss
-                                               : WindowKey::FixBarCancel;
+        return s.fix_bar == FixBarState::Ready ? WindowKey::FixBarDismiss : WindowKey::FixBarCancel;
     }
     if (is_return && bar)
         return s.fix_bar == FixBarState::Ready ? WindowKey::FixBarLaunch : WindowKey::Taken;

@@ -151,6 +151,8 @@ TEST(Bar, DownloadAndModFixLines) {
          "Steam didn't start · Namalsk"},
         {3, "Start Steam to download the mods.", "Steam was closed · Namalsk"},
         {4, "Close the game there, then Retry.", "Your Steam account is playing on another PC"},
+        {5, "Steam isn't answering Tarnik; the mods download once it does.",
+         "Waiting for Steam · Namalsk"},
     };
     for (const Wait& w : waits) {
         b.steam_wait = w.steam_wait;

@@ -31,6 +31,9 @@ QString bar_download_status(const StatusBarFields& b) {
             return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Start Steam to download the mods."));
         case SteamWait::PlayingElsewhere:
             return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Close the game there, then Retry."));
+        case SteamWait::NotAnswering:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam isn't answering Tarnik; the mods "
+                                                         "download once it does."));
         default:
             return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "The mods download once Steam is open and "
                                                          "you're signed in."));
@@ -69,6 +72,10 @@ QString bar_mod_fix_status(const StatusBarFields& b) {
         case SteamWait::PlayingElsewhere:
             return tr_text(ctx,
                            QT_TRANSLATE_NOOP("Bar", "Your Steam account is playing on another PC"));
+        case SteamWait::NotAnswering:
+            return plain
+                       ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Waiting for Steam"))
+                       : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Waiting for Steam · {}"), subject);
         default:
             return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Starting Steam"))
                          : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Starting Steam · {}"), subject);

@@ -408,17 +408,23 @@ std::vector<Step> path_steps(const std::string& scenario) {
                      s.mods().act_on_selection(ui::ModAction::Download);
                  }},
                 // The helper couldn't reach Steam: the watcher is told, so the
-                // rail stops saying signed in, and the fix waits for Steam (or,
-                // after its retries, asks).
-                {"the rail says Steam isn't reachable while the fix bar holds the mod; its Cancel "
+                // rail says Steam doesn't answer (it still runs signed in),
+                // and the fix waits for it with those words (or, after its
+                // retries, asks).
+                {"the rail says Steam isn't answering while the fix bar holds the mod; its Cancel "
                  "is pressed",
                  [](const Screen& s) {
                      const auto& b = s.bar().status_bar();
                      auto* rows = s.bar().download_rows_model();
                      const int name = rows->roleNames().key("name", -1);
+                     const bool waits_for_an_answer =
+                         b.phase == static_cast<int>(ui::FixBarState::WaitingForSteam) &&
+                         b.steam_wait == static_cast<int>(ui::SteamWait::NotAnswering);
                      return s.rail("status_line") ==
-                                QStringLiteral("Steam is open, not signed in") &&
-                            (b.phase == 3 || b.phase == 4) && b.no_subject && b.total == 1 &&
+                                QStringLiteral("Steam is open, not answering") &&
+                            (b.phase == static_cast<int>(ui::FixBarState::Failed) ||
+                             waits_for_an_answer) &&
+                            b.no_subject && b.total == 1 &&
                             rows->rowCount() == 1 &&
                             rows->data(rows->index(0), name).toString() ==
                                 QStringLiteral("Made Up Mod");

@@ -184,6 +184,8 @@ TARNIK_SEAM_ENUM(SteamWait, steam_wait_enum,
                      DidNotStart = 2,
                      Closed = 3,
                      PlayingElsewhere = 4,
+                     // Steam runs, but the Steam helper can't reach it.
+                     NotAnswering = 5,
                  })
 
 // Why a mod of a fix failed (DownloadRowView.detail while it failed); any

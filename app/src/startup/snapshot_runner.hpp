@@ -59,9 +59,10 @@ enum class EditFormStep {
 // The step of a token ("edit-advanced", "edit-bad-wipe", "edit-save-error").
 std::optional<EditFormStep> edit_form_step(std::string_view token);
 
-// The tokens the runner carries out itself, besides those with an argument
-// ("page:<n>", "add:<address>", "mods:<state>"); every other token is a
-// demo scene of the list service (demo_scene_names()).
+// The tokens the subsystems' snapshot parts carry out (snapshots_*.cpp),
+// besides those with an argument ("page:<n>", "add:<address>",
+// "mods:<state>"); every other token is a demo scene of the list service
+// (demo_scene_names()).
 const std::vector<std::string_view>& snapshot_runner_tokens();
 
 struct SnapshotRunner {
@@ -98,6 +99,20 @@ struct SnapshotRunner {
 // application object exists). The error text follows "the snapshots can't
 // run: ".
 Result<std::vector<SnapshotJob>, std::string> prepare_snapshots(const std::filesystem::path& list);
+
+// What the subsystems' snapshot parts send: a command to the list service,
+// a demo scene for it (snapshots_servers.cpp, snapshots_mods.cpp, ...).
+void snapshot_send(SnapshotRunner& r, ListCommand command);
+void snapshot_show_scene(SnapshotRunner& r, std::string scene);
+
+// The Servers screen's, the Mods screen's and the first-run setup's parts of
+// a snapshot run, which the table of subsystems names.
+void servers_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool servers_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+void mods_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool mods_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+void setup_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool setup_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 
 // One tick of the runner.
 void snapshot_step(SnapshotRunner& runner, SnapshotRunner::Clock::time_point now);

@@ -160,6 +160,28 @@ Step shows_one_saved(QString address) {
             }};
 }
 
+// With Steam signed in, the saved server "Play Here" is launched and a
+// summary, if one shows, answered Launch, until the launch is `past` it.
+std::vector<Step> launching_play_here(std::function<bool(const Screen&)> past) {
+    auto summary = [](const Screen& s) {
+        return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
+    };
+    return {
+        loaded(),
+        {"Steam is signed in; the saved server's Launch is pressed",
+         [](const Screen& s) {
+             return s.row_named(QStringLiteral("Play Here")) >= 0 &&
+                    s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+         },
+         [](const Screen& s) { s.list().launch_server(s.row_named(QStringLiteral("Play Here"))); }},
+        {"a summary, if one shows, is answered Launch",
+         [=](const Screen& s) { return summary(s) || past(s); },
+         [=](const Screen& s) {
+             if (summary(s))
+                 s.panels().summary_choice(ui::SummaryAnswer::Go);
+         }}};
+}
+
 // The item of the visual tree under `item` named `name`.
 QQuickItem* item_named(QQuickItem* item, const QString& name) {
     if (!item)
@@ -424,8 +446,7 @@ std::vector<Step> path_steps(const std::string& scenario) {
                                 QStringLiteral("Steam is open, not answering") &&
                             (b.phase == static_cast<int>(ui::FixBarState::Failed) ||
                              waits_for_an_answer) &&
-                            b.no_subject && b.total == 1 &&
-                            rows->rowCount() == 1 &&
+                            b.no_subject && b.total == 1 && rows->rowCount() == 1 &&
                             rows->data(rows->index(0), name).toString() ==
                                 QStringLiteral("Made Up Mod");
                  },
@@ -446,52 +467,20 @@ std::vector<Step> path_steps(const std::string& scenario) {
                    l.phase == static_cast<int>(ui::LaunchPhase::DayZRunning) ||
                    (l.phase == 0 && l.end_kind != static_cast<int>(ui::LaunchEnd::None));
         };
-        auto summary = [](const Screen& s) {
-            return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
-        };
-        return {loaded(),
-                {"Steam is signed in; the saved server's Launch is pressed",
-                 [](const Screen& s) {
-                     return s.row_named(QStringLiteral("Play Here")) >= 0 &&
-                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
-                 },
-                 [](const Screen& s) {
-                     s.list().launch_server(s.row_named(QStringLiteral("Play Here")));
-                 }},
-                {"a summary, if one shows, is answered Launch",
-                 [=](const Screen& s) { return summary(s) || past_caches(s); },
-                 [=](const Screen& s) {
-                     if (summary(s))
-                         s.panels().summary_choice(ui::SummaryAnswer::Go);
-                 }},
-                {"the launch gets past clearing the caches", past_caches}};
+        auto steps = launching_play_here(past_caches);
+        steps.push_back({"the launch gets past clearing the caches", past_caches});
+        return steps;
     }
     if (scenario == "launch-then-stop") {
         // The program runs on until the test ends it, once DayZ runs.
-        auto summary = [](const Screen& s) {
-            return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
-        };
         auto dayz_runs = [](const Screen& s) {
             return s.list().launch_status().phase == static_cast<int>(ui::LaunchPhase::DayZRunning);
         };
-        return {loaded(),
-                {"Steam is signed in; the saved server's Launch is pressed",
-                 [](const Screen& s) {
-                     return s.row_named(QStringLiteral("Play Here")) >= 0 &&
-                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
-                 },
-                 [](const Screen& s) {
-                     s.list().launch_server(s.row_named(QStringLiteral("Play Here")));
-                 }},
-                {"a summary, if one shows, is answered Launch",
-                 [=](const Screen& s) { return summary(s) || dayz_runs(s); },
-                 [=](const Screen& s) {
-                     if (summary(s))
-                         s.panels().summary_choice(ui::SummaryAnswer::Go);
-                 }},
-                {"DayZ runs; the test is told", dayz_runs,
-                 [](const Screen&) { write_file(argument(), "running"); }},
-                {"the test ends the program", [](const Screen&) { return false; }}};
+        auto steps = launching_play_here(dayz_runs);
+        steps.push_back({"DayZ runs; the test is told", dayz_runs,
+                         [](const Screen&) { write_file(argument(), "running"); }});
+        steps.push_back({"the test ends the program", [](const Screen&) { return false; }});
+        return steps;
     }
     if (scenario == "summary-words") {
         // Beside a snapshot run of the launch panels: every text the summary

@@ -1,6 +1,7 @@
 // Every state a --snapshots run knows, rendered by tarnik-client in one run:
-// each page, each of the runner's own tokens, each of the list service's
-// demo scenes and each of the Mods screen's states. A QML warning on the way
+// each page, each token of the subsystems' snapshot parts, each of the list
+// service's demo scenes and each state of the Mods, Offline and Backup
+// screens. A QML warning on the way
 // fails the run, so no state can draw a silent blank.
 
 #include "app/src/list/demo.hpp"
@@ -30,6 +31,12 @@ std::vector<std::string> every_token() {
         tokens.emplace_back(t);
     for (auto t : mods_demo_names())
         tokens.push_back("mods:" + std::string(t));
+    // The offline profiles' and the backups' demo states (offline/demo.cpp,
+    // backup/demo.cpp).
+    for (const char* t : {"list", "variant", "picker", "share-choice", "import-review"})
+        tokens.push_back("offline:" + std::string(t));
+    for (const char* t : {"export", "preview", "passphrase", "refused-damaged", "refused-newer"})
+        tokens.push_back("backup:" + std::string(t));
     return tokens;
 }
 

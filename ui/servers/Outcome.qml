@@ -35,6 +35,7 @@ Item {
         Text {
             objectName: "outcome_text"
             Layout.fillHeight: true
+            Layout.minimumWidth: implicitWidth
             verticalAlignment: Text.AlignVCenter
             text: root.view.text
             textFormat: Text.PlainText

@@ -78,14 +78,17 @@ Item {
         }
 
         // The gap before the buttons, where the result of the last list
-        // action shows for its four seconds, against the buttons.
+        // action shows for its four seconds, against the buttons. While it
+        // shows, the search field gives it room (up to 280 px); a path
+        // longer than that is cut in its middle.
         Item {
             id: gap
             Layout.fillWidth: true
-            Layout.minimumWidth: 0
+            Layout.minimumWidth: outcome_slot.active ? Math.min(outcome_slot.implicitWidth, 280) : 0
             Layout.preferredHeight: 28
 
             BoundLoader {
+                id: outcome_slot
                 objectName: "outcome_slot"
                 active: ServerPanelsBridge.outcome_kind !== OutcomeKind.None
                 visible: active
@@ -93,6 +96,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, gap.width)
                 height: 28
+                clip: true
                 sourceComponent: Outcome {}
             }
         }

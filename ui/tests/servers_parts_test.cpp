@@ -704,5 +704,11 @@ TEST_F(ServersParts, TheResultNoticeSitsInTheToolbarRowBeforeItsButtons) {
         EXPECT_EQ(notice.center().y(), button.center().y());
         EXPECT_EQ(text_of("outcome_text"), "Imported");
         EXPECT_TRUE(find_item(w, "outcome_path")->property("truncated").toBool());
+        // Its words show whole inside the notice, however narrow the row.
+        QQuickItem* words = find_item(w, "outcome_text");
+        const QRectF said = words->mapRectToScene(words->boundingRect());
+        EXPECT_GE(words->width(), words->implicitWidth());
+        EXPECT_LE(said.right(), notice.right());
+        EXPECT_GE(said.left(), notice.left());
     }
 }

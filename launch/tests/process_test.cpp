@@ -2,6 +2,7 @@
 
 #include "launch/src/process.hpp"
 #include "launch/tests/support.hpp"
+#include "rt/src/child_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 using namespace tarnik::launch;
 using namespace tarnik::launch::test;
@@ -82,23 +85,21 @@ TEST(ProcessDetection, AScanListsDayZsProcessesAndSkipsEverythingElse) {
 
 namespace {
 
-// A child process started from `program` with its arguments (argv[0]
-// first) and the variables added to this process's environment.
-pid_t start(const std::string& program, std::vector<std::string> argv,
-            const std::vector<std::pair<std::string, std::string>>& vars) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0); // its own group, which the test ends whole
-        for (const auto& [name, value] : vars)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> args;
-        for (auto& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        ::execv(program.c_str(), args.data());
-        ::_exit(127);
-    }
-    return pid;
+// A child process started from `program` with its arguments and the
+// variables added to this process's environment; -1 when it couldn't start.
+pid_t start(const std::string& program, std::vector<std::string> args,
+            const std::vector<std::string>& vars) {
+    tarnik::rt::ChildOptions options;
+    options.program = program;
+    options.args = std::move(args);
+    options.environment.emplace();
+    for (char** e = environ; *e; ++e)
+        options.environment->emplace_back(*e);
+    options.environment->insert(options.environment->end(), vars.begin(), vars.end());
+    options.std_in = tarnik::rt::ChildStream::null();
+    options.close_other_fds = true;
+    auto started = tarnik::rt::start_child(options);
+    return started ? *started : -1;
 }
 
 // Waits (bounded) until the process runs the program named `comm`.
@@ -109,6 +110,28 @@ void wait_for_comm(pid_t pid, const std::string& comm) {
         ::usleep(10'000);
     }
 }
+
+// A child held on a FIFO it reads: let go (the FIFO opened for writing and
+// closed) and waited for when this goes, whatever the test found.
+struct Held {
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    pid_t pid = -1;
+    fs::path fifo;
+    ~Held() {
+        if (pid <= 0)
+            return;
+        for (int i = 0; i < 3000 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
+            if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+                ::close(fd);
+                ::waitpid(pid, nullptr, 0);
+                return;
+            }
+            ::usleep(10'000);
+        }
+    }
+};
 
 bool lists(const tarnik::Result<GameProcesses, std::string>& found, GameProcess p) {
     return found && std::find(found->begin(), found->end(), p) != found->end();
@@ -127,10 +150,21 @@ TEST(ProcessDetection, TheSystemsOwnProcessFolderScans) {
     fs::create_directories(t / "fake-proc");
     fs::create_symlink(TARNIK_FAKE_STEAM, bin / "DayZ_x64.exe");
     ASSERT_EQ(::mkfifo(hold.c_str(), 0600), 0);
-    const pid_t game = start((bin / "DayZ_x64.exe").string(), {"DayZ_x64.exe", "-nolauncher"},
-                             {{"TARNIK_FAKE_PROC", (t / "fake-proc").string()},
-                              {"TARNIK_FAKE_DAYZ_HOLD", hold.string()}});
-    const pid_t loader = start("/bin/sh", {"sh", "-c", "sleep 60; :", "Z:\\DayZ\\DayZ_BE.exe"}, {});
+    const pid_t game = start((bin / "DayZ_x64.exe").string(), {"-nolauncher"},
+                             {"TARNIK_FAKE_PROC=" + (t / "fake-proc").string(),
+                              "TARNIK_FAKE_DAYZ_HOLD=" + hold.string()});
+    // A shell that waits on a second FIFO, its command line naming
+    // DayZ_BE.exe (as $0).
+    const auto hold_loader = t / "hold-loader";
+    ASSERT_EQ(::mkfifo(hold_loader.c_str(), 0600), 0);
+    const pid_t loader = start(
+        "/bin/sh",
+        {"-c", "cat < \"$1\" > /dev/null; :", "Z:\\DayZ\\DayZ_BE.exe", hold_loader.string()}, {});
+    std::optional<Held> game_held, loader_held;
+    game_held.emplace().pid = game;
+    game_held->fifo = hold;
+    loader_held.emplace().pid = loader;
+    loader_held->fifo = hold_loader;
     ASSERT_GT(game, 0);
     ASSERT_GT(loader, 0);
     wait_for_comm(game, "DayZ_x64.exe");
@@ -145,12 +179,8 @@ TEST(ProcessDetection, TheSystemsOwnProcessFolderScans) {
     EXPECT_TRUE(dayz_is_running("/proc"));
 
     // Let both go, and wait for them.
-    if (const int fd = ::open(hold.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0)
-        ::close(fd);
-    ::kill(-loader, SIGTERM);
-    int status = 0;
-    ::waitpid(game, &status, 0);
-    ::waitpid(loader, &status, 0);
+    game_held.reset();
+    loader_held.reset();
     const auto ended = scan_game_processes("/proc");
     ASSERT_TRUE(ended) << ended.error();
     for (const auto& p : *ended)

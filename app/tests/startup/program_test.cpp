@@ -8,6 +8,7 @@
 #include "db/src/service.hpp"
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/src/child_process.hpp"
 #include "rt/tests/support/harness.hpp"
 
 #include <QImage>
@@ -27,6 +28,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace tarnik::app::test {
 namespace {
@@ -520,14 +523,20 @@ TEST(ClientProgram, TheAccountSteamIsSignedInAsBecomesTheActiveOne) {
     fs::copy_file(TARNIK_STEAM_STANDIN, client);
     fs::permissions(client, fs::perms::owner_all);
     std::ofstream(root / "go");
-    const pid_t steam = ::fork();
-    if (steam == 0) {
-        ::setenv("TARNIK_STANDIN_CLIENT", client.c_str(), 1);
-        ::setenv("TARNIK_STANDIN_HOME", home.c_str(), 1);
-        ::execl(client.c_str(), client.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ASSERT_GT(steam, 0);
+    // Started as every other program is: a child forked from this threaded
+    // process may do nothing but exec.
+    rt::ChildOptions options;
+    options.program = client.string();
+    options.environment.emplace();
+    for (char** e = environ; *e; ++e)
+        options.environment->emplace_back(*e);
+    options.environment->push_back("TARNIK_STANDIN_CLIENT=" + client.string());
+    options.environment->push_back("TARNIK_STANDIN_HOME=" + home.string());
+    options.std_in = rt::ChildStream::null();
+    options.close_other_fds = true;
+    auto started = rt::start_child(options);
+    ASSERT_TRUE(started) << started.error().message();
+    const pid_t steam = *started;
     struct StopSteam {
         fs::path stop;
         pid_t pid;

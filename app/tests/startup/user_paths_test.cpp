@@ -21,6 +21,7 @@
 #include "db/src/service.hpp"
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/src/child_process.hpp"
 #include "rt/tests/support/harness.hpp"
 #include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
@@ -60,6 +61,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+
+extern char** environ;
 
 namespace tarnik::app::test {
 
@@ -717,13 +720,23 @@ struct SignedInSteam {
         fs::copy_file(TARNIK_STEAM_STANDIN, client);
         fs::permissions(client, fs::perms::owner_all);
         std::ofstream(root / "go").flush(); // it signs in at once
-        pid = ::fork();
-        if (pid == 0) {
-            ::setenv("TARNIK_STANDIN_CLIENT", client.c_str(), 1);
-            ::setenv("TARNIK_STANDIN_HOME", home.c_str(), 1);
-            ::execl(client.c_str(), client.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        // Started as every other program is: a child forked from this
+        // threaded process may do nothing but exec (a setenv there can hang
+        // on a lock another thread held at the fork).
+        rt::ChildOptions options;
+        options.program = client.string();
+        options.environment.emplace();
+        for (char** e = environ; *e; ++e)
+            options.environment->emplace_back(*e);
+        options.environment->push_back("TARNIK_STANDIN_CLIENT=" + client.string());
+        options.environment->push_back("TARNIK_STANDIN_HOME=" + home.string());
+        options.std_in = rt::ChildStream::null();
+        options.close_other_fds = true;
+        auto started = rt::start_child(options);
+        if (started)
+            pid = *started;
+        else
+            ADD_FAILURE() << "Steam's stand-in didn't start: " << started.error().message();
     }
     ~SignedInSteam() {
         std::ofstream(root / "stop").flush();

@@ -171,6 +171,8 @@ Step shows_one_saved(QString address) {
 
 // With Steam signed in, the saved server "Play Here" is launched and a
 // summary, if one shows, answered Launch, until the launch is `past` it.
+// The rail's line follows Steam's watcher, not the list's active account: a
+// path whose launch needs the account has it stored before the start.
 std::vector<Step> launching_play_here(std::function<bool(const Screen&)> past) {
     auto summary = [](const Screen& s) {
         return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
@@ -929,6 +931,16 @@ struct ProgramRun {
         sqlite3_close(c);
     }
 
+    // The account Steam signs in as was the active one in an earlier
+    // session, so the list knows it from its start. Without it the list
+    // learns the account only once the accounts service has stored it,
+    // after the rail already shows Steam signed in: a Launch pressed in
+    // between runs without an account, in another profile folder.
+    void account_was_active() {
+        store("INSERT INTO steam_account (steam_id, display_name, is_active, created_at) "
+              "VALUES (76561197960278073, 'Ada', 1, 1)");
+    }
+
     // "steam" on the program's search path is the stand-in, which writes
     // down what it was given and ends: a launch never reaches a real Steam.
     void steam_on_path() {
@@ -1195,7 +1207,8 @@ TEST(UserPaths, AModsScreenDownloadRunsInTheFixBarAndItsCancelReachesTheModsScre
         << run.logs();
 }
 
-// After a session that crashed, a launch clears DayZ's caches first. A
+// After a session that crashed, a launch with the account of that session
+// clears DayZ's caches first. A
 // profile folder or a DayZ folder that is a link to HOME leads the clearing
 // nowhere: HOME's own folders named like DayZ's caches stay, and the real
 // caches of the other folder still go.
@@ -1207,6 +1220,7 @@ TEST(UserPaths, ALaunchAfterACrashClearsNoCacheOutsideDayZsFolders) {
         ProgramRun run;
         SignedInSteam steam(run.home);
         run.saved("Play Here", 2302);
+        run.account_was_active();
         run.crashed();
         run.steam_on_path();
         for (const char* kept : {"cache/keep", "app/cache/keep", ".config/tool/shadercache/keep"})

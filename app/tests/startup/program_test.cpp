@@ -10,7 +10,6 @@
 #include "db/tests/keyring_support.hpp"
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
-#include "rt/src/child_process.hpp"
 #include "rt/tests/support/harness.hpp"
 
 #include <QImage>
@@ -30,8 +29,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tarnik::app::test {
 namespace {
@@ -613,23 +610,8 @@ TEST(ClientProgram, TheAccountSteamIsSignedInAsBecomesTheActiveOne) {
            "\"PersonaName\" \"Ada\"\n}\n}\n";
     // Steam's client, signed in before Tarnik starts: it signs in at once
     // ("go") and runs until "stop".
-    const fs::path client = root / "ubuntu12_32/steam";
-    fs::create_directories(client.parent_path());
-    fs::copy_file(TARNIK_STEAM_STANDIN, client);
-    fs::permissions(client, fs::perms::owner_all);
     std::ofstream(root / "go");
-    // Started as every other program is: a child forked from this threaded
-    // process may do nothing but exec.
-    rt::ChildOptions options;
-    options.program = client.string();
-    options.environment.emplace();
-    for (char** e = environ; *e; ++e)
-        options.environment->emplace_back(*e);
-    options.environment->push_back("TARNIK_STANDIN_CLIENT=" + client.string());
-    options.environment->push_back("TARNIK_STANDIN_HOME=" + home.string());
-    options.std_in = rt::ChildStream::null();
-    options.close_other_fds = true;
-    auto started = rt::start_child(options);
+    auto started = start_steam_standin(root / "ubuntu12_32/steam", home);
     ASSERT_TRUE(started) << started.error().message();
     const pid_t steam = *started;
     struct StopSteam {

@@ -21,7 +21,6 @@
 #include "db/src/service.hpp"
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
-#include "rt/src/child_process.hpp"
 #include "rt/tests/support/harness.hpp"
 #include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
@@ -61,8 +60,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-
-extern char** environ;
 
 namespace tarnik::app::test {
 
@@ -717,24 +714,8 @@ struct SignedInSteam {
         std::ofstream(home / ".steam/registry.vdf")
             << "\"Registry\"\n{\n\"HKCU\"\n{\n\"Software\"\n{\n\"Valve\"\n{\n\"Steam\"\n{\n"
                "\"AutoLoginUser\" \"ada\"\n}\n}\n}\n}\n}\n";
-        const fs::path client = root / "ubuntu12_32/steam";
-        fs::create_directories(client.parent_path());
-        fs::copy_file(TARNIK_STEAM_STANDIN, client);
-        fs::permissions(client, fs::perms::owner_all);
         std::ofstream(root / "go").flush(); // it signs in at once
-        // Started as every other program is: a child forked from this
-        // threaded process may do nothing but exec (a setenv there can hang
-        // on a lock another thread held at the fork).
-        rt::ChildOptions options;
-        options.program = client.string();
-        options.environment.emplace();
-        for (char** e = environ; *e; ++e)
-            options.environment->emplace_back(*e);
-        options.environment->push_back("TARNIK_STANDIN_CLIENT=" + client.string());
-        options.environment->push_back("TARNIK_STANDIN_HOME=" + home.string());
-        options.std_in = rt::ChildStream::null();
-        options.close_other_fds = true;
-        auto started = rt::start_child(options);
+        auto started = start_steam_standin(root / "ubuntu12_32/steam", home);
         if (started)
             pid = *started;
         else

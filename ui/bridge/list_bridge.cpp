@@ -1,6 +1,7 @@
 #include "ui/bridge/list_bridge.hpp"
 
-#include <QClipboard>
+#include "ui/shell/clipboard.hpp"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -187,8 +188,7 @@ void ListBridge::row_action(RowAction action, int row) {
         const ServerRowView* shown = server_rows_->at(row);
         if (!shown || shown->address.empty())
             return;
-        if (auto* clipboard = QGuiApplication::clipboard())
-            clipboard->setText(QString::fromStdString(shown->address));
+        clipboard_set_text(QString::fromStdString(shown->address));
         return;
     }
     default:

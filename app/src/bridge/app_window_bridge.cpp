@@ -6,7 +6,8 @@
 #include "ui/words/app_global.hpp"
 #include "ui/words/mc.hpp"
 
-#include <QClipboard>
+#include "ui/shell/clipboard.hpp"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -167,8 +168,7 @@ void AppWindowBridge::quit() {
 void AppWindowBridge::copy_to_clipboard(std::string t) {
     if (!window_.lock())
         return;
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text(t));
+    ui::clipboard_set_text(text(t));
 }
 
 void AppWindowBridge::go_to_page(ui::Page page) {

@@ -18,6 +18,12 @@ struct SnapshotModsFixtures;
 // The server list service, first of all.
 void start_list(StartContext& ctx);
 
+// The tray service, with the tray icon and notifications on the session bus.
+void start_tray(StartContext& ctx);
+
+// The overlay service and its window side.
+void start_overlay(StartContext& ctx);
+
 // The first-run setup service and its window side.
 void start_setup(StartContext& ctx);
 

@@ -9,8 +9,7 @@ namespace tarnik::app {
 
 const std::vector<Subsystem>& subsystems() {
     // One line each, in the order the services start. The services not built
-    // yet (tray, backup, updates, overlay, offline, maintenance) join in
-    // their places; the installed-mods check and the start-up task start
+    // yet (backup, updates, offline, maintenance) join in their places; the installed-mods check and the start-up task start
     // after the table (program.cpp), as they are handed the others' ends.
     static const std::vector<Subsystem> table = {
         {.name = "list",
@@ -18,11 +17,13 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_reset = servers_snapshot_reset,
          .snapshot_token = servers_snapshot_token,
          .seed = seed_demo_servers},
+        {.name = "tray", .start = start_tray},
         {.name = "setup",
          .start = start_setup,
          .snapshot_reset = setup_snapshot_reset,
          .snapshot_token = setup_snapshot_token,
          .seed = seed_setup_done},
+        {.name = "overlay", .start = start_overlay},
         {.name = "accounts", .start = start_accounts},
         {.name = "mods screen",
          .start = start_mods_screen,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <pthread.h>
 #include <cmath>
 #include <unistd.h>
 
@@ -84,16 +86,31 @@ bool write_frame_line(int fd, const Frame& frame) {
     if (fd < 0)
         return false;
     const std::string line = frame_line(frame);
+    // A window process that has gone makes the write fail with EPIPE; the
+    // signal that comes with it is held back on this thread and taken, so
+    // that it never ends the program.
+    sigset_t pipe_only, before;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_only, &before);
     std::size_t done = 0;
+    bool ok = true;
     while (done < line.size()) {
         const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false;
+        if (n <= 0) {
+            ok = false;
+            if (n < 0 && errno == EPIPE) {
+                const timespec none{0, 0};
+                sigtimedwait(&pipe_only, nullptr, &none);
+            }
+            break;
+        }
         done += static_cast<std::size_t>(n);
     }
-    return true;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ok;
 }
 
 } // namespace tarnik::app::overlay

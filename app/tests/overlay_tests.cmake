@@ -1,0 +1,8 @@
+# The overlay's frame line, templates, designs and editor on a real store,
+# and its play session against real processes and Xvfb.
+file(GLOB TARNIK_APP_OVERLAY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/overlay/*_test.cpp)
+if(TARGET tarnik_app_overlay)
+  tarnik_test(tarnik_app_overlay_tests
+    SOURCES ${TARNIK_APP_OVERLAY_TESTS}
+    DEPS tarnik_app_overlay tarnik_db_test_support PkgConfig::XCB)
+endif()

@@ -152,7 +152,9 @@ struct Apply {
         s.db = a.services.db;
         s.account = a.account_id;
         s.mods.reset();
-        if (a.services.mods)
+        if (s.init.mods)
+            s.mods = s.init.mods->clone();
+        else if (a.services.mods)
             if (auto service = a.services.mods->mods_service())
                 s.mods = service->subscribe();
         // A check made before the tray attached is never announced.

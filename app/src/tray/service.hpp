@@ -8,6 +8,7 @@
 #include "app/src/services/app_window.hpp"
 #include "app/src/tray/command.hpp"
 #include "app/src/tray/desktop.hpp"
+#include "mods/src/service.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/clock.hpp"
 #include "rt/src/watch.hpp"
@@ -35,8 +36,10 @@ struct TrayStateInit {
     // with one.
     std::function<void(bool)> set_close_to_tray;
     std::function<std::int64_t()> wall_clock;
-    // Where the one-off store writes run.
+    // Where the store's reads and writes run.
     boost::asio::any_io_executor executor;
+    // The mods' snapshots; empty: the mods service's, from Attach.
+    std::optional<rt::WatchReceiver<mods::SnapshotPtr>> mods;
 };
 
 struct TrayState {

@@ -351,7 +351,7 @@ Result<std::shared_ptr<DBusTrayItem>, std::string> start_tray_item(rt::Sender<Tr
     register_dbus_types();
     static std::atomic<int> serial{0};
     const auto name = QStringLiteral("tarnik-tray-%1").arg(++serial);
-    auto connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    auto connection = connect_session_bus(name);
     if (!connection.isConnected()) {
         auto why = connection.lastError().message().toStdString();
         QDBusConnection::disconnectFromBus(name);

@@ -112,7 +112,7 @@ bool DBusNotifier::start() {
     dbus::register_dbus_types();
     static std::atomic<int> serial{0};
     connection_ = QStringLiteral("tarnik-notifications-%1").arg(++serial);
-    auto conn = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection_);
+    auto conn = dbus::connect_session_bus(connection_);
     if (!conn.isConnected()) {
         tarnik::log::get("tarnik::tray::win::notes")
             ->warn("the session bus isn't reachable, so there are no notifications: {}",

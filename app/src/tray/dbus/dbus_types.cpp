@@ -93,6 +93,13 @@ const QDBusArgument& operator>>(const QDBusArgument& a, MenuProps& p) {
 
 namespace tarnik::app::tray::dbus {
 
+QDBusConnection connect_session_bus(const QString& name) {
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty())
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    return QDBusConnection::connectToBus(address, name);
+}
+
 void register_dbus_types() {
     static std::once_flag once;
     std::call_once(once, [] {

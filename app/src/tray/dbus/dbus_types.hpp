@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QList>
 #include <QString>
@@ -55,6 +56,11 @@ struct NotifyImage {
 
 // Registers the types once per process.
 void register_dbus_types();
+
+// A connection of its own to the session bus: at the address the
+// environment names now (libdbus would keep the first one it read), else
+// the desktop's default.
+QDBusConnection connect_session_bus(const QString& name);
 
 } // namespace tarnik::app::tray::dbus
 

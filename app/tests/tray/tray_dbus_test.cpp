@@ -1,0 +1,279 @@
+// The tray icon and the notifications on a private session bus, against a
+// stand-in StatusNotifierWatcher and a stand-in notification service.
+
+#include "app/src/tray/dbus/dbus_desktop.hpp"
+#include "app/src/tray/dbus/dbus_notifier.hpp"
+#include "app/src/tray/dbus/dbus_types.hpp"
+#include "app/tests/log_capture.hpp"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace tarnik::app::tray {
+namespace {
+
+using namespace std::chrono_literals;
+
+QDBusConnection connect_as(const QString& name) {
+    return QDBusConnection::connectToBus(QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")),
+                                         name);
+}
+
+template <class F>
+bool eventually(F f, std::chrono::milliseconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (f())
+            return true;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(2ms);
+    }
+    return f();
+}
+
+// A bus service served by a virtual object on a connection and a thread of
+// its own, so that it answers while the test's thread waits on a call.
+class StandIn : public QDBusVirtualObject {
+public:
+    StandIn(QString connection, QString service, QString path)
+        : name_(std::move(connection)), service_(std::move(service)), path_(std::move(path)),
+          bus_(connect_as(name_)) {
+        thread_.start();
+        moveToThread(&thread_);
+        bus_.registerVirtualObject(path_, this);
+        bus_.registerService(service_);
+    }
+    ~StandIn() override {
+        bus_.unregisterService(service_);
+        bus_.unregisterObject(path_);
+        QDBusConnection::disconnectFromBus(name_);
+        thread_.quit();
+        thread_.wait();
+    }
+    QString introspect(const QString&) const override { return {}; }
+    QDBusConnection& bus() { return bus_; }
+
+protected:
+    std::mutex mutex_;
+
+private:
+    QString name_, service_, path_;
+    QDBusConnection bus_;
+    QThread thread_;
+};
+
+class StandInWatcher final : public StandIn {
+public:
+    StandInWatcher()
+        : StandIn(QStringLiteral("watcher"), QStringLiteral("org.kde.StatusNotifierWatcher"),
+                  QStringLiteral("/StatusNotifierWatcher")) {}
+    bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
+        if (m.member() != QLatin1String("RegisterStatusNotifierItem"))
+            return false;
+        std::lock_guard lock(mutex_);
+        items.push_back(m.arguments().value(0).toString());
+        c.send(m.createReply());
+        return true;
+    }
+    QStringList registered() {
+        std::lock_guard lock(mutex_);
+        return items;
+    }
+
+private:
+    QStringList items;
+};
+
+struct Notified {
+    QList<QVariant> args;
+};
+
+class StandInNotifications final : public StandIn {
+public:
+    StandInNotifications()
+        : StandIn(QStringLiteral("notes"), QStringLiteral("org.freedesktop.Notifications"),
+                  QStringLiteral("/org/freedesktop/Notifications")) {}
+    bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
+        if (m.member() != QLatin1String("Notify"))
+            return false;
+        std::lock_guard lock(mutex_);
+        calls.push_back({m.arguments()});
+        c.send(m.createReply(QVariant::fromValue(quint32(calls.size()))));
+        return true;
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex_);
+        return calls.size();
+    }
+    Notified at(std::size_t i) {
+        std::lock_guard lock(mutex_);
+        return calls.at(i);
+    }
+    // A click on notification `id`, sent from `from`'s connection.
+    static void click(QDBusConnection& from, quint32 id) {
+        auto s = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                            QStringLiteral("org.freedesktop.Notifications"),
+                                            QStringLiteral("ActionInvoked"));
+        s << id << QStringLiteral("default");
+        from.send(s);
+    }
+
+private:
+    std::vector<Notified> calls;
+};
+
+QDBusMessage call(QDBusConnection& bus, const QString& service, const QString& path,
+                  const QString& iface, const QString& member, QList<QVariant> args = {}) {
+    auto m = QDBusMessage::createMethodCall(service, path, iface, member);
+    m.setArguments(args);
+    return bus.call(m, QDBus::Block, 10000);
+}
+
+int shown_windows(rt::Receiver<TrayCommand>& rx, std::vector<std::int32_t>* items = nullptr) {
+    int shown = 0;
+    while (auto c = rx.try_receive()) {
+        if (std::holds_alternative<tray_cmd::ShowWindow>(*c))
+            ++shown;
+        else if (auto* m = std::get_if<tray_cmd::MenuItem>(&*c); m && items)
+            items->push_back(m->number);
+    }
+    return shown;
+}
+
+TEST(TrayItem, WithoutAWatcherThereIsNoTray) {
+    auto [tx, rx] = rt::channel<TrayCommand>();
+    auto item = start_tray_item(tx);
+    ASSERT_FALSE(item);
+    EXPECT_EQ(item.error(), "no StatusNotifierWatcher is on the session bus");
+}
+
+TEST(TrayItem, RegistersItsItemAndServesItsMenu) {
+    dbus::register_dbus_types();
+    StandInWatcher watcher;
+    auto [tx, rx] = rt::channel<TrayCommand>();
+    auto item = start_tray_item(tx);
+    ASSERT_TRUE(item) << item.error();
+    ASSERT_TRUE(eventually([&] { return watcher.registered().size() == 1; }));
+    const QString service = watcher.registered().front();
+    EXPECT_TRUE(service.startsWith(QStringLiteral("org.kde.StatusNotifierItem-")));
+
+    auto& bus = watcher.bus();
+    const auto props = QStringLiteral("org.freedesktop.DBus.Properties");
+    const auto get = [&](const QString& path, const QString& iface, const QString& name) {
+        auto r = call(bus, service, path, props, QStringLiteral("Get"), {iface, name});
+        return qdbus_cast<QDBusVariant>(r.arguments().value(0)).variant();
+    };
+    const auto sni = QStringLiteral("org.kde.StatusNotifierItem");
+    EXPECT_EQ(get(QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("Id")).toString(),
+              QStringLiteral("tarnik-client-4"));
+    EXPECT_EQ(get(QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("Title")).toString(),
+              QStringLiteral("Tarnik"));
+    const auto pixmaps = qdbus_cast<dbus::SniPixmaps>(
+        get(QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("IconPixmap"))
+            .value<QDBusArgument>());
+    ASSERT_EQ(pixmaps.size(), 1);
+    EXPECT_EQ(pixmaps[0].width, 64);
+    EXPECT_EQ(pixmaps[0].argb.size(), 64 * 64 * 4);
+
+    DBusDesktop desktop(*item, tx);
+    desktop.update({{"Tarnik \xC2\xB7 Steam isn't running", 0, true},
+                     {"Open Tarnik", 1, false},
+                     {"", 0, false},
+                     {"Play_Now\ttoday", 10, false},
+                     {"Quit Tarnik", 5, false}},
+                    true, "Tarnik \xC2\xB7 Steam isn't running");
+    const auto tip = qdbus_cast<dbus::SniToolTip>(
+        get(QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("ToolTip"))
+            .value<QDBusArgument>());
+    EXPECT_EQ(tip.title, QStringLiteral("Tarnik \u00B7 Steam isn't running"));
+
+    const auto menu = QStringLiteral("com.canonical.dbusmenu");
+    auto layout = call(bus, service, QStringLiteral("/MenuBar"), menu, QStringLiteral("GetLayout"),
+                       {0, -1, QStringList()});
+    ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
+    const auto root = qdbus_cast<dbus::MenuNode>(layout.arguments().value(1));
+    ASSERT_EQ(root.children.size(), 5);
+    EXPECT_EQ(root.children[0].properties.value(QStringLiteral("enabled")).toBool(), false);
+    EXPECT_EQ(root.children[2].properties.value(QStringLiteral("type")).toString(),
+              QStringLiteral("separator"));
+    EXPECT_EQ(root.children[3].properties.value(QStringLiteral("label")).toString(),
+              QStringLiteral("Play__Now \u00B7 today"));
+
+    // A click on an entry sends its number; on the disabled heading nothing.
+    for (int id : {1, 4, 5})
+        call(bus, service, QStringLiteral("/MenuBar"), menu, QStringLiteral("Event"),
+             {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    call(bus, service, QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("Activate"),
+         {0, 0});
+    std::vector<std::int32_t> items;
+    ASSERT_TRUE(eventually([&] { return shown_windows(rx, &items) == 1; }));
+    EXPECT_EQ(items, (std::vector<std::int32_t>{10, 5}));
+}
+
+TEST(Notifications, SendTheExactCallAndHearOnlyTheirOwnClicks) {
+    StandInNotifications notes;
+    auto [tx, rx] = rt::channel<TrayCommand>();
+    {
+        DBusNotifier notifier(tx);
+        notifier.notify({"Mod updates for 1 server", "A <b>&</b> B. 5 kB in all."});
+        ASSERT_TRUE(eventually([&] { return notes.count() == 1; }));
+        const auto args = notes.at(0).args;
+        ASSERT_EQ(args.size(), 8);
+        EXPECT_EQ(args[0].toString(), QStringLiteral("Tarnik"));
+        EXPECT_EQ(args[1].toUInt(), 0u);
+        EXPECT_EQ(args[2].toString(), QString());
+        EXPECT_EQ(args[3].toString(), QStringLiteral("Mod updates for 1 server"));
+        EXPECT_EQ(args[4].toString(), QStringLiteral("A &lt;b&gt;&amp;&lt;/b&gt; B. 5 kB in all."));
+        EXPECT_EQ(args[5].toStringList(),
+                  (QStringList{QStringLiteral("default"), QStringLiteral("Open Tarnik")}));
+        const auto hints = qdbus_cast<QVariantMap>(args[6]);
+        EXPECT_EQ(hints.keys(), QStringList{QStringLiteral("image-data")});
+        const auto image = qdbus_cast<dbus::NotifyImage>(hints.value(QStringLiteral("image-data")));
+        EXPECT_EQ(image.width, 64);
+        EXPECT_EQ(image.stride, 256);
+        EXPECT_EQ(image.rgba.size(), 64 * 64 * 4);
+        EXPECT_EQ(args[7].toInt(), -1);
+
+        for (int i = 1; i < 33; ++i)
+            notifier.notify({"t", "b"});
+        ASSERT_TRUE(eventually([&] { return notes.count() == 33; }));
+        std::this_thread::sleep_for(100ms); // the last id is kept after its reply
+        // The 33rd pushed out the first.
+        StandInNotifications::click(notes.bus(), 1);
+        // Another program can't speak for the notification service.
+        auto other = connect_as(QStringLiteral("other"));
+        StandInNotifications::click(other, 2);
+        StandInNotifications::click(notes.bus(), 2);
+        ASSERT_TRUE(eventually([&] { return shown_windows(rx) == 1; }));
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(shown_windows(rx), 0);
+        QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+    }
+}
+
+TEST(Notifications, WithoutASessionBusWarnOnceAndGoOn) {
+    const auto address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    test::LogCapture log;
+    auto [tx, rx] = rt::channel<TrayCommand>();
+    {
+        DBusNotifier notifier(tx);
+        notifier.notify({"a", "b"});
+        notifier.notify({"c", "d"});
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    EXPECT_EQ(log.count("the session bus isn't reachable, so there are no notifications"), 1u);
+}
+
+} // namespace
+} // namespace tarnik::app::tray

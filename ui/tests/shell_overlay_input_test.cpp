@@ -78,7 +78,7 @@ TEST(OverlayDesign, KeysInAnyOrderUnknownOnesSkippedAndNumbersKeptInRange) {
     const auto reordered = parse_overlay_design(
         R"({"warning":false,"extra":{"items":1},"warn_colour":"#FF3B30","text_opacity":-1,)"
         R"("bg_opacity":2,"font_size":-4,"bg_colour":"not a colour","text_colour":"#FFFFFF",)"
-        R"("items":[["x",1000000000000,-1000000000,0]],"place":{"x":5000000000,"y":-3,"w":0,"h":1000000000}})");
+        R"("items":[["x",1000000000000,-1000000000,0]],"place":{"x":2000000000,"y":-3,"w":0,"h":1000000000}})");
     ASSERT_TRUE(reordered) << reordered.error().toStdString();
     EXPECT_DOUBLE_EQ(reordered->font_size, 1);
     EXPECT_DOUBLE_EQ(reordered->bg_opacity, 1);
@@ -86,6 +86,7 @@ TEST(OverlayDesign, KeysInAnyOrderUnknownOnesSkippedAndNumbersKeptInRange) {
     EXPECT_EQ(reordered->bg_colour, QColor(0, 0, 0));
     EXPECT_EQ(reordered->items[0].anchor, 1000);
     EXPECT_EQ(reordered->items[0].offset_x, -100000);
+    EXPECT_EQ(reordered->place->x, 100000);
     EXPECT_EQ(reordered->place->w, 1);
     EXPECT_EQ(reordered->place->h, 100000);
     // A missing place, or a null one, hides the overlay.

@@ -161,8 +161,10 @@ void AppWindowBridge::show_window() {
 }
 
 void AppWindowBridge::quit() {
+    // exit, not quit: Qt's quit first asks every window to close, and the
+    // main window's close may only hide it into the tray.
     if (window_.lock() && QCoreApplication::instance())
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 void AppWindowBridge::copy_to_clipboard(std::string t) {

@@ -22,7 +22,7 @@ void on_close_requested(ui::MainWindow& main, const rt::Sender<tray::TrayCommand
         tarnik::log::get("tarnik::tray")->error("the window couldn't close: no event loop runs");
         return;
     }
-    app->quit();
+    app->exit(0);
 }
 
 } // namespace tarnik::app

@@ -109,6 +109,7 @@ std::vector<ModDownloadEntry> download_entries(const std::vector<OutdatedMod>& m
 }
 
 void menu_item(TrayState& s, std::int32_t number) {
+    tarnik::log::get("tarnik::tray")->debug("the tray's menu entry {} was chosen", number);
     switch (number) {
     case menu_open:
         show_window(s);

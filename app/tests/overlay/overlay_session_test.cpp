@@ -8,6 +8,7 @@
 #include "app/src/overlay/session.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/run_sync.hpp"
+#include "app/tests/support/xvfb_display.hpp"
 #include "db/src/overlay.hpp"
 #include "db/tests/support.hpp"
 #include "rt/src/child_process.hpp"
@@ -286,52 +287,6 @@ TEST(OverlayChildPipe, NoLaterChildHoldsTheOverlaysInput) {
     EXPECT_TRUE(eventually([&] { return ::kill(window, 0) != 0; }, 5s));
 }
 
-// Xvfb with a window standing for DayZ's, focused as a window manager would
-// mark it.
-class XvfbDisplay {
-public:
-    XvfbDisplay() {
-        for (int n = 90 + (::getpid() % 50); n < 300 && pid_ < 0; ++n) {
-            const auto lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (std::filesystem::exists(lock))
-                continue;
-            rt::ChildOptions o;
-            o.program = "Xvfb";
-            o.search_path = true;
-            o.args = {":" + std::to_string(n), "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
-            o.std_out = rt::ChildStream::null();
-            o.std_err = rt::ChildStream::null();
-            auto started = rt::start_child(o);
-            if (!started)
-                return;
-            name_ = ":" + std::to_string(n);
-            if (eventually([&] {
-                    auto* c = xcb_connect(name_.c_str(), nullptr);
-                    const bool ok = !xcb_connection_has_error(c);
-                    xcb_disconnect(c);
-                    return ok;
-                }, 10s)) {
-                pid_ = *started;
-                return;
-            }
-            ::kill(*started, SIGTERM);
-            rt::wait_child(*started);
-        }
-    }
-    ~XvfbDisplay() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            rt::wait_child(pid_);
-        }
-    }
-    const std::string& name() const { return name_; }
-    bool up() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 xcb_atom_t intern(xcb_connection_t* c, const char* name) {
     auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
     const auto atom = r->atom;
@@ -340,7 +295,7 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
 }
 
 TEST(FocusLookup, FindsTheFocusedDayZWindowOnX11) {
-    XvfbDisplay x;
+    test::XvfbDisplay x;
     ASSERT_TRUE(x.up()) << "Xvfb didn't start (scripts/install-deps installs it)";
     auto* c = xcb_connect(x.name().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));

@@ -5,6 +5,7 @@
 #include "app/src/tray/dbus/dbus_notifier.hpp"
 #include "app/src/tray/dbus/dbus_types.hpp"
 #include "app/tests/log_capture.hpp"
+#include "app/tests/support/dbus_stand_ins.hpp"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -22,12 +23,12 @@
 namespace tarnik::app::tray {
 namespace {
 
-using namespace std::chrono_literals;
+using test::bus_call;
+using test::connect_as;
+using test::StandInNotifications;
+using test::StandInWatcher;
 
-QDBusConnection connect_as(const QString& name) {
-    return QDBusConnection::connectToBus(QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")),
-                                         name);
-}
+using namespace std::chrono_literals;
 
 template <class F>
 bool eventually(F f, std::chrono::milliseconds limit = 20s) {
@@ -39,104 +40,6 @@ bool eventually(F f, std::chrono::milliseconds limit = 20s) {
         std::this_thread::sleep_for(2ms);
     }
     return f();
-}
-
-// A bus service served by a virtual object on a connection and a thread of
-// its own, so that it answers while the test's thread waits on a call.
-class StandIn : public QDBusVirtualObject {
-public:
-    StandIn(QString connection, QString service, QString path)
-        : name_(std::move(connection)), service_(std::move(service)), path_(std::move(path)),
-          bus_(connect_as(name_)) {
-        thread_.start();
-        moveToThread(&thread_);
-        bus_.registerVirtualObject(path_, this);
-        bus_.registerService(service_);
-    }
-    ~StandIn() override {
-        bus_.unregisterService(service_);
-        bus_.unregisterObject(path_);
-        QDBusConnection::disconnectFromBus(name_);
-        thread_.quit();
-        thread_.wait();
-    }
-    QString introspect(const QString&) const override { return {}; }
-    QDBusConnection& bus() { return bus_; }
-
-protected:
-    std::mutex mutex_;
-
-private:
-    QString name_, service_, path_;
-    QDBusConnection bus_;
-    QThread thread_;
-};
-
-class StandInWatcher final : public StandIn {
-public:
-    StandInWatcher()
-        : StandIn(QStringLiteral("watcher"), QStringLiteral("org.kde.StatusNotifierWatcher"),
-                  QStringLiteral("/StatusNotifierWatcher")) {}
-    bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
-        if (m.member() != QLatin1String("RegisterStatusNotifierItem"))
-            return false;
-        std::lock_guard lock(mutex_);
-        items.push_back(m.arguments().value(0).toString());
-        c.send(m.createReply());
-        return true;
-    }
-    QStringList registered() {
-        std::lock_guard lock(mutex_);
-        return items;
-    }
-
-private:
-    QStringList items;
-};
-
-struct Notified {
-    QList<QVariant> args;
-};
-
-class StandInNotifications final : public StandIn {
-public:
-    StandInNotifications()
-        : StandIn(QStringLiteral("notes"), QStringLiteral("org.freedesktop.Notifications"),
-                  QStringLiteral("/org/freedesktop/Notifications")) {}
-    bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
-        if (m.member() != QLatin1String("Notify"))
-            return false;
-        std::lock_guard lock(mutex_);
-        calls.push_back({m.arguments()});
-        c.send(m.createReply(QVariant::fromValue(quint32(calls.size()))));
-        return true;
-    }
-    std::size_t count() {
-        std::lock_guard lock(mutex_);
-        return calls.size();
-    }
-    Notified at(std::size_t i) {
-        std::lock_guard lock(mutex_);
-        return calls.at(i);
-    }
-    // A click on notification `id`, sent from `from`'s connection.
-    static void click(QDBusConnection& from, quint32 id) {
-        auto s = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                            QStringLiteral("org.freedesktop.Notifications"),
-                                            QStringLiteral("ActionInvoked"));
-        s << id << QStringLiteral("default");
-        from.send(s);
-    }
-
-private:
-    std::vector<Notified> calls;
-};
-
-QDBusMessage call(QDBusConnection& bus, const QString& service, const QString& path,
-                  const QString& iface, const QString& member, QList<QVariant> args = {}) {
-    auto m = QDBusMessage::createMethodCall(service, path, iface, member);
-    m.setArguments(args);
-    return bus.call(m, QDBus::Block, 10000);
 }
 
 int shown_windows(rt::Receiver<TrayCommand>& rx, std::vector<std::int32_t>* items = nullptr) {
@@ -170,7 +73,7 @@ TEST(TrayItem, RegistersItsItemAndServesItsMenu) {
     auto& bus = watcher.bus();
     const auto props = QStringLiteral("org.freedesktop.DBus.Properties");
     const auto get = [&](const QString& path, const QString& iface, const QString& name) {
-        auto r = call(bus, service, path, props, QStringLiteral("Get"), {iface, name});
+        auto r = bus_call(bus, service, path, props, QStringLiteral("Get"), {iface, name});
         return qdbus_cast<QDBusVariant>(r.arguments().value(0)).variant();
     };
     const auto sni = QStringLiteral("org.kde.StatusNotifierItem");
@@ -198,7 +101,7 @@ TEST(TrayItem, RegistersItsItemAndServesItsMenu) {
     EXPECT_EQ(tip.title, QStringLiteral("Tarnik \u00B7 Steam isn't running"));
 
     const auto menu = QStringLiteral("com.canonical.dbusmenu");
-    auto layout = call(bus, service, QStringLiteral("/MenuBar"), menu, QStringLiteral("GetLayout"),
+    auto layout = bus_call(bus, service, QStringLiteral("/MenuBar"), menu, QStringLiteral("GetLayout"),
                        {0, -1, QStringList()});
     ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
     const auto root = qdbus_cast<dbus::MenuNode>(layout.arguments().value(1));
@@ -211,9 +114,9 @@ TEST(TrayItem, RegistersItsItemAndServesItsMenu) {
 
     // A click on an entry sends its number; on the disabled heading nothing.
     for (int id : {1, 4, 5})
-        call(bus, service, QStringLiteral("/MenuBar"), menu, QStringLiteral("Event"),
+        bus_call(bus, service, QStringLiteral("/MenuBar"), menu, QStringLiteral("Event"),
              {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-    call(bus, service, QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("Activate"),
+    bus_call(bus, service, QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("Activate"),
          {0, 0});
     std::vector<std::int32_t> items;
     ASSERT_TRUE(eventually([&] { return shown_windows(rx, &items) == 1; }));
@@ -227,7 +130,7 @@ TEST(Notifications, SendTheExactCallAndHearOnlyTheirOwnClicks) {
         DBusNotifier notifier(tx);
         notifier.notify({"Mod updates for 1 server", "A <b>&</b> B. 5 kB in all."});
         ASSERT_TRUE(eventually([&] { return notes.count() == 1; }));
-        const auto args = notes.at(0).args;
+        const auto args = notes.at(0);
         ASSERT_EQ(args.size(), 8);
         EXPECT_EQ(args[0].toString(), QStringLiteral("Tarnik"));
         EXPECT_EQ(args[1].toUInt(), 0u);

@@ -6,3 +6,10 @@ if(TARGET tarnik_app_overlay)
     SOURCES ${TARNIK_APP_OVERLAY_TESTS}
     DEPS tarnik_app_overlay tarnik_db_test_support PkgConfig::XCB)
 endif()
+
+# One round of the overlay's session on Xvfb (not a test).
+if(TARNIK_BENCH AND TARGET tarnik_app_overlay)
+  add_executable(tarnik_overlay_bench ${CMAKE_SOURCE_DIR}/app/src/overlay/bench/overlay_bench.cpp)
+  target_link_libraries(tarnik_overlay_bench PRIVATE tarnik_app_overlay PkgConfig::XCB
+                        benchmark::benchmark)
+endif()

@@ -17,9 +17,9 @@ namespace tarnik::ui {
 namespace {
 
 constexpr double max_place = 100000;
-constexpr std::array<const char*, 9> frame_keys = {
-    "place",        "items",       "text_colour", "bg_colour", "font_size",
-    "bg_opacity",   "text_opacity", "warn_colour", "warning"};
+constexpr std::array<const char*, 9> frame_keys = {"place",        "items",       "text_colour",
+                                                   "bg_colour",    "font_size",   "bg_opacity",
+                                                   "text_opacity", "warn_colour", "warning"};
 
 using Fail = tarnik::Result<void, QString>;
 
@@ -95,11 +95,11 @@ tarnik::Result<std::optional<OverlayPlace>, QString> read_place(const QJsonValue
     for (auto* r : {&x, &y, &w, &h})
         if (!*r)
             return tarnik::err(std::move(*r).error());
-    return std::optional<OverlayPlace>(OverlayPlace{
-        static_cast<int>(std::clamp(*x, -max_place, max_place)),
-        static_cast<int>(std::clamp(*y, -max_place, max_place)),
-        static_cast<int>(std::clamp(*w, 1.0, max_place)),
-        static_cast<int>(std::clamp(*h, 1.0, max_place))});
+    return std::optional<OverlayPlace>(
+        OverlayPlace{static_cast<int>(std::clamp(*x, -max_place, max_place)),
+                     static_cast<int>(std::clamp(*y, -max_place, max_place)),
+                     static_cast<int>(std::clamp(*w, 1.0, max_place)),
+                     static_cast<int>(std::clamp(*h, 1.0, max_place))});
 }
 
 // The keys of the top-level object, as written, repeats kept. QJsonDocument

@@ -126,8 +126,8 @@ TEST(OverlayWindow, DesignsPlaceShowHideAndRestyleIt) {
 }
 
 // The look of a frame line after its items.
-#define STYLE                                                                                   \
-    R"("text_colour":"#FFFFFF","bg_colour":"#000000","font_size":15.0,"bg_opacity":0.66,)"     \
+#define STYLE                                                                                      \
+    R"("text_colour":"#FFFFFF","bg_colour":"#000000","font_size":15.0,"bg_opacity":0.66,)"         \
     R"("text_opacity":1.0,"warn_colour":"#FF3B30","warning":false})"
 
 TEST(OverlayWindow, ReadsDesignsFromItsInputUntilTheEnd) {

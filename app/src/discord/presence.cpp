@@ -103,8 +103,7 @@ void set_timeouts(int fd, std::chrono::milliseconds limit) {
 
 // A connection to a socket whose peer runs as this user; another user's
 // socket in a shared folder (/tmp) is passed over.
-rt::UniqueFd connect_socket(const std::filesystem::path& path,
-                            std::chrono::milliseconds io_limit) {
+rt::UniqueFd connect_socket(const std::filesystem::path& path, std::chrono::milliseconds io_limit) {
     const auto& text = path.native();
     sockaddr_un addr{};
     if (text.size() >= sizeof addr.sun_path)
@@ -200,14 +199,14 @@ void presence_thread(std::shared_ptr<StateQueue> queue, PresenceOptions options)
         logger()->debug("Discord presence connected");
         std::uint64_t nonce = 1;
         const auto show = [&]() -> std::optional<std::string> {
-            auto frame =
-                encode_ipc_frame(ipc_frame, build_set_activity(*current, nonce++, pid));
+            auto frame = encode_ipc_frame(ipc_frame, build_set_activity(*current, nonce++, pid));
             if (auto e = write_all(fd.get(), frame))
                 return e;
             return read_frame(fd.get());
         };
-        auto failed = write_all(
-            fd.get(), encode_ipc_frame(ipc_handshake, {{"v", 1}, {"client_id", options.client_id}}));
+        auto failed =
+            write_all(fd.get(), encode_ipc_frame(ipc_handshake,
+                                                 {{"v", 1}, {"client_id", options.client_id}}));
         if (!failed)
             failed = read_frame(fd.get());
         if (!failed)

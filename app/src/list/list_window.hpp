@@ -10,9 +10,9 @@
 #include "app/src/list/view.hpp"
 #include "app/src/prefs/list_prefs.hpp"
 #include "app/src/services/window_posts.hpp"
+#include "rt/src/channel.hpp"
 #include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/enums/shell_enums.hpp"
-#include "rt/src/channel.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -42,9 +42,8 @@ void publish_presence(ListState& state) {
     post.started_at = state.game_started_at;
     post.show_playing = state.discord.show_playing;
     post.show_server = state.discord.show_server;
-    state.window.post([post = std::move(post)](ListWindow& w) mutable {
-        w.presence(std::move(post));
-    });
+    state.window.post(
+        [post = std::move(post)](ListWindow& w) mutable { w.presence(std::move(post)); });
 }
 
 } // namespace tarnik::app

@@ -112,18 +112,16 @@ struct SetPreviewServer {
 struct UseGlobal {};
 } // namespace overlay_cmd
 
-using OverlayCommand =
-    std::variant<overlay_cmd::Start, overlay_cmd::AccountChanged, overlay_cmd::PingTimes,
-                 overlay_cmd::PhaseWords, overlay_cmd::OpenEditor, overlay_cmd::ScopesLoaded,
-                 overlay_cmd::DesignLoaded, overlay_cmd::ChooseScope, overlay_cmd::Back,
-                 overlay_cmd::Reset, overlay_cmd::Cancel, overlay_cmd::Save, overlay_cmd::Saved,
-                 overlay_cmd::SelectItem, overlay_cmd::AddItem, overlay_cmd::SetText,
-                 overlay_cmd::InsertField, overlay_cmd::SetAnchor, overlay_cmd::SetOffsetX,
-                 overlay_cmd::SetOffsetY, overlay_cmd::DragItem, overlay_cmd::SetColour,
-                 overlay_cmd::SetFontSize, overlay_cmd::SetBgOpacity, overlay_cmd::SetTextOpacity,
-                 overlay_cmd::SetWarnEnabled, overlay_cmd::SetWarnMinutes,
-                 overlay_cmd::SetWarnSound, overlay_cmd::TestFlash, overlay_cmd::TestFlashEnd,
-                 overlay_cmd::SetPreviewServer, overlay_cmd::UseGlobal,
-                 overlay_cmd::SessionStarted, overlay_cmd::SessionEnded>;
+using OverlayCommand = std::variant<
+    overlay_cmd::Start, overlay_cmd::AccountChanged, overlay_cmd::PingTimes,
+    overlay_cmd::PhaseWords, overlay_cmd::OpenEditor, overlay_cmd::ScopesLoaded,
+    overlay_cmd::DesignLoaded, overlay_cmd::ChooseScope, overlay_cmd::Back, overlay_cmd::Reset,
+    overlay_cmd::Cancel, overlay_cmd::Save, overlay_cmd::Saved, overlay_cmd::SelectItem,
+    overlay_cmd::AddItem, overlay_cmd::SetText, overlay_cmd::InsertField, overlay_cmd::SetAnchor,
+    overlay_cmd::SetOffsetX, overlay_cmd::SetOffsetY, overlay_cmd::DragItem, overlay_cmd::SetColour,
+    overlay_cmd::SetFontSize, overlay_cmd::SetBgOpacity, overlay_cmd::SetTextOpacity,
+    overlay_cmd::SetWarnEnabled, overlay_cmd::SetWarnMinutes, overlay_cmd::SetWarnSound,
+    overlay_cmd::TestFlash, overlay_cmd::TestFlashEnd, overlay_cmd::SetPreviewServer,
+    overlay_cmd::UseGlobal, overlay_cmd::SessionStarted, overlay_cmd::SessionEnded>;
 
 } // namespace tarnik::app::overlay

@@ -61,9 +61,8 @@ FocusLookup find_focused_dayz_window(const std::vector<pid_t>& dayz_pids) {
         first_value(c.get(), root, atom(c.get(), "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     if (active == 0)
         return out;
-    const auto pid =
-        static_cast<pid_t>(first_value(c.get(), active, atom(c.get(), "_NET_WM_PID"),
-                                       XCB_ATOM_CARDINAL));
+    const auto pid = static_cast<pid_t>(
+        first_value(c.get(), active, atom(c.get(), "_NET_WM_PID"), XCB_ATOM_CARDINAL));
     if (pid <= 0 || std::find(dayz_pids.begin(), dayz_pids.end(), pid) == dayz_pids.end())
         return out;
     Reply<xcb_get_geometry_reply_t> g(

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <pthread.h>
-#include <cmath>
 #include <unistd.h>
 
 namespace tarnik::app::overlay {
@@ -38,8 +38,9 @@ void LiveTimesTable::set_times(std::int64_t server_id, std::optional<std::int32_
 std::vector<db::OverlayItem> default_overlay_template() {
     db::OverlayItem item;
     item.slot = 1;
-    item.template_text = "{time} {phase}{ \xC2\xB7 {nextphase} in {dncountdown}}{ \xC2\xB7 reboot in "
-                         "{reboot}}\n{playercount} players{ \xC2\xB7 {ping} ms}";
+    item.template_text =
+        "{time} {phase}{ \xC2\xB7 {nextphase} in {dncountdown}}{ \xC2\xB7 reboot in "
+        "{reboot}}\n{playercount} players{ \xC2\xB7 {ping} ms}";
     item.anchor = 8;
     item.offset_x = 10;
     item.offset_y = 40;
@@ -65,8 +66,8 @@ std::string frame_line(const Frame& f) {
     }
     auto items = nlohmann::ordered_json::array();
     for (const auto& item : f.items)
-        items.push_back(nlohmann::ordered_json::array(
-            {item.text, item.anchor, item.offset_x, item.offset_y}));
+        items.push_back(
+            nlohmann::ordered_json::array({item.text, item.anchor, item.offset_x, item.offset_y}));
     j["items"] = std::move(items);
     j["text_colour"] = f.text_colour;
     j["bg_colour"] = f.bg_colour;

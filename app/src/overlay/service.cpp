@@ -147,8 +147,8 @@ OverlayValues preview_values(const OverlayState& s) {
     if (s.preview_index >= 0 &&
         static_cast<std::size_t>(s.preview_index) < s.preview_servers.size()) {
         const auto& server = s.preview_servers[static_cast<std::size_t>(s.preview_index)];
-        return server_overlay_values(server, s.live_times->get(server.id), s.day_word,
-                                     s.night_word, now);
+        return server_overlay_values(server, s.live_times->get(server.id), s.day_word, s.night_word,
+                                     now);
     }
     return offline_overlay_values({}, now);
 }
@@ -178,9 +178,8 @@ std::int32_t narrow(std::int64_t v) {
 }
 
 void publish(OverlayState& s) {
-    s.window.post([view = overlay_editor_view(s)](OverlayWindow& w) mutable {
-        w.editor(std::move(view));
-    });
+    s.window.post(
+        [view = overlay_editor_view(s)](OverlayWindow& w) mutable { w.editor(std::move(view)); });
 }
 
 void publish_preview(OverlayState& s) {
@@ -297,10 +296,8 @@ struct Apply {
         s.inherit = false;
         s.dirty = false;
         s.selected = std::clamp(s.selected, 0, count_of(s.items) - 1);
-        s.window.post([counts = LayoutCounts{c.counts.servers, c.counts.groups,
-                                             c.counts.profiles}](OverlayWindow& w) {
-            w.layout_counts(counts);
-        });
+        s.window.post([counts = LayoutCounts{c.counts.servers, c.counts.groups, c.counts.profiles}](
+                          OverlayWindow& w) { w.layout_counts(counts); });
         publish(s);
     }
     void operator()(ChooseScope& c) {
@@ -328,8 +325,9 @@ struct Apply {
         std::vector<db::OverlayItem> items;
         if (!(s.scope.kind != db::OverlayOwner::Kind::Global && s.inherit))
             items = s.items;
-        spawn_task(s, "overlay_save_task",
-                   save_task(*s.store, s.scope, s.style, std::move(items), s.app_window, s.own_sender));
+        spawn_task(
+            s, "overlay_save_task",
+            save_task(*s.store, s.scope, s.style, std::move(items), s.app_window, s.own_sender));
     }
     void operator()(Saved&) {
         if (s.session_reload)
@@ -481,11 +479,11 @@ void overlay_dispatch(OverlayState& state, OverlayCommand command) {
 }
 
 std::optional<std::string> normalise_overlay_colour(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' ||
-                             text.front() == '\n' || text.front() == '\r'))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
+                             text.front() == '\r'))
         text.remove_prefix(1);
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
+                             text.back() == '\r'))
         text.remove_suffix(1);
     while (!text.empty() && text.front() == '#')
         text.remove_prefix(1);

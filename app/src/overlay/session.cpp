@@ -5,8 +5,8 @@
 #include "db/src/overlay.hpp"
 #include "db/src/settings.hpp"
 #include "launch/src/process.hpp"
-#include "rt/src/runtime.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <spdlog/spdlog.h>
@@ -86,7 +86,8 @@ struct Session {
             fullscreen_noticed = true;
             logger()->info("DayZ is in exclusive Fullscreen: Windows draws nothing over it, so "
                            "the overlay can't show");
-            show_toast(start.app_window, static_cast<std::int32_t>(ui::ToastKind::OverlayNeedsWindowed), {});
+            show_toast(start.app_window,
+                       static_cast<std::int32_t>(ui::ToastKind::OverlayNeedsWindowed), {});
         }
         co_return found->place;
     }
@@ -94,10 +95,10 @@ struct Session {
     Frame build_frame(std::optional<Rect> place) {
         const auto now = hooks.clock->unix_ms();
         const OverlayValues values =
-            start.server ? server_overlay_values(*start.server,
-                                                 start.live_times->get(start.server->id),
-                                                 start.day_word, start.night_word, now)
-                         : offline_overlay_values(start.profile ? start.profile->name : "", now);
+            start.server
+                ? server_overlay_values(*start.server, start.live_times->get(start.server->id),
+                                        start.day_word, start.night_word, now)
+                : offline_overlay_values(start.profile ? start.profile->name : "", now);
         const bool warning = reboot_warning_active(design.style, start.server, now);
         if (warning && !sound_played) {
             sound_played = true;
@@ -230,7 +231,8 @@ boost::asio::awaitable<void> overlay_session(SessionStart start, SessionHooks ho
     }
     s.stop_child();
     if (s.fullscreen_noticed)
-        show_toast(s.start.app_window, static_cast<std::int32_t>(ui::ToastKind::OverlayNeedsWindowed), {});
+        show_toast(s.start.app_window,
+                   static_cast<std::int32_t>(ui::ToastKind::OverlayNeedsWindowed), {});
     s.start.window.post_quiet([](OverlayWindow& w) { w.session_ended(); });
 }
 

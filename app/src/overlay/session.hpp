@@ -11,8 +11,8 @@
 #include "app/src/overlay/frame.hpp"
 #include "app/src/overlay/window.hpp"
 #include "app/src/services/app_window.hpp"
-#include "db/src/service.hpp"
 #include "db/src/servers.hpp"
+#include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/clock.hpp"
@@ -77,8 +77,8 @@ std::vector<db::OverlayOwner> session_owners(const SessionStart& start);
 
 // Whether the reboot warning is on now, from the style and the next reboot;
 // none when it doesn't apply.
-bool reboot_warning_active(const db::OverlayStyle& style, const std::optional<db::SavedServer>& server,
-                           std::int64_t now_ms);
+bool reboot_warning_active(const db::OverlayStyle& style,
+                           const std::optional<db::SavedServer>& server, std::int64_t now_ms);
 
 boost::asio::awaitable<void> overlay_session(SessionStart start, SessionHooks hooks);
 

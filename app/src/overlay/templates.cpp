@@ -20,9 +20,9 @@ namespace {
 using Kind = TemplatePart::Kind;
 
 constexpr std::array<std::string_view, 15> known_fields = {
-    "time",       "phase",  "nextphase", "dncountdown", "phaselength",
-    "reboot",     "players", "maxplayers", "playercount", "ping",
-    "query",      "server", "map",       "localtime",   "modupdate"};
+    "time",   "phase",   "nextphase",  "dncountdown", "phaselength",
+    "reboot", "players", "maxplayers", "playercount", "ping",
+    "query",  "server",  "map",        "localtime",   "modupdate"};
 
 bool known(std::string_view name) {
     return std::find(known_fields.begin(), known_fields.end(), name) != known_fields.end();
@@ -144,18 +144,16 @@ std::string local_clock(std::int64_t now_ms) {
     return fmt::format("{:02}:{:02}", tm.tm_hour, tm.tm_min);
 }
 
-void add_clock_values(OverlayValues& v, const db::LastKnown& known_state,
-                      std::string_view day_word, std::string_view night_word,
-                      std::int64_t now_ms) {
+void add_clock_values(OverlayValues& v, const db::LastKnown& known_state, std::string_view day_word,
+                      std::string_view night_word, std::int64_t now_ms) {
     if (!known_state.server_time)
         return;
     const auto l = parse_in_game_time(*known_state.server_time);
     if (!l)
         return;
-    const double day_rate =
-        known_state.time_acceleration && *known_state.time_acceleration > 0
-            ? *known_state.time_acceleration
-            : 1.0;
+    const double day_rate = known_state.time_acceleration && *known_state.time_acceleration > 0
+                                ? *known_state.time_acceleration
+                                : 1.0;
     const double night_mult =
         known_state.night_time_acceleration && *known_state.night_time_acceleration > 0
             ? *known_state.night_time_acceleration

@@ -264,9 +264,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         for (const auto& part : subsystems())
             if (part.start)
                 part.start(started);
-        auto modcheck =
-            spawn_modcheck_service(runtime, rt::shutdown_token().child(),
-                                   hub.sender<ModcheckCommand>(), hub.take_receiver<ModcheckCommand>());
+        auto modcheck = spawn_modcheck_service(runtime, rt::shutdown_token().child(),
+                                               hub.sender<ModcheckCommand>(),
+                                               hub.take_receiver<ModcheckCommand>());
 
         StartupStart startup;
         startup.seed = p.opts.seed;

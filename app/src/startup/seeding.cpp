@@ -223,7 +223,8 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
             // menu offers them.
             if (i < 3) {
                 auto played = c.prepare("UPDATE server SET last_played_at = ?2 WHERE id = ?1");
-                played.bind_all(*added, now_ms() - static_cast<std::int64_t>(i) * 86'400'000 - 3'600'000);
+                played.bind_all(*added,
+                                now_ms() - static_cast<std::int64_t>(i) * 86'400'000 - 3'600'000);
                 played.run();
             }
             records.push_back(query_record(seeded_outcome(i, *added)));

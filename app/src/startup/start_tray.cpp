@@ -38,9 +38,9 @@ void start_tray(StartContext& ctx) {
     init.set_close_to_tray = [](bool on) { set_close_to_tray(on); };
     tray::spawn_tray_service(ctx.runtime, std::move(init), ctx.hub.sender<TrayCommand>(),
                              ctx.hub.take_receiver<TrayCommand>());
-    rt::spawn_service(ctx.runtime, "tray_from_list",
-                      rt::forward_as_commands(ctx.hub.take_receiver<ToTray>(),
-                                              ctx.hub.sender<TrayCommand>()));
+    rt::spawn_service(
+        ctx.runtime, "tray_from_list",
+        rt::forward_as_commands(ctx.hub.take_receiver<ToTray>(), ctx.hub.sender<TrayCommand>()));
     // The item goes at shutdown with the window sides.
     if (item)
         ctx.window_sides.push_back(std::static_pointer_cast<void>(item));

@@ -9,8 +9,9 @@ namespace tarnik::app {
 
 const std::vector<Subsystem>& subsystems() {
     // One line each, in the order the services start. The services not built
-    // yet (backup, updates, offline, maintenance) join in their places; the installed-mods check and the start-up task start
-    // after the table (program.cpp), as they are handed the others' ends.
+    // yet (backup, updates, offline, maintenance) join in their places; the installed-mods check
+    // and the start-up task start after the table (program.cpp), as they are handed the others'
+    // ends.
     static const std::vector<Subsystem> table = {
         {.name = "list",
          .start = start_list,

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace tarnik::app::tray {
 
@@ -37,7 +37,7 @@ struct Loaded {
 } // namespace tray_cmd
 
 using TrayCommand =
-    std::variant<tray_cmd::Attach, tray_cmd::MenuItem, tray_cmd::ShowWindow,
-                 tray_cmd::ClosedToTray, tray_cmd::UpdateReady, tray_cmd::Quit, tray_cmd::Loaded>;
+    std::variant<tray_cmd::Attach, tray_cmd::MenuItem, tray_cmd::ShowWindow, tray_cmd::ClosedToTray,
+                 tray_cmd::UpdateReady, tray_cmd::Quit, tray_cmd::Loaded>;
 
 } // namespace tarnik::app::tray

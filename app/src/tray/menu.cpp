@@ -34,16 +34,17 @@ ModUpdateSummary summarize_mod_updates(const mods::ModsSnapshot& snapshot,
         if (!row || row->status != ui::ModStatus::OutOfDate || row->servers.empty())
             continue;
         for (auto id : row->servers)
-            if (saved(id) && std::find(out.servers.begin(), out.servers.end(), id) == out.servers.end())
+            if (saved(id) &&
+                std::find(out.servers.begin(), out.servers.end(), id) == out.servers.end())
                 out.servers.push_back(id);
         OutdatedMod mod;
         mod.name = row->name;
         mod.workshop_id = row->workshop_id;
         const auto installed = row->installed_size;
-        const auto download = row->workshop_size && *row->workshop_size >= 0
-                                  ? std::optional<std::uint64_t>(
-                                        static_cast<std::uint64_t>(*row->workshop_size))
-                                  : std::nullopt;
+        const auto download =
+            row->workshop_size && *row->workshop_size >= 0
+                ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*row->workshop_size))
+                : std::nullopt;
         mod.size_known = installed || download;
         mod.size = download ? *download : installed.value_or(0);
         if (mod.size_known)
@@ -54,8 +55,7 @@ ModUpdateSummary summarize_mod_updates(const mods::ModsSnapshot& snapshot,
 }
 
 std::vector<TrayPlayEntry> tray_play_entries(const std::vector<db::SavedServer>& servers,
-                                             const ModUpdateSummary& summary,
-                                             std::int64_t now_ms) {
+                                             const ModUpdateSummary& summary, std::int64_t now_ms) {
     std::vector<const db::SavedServer*> played;
     for (const auto& s : servers)
         if (s.last_played_at)
@@ -69,9 +69,9 @@ std::vector<TrayPlayEntry> tray_play_entries(const std::vector<db::SavedServer>&
     for (const auto* s : played) {
         const bool outdated = std::find(summary.servers.begin(), summary.servers.end(), s->id) !=
                               summary.servers.end();
-        out.push_back({s->name, s->id,
-                       outdated ? std::string("mods to update")
-                                : days_ago_text(*s->last_played_at, now_ms)});
+        out.push_back(
+            {s->name, s->id,
+             outdated ? std::string("mods to update") : days_ago_text(*s->last_played_at, now_ms)});
     }
     return out;
 }
@@ -83,7 +83,8 @@ std::string steam_status_text(const steam_install::SteamStatus* status) {
         return "Steam is open, not signed in";
     for (const auto& a : status->accounts)
         if (a.steam_id == status->steam_id)
-            return "Steam signed in as " + (a.persona_name.empty() ? a.account_name : a.persona_name);
+            return "Steam signed in as " +
+                   (a.persona_name.empty() ? a.account_name : a.persona_name);
     return "Steam signed in";
 }
 

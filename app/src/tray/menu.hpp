@@ -59,8 +59,7 @@ ModUpdateSummary summarize_mod_updates(const mods::ModsSnapshot& snapshot,
 
 // The three most recently played saved servers, newest first.
 std::vector<TrayPlayEntry> tray_play_entries(const std::vector<db::SavedServer>& servers,
-                                             const ModUpdateSummary& summary,
-                                             std::int64_t now_ms);
+                                             const ModUpdateSummary& summary, std::int64_t now_ms);
 
 // "Steam isn't running", "Steam is open, not signed in", "Steam signed in
 // as {}" or "Steam signed in".

@@ -205,8 +205,7 @@ void tray_dispatch(TrayState& state, TrayCommand command) {
 
 void tray_refresh(TrayState& state) {
     if (state.db)
-        rt::spawn_detached(state.init.executor, "tray_read_task",
-                           read_task(*state.db, state.own));
+        rt::spawn_detached(state.init.executor, "tray_read_task", read_task(*state.db, state.own));
 }
 
 void spawn_tray_service(rt::Runtime& runtime, TrayStateInit init, rt::Sender<TrayCommand> own,

@@ -354,7 +354,8 @@ TEST(PresenceWords, NameTheServerOnlyWhereTheUserLetsThem) {
     };
     const Case cases[] = {
         {false, false, {"In Tarnik", "Browsing servers", "DayZ", "DayZ", 1'750'000'000}},
-        {true, false,
+        {true,
+         false,
          {"Playing on <b>Hostile</b> & Co", "Browsing servers", "<b>Hostile</b> & Co", "DayZ",
           1'750'000'000}},
         {false, true, {"In Tarnik", "10.0.0.1:2302 | 1 player", "DayZ", "DayZ", 1'750'000'000}},

@@ -54,7 +54,8 @@ TEST(FrameLine, IsTheExactCompactLine) {
     hostile.items = {{"a \"quoted\"\nline \xff", 0, -1, 2}};
     const auto line = frame_line(hostile);
     EXPECT_NE(line.find(R"("place":null)"), std::string::npos);
-    EXPECT_NE(line.find("[\"a \\\"quoted\\\"\\nline \xEF\xBF\xBD\",0,-1,2]"), std::string::npos) << line;
+    EXPECT_NE(line.find("[\"a \\\"quoted\\\"\\nline \xEF\xBF\xBD\",0,-1,2]"), std::string::npos)
+        << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1);
 }
 
@@ -68,7 +69,7 @@ TEST(FrameLine, AWriteToAClosedPipeFails) {
 }
 
 TEST(OverlayTemplates, RenderFieldsAndOptionalGroups) {
-    const OverlayValues values = {{"time", "12:00"}, {"phase", "day"},     {"ping", "40"},
+    const OverlayValues values = {{"time", "12:00"},        {"phase", "day"},  {"ping", "40"},
                                   {"playercount", "34/60"}, {"modupdate", ""}, {"server", "S"}};
     struct Case {
         const char* text;
@@ -104,8 +105,8 @@ TEST(OverlayTemplates, RenderFieldsAndOptionalGroups) {
     EXPECT_TRUE(overlay_template_problems("{{foo}}").empty());
 }
 
-db::SavedServer server_at(const char* time, std::optional<double> day,
-                          std::optional<double> night, std::int64_t reachable) {
+db::SavedServer server_at(const char* time, std::optional<double> day, std::optional<double> night,
+                          std::int64_t reachable) {
     db::SavedServer s;
     s.id = 7;
     s.name = "Server";
@@ -125,8 +126,8 @@ TEST(OverlayValues, TheClockRunsOnFromTheLastAnswer) {
     EXPECT_EQ(v["dncountdown"], "00:38");
     EXPECT_EQ(v["phaselength"], "01:15");
 
-    v = server_overlay_values(server_at(" 12:00:31", std::nullopt, std::nullopt, now), {}, "d",
-                              "n", now);
+    v = server_overlay_values(server_at(" 12:00:31", std::nullopt, std::nullopt, now), {}, "d", "n",
+                              now);
     EXPECT_EQ(v["time"], "12:00");
     EXPECT_EQ(v["dncountdown"], "07:00");
     EXPECT_EQ(v["phaselength"], "14:00");
@@ -138,8 +139,8 @@ TEST(OverlayValues, TheClockRunsOnFromTheLastAnswer) {
     EXPECT_EQ(server_overlay_values(silent, {}, "d", "n", now)["time"], "13:00");
 
     for (const char* bad : {"24:00", "12", "ab:00", "12:60", "-1:00", ""})
-        EXPECT_FALSE(server_overlay_values(server_at(bad, 1, 1, now), {}, "d", "n", now)
-                         .contains("time"))
+        EXPECT_FALSE(
+            server_overlay_values(server_at(bad, 1, 1, now), {}, "d", "n", now).contains("time"))
             << bad;
     // A rate that would run the clock past any number saturates instead.
     auto fast = server_at("10:00", 1e300, 1, now - 1000 * 1000);
@@ -300,22 +301,38 @@ TEST_F(OverlayEditor, EditsAreClampedCheckedAndPostedWhole) {
         const char* what;
     };
     std::vector<Case> cases;
-    cases.push_back({SetColour{1, "  ##ff3b30 "}, [](auto& s) { return s.style.text_colour == "#FF3B30"; }, "colour"});
-    cases.push_back({SetColour{2, "#FF3B3"}, [](auto& s) { return s.style.bg_colour == "#000000"; }, "short colour"});
-    cases.push_back({SetColour{3, "#GG0000"}, [](auto& s) { return s.style.warn_colour_hex == "#FF3B30"; }, "not hex"});
+    cases.push_back({SetColour{1, "  ##ff3b30 "},
+                     [](auto& s) { return s.style.text_colour == "#FF3B30"; }, "colour"});
+    cases.push_back({SetColour{2, "#FF3B3"}, [](auto& s) { return s.style.bg_colour == "#000000"; },
+                     "short colour"});
+    cases.push_back({SetColour{3, "#GG0000"},
+                     [](auto& s) { return s.style.warn_colour_hex == "#FF3B30"; }, "not hex"});
     cases.push_back({SetFontSize{40}, [](auto& s) { return s.style.font_size == 26.0; }, "font"});
-    cases.push_back({SetTextOpacity{0}, [](auto& s) { return s.style.text_opacity == 0.1; }, "text opacity"});
-    cases.push_back({SetBgOpacity{0}, [](auto& s) { return s.style.bg_opacity == 0.0; }, "bg opacity"});
-    cases.push_back({SetWarnMinutes{0}, [](auto& s) { return s.style.warn_minutes == 1; }, "minutes"});
+    cases.push_back(
+        {SetTextOpacity{0}, [](auto& s) { return s.style.text_opacity == 0.1; }, "text opacity"});
+    cases.push_back(
+        {SetBgOpacity{0}, [](auto& s) { return s.style.bg_opacity == 0.0; }, "bg opacity"});
+    cases.push_back(
+        {SetWarnMinutes{0}, [](auto& s) { return s.style.warn_minutes == 1; }, "minutes"});
     cases.push_back({SetAnchor{12}, [](auto& s) { return s.items[0].anchor == 8; }, "anchor"});
-    cases.push_back({DragItem{0, 5, 5}, [](auto& s) { return s.items[0].offset_x == 5 && s.items[0].offset_y == 35; }, "drag at 8"});
+    cases.push_back({DragItem{0, 5, 5},
+                     [](auto& s) { return s.items[0].offset_x == 5 && s.items[0].offset_y == 35; },
+                     "drag at 8"});
     cases.push_back({SetAnchor{0}, [](auto& s) { return s.items[0].anchor == 0; }, "anchor 0"});
-    cases.push_back({DragItem{0, 5, 5}, [](auto& s) { return s.items[0].offset_x == 10 && s.items[0].offset_y == 40; }, "drag at 0"});
-    cases.push_back({ChooseScope{99}, [](auto& s) { return s.scope == db::OverlayOwner::global(); }, "scope past the list"});
-    cases.push_back({SetText{"{a}\xC3\xA9{b}"}, [](auto& s) { return s.items[0].template_text == "{a}\xC3\xA9{b}"; }, "text"});
+    cases.push_back({DragItem{0, 5, 5},
+                     [](auto& s) { return s.items[0].offset_x == 10 && s.items[0].offset_y == 40; },
+                     "drag at 0"});
+    cases.push_back({ChooseScope{99}, [](auto& s) { return s.scope == db::OverlayOwner::global(); },
+                     "scope past the list"});
+    cases.push_back({SetText{"{a}\xC3\xA9{b}"},
+                     [](auto& s) { return s.items[0].template_text == "{a}\xC3\xA9{b}"; }, "text"});
     // Inside the two bytes of é: the field goes before the character.
-    cases.push_back({InsertField{"{ping}", 4}, [](auto& s) { return s.items[0].template_text == "{a}{ping}\xC3\xA9{b}"; }, "insert"});
-    cases.push_back({InsertField{"!", 999}, [](auto& s) { return s.items[0].template_text.back() == '!'; }, "insert past the end"});
+    cases.push_back({InsertField{"{ping}", 4},
+                     [](auto& s) { return s.items[0].template_text == "{a}{ping}\xC3\xA9{b}"; },
+                     "insert"});
+    cases.push_back({InsertField{"!", 999},
+                     [](auto& s) { return s.items[0].template_text.back() == '!'; },
+                     "insert past the end"});
     for (auto& c : cases) {
         apply(std::move(c.command));
         EXPECT_TRUE(c.holds(state)) << c.what;

@@ -15,6 +15,8 @@
 #include "rt/src/runtime.hpp"
 #include "rt/tests/support/manual_clock.hpp"
 
+#include "app/tests/support/eventually.hpp"
+
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -49,13 +51,7 @@ std::size_t count_of(const std::string& text, const std::string& piece) {
 
 template <class F>
 bool eventually(F f, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (f())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return f();
+    return test::eventually_within(std::move(f), limit);
 }
 
 void write_script(const std::filesystem::path& p, const std::string& body) {
@@ -200,7 +196,8 @@ TEST_F(OverlaySession, FollowsDayZsFocusAndOutlivesItsWindowProcess) {
 
     // Away from DayZ: the process keeps hearing, with no place.
     focus->set(std::nullopt);
-    ASSERT_TRUE(ticks_until([&] { return read_file(out).find(R"("place":null)") != std::string::npos; }));
+    ASSERT_TRUE(
+        ticks_until([&] { return read_file(out).find(R"("place":null)") != std::string::npos; }));
     // The warning's sound played once, however many rounds showed it.
     EXPECT_EQ(read_file(sounds), "-i dialog-warning\n");
 
@@ -222,7 +219,11 @@ TEST_F(OverlaySession, FollowsDayZsFocusAndOutlivesItsWindowProcess) {
     // The end: the process sees its input close and ends; the window hears.
     const pid_t last = children().back();
     stop.cancel();
-    ASSERT_TRUE(eventually([&] { return ::kill(last, 0) != 0 || read_file("/proc/" + std::to_string(last) + "/stat").find(") Z") != std::string::npos; }));
+    ASSERT_TRUE(eventually([&] {
+        return ::kill(last, 0) != 0 ||
+               read_file("/proc/" + std::to_string(last) + "/stat").find(") Z") !=
+                   std::string::npos;
+    }));
     queue->run_pending();
     EXPECT_EQ(window->ended.load(), 1);
     EXPECT_EQ(read_file(sounds), "-i dialog-warning\n");
@@ -233,7 +234,8 @@ TEST_F(OverlaySession, AProcessThatKeepsEndingWaitsLongerEachTime) {
     hooks.first_backoff = 1000ms;
     hooks.max_backoff = 4000ms;
     focus->set(Rect{0, 0, 100, 100});
-    rt::spawn_service(runtime, "overlay_session", overlay_session(server_session(3'600'000), hooks));
+    rt::spawn_service(runtime, "overlay_session",
+                      overlay_session(server_session(3'600'000), hooks));
     ASSERT_TRUE(eventually([&] { return log.has("the overlay is on for this session"); }));
     // Each round: the process starts, ends at once, and the next write fails.
     int rounds = 0;
@@ -274,7 +276,8 @@ TEST(OverlayChildPipe, NoLaterChildHoldsTheOverlaysInput) {
     auto pid = rt::start_child(later);
     ASSERT_TRUE(pid);
     bool holds = false;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(*pid) + "/fd")) {
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(*pid) + "/fd")) {
         struct stat st {};
         if (::stat(fd.path().c_str(), &st) == 0 && st.st_ino == ours.st_ino)
             holds = true;
@@ -308,8 +311,8 @@ TEST(FocusLookup, FindsTheFocusedDayZWindowOnX11) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, intern(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL,
                         32, 1, &dayz);
     const auto set_active = [&](xcb_window_t active) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root,
-                            intern(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &active);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, intern(c, "_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &active);
         xcb_flush(c);
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     };

@@ -34,9 +34,9 @@ struct MenuEntry {
 };
 
 std::vector<MenuEntry> read_menu(QDBusConnection& bus, const QString& service) {
-    auto reply = bus_call(bus, service, QStringLiteral("/MenuBar"),
-                          QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"),
-                          {0, -1, QStringList()});
+    auto reply =
+        bus_call(bus, service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+                 QStringLiteral("GetLayout"), {0, -1, QStringList()});
     std::vector<MenuEntry> out;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
         return out;
@@ -121,7 +121,8 @@ public:
 private:
     xcb_atom_t atom(const char* name) {
         auto* r = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
         const auto a = r ? r->atom : XCB_ATOM_NONE;
         std::free(r);
         return a;
@@ -188,15 +189,18 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
         ASSERT_FALSE(service.isEmpty()) << read_logs(data / "logs");
         // The three servers played lately, under "Play".
         std::vector<MenuEntry> menu;
-        ASSERT_TRUE(eventually([&] {
-            menu = read_menu(bus, service);
-            return entry_id(menu, QStringLiteral("Play")) > 0;
-        }, 60s));
+        ASSERT_TRUE(eventually(
+            [&] {
+                menu = read_menu(bus, service);
+                return entry_id(menu, QStringLiteral("Play")) > 0;
+            },
+            60s));
         const int play = entry_id(menu, QStringLiteral("Play"));
         ASSERT_GE(static_cast<int>(menu.size()), play + 3);
         EXPECT_FALSE(menu[static_cast<std::size_t>(play - 1)].enabled);
         for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(menu[static_cast<std::size_t>(play + i)].label.contains(QStringLiteral(" \u00B7 ")))
+            EXPECT_TRUE(
+                menu[static_cast<std::size_t>(play + i)].label.contains(QStringLiteral(" \u00B7 ")))
                 << menu[static_cast<std::size_t>(play + i)].label.toStdString();
         EXPECT_EQ(windows.shown_of(client.pid()), 0u);
 
@@ -216,10 +220,12 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
         start(1, service);
         ASSERT_FALSE(service.isEmpty());
         std::vector<MenuEntry> menu;
-        ASSERT_TRUE(eventually([&] {
-            menu = read_menu(bus, service);
-            return entry_id(menu, QStringLiteral("Open Tarnik")) > 0;
-        }, 60s));
+        ASSERT_TRUE(eventually(
+            [&] {
+                menu = read_menu(bus, service);
+                return entry_id(menu, QStringLiteral("Open Tarnik")) > 0;
+            },
+            60s));
         click(bus, service, entry_id(menu, QStringLiteral("Open Tarnik")));
         xcb_window_t w = 0;
         ASSERT_TRUE(eventually([&] { return (w = windows.shown_of(client.pid())) != 0; }, 60s));

@@ -17,8 +17,8 @@
 namespace tarnik::app::test {
 
 inline QDBusConnection connect_as(const QString& name) {
-    return QDBusConnection::connectToBus(QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")),
-                                         name);
+    return QDBusConnection::connectToBus(
+        QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), name);
 }
 
 inline QDBusMessage bus_call(QDBusConnection& bus, const QString& service, const QString& path,

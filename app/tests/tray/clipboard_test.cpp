@@ -23,10 +23,13 @@ using namespace std::chrono_literals;
 TEST(Clipboard, AnotherProgramReadsTheCopy) {
     XvfbDisplay x;
     ASSERT_TRUE(x.up()) << "Xvfb didn't start (scripts/install-deps installs it)";
-    const auto mark = std::filesystem::temp_directory_path() /
-                      ("tarnik-clipboard-" + std::to_string(::getpid()));
+    const auto mark =
+        std::filesystem::temp_directory_path() / ("tarnik-clipboard-" + std::to_string(::getpid()));
     std::filesystem::remove(mark);
     auto env = rt::current_environment();
+    std::erase_if(env, [](const std::string& e) {
+        return e.starts_with("DISPLAY=") || e.starts_with("QT_QPA_PLATFORM=");
+    });
     env.push_back("DISPLAY=" + x.name());
     env.push_back("QT_QPA_PLATFORM=xcb");
     rt::ChildOptions owner;
@@ -45,7 +48,7 @@ TEST(Clipboard, AnotherProgramReadsTheCopy) {
     rt::ChildOptions reader;
     reader.program = "xclip";
     reader.search_path = true;
-    reader.args = {"-o", "-selection", "clipboard"};
+    reader.args = {"-o", "-selection", "clipboard", "-t", "UTF8_STRING"};
     reader.environment = env;
     auto read = rt::run_child_capture(reader);
     ASSERT_TRUE(read) << "xclip didn't run (scripts/install-deps installs it)";

@@ -5,6 +5,8 @@
 #include "app/src/discord/presence.hpp"
 #include "rt/src/runtime.hpp"
 
+#include "app/tests/support/eventually.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -27,13 +29,7 @@ using json = nlohmann::json;
 
 template <class F>
 bool eventually(F f, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (f())
-            return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return f();
+    return test::eventually_within(std::move(f), limit);
 }
 
 struct Folder {
@@ -205,14 +201,16 @@ TEST_F(DiscordPresence, ShowsTheNewestStateAndCountsNoncesPerConnection) {
     const auto& activity = second_one["args"]["activity"];
     EXPECT_EQ(activity["details"].get<std::string>().size(), 128u);
     EXPECT_EQ(activity["timestamps"]["start"], 1'750'000'000);
-    EXPECT_EQ(activity["assets"],
-              (json{{"large_image", "tarnik_logo"}, {"large_text", "Server"},
-                    {"small_image", "dayz_icon"}, {"small_text", "DayZ"}}));
+    EXPECT_EQ(activity["assets"], (json{{"large_image", "tarnik_logo"},
+                                        {"large_text", "Server"},
+                                        {"small_image", "dayz_icon"},
+                                        {"small_text", "DayZ"}}));
 
     // Discord goes and comes back: the newest state again, from nonce 1.
     discord.drop_client();
     tx.send(PresenceClear{});
-    ASSERT_TRUE(eventually([&] { return discord.connections() == 2 && discord.activities().size() == 3; }));
+    ASSERT_TRUE(
+        eventually([&] { return discord.connections() == 2 && discord.activities().size() == 3; }));
     EXPECT_EQ(discord.activities()[2]["nonce"], "1");
     EXPECT_TRUE(discord.activities()[2]["args"]["activity"].is_null());
 }
@@ -243,8 +241,8 @@ TEST_F(DiscordPresence, PassesOverAnotherUsersSocket) {
         [[maybe_unused]] auto n = ::write(ready[1], "x", 1);
         for (;;) {
             const int c = ::accept(fd, nullptr, nullptr);
-            if (c >= 0)
-                [[maybe_unused]] auto w = ::write(ready[1], "c", 1);
+            if (c >= 0) [[maybe_unused]]
+                auto w = ::write(ready[1], "c", 1);
         }
     }
     char c = 0;
@@ -265,7 +263,8 @@ TEST(DiscordFrames, AreLittleEndianWithTheirLength) {
     EXPECT_EQ(f.substr(0, 8), std::string("\x01\0\0\0\x07\0\0\0", 8));
     EXPECT_EQ(f.substr(8), R"({"a":1})");
     EXPECT_EQ(build_set_activity(PresenceClear{}, 3, 9),
-              (json{{"cmd", "SET_ACTIVITY"}, {"args", {{"pid", 9}, {"activity", nullptr}}},
+              (json{{"cmd", "SET_ACTIVITY"},
+                    {"args", {{"pid", 9}, {"activity", nullptr}}},
                     {"nonce", "3"}}));
 }
 

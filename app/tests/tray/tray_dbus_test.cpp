@@ -6,6 +6,7 @@
 #include "app/src/tray/dbus/dbus_types.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
+#include "app/tests/support/eventually.hpp"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -30,16 +31,16 @@ using test::StandInWatcher;
 
 using namespace std::chrono_literals;
 
+// Waits with this thread's events handled (the stand-ins' replies come as
+// events).
 template <class F>
 bool eventually(F f, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (f())
-            return true;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(2ms);
-    }
-    return f();
+    return test::eventually_within(
+        [&] {
+            QCoreApplication::processEvents();
+            return f();
+        },
+        limit);
 }
 
 int shown_windows(rt::Receiver<TrayCommand>& rx, std::vector<std::int32_t>* items = nullptr) {
@@ -90,19 +91,19 @@ TEST(TrayItem, RegistersItsItemAndServesItsMenu) {
 
     DBusDesktop desktop(*item, tx);
     desktop.update({{"Tarnik \xC2\xB7 Steam isn't running", 0, true},
-                     {"Open Tarnik", 1, false},
-                     {"", 0, false},
-                     {"Play_Now\ttoday", 10, false},
-                     {"Quit Tarnik", 5, false}},
-                    true, "Tarnik \xC2\xB7 Steam isn't running");
+                    {"Open Tarnik", 1, false},
+                    {"", 0, false},
+                    {"Play_Now\ttoday", 10, false},
+                    {"Quit Tarnik", 5, false}},
+                   true, "Tarnik \xC2\xB7 Steam isn't running");
     const auto tip = qdbus_cast<dbus::SniToolTip>(
         get(QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("ToolTip"))
             .value<QDBusArgument>());
     EXPECT_EQ(tip.title, QStringLiteral("Tarnik \u00B7 Steam isn't running"));
 
     const auto menu = QStringLiteral("com.canonical.dbusmenu");
-    auto layout = bus_call(bus, service, QStringLiteral("/MenuBar"), menu, QStringLiteral("GetLayout"),
-                       {0, -1, QStringList()});
+    auto layout = bus_call(bus, service, QStringLiteral("/MenuBar"), menu,
+                           QStringLiteral("GetLayout"), {0, -1, QStringList()});
     ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
     const auto root = qdbus_cast<dbus::MenuNode>(layout.arguments().value(1));
     ASSERT_EQ(root.children.size(), 5);
@@ -115,9 +116,9 @@ TEST(TrayItem, RegistersItsItemAndServesItsMenu) {
     // A click on an entry sends its number; on the disabled heading nothing.
     for (int id : {1, 4, 5})
         bus_call(bus, service, QStringLiteral("/MenuBar"), menu, QStringLiteral("Event"),
-             {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+                 {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
     bus_call(bus, service, QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("Activate"),
-         {0, 0});
+             {0, 0});
     std::vector<std::int32_t> items;
     ASSERT_TRUE(eventually([&] { return shown_windows(rx, &items) == 1; }));
     EXPECT_EQ(items, (std::vector<std::int32_t>{10, 5}));

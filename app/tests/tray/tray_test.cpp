@@ -4,6 +4,7 @@
 #include "app/src/process/shell_flags.hpp"
 #include "app/src/tray/menu.hpp"
 #include "app/src/tray/service.hpp"
+#include "app/tests/support/service_windows.hpp"
 #include "db/src/settings.hpp"
 #include "db/tests/support.hpp"
 #include "rt/src/runtime.hpp"
@@ -37,9 +38,9 @@ std::vector<std::string> labels(const std::vector<TrayMenuEntry>& menu) {
 
 TEST(TrayMenu, ShowsTheThreeLatestPlayedServersAndWhatItCanDo) {
     EXPECT_EQ(labels(build_tray_menu("Steam isn't running", {}, {}, "", false)),
-              (std::vector<std::string>{"Tarnik \xC2\xB7 Steam isn't running#0-", "Open Tarnik#1", "#0",
-                                        "Check for mod updates now\t#3", "Start Steam#4", "#0",
-                                        "Quit Tarnik#5"}));
+              (std::vector<std::string>{"Tarnik \xC2\xB7 Steam isn't running#0-", "Open Tarnik#1",
+                                        "#0", "Check for mod updates now\t#3", "Start Steam#4",
+                                        "#0", "Quit Tarnik#5"}));
 
     std::vector<db::SavedServer> servers = {
         played(1, "Old", now - 50 * 24 * hour), played(2, "Never", std::nullopt),
@@ -59,12 +60,11 @@ TEST(TrayMenu, ShowsTheThreeLatestPlayedServersAndWhatItCanDo) {
     const auto menu = build_tray_menu("Steam signed in", tray_play_entries(servers, summary, now),
                                       summary, "checked just now", true);
     EXPECT_EQ(labels(menu),
-              (std::vector<std::string>{"Tarnik \xC2\xB7 Steam signed in#0-", "Open Tarnik#1", "#0",
-                                        "Play#0-", "Future\ttoday#10", "Newest\ttoday#11",
-                                        "Tied A\tmods to update#12", "#0",
-                                        "Update mods for 1 server\t1.5 MB#2",
-                                        "Check for mod updates now\tchecked just now#3", "#0",
-                                        "Quit Tarnik#5"}));
+              (std::vector<std::string>{
+                  "Tarnik \xC2\xB7 Steam signed in#0-", "Open Tarnik#1", "#0", "Play#0-",
+                  "Future\ttoday#10", "Newest\ttoday#11", "Tied A\tmods to update#12", "#0",
+                  "Update mods for 1 server\t1.5 MB#2",
+                  "Check for mod updates now\tchecked just now#3", "#0", "Quit Tarnik#5"}));
     // The menu's protocol takes one underscore as a mnemonic: it is doubled.
     EXPECT_EQ(tray_menu_label("A_B\tnote"), "A__B \xC2\xB7 note");
 }
@@ -143,27 +143,6 @@ struct RecordingDesktop final : TrayDesktop {
     }
 };
 
-struct RecordingApp final : AppWindow {
-    int shown = 0;
-    int quits = 0;
-    std::vector<std::uint64_t> counts;
-    void show_toast(std::int32_t, std::string) override {}
-    void identity(std::string) override {}
-    void accounts_state(bool, bool, std::string, bool) override {}
-    void switching_to(std::string) override {}
-    void last_session(bool, std::string, std::int32_t, std::string) override {}
-    void crash_dismissed() override {}
-    void update_ready(std::string) override {}
-    void mods_reading(std::int32_t) override {}
-    void steam_missing() override {}
-    void mod_check_result(ModCheckResult) override {}
-    void tray_count(std::uint64_t downloading, std::uint64_t) override { counts.push_back(downloading); }
-    void show_window() override { ++shown; }
-    void quit() override { ++quits; }
-    void copy_to_clipboard(std::string) override {}
-    void go_to_page(ui::Page) override {}
-};
-
 class TrayService : public ::testing::Test {
 protected:
     TrayService() {
@@ -189,9 +168,7 @@ protected:
         auto done = db::test::run(std::move(write));
         ASSERT_TRUE(done) << done.error().display();
     }
-    void attach() {
-        tray_dispatch(state, tray_cmd::Attach{true, 5, ListServices{db}});
-    }
+    void attach() { tray_dispatch(state, tray_cmd::Attach{true, 5, ListServices{db}}); }
     // A refresh, and its read's answer.
     void refresh() {
         tray_refresh(state);
@@ -226,7 +203,7 @@ protected:
     rt::Runtime runtime{2};
     std::shared_ptr<RecordingDesktop> desktop = std::make_shared<RecordingDesktop>();
     std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
-    std::shared_ptr<RecordingApp> app = std::make_shared<RecordingApp>();
+    std::shared_ptr<test::RecordingAppWindow> app = std::make_shared<test::RecordingAppWindow>();
     std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> list = rt::channel<ListCommand>();
     std::pair<rt::Sender<TrayCommand>, rt::Receiver<TrayCommand>> own = rt::channel<TrayCommand>();
     rt::WatchSender<mods::SnapshotPtr> snapshots{mods::SnapshotPtr()};
@@ -256,7 +233,8 @@ TEST_F(TrayService, RefreshesItsMenuAndAnnouncesEachCheckOnce) {
     refresh();
     refresh();
     ASSERT_EQ(desktop->notes.size(), 1u);
-    EXPECT_EQ(desktop->notes[0], (NotificationText{"Mod updates for 1 server", "Two. 5 kB in all."}));
+    EXPECT_EQ(desktop->notes[0],
+              (NotificationText{"Mod updates for 1 server", "Two. 5 kB in all."}));
 
     // The menu's entries.
     tray_dispatch(state, tray_cmd::MenuItem{10});
@@ -282,7 +260,7 @@ TEST_F(TrayService, RefreshesItsMenuAndAnnouncesEachCheckOnce) {
     snapshot(now - 1000, 3);
     tray_dispatch(state, tray_cmd::MenuItem{5});
     queue->run_pending();
-    EXPECT_EQ(app->counts, (std::vector<std::uint64_t>{3}));
+    EXPECT_EQ(app->tray_counts, (std::vector<std::uint64_t>{3}));
     EXPECT_EQ(app->quits, 0);
     tray_dispatch(state, tray_cmd::Quit{});
     queue->run_pending();

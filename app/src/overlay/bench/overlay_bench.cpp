@@ -49,8 +49,8 @@ struct Fixture {
         xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1280, 720, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         const std::uint32_t pid = 1499;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
-                            32, 1, &pid);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32,
+                            1, &pid);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom("_NET_ACTIVE_WINDOW"),
                             XCB_ATOM_WINDOW, 32, 1, &w);
         xcb_flush(c);
@@ -110,8 +110,8 @@ void OverlayRound(benchmark::State& state) {
             pids.push_back(static_cast<pid_t>(p.pid));
         const auto place = app::overlay::find_focused_dayz_window(pids).place;
         const auto now = std::int64_t{1'750'000'000'000};
-        const auto values = app::overlay::server_overlay_values(f.server, {40, 12, false}, "day",
-                                                                "night", now);
+        const auto values =
+            app::overlay::server_overlay_values(f.server, {40, 12, false}, "day", "night", now);
         app::overlay::Frame frame;
         frame.place = place;
         for (const auto& t : templates)

@@ -62,19 +62,17 @@ public:
     Result<void, std::string> put_on_bus(QThread* thread) {
         moveToThread(thread);
         static std::atomic<int> serial{0};
-        service_ = QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
-                       .arg(::getpid())
-                       .arg(++serial);
+        service_ = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(::getpid()).arg(++serial);
         if (!connection_.registerService(service_))
             return err("the tray's bus name couldn't be taken: " +
                        connection_.lastError().message().toStdString());
         if (!connection_.registerVirtualObject(item_path, this) ||
             !connection_.registerVirtualObject(menu_path, this))
             return err(std::string("the tray's objects couldn't be put on the bus"));
-        auto call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-            QStringLiteral("org.kde.StatusNotifierWatcher"),
-            QStringLiteral("RegisterStatusNotifierItem"));
+        auto call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                                   QStringLiteral("/StatusNotifierWatcher"),
+                                                   QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                                   QStringLiteral("RegisterStatusNotifierItem"));
         call << service_;
         const auto reply = connection_.call(call, QDBus::Block, 5000);
         if (reply.type() != QDBusMessage::ReplyMessage)
@@ -187,7 +185,8 @@ public:
                 conn.send(m.createReply(QVariant::fromValue(QDBusVariant(*it))));
                 return true;
             }
-            conn.send(m.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("read only")));
+            conn.send(
+                m.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("read only")));
             return true;
         }
         if (item && m.interface() == item_iface) {
@@ -214,7 +213,8 @@ private:
             p[QStringLiteral("IconName")] = QString();
             p[QStringLiteral("IconPixmap")] = QVariant::fromValue(pixmaps_);
             SniToolTip tip;
-            tip.title = tooltip_.empty() ? QStringLiteral("Tarnik") : QString::fromStdString(tooltip_);
+            tip.title =
+                tooltip_.empty() ? QStringLiteral("Tarnik") : QString::fromStdString(tooltip_);
             p[QStringLiteral("ToolTip")] = QVariant::fromValue(tip);
             p[QStringLiteral("ItemIsMenu")] = false;
             p[QStringLiteral("Menu")] = QVariant::fromValue(QDBusObjectPath(menu_path));
@@ -235,7 +235,8 @@ private:
         if (e.label.empty()) {
             n.properties[QStringLiteral("type")] = QStringLiteral("separator");
         } else {
-            n.properties[QStringLiteral("label")] = QString::fromStdString(tray_menu_label(e.label));
+            n.properties[QStringLiteral("label")] =
+                QString::fromStdString(tray_menu_label(e.label));
             n.properties[QStringLiteral("enabled")] = !e.disabled;
         }
         return n;
@@ -347,7 +348,8 @@ struct ItemHolder {
 
 } // namespace
 
-Result<std::shared_ptr<DBusTrayItem>, std::string> start_tray_item(rt::Sender<TrayCommand> commands) {
+Result<std::shared_ptr<DBusTrayItem>, std::string>
+start_tray_item(rt::Sender<TrayCommand> commands) {
     register_dbus_types();
     static std::atomic<int> serial{0};
     const auto name = QStringLiteral("tarnik-tray-%1").arg(++serial);
@@ -357,8 +359,8 @@ Result<std::shared_ptr<DBusTrayItem>, std::string> start_tray_item(rt::Sender<Tr
         QDBusConnection::disconnectFromBus(name);
         return err("the session bus isn't reachable: " + why);
     }
-    if (!connection.interface() ||
-        !connection.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"))) {
+    if (!connection.interface() || !connection.interface()->isServiceRegistered(
+                                       QStringLiteral("org.kde.StatusNotifierWatcher"))) {
         QDBusConnection::disconnectFromBus(name);
         return err(std::string("no StatusNotifierWatcher is on the session bus"));
     }

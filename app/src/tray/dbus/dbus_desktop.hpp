@@ -37,6 +37,7 @@ private:
 // Puts the item on the session bus and registers it with the desktop's
 // StatusNotifierWatcher; the error says why there is no tray. Menu entries
 // and clicks are sent as `commands`.
-Result<std::shared_ptr<DBusTrayItem>, std::string> start_tray_item(rt::Sender<TrayCommand> commands);
+Result<std::shared_ptr<DBusTrayItem>, std::string>
+start_tray_item(rt::Sender<TrayCommand> commands);
 
 } // namespace tarnik::app::tray

@@ -76,8 +76,8 @@ void NotificationWorker::send(QString title, QString body) {
                                                QStringLiteral("Notify"));
     call << QStringLiteral("Tarnik") << quint32(0) << QString() << title
          << escape_notification_body(body)
-         << QStringList{QStringLiteral("default"), QStringLiteral("Open Tarnik")}
-         << image_hint() << qint32(-1);
+         << QStringList{QStringLiteral("default"), QStringLiteral("Open Tarnik")} << image_hint()
+         << qint32(-1);
     const QDBusMessage reply = conn.call(call, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
         !reply.arguments().front().canConvert<uint>()) {

@@ -316,7 +316,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         QTimer::singleShot(0, w, [metrics]() mutable { metrics.mark("event_loop_running"); });
         if (p.snapshots) {
             start_snapshot_timer(main, std::move(*p.snapshots), hub.sender<ListCommand>(),
-                                 hub.sender<DemoScene>(), {}, mods_screen_fixtures(hub));
+                                 hub.sender<DemoScene>(), {}, mods_screen_fixtures(hub),
+                                 service_demos(hub));
         }
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);

@@ -19,6 +19,8 @@ void start_list(StartContext& ctx) {
     init.start_presence = [&runtime = ctx.runtime] {
         return discord::start_discord_presence(runtime, discord::default_presence_options());
     };
+    init.offline_sender = ctx.hub.sender<ToOffline>();
+    init.backup_sender = ctx.hub.sender<ToBackup>();
     init.time_base = ctx.start_time;
     // The Mods screen's service hears from the list through its own
     // forwarder.

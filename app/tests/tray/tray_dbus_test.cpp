@@ -148,21 +148,34 @@ TEST(Notifications, SendTheExactCallAndHearOnlyTheirOwnClicks) {
         EXPECT_EQ(image.rgba.size(), 64 * 64 * 4);
         EXPECT_EQ(args[7].toInt(), -1);
 
-        for (int i = 1; i < 33; ++i)
-            notifier.notify({"t", "b"});
-        ASSERT_TRUE(eventually([&] { return notes.count() == 33; }));
-        std::this_thread::sleep_for(100ms); // the last id is kept after its reply
-        // The 33rd pushed out the first.
-        StandInNotifications::click(notes.bus(), 1);
-        // Another program can't speak for the notification service.
+        // A click on it shows the window (clicked until the reply's id is
+        // kept: the click may come first).
+        ASSERT_TRUE(eventually([&] {
+            StandInNotifications::click(notes.bus(), 1);
+            std::this_thread::sleep_for(20ms);
+            return shown_windows(rx) > 0;
+        }));
+        std::this_thread::sleep_for(100ms);
+        shown_windows(rx);
+        // Another program can't speak for the notification service, nor can
+        // it for an id it never gave.
         auto other = connect_as(QStringLiteral("other"));
-        StandInNotifications::click(other, 2);
-        StandInNotifications::click(notes.bus(), 2);
-        ASSERT_TRUE(eventually([&] { return shown_windows(rx) == 1; }));
-        std::this_thread::sleep_for(200ms);
+        StandInNotifications::click(other, 1);
+        StandInNotifications::click(notes.bus(), 7);
+        std::this_thread::sleep_for(300ms);
         EXPECT_EQ(shown_windows(rx), 0);
         QDBusConnection::disconnectFromBus(QStringLiteral("other"));
     }
+}
+
+TEST(Notifications, TheNewest32AreKept) {
+    RecentNotifications recent;
+    for (std::uint32_t id = 1; id <= 33; ++id)
+        recent.add(id, QStringLiteral(":1.5"));
+    EXPECT_FALSE(recent.contains(1, QStringLiteral(":1.5")));
+    EXPECT_TRUE(recent.contains(2, QStringLiteral(":1.5")));
+    EXPECT_TRUE(recent.contains(33, QStringLiteral(":1.5")));
+    EXPECT_FALSE(recent.contains(33, QStringLiteral(":1.6")));
 }
 
 TEST(Notifications, WithoutASessionBusWarnOnceAndGoOn) {

@@ -6,7 +6,8 @@
 #include "app/src/overlay/service.hpp"
 #include "app/src/overlay/session.hpp"
 #include "app/src/overlay/templates.hpp"
-#include "app/tests/run_sync.hpp"
+#include "app/tests/overlay/overlay_fixture.hpp"
+#include "app/tests/support/store_sql.hpp"
 #include "db/src/overlay.hpp"
 #include "db/tests/support.hpp"
 #include "rt/src/runtime.hpp"
@@ -24,7 +25,6 @@ namespace tarnik::app::overlay {
 namespace {
 
 using namespace std::chrono_literals;
-using test::run_sync;
 
 TEST(FrameLine, IsTheExactCompactLine) {
     Frame f;
@@ -191,17 +191,13 @@ protected:
              "VALUES (1, 'a.example', 2302, 'One', 1, 0), (2, 'b.example', 2302, 'Two', NULL, 0);"
              "INSERT INTO offline_profile (id, name, created_at) VALUES (1, 'Offline', 0);");
     }
-    void exec(std::string sql) {
-        auto write = db.write([sql](db::Connection& c) { return c.try_exec(sql); });
-        auto done = db::test::run(std::move(write));
-        ASSERT_TRUE(done) << done.error().display();
-    }
+    void exec(std::string sql) { EXPECT_EQ(app::test::exec_sql(db, sql), ""); }
     void items(const char* owner_column, std::int64_t id, const char* text) {
         exec(std::string("INSERT INTO overlay_item (") + owner_column +
              ", slot, template) VALUES (" + std::to_string(id) + ", 1, '" + text + "')");
     }
     std::string design_of(std::vector<db::OverlayOwner> owners) {
-        auto d = run_sync(load_overlay_design(db, std::move(owners)));
+        auto d = test::design_of(db, std::move(owners));
         return d.items.empty() ? "" : d.items.front().template_text;
     }
 
@@ -230,7 +226,7 @@ TEST_F(OverlayStore, ASessionTakesItsServersThenGroupsThenProfilesThenTheGlobalD
     items("profile_id", 1, "profile");
     EXPECT_EQ(design_of({db::OverlayOwner::profile(1)}), "profile");
     // The style is the global one, or the default.
-    EXPECT_EQ(run_sync(load_overlay_design(db, {})).style, default_overlay_style());
+    EXPECT_EQ(test::design_of(db, {}).style, default_overlay_style());
 }
 
 // The editor's window side, recording what the service posts.
@@ -385,9 +381,7 @@ TEST_F(OverlayEditor, OpenEditorUseGlobalAndSavingAGroupThatInherits) {
     overlay_dispatch(state, UseGlobal{});
     // Save before the global design arrives: the group's text goes.
     apply(Save{}, 3);
-    auto own = run_sync(db::load_owner_overlay_items(db, db::OverlayOwner::group(1)));
-    ASSERT_TRUE(own);
-    EXPECT_TRUE(own->empty());
+    EXPECT_TRUE(test::owner_items(db, db::OverlayOwner::group(1)).empty());
 
     apply(TestFlash{}, 1);
     EXPECT_EQ(window->flashes, (std::vector<bool>{true, false}));

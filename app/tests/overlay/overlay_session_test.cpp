@@ -7,7 +7,8 @@
 #include "app/src/overlay/focus.hpp"
 #include "app/src/overlay/session.hpp"
 #include "app/tests/log_capture.hpp"
-#include "app/tests/run_sync.hpp"
+#include "app/tests/overlay/overlay_fixture.hpp"
+#include "app/tests/support/store_sql.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "db/src/overlay.hpp"
 #include "db/tests/support.hpp"
@@ -33,7 +34,6 @@ namespace tarnik::app::overlay {
 namespace {
 
 using namespace std::chrono_literals;
-using test::run_sync;
 
 std::string read_file(const std::filesystem::path& p) {
     std::ifstream in(p);
@@ -89,9 +89,8 @@ protected:
              "VALUES (1, 'a.example', 2302, 'One', 0);");
         db::OverlayStyle style;
         style.warn_sound = true;
-        auto save = db::save_overlay_layout(db, db::OverlayOwner::global(), style,
-                                            {db::OverlayItem{1, "{server}", 8, 10, 40}});
-        EXPECT_TRUE(run_sync(std::move(save)));
+        EXPECT_TRUE(
+            test::save_global_layout(db, style, {db::OverlayItem{1, "{server}", 8, 10, 40}}));
         hooks.clock = clock;
         hooks.proc = proc;
         hooks.focus = [f = focus](const std::vector<pid_t>& pids) { return (*f)(pids); };
@@ -104,10 +103,7 @@ protected:
         stop.cancel();
         runtime.shutdown(5s);
     }
-    void exec(std::string sql) {
-        auto write = db.write([sql](db::Connection& c) { return c.try_exec(sql); });
-        ASSERT_TRUE(db::test::run(std::move(write)));
-    }
+    void exec(std::string sql) { EXPECT_EQ(app::test::exec_sql(db, sql), ""); }
     SessionStart server_session(std::int64_t reboot_in_ms) {
         SessionStart s;
         db::SavedServer server;
@@ -209,9 +205,8 @@ TEST_F(OverlaySession, FollowsDayZsFocusAndOutlivesItsWindowProcess) {
     EXPECT_EQ(log.count("the overlay's window process ended; starting it again"), 1u);
 
     // A saved design is drawn within the round.
-    auto save = db::save_overlay_layout(db, db::OverlayOwner::global(), db::OverlayStyle{},
-                                        {db::OverlayItem{1, "saved {server}", 0, 1, 2}});
-    ASSERT_TRUE(run_sync(std::move(save)));
+    ASSERT_TRUE(test::save_global_layout(db, db::OverlayStyle{},
+                                         {db::OverlayItem{1, "saved {server}", 0, 1, 2}}));
     reload.first.send(DesignReload{});
     ASSERT_TRUE(eventually([&] { return read_file(out).find("saved One") != std::string::npos; }));
     EXPECT_TRUE(log.has("the overlay's design was saved; it is redrawn"));
@@ -255,7 +250,7 @@ TEST_F(OverlaySession, AProfileWithItsOverlayOffStartsNothingAndSaysNothing) {
     s.server.reset();
     s.profile = to_overlay::SessionProfile{"Offline", 1, false};
     focus->set(Rect{0, 0, 100, 100});
-    run_sync(overlay_session(std::move(s), hooks));
+    test::run_session(std::move(s), hooks);
     EXPECT_TRUE(children().empty());
     EXPECT_FALSE(log.has("tarnik::overlay"));
 }

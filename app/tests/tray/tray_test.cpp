@@ -5,6 +5,7 @@
 #include "app/src/tray/menu.hpp"
 #include "app/src/tray/service.hpp"
 #include "app/tests/support/service_windows.hpp"
+#include "app/tests/support/store_sql.hpp"
 #include "db/src/settings.hpp"
 #include "db/tests/support.hpp"
 #include "rt/src/runtime.hpp"
@@ -163,11 +164,7 @@ protected:
         init.mods = snapshots.subscribe();
         state = make_tray_state(std::move(init), own.first);
     }
-    void exec(std::string sql) {
-        auto write = db.write([sql](db::Connection& c) { return c.try_exec(sql); });
-        auto done = db::test::run(std::move(write));
-        ASSERT_TRUE(done) << done.error().display();
-    }
+    void exec(std::string sql) { EXPECT_EQ(test::exec_sql(db, sql), ""); }
     void attach() { tray_dispatch(state, tray_cmd::Attach{true, 5, ListServices{db}}); }
     // A refresh, and its read's answer.
     void refresh() {
@@ -276,7 +273,7 @@ TEST_F(TrayService, SaysOncePerDataFolderThatItGoesOnInTheTray) {
     EXPECT_EQ(desktop->notes[0].title, "Tarnik is still running");
     ASSERT_TRUE([&] {
         for (int i = 0; i < 2000; ++i) {
-            auto s = db::test::run(db::load_settings(db));
+            auto s = test::read_settings(db);
             if (s && s->app_setting.tray_note_shown == true)
                 return true;
             std::this_thread::sleep_for(5ms);

@@ -6,6 +6,7 @@
 
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
+#include "app/tests/support/discord_stand_in.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
 #include "ui/tests/private_bus.hpp"
@@ -140,12 +141,16 @@ private:
     xcb_connection_t* c_;
 };
 
-void close_to_tray_on(const std::filesystem::path& db) {
+// Closing keeps the program in the tray, and Discord is told what it does.
+void close_to_tray_and_discord_on(const std::filesystem::path& db) {
     sqlite3* c = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(c,
                            "INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
-                           "UPDATE app_setting SET close_to_tray = 1 WHERE id = 1",
+                           "UPDATE app_setting SET close_to_tray = 1 WHERE id = 1; "
+                           "INSERT INTO discord_account_setting (account_id, enabled, "
+                           "show_server, show_playing) VALUES (NULL, 1, 1, 1) "
+                           "ON CONFLICT DO UPDATE SET enabled = 1",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(c);
@@ -211,7 +216,9 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
     }
 
     // Closing into the tray: said once, and a click on it shows the window.
-    close_to_tray_on(data / "client.db");
+    // Discord, in the program's runtime folder, hears that the user is in it.
+    close_to_tray_and_discord_on(data / "client.db");
+    StandInDiscord discord(runtime / "discord-ipc-0");
     {
         ClientProcess client({"--data", data.string(), "--seed", "12", "--tray"}, runtime,
                              dir / "stderr", env);
@@ -226,6 +233,7 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
                 return entry_id(menu, QStringLiteral("Open Tarnik")) > 0;
             },
             60s));
+        EXPECT_TRUE(eventually([&] { return !discord.activities().empty(); }, 60s));
         click(bus, service, entry_id(menu, QStringLiteral("Open Tarnik")));
         xcb_window_t w = 0;
         ASSERT_TRUE(eventually([&] { return (w = windows.shown_of(client.pid())) != 0; }, 60s));
@@ -247,6 +255,9 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
                             .c_str());
         EXPECT_EQ(status, 0) << read_logs(data / "logs");
         EXPECT_EQ(notes.count(), 1u) << "the note shows once per data folder";
+        ASSERT_FALSE(discord.activities().empty());
+        EXPECT_EQ(discord.activities()[0]["args"]["activity"]["details"], "In Tarnik");
+        EXPECT_EQ(discord.activities()[0]["args"]["activity"]["state"], "Browsing servers");
     }
 }
 

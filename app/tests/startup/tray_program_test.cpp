@@ -124,7 +124,7 @@ private:
         auto* r = xcb_intern_atom_reply(
             c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
             nullptr);
-        const auto a = r ? r->atom : XCB_ATOM_NONE;
+        const auto a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         std::free(r);
         return a;
     }
@@ -177,7 +177,7 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
         {"DISPLAY", x.name()},
         {"DBUS_SESSION_BUS_ADDRESS", session.address()}};
     auto& bus = watcher.bus();
-    const auto start = [&](std::size_t items_before, QString& service) {
+    const auto start = [&](qsizetype items_before, QString& service) {
         EXPECT_TRUE(eventually([&] { return watcher.registered().size() > items_before; }, 120s));
         if (watcher.registered().size() > items_before)
             service = watcher.registered().back();
@@ -248,12 +248,7 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
         EXPECT_TRUE(eventually([&] { return windows.shown_of(client.pid()) == 0; }, 60s));
         menu = read_menu(bus, service);
         click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
-        const auto status = client.wait(120s);
-        if (!status && std::getenv("TARNIK_TEST_STACKS"))
-            std::system(("gdb -p " + std::to_string(client.pid()) +
-                         " -batch -ex 'thread apply all bt' > /tmp/traysvc_stacks.txt 2>&1")
-                            .c_str());
-        EXPECT_EQ(status, 0) << read_logs(data / "logs");
+        EXPECT_EQ(client.wait(120s), 0) << read_logs(data / "logs");
         EXPECT_EQ(notes.count(), 1u) << "the note shows once per data folder";
         ASSERT_FALSE(discord.activities().empty());
         EXPECT_EQ(discord.activities()[0]["args"]["activity"]["details"], "In Tarnik");

@@ -165,7 +165,11 @@ protected:
         state = make_tray_state(std::move(init), own.first);
     }
     void exec(std::string sql) { EXPECT_EQ(test::exec_sql(db, sql), ""); }
-    void attach() { tray_dispatch(state, tray_cmd::Attach{true, 5, ListServices{db}}); }
+    void attach() {
+        ListServices services;
+        services.db = db;
+        tray_dispatch(state, tray_cmd::Attach{true, 5, std::move(services)});
+    }
     // A refresh, and its read's answer.
     void refresh() {
         tray_refresh(state);

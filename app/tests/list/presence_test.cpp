@@ -1,10 +1,11 @@
-// The Discord presence as the list decides it: when the presence thread
-// starts and goes, and what each publish hands to the window; and the
-// window's words for it.
+// What the list tells of each game session: the Discord presence (when its
+// thread starts and goes, and what each publish hands to the window) and
+// the overlay (which server, group or profile DayZ runs for, and its end).
 
 #include "app/tests/list/list_fixture.hpp"
 
 #include "app/src/list/presence.hpp"
+#include "db/src/servers_groups.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,52 @@ TEST_F(PresenceTest, AnOfflineProfilesGameNamesNoServer) {
     choose(true, true, true);
     phase(4, -3);
     EXPECT_FALSE(posted().server_name);
+}
+
+TEST_F(PresenceTest, TheOverlayHearsEachSessionsStartAndEnd) {
+    auto overlay = rt::channel<ToOverlay>();
+    state.overlay_sender = overlay.first;
+    const auto group = db::test::run(db::create_server_group(db, "Friends"));
+    ASSERT_TRUE(group);
+    const auto id = save_server("Grouped", "10.0.0.2", 2302, *group);
+    start();
+    // The start's own message (the store and the account) comes first.
+    while (overlay.second.try_receive())
+        continue;
+    // The next message as its kind, or null.
+    std::optional<ToOverlay> last;
+    const auto next = [&]<class M>(M*) -> M* {
+        last = overlay.second.try_receive();
+        return last ? std::get_if<M>(&*last) : nullptr;
+    };
+    using Started = to_overlay::SessionStarted;
+    using Ended = to_overlay::SessionEnded;
+
+    // Steps before DayZ runs say nothing; DayZ for a saved server names it
+    // and its group; the end of the game says so once.
+    phase(2, id);
+    EXPECT_FALSE(overlay.second.try_receive());
+    phase(4, id);
+    auto* s = next(static_cast<Started*>(nullptr));
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->server);
+    EXPECT_EQ(s->server->name, "Grouped");
+    EXPECT_EQ(s->group_id, *group);
+    EXPECT_FALSE(s->profile);
+    phase(4, id);
+    EXPECT_FALSE(overlay.second.try_receive()) << "no second start while the same game runs";
+    phase(0, id);
+    EXPECT_TRUE(next(static_cast<Ended*>(nullptr)));
+
+    // An offline profile's game carries the profile and its own switch.
+    state.launched_profile = LaunchedProfile{"Offline", 7, true};
+    phase(4, -7);
+    s = next(static_cast<Started*>(nullptr));
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->server);
+    EXPECT_EQ(s->profile, (to_overlay::SessionProfile{"Offline", 7, true}));
+    phase(0, -7);
+    EXPECT_TRUE(next(static_cast<Ended*>(nullptr)));
 }
 
 } // namespace

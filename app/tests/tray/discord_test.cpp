@@ -129,6 +129,8 @@ TEST_F(DiscordPresence, PassesOverAnotherUsersSocket) {
     if (::getuid() != 0)
         GTEST_SKIP() << "making another user's socket takes root";
     // Another user's Discord socket in a shared folder, and ours later.
+    // The forked child makes only system calls: the path is made before.
+    const auto theirs = first.path / "discord-ipc-0";
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t other = ::fork();
@@ -136,7 +138,7 @@ TEST_F(DiscordPresence, PassesOverAnotherUsersSocket) {
         ::chmod(first.path.c_str(), 0777);
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             _exit(1);
-        const int fd = listen_at(first.path / "discord-ipc-0");
+        const int fd = listen_at(theirs);
         [[maybe_unused]] auto n = ::write(ready[1], "x", 1);
         for (;;) {
             const int c = ::accept(fd, nullptr, nullptr);

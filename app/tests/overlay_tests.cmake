@@ -4,6 +4,7 @@ file(GLOB TARNIK_APP_OVERLAY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}
 if(TARGET tarnik_app_overlay)
   tarnik_test(tarnik_app_overlay_tests
     SOURCES ${TARNIK_APP_OVERLAY_TESTS} ${CMAKE_CURRENT_SOURCE_DIR}/overlay/overlay_fixture.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/overlay/overlay_main.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/support/store_sql.cpp
     DEPS tarnik_app_overlay tarnik_db_test_support PkgConfig::XCB)
 endif()

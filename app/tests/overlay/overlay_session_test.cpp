@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -283,6 +284,41 @@ TEST(OverlayChildPipe, NoLaterChildHoldsTheOverlaysInput) {
     const pid_t window = child->pid;
     stop_overlay_child(std::move(*child), std::chrono::milliseconds(5000));
     EXPECT_TRUE(eventually([&] { return ::kill(window, 0) != 0; }, 5s));
+}
+
+// The client killed while its window process runs: the process sees its
+// input end, since nothing but the client held the pipe's write end.
+TEST(OverlayChildPipe, AKilledClientsWindowProcessEnds) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    rt::UniqueFd read_end(ends[0]);
+    rt::UniqueFd write_end(ends[1]);
+    rt::ChildOptions o;
+    o.program = std::filesystem::read_symlink("/proc/self/exe").string();
+    o.args = {"--overlay-parent"};
+    o.std_out = rt::ChildStream::from(write_end.get());
+    auto client = rt::start_child(o);
+    ASSERT_TRUE(client);
+    write_end.reset();
+    std::string line;
+    for (char c = 0; ::read(read_end.get(), &c, 1) == 1 && c != '\n';)
+        line.push_back(c);
+    ASSERT_FALSE(line.empty()) << "the stand-in client started no window process";
+    const pid_t window = std::stoi(line);
+    // Alive while the client is.
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(read_file("/proc/" + line + "/stat").find(") Z"), std::string::npos);
+    ASSERT_EQ(::kill(window, 0), 0);
+
+    ::kill(*client, SIGKILL);
+    rt::wait_child(*client);
+    // Ended (gone, or a zombie of whoever adopted it).
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto stat = read_file("/proc/" + line + "/stat");
+            return stat.empty() || stat.find(") Z") != std::string::npos;
+        },
+        5s));
 }
 
 xcb_atom_t intern(xcb_connection_t* c, const char* name) {

@@ -220,7 +220,12 @@ TEST_F(OverlaySession, FollowsDayZsFocusAndOutlivesItsWindowProcess) {
                read_file("/proc/" + std::to_string(last) + "/stat").find(") Z") !=
                    std::string::npos;
     }));
-    queue->run_pending();
+    // The session posts its end after it stopped the process, so the post
+    // may come a moment after the process has gone.
+    EXPECT_TRUE(eventually([&] {
+        queue->run_pending();
+        return window->ended.load() == 1;
+    }));
     EXPECT_EQ(window->ended.load(), 1);
     EXPECT_EQ(read_file(sounds), "-i dialog-warning\n");
 }

@@ -169,6 +169,8 @@ TEST(Bar, DownloadAndModFixLines) {
          "Steam didn't start · Namalsk"},
         {3, "Start Steam to download the mods.", "Steam was closed · Namalsk"},
         {4, "Close the game there, then Retry.", "Your Steam account is playing on another PC"},
+        {5, "Steam isn't answering Tarnik; the mods download once it does.",
+         "Waiting for Steam · Namalsk"},
     };
     for (const Wait& w : waits) {
         b.step = w.steam_wait;
@@ -250,11 +252,13 @@ TEST(App, NoticeWordsAndFailures) {
     EXPECT_EQ(s(app_toast_message(3, "ignored")), "Copied the latest log");
     EXPECT_EQ(s(app_toast_message(22, "ignored")),
               "The server couldn't be saved; the log says why.");
-    for (int kind : {0, 11, 12, 13, 23, -1})
+    EXPECT_EQ(s(app_toast_message(23, "ignored")),
+              "The overlay couldn't be saved; the log says why.");
+    for (int kind : {0, 11, 12, 13, 24, -1})
         EXPECT_EQ(s(app_toast_message(kind, "x")), "") << kind;
-    for (int kind = -1; kind <= 23; ++kind)
+    for (int kind = -1; kind <= 24; ++kind)
         EXPECT_EQ(app_toast_failed(kind),
-                  kind == 6 || kind == 7 || kind == 9 || kind == 18 || kind == 22)
+                  kind == 6 || kind == 7 || kind == 9 || kind == 18 || kind == 22 || kind == 23)
             << kind;
 }
 
@@ -441,6 +445,8 @@ TEST(MW, DatesLinesAndResults) {
     EXPECT_EQ(s(mw_bulk_action_result(9, 1, "x")), "");
     EXPECT_EQ(s(mw_bulk_action_result(3, 1, "x")), "Uninstalled 1 mod");
     EXPECT_EQ(s(mw_bulk_action_result(6, 2, "")), "2 damaged mods are downloading again");
+    EXPECT_EQ(s(mw_bulk_action_result(10, 0, "")),
+              "Uninstalling needs your Steam account: start Steam and sign in, then try again");
     EXPECT_EQ(s(mw_bulk_action_result(4, 9, "CF")),
               "Steam didn't uninstall CF: you're still subscribed to them in Steam, or Steam "
               "didn't answer");

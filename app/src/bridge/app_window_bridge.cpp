@@ -6,7 +6,8 @@
 #include "ui/words/app_global.hpp"
 #include "ui/words/mc.hpp"
 
-#include <QClipboard>
+#include "ui/shell/clipboard.hpp"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -71,12 +72,14 @@ void AppWindowBridge::identity(std::string account_name) {
 }
 
 void AppWindowBridge::accounts_state(bool steam_running, bool signed_in,
-                                     std::string signed_in_account, bool dayz_running) {
+                                     std::string signed_in_account, bool dayz_running,
+                                     bool not_answering) {
     if (auto w = window_.lock()) {
         auto* app = w->global<ui::App>();
-        app->post_steam_state(!steam_running ? ui::SteamState::NotRunning
-                              : signed_in    ? ui::SteamState::SignedIn
-                                             : ui::SteamState::NotSignedIn);
+        app->post_steam_state(!steam_running  ? ui::SteamState::NotRunning
+                              : signed_in     ? ui::SteamState::SignedIn
+                              : not_answering ? ui::SteamState::NotAnswering
+                                              : ui::SteamState::NotSignedIn);
         app->post_signed_in_account(signed_in ? text(signed_in_account) : QString());
         app->post_dayz_running(dayz_running);
     }
@@ -160,15 +163,16 @@ void AppWindowBridge::show_window() {
 }
 
 void AppWindowBridge::quit() {
+    // exit, not quit: Qt's quit first asks every window to close, and the
+    // main window's close may only hide it into the tray.
     if (window_.lock() && QCoreApplication::instance())
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 void AppWindowBridge::copy_to_clipboard(std::string t) {
     if (!window_.lock())
         return;
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text(t));
+    ui::clipboard_set_text(text(t));
 }
 
 void AppWindowBridge::go_to_page(ui::Page page) {

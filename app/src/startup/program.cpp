@@ -25,6 +25,7 @@
 #include "ui/bridge/settings_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/overlay_child.hpp"
+#include "ui/shell/qml_messages.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/table/flag_picture.hpp"
 #include "ui/theme/window_theme.hpp"
@@ -38,6 +39,7 @@
 #include <boost/asio/use_future.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -210,6 +212,14 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
     app.setQuitOnLastWindowClosed(false); // closing to the tray keeps it running
     ui::install_translations();
     auto stop_signals = watch_stop_signals(app);
+    // A picture with a broken binding is silently blank or wrong: a snapshot
+    // run that saw a QML warning fails.
+    auto qml_warnings = std::make_shared<std::atomic<int>>(0);
+    if (p.snapshots)
+        ui::on_qml_warnings([qml_warnings](const std::string& message) {
+            qml_warnings->fetch_add(1);
+            logger()->error("QML warning: {}", message);
+        });
 
     int status = 0;
     {
@@ -265,7 +275,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         for (const auto& part : subsystems())
             if (part.start)
                 part.start(started);
-        auto modcheck = spawn_modcheck_service(runtime, rt::shutdown_token().child());
+        auto modcheck = spawn_modcheck_service(runtime, rt::shutdown_token().child(),
+                                               hub.sender<ModcheckCommand>(),
+                                               hub.take_receiver<ModcheckCommand>());
 
         StartupStart startup;
         startup.seed = p.opts.seed;
@@ -283,10 +295,11 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         app_callbacks.look_for_steam = std::move(modcheck.look_for_steam);
         app_callbacks.get_steam = std::move(modcheck.get_steam);
         bridge->install_app_callbacks(std::move(app_callbacks));
-        bridge->install_window_callbacks([weak = std::weak_ptr(main)] {
-            if (auto m = weak.lock())
-                on_close_requested(*m);
-        });
+        bridge->install_window_callbacks(
+            [weak = std::weak_ptr(main), tray = hub.sender<tray::TrayCommand>()] {
+                if (auto m = weak.lock())
+                    on_close_requested(*m, tray);
+            });
 
         // Interface timers. The clock ticks just after each whole second from
         // its origin, on a precise timer: a coarse one, or one started later
@@ -320,9 +333,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);
 
-        // The tray icon joins here with the tray service; until then there
-        // is none and the window is always shown. Settings greys what needs
-        // a tray.
+        // Started hidden in the tray only where a tray icon is in place
+        // (the tray's start put it there). Settings greys what needs a tray.
         main->global<ui::SettingsBridge>()->post_no_tray(!tray_present());
         if (!(p.opts.tray && tray_present()))
             w->show();
@@ -341,6 +353,10 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);
+        if (const int warned = qml_warnings->load(); warned > 0) {
+            logger()->error("the snapshots fail on QML's warnings count={}", warned);
+            status = 1;
+        }
         clock.stop();
         ui::set_flag_image_lookup(nullptr);
         g_flags.clear();

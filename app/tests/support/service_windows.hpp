@@ -72,9 +72,13 @@ struct RecordingAppWindow final : AppWindow {
         bool signed_in = false;
         std::string account;
         bool dayz = false;
+        bool not_answering = false;
     };
     std::vector<Steam> steam;
     std::vector<std::string> switching;
+    std::vector<std::uint64_t> tray_counts;
+    int shown = 0;
+    int quits = 0;
     // When set, pages are also written here, in order with another
     // window's records.
     std::vector<std::string>* events = nullptr;
@@ -83,8 +87,9 @@ struct RecordingAppWindow final : AppWindow {
         toasts.push_back(std::to_string(kind) + " " + text);
     }
     void identity(std::string name) override { identities.push_back(std::move(name)); }
-    void accounts_state(bool running, bool signed_in, std::string account, bool dayz) override {
-        steam.push_back({running, signed_in, std::move(account), dayz});
+    void accounts_state(bool running, bool signed_in, std::string account, bool dayz,
+                        bool not_answering) override {
+        steam.push_back({running, signed_in, std::move(account), dayz, not_answering});
     }
     void switching_to(std::string name) override { switching.push_back(std::move(name)); }
     void last_session(bool, std::string, std::int32_t, std::string) override {}
@@ -93,9 +98,11 @@ struct RecordingAppWindow final : AppWindow {
     void mods_reading(std::int32_t) override {}
     void steam_missing() override {}
     void mod_check_result(ModCheckResult) override {}
-    void tray_count(std::uint64_t, std::uint64_t) override {}
-    void show_window() override {}
-    void quit() override {}
+    void tray_count(std::uint64_t downloading, std::uint64_t) override {
+        tray_counts.push_back(downloading);
+    }
+    void show_window() override { ++shown; }
+    void quit() override { ++quits; }
     void copy_to_clipboard(std::string text) override { clipboard.push_back(std::move(text)); }
     void go_to_page(ui::Page page) override {
         pages.push_back(page);

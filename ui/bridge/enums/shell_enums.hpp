@@ -61,6 +61,8 @@ TARNIK_SEAM_ENUM(ToastKind, toast_kind_enum,
                      OverlayNeedsWindowed = 21,
                      // Adding a server failed for another reason than its being saved already.
                      ServerNotSaved = 22,
+                     // The overlay editor's save failed.
+                     OverlayNotSaved = 23,
                  })
 
 // Steam on this PC (App.steam_state).
@@ -69,6 +71,9 @@ TARNIK_SEAM_ENUM(SteamState, steam_state_enum,
                      NotRunning = 0,
                      NotSignedIn = 1,
                      SignedIn = 2,
+                     // Steam runs and its logs say signed in, but the Steam
+                     // helper couldn't reach it.
+                     NotAnswering = 3,
                  })
 
 // A notice box's tone (InspectorView.failure_tone).

@@ -32,7 +32,8 @@ target_compile_definitions(tarnik_app_startup_test PRIVATE
 # tarnik-client as a real process. The snapshot cases start the program many
 # times each: in shards, no one of them holds the run up alone.
 tarnik_test(tarnik_app_client_test
-  SOURCES startup/program_test.cpp startup/mods_snapshots_test.cpp startup/client_process.cpp
+  SOURCES startup/program_test.cpp startup/mods_snapshots_test.cpp startup/offline_snapshots_test.cpp
+          startup/client_process.cpp
   DEPS tarnik_app_core tarnik_db tarnik_db_takeover_fixture tarnik_net_testing Qt6::Gui
        SQLite::SQLite3 nlohmann_json::nlohmann_json
   TIMEOUT 900 SHARDS 4 COST 40)

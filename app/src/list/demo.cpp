@@ -9,9 +9,11 @@
 #include "app/src/list/loadorder.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/rows.hpp"
+#include "app/src/list/search.hpp"
 #include "app/src/list/selection.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/list/state.hpp"
+#include "rt/src/numbers.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -224,9 +226,38 @@ void ask_demo_question(ListState& state, std::int64_t server_id, std::string_vie
     launch_findings_arrived(state, std::move(findings));
 }
 
+// "offline-launch:<profile id>:<phase>" and "offline-outcome:<profile
+// id>:<end kind>": an offline launch's status, as a launch would post it,
+// without a launch.
+bool offline_launch_scene(ListState& state, std::string_view scene) {
+    const bool outcome = scene.starts_with("offline-outcome:");
+    if (!outcome && !scene.starts_with("offline-launch:"))
+        return false;
+    scene.remove_prefix(scene.find(':') + 1);
+    const auto colon = scene.find(':');
+    const auto id = rt::parse_signed_i64(scene.substr(0, colon));
+    const auto value = colon == std::string_view::npos
+                           ? std::nullopt
+                           : rt::parse_signed_i64(scene.substr(colon + 1));
+    if (!id || *id <= 0 || !value || *value < 0 || *value > 64)
+        return true;
+    LaunchStatus status;
+    status.target_id = -*id;
+    if (outcome) {
+        status.counters[launch_counter_end_kind] = static_cast<std::uint32_t>(*value);
+        status.text = "exit code 3";
+    } else {
+        status.phase = static_cast<std::int32_t>(*value);
+    }
+    post_launch_status(state, status);
+    return true;
+}
+
 } // namespace
 
 bool apply_demo_scene(ListState& state, std::string_view scene) {
+    if (offline_launch_scene(state, scene))
+        return false;
     if (scene == "maint" || scene == "maint-running") {
         open_fixbugs(state, scene == "maint-running");
         return false;

@@ -135,17 +135,16 @@ void ListWindowBridge::takeover_notice(std::string message) {
         w->global<ui::ListBridge>()->post_takeover_notice(text(message));
 }
 
-void ListWindowBridge::launch_status(LaunchStatusView view) {
+void ListWindowBridge::launch_status(LaunchStatusView view, std::int64_t offline_profile) {
     auto w = upgrade();
     if (!w)
         return;
-    // An offline profile's launch shows on the Offline screen too.
-    if (view.offline) {
-        auto* offline = w->global<ui::OfflineBridge>();
-        offline->post_launch_phase(static_cast<ui::LaunchPhase>(view.phase));
-        offline->post_launch_outcome(static_cast<ui::LaunchEnd>(view.end_kind));
-        offline->post_launch_outcome_detail(text(view.detail));
-    }
+    // An offline profile's launch shows on the Offline screen too, its end on
+    // that profile's page only.
+    if (view.offline)
+        w->global<ui::OfflineBridge>()->post_launch(static_cast<ui::LaunchPhase>(view.phase),
+                                                    static_cast<ui::LaunchEnd>(view.end_kind),
+                                                    text(view.detail), offline_profile);
     w->global<ui::ListBridge>()->post_launch_status(ui::LaunchStatus(view));
 }
 

@@ -1,11 +1,12 @@
 // The Offline screen's frames on the software renderer, off screen: a
 // variant with 200 mods on its page, where each move of a mod posts the whole
 // mod list again (the time from the post to the frame that shows it), and
-// the page scrolled through one row (36 px) a frame. The targets are a move
-// shown within one frame (16 ms) and a worst scrolling frame under 33 ms, by
-// the wall clock on a machine at rest.
+// the page scrolled through one row (36 px) a frame; then the mod picker
+// with 2,000 installed mods, each search's rows shown and its list scrolled.
+// The targets are a change shown within one frame (16 ms) and a worst
+// scrolling frame under 33 ms, by the wall clock on a machine at rest.
 //
-//   tarnik_ui_offline_bench [mods] [moves] [window width] [window height]
+//   tarnik_ui_offline_bench [mods] [moves] [window width] [window height] [installed]
 
 #include "frame_bench.hpp"
 #include "qml_support.hpp"
@@ -27,7 +28,24 @@ namespace {
 
 namespace bench = tarnik::ui::bench;
 using tarnik::ui::OfflineBridge;
+using tarnik::ui::PickerModRowView;
 using tarnik::ui::ProfileModRowView;
+
+// The installed mods the picker offers; a search keeps those whose name
+// holds `word` (all for an empty one).
+std::vector<PickerModRowView> installed_mods(int count, const std::string& word) {
+    std::vector<PickerModRowView> rows;
+    for (int i = 0; i < count; ++i) {
+        PickerModRowView r;
+        r.workshop_id = std::to_string(1559212036 + i);
+        r.name = "Installed mod number " + std::to_string(i);
+        r.size = std::to_string(1 + i % 900) + " MB";
+        r.chosen = i % 7 == 0;
+        if (word.empty() || r.name.find(word) != std::string::npos)
+            rows.push_back(std::move(r));
+    }
+    return rows;
+}
 
 // A variant's mods: its modpack's first three, then its own.
 std::vector<ProfileModRowView> variant_mods(int count) {
@@ -131,6 +149,39 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The mod picker over the window with 2,000 installed mods: each search
+    // edit replaces the rows, then the list scrolls through.
+    const int installed = bench::argument(argc, argv, 5, 2000);
+    offline->picker_mods().replace(installed_mods(installed, ""));
+    TestWindow picker_window(*engine, QStringLiteral(R"(
+        PickPanel {
+            width: parent.width; height: parent.height
+        })"),
+                             width, height);
+    QQuickWindow* pw = picker_window.window();
+    if (!pw)
+        return 1;
+    (void)frame_after(*pw, [] {});
+    std::vector<double> search_times;
+    const char* words[] = {"1", "12", "123", "12", "1", "", "9", "99", "", "5"};
+    for (int round = 0; round < 3; ++round)
+        for (const char* word : words)
+            search_times.push_back(frame_after(
+                *pw, [&] { offline->picker_mods().replace(installed_mods(installed, word)); }));
+    QQuickItem* list = find_in(pw->contentItem(), QStringLiteral("picker_list"));
+    if (!list) {
+        std::printf("the picker made no list\n");
+        return 1;
+    }
+    const double list_end =
+        list->property("contentHeight").toDouble() - list->property("height").toDouble();
+    const bench::ScrollTimes picker_times =
+        bench::scroll_through(*pw, *list, 32, list_end, 1 << 30);
+    if (picker_times.wall.empty()) {
+        std::printf("the picker's list didn't scroll\n");
+        return 1;
+    }
+
     std::printf("profile page: %d mods, %dx%d, software renderer\n", mods, width, height);
     const bench::FrameSummary moved = bench::summarise(move_times);
     std::printf("a move shown: mean %.2f ms  median %.2f ms  worst %.2f ms over %d moves\n",
@@ -142,5 +193,14 @@ int main(int argc, char** argv) {
                 mods, moved.worst, moved.worst < 16.0 ? "met" : "missed");
     std::printf("result: profile page scroll, %d mods: worst frame %.2f ms (target < 33): %s\n",
                 mods, worst, worst < 33.0 ? "met" : "missed");
+    const bench::FrameSummary searched = bench::summarise(search_times);
+    std::printf("mod picker: %d installed mods\n", installed);
+    bench::print_summaries(picker_times);
+    const double picker_worst = bench::summarise(picker_times.wall).worst;
+    std::printf("result: mod picker, %d mods: a search shown in %.2f ms at worst (target < 16): "
+                "%s\n",
+                installed, searched.worst, searched.worst < 16.0 ? "met" : "missed");
+    std::printf("result: mod picker scroll, %d mods: worst frame %.2f ms (target < 33): %s\n",
+                installed, picker_worst, picker_worst < 33.0 ? "met" : "missed");
     return 0;
 }

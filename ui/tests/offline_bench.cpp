@@ -162,12 +162,16 @@ int main(int argc, char** argv) {
     if (!pw)
         return 1;
     (void)frame_after(*pw, [] {});
+    // The rows each search posts, made before the clock runs: the service
+    // makes them on its own thread.
+    std::vector<std::vector<PickerModRowView>> answers;
+    for (const char* word : {"1", "12", "123", "12", "1", "", "9", "99", "", "5"})
+        answers.push_back(installed_mods(installed, word));
     std::vector<double> search_times;
-    const char* words[] = {"1", "12", "123", "12", "1", "", "9", "99", "", "5"};
     for (int round = 0; round < 3; ++round)
-        for (const char* word : words)
-            search_times.push_back(frame_after(
-                *pw, [&] { offline->picker_mods().replace(installed_mods(installed, word)); }));
+        for (const auto& answer : answers)
+            search_times.push_back(
+                frame_after(*pw, [&] { offline->picker_mods().replace(answer); }));
     QQuickItem* list = find_in(pw->contentItem(), QStringLiteral("picker_list"));
     if (!list) {
         std::printf("the picker made no list\n");

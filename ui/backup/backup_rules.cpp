@@ -1,6 +1,5 @@
 #include "ui/backup/backup_rules.hpp"
 
-#include "ui/bridge/enums/backup_enums.hpp"
 #include "ui/words/translate.hpp"
 
 namespace tarnik::ui {
@@ -55,8 +54,8 @@ QString backup_into_account(const QString& account) {
                    {account});
 }
 
-QString backup_refusal_reason(int kind, const QString& version) {
-    switch (static_cast<SetupRefusalKind>(kind)) {
+QString backup_refusal_reason(SetupRefusalKind kind, const QString& version) {
+    switch (kind) {
     case SetupRefusalKind::Damaged:
         return tr_text("ImportFailPanel",
                        QT_TRANSLATE_NOOP("ImportFailPanel", "This file is damaged."));
@@ -79,8 +78,8 @@ QString backup_setup_of(const QString& account) {
     return tr_text("BackupScreen", QT_TRANSLATE_NOOP("BackupScreen", "Setup of {}"), {account});
 }
 
-QString backup_passphrase_problem(int problem) {
-    switch (static_cast<PassphraseProblem>(problem)) {
+QString backup_passphrase_problem(PassphraseProblem problem) {
+    switch (problem) {
     case PassphraseProblem::TooShort:
         return tr_text(
             "ExportPanel",
@@ -144,7 +143,7 @@ QString BackupRules::into_account(const QString& account) const {
     depend_on_language();
     return backup_into_account(account);
 }
-QString BackupRules::refusal_reason(int kind, const QString& version) const {
+QString BackupRules::refusal_reason(SetupRefusalKind kind, const QString& version) const {
     depend_on_language();
     return backup_refusal_reason(kind, version);
 }
@@ -152,7 +151,7 @@ QString BackupRules::setup_of(const QString& account) const {
     depend_on_language();
     return backup_setup_of(account);
 }
-QString BackupRules::passphrase_problem(int problem) const {
+QString BackupRules::passphrase_problem(PassphraseProblem problem) const {
     depend_on_language();
     return backup_passphrase_problem(problem);
 }

@@ -2,6 +2,7 @@
 // The Backup screen's and its panels' words: counts, names, versions and
 // paths filled once after translation, and which notice is a warning.
 
+#include "ui/bridge/enums/backup_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QString>
@@ -20,12 +21,11 @@ QString backup_names_detail(int count, int fresh);
 // The note under the import's rows; it says so when the file has no passwords.
 QString backup_import_note(int secrets);
 QString backup_into_account(const QString& account);
-// Why the file was refused, by SetupRefusalKind (any unknown kind: not a
-// setup file).
-QString backup_refusal_reason(int kind, const QString& version);
+// Why the file was refused (any unknown kind: not a setup file).
+QString backup_refusal_reason(SetupRefusalKind kind, const QString& version);
 QString backup_setup_of(const QString& account);
-// What stops the passphrase, by PassphraseProblem; empty for none.
-QString backup_passphrase_problem(int problem);
+// What stops the passphrase; empty for none.
+QString backup_passphrase_problem(PassphraseProblem problem);
 // A launch value the file brings: "{owner}: {text}", the launch settings
 // unnamed.
 QString backup_launch_value(const QString& owner, const QString& text);
@@ -53,9 +53,11 @@ public:
     Q_INVOKABLE QString names_detail(int count, int fresh) const;
     Q_INVOKABLE QString import_note(int secrets) const;
     Q_INVOKABLE QString into_account(const QString& account) const;
-    Q_INVOKABLE QString refusal_reason(int kind, const QString& version) const;
+    Q_INVOKABLE QString refusal_reason(tarnik::ui::setup_refusal_kind_enum::SetupRefusalKind kind,
+                                       const QString& version) const;
     Q_INVOKABLE QString setup_of(const QString& account) const;
-    Q_INVOKABLE QString passphrase_problem(int problem) const;
+    Q_INVOKABLE QString
+    passphrase_problem(tarnik::ui::passphrase_problem_enum::PassphraseProblem problem) const;
     Q_INVOKABLE QString launch_value(const QString& owner, const QString& text) const;
     Q_INVOKABLE QString refused_words(const QString& words) const;
     Q_INVOKABLE QString more_values(int count) const;

@@ -1,6 +1,5 @@
 #include "ui/offline/offline_panel_rules.hpp"
 
-#include "ui/bridge/enums/offline_enums.hpp"
 #include "ui/words/translate.hpp"
 
 namespace tarnik::ui {
@@ -42,8 +41,8 @@ QString delete_panel_title(const QString& profile_name) {
                    {profile_name});
 }
 
-QString delete_panel_body(int kind) {
-    if (kind == static_cast<int>(ProfileKind::Modpack))
+QString delete_panel_body(ProfileKind kind) {
+    if (kind == ProfileKind::Modpack)
         return tr_text("DeletePanelOff",
                        QT_TRANSLATE_NOOP("DeletePanelOff",
                                          "The profile goes. Its variants become standalone "
@@ -86,7 +85,7 @@ QString OfflinePanelRules::delete_title(const QString& profile_name) const {
     depend_on_language();
     return delete_panel_title(profile_name);
 }
-QString OfflinePanelRules::delete_body(int kind) const {
+QString OfflinePanelRules::delete_body(ProfileKind kind) const {
     depend_on_language();
     return delete_panel_body(kind);
 }

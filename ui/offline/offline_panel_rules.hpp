@@ -3,6 +3,7 @@
 // question, the delete question), each name, count and path filled once
 // after translation so that a name holding "{}" stays as it is.
 
+#include "ui/bridge/enums/offline_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QString>
@@ -21,8 +22,8 @@ QString share_panel_subtitle(const QString& modpack_name);
 // Card 1's explanation, naming the modpack the file brings.
 QString share_panel_with_modpack(const QString& modpack_name);
 QString delete_panel_title(const QString& profile_name);
-// What deleting does: a modpack's variants become standalone (kind 1).
-QString delete_panel_body(int kind);
+// What deleting does: a modpack's variants become standalone.
+QString delete_panel_body(ProfileKind kind);
 
 // The import review's title, naming the file's (first) profile.
 QString import_review_panel_title(const QString& profile_name);
@@ -45,7 +46,7 @@ public:
     Q_INVOKABLE QString share_subtitle(const QString& modpack_name) const;
     Q_INVOKABLE QString share_with_modpack(const QString& modpack_name) const;
     Q_INVOKABLE QString delete_title(const QString& profile_name) const;
-    Q_INVOKABLE QString delete_body(int kind) const;
+    Q_INVOKABLE QString delete_body(tarnik::ui::profile_kind_enum::ProfileKind kind) const;
     Q_INVOKABLE QString import_review_title(const QString& profile_name) const;
 };
 

@@ -24,8 +24,8 @@ void post_launch_status(const ListState& state, const LaunchStatus& status) {
         status.target_id < 0 && status.target_id > std::numeric_limits<std::int64_t>::min()
             ? -status.target_id
             : 0;
-    state.window.post([view = launch_status_view(status), profile](ListWindow& w) mutable {
-        w.launch_status(std::move(view), profile);
+    state.window.post([task = launch_task(status), profile](ListWindow& w) mutable {
+        w.launch_status(std::move(task), profile);
     });
 }
 

@@ -178,18 +178,20 @@ TEST(ListWindowBridge, AnOfflineLaunchReachesItsProfilesPageOnly) {
     ASSERT_TRUE(f.window);
     auto* offline = f.window->global<tarnik::ui::OfflineBridge>();
     offline->set_open_profile_id(5);
-    LaunchStatusView launch;
-    launch.offline = true;
-    launch.end_kind = static_cast<std::int32_t>(tarnik::ui::LaunchEnd::DayZDidNotStart);
+    tarnik::ui::TaskView launch;
+    launch.kind = tarnik::ui::TaskKind::OfflineLaunch;
+    launch.phase = tarnik::ui::TaskPhase::Ended;
+    launch.reason = static_cast<std::int32_t>(tarnik::ui::LaunchEnd::DayZDidNotStart);
     launch.detail = "exit code 3";
     f.post([launch](ListWindow& w) { w.launch_status(launch, 5); });
     EXPECT_EQ(offline->launch_outcome(), tarnik::ui::LaunchEnd::DayZDidNotStart);
     EXPECT_EQ(offline->launch_outcome_detail(), "exit code 3");
     f.post([launch](ListWindow& w) { w.launch_status(launch, 6); });
     EXPECT_EQ(offline->launch_outcome(), tarnik::ui::LaunchEnd::None) << "another profile's end";
-    launch.offline = false;
-    launch.end_kind = 0;
-    launch.phase = 2;
+    launch.kind = tarnik::ui::TaskKind::Launch;
+    launch.phase = tarnik::ui::TaskPhase::Working;
+    launch.reason = 0;
+    launch.step = 2;
     f.post([launch](ListWindow& w) { w.launch_status(launch, 0); });
     EXPECT_EQ(offline->launch_phase(), tarnik::ui::LaunchPhase::None) << "a server's launch";
 }
@@ -197,11 +199,13 @@ TEST(ListWindowBridge, AnOfflineLaunchReachesItsProfilesPageOnly) {
 TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
     Fixture f;
     ASSERT_TRUE(f.window);
-    LaunchStatusView launch;
-    launch.phase = 2;
-    launch.downloaded = 1;
-    launch.mods_total = 3;
-    launch.server_id = 7;
+    tarnik::ui::TaskView launch;
+    launch.kind = tarnik::ui::TaskKind::Launch;
+    launch.phase = tarnik::ui::TaskPhase::Working;
+    launch.step = 2;
+    launch.done = 1;
+    launch.total = 3;
+    launch.subject_id = 7;
     f.post([launch](ListWindow& w) {
         w.launch_status(launch, 0);
         w.refresh_interval(45);
@@ -211,7 +215,7 @@ TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
                                                    "1.2.3.4:2302");
         w.show_toast(4, "");
     });
-    EXPECT_EQ(f.list()->launch_status().mods_total, 3);
+    EXPECT_EQ(f.list()->launch_status().total, 3);
     EXPECT_EQ(f.window->global<tarnik::ui::ListViewBridge>()->refresh_interval(), 45);
     EXPECT_FALSE(f.list()->loading());
     ASSERT_EQ(f.list()->server_groups().count(), 1);
@@ -241,18 +245,23 @@ TEST(ListWindowBridge, FixBarAndJoinCancelPostsReachTheirGlobals) {
     ASSERT_TRUE(f.window);
     auto* status = f.window->global<tarnik::ui::StatusBarBridge>();
     auto* steam = f.window->global<tarnik::ui::SteamBridge>();
-    tarnik::ui::StatusBarView bar;
-    bar.phase = 3;
-    bar.failed_count = 1;
+    tarnik::ui::TaskView bar;
+    bar.kind = tarnik::ui::TaskKind::ModFix;
+    bar.phase = tarnik::ui::TaskPhase::Ended;
+    bar.outcome = tarnik::ui::TaskOutcome::Failed;
+    bar.failed = 1;
     bar.total = 2;
-    std::vector<tarnik::ui::DownloadRowView> rows(2);
+    std::vector<tarnik::ui::TaskView> rows(2);
+    rows[0].id = 1;
     rows[0].name = "@CF";
+    rows[1].id = 2;
     rows[1].name = "@Namalsk";
-    rows[1].item_state = 4;
+    rows[1].phase = tarnik::ui::TaskPhase::Ended;
+    rows[1].outcome = tarnik::ui::TaskOutcome::Failed;
     f.post(
         [bar, rows](ListWindow& w) { dynamic_cast<ActionsWindow&>(w).fix_bar(bar, rows, true); });
-    EXPECT_EQ(status->status_bar().failed_count, 1);
-    EXPECT_EQ(status->download_rows().count(), 2);
+    EXPECT_EQ(status->fix_task().failed, 1);
+    EXPECT_EQ(status->fix_mods().count(), 2);
     EXPECT_TRUE(status->bar_details_open());
     EXPECT_EQ(steam->fix_bar_state(), tarnik::ui::FixBarState::Failed);
     EXPECT_EQ(steam->bar_height(), 24 + 2 * 28 + 8 + 1 + 1 + 40);

@@ -5,12 +5,14 @@
 // for with what it should ask for, in order.
 
 #include "ui/bridge/accounts_bridge.hpp"
+#include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/cache_panel_bridge.hpp"
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
+#include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/settings_bridge.hpp"
@@ -56,6 +58,8 @@ public:
 
     // The calls since the last take().
     Calls take();
+    // Writes one call down (the Offline and Backup screens' recorders do).
+    void record(std::string line) { calls_.push_back(std::move(line)); }
 
     // The edit form's Save is written down as "save_edit".
     void save_edit(tarnik::ui::ServerPanelsExtraBridge& form) override;

@@ -634,9 +634,7 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.backup().import_server_count() == 3 &&
                             s.backup().import_secret_count() == 2;
                  },
-                 [](const Screen& s) {
-                     s.backup().import_setup(s.backup().import_ticks(), setup_passphrase);
-                 }},
+                 [](const Screen& s) { s.backup().import_setup(setup_passphrase); }},
                 {"the servers are listed and the window says what came", [](const Screen& s) {
                      return s.global<ui::App>()->toast_kind() == ui::ToastKind::SetupImported &&
                             s.list().saved_count() == 3;

@@ -266,6 +266,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         auto accounts_window = start_accounts(runtime, main, *bridge, channels, p.folders);
         auto settings_window = start_settings(runtime, main, *bridge, channels);
         auto mods_window = start_mods_screen(runtime, main, *bridge, channels, start_time);
+        auto discover_window = start_discover(runtime, main, *bridge, channels,
+                                              {p.snapshots.has_value(), p.opts.seed.has_value()});
         auto modcheck = spawn_modcheck_service(runtime, rt::shutdown_token().child());
 
         StartupStart startup;
@@ -314,9 +316,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                            });
         QTimer::singleShot(0, w, [metrics]() mutable { metrics.mark("event_loop_running"); });
         if (p.snapshots) {
-            start_snapshot_timer(main, std::move(*p.snapshots), channels.list_tx,
-                                 std::move(channels.demo_tx), {},
-                                 mods_screen_fixtures(channels.mods_tx));
+            start_snapshot_timer(
+                main, std::move(*p.snapshots), channels.list_tx, std::move(channels.demo_tx), {},
+                mods_screen_fixtures(channels.mods_tx), discover_fixtures(channels.discover_tx));
         }
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);
@@ -338,12 +340,14 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         accounts_window.reset();
         settings_window.reset();
         mods_window.reset();
+        discover_window.reset();
         channels.list_tx.reset();
         channels.setup_tx.reset();
         channels.settings_tx.reset();
         channels.accounts_tx.reset();
         channels.steam_notice_tx.reset();
         channels.mods_tx.reset();
+        channels.discover_tx.reset();
         p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);

@@ -12,6 +12,8 @@ ServiceChannels::ServiceChannels(bool demo) {
     std::tie(to_accounts_tx, to_accounts_rx) = rt::channel<ToAccounts>();
     std::tie(mods_tx, mods_rx) = rt::channel<ModsCommand>();
     std::tie(to_mods_tx, to_mods_rx) = rt::channel<ToModsScreen>();
+    std::tie(discover_tx, discover_rx) = rt::channel<DiscoverCommand>();
+    std::tie(to_discover_tx, to_discover_rx) = rt::channel<ToDiscover>();
     if (demo) {
         auto [tx, rx] = rt::channel<DemoScene>();
         demo_tx = std::move(tx);

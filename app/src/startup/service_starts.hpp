@@ -5,6 +5,7 @@
 // order in which they start and stop stays in program.cpp.
 
 #include "app/src/accounts/command.hpp"
+#include "app/src/discover/command.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
 #include "app/src/mods_screen/command.hpp"
@@ -35,6 +36,7 @@ struct SetupWindow;
 struct AccountsWindow;
 struct SettingsWindow;
 struct ModsWindow;
+struct DiscoverWindow;
 struct ModcheckWiring;
 
 // The channels between main and the services, all made before the first
@@ -67,6 +69,10 @@ struct ServiceChannels {
     rt::Receiver<ModsCommand> mods_rx;
     rt::Sender<ToModsScreen> to_mods_tx;
     rt::Receiver<ToModsScreen> to_mods_rx;
+    rt::Sender<DiscoverCommand> discover_tx;
+    rt::Receiver<DiscoverCommand> discover_rx;
+    rt::Sender<ToDiscover> to_discover_tx;
+    rt::Receiver<ToDiscover> to_discover_rx;
     std::optional<rt::Sender<DemoScene>> demo_tx;
     std::optional<rt::Receiver<DemoScene>> demo_rx;
     // Steam's state: the watcher (started by the accounts service) writes
@@ -114,6 +120,24 @@ std::shared_ptr<ModsWindow> start_mods_screen(rt::Runtime& runtime,
 
 // The snapshot run's way to show the Mods screen's demo states.
 SnapshotModsFixtures mods_screen_fixtures(const rt::Sender<ModsCommand>& mods);
+
+// How the Discover service's start differs by the run: a snapshot run asks
+// nothing and probes nothing; --seed plays its probes and fetches only
+// from a directory TARNIK_DISCOVER_API names.
+struct DiscoverStart {
+    bool snapshots = false;
+    bool seeded = false;
+};
+
+// The Discover service, the forwarder of the list's messages to it, and
+// its window side.
+std::shared_ptr<DiscoverWindow> start_discover(rt::Runtime& runtime,
+                                               const std::shared_ptr<ui::MainWindow>& main,
+                                               const WindowBridge& bridge,
+                                               ServiceChannels& channels, DiscoverStart start);
+
+// The snapshot run's way to show the Discover screen's demo states.
+SnapshotModsFixtures discover_fixtures(const rt::Sender<DiscoverCommand>& discover);
 
 // What the start-up task is given besides the channels.
 struct StartupStart {

@@ -2,6 +2,8 @@
 
 #include "app/src/list/dialog_requests.hpp"
 #include "rt/src/log.hpp"
+#include "ui/bridge/discover_bridge.hpp"
+#include "ui/bridge/discover_panels_bridge.hpp"
 #include "ui/bridge/funding_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
@@ -163,6 +165,10 @@ void reset(SnapshotRunner& r, ui::MainWindow& main) {
         mods->set_open_menu(ui::ModsMenu::None);
         mods->set_open_panel(ui::ModsPanel::None);
     }
+    if (auto* discover = main.global<ui::DiscoverBridge>())
+        discover->set_open_menu(ui::DiscoverMenu::None);
+    if (auto* discover = main.global<ui::DiscoverPanelsBridge>())
+        discover->set_open_panel(ui::DiscoverPanel::None);
     // Closing the server panels: the panel goes at once so that the next
     // picture never shows the last one's.
     if (auto* panels = main.global<ui::ServerPanelsBridge>())
@@ -221,6 +227,17 @@ void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& tok
             r.mods.show(token.substr(5), static_cast<float>(mw->width()),
                         static_cast<float>(mw->height()));
             r.mods_shown = true;
+        }
+        return;
+    }
+    if (token.size() > 9 && token.rfind("discover:", 0) == 0) {
+        // The Discover service's demo states, on a fixed clock.
+        main.go_to_page(static_cast<int>(ui::Page::Discover));
+        if (r.discover.show) {
+            QQuickWindow* dw = main.window();
+            r.discover.show(token.substr(9), static_cast<float>(dw->width()),
+                            static_cast<float>(dw->height()));
+            r.discover_shown = true;
         }
         return;
     }
@@ -330,6 +347,10 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
             r.mods.leave();
             r.mods_shown = false;
         }
+        if (r.discover_shown && r.discover.leave) {
+            r.discover.leave();
+            r.discover_shown = false;
+        }
         if (auto* app = QCoreApplication::instance())
             app->quit();
         return;
@@ -408,7 +429,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::vector<SnapshotJob> jobs,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo, SnapshotTimings timings,
-                             SnapshotModsFixtures mods) {
+                             SnapshotModsFixtures mods, SnapshotModsFixtures discover) {
     auto runner = std::make_shared<SnapshotRunner>();
     runner->entries = std::move(jobs);
     runner->created_at = runner->step_at = SnapshotRunner::Clock::now();
@@ -417,6 +438,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
     runner->demo = std::move(demo);
     runner->timings = timings;
     runner->mods = std::move(mods);
+    runner->discover = std::move(discover);
     auto* timer = new QTimer(window->window());
     timer->setInterval(timings.tick);
     QObject::connect(timer, &QTimer::timeout, timer,

@@ -78,6 +78,7 @@ struct SnapshotRunner {
     std::optional<rt::Sender<DemoScene>> demo;
     SnapshotTimings timings;
     SnapshotModsFixtures mods;
+    SnapshotModsFixtures discover;
     // The state shows the edit panel, which the list service opens.
     bool await_edit = false;
     // The state's steps on the edit form, until the panel is open.
@@ -87,6 +88,7 @@ struct SnapshotRunner {
     // The picture shows the end of the open edit panel's form.
     bool form_end = false;
     bool mods_shown = false;
+    bool discover_shown = false;
 };
 
 // Reads the list file and readies the off-screen platform (before the
@@ -103,6 +105,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::vector<SnapshotJob> jobs,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo,
-                             SnapshotTimings timings = {}, SnapshotModsFixtures mods = {});
+                             SnapshotTimings timings = {}, SnapshotModsFixtures mods = {},
+                             SnapshotModsFixtures discover = {});
 
 } // namespace tarnik::app

@@ -18,6 +18,7 @@ void start_list(rt::Runtime& runtime, const WindowBridge& bridge, ServiceChannel
     // The Mods screen's service hears from the list through its own
     // forwarder.
     init.mods_screen_sender = std::move(channels.to_mods_tx);
+    init.discover_sender = std::move(channels.to_discover_tx);
     init.file_dialogs = std::make_shared<PortalFileDialogs>();
     spawn_list_service(runtime, std::move(init), std::move(channels.list_rx),
                        std::move(channels.demo_rx));

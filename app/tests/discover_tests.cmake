@@ -1,7 +1,8 @@
 # The Discover service's side of the program: the directory sync against a
 # loopback directory and a real store.
 tarnik_test(tarnik_app_discover_tests
-  SOURCES discover/sync_test.cpp
+  SOURCES discover/sync_test.cpp discover/view_test.cpp discover/service_test.cpp
+          discover/discover_fixture.cpp
   DEPS tarnik_app_discover tarnik_net_testing ZLIB::ZLIB)
 
 # Syncing a 5,000-listing export into an empty cache against reading it

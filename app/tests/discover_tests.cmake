@@ -2,8 +2,16 @@
 # loopback directory and a real store.
 tarnik_test(tarnik_app_discover_tests
   SOURCES discover/sync_test.cpp discover/view_test.cpp discover/service_test.cpp
-          discover/discover_fixture.cpp
-  DEPS tarnik_app_discover tarnik_net_testing ZLIB::ZLIB)
+          discover/discover_fixture.cpp discover/sign_in_test.cpp discover/probe_test.cpp
+  DEPS tarnik_app_discover tarnik_net_testing tarnik_a2s_testing ZLIB::ZLIB)
+# The sign-in once more with a private keyring that keeps its token.
+if(TARNIK_TESTS)
+  add_test(NAME tarnik_app_discover_tests_keyring
+           COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh
+                   $<TARGET_FILE:tarnik_app_discover_tests> --gtest_filter=DiscoverSignIn*)
+  set_tests_properties(tarnik_app_discover_tests_keyring PROPERTIES TIMEOUT 300
+    ENVIRONMENT "TARNIK_LOG=trace")
+endif()
 
 # Syncing a 5,000-listing export into an empty cache against reading it
 # alone, and an unchanged export's sync against a full one (not a test).

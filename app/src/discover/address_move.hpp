@@ -23,10 +23,9 @@ bool listing_address_differs(const db::DiscoverListing& listing, std::string_vie
                              std::uint16_t game_port);
 
 // Rewrites the saved server's address and ports (without a query port, the
-// game port + 1; 65535 stays 65535) and clears its kept address. A server
-// that is gone meanwhile is no error; nothing is written then. The first
-// failing step's error; a failure clearing the kept address leaves the new
-// address written.
+// game port + 1; 65535 stays 65535) and clears its kept address, in one
+// write of those columns alone. A server that is gone meanwhile is no
+// error; nothing is written then.
 boost::asio::awaitable<db::DbResult<void>>
 move_saved_server_address(db::DatabaseService db, std::int64_t server_id, std::string address,
                           std::uint16_t game_port, std::optional<std::uint16_t> query_port);

@@ -8,11 +8,7 @@
 #include "app/src/discover/local_time.hpp"
 #include "app/src/discover/state.hpp"
 #include "app/src/discover/task_result.hpp"
-#include "app/src/list/edit.hpp"
-#include "app/src/services/record_lookups.hpp"
-#include "db/src/servers.hpp"
 #include "db/src/servers_discover_link.hpp"
-#include "db/src/servers_edit.hpp"
 #include "discover/src/client.hpp"
 #include "rt/src/log.hpp"
 
@@ -196,29 +192,13 @@ bool listing_address_differs(const db::DiscoverListing& listing, std::string_vie
 asio::awaitable<db::DbResult<void>>
 move_saved_server_address(db::DatabaseService db, std::int64_t server_id, std::string address,
                           std::uint16_t game_port, std::optional<std::uint16_t> query_port) {
-    auto read = db::load_saved_servers(db);
-    auto servers = co_await std::move(read);
-    if (!servers)
-        co_return err(std::move(servers).error());
-    auto server = take_server_by_id(std::move(*servers), server_id);
-    if (!server)
-        co_return db::DbResult<void>{};
-    auto edit = server_edit_from(*server);
-    edit.address = std::move(address);
-    edit.game_port = game_port;
-    edit.query_port = query_port ? *query_port
-                                 : (game_port == 65535 ? std::uint16_t{65535}
-                                                       : static_cast<std::uint16_t>(game_port + 1));
-    auto update = db::update_server(db, std::move(edit));
-    auto updated = co_await std::move(update);
-    if (!updated)
-        co_return err(std::move(updated).error());
-    const std::optional<std::string> none;
-    auto clear = db::set_kept_address(db, server_id, none);
-    auto cleared = co_await std::move(clear);
-    if (!cleared)
-        co_return err(std::move(cleared).error());
-    co_return db::DbResult<void>{};
+    const std::uint16_t query =
+        query_port ? *query_port
+                   : (game_port == 65535 ? std::uint16_t{65535}
+                                         : static_cast<std::uint16_t>(game_port + 1));
+    // One write of the address alone: a schedule carried meanwhile stays.
+    auto move = db::move_server_address(db, server_id, std::move(address), game_port, query);
+    co_return co_await std::move(move);
 }
 
 std::string address_key(std::string_view address, std::uint16_t game_port) {

@@ -171,6 +171,9 @@ void SeenWindow::close_moved() {
 Directory::Directory()
     : web([this](const net::testing::WebRequest& r) {
           std::lock_guard lk(m_);
+          for (const auto& [ending, fn] : answerers_)
+              if (r.path.ends_with(ending))
+                  return fn(r);
           const net::testing::WebReply* best = nullptr;
           std::size_t length = 0;
           for (const auto& [ending, reply] : replies_)
@@ -184,6 +187,13 @@ Directory::Directory()
 void Directory::answer(const std::string& ending, net::testing::WebReply reply) {
     std::lock_guard lk(m_);
     replies_.insert_or_assign(ending, std::move(reply));
+}
+
+void Directory::answer_with(
+    const std::string& ending,
+    std::function<net::testing::WebReply(const net::testing::WebRequest&)> fn) {
+    std::lock_guard lk(m_);
+    answerers_.insert_or_assign(ending, std::move(fn));
 }
 
 std::size_t Directory::asked(const std::string& ending) const {
@@ -221,6 +231,10 @@ DiscoverService::DiscoverService() {
 }
 
 DiscoverService::~DiscoverService() {
+    // The tasks that wait on the test clock end with their tokens.
+    for (auto* token : {&s.sign_in_task, &s.fetch_task, &s.mods_feed})
+        if (*token)
+            (*token)->cancel();
     s = DiscoverServiceState{};
     if (db)
         run(test_runtime(), db::stop_database_service(db));

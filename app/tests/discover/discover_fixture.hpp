@@ -82,6 +82,9 @@ public:
     // Answers requests whose path ends with `ending` (the longest ending
     // that matches wins); anything else is a 404.
     void answer(const std::string& ending, net::testing::WebReply reply);
+    // Answers them with what `fn` gives for each request instead.
+    void answer_with(const std::string& ending,
+                     std::function<net::testing::WebReply(const net::testing::WebRequest&)> fn);
     // Requests so far whose path ends with `ending`.
     std::size_t asked(const std::string& ending) const;
     std::vector<net::testing::WebRequest> requests() const { return web.requests(); }
@@ -90,6 +93,8 @@ public:
 private:
     mutable std::mutex m_;
     std::map<std::string, net::testing::WebReply> replies_;
+    std::map<std::string, std::function<net::testing::WebReply(const net::testing::WebRequest&)>>
+        answerers_;
 
 public:
     // Last, so that it stops answering before what it answers with goes.

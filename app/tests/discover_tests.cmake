@@ -1,16 +1,19 @@
-# The Discover service's side of the program: the directory sync against a
-# loopback directory and a real store.
+# The Discover service: the directory sync, the service's pieces, its loop,
+# commands, probes and sign-in against loopback stand-ins and a real store,
+# and its side of the two globals on the off-screen platform.
 tarnik_test(tarnik_app_discover_tests
   SOURCES discover/sync_test.cpp discover/view_test.cpp discover/service_test.cpp
           discover/discover_fixture.cpp discover/sign_in_test.cpp discover/probe_test.cpp
-  DEPS tarnik_app_discover tarnik_net_testing tarnik_a2s_testing ZLIB::ZLIB)
+          discover/bridge_test.cpp discover/discover_main.cpp
+  DEPS tarnik_app_discover_bridge tarnik_net_testing tarnik_a2s_testing Qt6::Gui Qt6::Test
+       ZLIB::ZLIB)
 # The sign-in once more with a private keyring that keeps its token.
 if(TARNIK_TESTS)
   add_test(NAME tarnik_app_discover_tests_keyring
            COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh
                    $<TARGET_FILE:tarnik_app_discover_tests> --gtest_filter=DiscoverSignIn*)
   set_tests_properties(tarnik_app_discover_tests_keyring PROPERTIES TIMEOUT 300
-    ENVIRONMENT "TARNIK_LOG=trace")
+    ENVIRONMENT "TARNIK_LOG=trace;QT_QPA_PLATFORM=offscreen")
 endif()
 
 # Syncing a 5,000-listing export into an empty cache against reading it

@@ -1,8 +1,6 @@
 # The window sides and actions of the accounts, settings and setup
 # services, against their typed globals (no window needed), included from
 # this folder's CMakeLists.
-if(TARGET tarnik_app_service_bridges)
-  tarnik_test(tarnik_app_service_bridges_tests
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/service_bridges/service_bridges_test.cpp
-    DEPS tarnik_app_service_bridges Qt6::Test)
-endif()
+tarnik_test(tarnik_app_service_bridges_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/service_bridges/service_bridges_test.cpp
+  DEPS tarnik_app_accounts_bridge tarnik_app_settings_bridge tarnik_app_setup_bridge Qt6::Test)

@@ -1,10 +1,10 @@
 #include "app/src/accounts/service.hpp"
 #include "app/src/list/send_command.hpp"
-#include "app/src/services/service_loop.hpp"
+#include "rt/src/serve.hpp"
 
 #include "app/src/accounts/identity.hpp"
+#include "app/src/accounts/steam_relay.hpp"
 #include "app/src/accounts/switch.hpp"
-#include "app/src/steamstate/relay.hpp"
 #include "db/src/identity_text.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
@@ -415,12 +415,22 @@ void accounts_dispatch(AccountsState& state, AccountsCommand command) {
         command);
 }
 
+namespace {
+
+// The service's shape (rt/src/serve.hpp): its state and how one command is
+// handled.
+struct AccountsService {
+    AccountsState state;
+    void handle(AccountsCommand command) { accounts_dispatch(state, std::move(command)); }
+};
+
+} // namespace
+
 asio::awaitable<void> accounts_service(AccountsState state, rt::Receiver<AccountsCommand> commands,
                                        rt::CancelToken stop) {
-    return serve_commands(std::move(commands), std::move(stop),
-                          [state = std::move(state)](AccountsCommand command) mutable {
-                              accounts_dispatch(state, std::move(command));
-                          });
+    rt::ServeOptions options;
+    options.stop = std::move(stop);
+    return rt::serve(std::move(commands), AccountsService{std::move(state)}, std::move(options));
 }
 
 void spawn_accounts_service(rt::Runtime& runtime, AccountsStateInit init,
@@ -431,10 +441,9 @@ void spawn_accounts_service(rt::Runtime& runtime, AccountsStateInit init,
     auto forward_to = init.self_sender;
     auto state = make_accounts_state(std::move(init));
     rt::spawn_service(runtime, "forward_to_accounts",
-                      forward_as_commands(std::move(from_list), std::move(forward_to)));
-    rt::spawn_service(
-        runtime, "accounts_service",
-        accounts_service(std::move(state), std::move(commands), rt::shutdown_token().child()));
+                      rt::forward_as_commands(std::move(from_list), std::move(forward_to)));
+    rt::spawn_serve(runtime, "accounts_service", std::move(commands),
+                    AccountsService{std::move(state)});
 }
 
 } // namespace tarnik::app

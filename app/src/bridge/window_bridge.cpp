@@ -1,8 +1,8 @@
 #include "app/src/bridge/window_bridge.hpp"
 
 #include "app/src/bridge/app_window_bridge.hpp"
-#include "app/src/bridge/list_actions.hpp"
 #include "app/src/bridge/post_queue.hpp"
+#include "app/src/list/bridge/list_actions.hpp"
 #include "rt/src/log.hpp"
 #include "ui/bridge/tray_bridge.hpp"
 #include "ui/shell/main_window.hpp"
@@ -149,7 +149,8 @@ void WindowBridge::install_app_callbacks(AppCallbacks c) {
         std::move(c.dismiss_crash), std::move(c.notice_restart_and_update), std::move(details)));
     window_->global<ui::Mc>()->set_actions(std::make_shared<McSend>(
         std::move(c.check_now), std::move(c.look_for_steam), std::move(c.get_steam)));
-    window_->global<ui::TrayBridge>()->set_actions(std::make_shared<TraySend>(std::move(c.tray_quit)));
+    window_->global<ui::TrayBridge>()->set_actions(
+        std::make_shared<TraySend>(std::move(c.tray_quit)));
 }
 
 void WindowBridge::install_window_callbacks(std::function<void()> close_requested) {

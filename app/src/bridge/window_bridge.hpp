@@ -18,8 +18,8 @@
 // It owns the queue into the interface thread and the window sides that
 // the posts land in; services hold only weak handles of those.
 
-#include "app/src/bridge/list_window_bridge.hpp"
 #include "app/src/bridge/notices.hpp"
+#include "app/src/list/bridge/list_window_bridge.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/list_window.hpp"
 #include "app/src/services/app_window.hpp"

@@ -4,9 +4,9 @@
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/edit.hpp"
 #include "app/src/list/export.hpp"
+#include "app/src/list/fix_bugs.hpp"
 #include "app/src/list/join.hpp"
 #include "app/src/list/loadorder.hpp"
-#include "app/src/list/fix_bugs.hpp"
 #include "app/src/list/state.hpp"
 
 namespace tarnik::app {

@@ -238,6 +238,11 @@ struct ModsScreenDownload {
 struct OpenLink {
     StartLink link;
 };
+// A demo scene of the screen snapshots (`--snapshots`), which only that run
+// sends.
+struct ShowDemoScene {
+    std::string scene;
+};
 
 // The dialogs and panels.
 struct Dialog {
@@ -302,7 +307,7 @@ using ListRequest = std::variant<
     // from other services
     cmd::AccountChanged, cmd::SettingsChanged, cmd::SetRefreshInterval, cmd::ReloadGroups,
     cmd::FromDiscover, cmd::OpenOverlayEditor, cmd::ServersImported, cmd::ModsScreenDownload,
-    cmd::OpenLink>;
+    cmd::OpenLink, cmd::ShowDemoScene>;
 
 using TaskResult =
     std::variant<cmd::StartupReady, cmd::StartupFailed, cmd::QueryResults, cmd::PingResults,
@@ -350,6 +355,7 @@ using TaskResult =
     X(ServersImported)                                                                             \
     X(ModsScreenDownload)                                                                          \
     X(OpenLink)                                                                                    \
+    X(ShowDemoScene)                                                                               \
     X(Dialog)                                                                                      \
     X(StartupReady)                                                                                \
     X(StartupFailed)                                                                               \
@@ -398,8 +404,9 @@ const T* command_as(const ListCommand& command) {
     return command_as<T>(const_cast<ListCommand&>(command));
 }
 
-// A demo scene of the screen snapshots (`--snapshots`): reaches the list
-// service on a channel of its own, which only that run opens.
+// A demo scene of the screen snapshots (`--snapshots`): the snapshot run
+// sends them on a channel of their own, which only that run opens, and the
+// service takes them as cmd::ShowDemoScene.
 struct DemoScene {
     std::string scene;
 };

@@ -166,6 +166,8 @@ void account_changed(ListState& state, db::SteamAccount account) {
     send_to(state.overlay_sender, to_overlay::Account{account.id});
     send_to(state.offline_sender, to_offline::Account{account});
     state.active_account = std::move(account);
+    if (state.watches.account)
+        state.watches.account->send(state.active_account);
     if (state.services)
         spawn_list_task(state, "account_settings_task",
                         account_settings_task(state.services->db, state.list_sender));
@@ -396,6 +398,7 @@ struct ApplyRequest {
     }
 
     // From other services.
+    bool operator()(cmd::ShowDemoScene& c) { return apply_demo_scene(state, c.scene); }
     bool operator()(cmd::AccountChanged& c) {
         if (c.account)
             account_changed(state, std::move(*c.account));
@@ -561,11 +564,6 @@ bool list_dispatch(ListState& state, ListCommand command) {
     const bool handover = command_as<cmd::StartupReady>(command) != nullptr;
     const bool from_store = handover || command_as<cmd::SettingsLoaded>(command) != nullptr;
     return apply_and_follow(state, handover, from_store, [&] { return apply(state, command); });
-}
-
-bool list_demo(ListState& state, const DemoScene& scene) {
-    return apply_and_follow(state, false, false,
-                            [&] { return apply_demo_scene(state, scene.scene); });
 }
 
 void launch_server(ListState& state, std::int64_t server_id) {

@@ -20,10 +20,6 @@ const std::shared_ptr<spdlog::logger>& list_logger();
 // Applies the command; true when the list is to be published at once.
 bool list_dispatch(ListState& state, ListCommand command);
 
-// Puts the list into a demo scene of the screen snapshots; true when the
-// list is to be published at once.
-bool list_demo(ListState& state, const DemoScene& scene);
-
 // Launches a saved server unless a launch or a mod fix is under way.
 void launch_server(ListState& state, std::int64_t server_id);
 

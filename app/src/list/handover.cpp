@@ -78,7 +78,11 @@ void apply_startup_results(ListState& state, StartupResults results) {
     }
 
     // 17: from here on the list publishes.
+    if (state.watches.settings)
+        state.watches.settings->send(std::make_shared<const db::Settings>(results.settings));
     state.active_account = std::move(results.active_account);
+    if (state.watches.account)
+        state.watches.account->send(state.active_account);
     state.services = std::move(results.services);
     state.refresher_sender = std::move(results.refresher_sender);
     state.started = true;

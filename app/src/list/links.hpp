@@ -97,6 +97,17 @@ struct SavedServerRef {
     db::AddressChanges address_changes = db::AddressChanges::Ask;
 };
 
+// What the list publishes for any service that follows it, each written
+// when it changes (app/src/services/shared_watches.hpp holds the readers):
+// the active account, the settings in force and the saved servers. Empty
+// in a test that doesn't follow them.
+struct ListWatchSenders {
+    std::optional<rt::WatchSender<std::optional<db::SteamAccount>>> account;
+    std::optional<rt::WatchSender<std::shared_ptr<const db::Settings>>> settings;
+    std::optional<rt::WatchSender<std::shared_ptr<const std::vector<SavedServerRef>>>>
+        saved_servers;
+};
+
 // One saved server as the Mods screen lists it.
 struct ServerRefForMods {
     std::string name;

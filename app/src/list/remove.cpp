@@ -5,6 +5,7 @@
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/refresh_results.hpp"
 #include "app/src/list/rows.hpp"
+#include "app/src/list/selection.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
 #include "db/src/servers_edit.hpp"
@@ -76,6 +77,7 @@ bool server_removed(ListState& state, std::int64_t server_id) {
     while (remove_row(state, server_id)) {
     }
     send_ping_targets(state);
+    publish_saved_servers(state);
     if (was_selected) {
         if (shown && after)
             state.selected_server = after;

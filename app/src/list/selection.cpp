@@ -8,9 +8,9 @@
 
 namespace tarnik::app {
 
-void sync_saved_servers_to_discover(const ListState& state) {
-    if (!state.discover_sender)
-        return;
+namespace {
+
+std::vector<SavedServerRef> saved_server_refs(const ListState& state) {
     std::vector<SavedServerRef> refs;
     refs.reserve(state.rows.size());
     for (const auto& row : state.rows) {
@@ -24,7 +24,21 @@ void sync_saved_servers_to_discover(const ListState& state) {
         ref.address_changes = s.address_changes;
         refs.push_back(std::move(ref));
     }
-    send_to(state.discover_sender, to_discover::SavedServers{std::move(refs)});
+    return refs;
+}
+
+} // namespace
+
+void publish_saved_servers(const ListState& state) {
+    if (state.watches.saved_servers)
+        state.watches.saved_servers->send(
+            std::make_shared<const std::vector<SavedServerRef>>(saved_server_refs(state)));
+}
+
+void sync_saved_servers_to_discover(const ListState& state) {
+    publish_saved_servers(state);
+    if (state.discover_sender)
+        send_to(state.discover_sender, to_discover::SavedServers{saved_server_refs(state)});
 }
 
 void post_selected_listing_flags(const ListState& state) {

@@ -9,7 +9,9 @@
 
 namespace tarnik::app {
 
-// Sends Discover every saved server, in list order.
+// Writes every saved server, in list order, into the saved servers' watch.
+void publish_saved_servers(const ListState& state);
+// Sends Discover every saved server, in list order, and writes the watch.
 void sync_saved_servers_to_discover(const ListState& state);
 void post_selected_listing_flags(const ListState& state);
 void load_selected_details(const ListState& state);

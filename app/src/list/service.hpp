@@ -24,15 +24,13 @@ inline constexpr std::chrono::milliseconds list_publish_period{150};
 // The task body; ends when every sender of the channel has gone or `stop`
 // is cancelled (the state keeps a sender of its own for its tasks, so in the
 // program it is the stop that ends it). Run it on a strand of its own.
-// `demo`: the demo scenes of a snapshot run, when there is one.
-boost::asio::awaitable<void>
-list_service(ListState state, rt::Receiver<ListCommand> commands,
-             rt::CancelToken stop = rt::CancelToken(),
-             std::optional<rt::Receiver<DemoScene>> demo = std::nullopt);
+boost::asio::awaitable<void> list_service(ListState state, rt::Receiver<ListCommand> commands,
+                                          rt::CancelToken stop = rt::CancelToken());
 
 // Builds the state from what main holds and runs list_service on its own
 // strand of the runtime. `init.task_executor` defaults to the runtime's
-// workers when empty.
+// workers when empty. `demo`: the demo scenes of a snapshot run, when there
+// is one, handed on to the service as its commands.
 void spawn_list_service(rt::Runtime& runtime, ListStateInit init,
                         rt::Receiver<ListCommand> commands,
                         std::optional<rt::Receiver<DemoScene>> demo = std::nullopt);

@@ -23,6 +23,8 @@ void apply_settings(ListState& state, const db::Settings& settings) {
         state.selected_server = view.selected_server;
     state.list_view = std::move(view);
     state.launch_prefs = build_launch_prefs(settings, account);
+    if (state.watches.settings)
+        state.watches.settings->send(std::make_shared<const db::Settings>(settings));
 
     std::filesystem::path profiles_parent;
     if (!state.profiles_folders.folder.empty())

@@ -47,6 +47,7 @@ ListState make_list_state(ListStateInit init) {
     s.tray_sender = std::move(init.tray_sender);
     s.setup_sender = std::move(init.setup_sender);
     s.updates_sender = std::move(init.updates_sender);
+    s.watches = std::move(init.watches);
     s.time_base = init.time_base;
     // A server joined without saving it goes to the launch pipeline;
     // tests put a recorder in its place.

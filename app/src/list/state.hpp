@@ -172,6 +172,7 @@ struct ListState {
     std::optional<rt::Sender<ToTray>> tray_sender;
     std::optional<rt::Sender<ToSetup>> setup_sender;
     std::optional<rt::Sender<ToUpdates>> updates_sender;
+    ListWatchSenders watches;
     std::optional<PendingDialog> pending_dialog;
     std::uint64_t notice_seq = 0;
 
@@ -214,6 +215,7 @@ struct ListStateInit {
     std::optional<rt::Sender<ToTray>> tray_sender;
     std::optional<rt::Sender<ToSetup>> setup_sender;
     std::optional<rt::Sender<ToUpdates>> updates_sender;
+    ListWatchSenders watches;
     std::int64_t time_base = 0;
     // The desktop's file choosers (import, export, the edit panel's folder).
     std::shared_ptr<FileDialogs> file_dialogs;

@@ -18,7 +18,8 @@
 
 namespace tarnik::mods {
 class ModsService;
-}
+struct ModsSnapshot;
+} // namespace tarnik::mods
 
 namespace tarnik::app {
 
@@ -51,6 +52,11 @@ struct ScanProgressed {
 };
 struct TaskResult {
     std::shared_ptr<mods::ModsTaskResult> result;
+};
+// The mods service published a new snapshot (the screen follows it from
+// its account's start on).
+struct SnapshotChanged {
+    std::shared_ptr<const mods::ModsSnapshot> snapshot;
 };
 struct ShowFixture {
     std::string name;
@@ -108,8 +114,8 @@ struct Text {
 
 using ModsCommand =
     std::variant<mods_cmd::AccountReady, mods_cmd::ServersChanged, mods_cmd::LastUsedLoaded,
-                 mods_cmd::ScanProgressed, mods_cmd::TaskResult, mods_cmd::ShowFixture,
-                 mods_cmd::Plain, mods_cmd::Text>;
+                 mods_cmd::ScanProgressed, mods_cmd::TaskResult, mods_cmd::SnapshotChanged,
+                 mods_cmd::ShowFixture, mods_cmd::Plain, mods_cmd::Text>;
 
 // The list's messages as the screen's commands: its start-up and account
 // changes become AccountReady, its saved servers ServersChanged (followed

@@ -3,6 +3,7 @@
 #include "db/src/mod_store.hpp"
 #include "db/src/settings_views.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/serve.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -353,89 +354,95 @@ void leave_fixtures(ModsScreenState& s) {
     publish_view(s);
 }
 
-asio::awaitable<void> mods_screen_service(ModsScreenState state,
-                                          rt::Receiver<ModsCommand> commands) {
-    using namespace asio::experimental::awaitable_operators;
-    auto& s = state;
-    std::optional<rt::WatchReceiver<mods::SnapshotPtr>> snapshots;
-    bool pending = false;
-    auto next_tick = s.hooks.clock->now();
-    for (;;) {
-        // The race waits for the channel to hold a command rather than
-        // taking one: nothing is held by a branch that loses, and the race's
-        // machinery doesn't carry the command's type.
-        auto arrived = commands.ready();
-        enum class Woke { Command, Snapshot, Tick } woke = Woke::Command;
-        bool changed = false;
-        if (snapshots && pending) {
-            auto snapshot = snapshots->changed();
-            auto tick = s.hooks.clock->sleep_until(next_tick);
-            auto r = co_await (std::move(arrived) || std::move(snapshot) || std::move(tick));
-            if (r.index() == 1) {
-                woke = Woke::Snapshot;
-                changed = std::get<1>(r);
-            } else if (r.index() == 2) {
-                woke = Woke::Tick;
-            }
-        } else if (snapshots) {
-            auto snapshot = snapshots->changed();
-            auto r = co_await (std::move(arrived) || std::move(snapshot));
-            if (r.index() == 1) {
-                woke = Woke::Snapshot;
-                changed = std::get<1>(r);
-            }
-        } else if (pending) {
-            auto tick = s.hooks.clock->sleep_until(next_tick);
-            auto r = co_await (std::move(arrived) || std::move(tick));
-            if (r.index() == 1)
-                woke = Woke::Tick;
-        } else {
-            co_await std::move(arrived);
-        }
+namespace {
 
-        if (woke == Woke::Snapshot) {
-            if (changed) {
-                if (auto newest = snapshots->borrow())
-                    s.snapshot = mods::clone_mods_snapshot(*newest);
-                pending = true;
-            } else {
-                snapshots.reset();
-            }
-            continue;
+// Ends the screen's following of the mods service's snapshots when the
+// service goes or follows another account's.
+class SnapshotFeed {
+public:
+    SnapshotFeed() = default;
+    SnapshotFeed(SnapshotFeed&& o) noexcept : stop_(std::exchange(o.stop_, std::nullopt)) {}
+    SnapshotFeed& operator=(SnapshotFeed&&) = delete;
+    ~SnapshotFeed() { end(); }
+    void end() {
+        if (stop_)
+            stop_->cancel();
+        stop_.reset();
+    }
+    const rt::CancelToken& start() {
+        end();
+        stop_.emplace();
+        return *stop_;
+    }
+
+private:
+    std::optional<rt::CancelToken> stop_;
+};
+
+// The service's shape (rt/src/serve.hpp): the mods service's snapshots
+// arrive as commands (SnapshotChanged) and are rebuilt into rows at most
+// once a tick.
+struct ModsScreenService {
+    explicit ModsScreenService(ModsScreenState state) : s(std::move(state)) {}
+
+    ModsScreenState s;
+    SnapshotFeed feed;
+    bool pending = false;
+
+    void follow_snapshots(mods::ModsService& mods) {
+        auto snapshots = mods.subscribe();
+        // The snapshot in force now is the screen's first: the mods service
+        // may not publish again for a long while.
+        if (auto current = snapshots.borrow_and_mark_seen(); current && !s.fixtures)
+            s.snapshot = mods::clone_mods_snapshot(*current);
+        if (!s.sender || !s.executor)
+            return;
+        auto to_command = [](mods::SnapshotPtr newest) -> ModsCommand {
+            return mods_cmd::SnapshotChanged{std::move(newest)};
+        };
+        auto stop = feed.start();
+        rt::spawn_detached(s.executor, "mods_screen_snapshots",
+                           rt::forward_changes(std::move(snapshots), *s.sender,
+                                               std::move(to_command), std::move(stop)));
+    }
+
+    bool handle(ModsCommand command) {
+        if (auto* changed = std::get_if<mods_cmd::SnapshotChanged>(&command)) {
+            if (changed->snapshot)
+                s.snapshot = mods::clone_mods_snapshot(*changed->snapshot);
+            pending = true;
+            return false;
         }
-        if (woke == Woke::Tick) {
-            pending = false;
-            next_tick = s.hooks.clock->now() + mods_screen_tick;
-            if (!s.fixtures) {
-                rebuild_rows(s);
-                publish_view(s);
-            }
-            continue;
+        if (auto* ready = std::get_if<mods_cmd::AccountReady>(&command)) {
+            feed.end();
+            if (ready->context && ready->context->mods)
+                follow_snapshots(*ready->context->mods);
         }
-        auto command = commands.try_receive();
-        if (!command) {
-            if (commands.all_senders_gone())
-                break;
-            continue;
-        }
-        if (auto* ready = std::get_if<mods_cmd::AccountReady>(&*command)) {
-            snapshots.reset();
-            if (ready->context && ready->context->mods) {
-                snapshots = ready->context->mods->subscribe();
-                // The snapshot in force now is the screen's first: the mods
-                // service may not publish again for a long while.
-                if (auto current = snapshots->borrow_and_mark_seen(); current && !s.fixtures)
-                    s.snapshot = mods::clone_mods_snapshot(*current);
-            }
-        }
-        if (auto* plain = std::get_if<mods_cmd::Plain>(&*command);
+        if (auto* plain = std::get_if<mods_cmd::Plain>(&command);
             plain && plain->act == mods_cmd::Act::LeaveFixtures) {
             leave_fixtures(s);
-            continue;
+            return false;
         }
-        if (dispatch_mods_command(s, std::move(*command)))
-            publish_view(s);
+        return dispatch_mods_command(s, std::move(command));
     }
+    void publish() { publish_view(s); }
+    bool wants_tick() const { return pending; }
+    void tick() {
+        pending = false;
+        if (!s.fixtures) {
+            rebuild_rows(s);
+            publish_view(s);
+        }
+    }
+};
+
+} // namespace
+
+asio::awaitable<void> mods_screen_service(ModsScreenState state,
+                                          rt::Receiver<ModsCommand> commands) {
+    rt::ServeOptions options;
+    options.tick = rt::ServeTick{mods_screen_tick, state.hooks.clock};
+    return rt::serve(std::move(commands), ModsScreenService(std::move(state)), std::move(options));
 }
 
 std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message) {

@@ -1,6 +1,6 @@
 #include "app/src/settings/service.hpp"
 #include "app/src/list/send_command.hpp"
-#include "app/src/services/service_loop.hpp"
+#include "rt/src/serve.hpp"
 
 #include "app/src/settings/setting_ids.hpp"
 #include "app/src/settings/tasks.hpp"
@@ -416,12 +416,22 @@ void settings_dispatch(SettingsState& state, SettingsCommand command) {
         command);
 }
 
+namespace {
+
+// The service's shape (rt/src/serve.hpp): its state and how one command is
+// handled.
+struct SettingsService {
+    SettingsState state;
+    void handle(SettingsCommand command) { settings_dispatch(state, std::move(command)); }
+};
+
+} // namespace
+
 asio::awaitable<void> settings_service(SettingsState state, rt::Receiver<SettingsCommand> commands,
                                        rt::CancelToken stop) {
-    return serve_commands(std::move(commands), std::move(stop),
-                          [state = std::move(state)](SettingsCommand command) mutable {
-                              settings_dispatch(state, std::move(command));
-                          });
+    rt::ServeOptions options;
+    options.stop = std::move(stop);
+    return rt::serve(std::move(commands), SettingsService{std::move(state)}, std::move(options));
 }
 
 void spawn_settings_service(rt::Runtime& runtime, SettingsStateInit init,
@@ -432,10 +442,9 @@ void spawn_settings_service(rt::Runtime& runtime, SettingsStateInit init,
     auto forward_to = init.own_sender;
     auto state = make_settings_state(std::move(init));
     rt::spawn_service(runtime, "forward_to_settings",
-                      forward_as_commands(std::move(from_list), std::move(forward_to)));
-    rt::spawn_service(
-        runtime, "settings_service",
-        settings_service(std::move(state), std::move(commands), rt::shutdown_token().child()));
+                      rt::forward_as_commands(std::move(from_list), std::move(forward_to)));
+    rt::spawn_serve(runtime, "settings_service", std::move(commands),
+                    SettingsService{std::move(state)});
 }
 
 } // namespace tarnik::app

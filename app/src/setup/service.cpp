@@ -1,5 +1,5 @@
 #include "app/src/setup/service.hpp"
-#include "app/src/services/service_loop.hpp"
+#include "rt/src/serve.hpp"
 
 #include "app/src/setup/opening.hpp"
 #include "app/src/setup/pc_check.hpp"
@@ -195,12 +195,22 @@ void setup_dispatch(SetupState& state, SetupCommand command) {
         command);
 }
 
+namespace {
+
+// The service's shape (rt/src/serve.hpp): its state and how one command is
+// handled.
+struct SetupService {
+    SetupState state;
+    void handle(SetupCommand command) { setup_dispatch(state, std::move(command)); }
+};
+
+} // namespace
+
 asio::awaitable<void> setup_service(SetupState state, rt::Receiver<SetupCommand> commands,
                                     rt::CancelToken stop) {
-    return serve_commands(std::move(commands), std::move(stop),
-                          [state = std::move(state)](SetupCommand command) mutable {
-                              setup_dispatch(state, std::move(command));
-                          });
+    rt::ServeOptions options;
+    options.stop = std::move(stop);
+    return rt::serve(std::move(commands), SetupService{std::move(state)}, std::move(options));
 }
 
 void spawn_setup_service(rt::Runtime& runtime, SetupStateInit init,
@@ -210,10 +220,8 @@ void spawn_setup_service(rt::Runtime& runtime, SetupStateInit init,
     auto forward_to = init.own_sender;
     auto state = make_setup_state(std::move(init));
     rt::spawn_service(runtime, "forward_to_setup",
-                      forward_as_commands(std::move(from_list), std::move(forward_to)));
-    rt::spawn_service(
-        runtime, "setup_service",
-        setup_service(std::move(state), std::move(commands), rt::shutdown_token().child()));
+                      rt::forward_as_commands(std::move(from_list), std::move(forward_to)));
+    rt::spawn_serve(runtime, "setup_service", std::move(commands), SetupService{std::move(state)});
 }
 
 } // namespace tarnik::app

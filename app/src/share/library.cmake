@@ -1,6 +1,11 @@
-# The readers of shared servers (tnk:// links and .tnk files) are part of
-# tarnik_app_list (see list/library.cmake); this file only adds their fuzz
-# target. The readers are pure, so the target compiles them alone.
+# The readers and writers of shared servers (tnk:// links and .tnk files),
+# and their fuzz target. The readers are pure, so the fuzz target compiles
+# them alone.
+file(GLOB TARNIK_APP_SHARE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/share/*.cpp)
+tarnik_library(tarnik_app_share
+  SOURCES ${TARNIK_APP_SHARE_SOURCES}
+  DEPS tarnik_app_core tarnik_rt nlohmann_json::nlohmann_json)
+
 option(TARNIK_FUZZ "Build the fuzz targets (clang only)" OFF)
 if(TARNIK_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(share_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/share)

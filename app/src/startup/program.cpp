@@ -247,7 +247,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         // together: a row's time is never ahead of the clock that ages it.
         const std::int64_t start_time = now_unix_ms();
         const auto clock_start = Clock::now();
-        ServiceChannels channels(p.snapshots.has_value());
+        ServiceHub hub;
+        SharedWatches watches;
 
         auto bridge = std::make_unique<WindowBridge>(
             main, qt_notice_timers(),
@@ -255,32 +256,28 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                 metrics.record_frame_timing(rows, build_ms, wait_ms, swap_ms);
             });
 
-        // The services, in their order: list, tray, backup, setup, updates,
-        // overlay, offline, accounts, Mods screen, settings, Discover,
-        // maintenance, mod check. Each joins here as it is built. The window
-        // sides of the setup, accounts, settings and Mods screen services
-        // live as long as the window; their posts find nothing once these
-        // have gone.
-        start_list(runtime, *bridge, channels, start_time);
-        auto setup_window = start_setup(runtime, main, *bridge, channels, p.snapshots.has_value());
-        auto accounts_window = start_accounts(runtime, main, *bridge, channels, p.folders);
-        auto settings_window = start_settings(runtime, main, *bridge, channels);
-        auto mods_window = start_mods_screen(runtime, main, *bridge, channels, start_time);
-        auto discover_window = start_discover(runtime, main, *bridge, channels,
-                                              {p.snapshots.has_value(), p.opts.seed.has_value()});
+        // The services, in the table's order (subsystems.cpp).
+        StartContext started{runtime, main, *bridge, hub, watches};
+        started.start_time = start_time;
+        started.snapshot_mode = p.snapshots.has_value();
+        started.seeded = p.opts.seed.has_value();
+        started.folders = p.folders;
+        for (const auto& part : subsystems())
+            if (part.start)
+                part.start(started);
         auto modcheck = spawn_modcheck_service(runtime, rt::shutdown_token().child());
 
         StartupStart startup;
         startup.seed = p.opts.seed;
         startup.snapshots = p.snapshots.has_value();
         startup.folders = p.folders;
-        startup.mods_window = mods_window;
-        start_startup_task(runtime, *bridge, channels, modcheck, std::move(startup));
+        startup.mods_window = started.mods_window;
+        start_startup_task(runtime, *bridge, hub, watches, modcheck, std::move(startup));
         if (p.links)
             rt::spawn_service(runtime, "forward_links_task",
-                              forward_links_task(std::move(*p.links), channels.list_tx));
+                              forward_links_task(std::move(*p.links), hub.sender<ListCommand>()));
 
-        bridge->install_list_callbacks(channels.list_tx);
+        bridge->install_list_callbacks(hub.sender<ListCommand>());
         AppCallbacks app_callbacks;
         app_callbacks.check_now = std::move(modcheck.check_now);
         app_callbacks.look_for_steam = std::move(modcheck.look_for_steam);
@@ -316,9 +313,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                            });
         QTimer::singleShot(0, w, [metrics]() mutable { metrics.mark("event_loop_running"); });
         if (p.snapshots) {
-            start_snapshot_timer(
-                main, std::move(*p.snapshots), channels.list_tx, std::move(channels.demo_tx), {},
-                mods_screen_fixtures(channels.mods_tx), discover_fixtures(channels.discover_tx));
+            start_snapshot_timer(main, std::move(*p.snapshots), hub.sender<ListCommand>(),
+                                 hub.sender<DemoScene>(), {}, mods_screen_fixtures(hub),
+                                 discover_fixtures(hub));
         }
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);
@@ -330,24 +327,15 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 
         status = app.exec();
 
-        // Shutdown, in order: the tray, the token, main's service senders,
-        // the services (each ends on the token); then the timers and the
-        // window.
+        // Shutdown, in order: the tray, the token, the window sides, main's
+        // service senders, the services (each ends on the token); then the
+        // timers and the window.
         set_tray_present(false);
         rt::shutdown_token().cancel();
         bridge->close(); // later posts find no window
-        setup_window.reset();
-        accounts_window.reset();
-        settings_window.reset();
-        mods_window.reset();
-        discover_window.reset();
-        channels.list_tx.reset();
-        channels.setup_tx.reset();
-        channels.settings_tx.reset();
-        channels.accounts_tx.reset();
-        channels.steam_notice_tx.reset();
-        channels.mods_tx.reset();
-        channels.discover_tx.reset();
+        started.window_sides.clear();
+        started.mods_window.reset();
+        hub.close_senders();
         p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);

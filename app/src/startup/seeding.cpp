@@ -228,7 +228,9 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
     auto seeded = co_await db.write(std::move(fill));
     if (!seeded)
         logger()->error("the bench's servers couldn't be seeded: {}", seeded.error().display());
-    co_await seed_demo_directory(db);
+}
+
+boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64_t) {
     for (db::SettingChange change : {db::SettingChange(db::setting::FirstSetupDone{true}),
                                      db::SettingChange(db::setting::TourDone{true})}) {
         const std::optional<std::int64_t> global_row; // named: see HACKING.md
@@ -237,6 +239,10 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
             logger()->error("the seeded data's setup couldn't be marked done: {}",
                             saved_setting.error().display());
     }
+}
+
+boost::asio::awaitable<void> seed_demo_directory_part(db::DatabaseService db, std::uint64_t) {
+    co_await seed_demo_directory(std::move(db));
 }
 
 boost::asio::awaitable<void> seed_task(std::vector<std::int64_t> ids,

@@ -32,10 +32,13 @@ SeedPorts seed_server_ports(std::uint64_t i);
 // Mods first <= k < end: Workshop id 1559212036 + k, "Mod k", hash 7.
 std::vector<OutcomeMod> seed_mod_list(std::uint64_t first, std::uint64_t end);
 
-// The seeding step of the start-up: only an empty store is filled, and an
-// empty Discover cache gets the demo directory. Failures are logged; the
-// two first-run settings are marked done in any case.
+// The parts of the seeding step of the start-up, which the table of
+// subsystems names (seed_demo_data runs them all): only an empty store gets
+// the servers, and only an empty Discover cache the demo directory. Failures
+// are logged; the two first-run settings are marked done in any case.
 boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint64_t count);
+boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64_t count);
+boost::asio::awaitable<void> seed_demo_directory_part(db::DatabaseService db, std::uint64_t count);
 
 // An empty Discover cache filled with demo listings, one of each kind the
 // Discover screen shows (linked to the first seeded server, moved from the

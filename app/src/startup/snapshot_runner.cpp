@@ -1,16 +1,10 @@
 #include "app/src/startup/snapshot_runner.hpp"
 
-#include "app/src/list/dialog_requests.hpp"
+#include "app/src/startup/subsystems.hpp"
 #include "rt/src/log.hpp"
-#include "ui/bridge/discover_bridge.hpp"
-#include "ui/bridge/discover_panels_bridge.hpp"
-#include "ui/bridge/funding_bridge.hpp"
-#include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
-#include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
-#include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/theme/window_theme.hpp"
 
@@ -34,56 +28,6 @@ namespace {
 const std::shared_ptr<spdlog::logger>& logger() {
     static const auto log = tarnik::log::get("tarnik");
     return log;
-}
-
-void send(SnapshotRunner& r, ListCommand command) {
-    if (r.list)
-        (void)r.list->send(std::move(command)); // a stopped service is not an error here
-}
-
-void show_scene(SnapshotRunner& r, std::string scene) {
-    if (r.demo)
-        (void)r.demo->send(DemoScene{std::move(scene)});
-}
-
-void open_menu(ui::MainWindow& main, ui::ListMenu menu, double x, double y) {
-    if (auto* list = main.global<ui::ListBridge>()) {
-        list->set_menu_x(x);
-        list->set_menu_y(y);
-        list->set_open_menu(menu);
-    }
-}
-
-// The join panel at a stage ('1' the form to '4' nothing found), with an
-// example address; nothing is looked up.
-void show_join_stage(ui::MainWindow& main, char stage) {
-    auto* join = main.global<ui::JoinPanelBridge>();
-    if (!join)
-        return;
-    const QString address = QStringLiteral("192.0.2.44:2302");
-    join->open_join_panel();
-    join->set_join_address(address);
-    join->post_join_lookup_address(address);
-    if (stage == '2') {
-        join->post_join_state(ui::JoinState::LookingUp);
-    } else if (stage == '3') {
-        std::vector<ui::FoundServerView> rows(3);
-        const char* names[] = {"Namalsk Hardcore | 1PP", "Namalsk Hardcore | Test",
-                               "Namalsk Hardcore | Events"};
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            rows[i].name = names[i];
-            rows[i].map = "Namalsk";
-            rows[i].players = std::to_string(40 - 12 * int(i)) + "/60";
-            rows[i].version = "1.28";
-            rows[i].ports =
-                std::to_string(2302 + 100 * int(i)) + " · " + std::to_string(27016 + int(i));
-        }
-        join->join_found().replace(std::move(rows));
-        join->set_join_pick(0);
-        join->post_join_state(ui::JoinState::Pick);
-    } else if (stage == '4') {
-        join->post_join_state(ui::JoinState::NothingFound);
-    }
 }
 
 // The edit panel's card is this wide where the window leaves room.
@@ -152,37 +96,9 @@ void do_form_step(SnapshotRunner& r, ui::MainWindow& main, EditFormStep step) {
 void reset(SnapshotRunner& r, ui::MainWindow& main) {
     QQuickWindow* w = main.window();
     const SnapshotJob& job = r.entries[r.index];
-    const bool previous_cards =
-        r.index > 0 && r.entries[r.index - 1].detail.find("cards") != std::string::npos;
-    if (auto* list = main.global<ui::ListBridge>()) {
-        list->set_open_menu(ui::ListMenu::None);
-        list->set_details_open(false);
-        list->post_takeover_notice({}); // the takeover-failed scene's own
-    }
-    if (auto* funding = main.global<ui::FundingBridge>())
-        funding->post_funding_notice_shown(false);
-    if (auto* mods = main.global<ui::ModsBridge>()) {
-        mods->set_open_menu(ui::ModsMenu::None);
-        mods->set_open_panel(ui::ModsPanel::None);
-    }
-    if (auto* discover = main.global<ui::DiscoverBridge>())
-        discover->set_open_menu(ui::DiscoverMenu::None);
-    if (auto* discover = main.global<ui::DiscoverPanelsBridge>())
-        discover->set_open_panel(ui::DiscoverPanel::None);
-    // Closing the server panels: the panel goes at once so that the next
-    // picture never shows the last one's.
-    if (auto* panels = main.global<ui::ServerPanelsBridge>())
-        panels->set_open_panel(ui::ServerPanel::None);
-    if (auto* join = main.global<ui::JoinPanelBridge>())
-        join->post_join_state(ui::JoinState::Closed);
-    // A bar scene's bar belongs to its own picture.
-    if (auto* status = main.global<ui::StatusBarBridge>()) {
-        status->download_rows().replace({});
-        status->post_status_bar({});
-        status->set_bar_details_open(false);
-    }
-    if (previous_cards)
-        send(r, cmd::SetCards{false});
+    for (const auto& part : subsystems())
+        if (part.snapshot_reset)
+            part.snapshot_reset(r, main);
     r.await_edit = false;
     r.form_steps.clear();
     r.await_answer = false;
@@ -194,92 +110,17 @@ void reset(SnapshotRunner& r, ui::MainWindow& main) {
 }
 
 void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token) {
-    QQuickWindow* w = main.window();
-    const double width = w->width();
-    if (auto step = edit_form_step(token)) {
-        // The panel opens through the list service; the steps wait for it.
-        if (!r.await_edit)
-            show_scene(r, "edit");
-        r.await_edit = true;
-        r.form_steps.push_back(*step);
-        return;
-    }
-    if (token == "edit" || token == "edit-linked") {
-        show_scene(r, token);
-        r.await_edit = true;
-        return;
-    }
     if (token.size() > 4 && token.rfind("page:", 0) == 0) {
         if (auto page = snapshot_page_token(token)) {
             main.go_to_page(*page);
             return;
         }
-    } else if (token.size() > 4 && token.rfind("add:", 0) == 0) {
-        // The add panel's lookup of an address, through the list service.
-        send(r, cmd::Dialog{make_dialog(dialog::LookUpAddress{token.substr(4)})});
-        return;
-    } else if (token.size() > 4 && token.rfind("mods:", 0) == 0) {
-        main.go_to_page(static_cast<int>(ui::Page::Mods));
-        if (token.substr(5) == "downloading")
-            show_scene(r, "bar-mods");
-        if (r.mods.show) {
-            QQuickWindow* mw = main.window();
-            r.mods.show(token.substr(5), static_cast<float>(mw->width()),
-                        static_cast<float>(mw->height()));
-            r.mods_shown = true;
-        }
-        return;
     }
-    if (token.size() > 9 && token.rfind("discover:", 0) == 0) {
-        // The Discover service's demo states, on a fixed clock.
-        main.go_to_page(static_cast<int>(ui::Page::Discover));
-        if (r.discover.show) {
-            QQuickWindow* dw = main.window();
-            r.discover.show(token.substr(9), static_cast<float>(dw->width()),
-                            static_cast<float>(dw->height()));
-            r.discover_shown = true;
-        }
-        return;
-    }
-    if (token == "mods") {
-        main.go_to_page(static_cast<int>(ui::Page::Mods));
-    } else if (token == "sort") {
-        open_menu(main, ui::ListMenu::Sort, width - 340, 128);
-    } else if (token == "filters") {
-        open_menu(main, ui::ListMenu::Filters, 380, 128);
-    } else if (token == "menu") {
-        open_menu(main, ui::ListMenu::RowMenu, 330, 225);
-    } else if (token == "cards") {
-        send(r, cmd::SetCards{true});
-    } else if (token == "slide") {
-        if (auto* list = main.global<ui::ListBridge>())
-            list->set_details_open(true);
-    } else if (token == "add") {
-        if (auto* panels = main.global<ui::ServerPanelsBridge>()) {
-            panels->open_add_entry();
-            panels->set_add_address(QStringLiteral("192.0.2.44"));
-        }
-    } else if (token == "import") {
-        if (auto* panels = main.global<ui::ServerPanelsBridge>())
-            panels->open_import_entry();
-    } else if (token.size() == 6 && token.rfind("join:", 0) == 0) {
-        show_join_stage(main, token[5]);
-    } else if (token == "outcome") {
-        // The import notice, with the selected server's name for its path.
-        if (auto* list = main.global<ui::ListBridge>(); list && list->has_selected_row()) {
-            auto notice = make_dialog(dialog::ShowNotice{list->selected_row().name.toStdString(),
-                                                         ui::OutcomeKind::Imported});
-            send(r, cmd::Dialog{std::move(notice)});
-        }
-    } else if (token == "import-failed") {
-        send(r, cmd::Dialog{make_dialog(dialog::ImportText{"not a link"})});
-    } else if (token == "funding") {
-        if (auto* funding = main.global<ui::FundingBridge>())
-            funding->post_funding_notice_shown(true);
-    } else {
-        // Every other state is one the list service knows how to show.
-        show_scene(r, token);
-    }
+    for (const auto& part : subsystems())
+        if (part.snapshot_token && part.snapshot_token(r, main, token))
+            return;
+    // Every other state is one the list service knows how to show.
+    snapshot_show_scene(r, token);
 }
 
 Result<void, std::string> capture(QQuickWindow& w, const std::string& out) {
@@ -298,6 +139,16 @@ Result<void, std::string> capture(QQuickWindow& w, const std::string& out) {
 }
 
 } // namespace
+
+void snapshot_send(SnapshotRunner& r, ListCommand command) {
+    if (r.list)
+        (void)r.list->send(std::move(command)); // a stopped service is not an error here
+}
+
+void snapshot_show_scene(SnapshotRunner& r, std::string scene) {
+    if (r.demo)
+        (void)r.demo->send(DemoScene{std::move(scene)});
+}
 
 std::optional<EditFormStep> edit_form_step(std::string_view token) {
     if (token == "edit-advanced")

@@ -96,6 +96,23 @@ struct SnapshotRunner {
 // run: ".
 Result<std::vector<SnapshotJob>, std::string> prepare_snapshots(const std::filesystem::path& list);
 
+// What the subsystems' snapshot parts send: a command to the list service,
+// a demo scene for it (snapshots_servers.cpp, snapshots_mods.cpp, ...).
+void snapshot_send(SnapshotRunner& r, ListCommand command);
+void snapshot_show_scene(SnapshotRunner& r, std::string scene);
+
+// The Servers screen's, the Mods screen's, the first-run setup's and the
+// Discover screen's parts of a snapshot run, which the table of subsystems
+// names.
+void servers_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool servers_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+void mods_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool mods_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+void setup_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool setup_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+void discover_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool discover_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+
 // One tick of the runner.
 void snapshot_step(SnapshotRunner& runner, SnapshotRunner::Clock::time_point now);
 

@@ -4,6 +4,7 @@
 #include "app/src/discover/service.hpp"
 #include "app/src/process/web_settings.hpp"
 #include "app/src/startup/service_starts.hpp"
+#include "app/src/startup/snapshot_runner.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/enums/shell_enums.hpp"
@@ -11,45 +12,44 @@
 
 namespace tarnik::app {
 
-std::shared_ptr<DiscoverWindow> start_discover(rt::Runtime& runtime,
-                                               const std::shared_ptr<ui::MainWindow>& main,
-                                               const WindowBridge& bridge,
-                                               ServiceChannels& channels, DiscoverStart start) {
+void start_discover(StartContext& ctx) {
+    auto to_discover = ctx.hub.sender<DiscoverCommand>();
     auto window = connect_discover_bridges(
-        main->global<ui::DiscoverBridge>(), main->global<ui::DiscoverPanelsBridge>(),
-        channels.discover_tx, [weak = std::weak_ptr(main)] {
+        ctx.main->global<ui::DiscoverBridge>(), ctx.main->global<ui::DiscoverPanelsBridge>(),
+        to_discover, [weak = std::weak_ptr(ctx.main)] {
             if (auto m = weak.lock())
                 m->go_to_page(static_cast<int>(ui::Page::Discover));
         });
     DiscoverServiceInit init;
-    init.window = DiscoverPosts(bridge.queue(), window, tarnik::log::get("tarnik::discover"));
-    init.sender = channels.discover_tx;
-    init.list_sender = channels.list_tx;
-    init.executor = runtime.executor();
+    init.window = DiscoverPosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::discover"));
+    init.sender = to_discover;
+    init.list_sender = ctx.hub.sender<ListCommand>();
+    init.executor = ctx.runtime.executor();
     const auto web = web_settings_from_environment();
     // A snapshot run asks no web service, and --seed only the directory it
     // is pointed at.
-    if (!start.snapshots && (!start.seeded || web.discover_api))
+    if (!ctx.snapshot_mode && (!ctx.seeded || web.discover_api))
         init.hooks.make_client = [web](const std::optional<std::string>& install_id) {
             return discover::new_discover_client(discover_client_config(web, install_id));
         };
-    init.hooks.probes = !start.snapshots;
-    init.hooks.demo_probes = start.seeded;
-    rt::spawn_service(
-        runtime, "discover_service",
-        discover_service(make_discover_state(std::move(init)), std::move(channels.discover_rx)));
-    rt::spawn_service(
-        runtime, "discover_forward_task",
-        forward_list_to_discover(std::move(channels.to_discover_rx), channels.discover_tx));
-    return window;
+    init.hooks.probes = !ctx.snapshot_mode;
+    init.hooks.demo_probes = ctx.seeded;
+
+    rt::spawn_service(ctx.runtime, "discover_service",
+                      discover_service(make_discover_state(std::move(init)),
+                                       ctx.hub.take_receiver<DiscoverCommand>()));
+    rt::spawn_service(ctx.runtime, "discover_forward_task",
+                      forward_list_to_discover(ctx.hub.take_receiver<ToDiscover>(), to_discover));
+    ctx.window_sides.push_back(std::move(window));
 }
 
-SnapshotModsFixtures discover_fixtures(const rt::Sender<DiscoverCommand>& discover) {
+SnapshotModsFixtures discover_fixtures(ServiceHub& hub) {
     SnapshotModsFixtures fixtures;
-    fixtures.show = [tx = discover](std::string name, float width, float height) {
+    fixtures.show = [tx = hub.sender<DiscoverCommand>()](std::string name, float width,
+                                                         float height) {
         tx.send(discover_cmd::ShowFixture{std::move(name), width, height});
     };
-    fixtures.leave = [tx = discover] {
+    fixtures.leave = [tx = hub.sender<DiscoverCommand>()] {
         tx.send(discover_cmd::Plain{discover_cmd::Act::LeaveFixtures});
     };
     return fixtures;

@@ -6,22 +6,28 @@
 
 namespace tarnik::app {
 
-void start_list(rt::Runtime& runtime, const WindowBridge& bridge, ServiceChannels& channels,
-                std::int64_t start_time) {
+void start_list(StartContext& ctx) {
     ListStateInit init;
-    init.window = bridge.list_posts(tarnik::log::get("tarnik_app_list::service"));
-    init.list_sender = channels.list_tx;
-    init.setup_sender = std::move(channels.to_setup_tx);
-    init.settings_sender = std::move(channels.to_settings_tx);
-    init.accounts_sender = std::move(channels.to_accounts_tx);
-    init.time_base = start_time;
+    init.window = ctx.bridge.list_posts(tarnik::log::get("tarnik_app_list::service"));
+    init.list_sender = ctx.hub.sender<ListCommand>();
+    init.setup_sender = ctx.hub.sender<ToSetup>();
+    init.settings_sender = ctx.hub.sender<ToSettings>();
+    init.accounts_sender = ctx.hub.sender<ToAccounts>();
+    init.time_base = ctx.start_time;
     // The Mods screen's service hears from the list through its own
     // forwarder.
-    init.mods_screen_sender = std::move(channels.to_mods_tx);
-    init.discover_sender = std::move(channels.to_discover_tx);
+    init.mods_screen_sender = ctx.hub.sender<ToModsScreen>();
+    init.discover_sender = ctx.hub.sender<ToDiscover>();
     init.file_dialogs = std::make_shared<PortalFileDialogs>();
-    spawn_list_service(runtime, std::move(init), std::move(channels.list_rx),
-                       std::move(channels.demo_rx));
+    // What the list publishes for the services that follow it.
+    init.watches.account = std::move(ctx.watches.account);
+    init.watches.settings = std::move(ctx.watches.settings);
+    init.watches.saved_servers = std::move(ctx.watches.saved_servers);
+    std::optional<rt::Receiver<DemoScene>> demo;
+    if (ctx.snapshot_mode)
+        demo = ctx.hub.take_receiver<DemoScene>();
+    spawn_list_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<ListCommand>(),
+                       std::move(demo));
 }
 
 } // namespace tarnik::app

@@ -1,6 +1,6 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/desktop/portal/portal_file_dialogs.hpp"
-#include "app/src/service_bridges/settings_bridge_side.hpp"
+#include "app/src/settings/bridge/settings_bridge_side.hpp"
 #include "app/src/settings/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"
@@ -11,33 +11,30 @@
 
 namespace tarnik::app {
 
-std::shared_ptr<SettingsWindow> start_settings(rt::Runtime& runtime,
-                                               const std::shared_ptr<ui::MainWindow>& main,
-                                               const WindowBridge& bridge,
-                                               ServiceChannels& channels) {
+void start_settings(StartContext& ctx) {
     SettingsWindowEffects effects;
-    effects.nav_labels = [weak = std::weak_ptr(main)](bool on) {
+    effects.nav_labels = [weak = std::weak_ptr(ctx.main)](bool on) {
         if (auto m = weak.lock())
             m->global<ui::ServerListBridge>()->set_show_nav_labels(on);
     };
-    effects.reset_window_layout = [weak = std::weak_ptr(main)] {
+    effects.reset_window_layout = [weak = std::weak_ptr(ctx.main)] {
         if (auto m = weak.lock()) {
             m->window()->showNormal();
             m->window()->resize(1366, 768);
         }
     };
-    auto window = connect_settings_bridge(main->global<ui::SettingsBridge>(), channels.settings_tx,
-                                          std::move(effects));
+    auto window = connect_settings_bridge(ctx.main->global<ui::SettingsBridge>(),
+                                          ctx.hub.sender<SettingsCommand>(), std::move(effects));
     SettingsStateInit init;
-    init.window = SettingsPosts(bridge.queue(), window, tarnik::log::get("tarnik::settings"));
-    init.app_window = bridge.app_posts(tarnik::log::get("tarnik::settings"));
-    init.own_sender = channels.settings_tx;
-    init.list_sender = channels.list_tx;
+    init.window = SettingsPosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::settings"));
+    init.app_window = ctx.bridge.app_posts(tarnik::log::get("tarnik::settings"));
+    init.own_sender = ctx.hub.sender<SettingsCommand>();
+    init.list_sender = ctx.hub.sender<ListCommand>();
     init.hooks = default_settings_hooks();
     init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
-    spawn_settings_service(runtime, std::move(init), std::move(channels.settings_rx),
-                           std::move(channels.to_settings_rx));
-    return window;
+    spawn_settings_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<SettingsCommand>(),
+                           ctx.hub.take_receiver<ToSettings>());
+    ctx.window_sides.push_back(std::move(window));
 }
 
 } // namespace tarnik::app

@@ -1,5 +1,5 @@
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/service_bridges/setup_bridge_side.hpp"
+#include "app/src/setup/bridge/setup_bridge_side.hpp"
 #include "app/src/setup/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"
@@ -7,19 +7,17 @@
 
 namespace tarnik::app {
 
-std::shared_ptr<SetupWindow> start_setup(rt::Runtime& runtime,
-                                         const std::shared_ptr<ui::MainWindow>& main,
-                                         const WindowBridge& bridge, ServiceChannels& channels,
-                                         bool snapshot_mode) {
-    auto window = connect_setup_bridge(main->global<ui::SetupBridge>(), channels.setup_tx);
+void start_setup(StartContext& ctx) {
+    auto window =
+        connect_setup_bridge(ctx.main->global<ui::SetupBridge>(), ctx.hub.sender<SetupCommand>());
     SetupStateInit init;
-    init.window = SetupPosts(bridge.queue(), window, tarnik::log::get("tarnik::setup"));
-    init.app_window = bridge.app_posts(tarnik::log::get("tarnik::setup"));
-    init.own_sender = channels.setup_tx;
-    init.snapshot_mode = snapshot_mode;
-    spawn_setup_service(runtime, std::move(init), std::move(channels.setup_rx),
-                        std::move(channels.to_setup_rx));
-    return window;
+    init.window = SetupPosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::setup"));
+    init.app_window = ctx.bridge.app_posts(tarnik::log::get("tarnik::setup"));
+    init.own_sender = ctx.hub.sender<SetupCommand>();
+    init.snapshot_mode = ctx.snapshot_mode;
+    spawn_setup_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<SetupCommand>(),
+                        ctx.hub.take_receiver<ToSetup>());
+    ctx.window_sides.push_back(std::move(window));
 }
 
 } // namespace tarnik::app

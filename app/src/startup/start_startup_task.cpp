@@ -1,4 +1,5 @@
 #include "app/src/bridge/window_bridge.hpp"
+#include "app/src/list/command.hpp"
 #include "app/src/mods/mods_startup.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/startup_task.hpp"
@@ -8,8 +9,9 @@
 
 namespace tarnik::app {
 
-void start_startup_task(rt::Runtime& runtime, const WindowBridge& bridge, ServiceChannels& channels,
-                        const ModcheckWiring& modcheck, StartupStart start) {
+void start_startup_task(rt::Runtime& runtime, const WindowBridge& bridge, ServiceHub& hub,
+                        SharedWatches& watches, const ModcheckWiring& modcheck,
+                        StartupStart start) {
     StartupInputs inputs;
     inputs.runtime = &runtime;
     inputs.modcheck = modcheck.sender;
@@ -20,13 +22,13 @@ void start_startup_task(rt::Runtime& runtime, const WindowBridge& bridge, Servic
     inputs.snapshots = start.snapshots;
     inputs.paths = start.folders.paths;
     inputs.previous = start.folders.previous;
-    inputs.list = channels.list_tx;
+    inputs.list = hub.sender<ListCommand>();
     inputs.shutdown = rt::shutdown_token().child();
     inputs.steam_watch = std::make_shared<const steam_install::SteamStatusReceiver>(
-        channels.steam_status_reader.clone());
-    inputs.steam_notices = channels.steam_notice_tx;
-    inputs.steam_status = [reader = std::make_shared<steam_install::SteamStatusReceiver>(std::move(
-                               channels.steam_status_reader))] { return reader->borrow(); };
+        watches.steam_status_reader.clone());
+    inputs.steam_notices = hub.sender<steam_install::SteamNotice>();
+    inputs.steam_status = [reader = std::make_shared<steam_install::SteamStatusReceiver>(
+                               watches.steam_status_reader.clone())] { return reader->borrow(); };
     rt::spawn_service(runtime, "startup_task", startup_task(std::move(inputs)));
 }
 

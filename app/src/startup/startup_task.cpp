@@ -12,6 +12,7 @@
 #include "app/src/refresh/refresh.hpp"
 #include "app/src/startup/forward_tasks.hpp"
 #include "app/src/startup/seeding.hpp"
+#include "app/src/startup/subsystems.hpp"
 #include "app/src/startup/takeover_step.hpp"
 #include "app/src/startup/version.hpp"
 #include "db/src/accounts.hpp"
@@ -161,7 +162,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     auto takeover_failure = co_await std::move(taking);
 
     if (in.seed)
-        co_await seed_demo_servers(db, *in.seed);
+        co_await seed_demo_data(db, *in.seed);
 
     auto servers = co_await db::load_saved_servers(db);
     if (!servers) {

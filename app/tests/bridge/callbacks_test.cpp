@@ -5,9 +5,9 @@
 // App, Mc and tray callbacks and the window's close request reach their
 // handlers.
 
-#include "app/src/bridge/day_date.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/list/actions_posts.hpp"
+#include "app/src/list/bridge/day_date.hpp"
 #include "app/src/list/dialog_requests.hpp"
 #include "app/tests/bridge/bridge_support.hpp"
 #include "app/tests/log_capture.hpp"

@@ -2,7 +2,7 @@
 // instant a day is stored as (local midnight, in zones west of UTC and across
 // clock changes at midnight).
 
-#include "app/src/bridge/day_date.hpp"
+#include "app/src/list/bridge/day_date.hpp"
 
 #include <gtest/gtest.h>
 

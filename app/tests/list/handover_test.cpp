@@ -3,6 +3,7 @@
 
 #include "app/tests/list/list_fixture.hpp"
 
+#include "app/src/services/shared_watches.hpp"
 #include "db/src/settings_views.hpp"
 
 #include <boost/asio/io_context.hpp>
@@ -36,6 +37,49 @@ TEST_F(ListTest, AStoredSelectionThatIsGoneSelectsTheFirstRow) {
     auto sent = to_settings.second.try_receive();
     ASSERT_TRUE(sent);
     EXPECT_TRUE(std::get<to_settings::Refresh>(*sent).services);
+}
+
+// What the other services follow is published as watches: the settings,
+// the account and the saved servers at start-up, then each change.
+TEST_F(ListTest, TheSettingsTheAccountAndTheSavedServersArePublishedAsWatches) {
+    SharedWatches watches;
+    auto account = watches.account_reader.clone();
+    auto settings = watches.settings_reader.clone();
+    auto saved = watches.saved_servers_reader.clone();
+    state.watches.account = std::move(watches.account);
+    state.watches.settings = std::move(watches.settings);
+    state.watches.saved_servers = std::move(watches.saved_servers);
+    const auto a = save_server("Alpha", "192.0.2.1", 2302);
+
+    start();
+    ASSERT_TRUE(settings.has_changed());
+    EXPECT_TRUE(settings.borrow_and_mark_seen());
+    ASSERT_TRUE(account.has_changed()) << "written even without an account";
+    EXPECT_FALSE(account.borrow_and_mark_seen());
+    ASSERT_TRUE(saved.has_changed());
+    auto refs = saved.borrow_and_mark_seen();
+    ASSERT_TRUE(refs);
+    ASSERT_EQ(refs->size(), 1u);
+    EXPECT_EQ((*refs)[0].server_id, a);
+    EXPECT_EQ((*refs)[0].display_name, "Alpha");
+
+    db::SteamAccount switched;
+    switched.id = 7;
+    switched.display_name = "Second";
+    dispatch(cmd::AccountChanged{std::make_unique<db::SteamAccount>(switched)});
+    ASSERT_TRUE(account.has_changed());
+    EXPECT_EQ(account.borrow_and_mark_seen(), switched);
+
+    db::SavedServer imported;
+    imported.id = a + 100;
+    imported.address = "192.0.2.9";
+    imported.game_port = 2302;
+    dispatch(cmd::ServersImported{{imported}, false});
+    ASSERT_TRUE(saved.has_changed());
+    refs = saved.borrow_and_mark_seen();
+    ASSERT_EQ(refs->size(), 2u);
+    EXPECT_EQ(refs->back().display_name, "192.0.2.9")
+        << "a server without a name shows its address";
 }
 
 TEST_F(ListTest, ResultsWithoutServicesStillShowTheRows) {

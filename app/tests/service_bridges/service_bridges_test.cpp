@@ -2,9 +2,9 @@
 // service's command, and every post lands in the global's typed values and
 // models.
 
-#include "app/src/service_bridges/accounts_bridge_side.hpp"
-#include "app/src/service_bridges/settings_bridge_side.hpp"
-#include "app/src/service_bridges/setup_bridge_side.hpp"
+#include "app/src/accounts/bridge/accounts_bridge_side.hpp"
+#include "app/src/settings/bridge/settings_bridge_side.hpp"
+#include "app/src/setup/bridge/setup_bridge_side.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "app/src/list/startup_results.hpp"
 #include "app/src/startup/seeding.hpp"
 #include "app/src/startup/startup_task.hpp"
+#include "app/src/startup/subsystems.hpp"
 #include "app/tests/run_sync.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/src/discover_store.hpp"
@@ -55,7 +56,7 @@ TEST(Seeding, AddressesPortsAndMods) {
 TEST(Seeding, FillsOnlyAnEmptyStore) {
     test::TempDir dir;
     auto db = open_store(dir / "client.db");
-    run_sync(seed_demo_servers(db, 763));
+    run_sync(seed_demo_data(db, 763));
     auto saved = run_sync(db::load_saved_servers(db));
     ASSERT_TRUE(saved.ok());
     ASSERT_EQ(saved->size(), 763u);
@@ -92,7 +93,7 @@ TEST(Seeding, FillsOnlyAnEmptyStore) {
     EXPECT_EQ(run_sync(db::load_discover_lists(db))->size(), 2u);
 
     // A store that holds servers gets nothing more.
-    run_sync(seed_demo_servers(db, 10));
+    run_sync(seed_demo_data(db, 10));
     EXPECT_EQ(run_sync(db::load_saved_servers(db))->size(), 763u);
     EXPECT_EQ(run_sync(db::load_discover_listings(db))->size(), 6u);
 }
@@ -111,18 +112,18 @@ TEST(Seeding, AnInterruptedSeedingLeavesAStoreTheNextOneFills) {
     ASSERT_TRUE(run_sync(db.write(arrange(
         "CREATE TRIGGER stop_seeding BEFORE INSERT ON server "
         "WHEN (SELECT count(*) FROM server) >= 5 BEGIN SELECT RAISE(ABORT, 'stopped'); END"))));
-    run_sync(seed_demo_servers(db, 10));
+    run_sync(seed_demo_data(db, 10));
     EXPECT_TRUE(run_sync(db::load_saved_servers(db))->empty());
 
     ASSERT_TRUE(run_sync(db.write(arrange("DROP TRIGGER stop_seeding"))));
-    run_sync(seed_demo_servers(db, 10));
+    run_sync(seed_demo_data(db, 10));
     EXPECT_EQ(run_sync(db::load_saved_servers(db))->size(), 10u);
 }
 
 TEST(Seeding, ZeroStillMarksTheSetupDone) {
     test::TempDir dir;
     auto db = open_store(dir / "client.db");
-    run_sync(seed_demo_servers(db, 0));
+    run_sync(seed_demo_data(db, 0));
     EXPECT_TRUE(run_sync(db::load_saved_servers(db))->empty());
     EXPECT_EQ(run_sync(db::load_settings(db))->app_setting.tour_done, true);
 }

@@ -10,7 +10,7 @@
 
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
-#include "app/src/bridge/day_date.hpp"
+#include "app/src/list/bridge/day_date.hpp"
 #include "app/src/share/server_file.hpp"
 #include "app/src/startup/program.hpp"
 #include "app/tests/startup/client_process.hpp"

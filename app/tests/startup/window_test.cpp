@@ -1,8 +1,8 @@
 // The start-up's window side on the off-screen platform: closing the
 // window, and the snapshot runner.
 
-#include "app/src/bridge/list_window_bridge.hpp"
 #include "app/src/bridge/notices.hpp"
+#include "app/src/list/bridge/list_window_bridge.hpp"
 #include "app/src/process/shell_flags.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
 #include "app/src/startup/window_close.hpp"

@@ -1,4 +1,4 @@
-#include "app/src/bridge/list_window_bridge.hpp"
+#include "app/src/list/bridge/list_window_bridge.hpp"
 
 #include "app/src/bridge/notices.hpp"
 #include "ui/bridge/cache_panel_bridge.hpp"

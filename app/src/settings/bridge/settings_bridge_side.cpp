@@ -1,4 +1,4 @@
-#include "app/src/service_bridges/settings_bridge_side.hpp"
+#include "app/src/settings/bridge/settings_bridge_side.hpp"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "app/src/bridge/day_date.hpp"
+#include "app/src/list/bridge/day_date.hpp"
 
 #include <QDate>
 #include <QRegularExpression>

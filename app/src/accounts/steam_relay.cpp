@@ -1,4 +1,4 @@
-#include "app/src/steamstate/relay.hpp"
+#include "app/src/accounts/steam_relay.hpp"
 
 #include "app/src/accounts/state.hpp"
 #include "launch/src/process.hpp"

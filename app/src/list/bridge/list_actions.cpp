@@ -1,6 +1,6 @@
-#include "app/src/bridge/list_actions.hpp"
+#include "app/src/list/bridge/list_actions.hpp"
 
-#include "app/src/bridge/day_date.hpp"
+#include "app/src/list/bridge/day_date.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/share/share_record.hpp"
 #include "rt/src/log.hpp"

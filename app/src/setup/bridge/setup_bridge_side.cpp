@@ -1,4 +1,4 @@
-#include "app/src/service_bridges/setup_bridge_side.hpp"
+#include "app/src/setup/bridge/setup_bridge_side.hpp"
 
 namespace tarnik::app {
 

@@ -1,4 +1,4 @@
-#include "app/src/service_bridges/accounts_bridge_side.hpp"
+#include "app/src/accounts/bridge/accounts_bridge_side.hpp"
 
 namespace tarnik::app {
 

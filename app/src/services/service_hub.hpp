@@ -1,0 +1,86 @@
+#pragma once
+// The channels between the program and its services, found by the message
+// type they carry and made on first use, so that a new service adds no
+// member here: its start takes its own receiver (`take_receiver<Command>()`,
+// once) and senders to whatever it talks to (`sender<Other>()`), in any
+// order. Main keeps a sender to each channel until shutdown
+// (`close_senders()`).
+
+#include "rt/src/channel.hpp"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace tarnik::app {
+
+class ServiceHub {
+public:
+    ServiceHub() = default;
+    ServiceHub(const ServiceHub&) = delete;
+    ServiceHub& operator=(const ServiceHub&) = delete;
+
+    // A sender on the channel of `Message`; an empty one after close_senders().
+    template <class Message>
+    rt::Sender<Message> sender() {
+        auto& e = ends<Message>();
+        return e.tx ? *e.tx : rt::Sender<Message>();
+    }
+
+    // The channel's one receiver, for the start of the service it belongs
+    // to. Taking it twice is a fault of the program's wiring.
+    template <class Message>
+    rt::Receiver<Message> take_receiver() {
+        auto& e = ends<Message>();
+        if (!e.rx)
+            throw std::logic_error(std::string("the receiver of ") + typeid(Message).name() +
+                                   " was taken twice");
+        auto rx = std::move(*e.rx);
+        e.rx.reset();
+        return rx;
+    }
+
+    // Main's senders go, in the order the channels were made: a service
+    // whose every sender has gone ends once its queue is empty.
+    void close_senders() {
+        for (auto& e : entries_)
+            e->close();
+    }
+
+private:
+    struct Entry {
+        explicit Entry(std::type_index t) : type(t) {}
+        virtual ~Entry() = default;
+        virtual void close() = 0;
+        std::type_index type;
+    };
+    template <class Message>
+    struct Ends final : Entry {
+        Ends() : Entry(typeid(Message)) {
+            auto [t, r] = rt::channel<Message>();
+            tx = std::move(t);
+            rx = std::move(r);
+        }
+        void close() override { tx.reset(); }
+        std::optional<rt::Sender<Message>> tx;
+        std::optional<rt::Receiver<Message>> rx;
+    };
+
+    template <class Message>
+    Ends<Message>& ends() {
+        for (auto& e : entries_)
+            if (e->type == typeid(Message))
+                return static_cast<Ends<Message>&>(*e);
+        entries_.push_back(std::make_unique<Ends<Message>>());
+        return static_cast<Ends<Message>&>(*entries_.back());
+    }
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+};
+
+} // namespace tarnik::app

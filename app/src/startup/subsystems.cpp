@@ -1,0 +1,50 @@
+#include "app/src/startup/subsystems.hpp"
+
+#include "app/src/startup/seeding.hpp"
+#include "app/src/startup/service_starts.hpp"
+#include "app/src/startup/snapshot_runner.hpp"
+#include "db/src/service.hpp"
+
+namespace tarnik::app {
+
+const std::vector<Subsystem>& subsystems() {
+    // One line each, in the order the services start. The services not built
+    // yet (tray, backup, updates, overlay, offline, maintenance) join in
+    // their places; the installed-mods check and the start-up task start
+    // after the table (program.cpp), as they are handed the others' ends.
+    static const std::vector<Subsystem> table = {
+        {.name = "list",
+         .start = start_list,
+         .snapshot_reset = servers_snapshot_reset,
+         .snapshot_token = servers_snapshot_token,
+         .seed = seed_demo_servers},
+        {.name = "setup",
+         .start = start_setup,
+         .snapshot_reset = setup_snapshot_reset,
+         .snapshot_token = setup_snapshot_token,
+         .seed = seed_setup_done},
+        {.name = "accounts", .start = start_accounts},
+        {.name = "mods screen",
+         .start = start_mods_screen,
+         .snapshot_reset = mods_snapshot_reset,
+         .snapshot_token = mods_snapshot_token},
+        {.name = "settings", .start = start_settings},
+        {.name = "discover",
+         .start = start_discover,
+         .snapshot_reset = discover_snapshot_reset,
+         .snapshot_token = discover_snapshot_token,
+         .seed = seed_demo_directory_part},
+    };
+    return table;
+}
+
+boost::asio::awaitable<void> seed_demo_data(db::DatabaseService db, std::uint64_t count) {
+    for (const auto& part : subsystems())
+        if (part.seed) {
+            // Made before the co_await: see HACKING.md.
+            auto step = part.seed(db, count);
+            co_await std::move(step);
+        }
+}
+
+} // namespace tarnik::app

@@ -68,7 +68,7 @@ struct ProbeSetup {
     rt::WatchReceiver<ProbeTargets> targets;
     rt::Sender<DiscoverCommand> reply;
     ProbePing ping = icmp_probe_ping();
-    std::shared_ptr<rt::Clock> clock;
+    std::shared_ptr<rt::Clock> clock{};
     std::chrono::milliseconds pause{60000};
     std::chrono::milliseconds ping_limit{1000};
     std::size_t ping_permits = 16;

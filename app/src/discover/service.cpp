@@ -5,32 +5,21 @@
 #include "mods/src/service.hpp"
 #include "rt/src/runtime.hpp"
 
-#include <boost/asio/experimental/awaitable_operators.hpp>
+#include "rt/src/serve.hpp"
 
 namespace tarnik::app {
 
 namespace asio = boost::asio;
-using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-asio::awaitable<void> installed_mods_feed(rt::WatchReceiver<mods::SnapshotPtr> snapshots,
-                                          rt::Sender<DiscoverCommand> to, rt::CancelToken stop) {
-    for (;;) {
-        discover_cmd::InstalledMods installed;
-        if (const auto snapshot = snapshots.borrow_and_mark_seen())
-            for (const auto& row : snapshot->rows)
-                if (row && row->installed)
-                    installed.ids.insert(row->workshop_id);
-        if (!to.send(std::move(installed)))
-            co_return;
-        auto changed = snapshots.changed();
-        auto stopped = stop.cancelled();
-        auto race = std::move(changed) || std::move(stopped);
-        auto woke = co_await std::move(race);
-        if (woke.index() == 1 || !std::get<0>(woke))
-            co_return;
-    }
+discover_cmd::InstalledMods installed_of(const mods::SnapshotPtr& snapshot) {
+    discover_cmd::InstalledMods installed;
+    if (snapshot)
+        for (const auto& row : snapshot->rows)
+            if (row && row->installed)
+                installed.ids.insert(row->workshop_id);
+    return installed;
 }
 
 bool is_probe_batch(const DiscoverCommand& c) {
@@ -39,10 +28,55 @@ bool is_probe_batch(const DiscoverCommand& c) {
            std::holds_alternative<discover_result::ProbeResults>(r->result->value);
 }
 
-DiscoverSavedServer saved_server_of(SavedServerRef ref) {
+// The service's shape (rt/src/serve.hpp): the interval is its tick, which
+// comes at once and then every 30 seconds; probe batches wait for the
+// deadline, one quiet second after the last event of any kind.
+struct DiscoverService {
+    explicit DiscoverService(DiscoverServiceState state) : s(std::move(state)) {}
+
+    DiscoverServiceState s;
+    std::optional<rt::Clock::TimePoint> quiet_at;
+
+    // A publish waits: it is due a second after this event.
+    void still_quiet() {
+        if (quiet_at)
+            quiet_at = s.hooks.clock->now() + discover_quiet;
+    }
+    bool handle(DiscoverCommand command) {
+        if (is_probe_batch(command)) {
+            auto& result = *std::get<discover_cmd::TaskResult>(command).result;
+            apply_probe_results(
+                s, std::move(std::get<discover_result::ProbeResults>(result.value).batch));
+            quiet_at = s.hooks.clock->now() + discover_quiet;
+            return false;
+        }
+        if (handle_discover_command(s, std::move(command)))
+            return true;
+        still_quiet();
+        return false;
+    }
+    void publish() {
+        quiet_at.reset();
+        publish_discover(s);
+    }
+    void tick() {
+        if (s.ready && !s.fixtures) {
+            if (discover_now(s) >= s.next_fetch_at && !s.fetch_task &&
+                s.fetch_status != ui::DiscoverFetchStatus::Stopped)
+                discover_start_fetch(s, false);
+            publish();
+            return;
+        }
+        still_quiet();
+    }
+    std::optional<rt::Clock::TimePoint> deadline() const { return quiet_at; }
+    void at_deadline() { publish(); }
+};
+
+DiscoverSavedServer saved_server_of(const SavedServerRef& ref) {
     DiscoverSavedServer s;
-    s.address = std::move(ref.address);
-    s.name = std::move(ref.display_name);
+    s.address = ref.address;
+    s.name = ref.display_name;
     s.id = ref.server_id;
     s.query_port = ref.query_port;
     s.game_port = ref.game_port;
@@ -59,64 +93,32 @@ void start_installed_mods_feed(DiscoverServiceState& s) {
     }
     if (!s.context || !s.context->mods || !s.own_sender)
         return;
+    auto snapshots = s.context->mods->clone();
+    // The snapshot in force now is the first: the mods service may not
+    // publish again for a long while.
+    s.own_sender->send(installed_of(snapshots.borrow_and_mark_seen()));
     const rt::CancelToken stop = rt::shutdown_token().child();
     s.mods_feed = stop;
-    start_discover_task(s, "discover_installed_mods_feed",
-                        installed_mods_feed(s.context->mods->clone(), *s.own_sender, stop));
+    start_discover_task(
+        s, "discover_installed_mods_feed",
+        rt::forward_changes(std::move(snapshots), *s.own_sender, &installed_of, stop));
 }
 
 asio::awaitable<void> discover_service(DiscoverServiceState state,
-                                       rt::Receiver<DiscoverCommand> commands) {
-    auto& s = state;
-    const auto clock = s.hooks.clock;
-    // The interval's first tick comes at once; after a late one it waits a
-    // whole period from that tick, catching nothing up.
-    auto next_tick = clock->now();
-    // Probe results wait for a quiet second before they are published.
-    bool pending = false;
-    rt::Clock::TimePoint quiet_at{};
-    for (;;) {
-        const bool quiet_first = pending && quiet_at < next_tick;
-        auto arrived = commands.ready();
-        auto sleep = clock->sleep_until(quiet_first ? quiet_at : next_tick);
-        auto race = std::move(arrived) || std::move(sleep);
-        auto woke = co_await std::move(race);
-        if (woke.index() == 1) {
-            if (quiet_first) {
-                pending = false;
-                publish_discover(s);
-            } else {
-                next_tick = clock->now() + discover_tick;
-                if (s.ready && !s.fixtures) {
-                    if (discover_now(s) >= s.next_fetch_at && !s.fetch_task &&
-                        s.fetch_status != ui::DiscoverFetchStatus::Stopped)
-                        discover_start_fetch(s, false);
-                    pending = false;
-                    publish_discover(s);
-                }
-            }
-            if (pending)
-                quiet_at = clock->now() + discover_quiet;
-            continue;
-        }
-        auto command = commands.try_receive();
-        if (!command) {
-            if (commands.all_senders_gone())
-                break;
-            continue;
-        }
-        if (is_probe_batch(*command)) {
-            auto& result = *std::get<discover_cmd::TaskResult>(*command).result;
-            apply_probe_results(
-                s, std::move(std::get<discover_result::ProbeResults>(result.value).batch));
-            pending = true;
-        } else if (handle_discover_command(s, std::move(*command))) {
-            pending = false;
-            publish_discover(s);
-        }
-        if (pending)
-            quiet_at = clock->now() + discover_quiet;
-    }
+                                       rt::Receiver<DiscoverCommand> commands,
+                                       rt::CancelToken stop) {
+    rt::ServeOptions options;
+    options.stop = std::move(stop);
+    options.tick = rt::ServeTick{discover_tick, state.hooks.clock};
+    return rt::serve(std::move(commands), DiscoverService(std::move(state)), std::move(options));
+}
+
+discover_cmd::SavedServers discover_saved_servers(const SavedServersValue& servers) {
+    discover_cmd::SavedServers c;
+    if (servers)
+        for (const auto& ref : *servers)
+            c.servers.push_back(saved_server_of(ref));
+    return c;
 }
 
 std::vector<DiscoverCommand> discover_commands_from_list(ToDiscover message) {
@@ -137,11 +139,6 @@ std::vector<DiscoverCommand> discover_commands_from_list(ToDiscover message) {
                     start.context = std::move(context);
                 }
                 out.emplace_back(std::move(start));
-            } else if constexpr (std::is_same_v<T, to_discover::SavedServers>) {
-                discover_cmd::SavedServers c;
-                for (auto& ref : m.servers)
-                    c.servers.push_back(saved_server_of(std::move(ref)));
-                out.emplace_back(std::move(c));
             } else if constexpr (std::is_same_v<T, to_discover::PageOpened>) {
                 out.emplace_back(discover_cmd::Plain{discover_cmd::Act::ScreenShown});
             } else if constexpr (std::is_same_v<T, to_discover::Focus>) {

@@ -13,6 +13,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace tarnik::app {
@@ -20,15 +21,21 @@ namespace tarnik::app {
 inline constexpr std::chrono::seconds discover_tick{30};
 inline constexpr std::chrono::seconds discover_quiet{1};
 
-// Ends when every sender of `commands` has gone (the state holds one, so in
-// practice when the runtime shuts down).
+// The service's one loop (rt::serve): it ends on `stop` or once every
+// sender of `commands` has gone (the state holds one).
 boost::asio::awaitable<void> discover_service(DiscoverServiceState state,
-                                              rt::Receiver<DiscoverCommand> commands);
+                                              rt::Receiver<DiscoverCommand> commands,
+                                              rt::CancelToken stop = {});
+
+// The saved servers as the list publishes them (its watch), as the
+// service's command.
+using SavedServersValue = std::shared_ptr<const std::vector<SavedServerRef>>;
+discover_cmd::SavedServers discover_saved_servers(const SavedServersValue& servers);
 
 // The list's messages as the service's commands: its start-up and account
-// changes are Start, its saved servers SavedServers, the Discover page's
-// opening ScreenShown, a saved server's selection or launch
-// ServerLaunching, its row menu's Discover entries the editor.
+// changes are Start, the Discover page's opening ScreenShown, a saved
+// server's selection or launch ServerLaunching, its row menu's Discover
+// entries the editor. (The saved servers come from the list's watch.)
 std::vector<DiscoverCommand> discover_commands_from_list(ToDiscover message);
 
 // Turns the list's messages into the service's commands, until either side

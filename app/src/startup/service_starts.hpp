@@ -35,8 +35,8 @@ void start_settings(StartContext& ctx);
 // The snapshot run's way to show the Mods screen's demo states.
 SnapshotModsFixtures mods_screen_fixtures(ServiceHub& hub);
 
-// The Discover service, the forwarder of the list's messages to it, and
-// its window side. A snapshot run asks no
+// The Discover service, the forwarder of the list's messages to it, the
+// watch of the saved servers, and its window side. A snapshot run asks no
 // web service and probes nothing; --seed plays its probes and fetches only
 // from a directory TARNIK_DISCOVER_API names.
 void start_discover(StartContext& ctx);

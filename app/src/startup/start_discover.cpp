@@ -7,6 +7,7 @@
 #include "app/src/startup/snapshot_runner.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/serve.hpp"
 #include "ui/bridge/enums/shell_enums.hpp"
 #include "ui/shell/main_window.hpp"
 
@@ -35,9 +36,20 @@ void start_discover(StartContext& ctx) {
     init.hooks.probes = !ctx.snapshot_mode;
     init.hooks.demo_probes = ctx.seeded;
 
+    // The saved servers: the ones in force now, then each change, in order
+    // with the rest of the service's commands.
+    auto saved = ctx.watches.saved_servers_reader.clone();
+    if (auto now = saved.borrow_and_mark_seen())
+        to_discover.send(discover_saved_servers(now));
+    rt::subscribe(ctx.runtime, "discover_saved_servers", std::move(saved), to_discover,
+                  [](SavedServersValue servers) -> DiscoverCommand {
+                      return discover_saved_servers(servers);
+                  });
+
     rt::spawn_service(ctx.runtime, "discover_service",
                       discover_service(make_discover_state(std::move(init)),
-                                       ctx.hub.take_receiver<DiscoverCommand>()));
+                                       ctx.hub.take_receiver<DiscoverCommand>(),
+                                       rt::shutdown_token().child()));
     rt::spawn_service(ctx.runtime, "discover_forward_task",
                       forward_list_to_discover(ctx.hub.take_receiver<ToDiscover>(), to_discover));
     ctx.window_sides.push_back(std::move(window));

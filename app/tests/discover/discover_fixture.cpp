@@ -8,7 +8,6 @@
 #include "rt/tests/support/harness.hpp"
 
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/use_future.hpp>
 
 #include <thread>
@@ -373,22 +372,10 @@ void DiscoverService::sql(std::string text) {
     ASSERT_TRUE(run(test_runtime(), db.write(std::move(body))));
 }
 
-namespace {
-
-boost::asio::awaitable<void> serve(DiscoverServiceState state,
-                                   rt::Receiver<DiscoverCommand> commands, rt::CancelToken stop) {
-    using namespace boost::asio::experimental::awaitable_operators;
-    auto service = discover_service(std::move(state), std::move(commands));
-    auto stopped = stop.cancelled();
-    co_await (std::move(service) || std::move(stopped));
-}
-
-} // namespace
-
 std::future<void> serve_until_stopped(rt::Executor ex, DiscoverServiceState state,
                                       rt::Receiver<DiscoverCommand> commands,
                                       rt::CancelToken stop) {
-    auto task = serve(std::move(state), std::move(commands), std::move(stop));
+    auto task = discover_service(std::move(state), std::move(commands), std::move(stop));
     return boost::asio::co_spawn(std::move(ex), std::move(task), boost::asio::use_future);
 }
 

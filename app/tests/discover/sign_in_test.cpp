@@ -133,11 +133,12 @@ TEST_F(DiscoverSignIn, ConfirmedAtTheThirdPollItOpensTheWaitingEditor) {
         auto state = run(test_runtime(), db::load_discover_state(db));
         return state && state->steam_id == steam_id && state->user_name == "Player";
     }));
-    if (keyring())
+    if (keyring()) {
         EXPECT_TRUE(eventually([&] {
             return run(test_runtime(), db::load_discover_sign_in(db, steam_id)) ==
                    std::optional<std::string>(token);
         }));
+    }
     expect_no_token_anywhere();
 
     // A write the directory refuses for the sign-in signs out: the token
@@ -146,9 +147,10 @@ TEST_F(DiscoverSignIn, ConfirmedAtTheThirdPollItOpensTheWaitingEditor) {
     apply(panel(Kind::NewList, "A list"));
     ASSERT_TRUE(apply_until([&] { return !s.sign_in_token; }));
     EXPECT_TRUE(holds(posted(), "sign_in 0"));
-    if (keyring())
+    if (keyring()) {
         EXPECT_TRUE(eventually(
             [&] { return !run(test_runtime(), db::load_discover_sign_in(db, steam_id)); }));
+    }
     EXPECT_EQ(s.state.steam_id, steam_id) << "signing out keeps who signed in";
 }
 

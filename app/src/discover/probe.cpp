@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace tarnik::app {
 
@@ -71,6 +72,9 @@ asio::awaitable<bool> run_pass(ProbeSetup& s, const std::vector<ProbeTarget>& ta
     std::vector<a2s::SocketAddr> addresses;
     std::vector<std::vector<std::int64_t>> on_address;
     std::map<std::string, std::optional<asio::ip::address>> looked_up;
+    // Where each IP and query address is in the lists above.
+    std::map<asio::ip::address, std::size_t> ip_at;
+    std::map<std::pair<asio::ip::address, std::uint16_t>, std::size_t> address_at;
     for (const auto& t : targets) {
         std::optional<asio::ip::address> ip = a2s::parse_ip(t.address);
         if (!ip) {
@@ -88,19 +92,19 @@ asio::awaitable<bool> run_pass(ProbeSetup& s, const std::vector<ProbeTarget>& ta
         }
         if (!ip)
             continue;
-        const auto i = std::find(ips.begin(), ips.end(), *ip) - ips.begin();
-        if (static_cast<std::size_t>(i) == ips.size()) {
+        const auto i = ip_at.try_emplace(*ip, ips.size()).first->second;
+        if (i == ips.size()) {
             ips.push_back(*ip);
             on_ip.emplace_back();
         }
-        on_ip[static_cast<std::size_t>(i)].push_back(t.listing_id);
-        const a2s::SocketAddr at{*ip, t.query_port};
-        const auto a = std::find(addresses.begin(), addresses.end(), at) - addresses.begin();
-        if (static_cast<std::size_t>(a) == addresses.size()) {
-            addresses.push_back(at);
+        on_ip[i].push_back(t.listing_id);
+        const auto a =
+            address_at.try_emplace(std::pair(*ip, t.query_port), addresses.size()).first->second;
+        if (a == addresses.size()) {
+            addresses.push_back({*ip, t.query_port});
             on_address.emplace_back();
         }
-        on_address[static_cast<std::size_t>(a)].push_back(t.listing_id);
+        on_address[a].push_back(t.listing_id);
     }
 
     std::unordered_map<std::int64_t, ListingProbe> records;

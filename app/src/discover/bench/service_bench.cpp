@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -29,7 +30,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -180,44 +181,57 @@ private:
         socklen_t len;
     };
     void run() {
-        std::vector<pollfd> polled;
-        for (int fd : fds_)
-            polled.push_back({fd, POLLIN, 0});
-        polled.push_back({stop_, POLLIN, 0});
+        // epoll, not poll: a poll over 2,000 sockets for every datagram
+        // would cost the stand-in more than the pass it measures.
+        const int ep = ::epoll_create1(EPOLL_CLOEXEC);
+        for (std::size_t i = 0; i <= fds_.size(); ++i) {
+            epoll_event e{};
+            e.events = EPOLLIN;
+            e.data.u64 = i;
+            ::epoll_ctl(ep, EPOLL_CTL_ADD, i < fds_.size() ? fds_[i] : stop_, &e);
+        }
         std::multimap<std::chrono::steady_clock::time_point, Reply> due;
         std::uint8_t buf[1500];
+        epoll_event ready[256];
         for (;;) {
-            const auto now = std::chrono::steady_clock::now();
+            auto now = std::chrono::steady_clock::now();
             while (!due.empty() && due.begin()->first <= now) {
                 const auto& r = due.begin()->second;
                 ::sendto(r.fd, reply_.data(), reply_.size(), 0,
                          reinterpret_cast<const sockaddr*>(&r.to), r.len);
                 due.erase(due.begin());
             }
-            int wait = due.empty() ? 100
-                                   : static_cast<int>(std::max<long long>(
-                                         std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             due.begin()->first - now)
-                                             .count(),
-                                         0));
-            if (::poll(polled.data(), polled.size(), wait) < 0)
-                return;
-            if (polled.back().revents)
-                return;
-            for (std::size_t i = 0; i + 1 < polled.size(); ++i) {
-                if (!(polled[i].revents & POLLIN))
+            // Rounded up: a wake before the first reply is due would only
+            // spin.
+            const int wait = due.empty()
+                                 ? 100
+                                 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
+                                                        due.begin()->first - now)
+                                                        .count());
+            const int n = ::epoll_wait(ep, ready, 256, wait);
+            if (n < 0 && errno != EINTR)
+                break;
+            bool stop = false;
+            for (int k = 0; k < n; ++k) {
+                const auto i = static_cast<std::size_t>(ready[k].data.u64);
+                if (i == fds_.size()) {
+                    stop = true;
                     continue;
+                }
                 for (;;) {
-                    Reply r{polled[i].fd, {}, sizeof(sockaddr_storage)};
-                    const auto n = ::recvfrom(r.fd, buf, sizeof buf, 0,
-                                              reinterpret_cast<sockaddr*>(&r.to), &r.len);
-                    if (n < 0)
+                    Reply r{fds_[i], {}, sizeof(sockaddr_storage)};
+                    const auto got = ::recvfrom(r.fd, buf, sizeof buf, 0,
+                                                reinterpret_cast<sockaddr*>(&r.to), &r.len);
+                    if (got < 0)
                         break;
-                    if (n >= 5 && buf[4] == 0x54)
+                    if (got >= 5 && buf[4] == 0x54)
                         due.emplace(std::chrono::steady_clock::now() + delay_, r);
                 }
             }
+            if (stop)
+                break;
         }
+        ::close(ep);
     }
 
     std::chrono::milliseconds delay_;

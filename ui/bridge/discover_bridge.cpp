@@ -39,7 +39,7 @@ void DiscoverBridge::search_changed(const QString& text) {
 void DiscoverBridge::set_sort(DiscoverSort key) {
     TARNIK_DISCOVER_FORWARD(set_sort(key))
 }
-void DiscoverBridge::chip_chosen(DiscoverChip chip) {
+void DiscoverBridge::chip_chosen(TypeChoice chip) {
     TARNIK_DISCOVER_FORWARD(chip_chosen(chip))
 }
 void DiscoverBridge::cards_chosen(bool cards) {

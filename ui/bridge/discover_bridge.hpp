@@ -38,7 +38,7 @@ public:
     virtual void blacklist_clicked() = 0;
     virtual void search_changed(const QString& text) = 0;
     virtual void set_sort(DiscoverSort key) = 0;
-    virtual void chip_chosen(DiscoverChip chip) = 0;
+    virtual void chip_chosen(TypeChoice chip) = 0;
     virtual void cards_chosen(bool cards) = 0;
     virtual void admin_mode_chosen(bool on) = 0;
     // A text filter's choice; '' turns it off.
@@ -95,8 +95,9 @@ class DiscoverBridge : public QObject {
                   tarnik::ui::discover_sort_enum::DiscoverSort::Players)
     TARNIK_POSTED(bool, sort_descending, true)
     TARNIK_POSTED(bool, cards, false)
-    TARNIK_POSTED(tarnik::ui::discover_chip_enum::DiscoverChip, chip,
-                  tarnik::ui::discover_chip_enum::DiscoverChip::All)
+    // The one quick chip chosen, of the Servers screen's type chips.
+    TARNIK_POSTED(tarnik::ui::type_choice_enum::TypeChoice, chip,
+                  tarnik::ui::type_choice_enum::TypeChoice::All)
     TARNIK_POSTED(QString, language_filter)
     TARNIK_POSTED(QString, list_filter)
     TARNIK_POSTED(QString, group_filter)
@@ -156,7 +157,7 @@ public:
     Q_INVOKABLE void blacklist_clicked();
     Q_INVOKABLE void search_changed(const QString& text);
     Q_INVOKABLE void set_sort(tarnik::ui::discover_sort_enum::DiscoverSort key);
-    Q_INVOKABLE void chip_chosen(tarnik::ui::discover_chip_enum::DiscoverChip chip);
+    Q_INVOKABLE void chip_chosen(tarnik::ui::type_choice_enum::TypeChoice chip);
     Q_INVOKABLE void cards_chosen(bool cards);
     Q_INVOKABLE void admin_mode_chosen(bool on);
     Q_INVOKABLE void

@@ -310,7 +310,7 @@ void RecordedActions::search_changed(const QString& text) {
 void RecordedActions::set_sort(DiscoverSort key) {
     note("set_sort", key);
 }
-void RecordedActions::chip_chosen(DiscoverChip chip) {
+void RecordedActions::chip_chosen(TypeChoice chip) {
     note("chip_chosen", chip);
 }
 void RecordedActions::cards_chosen(bool cards) {

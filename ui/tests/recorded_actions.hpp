@@ -146,7 +146,7 @@ public:
     void blacklist_clicked() override;
     void search_changed(const QString& text) override;
     void set_sort(tarnik::ui::DiscoverSort key) override;
-    void chip_chosen(tarnik::ui::DiscoverChip chip) override;
+    void chip_chosen(tarnik::ui::TypeChoice chip) override;
     void cards_chosen(bool cards) override;
     void admin_mode_chosen(bool on) override;
     void set_filter_choice(tarnik::ui::DiscoverTextFilter filter, const QString& value) override;

@@ -90,7 +90,7 @@ TEST(DiscoverBridgePublish, WritesTheWholeScreenAtOnce) {
     EXPECT_EQ(g.search_text(), QStringLiteral("chern"));
     EXPECT_EQ(g.sort_key(), ui::DiscoverSort::Reboot);
     EXPECT_FALSE(g.sort_descending());
-    EXPECT_EQ(g.chip(), ui::DiscoverChip::WeekendPvP);
+    EXPECT_EQ(g.chip(), ui::TypeChoice::WeekendPvP);
     EXPECT_EQ(g.language_filter(), QStringLiteral("Deutsch"));
     EXPECT_EQ(g.list_filter(), QString());
     EXPECT_EQ(g.max_ping(), 80);
@@ -238,7 +238,7 @@ TEST(DiscoverBridgeCallbacks, EachSendsItsCommand) {
         {[&] { g.blacklist_clicked(); }, plain(A::OpenBlacklist)},
         {[&] { g.search_changed("ab"); }, "text 0 ab 0"},
         {[&] { g.set_sort(ui::DiscoverSort::Ping); }, plain(A::ChooseSort, 2)},
-        {[&] { g.chip_chosen(ui::DiscoverChip::Roleplay); }, plain(A::SetChip, 5)},
+        {[&] { g.chip_chosen(ui::TypeChoice::Roleplay); }, plain(A::SetChip, 5)},
         {[&] { g.cards_chosen(true); }, plain(A::SetCards, 0, true)},
         {[&] { g.admin_mode_chosen(true); }, plain(A::SetAdminMode, 0, true)},
         {[&] { g.set_filter_choice(ui::DiscoverTextFilter::Group, "Net"); }, "text 1 Net 2"},

@@ -64,19 +64,6 @@ TARNIK_SEAM_ENUM(DiscoverSort, discover_sort_enum,
                      Newest = 6,
                  })
 
-// The quick chips (DiscoverBridge.chip).
-TARNIK_SEAM_ENUM(DiscoverChip, discover_chip_enum,
-                 {
-                     All = 0,
-                     PvE = 1,
-                     PvP = 2,
-                     PvPZones = 3,
-                     WeekendPvP = 4,
-                     Roleplay = 5,
-                     // Wiped in the last 14 days.
-                     Wipe = 6,
-                 })
-
 // The four text filters (DiscoverBridge.set_filter_choice).
 TARNIK_SEAM_ENUM(DiscoverTextFilter, discover_text_filter_enum,
                  {

@@ -7,6 +7,7 @@
 // with never more than 16 pings in flight.
 
 #include "a2s/tests/support/packet.hpp"
+#include "app/src/discover/bench/timing.hpp"
 #include "app/src/discover/bridge/discover_window_bridge.hpp"
 #include "app/src/discover/state.hpp"
 #include "app/src/discover/task_result.hpp"
@@ -37,24 +38,14 @@
 
 using namespace tarnik;
 using namespace tarnik::app;
+using tarnik::app::bench::median;
+using tarnik::app::bench::timed_ms;
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr std::size_t listings = 5000;
 constexpr int rounds = 20;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class F>
-double timed_ms(F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 DiscoverServiceState cache_of_5000(std::shared_ptr<PostQueue> queue,
                                    std::shared_ptr<DiscoverWindow> window) {

@@ -54,7 +54,7 @@ void DiscoverWindowBridge::publish(DiscoverScreenState st) {
     if (const auto search = text(st.search); g->search_text() != search)
         g->set_search_text(search);
     const auto& v = st.view;
-    g->post_chip(static_cast<ui::DiscoverChip>(std::min<int>(v.chip, 6)));
+    g->post_chip(static_cast<ui::TypeChoice>(std::min<int>(v.chip, 6)));
     g->post_sort_key(static_cast<ui::DiscoverSort>(discover_sort_index(v.sort)));
     g->post_sort_descending(v.descending);
     g->post_cards(v.cards);
@@ -399,7 +399,7 @@ void DiscoverActionsBridge::search_changed(const QString& t) {
 void DiscoverActionsBridge::set_sort(ui::DiscoverSort key) {
     send(Act::ChooseSort, static_cast<std::int64_t>(key));
 }
-void DiscoverActionsBridge::chip_chosen(ui::DiscoverChip chip) {
+void DiscoverActionsBridge::chip_chosen(ui::TypeChoice chip) {
     send(Act::SetChip, static_cast<std::int64_t>(chip));
 }
 void DiscoverActionsBridge::cards_chosen(bool cards) {

@@ -83,7 +83,7 @@ public:
     void blacklist_clicked() override;
     void search_changed(const QString& text) override;
     void set_sort(ui::DiscoverSort key) override;
-    void chip_chosen(ui::DiscoverChip chip) override;
+    void chip_chosen(ui::TypeChoice chip) override;
     void cards_chosen(bool cards) override;
     void admin_mode_chosen(bool on) override;
     void set_filter_choice(ui::DiscoverTextFilter filter, const QString& value) override;

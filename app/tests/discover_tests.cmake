@@ -3,6 +3,8 @@
 # and its side of the two globals on the off-screen platform.
 tarnik_test(tarnik_app_discover_tests
   SOURCES discover/sync_test.cpp discover/view_test.cpp discover/service_test.cpp
+          discover/loop_test.cpp discover/saved_servers_test.cpp
+          discover/panels_test.cpp discover/seen_window.cpp
           discover/discover_fixture.cpp discover/sign_in_test.cpp discover/probe_test.cpp
           discover/bridge_test.cpp discover/discover_main.cpp
   DEPS tarnik_app_discover_bridge tarnik_net_testing tarnik_a2s_testing Qt6::Gui Qt6::Test

@@ -486,6 +486,11 @@ DiscoverHooks default_discover_hooks() {
     return h;
 }
 
+DiscoverServiceState::DiscoverServiceState() = default;
+DiscoverServiceState::~DiscoverServiceState() = default;
+DiscoverServiceState::DiscoverServiceState(DiscoverServiceState&&) = default;
+DiscoverServiceState& DiscoverServiceState::operator=(DiscoverServiceState&&) = default;
+
 DiscoverServiceState make_discover_state(DiscoverServiceInit init) {
     DiscoverServiceState s;
     s.window = std::move(init.window);

@@ -91,6 +91,13 @@ struct OldAddress {
 };
 
 struct DiscoverServiceState {
+    // Made and moved out of line (dispatch.cpp): the state is large, and
+    // each file that holds one would compile these again.
+    DiscoverServiceState();
+    ~DiscoverServiceState();
+    DiscoverServiceState(DiscoverServiceState&&);
+    DiscoverServiceState& operator=(DiscoverServiceState&&);
+
     db::DiscoverState state;
     db::DiscoverView view;
     std::string search;

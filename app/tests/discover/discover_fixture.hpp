@@ -154,6 +154,31 @@ std::future<void> serve_until_stopped(rt::Executor ex, DiscoverServiceState stat
 bool eventually(const std::function<bool()>& done,
                 std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// A panel action as the panels' callbacks send it.
+DiscoverCommand panel(DiscoverPanelAction::Kind kind, std::string text = {},
+                      std::uint32_t number = 0);
+
+// A cached listing with a name and a language.
+db::DiscoverListing listing(std::int64_t id, std::string address, std::uint16_t port = 2302);
+
+// A task's result as the task sends it.
+template <class R>
+DiscoverCommand result_command(R r) {
+    return discover_cmd::TaskResult{
+        std::make_shared<DiscoverTaskResult>(DiscoverTaskResult{std::move(r)})};
+}
+
+// The first message of type T among the list service's.
+template <class T>
+const T* find_message(const std::vector<DiscoverToList>& messages) {
+    for (const auto& m : messages)
+        if (const auto* t = std::get_if<T>(&m))
+            return t;
+    return nullptr;
+}
+
+bool holds(const std::vector<std::string>& calls, const std::string& call);
+
 // A directory listing as the export writes it.
 std::string export_entry(std::int64_t id, const std::string& address, std::uint16_t port,
                          const std::string& more = {});

@@ -29,14 +29,6 @@ bool keyring() {
     return std::getenv("TARNIK_TEST_KEYRING") != nullptr;
 }
 
-DiscoverCommand panel(Kind kind, std::string text = {}) {
-    return discover_cmd::PanelAction{DiscoverPanelAction{kind, std::move(text), 0, nullptr}};
-}
-
-bool holds(const std::vector<std::string>& calls, const std::string& call) {
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
 class DiscoverSignIn : public DiscoverService {
 protected:
     TempDir bin;

@@ -1,13 +1,19 @@
-# The setup backup's and the offline profiles' file layers: the ZIP writer
-# and reader, setup files (manifest, sealed passwords, export, preview,
-# import) on real stores, and offline profile files and mod-list rules.
+# The setup backup's and the offline profiles' services and file layers:
+# the ZIP writer and reader, setup files (manifest, sealed passwords,
+# export, preview, import) on real stores, offline profile files and
+# mod-list rules, and both services through real stores, the desktop's file
+# chooser (a stand-in portal on the session bus) and, for passwords, a
+# private keyring.
 file(GLOB TARNIK_APP_BACKUP_TESTS CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/archive/*_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/backup/*_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/offline/*_test.cpp)
 tarnik_test(tarnik_app_backup_tests
-  SOURCES ${TARNIK_APP_BACKUP_TESTS}
-  DEPS tarnik_app_backup tarnik_app_offline tarnik_db_test_support ZLIB::ZLIB)
+  SOURCES ${TARNIK_APP_BACKUP_TESTS} ${CMAKE_CURRENT_SOURCE_DIR}/backup/backup_main.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/desktop/standin_chooser.cpp
+          ${CMAKE_SOURCE_DIR}/ui/tests/private_bus.cpp
+  DEPS tarnik_app_backup tarnik_app_offline tarnik_app_desktop tarnik_db_test_support ZLIB::ZLIB
+       Qt6::DBus)
 if(TARGET tarnik_app_backup_tests)
   # The cases that put passwords into a keyring, against a private one; the
   # locked keyring's case leaves its keyring locked, so it has one of its own.

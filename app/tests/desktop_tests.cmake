@@ -2,6 +2,7 @@
 if(TARGET tarnik_app_desktop)
   tarnik_test(tarnik_app_desktop_tests
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/file_dialogs_test.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/desktop/standin_chooser.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/desktop/desktop_main.cpp
             ${CMAKE_SOURCE_DIR}/ui/tests/private_bus.cpp
     DEPS tarnik_app_desktop Qt6::DBus)

@@ -6,12 +6,23 @@
 tarnik_test(tarnik_app_startup_test
   SOURCES startup/lines_test.cpp startup/seeding_test.cpp startup/window_test.cpp
           startup/user_paths_test.cpp startup/client_process.cpp
-          startup/window_main.cpp ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
-  DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db
+          startup/window_main.cpp desktop/standin_chooser.cpp
+          ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
+  DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus
        tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json
   TIMEOUT 900 COST 60)
 add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op
   steam_api_standin)
+# A setup moved between two data folders with its passwords, through a
+# private keyring.
+if(TARGET tarnik_app_startup_test)
+  add_test(NAME tarnik_app_startup_test_keyring
+           COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh
+                   $<TARGET_FILE:tarnik_app_startup_test>
+                   --gtest_filter=UserPaths.ASetupExportedWithAPassphrase*)
+  set_tests_properties(tarnik_app_startup_test_keyring PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug")
+endif()
 target_compile_definitions(tarnik_app_startup_test PRIVATE
   TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>"
   TARNIK_STEAM_STANDIN="$<TARGET_FILE:steam-standin>"
@@ -35,7 +46,7 @@ target_compile_definitions(tarnik_app_client_test PRIVATE
 if(TARNIK_TESTS)
   add_test(NAME tarnik_app_client_test_takeover_keyring
            COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh $<TARGET_FILE:tarnik_app_client_test>
-                   --gtest_filter=ClientProgram.AFirstStartTakesTarnik3Over*)
+                   --gtest_filter=ClientProgram.AFirstStartTakesTarnik3Over*:ClientProgram.Tarnik3StaysUntil*)
   set_tests_properties(tarnik_app_client_test_takeover_keyring PROPERTIES TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug")
   # A sync with a sign-in the private keyring keeps.

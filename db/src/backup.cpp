@@ -4,6 +4,7 @@
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -64,14 +65,37 @@ std::string sql_number_or_null(const std::optional<std::int64_t>& v) {
     return v ? std::to_string(*v) : std::string("NULL");
 }
 
-DbResult<SetupContents> prepare_setup_copy_now(const std::filesystem::path& copy,
-                                               const std::vector<ExportedPassword>& passwords,
-                                               const std::optional<ExportSecretKey>& key) {
-    auto opened = Connection::open(copy.string(), kOpenReadWrite);
+// The live database's pages, taken whole into memory under the reader's
+// transaction: a consistent snapshot, which the copy is made from.
+DbResult<Connection> snapshot_in_memory(Connection& live) {
+    auto opened = Connection::open(":memory:", kOpenReadWrite | kOpenCreate);
     if (!opened)
-        return err(std::move(opened).error());
-    Connection c = std::move(opened).value();
+        return opened;
+    Connection mem = std::move(opened).value();
+    sqlite3_backup* backup = sqlite3_backup_init(mem.raw(), "main", live.raw(), "main");
+    if (!backup)
+        return err(DbError::message(
+            fmt::format("the database couldn't be copied: {}", sqlite3_errmsg(mem.raw()))));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+        return err(DbError::message(
+            fmt::format("the database couldn't be copied: {}",
+                        sqlite3_errstr(stepped != SQLITE_DONE ? stepped : finished))));
+    return mem;
+}
+
+// Empties what must not travel, adds the passwords' tables, and writes the
+// result compacted to `target`: only the rows that are left reach the file,
+// nothing of what was deleted, and nothing of the live database's own free
+// pages.
+DbResult<SetupContents> write_setup_copy(Connection& c, const std::filesystem::path& target,
+                                         const std::vector<ExportedPassword>& passwords,
+                                         const std::optional<ExportSecretKey>& key) {
     try {
+        // The copy in memory is read back once it is written: the file
+        // needn't reach the disk first.
+        c.exec("PRAGMA synchronous = OFF");
         c.exec("PRAGMA foreign_keys = ON");
         for (const char* table : kNotCarried)
             if (attached_table_exists(c, "main", table))
@@ -93,8 +117,8 @@ DbResult<SetupContents> prepare_setup_copy_now(const std::filesystem::path& copy
             c.execute("INSERT INTO export_secret_key (kdf, salt, n, r, p, cipher) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                       key->kdf, key->salt, key->n, key->r, key->p, key->cipher);
-        c.exec("VACUUM");
-        c.execute("ATTACH DATABASE ?1 AS src", path_text(copy));
+        c.execute("VACUUM INTO ?1", path_text(target));
+        c.execute("ATTACH DATABASE ?1 AS src", path_text(target));
         SetupContents counts;
         try {
             counts = count_setup_contents(c);
@@ -403,16 +427,17 @@ asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseService& db,
     co_return co_await db.write_unframed(std::move(body));
 }
 
-asio::awaitable<DbResult<SetupContents>> prepare_setup_copy(std::filesystem::path copy,
-                                                            std::vector<ExportedPassword> passwords,
-                                                            std::optional<ExportSecretKey> key) {
-    auto work = [copy = std::move(copy), passwords = std::move(passwords), key = std::move(key)] {
-        return prepare_setup_copy_now(copy, passwords, key);
+asio::awaitable<DbResult<SetupContents>>
+copy_setup_database(const DatabaseService& db, std::filesystem::path target,
+                    std::vector<ExportedPassword> passwords, std::optional<ExportSecretKey> key) {
+    auto body = [target = std::move(target), passwords = std::move(passwords),
+                 key = std::move(key)](Connection& live) -> DbResult<SetupContents> {
+        auto mem = snapshot_in_memory(live);
+        if (!mem)
+            return err(std::move(mem).error());
+        return write_setup_copy(*mem, target, passwords, key);
     };
-    auto r = co_await rt::spawn_blocking(std::move(work));
-    if (!r)
-        co_return err(DbError::request_failed());
-    co_return std::move(*r);
+    co_return co_await db.read(std::move(body));
 }
 
 asio::awaitable<DbResult<SetupContents>> preview_setup_file(const DatabaseService& db,

@@ -79,13 +79,16 @@ struct SetupImportOutcome {
 boost::asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseService& db,
                                                             std::filesystem::path target);
 
-// Turns a fresh copy into setup.db on the blocking pool: empties what must not
-// travel, adds `export_secret` with the given (sealed) passwords and
-// `export_secret_key` with the key's row when one is given, compacts it and
-// counts it. The copy is opened directly, outside the database service.
+// Writes setup.db at `target` (which must not exist) and counts it: a
+// consistent snapshot of the live database, taken into memory on a reader,
+// emptied of what must not travel, with `export_secret` holding the given
+// (sealed) passwords and `export_secret_key` the key's row when one is
+// given, written compacted. Neither the writer nor the disk is waited for
+// on the way: the whole copy is one read.
 boost::asio::awaitable<DbResult<SetupContents>>
-prepare_setup_copy(std::filesystem::path copy, std::vector<ExportedPassword> passwords,
-                   std::optional<ExportSecretKey> key = std::nullopt);
+copy_setup_database(const DatabaseService& db, std::filesystem::path target,
+                    std::vector<ExportedPassword> passwords,
+                    std::optional<ExportSecretKey> key = std::nullopt);
 
 // The counts of a setup file against client.db, changing nothing.
 boost::asio::awaitable<DbResult<SetupContents>> preview_setup_file(const DatabaseService& db,

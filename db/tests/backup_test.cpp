@@ -78,8 +78,7 @@ protected:
     }
 
     SetupContents export_setup(std::vector<ExportedPassword> passwords) {
-        ok(run(vacuum_database_into(db, setup)));
-        return ok(run(prepare_setup_copy(setup, std::move(passwords))));
+        return ok(run(copy_setup_database(db, setup, std::move(passwords))));
     }
 
     Connection second_direct() const {
@@ -121,8 +120,7 @@ TEST_F(SetupBackupTest, ExportWithoutPasswordsHasAnEmptySecretTable) {
 
 TEST_F(SetupBackupTest, TheKeyRowTravelsAndLongTextsAreCutOnTheWayIn) {
     const ExportSecretKey key{"scrypt", "c2FsdA==", 65536, 8, 1, "aes-256-gcm"};
-    ok(run(vacuum_database_into(db, setup)));
-    ok(run(prepare_setup_copy(setup, {}, key)));
+    ok(run(copy_setup_database(db, setup, {}, key)));
     {
         auto c = Connection::open(setup.string(), kOpenReadWrite).value();
         auto row = c.query("SELECT kdf, salt, n, r, p, cipher FROM export_secret_key");
@@ -146,6 +144,25 @@ TEST_F(SetupBackupTest, VacuumRefusesATargetThatExists) {
     auto r = run(vacuum_database_into(db, setup));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, DbError::Kind::Sqlite);
+    auto copied = run(copy_setup_database(db, setup, {}));
+    ASSERT_FALSE(copied);
+    EXPECT_EQ(copied.error().kind, DbError::Kind::Sqlite);
+}
+
+// Neither what the live database deleted before (its free pages) nor what
+// the copy empties reaches the file's bytes.
+TEST_F(SetupBackupTest, NothingDeletedTravelsInTheFilesBytes) {
+    auto c = direct();
+    c.exec("INSERT INTO server (id, address, game_port, notes, created_at) "
+           "VALUES (77, 'gone.example', 2302, 'a note deleted-XYZZY-note', 1);"
+           "DELETE FROM server WHERE id = 77;"
+           "INSERT INTO secret (kind, owner, protected) VALUES ('discover_token', 'me', "
+           "CAST('token-QWERTY-token' AS BLOB));");
+    export_setup({});
+    std::ifstream in(setup, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("XYZZY"), std::string::npos);
+    EXPECT_EQ(bytes.find("QWERTY"), std::string::npos);
 }
 
 TEST_F(SetupBackupTest, MergeIntoAnEmptyDatabaseKeepsEveryRow) {
@@ -401,8 +418,7 @@ TEST_F(SetupBackupTest, TheCheckRefusesUnsoundFilesAndStopsInTime) {
 
 TEST_F(SetupBackupTest, SealedSecretsAreReadAsStored) {
     const ExportSecretKey key{"scrypt", "c2FsdA==", 65536, 8, 1, "aes-256-gcm"};
-    ok(run(vacuum_database_into(db, setup)));
-    ok(run(prepare_setup_copy(setup, {{s1, "sealed-1"}, {s2, "sealed-2"}}, key)));
+    ok(run(copy_setup_database(db, setup, {{s1, "sealed-1"}, {s2, "sealed-2"}}, key)));
     auto secrets = ok(read_sealed_secrets(setup));
     EXPECT_EQ(secrets.key, key);
     EXPECT_EQ(secrets.sealed, (std::vector<ExportedPassword>{{s1, "sealed-1"}, {s2, "sealed-2"}}));

@@ -136,6 +136,10 @@ std::shared_ptr<spdlog::logger> get(std::string_view target) {
     if (auto l = spdlog::get(name))
         return l;
     auto sink = shared_sink();
+    // Making the shared sink the first time makes the default logger,
+    // "tarnik", too: asked for first, that one is the answer.
+    if (auto l = spdlog::get(name))
+        return l;
     auto def = spdlog::default_logger();
     auto l = std::make_shared<OneLineLogger>(name, sink);
     l->set_level(level_resolver() ? level_resolver()(name) : def->level());

@@ -3,21 +3,21 @@ import QtQuick
 import Tarnik
 
 // The Backup screen's panels over the main window, by
-// BackupBridge.backup_state.
+// BackupBridge.panel_state.
 Item {
     ShellLayer {
         objectName: "layer_ExportPanel"
-        when: BackupBridge.backup_state === BackupState.Export
+        when: BackupBridge.panel_state === BackupState.Export
         sourceComponent: NotBuiltYet.export_panel
     }
     ShellLayer {
         objectName: "layer_ImportPanel2"
-        when: BackupBridge.backup_state === BackupState.ImportPreview
+        when: BackupBridge.panel_state === BackupState.ImportPreview
         sourceComponent: NotBuiltYet.import_panel2
     }
     ShellLayer {
         objectName: "layer_ImportFailPanel"
-        when: BackupBridge.backup_state === BackupState.ImportFailed
+        when: BackupBridge.panel_state === BackupState.ImportFailed
         sourceComponent: NotBuiltYet.import_fail_panel
     }
 }

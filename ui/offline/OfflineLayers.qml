@@ -3,21 +3,26 @@ import QtQuick
 import Tarnik
 
 // The Offline screen's panels over the main window, by
-// OfflineBridge.offline_panel.
+// OfflineBridge.open_panel.
 Item {
     ShellLayer {
         objectName: "layer_PickPanel"
-        when: OfflineBridge.offline_panel === OfflinePanel.ModPicker
+        when: OfflineBridge.open_panel === OfflinePanel.ModPicker
         sourceComponent: NotBuiltYet.pick_panel
     }
     ShellLayer {
         objectName: "layer_SharePanelOff"
-        when: OfflineBridge.offline_panel === OfflinePanel.Share
+        when: OfflineBridge.open_panel === OfflinePanel.Share
         sourceComponent: NotBuiltYet.share_panel_off
     }
     ShellLayer {
         objectName: "layer_DeletePanelOff"
-        when: OfflineBridge.offline_panel === OfflinePanel.Delete
+        when: OfflineBridge.open_panel === OfflinePanel.Delete
         sourceComponent: NotBuiltYet.delete_panel_off
+    }
+    ShellLayer {
+        objectName: "layer_ImportReviewPanel"
+        when: OfflineBridge.open_panel === OfflinePanel.ImportReview
+        sourceComponent: NotBuiltYet.import_review_panel
     }
 }

@@ -60,6 +60,7 @@ QtObject {
     readonly property Component pick_panel: layer
     readonly property Component share_panel_off: layer
     readonly property Component delete_panel_off: layer
+    readonly property Component import_review_panel: layer
 
     // Backup and restore.
     readonly property Component export_panel: layer

@@ -114,7 +114,7 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
           {"layer_MCollectionPanel", {6, 7, 8}},
           {"layer_MLoadOrderPanel", {9}}}},
         {"BackupState",
-         [&](int n) { backup->post_backup_state(static_cast<BackupState>(n)); },
+         [&](int n) { backup->set_panel_state(static_cast<BackupState>(n)); },
          {{"layer_ExportPanel", {1}}, {"layer_ImportPanel2", {2}}, {"layer_ImportFailPanel", {3}}}},
         {"SwitchState",
          [&](int n) { accounts->set_switch_state(static_cast<SwitchState>(n)); },
@@ -135,11 +135,11 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
     }
 
     // A component the interface doesn't have yet leaves its layer empty.
-    backup->post_backup_state(BackupState::Export);
+    backup->set_panel_state(BackupState::Export);
     settle();
     EXPECT_TRUE(shows("layer_ExportPanel"));
     EXPECT_EQ(loaded_item(w, "layer_ExportPanel"), nullptr);
-    backup->post_backup_state(BackupState::Idle);
+    backup->set_panel_state(BackupState::Idle);
 }
 
 namespace {
@@ -231,9 +231,9 @@ TEST_F(LayersTest, EveryPageAndPanelHasAComponent) {
         {&discover_menu_enum::staticMetaObject,
          [&](int n) { discover->set_open_menu(static_cast<DiscoverMenu>(n)); }},
         {&offline_panel_enum::staticMetaObject,
-         [&](int n) { offline->set_offline_panel(static_cast<OfflinePanel>(n)); }},
+         [&](int n) { offline->set_open_panel(static_cast<OfflinePanel>(n)); }},
         {&backup_state_enum::staticMetaObject,
-         [&](int n) { backup->post_backup_state(static_cast<BackupState>(n)); }},
+         [&](int n) { backup->set_panel_state(static_cast<BackupState>(n)); }},
         {&move_state_enum::staticMetaObject,
          [&](int n) { maintenance->post_move_state(static_cast<MoveState>(n)); }},
         {&switch_state_enum::staticMetaObject,

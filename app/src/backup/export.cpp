@@ -117,13 +117,10 @@ run_export(db::DatabaseService db, ExportRequest& r, std::filesystem::path& scra
     scratch = made->value();
     const auto copy = scratch / std::string(database_entry);
 
-    auto copied = co_await db::vacuum_database_into(db, copy);
-    if (!copied)
-        co_return err(copied.error().display());
-    ::chmod(copy.c_str(), 0600);
     auto values = std::move(sealed.values);
     auto key = std::move(sealed.key);
-    auto counts = co_await db::prepare_setup_copy(copy, std::move(values), std::move(key));
+    auto counts = co_await db::copy_setup_database(db, copy, std::move(values), std::move(key));
+    ::chmod(copy.c_str(), 0600);
     if (!counts)
         co_return err(counts.error().display());
 

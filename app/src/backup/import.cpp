@@ -26,29 +26,6 @@ std::uint64_t count(std::int64_t n) {
     return n < 0 ? 0 : static_cast<std::uint64_t>(n);
 }
 
-// The file's passwords, opened; none when they weren't chosen.
-asio::awaitable<Result<std::vector<db::ExportedPassword>, ImportFailure>>
-open_carried(std::filesystem::path database, std::optional<std::string> passphrase) {
-    auto work = [database = std::move(database), passphrase = std::move(passphrase)]()
-        -> Result<std::vector<db::ExportedPassword>, ImportFailure> {
-        auto secrets = db::read_sealed_secrets(database);
-        if (!secrets)
-            return err(database_failure(secrets.error().display()));
-        if (secrets->sealed.empty())
-            return std::vector<db::ExportedPassword>{};
-        if (!passphrase)
-            return err(ImportFailure{ImportFailure::Kind::NeedsPassphrase, {}, {}});
-        auto opened = open_sealed_secrets(*passphrase, *secrets);
-        if (!opened)
-            return err(ImportFailure{ImportFailure::Kind::Passphrase, opened.error(), {}});
-        return std::move(*opened);
-    };
-    auto r = co_await rt::spawn_blocking(std::move(work));
-    if (!r)
-        co_return err(database_failure("background task failed"));
-    co_return std::move(*r);
-}
-
 } // namespace
 
 std::string ImportFailure::display() const {
@@ -71,20 +48,36 @@ std::string import_summary(std::int64_t servers, std::int64_t names, std::int64_
                        count_phrase(count(overlays), "overlay layout", "overlay layouts"));
 }
 
-asio::awaitable<Result<ImportReport, ImportFailure>>
-import_setup_file(db::DatabaseService db, SetupPreview preview, db::SetupImportChoices choices,
-                  std::optional<std::int64_t> account, std::optional<std::string> passphrase) {
-    std::vector<db::ExportedPassword> carried;
-    if (choices.servers && choices.passwords) {
-        auto database = preview.database;
-        auto opened = co_await open_carried(std::move(database), std::move(passphrase));
-        if (!opened) {
-            logger()->info("the setup wasn't imported: {}", opened.error().display());
-            co_return err(std::move(opened).error());
-        }
-        carried = std::move(*opened);
-    }
+asio::awaitable<Result<std::vector<db::ExportedPassword>, ImportFailure>>
+open_setup_passwords(std::filesystem::path database, std::optional<std::string> passphrase) {
+    auto work = [database = std::move(database), passphrase = std::move(passphrase)]()
+        -> Result<std::vector<db::ExportedPassword>, ImportFailure> {
+        auto secrets = db::read_sealed_secrets(database);
+        if (!secrets)
+            return err(database_failure(secrets.error().display()));
+        if (secrets->sealed.empty())
+            return std::vector<db::ExportedPassword>{};
+        if (!passphrase || passphrase->empty())
+            return err(ImportFailure{ImportFailure::Kind::NeedsPassphrase, {}, {}});
+        auto opened = open_sealed_secrets(*passphrase, *secrets);
+        if (!opened)
+            return err(ImportFailure{ImportFailure::Kind::Passphrase, opened.error(), {}});
+        return std::move(*opened);
+    };
+    auto r = co_await rt::spawn_blocking(std::move(work));
+    if (!r)
+        co_return err(database_failure("background task failed"));
+    if (!*r)
+        logger()->info("the setup wasn't imported: {}", r->error().display());
+    co_return std::move(*r);
+}
 
+asio::awaitable<Result<ImportReport, ImportFailure>>
+import_setup_file(db::DatabaseService db, const SetupPreview& preview,
+                  db::SetupImportChoices choices, std::optional<std::int64_t> account,
+                  std::vector<db::ExportedPassword> carried) {
+    if (!choices.servers || !choices.passwords)
+        carried.clear();
     auto database = preview.database;
     auto merged = co_await db::merge_setup_database(db, std::move(database), choices, account,
                                                     std::move(carried));

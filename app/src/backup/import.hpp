@@ -1,10 +1,11 @@
 #pragma once
-// Importing a previewed setup file: the chosen parts are merged into
-// client.db in one transaction, and the carried passwords, opened with the
-// file's passphrase before anything is written, go into the desktop
-// keyring. A passphrase that doesn't open them refuses the whole import.
-// The scratch folder is left to the caller (remove_scratch_folder), which
-// may keep the preview for another try of the passphrase.
+// Importing a previewed setup file: the carried passwords are opened with
+// the file's passphrase before anything is written (a passphrase that
+// doesn't open them all refuses the whole import), then the chosen parts
+// are merged into client.db in one transaction and the passwords go into
+// the desktop keyring. The scratch folder is left to the caller
+// (remove_scratch_folder), which keeps the preview for another try of the
+// passphrase.
 
 #include "app/src/backup/setup_file.hpp"
 #include "app/src/backup/setup_secrets.hpp"
@@ -15,6 +16,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,11 +49,20 @@ struct ImportFailure {
     std::string display() const;
 };
 
-// Nothing is written unless every carried password opened. Logs "a setup
-// was imported" with the counts, or why it wasn't (target tarnik::backup).
+// The file's sealed passwords, opened with its passphrase, before anything
+// is written: all or none. A file without any needs no passphrase. Logs
+// why they didn't open (target tarnik::backup).
+boost::asio::awaitable<Result<std::vector<db::ExportedPassword>, ImportFailure>>
+open_setup_passwords(std::filesystem::path database, std::optional<std::string> passphrase);
+
+// Merges the chosen parts in one transaction and puts the `carried`
+// passwords (opened, by the file's server ids) of the servers it added into
+// the keyring. Logs "a setup was imported" with the counts, or why it
+// wasn't (target tarnik::backup).
 boost::asio::awaitable<Result<ImportReport, ImportFailure>>
-import_setup_file(db::DatabaseService db, SetupPreview preview, db::SetupImportChoices choices,
-                  std::optional<std::int64_t> account, std::optional<std::string> passphrase);
+import_setup_file(db::DatabaseService db, const SetupPreview& preview,
+                  db::SetupImportChoices choices, std::optional<std::int64_t> account,
+                  std::vector<db::ExportedPassword> carried);
 
 // The notice's text: the four counts as phrases joined by ", ".
 std::string import_summary(std::int64_t servers, std::int64_t names, std::int64_t profiles,

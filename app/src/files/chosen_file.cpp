@@ -1,10 +1,10 @@
 #include "app/src/files/chosen_file.hpp"
 
+#include "rt/src/regular_file.hpp"
 #include "rt/src/unique_fd.hpp"
 
 #include <fmt/format.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,18 +17,23 @@ Result<std::string, std::string> read_chosen_file(const std::filesystem::path& f
                                                   std::uint64_t max_bytes,
                                                   std::chrono::milliseconds time_limit) {
     const auto deadline = std::chrono::steady_clock::now() + time_limit;
-    // The open doesn't follow a link and doesn't wait: a FIFO swapped in
-    // after the user chose the file must not hold this thread.
-    rt::UniqueFd fd(
-        ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd)
-        return err(errno == ELOOP ? std::string("the file is a link")
-                                  : std::string(std::strerror(errno)));
+    // A link is not followed, and the open doesn't wait: a FIFO or a device
+    // in the file's place (even one swapped in after the user chose it)
+    // would otherwise hold this thread until something writes to it.
+    auto opened = rt::open_regular_file(file, rt::AtLink::Refuse);
+    if (!opened) {
+        const auto e = opened.error();
+        if (e == std::errc::too_many_symbolic_link_levels)
+            return err(std::string("the file is a link"));
+        if (e == rt::not_a_regular_file() || e == std::errc::is_a_directory)
+            return err(std::string("it isn't a regular file"));
+        return err(e.message());
+    }
+    const rt::UniqueFd fd = std::move(*opened);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         return err(std::string(std::strerror(errno)));
-    if (!S_ISREG(st.st_mode))
-        return err(std::string("it isn't a regular file"));
+    // A larger file is refused before it is read.
     const auto too_large = fmt::format("the file is larger than {} MiB", max_bytes / (1024 * 1024));
     if (static_cast<std::uint64_t>(st.st_size) > max_bytes)
         return err(too_large);

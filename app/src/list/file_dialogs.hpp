@@ -7,15 +7,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarnik::app {
 
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    // One existing file, filtered by a name ("Tarnik server") and an extension.
-    virtual std::optional<std::filesystem::path> open_file(const std::string& filter_name,
-                                                           const std::string& extension) = 0;
+    // One existing file, filtered by a name ("Tarnik setup") and the
+    // extensions it takes ("tnk", "zip").
+    virtual std::optional<std::filesystem::path>
+    open_file(const std::string& filter_name, const std::vector<std::string>& extensions) = 0;
     // Where to save, proposing a file name.
     virtual std::optional<std::filesystem::path> save_file(const std::string& filter_name,
                                                            const std::string& extension,

@@ -57,13 +57,9 @@ void apply_startup_results(ListState& state, StartupResults results) {
     send_to(state.discover_sender, to_discover::Startup{services, results.active_account});
     send_to(state.mods_screen_sender,
             to_mods::Startup{account.has_value(), account, services, results.settings});
-    if (services && results.backup_folders.first) {
-        to_backup::Startup b{
-            services->db, results.active_account, results.backup_folders.first, {}};
-        for (int i = 0; i < 3; ++i)
-            b.folders[i] = results.backup_folders.others[i];
-        send_to(state.backup_sender, std::move(b));
-    }
+    if (services)
+        send_to(state.backup_sender,
+                to_backup::Startup{services->db, results.active_account, results.backup_folders});
     if (services) {
         send_to(state.setup_sender,
                 to_setup::Startup{services->db, results.active_account, services->steam,

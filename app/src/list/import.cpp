@@ -2,6 +2,7 @@
 
 #include "app/src/list/actions_posts.hpp"
 
+#include "app/src/files/chosen_file.hpp"
 #include "app/src/list/add.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/posts.hpp"
@@ -10,18 +11,12 @@
 #include "app/src/share/read_share.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/log_form.hpp"
-#include "rt/src/regular_file.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
-#include "rt/src/unique_fd.hpp"
 
 #include <spdlog/spdlog.h>
 
-#include <cerrno>
-#include <cstring>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarnik::app {
 
@@ -65,10 +60,9 @@ void import_text(ListState& state, const std::string& text) {
         }
         if (iequals_ascii(why.kind_text, "offline")) {
             post_open_panel(state, ServerPanel::None);
-            // The offline profiles service reads the file itself; until it
-            // takes imports, the user is only taken to its page.
+            // The offline profiles service reads the file itself.
             if (state.offline_sender)
-                logger()->debug("the offline profiles' import isn't built yet");
+                (void)state.offline_sender->send(to_offline::ProfileFileRead{text});
             post_show_offline(state);
             return;
         }
@@ -91,7 +85,7 @@ asio::awaitable<void> open_tnk_file_task(std::shared_ptr<FileDialogs> dialogs,
                                          rt::Sender<ListCommand> list) {
     if (!dialogs)
         co_return;
-    auto pick = [dialogs] { return dialogs->open_file("Tarnik server", "tnk"); };
+    auto pick = [dialogs] { return dialogs->open_file("Tarnik server", {"tnk"}); };
     auto picked = co_await rt::spawn_blocking(std::move(pick));
     if (!picked || !*picked)
         co_return;
@@ -112,47 +106,11 @@ asio::awaitable<void> open_tnk_file_task(std::shared_ptr<FileDialogs> dialogs,
 
 Result<std::string, std::string> read_share_file(const std::filesystem::path& file,
                                                  std::chrono::milliseconds time_limit) {
-    const auto deadline = std::chrono::steady_clock::now() + time_limit;
-    // A link is not followed, and the open doesn't wait: a FIFO or a device
-    // in the file's place (even one swapped in after the sender looked)
-    // would otherwise hold this thread until something writes to it.
-    auto opened = rt::open_regular_file(file, rt::AtLink::Refuse);
-    if (!opened) {
-        const auto e = opened.error();
-        if (e == std::errc::too_many_symbolic_link_levels)
-            return err(std::string("the file is a link"));
-        if (e == rt::not_a_regular_file() || e == std::errc::is_a_directory)
-            return err(std::string("it isn't a regular file"));
-        return err(e.message());
-    }
-    const rt::UniqueFd fd = std::move(*opened);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return err(std::string(std::strerror(errno)));
-    // White space around a file's text is not worth megabytes: a larger
-    // file is refused without being read whole.
-    const std::string too_large = "the file is larger than 5 MiB";
-    if (st.st_size > static_cast<off_t>(share::max_share_file_bytes))
-        return err(too_large);
-    std::string text;
-    text.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return err(std::string("the file couldn't be read to its end"));
-        if (n == 0)
-            break;
-        text.append(buf, static_cast<std::size_t>(n));
-        // The file may grow while it is read.
-        if (text.size() > share::max_share_file_bytes)
-            return err(too_large);
-        if (std::chrono::steady_clock::now() > deadline)
-            return err(std::string("the file took too long to read"));
-    }
-    if (!is_valid_utf8(text))
+    // White space around a file's text is not worth megabytes.
+    auto text = read_chosen_file(file, share::max_share_file_bytes, time_limit);
+    if (!text)
+        return text;
+    if (!is_valid_utf8(*text))
         return err(std::string("the file isn't UTF-8 text"));
     return text;
 }

@@ -6,6 +6,7 @@
 
 #include "a2s/src/querier.hpp"
 #include "db/src/accounts.hpp"
+#include "db/src/paths.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_enums.hpp"
 #include "db/src/servers_mods.hpp"
@@ -195,9 +196,14 @@ struct Startup {
     std::shared_ptr<ModsLink> mods;
     std::optional<db::SteamAccount> account;
 };
+// A file or a pasted text given to the server import that is an offline
+// profile file: its text, for the offline profiles service to read.
+struct ProfileFileRead {
+    std::string text;
+};
 } // namespace to_offline
-using ToOffline =
-    std::variant<to_offline::Account, to_offline::ServersChanged, to_offline::Startup>;
+using ToOffline = std::variant<to_offline::Account, to_offline::ServersChanged, to_offline::Startup,
+                               to_offline::ProfileFileRead>;
 
 namespace to_backup {
 struct Account {
@@ -206,8 +212,9 @@ struct Account {
 struct Startup {
     db::DatabaseService db;
     std::optional<db::SteamAccount> account;
-    std::optional<std::filesystem::path> first_folder;
-    std::filesystem::path folders[3];
+    // The program's folders, for the export's and the preview's scratch
+    // folders.
+    std::optional<db::DataPaths> folders;
 };
 } // namespace to_backup
 using ToBackup = std::variant<to_backup::Account, to_backup::Startup>;

@@ -8,6 +8,7 @@
 #include "app/src/list/state.hpp"
 #include "app/src/refresh/refresh.hpp"
 #include "db/src/accounts.hpp"
+#include "db/src/paths.hpp"
 #include "db/src/servers_groups.hpp"
 #include "db/src/settings.hpp"
 #include "rt/src/channel.hpp"
@@ -21,11 +22,6 @@
 
 namespace tarnik::app {
 
-struct BackupFolders {
-    std::optional<std::filesystem::path> first;
-    std::filesystem::path others[3];
-};
-
 struct StartupResults {
     db::Settings settings;
     // Every saved server in store order (custom order, then id).
@@ -34,7 +30,8 @@ struct StartupResults {
     ProfilesFolders profiles_folders;
     std::filesystem::path base_folder;
     std::optional<db::SteamAccount> active_account;
-    BackupFolders backup_folders;
+    // The program's folders, which the backup service works in.
+    std::optional<db::DataPaths> backup_folders;
     // Absent when the database couldn't be opened.
     std::optional<ListServices> services;
     std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;

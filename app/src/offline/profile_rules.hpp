@@ -31,6 +31,11 @@ struct InstalledModInfo {
     std::string name;
     std::optional<std::uint64_t> size; // on disk
     bool installed = true;             // the mods service counts it as installed
+    // Its size on the Workshop, for a mod that isn't installed.
+    std::optional<std::uint64_t> other_size = std::nullopt;
+    // The Workshop check found it out of date, or hasn't checked it yet.
+    bool out_of_date = false;
+    bool not_checked = false;
 
     bool operator==(const InstalledModInfo&) const = default;
 };

@@ -1,4 +1,5 @@
 #include "app/src/process/snapshot_list.hpp"
+#include "rt/src/log.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 
@@ -47,6 +48,14 @@ std::optional<SnapshotJob> job_of_line(std::string_view line) {
     const auto h = rt::parse_unsigned<std::uint16_t>(size.substr(x + 1));
     if (!w || !h)
         return std::nullopt;
+    // A picture of no pixels can't be taken, and a larger one than any
+    // screen would ask the software renderer for gigabytes.
+    if (*w == 0 || *h == 0 || *w > max_snapshot_side || *h > max_snapshot_side) {
+        tarnik::log::get("tarnik::snapshots")
+            ->warn("a snapshot of {}x{} is skipped: each side must be 1 to {}", *w, *h,
+                   max_snapshot_side);
+        return std::nullopt;
+    }
     SnapshotJob job;
     job.name = std::string(trim_ascii_space(name));
     job.width = *w;

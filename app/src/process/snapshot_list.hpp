@@ -12,6 +12,9 @@
 
 namespace tarnik::app {
 
+// The longest side of a picture, in logical pixels.
+inline constexpr std::uint16_t max_snapshot_side = 8192;
+
 struct SnapshotJob {
     std::string name; // the output file's path, used as written
     std::uint16_t width = 0;
@@ -24,7 +27,8 @@ struct SnapshotJob {
 
 // The next job read from `rest`, which it advances past the lines it used;
 // nullopt once the lines are used up. Lines that give no job are passed
-// over without a word.
+// over without a word, but for a size of 0 or past max_snapshot_side,
+// which is skipped with a warning.
 std::optional<SnapshotJob> next_snapshot_job(std::string_view& rest);
 
 // Every job of a list file's text, in order.

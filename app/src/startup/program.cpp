@@ -315,7 +315,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         if (p.snapshots) {
             start_snapshot_timer(main, std::move(*p.snapshots), hub.sender<ListCommand>(),
                                  hub.sender<DemoScene>(), {}, mods_screen_fixtures(hub),
-                                 discover_fixtures(hub));
+                                 service_demos(hub), discover_fixtures(hub));
         }
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);

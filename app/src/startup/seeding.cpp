@@ -3,6 +3,7 @@
 #include "app/src/list/demo.hpp"
 #include "db/src/discover_state.hpp"
 #include "db/src/discover_store.hpp"
+#include "db/src/offline.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_query.hpp"
@@ -243,6 +244,46 @@ boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64
 
 boost::asio::awaitable<void> seed_demo_directory_part(db::DatabaseService db, std::uint64_t) {
     co_await seed_demo_directory(std::move(db));
+}
+
+boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uint64_t) {
+    auto stored = co_await db::load_offline_profiles(db);
+    if (!stored || !stored->empty())
+        co_return;
+    const auto folder = db.path().parent_path() / "Demo mods" / "@Demo Local Mod";
+    std::error_code ec;
+    std::filesystem::create_directories(folder / "addons", ec);
+    if (ec)
+        logger()->warn("the demo profiles' local mod folder couldn't be made: {}", ec.message());
+    auto workshop = [](std::uint64_t k) {
+        return db::OfflineProfileMod{
+            static_cast<std::int64_t>(seed_mod_list(k, k + 1)[0].workshop_id), std::nullopt,
+            std::nullopt};
+    };
+    auto profile = [](std::string name, db::ProfileKind kind,
+                      std::vector<db::OfflineProfileMod> mods) {
+        db::OfflineProfile p;
+        p.name = std::move(name);
+        p.kind = kind;
+        p.mods = std::move(mods);
+        return p;
+    };
+    std::vector<db::OfflineProfile> profiles;
+    // The store makes each variant follow the modpack before it.
+    profiles.push_back(
+        profile("Demo Modpack", db::ProfileKind::Modpack, {workshop(0), workshop(1), workshop(2)}));
+    profiles.push_back(profile("Demo Modpack + Vehicles", db::ProfileKind::Variant, {workshop(3)}));
+    profiles.push_back(
+        profile("Demo Modpack Hardcore", db::ProfileKind::Variant, {workshop(4), workshop(5)}));
+    profiles.back().extra_args = "-doLogs";
+    db::OfflineProfileMod local;
+    local.local_path = folder.string();
+    local.local_display_name = "@Demo Local Mod";
+    profiles.push_back(
+        profile("Demo Standalone", db::ProfileKind::Plain, {workshop(0), std::move(local)}));
+    auto imported = co_await db::import_offline_profiles(db, std::move(profiles));
+    if (!imported)
+        logger()->error("the demo profiles couldn't be seeded: {}", imported.error().display());
 }
 
 boost::asio::awaitable<void> seed_task(std::vector<std::int64_t> ids,

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ boost::asio::awaitable<void> seed_demo_directory_part(db::DatabaseService db, st
 // silent), with groups, languages, wipes, reboots, the seeded Workshop ids
 // as mods, and two lists. Every address is in the documentation blocks.
 boost::asio::awaitable<void> seed_demo_directory(db::DatabaseService db);
+
+// An empty profile list gets a modpack with two variants and a standalone
+// profile whose mods include a local mod folder, made beside the store
+// ("Demo mods/@Demo Local Mod"); the Workshop mods are seeded ones.
+boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uint64_t count);
 
 struct SeedTiming {
     std::chrono::milliseconds pass_every{5000};

@@ -14,12 +14,22 @@ namespace tarnik::app {
 
 struct ModcheckWiring;
 struct SnapshotModsFixtures;
+struct SnapshotServiceDemos;
 
 // The server list service, first of all.
 void start_list(StartContext& ctx);
 
+// The backup service, the forwarder of the list's messages to it, and its
+// window side.
+void start_backup(StartContext& ctx);
+
 // The first-run setup service and its window side.
 void start_setup(StartContext& ctx);
+
+// The offline profiles service, the forwarder of the list's messages to it,
+// and its window side. Its profile folder chooser starts in the data
+// folder's "Profiles".
+void start_offline(StartContext& ctx);
 
 // The accounts service (which starts Steam's watcher) and its window side.
 void start_accounts(StartContext& ctx);
@@ -34,6 +44,10 @@ void start_settings(StartContext& ctx);
 
 // The snapshot run's way to show the Mods screen's demo states.
 SnapshotModsFixtures mods_screen_fixtures(ServiceHub& hub);
+
+// The snapshot run's way to show the offline profiles and backup services'
+// demo states.
+SnapshotServiceDemos service_demos(ServiceHub& hub);
 
 // The Discover service, the forwarder of the list's messages to it, the
 // watch of the saved servers, and its window side. A snapshot run asks no

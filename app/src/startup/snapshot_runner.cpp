@@ -280,7 +280,8 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::vector<SnapshotJob> jobs,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo, SnapshotTimings timings,
-                             SnapshotModsFixtures mods, SnapshotModsFixtures discover) {
+                             SnapshotModsFixtures mods, SnapshotServiceDemos demos,
+                             SnapshotModsFixtures discover) {
     auto runner = std::make_shared<SnapshotRunner>();
     runner->entries = std::move(jobs);
     runner->created_at = runner->step_at = SnapshotRunner::Clock::now();
@@ -289,6 +290,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
     runner->demo = std::move(demo);
     runner->timings = timings;
     runner->mods = std::move(mods);
+    runner->demos = std::move(demos);
     runner->discover = std::move(discover);
     auto* timer = new QTimer(window->window());
     timer->setInterval(timings.tick);

@@ -46,6 +46,13 @@ struct SnapshotModsFixtures {
     std::function<void()> leave;
 };
 
+// The demo states of the offline profiles and backup services
+// ("offline:variant", "backup:preview"), by the name after the prefix.
+struct SnapshotServiceDemos {
+    std::function<void(std::string)> offline;
+    std::function<void(std::string)> backup;
+};
+
 // The edit panel's states that only its form can show: each opens the
 // selected server's edit panel as the "edit" token does and, once it is
 // open, does what a user would on the form.
@@ -78,6 +85,8 @@ struct SnapshotRunner {
     std::optional<rt::Sender<DemoScene>> demo;
     SnapshotTimings timings;
     SnapshotModsFixtures mods;
+    SnapshotServiceDemos demos;
+    // The Discover screen's demo states, shown at the window's size.
     SnapshotModsFixtures discover;
     // The state shows the edit panel, which the list service opens.
     bool await_edit = false;
@@ -110,6 +119,12 @@ void mods_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool mods_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 void setup_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool setup_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+// The Offline and Backup screens' parts: their panels closed, and their
+// services' demo states (`offline:<state>`, `backup:<state>`) on their pages.
+void offline_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool offline_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+void backup_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool backup_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 void discover_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool discover_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 
@@ -123,6 +138,6 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo,
                              SnapshotTimings timings = {}, SnapshotModsFixtures mods = {},
-                             SnapshotModsFixtures discover = {});
+                             SnapshotServiceDemos demos = {}, SnapshotModsFixtures discover = {});
 
 } // namespace tarnik::app

@@ -13,6 +13,8 @@ void start_list(StartContext& ctx) {
     init.setup_sender = ctx.hub.sender<ToSetup>();
     init.settings_sender = ctx.hub.sender<ToSettings>();
     init.accounts_sender = ctx.hub.sender<ToAccounts>();
+    init.offline_sender = ctx.hub.sender<ToOffline>();
+    init.backup_sender = ctx.hub.sender<ToBackup>();
     init.time_base = ctx.start_time;
     // The Mods screen's service hears from the list through its own
     // forwarder.

@@ -347,6 +347,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     results->groups = std::move(groups).value();
     results->profiles_folders = ProfilesFolders{profiles.current, profiles.previous};
     results->base_folder = in.paths.data;
+    results->backup_folders = in.paths;
     results->active_account = std::move(active);
     results->services = std::move(services);
     results->ping_sender = std::move(ping_sender);

@@ -9,20 +9,29 @@ namespace tarnik::app {
 
 const std::vector<Subsystem>& subsystems() {
     // One line each, in the order the services start. The services not built
-    // yet (tray, backup, updates, overlay, offline, maintenance) join in
-    // their places; the installed-mods check and the start-up task start
-    // after the table (program.cpp), as they are handed the others' ends.
+    // yet (tray, updates, overlay, maintenance) join in their places; the
+    // installed-mods check and the start-up task start after the table
+    // (program.cpp), as they are handed the others' ends.
     static const std::vector<Subsystem> table = {
         {.name = "list",
          .start = start_list,
          .snapshot_reset = servers_snapshot_reset,
          .snapshot_token = servers_snapshot_token,
          .seed = seed_demo_servers},
+        {.name = "backup",
+         .start = start_backup,
+         .snapshot_reset = backup_snapshot_reset,
+         .snapshot_token = backup_snapshot_token},
         {.name = "setup",
          .start = start_setup,
          .snapshot_reset = setup_snapshot_reset,
          .snapshot_token = setup_snapshot_token,
          .seed = seed_setup_done},
+        {.name = "offline",
+         .start = start_offline,
+         .snapshot_reset = offline_snapshot_reset,
+         .snapshot_token = offline_snapshot_token,
+         .seed = seed_demo_profiles},
         {.name = "accounts", .start = start_accounts},
         {.name = "mods screen",
          .start = start_mods_screen,

@@ -153,7 +153,7 @@ struct ScriptedDialogs final : FileDialogs {
     std::optional<std::filesystem::path> folder_start;
 
     std::optional<std::filesystem::path> open_file(const std::string&,
-                                                   const std::string&) override {
+                                                   const std::vector<std::string>&) override {
         return open_answer;
     }
     std::optional<std::filesystem::path> save_file(const std::string&, const std::string&,

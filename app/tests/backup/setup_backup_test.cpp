@@ -4,29 +4,15 @@
 // (with_keyring.sh); the *LockedKeyring* case leaves it locked and runs
 // apart.
 
-#include "app/src/archive/zip_reader.hpp"
-#include "app/src/archive/zip_writer.hpp"
-#include "app/src/backup/export.hpp"
 #include "app/src/backup/import.hpp"
-#include "app/src/backup/preview.hpp"
 #include "app/src/share/share_text.hpp"
+#include "app/tests/backup/setup_fixture.hpp"
 #include "db/src/passwords.hpp"
 #include "db/src/schema.hpp"
-#include "db/src/sqlite.hpp"
-#include "db/tests/keyring_support.hpp"
-#include "db/tests/support.hpp"
 #include "rt/src/child_process.hpp"
-#include "rt/src/runtime.hpp"
-#include "rt/src/unique_fd.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <fstream>
-#include <sstream>
 
 // libsecret keeps a few bytes of a prompt's D-Bus proxy when a locked
 // keyring's prompt ends dismissed; they are libsecret's to free.
@@ -38,144 +24,7 @@ namespace tarnik::app::backup {
 namespace {
 
 using db::test::run;
-
-// The blocking pool's threads end before the leak check, as they do in the
-// program, so what OpenSSL keeps per thread goes with them.
-class BlockingPoolEnd : public ::testing::Environment {
-    void TearDown() override { rt::shutdown_blocking_pool(std::chrono::seconds(10)); }
-};
-[[maybe_unused]] const auto* const pool_end =
-    ::testing::AddGlobalTestEnvironment(new BlockingPoolEnd);
-
-const std::string passphrase = "correct horse battery";
-
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-unsigned mode_of(const std::filesystem::path& p) {
-    struct stat st {};
-    ::stat(p.c_str(), &st);
-    return st.st_mode & 0777;
-}
-
-class SetupBackup : public ::testing::Test {
-protected:
-    db::test::TempDir dir;
-    db::DataPaths one = paths_in("one");
-    db::DataPaths two = paths_in("two");
-    db::DatabaseService first = db::test::open_service(one.database());
-    db::DatabaseService second = db::test::open_service(two.database());
-    std::filesystem::path file = dir / "night-owl-setup.tnk";
-
-    void SetUp() override {
-        if (db::test::keyring_session())
-            db::test::clear_items({{"application", "tarnik"}});
-        direct(one).exec(R"sql(
-            INSERT INTO steam_account (id, steam_id, display_name, is_active, created_at)
-                VALUES (1, 76561198000000001, 'Night Owl', 1, 1);
-            INSERT INTO server (id, address, game_port, name, extra_args, created_at) VALUES
-                (11, '203.0.113.5', 2302, 'Alpha', '-nosplash -connect=6.6.6.6', 1),
-                (12, 'dayz.example.org', 2402, 'Beta', '', 1),
-                (13, '198.51.100.7', 2302, 'Gamma', '', 1);
-            INSERT INTO player_name (name) VALUES ('Survivor');
-            INSERT INTO offline_profile (id, name, is_template, created_at) VALUES (21, 'Pack', 1, 1);
-            INSERT INTO offline_profile (id, name, extra_args, created_at)
-                VALUES (22, 'Solo', '-doLogs', 1);
-            INSERT INTO offline_profile_mod (profile_id, sort_order, workshop_id, local_path)
-                VALUES (21, 0, 100, NULL), (22, 0, 0, '/mods/@A;@B');
-            INSERT INTO overlay_item (slot, template) VALUES (1, 'global line');
-            INSERT INTO workshop_item (workshop_id, found, fetched_at) VALUES (100, 1, 1);
-            UPDATE path_setting SET steam = '/home/u/.steam';
-        )sql");
-    }
-    void TearDown() override {
-        for (auto* s : {&first, &second})
-            if (*s)
-                run(db::stop_database_service(*s));
-        if (db::test::keyring_session())
-            db::test::clear_items({{"application", "tarnik"}});
-    }
-
-    db::DataPaths paths_in(const std::string& name) {
-        db::DataPaths p{dir / name, dir / name / "state", dir / name / "cache",
-                        dir / name / "cache" / "takeover"};
-        for (const auto& folder : {p.data, p.state, p.cache})
-            std::filesystem::create_directories(folder);
-        return p;
-    }
-
-    static db::Connection direct(const db::DataPaths& p) {
-        auto c = db::Connection::open(p.database().string(), db::kOpenReadWrite).value();
-        c.exec("PRAGMA foreign_keys = ON");
-        return c;
-    }
-
-    // Every row of every table, for telling whether anything changed.
-    static std::string dump(const db::DataPaths& p) {
-        auto c = direct(p);
-        std::string out;
-        std::vector<std::string> tables;
-        auto t = c.prepare("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-        while (t.step())
-            tables.push_back(t.text(0));
-        for (const auto& table : tables) {
-            std::string columns;
-            for (const auto& column : db::table_columns(c, "main", table))
-                columns += (columns.empty() ? "" : " || ',' || ") + ("quote(\"" + column + "\")");
-            auto rows = c.prepare("SELECT " + columns + " FROM \"" + table + "\" ORDER BY rowid");
-            out += table + "\n";
-            while (rows.step())
-                out += rows.text(0) + "\n";
-        }
-        return out;
-    }
-
-    static bool scratch_left(const db::DataPaths& p) {
-        const auto root = scratch_root(p);
-        return std::filesystem::exists(root) && !std::filesystem::is_empty(root);
-    }
-
-    ExportRequest request(std::optional<std::string> with = std::nullopt) {
-        return ExportRequest{file, one, "Night Owl", 76561198000000001ull, std::move(with)};
-    }
-
-    // The exported file's entries.
-    std::vector<archive::ZipEntry> entries_of(const std::filesystem::path& f) {
-        auto read = archive::read_zip_archive(slurp(f));
-        EXPECT_TRUE(read) << read.error().display();
-        return read ? *read : std::vector<archive::ZipEntry>{};
-    }
-
-    std::string zip_of(const std::vector<std::pair<std::string, std::string>>& entries) {
-        std::vector<archive::ZipWriteEntry> refs;
-        for (const auto& [name, data] : entries)
-            refs.push_back({name, data});
-        const auto out = dir / "made.zip";
-        rt::UniqueFd fd(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        EXPECT_TRUE(archive::write_stored_zip(fd.get(), refs));
-        fd.reset();
-        return slurp(out);
-    }
-
-    PreviewAnswer preview(std::string bytes, const std::string& name = "chosen.tnk") {
-        return run(preview_setup_file(name, std::move(bytes), two, second));
-    }
-
-    SetupPreview previewed(std::string bytes) {
-        auto answer = preview(std::move(bytes));
-        if (auto* refusal = std::get_if<SetupRefusal>(&answer)) {
-            ADD_FAILURE() << "refused: kind " << static_cast<int>(refusal->kind);
-            return {};
-        }
-        return std::get<SetupPreview>(std::move(answer));
-    }
-
-    static db::SetupImportChoices everything() { return {true, true, true, true, false, true}; }
-};
+using namespace backup::test;
 
 TEST_F(SetupBackup, AnExportWithoutAPassphraseCarriesNoPasswords) {
     auto r = run(export_setup_file(first, ExportRequest{file, one, "", 0, std::nullopt}));
@@ -248,9 +97,11 @@ TEST_F(SetupBackup, RefusedFilesLeaveNoScratchFolder) {
          zip_of({{"manifest.json", R"({"appVersion":"9.1","formatVersion":2})"},
                  {"setup.db", database}}),
          RefusalKind::Newer, "9.1"},
-        {"user version 23",
+        {"a newer user version",
          zip_of({{"manifest.json", R"({"appVersion":"9.2","formatVersion":1})"},
-                 {"setup.db", changed("PRAGMA user_version = 23")}}),
+                 {"setup.db", changed(("PRAGMA user_version = " +
+                                       std::to_string(db::schema_steps().back().number + 1))
+                                          .c_str())}}),
          RefusalKind::Newer, "9.2"},
         {"a view named server",
          zip_of({{"setup.db",
@@ -311,7 +162,7 @@ TEST_F(SetupBackup, ARowTheStoreRefusesMidMergeLeavesClientDbAsItWas) {
                "WHERE id = 13");
     }
     const auto before = dump(two);
-    auto r = run(import_setup_file(second, p, everything(), std::nullopt, std::nullopt));
+    auto r = run(import_setup_file(second, p, everything(), std::nullopt, {}));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, ImportFailure::Kind::Database);
     EXPECT_EQ(dump(two), before);
@@ -344,16 +195,17 @@ TEST_F(SetupBackupKeyring, PasswordsTravelSealedAndOpenOnlyWithThePassphrase) {
 
     const auto p = previewed(bytes);
     EXPECT_EQ(p.counts.export_secrets, 2);
-    const auto before = dump(two);
-    auto r = run(import_setup_file(second, p, everything(), std::nullopt, "correct horse batterY"));
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind, ImportFailure::Kind::Passphrase);
-    r = run(import_setup_file(second, p, everything(), std::nullopt, std::nullopt));
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind, ImportFailure::Kind::NeedsPassphrase);
-    EXPECT_EQ(dump(two), before) << "nothing is merged";
+    auto opened = run(open_setup_passwords(p.database, "correct horse batterY"));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, ImportFailure::Kind::Passphrase);
+    opened = run(open_setup_passwords(p.database, std::nullopt));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, ImportFailure::Kind::NeedsPassphrase);
 
-    r = run(import_setup_file(second, p, everything(), std::nullopt, passphrase));
+    opened = run(open_setup_passwords(p.database, passphrase));
+    ASSERT_TRUE(opened) << opened.error().display();
+    EXPECT_EQ(opened->size(), 2u);
+    auto r = run(import_setup_file(second, p, everything(), std::nullopt, std::move(*opened)));
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_EQ(r->summary, "3 servers, 1 name, 2 offline profiles, 1 overlay layout");
     EXPECT_TRUE(r->unprotected_passwords.empty());
@@ -374,7 +226,7 @@ TEST_F(SetupBackupKeyring, WithoutThePasswordsChoiceNoPassphraseIsNeeded) {
     const auto p = previewed(slurp(file));
     auto choices = everything();
     choices.passwords = false;
-    auto r = run(import_setup_file(second, p, choices, std::nullopt, std::nullopt));
+    auto r = run(import_setup_file(second, p, choices, std::nullopt, {}));
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_EQ(r->servers, 3);
     for (auto id : r->added_servers)
@@ -385,7 +237,9 @@ TEST_F(SetupBackupKeyring, LockedKeyringWarnsPerServerAndKeepsTheServers) {
     ASSERT_TRUE(run(export_setup_file(first, request(passphrase))));
     const auto p = previewed(slurp(file));
     db::test::lock_collection(db::test::kLoginCollection);
-    auto r = run(import_setup_file(second, p, everything(), std::nullopt, passphrase));
+    auto opened = run(open_setup_passwords(p.database, passphrase));
+    ASSERT_TRUE(opened);
+    auto r = run(import_setup_file(second, p, everything(), std::nullopt, std::move(*opened)));
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_EQ(r->servers, 3);
     EXPECT_EQ(r->unprotected_passwords.size(), 2u);

@@ -5,6 +5,7 @@
 #include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/import.hpp"
+#include "app/tests/desktop/standin_chooser.hpp"
 #include "rt/tests/support/harness.hpp"
 
 #include <QCoreApplication>
@@ -24,90 +25,10 @@
 #include <unistd.h>
 
 using namespace tarnik::app;
+using namespace tarnik::app::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-const QString portal_name = QStringLiteral("org.freedesktop.portal.Desktop");
-
-QDBusConnection connect_as(const QString& name) {
-    return QDBusConnection::connectToBus(
-        QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), name);
-}
-
-// What a request asked for.
-struct Asked {
-    QString method;
-    QString title;
-    QVariantMap options;
-};
-
-// The FileChooser as a desktop runs it: the request's handle comes back at
-// once, the answer later as the handle's Response signal.
-class StandInChooser : public QDBusVirtualObject {
-public:
-    StandInChooser() : bus_(connect_as(QStringLiteral("stand-in-chooser"))) {
-        bus_.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), this);
-        bus_.registerService(portal_name);
-    }
-    ~StandInChooser() override {
-        bus_.unregisterService(portal_name);
-        bus_.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("stand-in-chooser"));
-    }
-
-    // The answer to give: a response code and the chosen URI.
-    std::uint32_t code = 0;
-    QString uri;
-    // An impostor on the bus answers first with another file.
-    bool impostor = false;
-
-    std::vector<Asked> asked() {
-        std::lock_guard lk(mutex_);
-        return asked_;
-    }
-
-    QString introspect(const QString&) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.interface() != QLatin1String("org.freedesktop.portal.FileChooser"))
-            return false;
-        const auto args = message.arguments();
-        const QVariantMap options = qdbus_cast<QVariantMap>(args.value(2));
-        {
-            std::lock_guard lk(mutex_);
-            asked_.push_back({message.member(), args.value(1).toString(), options});
-        }
-        QString sender = message.service().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        const QString handle = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender +
-                               QLatin1Char('/') +
-                               options.value(QStringLiteral("handle_token")).toString();
-        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
-        if (impostor) {
-            auto other = connect_as(QStringLiteral("impostor"));
-            other.send(response(handle, 0, QStringLiteral("file:///etc/shadow")));
-            QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
-        }
-        connection.send(response(handle, code, uri));
-        return true;
-    }
-
-private:
-    static QDBusMessage response(const QString& handle, std::uint32_t code, const QString& uri) {
-        QDBusMessage signal = QDBusMessage::createSignal(
-            handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-        QVariantMap results;
-        if (!uri.isEmpty())
-            results.insert(QStringLiteral("uris"), QStringList{uri});
-        signal << code << results;
-        return signal;
-    }
-
-    QDBusConnection bus_;
-    std::mutex mutex_;
-    std::vector<Asked> asked_;
-};
 
 // Runs a dialog on its own thread while this one serves the bus.
 std::optional<fs::path> on_a_thread(std::function<std::optional<fs::path>()> dialog) {
@@ -122,34 +43,6 @@ std::optional<fs::path> on_a_thread(std::function<std::optional<fs::path>()> dia
     return result;
 }
 
-// The filters option as the chooser received it: (name, [(kind, pattern)]).
-std::vector<std::pair<QString, std::vector<std::pair<uint, QString>>>>
-filters(const QVariantMap& o) {
-    std::vector<std::pair<QString, std::vector<std::pair<uint, QString>>>> out;
-    const QDBusArgument arg = o.value(QStringLiteral("filters")).value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QString name;
-        std::vector<std::pair<uint, QString>> rules;
-        arg.beginStructure();
-        arg >> name;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            uint kind = 0;
-            QString pattern;
-            arg.beginStructure();
-            arg >> kind >> pattern;
-            arg.endStructure();
-            rules.emplace_back(kind, pattern);
-        }
-        arg.endArray();
-        arg.endStructure();
-        out.emplace_back(name, rules);
-    }
-    arg.endArray();
-    return out;
-}
-
 } // namespace
 
 TEST(FileDialogs, OpeningAndSavingAServerFile) {
@@ -157,7 +50,7 @@ TEST(FileDialogs, OpeningAndSavingAServerFile) {
     PortalFileDialogs dialogs;
     chooser.uri = QStringLiteral("file:///home/me/My%20Servers/a.tnk");
     auto opened =
-        on_a_thread([&] { return dialogs.open_file(server_file_filter, server_file_extension); });
+        on_a_thread([&] { return dialogs.open_file(server_file_filter, {server_file_extension}); });
     EXPECT_EQ(opened, fs::path("/home/me/My Servers/a.tnk"));
 
     chooser.uri = QStringLiteral("file:///home/me/b.tnk");
@@ -185,10 +78,12 @@ TEST(FileDialogs, CancelsAndStrangeAnswersGiveNothing) {
     PortalFileDialogs dialogs;
     chooser.code = 1; // the user cancelled
     chooser.uri.clear();
-    EXPECT_EQ(on_a_thread([&] { return dialogs.open_file("Tarnik server", "tnk"); }), std::nullopt);
+    EXPECT_EQ(on_a_thread([&] { return dialogs.open_file("Tarnik server", {"tnk"}); }),
+              std::nullopt);
     chooser.code = 0;
     chooser.uri = QStringLiteral("https://example.com/a.tnk");
-    EXPECT_EQ(on_a_thread([&] { return dialogs.open_file("Tarnik server", "tnk"); }), std::nullopt);
+    EXPECT_EQ(on_a_thread([&] { return dialogs.open_file("Tarnik server", {"tnk"}); }),
+              std::nullopt);
 }
 
 TEST(FileDialogs, OnlyThePortalsAnswerCounts) {
@@ -196,7 +91,7 @@ TEST(FileDialogs, OnlyThePortalsAnswerCounts) {
     chooser.impostor = true;
     chooser.uri = QStringLiteral("file:///home/me/mine.tnk");
     PortalFileDialogs dialogs;
-    EXPECT_EQ(on_a_thread([&] { return dialogs.open_file("Tarnik server", "tnk"); }),
+    EXPECT_EQ(on_a_thread([&] { return dialogs.open_file("Tarnik server", {"tnk"}); }),
               fs::path("/home/me/mine.tnk"));
 }
 
@@ -217,7 +112,8 @@ TEST(FileDialogs, AFolderStartingSomewhere) {
 
 TEST(FileDialogs, NoPortalReadsAsACancel) {
     PortalFileDialogs dialogs(QStringLiteral("org.example.NoSuchPortal"));
-    EXPECT_EQ(on_a_thread([&] { return dialogs.open_file("Tarnik server", "tnk"); }), std::nullopt);
+    EXPECT_EQ(on_a_thread([&] { return dialogs.open_file("Tarnik server", {"tnk"}); }),
+              std::nullopt);
 }
 
 namespace {

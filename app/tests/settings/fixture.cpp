@@ -34,8 +34,8 @@ void RecordingSettingsWindow::reset_window_layout() {
     ++layout_resets;
 }
 
-std::optional<std::filesystem::path> ScriptedFolderChooser::open_file(const std::string&,
-                                                                      const std::string&) {
+std::optional<std::filesystem::path>
+ScriptedFolderChooser::open_file(const std::string&, const std::vector<std::string>&) {
     return std::nullopt;
 }
 

@@ -78,7 +78,8 @@ struct HookRecord {
 struct ScriptedFolderChooser final : FileDialogs {
     std::optional<std::filesystem::path> answer;
     std::vector<std::optional<std::filesystem::path>> starts;
-    std::optional<std::filesystem::path> open_file(const std::string&, const std::string&) override;
+    std::optional<std::filesystem::path> open_file(const std::string&,
+                                                   const std::vector<std::string>&) override;
     std::optional<std::filesystem::path> save_file(const std::string&, const std::string&,
                                                    const std::string&) override;
     std::optional<std::filesystem::path>

@@ -6,6 +6,7 @@
 #include "app/src/process/snapshot_list.hpp"
 #include "app/src/services/modcheck_status.hpp"
 #include "app/tests/test_support.hpp"
+#include "rt/tests/support/harness.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,16 @@ TEST(SnapshotLines, ReadsJobsAndPassesOverBadLines) {
                              "d.png\t70000x600\tdark\n" // width too large
                              "e.png\t640x480\n"         // no theme field
                              "f.png\t640480\tdark\n"    // no x
-                             " g.png \t 1x1 \t light \n";
+                             " g.png \t 1x1 \t light \n"
+                             "h.png\t0x600\tdark\n"    // no pixels: skipped, said
+                             "i.png\t8193x600\tdark\n" // past any screen: likewise
+                             "j.png\t8192x8192\tdark\n";
+    rt::testing::LogCapture log("tarnik::snapshots");
     const auto jobs = read_snapshot_jobs(text);
-    ASSERT_EQ(jobs.size(), 3u);
+    ASSERT_EQ(jobs.size(), 4u);
+    EXPECT_EQ(jobs[3], (SnapshotJob{"j.png", 8192, 8192, false, ""}));
+    EXPECT_EQ(log.count("warning a snapshot of 0x600 is skipped: each side must be 1 to 8192"), 1u);
+    EXPECT_EQ(log.count("warning a snapshot of 8193x600 is skipped"), 1u);
     EXPECT_EQ(jobs[0], (SnapshotJob{"a.png", 1280, 800, true, ""}));
     EXPECT_EQ(jobs[1], (SnapshotJob{"c.png", 800, 600, false, "page:2, sort"}));
     EXPECT_EQ(jobs[2], (SnapshotJob{"g.png", 1, 1, true, ""}));

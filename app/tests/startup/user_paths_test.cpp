@@ -13,16 +13,20 @@
 #include "app/src/list/bridge/day_date.hpp"
 #include "app/src/share/server_file.hpp"
 #include "app/src/startup/program.hpp"
+#include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
+#include "db/src/passwords.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/service.hpp"
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 #include "rt/tests/support/harness.hpp"
+#include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
+#include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/setup_bridge.hpp"
@@ -96,6 +100,8 @@ struct Screen {
     }
     int row_named(const QString& name) const { return column("name").indexOf(name); }
     ui::ModsBridge& mods() const { return *global<ui::ModsBridge>(); }
+    ui::OfflineBridge& offline() const { return *global<ui::OfflineBridge>(); }
+    ui::BackupBridge& backup() const { return *global<ui::BackupBridge>(); }
     ui::StatusBarBridge& bar() const { return *global<ui::StatusBarBridge>(); }
 
     // The Mods screen's row of a Workshop id, or -1.
@@ -155,6 +161,22 @@ Step shows_one_saved(QString address) {
                        s.panels().open_panel() == ui::ServerPanel::None;
             }};
 }
+
+// The desktop's file chooser, answering every dialog with the file the
+// path's argument names; made on the interface thread once the program
+// runs, gone with the driver's report.
+std::unique_ptr<StandInChooser> g_chooser;
+
+Step chooser_answers_the_argument() {
+    return {"the file chooser is there", [](const Screen&) { return true; },
+            [](const Screen&) {
+                g_chooser = std::make_unique<StandInChooser>();
+                g_chooser->uri = file_uri(argument());
+            }};
+}
+
+// The passphrase the setup paths export and import with.
+const QString setup_passphrase = QStringLiteral("correct horse battery");
 
 std::vector<Step> path_steps(const std::string& scenario) {
     if (scenario == "add") {
@@ -437,18 +459,82 @@ std::vector<Step> path_steps(const std::string& scenario) {
         // first seeded server and is the user's to edit.
         const auto moved = QStringLiteral("203.0.113.250:27016");
         const auto linked = QStringLiteral("192.0.2.1:2302");
+        return {
+            loaded(),
+            {"the follow server holds its listing's new address",
+             [moved](const Screen& s) { return s.column("address").contains(moved); },
+             [linked](const Screen& s) {
+                 s.list().select_server(static_cast<int>(s.column("address").indexOf(linked)));
+             }},
+            {"the linked own listing's row menu offers Edit Discover listing", [](const Screen& s) {
+                 for (const auto& entry : s.list().row_actions().records())
+                     if (entry.label == "Edit Discover listing" && entry.available)
+                         return true;
+                 return false;
+             }}};
+    }
+    if (scenario == "offline-launch") {
+        auto summary = [](const Screen& s) {
+            return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
+        };
+        auto steam_called = [] { return std::filesystem::exists(argument()); };
         return {loaded(),
-                {"the follow server holds its listing's new address",
-                 [moved](const Screen& s) { return s.column("address").contains(moved); },
-                 [linked](const Screen& s) {
-                     s.list().select_server(static_cast<int>(s.column("address").indexOf(linked)));
-                 }},
-                {"the linked own listing's row menu offers Edit Discover listing",
+                {"the stored modpack is listed; a new variant of it is launched unsaved",
                  [](const Screen& s) {
-                     for (const auto& entry : s.list().row_actions().records())
-                         if (entry.label == "Edit Discover listing" && entry.available)
-                             return true;
-                     return false;
+                     return s.offline().profile_count() == 1 &&
+                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+                 },
+                 [](const Screen& s) {
+                     s.offline().new_profile();
+                     s.offline().set_kind(ui::ProfileKind::Variant);
+                     s.offline().launch_profile();
+                 }},
+                {"a summary, if one shows, is answered Launch",
+                 [=](const Screen& s) { return summary(s) || steam_called(); },
+                 [=](const Screen& s) {
+                     if (summary(s))
+                         s.panels().summary_choice(ui::SummaryAnswer::Go);
+                 }},
+                {"Steam is asked to start DayZ, the new profile stored", [=](const Screen& s) {
+                     return steam_called() && s.offline().profile_count() == 2 &&
+                            s.offline().launch_phase() != ui::LaunchPhase::None;
+                 }}};
+    }
+    if (scenario == "setup-export") {
+        return {loaded(),
+                chooser_answers_the_argument(),
+                {"the export panel counts the saved servers; the setup is saved with its "
+                 "passwords",
+                 [](const Screen& s) { return s.list().saved_count() == 3; },
+                 [](const Screen& s) { s.backup().prepare_export(); }},
+                {"the export panel opens with the counts",
+                 [](const Screen& s) {
+                     return s.backup().panel_state() == ui::BackupState::Export &&
+                            s.backup().server_count() == 3;
+                 },
+                 [](const Screen& s) { s.backup().choose_export_file(true, setup_passphrase); }},
+                {"the file is written and the window says so", [](const Screen& s) {
+                     return s.global<ui::App>()->toast_kind() == ui::ToastKind::Exported &&
+                            std::filesystem::exists(argument());
+                 }}};
+    }
+    if (scenario == "setup-import") {
+        return {loaded(),
+                chooser_answers_the_argument(),
+                {"an import file is chosen", [](const Screen&) { return true; },
+                 [](const Screen& s) { s.backup().choose_import_file(); }},
+                {"its preview counts what it brings; it is imported with its passwords",
+                 [](const Screen& s) {
+                     return s.backup().panel_state() == ui::BackupState::ImportPreview &&
+                            s.backup().import_server_count() == 3 &&
+                            s.backup().import_secret_count() == 2;
+                 },
+                 [](const Screen& s) {
+                     s.backup().import_setup(s.backup().import_ticks(), setup_passphrase);
+                 }},
+                {"the servers are listed and the window says what came", [](const Screen& s) {
+                     return s.global<ui::App>()->toast_kind() == ui::ToastKind::SetupImported &&
+                            s.list().saved_count() == 3;
                  }}};
     }
     if (scenario == "wait-for-file") // the test side says when it has seen enough
@@ -469,6 +555,7 @@ struct Driver {
         if (reported)
             return;
         reported = true;
+        g_chooser.reset();
         std::ofstream(report_file) << text;
         QCoreApplication::quit(); // the program's own orderly end, as a close
     }
@@ -650,6 +737,21 @@ struct ProgramRun {
                                      db::NameSource::User, std::nullopt}));
         ASSERT_TRUE(added) << added.error().display();
         rt::testing::run(rt, db::stop_database_service(std::move(*db)));
+    }
+
+    // Runs `sql` on the store, made with its schema first.
+    void store(const std::string& sql) {
+        auto& rt = rt::testing::test_runtime();
+        auto db = rt::testing::run(rt, db::open_database_service(data / "client.db", 1));
+        ASSERT_TRUE(db) << db.error().display();
+        rt::testing::run(rt, db::stop_database_service(std::move(*db)));
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "client.db").c_str(), &c), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(c);
     }
 
     // The saved server named `server` needs the Workshop mod `id`.
@@ -1034,6 +1136,92 @@ TEST(UserPaths, ALaunchAfterACrashClearsNoCacheOutsideDayZsFolders) {
     }
 }
 
+// A new offline profile that follows a stored modpack: its Launch stores it
+// first, then Steam is asked to start DayZ with the modpack's mods, in the
+// modpack's order.
+TEST(UserPaths, ANewVariantIsStoredThenLaunchedWithItsModpacksMods) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.steam_on_path();
+    const fs::path alpha = run.dir / "mods/@Alpha", beta = run.dir / "mods/@Beta";
+    fs::create_directories(alpha / "addons");
+    fs::create_directories(beta / "addons");
+    run.store(fmt::format(
+        "INSERT INTO offline_profile (id, name, is_template, created_at) VALUES (1, 'Pack', 1, 1);"
+        "INSERT INTO offline_profile_mod (profile_id, sort_order, workshop_id, local_path, "
+        "local_display_name) VALUES (1, 0, 0, '{}', '@Alpha'), (1, 1, 0, '{}', '@Beta');",
+        alpha.string(), beta.string()));
+    const fs::path called = run.dir / "record/steam";
+    run.drive("offline-launch", called.string());
+
+    std::string mods;
+    std::istringstream args(read_file(called));
+    for (std::string line; std::getline(args, line);)
+        if (line.rfind("arg -mod=", 0) == 0)
+            mods = line;
+    EXPECT_NE(read_file(called).find("arg -applaunch\narg 221100\n"), std::string::npos);
+    const auto a = mods.find("@Alpha"), b = mods.find("@Beta");
+    EXPECT_TRUE(a != std::string::npos && b != std::string::npos && a < b) << mods;
+    EXPECT_EQ(count_rows(run.data / "client.db",
+                         "SELECT count(*) FROM offline_profile WHERE name = 'New profile' AND "
+                         "parent_template_id = 1"),
+              1);
+}
+
+// A setup saved with its passwords under a passphrase, from one data folder
+// into another: the file holds no password, and the second folder gets the
+// servers, the name, the profile and the passwords in the keyring.
+TEST(UserPaths, ASetupExportedWithAPassphraseImportsIntoASecondDataFolder) {
+    if (!std::getenv("TARNIK_TEST_KEYRING"))
+        GTEST_SKIP() << "needs a private Secret Service: run it through db/tests/with_keyring.sh";
+    ProgramRun one;
+    for (const auto& [name, port] : {std::pair{"Alpha", 2302}, {"Beta", 2402}, {"Gamma", 2502}})
+        one.saved(name, static_cast<std::uint16_t>(port));
+    one.store("INSERT INTO player_name (name) VALUES ('Survivor');"
+              "INSERT INTO offline_profile (name, created_at) VALUES ('Solo', 1);");
+    auto& rt = rt::testing::test_runtime();
+    auto passwords = [&](const std::filesystem::path& data,
+                         const std::function<void(db::DatabaseService&)>& with) {
+        auto db = rt::testing::run(rt, db::open_database_service(data / "client.db", 1));
+        ASSERT_TRUE(db) << db.error().display();
+        with(*db);
+        rt::testing::run(rt, db::stop_database_service(std::move(*db)));
+    };
+    passwords(one.data, [&](db::DatabaseService& db) {
+        for (const auto& [name, password] :
+             {std::pair{"Alpha", "hunter2"}, {"Gamma", "swordfish"}}) {
+            const auto id =
+                count_rows(one.data / "client.db",
+                           fmt::format("SELECT id FROM server WHERE name = '{}'", name));
+            auto kept = rt::testing::run(rt, db::remember_server_password(db, id, password));
+            ASSERT_TRUE(kept && !*kept);
+        }
+    });
+    const auto file = one.dir / "tarnik-setup.tnk";
+    one.drive("setup-export", file.string());
+    const auto bytes = read_file(file);
+    for (const char* secret : {"hunter2", "swordfish"})
+        EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+
+    ProgramRun two;
+    two.drive("setup-import", file.string());
+    EXPECT_EQ(two.count("1"), 3);
+    EXPECT_EQ(count_rows(two.data / "client.db", "SELECT count(*) FROM player_name"), 1);
+    EXPECT_EQ(count_rows(two.data / "client.db", "SELECT count(*) FROM offline_profile"), 1);
+    passwords(two.data, [&](db::DatabaseService& db) {
+        for (const auto& [name, password] :
+             {std::pair{"Alpha", "hunter2"}, {"Beta", ""}, {"Gamma", "swordfish"}}) {
+            const auto id =
+                count_rows(two.data / "client.db",
+                           fmt::format("SELECT id FROM server WHERE name = '{}'", name));
+            auto found = rt::testing::run(rt, db::load_server_password(db, id));
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->password, password) << name;
+        }
+    });
+}
+
 // A FIFO where Steam's pid file and its connection log lie (Steam not
 // running) holds nothing up: the watcher still reports Steam's state, and
 // the program ends without abandoning work.
@@ -1114,9 +1302,9 @@ TEST(UserPaths, ASeededDirectoryMovesAFollowServerAndOffersToEditAnOwnListing) {
     const auto list = run.dir / "snapshots.txt";
     write_file(list, "");
     {
-        ClientProcess seed({"--data", run.data.string(), "--seed", "20", "--snapshots",
-                            list.string()},
-                           run.runtime, run.dir / "seed-stderr", run.env("none"));
+        ClientProcess seed(
+            {"--data", run.data.string(), "--seed", "20", "--snapshots", list.string()},
+            run.runtime, run.dir / "seed-stderr", run.env("none"));
         ASSERT_EQ(seed.wait(300s), 0) << read_file(run.dir / "seed-stderr");
     }
     sqlite3* c = nullptr;
@@ -1128,10 +1316,9 @@ TEST(UserPaths, ASeededDirectoryMovesAFollowServerAndOffersToEditAnOwnListing) {
               SQLITE_OK);
     EXPECT_EQ(sqlite3_changes(c), 1);
     sqlite3_close(c);
-    run.directory = {
-        {"/export/check", R"({"hash": "demo", "timestamp": 2})"},
-        {"/export/full",
-         R"({"servers": [{"id": 1001, "server_ip": "192.0.2.1", "server_port": 2302,
+    run.directory = {{"/export/check", R"({"hash": "demo", "timestamp": 2})"},
+                     {"/export/full",
+                      R"({"servers": [{"id": 1001, "server_ip": "192.0.2.1", "server_port": 2302,
              "friendly_name": "Demo Linked Survival", "is_editor": true,
              "website_url": "https://example.com"},
             {"id": 1002, "server_ip": "203.0.113.250", "server_port": 27016,

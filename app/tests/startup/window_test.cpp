@@ -8,7 +8,9 @@
 #include "app/src/startup/window_close.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/test_support.hpp"
+#include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/shell/main_window.hpp"
@@ -305,6 +307,45 @@ TEST(SnapshotRunner, FormStepsWaitForTheEditPanel) {
     EXPECT_FALSE(form->wipe_date_invalid());
     step();
     EXPECT_TRUE(std::filesystem::exists(dir / "never.png"));
+}
+
+// The offline profiles' and backup services' states go to their services
+// on their screens' pages; the next entry's reset closes their panels.
+TEST(SnapshotRunner, OfflineAndBackupStatesGoToTheirServices) {
+    test::TempDir dir;
+    auto main = open_window();
+    ASSERT_TRUE(main);
+    main->global<ui::ListBridge>()->post_loading(false);
+    SnapshotRunner r;
+    r.window = main;
+    r.timings = SnapshotTimings{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
+                                std::chrono::milliseconds(0), std::chrono::milliseconds(0), false};
+    std::vector<std::string> shown;
+    r.demos.offline = [&](std::string name) { shown.push_back("offline " + name); };
+    r.demos.backup = [&](std::string name) { shown.push_back("backup " + name); };
+    r.entries = {SnapshotJob{(dir / "a.png").string(), 800, 600, false, "offline:variant"},
+                 SnapshotJob{(dir / "b.png").string(), 800, 600, false, "backup:refused-newer"},
+                 SnapshotJob{(dir / "c.png").string(), 800, 600, false, "sort"}};
+    const auto t0 = SnapshotRunner::Clock::now();
+    auto step = [&] {
+        snapshot_step(r, t0);
+        QCoreApplication::processEvents();
+    };
+    auto* shell = main->global<ui::Shell>();
+    step(); // start, reset of entry 1
+    step(); // tokens
+    EXPECT_EQ(shell->page(), ui::Page::Offline);
+    main->global<ui::OfflineBridge>()->set_open_panel(ui::OfflinePanel::Share);
+    step(); // picture
+    step(); // reset of entry 2
+    EXPECT_EQ(main->global<ui::OfflineBridge>()->open_panel(), ui::OfflinePanel::None);
+    step();
+    EXPECT_EQ(shell->page(), ui::Page::Backup);
+    main->global<ui::BackupBridge>()->set_panel_state(ui::BackupState::ImportFailed);
+    step();
+    step(); // reset of entry 3
+    EXPECT_EQ(main->global<ui::BackupBridge>()->panel_state(), ui::BackupState::Idle);
+    EXPECT_EQ(shown, (std::vector<std::string>{"offline variant", "backup refused-newer"}));
 }
 
 TEST(SnapshotRunner, AnEmptyListStillWaitsForTheStartUp) {

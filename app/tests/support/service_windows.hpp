@@ -62,6 +62,8 @@ private:
 };
 
 struct RecordingAppWindow final : AppWindow {
+    // The notices, as "kind text".
+    std::vector<std::string> toasts;
     std::vector<std::string> clipboard;
     std::vector<ui::Page> pages;
     std::vector<std::string> identities;
@@ -77,7 +79,9 @@ struct RecordingAppWindow final : AppWindow {
     // window's records.
     std::vector<std::string>* events = nullptr;
 
-    void show_toast(std::int32_t, std::string) override {}
+    void show_toast(std::int32_t kind, std::string text) override {
+        toasts.push_back(std::to_string(kind) + " " + text);
+    }
     void identity(std::string name) override { identities.push_back(std::move(name)); }
     void accounts_state(bool running, bool signed_in, std::string account, bool dayz) override {
         steam.push_back({running, signed_in, std::move(account), dayz});

@@ -5,6 +5,7 @@
 
 namespace tarnik::ui {
 
+// The Backup screen's open panel (BackupBridge.panel_state).
 TARNIK_PANEL_ENUM(BackupState, backup_state_enum,
                   {
                       Idle = 0,
@@ -12,5 +13,27 @@ TARNIK_PANEL_ENUM(BackupState, backup_state_enum,
                       ImportPreview = 2,
                       ImportFailed = 3,
                   })
+
+// Why a chosen setup file was refused (BackupBridge.refusal_kind).
+TARNIK_SEAM_ENUM(SetupRefusalKind, setup_refusal_kind_enum,
+                 {
+                     NotSetupFile = 0,
+                     Damaged = 1,
+                     // Saved by a newer Tarnik (BackupBridge.refused_version).
+                     Newer = 2,
+                 })
+
+// What stopped a passphrase (BackupBridge.passphrase_problem): the export
+// panel and the import preview stay open with it.
+TARNIK_SEAM_ENUM(PassphraseProblem, passphrase_problem_enum,
+                 {
+                     None = 0,
+                     // Passwords go only with a passphrase of 8 characters or more.
+                     TooShort = 1,
+                     // The file's passwords need the passphrase they were saved with.
+                     Needed = 2,
+                     // The passphrase doesn't open the file's passwords.
+                     Wrong = 3,
+                 })
 
 } // namespace tarnik::ui

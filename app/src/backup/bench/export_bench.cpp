@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 using namespace tarnik;
@@ -111,17 +112,30 @@ void BM_ExportWithoutPasswords(benchmark::State& bench) {
         if (!r)
             bench.SkipWithError(r.error().c_str());
     }
-    if (s.copy_seconds > 0 && bench.iterations() > 0)
-        bench.counters["times_plain_copy"] =
-            total / static_cast<double>(bench.iterations()) / s.copy_seconds;
+    if (s.copy_seconds > 0 && bench.iterations() > 0) {
+        const double each = total / static_cast<double>(bench.iterations());
+        const double ratio = each / s.copy_seconds;
+        bench.counters["times_plain_copy"] = ratio;
+        std::printf("result: setup export, %d servers and %d profiles: %.0f ms, %.2f x a plain "
+                    "copy of client.db (%.0f ms) (target <= 3): %s\n",
+                    servers, profiles, each * 1000, ratio, s.copy_seconds * 1000,
+                    ratio <= 3 ? "met" : "missed");
+    }
 }
 BENCHMARK(BM_ExportWithoutPasswords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PassphraseKey(benchmark::State& bench) {
+    double total = 0;
     for (auto _ : bench) {
+        const auto start = std::chrono::steady_clock::now();
         auto sealer = app::backup::SecretSealer::make("correct horse battery");
         benchmark::DoNotOptimize(sealer);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    if (bench.iterations() > 0)
+        std::printf("result: the passphrase's key (scrypt, N 2^16, r 8, p 1), apart from the "
+                    "export: %.0f ms, whatever the setup's size\n",
+                    total / static_cast<double>(bench.iterations()) * 1000);
 }
 BENCHMARK(BM_PassphraseKey)->Unit(benchmark::kMillisecond)->UseRealTime();
 

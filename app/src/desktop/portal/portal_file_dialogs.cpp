@@ -109,13 +109,16 @@ void register_types() {
     });
 }
 
-Filter filter_for(const std::string& name, const std::string& extension) {
-    return Filter{QString::fromStdString(name),
-                  {FilterRule{0, QStringLiteral("*.") + QString::fromStdString(extension)}}};
+Filter filter_for(const std::string& name, const std::vector<std::string>& extensions) {
+    Filter f{QString::fromStdString(name), {}};
+    for (const auto& extension : extensions)
+        f.rules.push_back(FilterRule{0, QStringLiteral("*.") + QString::fromStdString(extension)});
+    return f;
 }
 
-void add_filter(QVariantMap& options, const std::string& name, const std::string& extension) {
-    const Filter f = filter_for(name, extension);
+void add_filter(QVariantMap& options, const std::string& name,
+                const std::vector<std::string>& extensions) {
+    const Filter f = filter_for(name, extensions);
     options.insert(QStringLiteral("filters"), QVariant::fromValue(QList<Filter>{f}));
     options.insert(QStringLiteral("current_filter"), QVariant::fromValue(f));
 }
@@ -197,9 +200,9 @@ std::optional<fs::path> ask(const QString& service, const QString& method, const
 PortalFileDialogs::PortalFileDialogs(QString service) : service_(std::move(service)) {}
 
 std::optional<fs::path> PortalFileDialogs::open_file(const std::string& filter_name,
-                                                     const std::string& extension) {
+                                                     const std::vector<std::string>& extensions) {
     QVariantMap options;
-    add_filter(options, filter_name, extension);
+    add_filter(options, filter_name, extensions);
     return ask(service_, QStringLiteral("OpenFile"), QString(), std::move(options));
 }
 
@@ -207,7 +210,7 @@ std::optional<fs::path> PortalFileDialogs::save_file(const std::string& filter_n
                                                      const std::string& extension,
                                                      const std::string& proposed_name) {
     QVariantMap options;
-    add_filter(options, filter_name, extension);
+    add_filter(options, filter_name, {extension});
     options.insert(QStringLiteral("current_name"), QString::fromStdString(proposed_name));
     return ask(service_, QStringLiteral("SaveFile"), QString(), std::move(options));
 }

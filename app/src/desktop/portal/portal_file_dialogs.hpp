@@ -16,8 +16,8 @@ public:
     // The portal's bus name; tests name their stand-in's.
     explicit PortalFileDialogs(QString service = QStringLiteral("org.freedesktop.portal.Desktop"));
 
-    std::optional<std::filesystem::path> open_file(const std::string& filter_name,
-                                                   const std::string& extension) override;
+    std::optional<std::filesystem::path>
+    open_file(const std::string& filter_name, const std::vector<std::string>& extensions) override;
     std::optional<std::filesystem::path> save_file(const std::string& filter_name,
                                                    const std::string& extension,
                                                    const std::string& proposed_name) override;

@@ -6,6 +6,7 @@
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
+#include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/server_table_bridge.hpp"
@@ -135,8 +136,17 @@ void ListWindowBridge::takeover_notice(std::string message) {
 }
 
 void ListWindowBridge::launch_status(LaunchStatusView view) {
-    if (auto w = upgrade())
-        w->global<ui::ListBridge>()->post_launch_status(ui::LaunchStatus(view));
+    auto w = upgrade();
+    if (!w)
+        return;
+    // An offline profile's launch shows on the Offline screen too.
+    if (view.offline) {
+        auto* offline = w->global<ui::OfflineBridge>();
+        offline->post_launch_phase(static_cast<ui::LaunchPhase>(view.phase));
+        offline->post_launch_outcome(static_cast<ui::LaunchEnd>(view.end_kind));
+        offline->post_launch_outcome_detail(text(view.detail));
+    }
+    w->global<ui::ListBridge>()->post_launch_status(ui::LaunchStatus(view));
 }
 
 void ListWindowBridge::selected_details(std::vector<std::string> mod_names,

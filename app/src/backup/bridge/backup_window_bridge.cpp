@@ -1,0 +1,114 @@
+#include "app/src/backup/bridge/backup_window_bridge.hpp"
+
+#include "ui/bridge/backup_bridge.hpp"
+
+#include <QPointer>
+
+namespace tarnik::app {
+
+namespace {
+
+using namespace backup_cmd;
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Runs on the interface thread; does nothing once the global has gone. The
+// panel number goes last, after the values the panel shows.
+class BackupWindowBridge final : public BackupWindow {
+public:
+    explicit BackupWindowBridge(QPointer<ui::BackupBridge> global) : global_(std::move(global)) {}
+
+    void account_name(std::string name) override {
+        if (auto* g = global_.data())
+            g->post_account_name(text(name));
+    }
+    void export_counts(std::int32_t servers, std::int32_t names, std::int32_t profiles,
+                       std::int32_t overlays) override {
+        auto* g = global_.data();
+        if (!g)
+            return;
+        g->post_server_count(servers);
+        g->post_player_name_count(names);
+        g->post_offline_profile_count(profiles);
+        g->post_overlay_item_count(overlays);
+        g->set_include_secrets(false);
+        g->post_passphrase_problem(ui::PassphraseProblem::None);
+        g->set_panel_state(ui::BackupState::Export);
+    }
+    void import_preview(BackupPreviewView p) override {
+        auto* g = global_.data();
+        if (!g)
+            return;
+        g->post_import_file_name(text(p.file_name));
+        g->post_import_saved_by_version(text(p.app_version));
+        g->post_import_saved_on(text(p.saved_on));
+        g->post_import_saved_for(text(p.saved_for));
+        g->post_import_server_count(p.servers);
+        g->post_import_server_known_count(p.servers_known);
+        g->post_import_player_name_count(p.names);
+        g->post_import_player_name_new_count(p.names_new);
+        g->post_import_offline_profile_count(p.profiles);
+        g->post_import_overlay_count(p.overlays);
+        g->post_import_secret_count(p.secrets);
+        g->import_launch_values().replace(std::move(p.launch_values));
+        g->post_import_launch_value_count(p.launch_value_count);
+        g->set_import_ticks({true, true, true, true, false, true});
+        g->post_passphrase_problem(ui::PassphraseProblem::None);
+        g->set_panel_state(ui::BackupState::ImportPreview);
+    }
+    void refusal(std::string file_name, ui::SetupRefusalKind kind,
+                 std::string newer_version) override {
+        auto* g = global_.data();
+        if (!g)
+            return;
+        g->post_import_file_name(text(file_name));
+        g->post_refusal_kind(kind);
+        g->post_refused_version(text(newer_version));
+        g->post_passphrase_problem(ui::PassphraseProblem::None);
+        g->set_panel_state(ui::BackupState::ImportFailed);
+    }
+    void idle() override {
+        if (auto* g = global_.data())
+            g->set_panel_state(ui::BackupState::Idle);
+    }
+    void passphrase_problem(ui::PassphraseProblem problem) override {
+        if (auto* g = global_.data())
+            g->post_passphrase_problem(problem);
+    }
+
+private:
+    QPointer<ui::BackupBridge> global_;
+};
+
+// Each callback sends its command; once the service has gone it is dropped.
+class BackupActionsBridge final : public ui::BackupActions {
+public:
+    explicit BackupActionsBridge(rt::Sender<BackupCommand> backup) : backup_(std::move(backup)) {}
+
+    void prepare_export() override { (void)backup_.send(Summarise{}); }
+    void choose_export_file(bool include_secrets, const QString& passphrase) override {
+        (void)backup_.send(Export{include_secrets, passphrase.toStdString()});
+    }
+    void choose_import_file() override { (void)backup_.send(ChooseImportFile{}); }
+    void import_setup(const QList<bool>& ticks, const QString& passphrase) override {
+        auto tick = [&](int i) { return i < ticks.size() && ticks[i]; };
+        const ImportParts parts{tick(0), tick(1), tick(2), tick(3), tick(4), tick(5)};
+        (void)backup_.send(Import{parts, passphrase.toStdString()});
+    }
+
+private:
+    rt::Sender<BackupCommand> backup_;
+};
+
+} // namespace
+
+std::shared_ptr<BackupWindow> connect_backup_bridge(ui::BackupBridge* global,
+                                                    rt::Sender<BackupCommand> backup) {
+    if (global)
+        global->set_actions(std::make_shared<BackupActionsBridge>(std::move(backup)));
+    return std::make_shared<BackupWindowBridge>(QPointer<ui::BackupBridge>(global));
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,192 @@
+// The backup service's tasks: the counts, the export with its save dialog,
+// the open dialog, the preview and the import.
+
+#include "app/src/backup/tasks.hpp"
+
+#include "app/src/backup/import.hpp"
+#include "app/src/backup/service.hpp"
+#include "app/src/files/chosen_file.hpp"
+#include "db/src/servers.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+#include "rt/src/text.hpp"
+
+#include <algorithm>
+
+namespace tarnik::app {
+
+namespace asio = boost::asio;
+
+namespace {
+
+using namespace backup_cmd;
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::backup");
+    return log;
+}
+
+constexpr std::int32_t toast_exported = 8;
+constexpr std::int32_t toast_export_failed = 9;
+constexpr std::int32_t toast_setup_imported = 10;
+
+constexpr const char* setup_filter = "Tarnik setup";
+
+} // namespace
+
+void post_refusal(const BackupPosts& window, backup::SetupRefusal refusal) {
+    logger()->info("a setup file was refused file={} why={}", refusal.file_name,
+                   static_cast<std::uint32_t>(refusal.kind));
+    window.post([r = std::move(refusal)](BackupWindow& w) mutable {
+        w.refusal(std::move(r.file_name), static_cast<ui::SetupRefusalKind>(r.kind),
+                  std::move(r.detail));
+    });
+}
+
+asio::awaitable<void> count_task(db::DatabaseService db, rt::Sender<BackupCommand> to) {
+    auto summary = co_await backup::summarise_export(db);
+    (void)to.send(Counted{summary.servers, summary.names, summary.profiles, summary.overlays});
+}
+
+asio::awaitable<void> export_setup_task(std::shared_ptr<FileDialogs> dialogs,
+                                        db::DatabaseService db, AppPosts app, std::string proposed,
+                                        backup::ExportRequest request) {
+    auto pick = [dialogs, proposed]() -> std::optional<std::filesystem::path> {
+        if (!dialogs)
+            return std::nullopt;
+        return dialogs->save_file(setup_filter, "tnk", proposed);
+    };
+    auto picked = co_await rt::spawn_blocking(std::move(pick));
+    if (!picked || !*picked)
+        co_return; // cancelled: nothing is logged or shown
+    request.target = std::move(**picked);
+    auto exported = co_await backup::export_setup_file(db, std::move(request));
+    if (exported)
+        show_toast(app, toast_exported, exported->file_name);
+    else
+        show_toast(app, toast_export_failed, std::string());
+}
+
+asio::awaitable<void> pick_setup_file(std::shared_ptr<FileDialogs> dialogs,
+                                      rt::Sender<BackupCommand> to) {
+    auto pick = [dialogs]() -> std::optional<std::filesystem::path> {
+        if (!dialogs)
+            return std::nullopt;
+        return dialogs->open_file(setup_filter, {"tnk", "zip"});
+    };
+    auto picked = co_await rt::spawn_blocking(std::move(pick));
+    if (!picked || !*picked) {
+        (void)to.send(ImportFileChosen{});
+        co_return;
+    }
+    const auto file = **picked;
+    auto read = [file] {
+        return read_chosen_file(file, backup::max_setup_file_bytes, std::chrono::minutes(2));
+    };
+    auto bytes = co_await rt::spawn_blocking(std::move(read));
+    ImportFileChosen chosen;
+    // The name only: the full path goes no further.
+    chosen.name = utf8_lossy(file.filename().native());
+    if (!bytes || !*bytes)
+        logger()->warn("the chosen setup file couldn't be read: {}",
+                       bytes ? bytes->error() : std::string("background task failed"));
+    else
+        chosen.bytes = std::move(*bytes).value();
+    (void)to.send(std::move(chosen));
+}
+
+asio::awaitable<void> preview_task(std::string name, std::string bytes, db::DataPaths paths,
+                                   db::DatabaseService db, backup::PreviewOptions options,
+                                   BackupPosts window, rt::Sender<BackupCommand> to) {
+    auto answer = co_await backup::preview_setup_file(std::move(name), std::move(bytes),
+                                                      std::move(paths), db, std::move(options));
+    PreviewEnded ended;
+    if (auto* refusal = std::get_if<backup::SetupRefusal>(&answer))
+        post_refusal(window, std::move(*refusal));
+    else
+        ended.preview = std::make_shared<backup::SetupPreview>(
+            std::get<backup::SetupPreview>(std::move(answer)));
+    (void)to.send(std::move(ended));
+}
+
+// The import, step by step: the passwords open first, so that a wrong
+// passphrase changes nothing and keeps the file for another try; then the
+// merge, the keyring, the list's new servers and the notice. The scratch
+// folder goes unless the file is kept.
+asio::awaitable<void> import_task(db::DatabaseService db,
+                                  std::shared_ptr<backup::SetupPreview> preview,
+                                  db::SetupImportChoices choices, std::string passphrase,
+                                  std::optional<std::int64_t> account, db::DataPaths paths,
+                                  BackupPosts window, AppPosts app,
+                                  std::optional<rt::Sender<ListCommand>> list,
+                                  rt::Sender<BackupCommand> to) {
+    std::vector<db::ExportedPassword> carried;
+    if (choices.servers && choices.passwords && preview->counts.export_secrets > 0) {
+        auto database = preview->database;
+        auto opened =
+            co_await backup::open_setup_passwords(std::move(database), std::move(passphrase));
+        if (!opened) {
+            const auto kind = opened.error().kind;
+            if (kind != backup::ImportFailure::Kind::Database) {
+                const auto problem = kind == backup::ImportFailure::Kind::NeedsPassphrase
+                                         ? ui::PassphraseProblem::Needed
+                                         : ui::PassphraseProblem::Wrong;
+                window.post([problem](BackupWindow& w) { w.passphrase_problem(problem); });
+                (void)to.send(ImportEnded{std::move(preview)});
+                co_return;
+            }
+            post_refusal(
+                window, backup::SetupRefusal{preview->file_name, {}, backup::RefusalKind::Damaged});
+            backup::remove_scratch_folder(paths, preview->scratch);
+            (void)to.send(ImportEnded{});
+            co_return;
+        }
+        carried = std::move(*opened);
+    }
+
+    window.post([](BackupWindow& w) { w.idle(); });
+    auto imported =
+        co_await backup::import_setup_file(db, *preview, choices, account, std::move(carried));
+    if (!imported) {
+        post_refusal(window,
+                     backup::SetupRefusal{preview->file_name, {}, backup::RefusalKind::Damaged});
+    } else {
+        auto servers = co_await db::load_saved_servers(db);
+        std::vector<db::SavedServer> added;
+        if (servers)
+            for (auto& server : *servers)
+                if (std::find(imported->added_servers.begin(), imported->added_servers.end(),
+                              server.id) != imported->added_servers.end())
+                    added.push_back(std::move(server));
+        if (list)
+            (void)list->send(cmd::ServersImported{std::move(added), choices.settings});
+        show_toast(app, toast_setup_imported, imported->summary);
+    }
+    auto remove = [paths, scratch = preview->scratch] {
+        backup::remove_scratch_folder(paths, scratch);
+    };
+    co_await rt::spawn_blocking(std::move(remove));
+    (void)to.send(ImportEnded{});
+}
+
+asio::awaitable<void> forward_list_to_backup(rt::Receiver<ToBackup> from,
+                                             rt::Sender<BackupCommand> to) {
+    for (;;) {
+        auto message = co_await from.receive();
+        if (!message)
+            co_return;
+        auto command = std::visit(
+            [](auto& m) -> BackupCommand {
+                using T = std::decay_t<decltype(m)>;
+                if constexpr (std::is_same_v<T, to_backup::Startup>)
+                    return Context{std::move(m.account), std::move(m.folders), std::move(m.db)};
+                else
+                    return AccountChanged{std::move(m.account)};
+            },
+            *message);
+        if (!to.send(std::move(command)))
+            co_return;
+    }
+}
+
+} // namespace tarnik::app

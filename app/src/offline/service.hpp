@@ -1,0 +1,31 @@
+#pragma once
+// The offline profiles service: the one task behind the Offline screen. It
+// owns the stored profiles as last read, the working copy of the profile on
+// the page, the searches and the mod picker; it turns the screen's
+// callbacks into edits of the working copy, stores profiles through its
+// tasks, starts launches through the server list service and posts the
+// list and the page. It never waits inside a command: slow work runs in a
+// task that answers with a further command.
+
+#include "app/src/offline/state.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+namespace tarnik::rt {
+class Runtime;
+}
+
+namespace tarnik::app {
+
+// Runs the service (rt::serve) on a strand of its own until shutdown.
+void spawn_offline_service(rt::Runtime& runtime, OfflineState state,
+                           rt::Receiver<OfflineCommand> commands);
+
+// The list's messages as the service's commands: its start-up becomes
+// Context, a new active account AccountChanged, a setup import's servers
+// ReloadAll, and a profile file given to its import (read on the blocking
+// pool) ProfileFileRead.
+boost::asio::awaitable<void> forward_list_to_offline(rt::Receiver<ToOffline> from,
+                                                     rt::Sender<OfflineCommand> to);
+
+} // namespace tarnik::app

@@ -1,0 +1,32 @@
+#include "app/src/bridge/window_bridge.hpp"
+#include "app/src/desktop/portal/portal_file_dialogs.hpp"
+#include "app/src/offline/bridge/offline_window_bridge.hpp"
+#include "app/src/offline/service.hpp"
+#include "app/src/startup/service_starts.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+#include "ui/bridge/offline_bridge.hpp"
+#include "ui/shell/main_window.hpp"
+
+namespace tarnik::app {
+
+void start_offline(StartContext& ctx) {
+    auto window = connect_offline_bridge(ctx.main->global<ui::OfflineBridge>(),
+                                         ctx.hub.sender<OfflineCommand>());
+    OfflineInit init;
+    init.window = OfflinePosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::offline"));
+    init.app = ctx.bridge.app_posts(tarnik::log::get("tarnik::offline"));
+    init.commands = ctx.hub.sender<OfflineCommand>();
+    init.list = ctx.hub.sender<ListCommand>();
+    init.profiles_folder = ctx.folders.paths.data / "Profiles";
+    init.executor = ctx.runtime.executor();
+    init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
+    spawn_offline_service(ctx.runtime, make_offline_state(std::move(init)),
+                          ctx.hub.take_receiver<OfflineCommand>());
+    rt::spawn_service(ctx.runtime, "offline_forward_task",
+                      forward_list_to_offline(ctx.hub.take_receiver<ToOffline>(),
+                                              ctx.hub.sender<OfflineCommand>()));
+    ctx.window_sides.push_back(std::move(window));
+}
+
+} // namespace tarnik::app

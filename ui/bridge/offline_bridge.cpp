@@ -1,0 +1,153 @@
+#include "ui/bridge/offline_bridge.hpp"
+
+namespace tarnik::ui {
+
+OfflineBridge::OfflineBridge(QObject* parent)
+    : QObject(parent), profile_rows_(new ProfileListRowModel(this)),
+      profile_mods_(new ProfileModRowModel(this)), picker_mods_(new PickerModRowModel(this)),
+      import_values_(new LaunchValueRowModel(this)) {}
+
+OfflineBridge::~OfflineBridge() = default;
+
+void OfflineBridge::add_local_folder() {
+    if (actions_)
+        actions_->add_local_folder();
+}
+void OfflineBridge::add_workshop_mod(const QString& text) {
+    if (actions_)
+        actions_->add_workshop_mod(text);
+}
+void OfflineBridge::open_mod_picker() {
+    if (actions_)
+        actions_->open_mod_picker();
+}
+void OfflineBridge::auto_order() {
+    if (actions_)
+        actions_->auto_order();
+}
+void OfflineBridge::cancel_launch() {
+    if (actions_)
+        actions_->cancel_launch();
+}
+void OfflineBridge::choose_profile_folder(ProfileFolderChoice choice) {
+    if (actions_)
+        actions_->choose_profile_folder(choice);
+}
+void OfflineBridge::delete_profile() {
+    if (actions_)
+        actions_->delete_profile();
+}
+void OfflineBridge::duplicate_profile() {
+    if (actions_)
+        actions_->duplicate_profile();
+}
+void OfflineBridge::edit_overlay() {
+    if (actions_)
+        actions_->edit_overlay();
+}
+void OfflineBridge::import_profile() {
+    if (actions_)
+        actions_->import_profile();
+}
+void OfflineBridge::launch_profile() {
+    if (actions_)
+        actions_->launch_profile();
+}
+void OfflineBridge::move_mod(int from, int to) {
+    if (actions_)
+        actions_->move_mod(from, to);
+}
+void OfflineBridge::new_profile() {
+    if (actions_)
+        actions_->new_profile();
+}
+void OfflineBridge::open_profile_folder() {
+    if (actions_)
+        actions_->open_profile_folder();
+}
+void OfflineBridge::add_picked_mods() {
+    if (actions_)
+        actions_->add_picked_mods();
+}
+void OfflineBridge::picker_search_changed(const QString& text) {
+    if (actions_)
+        actions_->picker_search_changed(text);
+}
+void OfflineBridge::toggle_picked_mod(int index) {
+    if (actions_)
+        actions_->toggle_picked_mod(index);
+}
+void OfflineBridge::remove_mod(int index) {
+    if (actions_)
+        actions_->remove_mod(index);
+}
+void OfflineBridge::save_profile() {
+    if (actions_)
+        actions_->save_profile();
+}
+void OfflineBridge::search_changed(const QString& text) {
+    if (actions_)
+        actions_->search_changed(text);
+}
+void OfflineBridge::select_profile(int id) {
+    if (actions_)
+        actions_->select_profile(id);
+}
+void OfflineBridge::set_auto_launch(AutoLaunchChoice choice) {
+    if (actions_)
+        actions_->set_auto_launch(choice);
+}
+void OfflineBridge::set_branch(GameBranch branch) {
+    if (actions_)
+        actions_->set_branch(branch);
+}
+void OfflineBridge::set_diagnostics(bool on) {
+    if (actions_)
+        actions_->set_diagnostics(on);
+}
+void OfflineBridge::set_extra_args(const QString& text) {
+    if (actions_)
+        actions_->set_extra_args(text);
+}
+void OfflineBridge::set_fix_mods(FixModsChoice choice) {
+    if (actions_)
+        actions_->set_fix_mods(choice);
+}
+void OfflineBridge::set_kind(ProfileKind kind) {
+    if (actions_)
+        actions_->set_kind(kind);
+}
+void OfflineBridge::set_parent_modpack(int index) {
+    if (actions_)
+        actions_->set_parent_modpack(index);
+}
+void OfflineBridge::set_name(const QString& text) {
+    if (actions_)
+        actions_->set_name(text);
+}
+void OfflineBridge::set_player_name(int choice) {
+    if (actions_)
+        actions_->set_player_name(choice);
+}
+void OfflineBridge::set_overlay(bool on) {
+    if (actions_)
+        actions_->set_overlay(on);
+}
+void OfflineBridge::share_profile() {
+    if (actions_)
+        actions_->share_profile();
+}
+void OfflineBridge::share_variant(ShareMode mode) {
+    if (actions_)
+        actions_->share_variant(mode);
+}
+void OfflineBridge::toggle_favourite(int id) {
+    if (actions_)
+        actions_->toggle_favourite(id);
+}
+void OfflineBridge::confirm_import() {
+    if (actions_)
+        actions_->confirm_import();
+}
+
+} // namespace tarnik::ui

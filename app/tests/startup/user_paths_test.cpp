@@ -459,19 +459,23 @@ std::vector<Step> path_steps(const std::string& scenario) {
         // first seeded server and is the user's to edit.
         const auto moved = QStringLiteral("203.0.113.250:27016");
         const auto linked = QStringLiteral("192.0.2.1:2302");
-        return {
-            loaded(),
-            {"the follow server holds its listing's new address",
-             [moved](const Screen& s) { return s.column("address").contains(moved); },
-             [linked](const Screen& s) {
-                 s.list().select_server(static_cast<int>(s.column("address").indexOf(linked)));
-             }},
-            {"the linked own listing's row menu offers Edit Discover listing", [](const Screen& s) {
-                 for (const auto& entry : s.list().row_actions().records())
-                     if (entry.label == "Edit Discover listing" && entry.available)
-                         return true;
-                 return false;
-             }}};
+        return {loaded(),
+                {"the follow server holds its listing's new address",
+                 [moved](const Screen& s) { return s.column("address").contains(moved); },
+                 [linked](const Screen& s) {
+                     s.list().select_server(static_cast<int>(s.column("address").indexOf(linked)));
+                 }},
+                {"the linked own listing's row menu offers its Website, Discord and Edit Discover "
+                 "listing",
+                 [](const Screen& s) {
+                     int offered = 0;
+                     for (const auto& entry : s.list().row_actions().records())
+                         if ((entry.label == "Website" || entry.label == "Discord" ||
+                              entry.label == "Edit Discover listing") &&
+                             entry.available)
+                             ++offered;
+                     return offered == 3;
+                 }}};
     }
     if (scenario == "offline-launch") {
         auto summary = [](const Screen& s) {
@@ -1320,7 +1324,7 @@ TEST(UserPaths, ASeededDirectoryMovesAFollowServerAndOffersToEditAnOwnListing) {
                      {"/export/full",
                       R"({"servers": [{"id": 1001, "server_ip": "192.0.2.1", "server_port": 2302,
              "friendly_name": "Demo Linked Survival", "is_editor": true,
-             "website_url": "https://example.com"},
+             "website_url": "https://example.com", "discord_invite": "demo-invite"},
             {"id": 1002, "server_ip": "203.0.113.250", "server_port": 27016,
              "query_port": 27017, "friendly_name": "Demo Moved Server"}]})"}};
     run.extra_env["TARNIK_DISCOVER_API"] = run.web.base();

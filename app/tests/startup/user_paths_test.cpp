@@ -23,6 +23,7 @@
 #include "net/tests/support/web_stand_in.hpp"
 #include "rt/tests/support/harness.hpp"
 #include "ui/bridge/backup_bridge.hpp"
+#include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
@@ -32,6 +33,7 @@
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/tests/qml_warnings.hpp"
 #include "ui/words/app_global.hpp"
 
@@ -102,6 +104,7 @@ struct Screen {
     ui::ModsBridge& mods() const { return *global<ui::ModsBridge>(); }
     ui::OfflineBridge& offline() const { return *global<ui::OfflineBridge>(); }
     ui::BackupBridge& backup() const { return *global<ui::BackupBridge>(); }
+    ui::DiscoverBridge& discover() const { return *global<ui::DiscoverBridge>(); }
     ui::StatusBarBridge& bar() const { return *global<ui::StatusBarBridge>(); }
 
     // The Mods screen's row of a Workshop id, or -1.
@@ -459,23 +462,36 @@ std::vector<Step> path_steps(const std::string& scenario) {
         // first seeded server and is the user's to edit.
         const auto moved = QStringLiteral("203.0.113.250:27016");
         const auto linked = QStringLiteral("192.0.2.1:2302");
-        return {loaded(),
-                {"the follow server holds its listing's new address",
-                 [moved](const Screen& s) { return s.column("address").contains(moved); },
-                 [linked](const Screen& s) {
-                     s.list().select_server(static_cast<int>(s.column("address").indexOf(linked)));
-                 }},
-                {"the linked own listing's row menu offers its Website, Discord and Edit Discover "
-                 "listing",
-                 [](const Screen& s) {
-                     int offered = 0;
-                     for (const auto& entry : s.list().row_actions().records())
-                         if ((entry.label == "Website" || entry.label == "Discord" ||
-                              entry.label == "Edit Discover listing") &&
-                             entry.available)
-                             ++offered;
-                     return offered == 3;
-                 }}};
+        return {
+            loaded(),
+            {"the follow server holds its listing's new address",
+             [moved](const Screen& s) { return s.column("address").contains(moved); },
+             [linked](const Screen& s) {
+                 s.list().select_server(static_cast<int>(s.column("address").indexOf(linked)));
+             }},
+            {"the linked own listing's row menu offers its Website, Discord and Edit Discover "
+             "listing",
+             [](const Screen& s) {
+                 int offered = 0;
+                 for (const auto& entry : s.list().row_actions().records())
+                     if ((entry.label == "Website" || entry.label == "Discord" ||
+                          entry.label == "Edit Discover listing") &&
+                         entry.available)
+                         ++offered;
+                 return offered == 3;
+             },
+             [](const Screen& s) {
+                 s.global<ui::Shell>()->go_to_page(ui::Page::Discover);
+                 s.discover().set_sort(ui::DiscoverSort::Name);
+             }},
+            // The page shown, the synced directory is published sorted as
+            // asked, and the probes (played under --seed) have reached it.
+            {"the Discover page lists the directory by name with its probes", [](const Screen& s) {
+                 const auto& rows = s.discover().rows().records();
+                 return rows.size() == 2 && rows[0].name == "Demo Linked Survival" &&
+                        rows[1].name == "Demo Moved Server" && rows[0].ping >= 0 &&
+                        rows[1].ping >= 0;
+             }}};
     }
     if (scenario == "offline-launch") {
         auto summary = [](const Screen& s) {

@@ -10,11 +10,20 @@
 // Numbers are signed 32-bit: -1 means unknown or none, ages and countdowns
 // are whole seconds, and larger values stand at 2,147,483,647.
 //
-// Qt-free: the Discover service includes it.
+// Qt-free but for the declaration macros of its enums: the Discover service
+// includes it.
 
+#include "ui/bridge/enums/discover_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/view_records.hpp"
 
 namespace tarnik::ui {
+
+namespace record_kind {
+using type_choice = TypeChoice;
+using discover_answer = DiscoverAnswer;
+using discover_last_answer = DiscoverLastAnswer;
+} // namespace record_kind
 
 // One listing as the Discover list and cards show it, in shown order.
 #define TARNIK_DISCOVER_ROW_FIELDS(X)                                                              \
@@ -29,8 +38,8 @@ namespace tarnik::ui {
     /* The listing's id (the row's key); -1 when it doesn't fit. */                                \
     X(int32, id, -1)                                                                               \
     X(int32, max_players, 0)                                                                       \
-    /* 1 PvE, 2 PvP, 3 PvP zones, 4 weekend PvP, 5 roleplay. */                                    \
-    X(int32, kind, 1)                                                                              \
+    /* PvE to Roleplay (never All or Wipe). */                                                     \
+    X(type_choice, kind, ::tarnik::ui::TypeChoice::PvE)                                            \
     X(int32, mod_count, 0)                                                                         \
     /* Measured ping in ms; -1 when none. */                                                       \
     X(int32, ping, -1)                                                                             \
@@ -40,11 +49,10 @@ namespace tarnik::ui {
     X(int32, queue, 0)                                                                             \
     /* Seconds to its next reboot; -1 without a daily reboot time. */                              \
     X(int32, reboot_in, -1)                                                                        \
-    /* A DiscoverLastAnswer, with its seconds. */                                                  \
-    X(int32, status, 0)                                                                            \
+    /* The last-answer line, with its seconds. */                                                  \
+    X(discover_last_answer, status, ::tarnik::ui::DiscoverLastAnswer::None)                        \
     X(int32, status_secs, 0)                                                                       \
-    /* A DiscoverAnswer. */                                                                        \
-    X(int32, answer, 0)                                                                            \
+    X(discover_answer, answer, ::tarnik::ui::DiscoverAnswer::Checking)                             \
     /* Whole days since its wipe (0 for a wipe ahead); -1 without one. */                          \
     X(int32, wiped_days, -1)                                                                       \
     X(flag, passworded, false)                                                                     \

@@ -140,7 +140,10 @@ ui::DiscoverRowView discover_row(const db::DiscoverListing& l, const ListingProb
     r.name = l.name;
     r.flag = country_name_for_code(l.country);
     r.id = l.id >= 0 && l.id <= max32 ? static_cast<std::int32_t>(l.id) : -1;
-    r.kind = l.roleplay ? 5 : (l.mode && *l.mode >= 1 && *l.mode <= 4 ? *l.mode : 1);
+    // The directory's modes 1 to 4 are PvE to weekend PvP; roleplay goes over them.
+    r.kind = l.roleplay                               ? ui::TypeChoice::Roleplay
+             : l.mode && *l.mode >= 1 && *l.mode <= 4 ? static_cast<ui::TypeChoice>(*l.mode)
+                                                      : ui::TypeChoice::PvE;
     r.mod_count = narrow_count(l.mods.size());
     const bool answered = p && p->answering == Answering::Yes;
     if (p) {
@@ -154,18 +157,22 @@ ui::DiscoverRowView discover_row(const db::DiscoverListing& l, const ListingProb
     if (const auto next = discover::next_reboot_in(l.reboot_utc_min, l.reboot_every_min, now))
         r.reboot_in = age_seconds(*next);
     // The answer, and the last-answer line under it.
-    r.answer = !p || p->answering == Answering::Unknown ? 0 : answered ? 1 : 2;
+    using ui::DiscoverLastAnswer;
+    r.answer = !p || p->answering == Answering::Unknown ? ui::DiscoverAnswer::Checking
+               : answered                               ? ui::DiscoverAnswer::Online
+                                                        : ui::DiscoverAnswer::NotResponding;
     if (answered) {
-        r.status = 1;
+        r.status = DiscoverLastAnswer::Checked;
         r.status_secs = age_seconds(now - p->checked_at);
     } else if (p && p->answering == Answering::No) {
         const auto last = p->answered_at ? p->answered_at : l.answered_at;
         if (last) {
-            r.status = now - *last >= hour_ms ? 2 : 3;
+            r.status = now - *last >= hour_ms ? DiscoverLastAnswer::DownFor
+                                              : DiscoverLastAnswer::LastAnswered;
             r.status_secs = age_seconds(now - *last);
         }
     } else if (l.answered_at) {
-        r.status = 3;
+        r.status = DiscoverLastAnswer::LastAnswered;
         r.status_secs = age_seconds(now - *l.answered_at);
     }
     if (l.wipe_at) {

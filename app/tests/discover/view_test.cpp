@@ -261,22 +261,23 @@ TEST(DiscoverRows, WhatARowSays) {
 
     // The last answer: 59 minutes is "last answered", 60 "for".
     auto r = discover_row(l, &down, {}, false, false, now);
-    EXPECT_EQ(r.answer, 2);
-    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.answer, ui::DiscoverAnswer::NotResponding);
+    EXPECT_EQ(r.status, ui::DiscoverLastAnswer::LastAnswered);
     EXPECT_EQ(r.status_secs, 59 * 60);
     l.answered_at = now - 60 * minute;
-    EXPECT_EQ(discover_row(l, &down, {}, false, false, now).status, 2);
+    EXPECT_EQ(discover_row(l, &down, {}, false, false, now).status,
+              ui::DiscoverLastAnswer::DownFor);
     // Never probed, with the directory's last answer.
     r = discover_row(l, nullptr, {}, false, false, now);
-    EXPECT_EQ(r.answer, 0);
-    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.answer, ui::DiscoverAnswer::Checking);
+    EXPECT_EQ(r.status, ui::DiscoverLastAnswer::LastAnswered);
     EXPECT_EQ(r.players, -1);
     EXPECT_EQ(r.ping, -1);
     // Answered.
     const auto up = answered(61, 42);
     r = discover_row(l, &up, {}, true, true, now);
-    EXPECT_EQ(r.answer, 1);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.answer, ui::DiscoverAnswer::Online);
+    EXPECT_EQ(r.status, ui::DiscoverLastAnswer::Checked);
     EXPECT_EQ(r.status_secs, 10);
     EXPECT_EQ(r.players, 61);
     EXPECT_EQ(r.ping, 42);
@@ -304,7 +305,7 @@ TEST(DiscoverRows, WhatARowSays) {
     bare.country = " de ";
     bare.id = 1LL << 40;
     r = discover_row(bare, nullptr, {}, false, false, now);
-    EXPECT_EQ(r.kind, 5);
+    EXPECT_EQ(r.kind, ui::TypeChoice::Roleplay);
     EXPECT_EQ(r.flag, country_name_for_code("DE"));
     EXPECT_EQ(r.id, -1);
     EXPECT_EQ(age_seconds(999), 0);

@@ -71,7 +71,8 @@ TEST_F(SavedServers, FollowAskOrOffAndTheListingsSchedule) {
     ASSERT_TRUE(eventually([&] { return column(follow, "address") == "203.0.113.1"; }));
     EXPECT_EQ(column(follow, "game_port"), "2402");
     EXPECT_EQ(column(follow, "query_port"), "2403");
-    EXPECT_EQ(column(follow, "wipe_at"), "1700000000000");
+    // The schedule is a write of its own, which may land after the move.
+    ASSERT_TRUE(eventually([&] { return column(follow, "wipe_at") == "1700000000000"; }));
     EXPECT_EQ(column(follow, "reboot_interval_minutes"), "240");
     // An ask server takes the schedule too; one with its own keeps it.
     ASSERT_TRUE(eventually([&] { return column(ask, "wipe_at") == "1700000000000"; }));

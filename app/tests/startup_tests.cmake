@@ -53,4 +53,10 @@ if(TARNIK_TESTS)
                    --gtest_filter=ClientProgram.AFirstStartTakesTarnik3Over*:ClientProgram.Tarnik3StaysUntil*)
   set_tests_properties(tarnik_app_client_test_takeover_keyring PROPERTIES TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug")
+  # A sync with a sign-in the private keyring keeps.
+  add_test(NAME tarnik_app_client_test_discover_keyring
+           COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh $<TARGET_FILE:tarnik_app_client_test>
+                   --gtest_filter=ClientProgram.ASyncWithAKeptSignIn*)
+  set_tests_properties(tarnik_app_client_test_discover_keyring PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=trace")
 endif()

@@ -379,8 +379,59 @@ void RecordedActions::open_finding_link(int index) {
     note("open_finding_link", index);
 }
 
-void RecordedActions::listing_action(int action) {
+void RecordedActions::listing_action(DiscoverListingAction action) {
     note("listing_action", action);
+}
+void RecordedActions::admin_action(DiscoverAdminAction action) {
+    note("admin_action", action);
+}
+void RecordedActions::refresh_clicked() {
+    note("refresh_clicked");
+}
+void RecordedActions::cancel_fetch() {
+    note("cancel_fetch");
+}
+void RecordedActions::lists_clicked() {
+    note("lists_clicked");
+}
+void RecordedActions::groups_clicked() {
+    note("groups_clicked");
+}
+void RecordedActions::blacklist_clicked() {
+    note("blacklist_clicked");
+}
+void RecordedActions::search_changed(const QString& text) {
+    note("search_changed", text);
+}
+void RecordedActions::set_sort(DiscoverSort key) {
+    note("set_sort", key);
+}
+void RecordedActions::chip_chosen(TypeChoice chip) {
+    note("chip_chosen", chip);
+}
+void RecordedActions::cards_chosen(bool cards) {
+    note("cards_chosen", cards);
+}
+void RecordedActions::admin_mode_chosen(bool on) {
+    note("admin_mode_chosen", on);
+}
+void RecordedActions::set_filter_choice(DiscoverTextFilter filter, const QString& value) {
+    note("set_filter_choice", filter, value);
+}
+void RecordedActions::set_filter_switch(DiscoverFlag flag, bool on) {
+    note("set_filter_switch", flag, on);
+}
+void RecordedActions::clear_search_and_filters() {
+    note("clear_search_and_filters");
+}
+void RecordedActions::select_row(int row) {
+    note("select_row", row);
+}
+void RecordedActions::clear_selection() {
+    note("clear_selection");
+}
+void RecordedActions::set_address_changes(AddressChanges policy) {
+    note("set_address_changes", policy);
 }
 void RecordedActions::dismiss_crash() {
     note("dismiss_crash");

@@ -139,7 +139,26 @@ public:
                         bool remember) override;
     void open_finding_link(int index) override;
 
-    void listing_action(int action) override;
+    // The Discover screen's (clear_filters, set_max_ping and move_selection
+    // are shared with the screens above).
+    void listing_action(tarnik::ui::DiscoverListingAction action) override;
+    void admin_action(tarnik::ui::DiscoverAdminAction action) override;
+    void refresh_clicked() override;
+    void cancel_fetch() override;
+    void lists_clicked() override;
+    void groups_clicked() override;
+    void blacklist_clicked() override;
+    void search_changed(const QString& text) override;
+    void set_sort(tarnik::ui::DiscoverSort key) override;
+    void chip_chosen(tarnik::ui::TypeChoice chip) override;
+    void cards_chosen(bool cards) override;
+    void admin_mode_chosen(bool on) override;
+    void set_filter_choice(tarnik::ui::DiscoverTextFilter filter, const QString& value) override;
+    void set_filter_switch(tarnik::ui::DiscoverFlag flag, bool on) override;
+    void clear_search_and_filters() override;
+    void select_row(int row) override;
+    void clear_selection() override;
+    void set_address_changes(tarnik::ui::AddressChanges policy) override;
 
     void dismiss_crash() override;
     void notice_restart_and_update() override;

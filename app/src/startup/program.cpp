@@ -271,6 +271,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         StartContext started{runtime, main, *bridge, hub, watches};
         started.start_time = start_time;
         started.snapshot_mode = p.snapshots.has_value();
+        started.seeded = p.opts.seed.has_value();
         started.folders = p.folders;
         for (const auto& part : subsystems())
             if (part.start)
@@ -328,7 +329,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         if (p.snapshots) {
             start_snapshot_timer(main, std::move(*p.snapshots), hub.sender<ListCommand>(),
                                  hub.sender<DemoScene>(), {}, mods_screen_fixtures(hub),
-                                 service_demos(hub));
+                                 service_demos(hub), discover_fixtures(hub));
         }
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);

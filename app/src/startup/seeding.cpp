@@ -101,6 +101,9 @@ DemoDirectory demo_directory() {
     linked.mods = demo_listing_mods(0, 3);
     linked.group_name = "Demo Network";
     linked.group_id = 1;
+    // Its links reach the saved server's row menu.
+    linked.website = "https://example.com/survival";
+    linked.discord = "demo-survival";
     ls.push_back(linked);
 
     // Was on the second seeded server's address and has moved since.

@@ -55,6 +55,15 @@ SnapshotModsFixtures mods_screen_fixtures(ServiceHub& hub);
 // demo states.
 SnapshotServiceDemos service_demos(ServiceHub& hub);
 
+// The Discover service, the forwarder of the list's messages to it, the
+// watch of the saved servers, and its window side. A snapshot run asks no
+// web service and probes nothing; --seed plays its probes and fetches only
+// from a directory TARNIK_DISCOVER_API names.
+void start_discover(StartContext& ctx);
+
+// The snapshot run's way to show the Discover screen's demo states.
+SnapshotModsFixtures discover_fixtures(ServiceHub& hub);
+
 // What the start-up task is given besides the hub.
 struct StartupStart {
     std::optional<std::uint64_t> seed;

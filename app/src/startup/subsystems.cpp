@@ -44,7 +44,11 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_reset = settings_snapshot_reset,
          .snapshot_token = settings_snapshot_token,
          .seed = seed_demo_settings},
-        {.name = "discover", .seed = seed_demo_directory_part},
+        {.name = "discover",
+         .start = start_discover,
+         .snapshot_reset = discover_snapshot_reset,
+         .snapshot_token = discover_snapshot_token,
+         .seed = seed_demo_directory_part},
     };
     return table;
 }

@@ -49,6 +49,8 @@ struct StartContext {
     // The origin of the list's instants (Unix ms).
     std::int64_t start_time = 0;
     bool snapshot_mode = false;
+    // A `--seed` run.
+    bool seeded = false;
     db::StartPaths folders;
     // The services' window sides: they live as long as the window, their
     // posts find nothing once they have gone, and they go at shutdown in

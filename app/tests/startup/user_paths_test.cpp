@@ -23,6 +23,7 @@
 #include "net/tests/support/web_stand_in.hpp"
 #include "rt/tests/support/harness.hpp"
 #include "ui/bridge/backup_bridge.hpp"
+#include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
@@ -33,6 +34,7 @@
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/tests/qml_warnings.hpp"
 #include "ui/words/app_global.hpp"
 
@@ -107,6 +109,7 @@ struct Screen {
     ui::ModsBridge& mods() const { return *global<ui::ModsBridge>(); }
     ui::OfflineBridge& offline() const { return *global<ui::OfflineBridge>(); }
     ui::BackupBridge& backup() const { return *global<ui::BackupBridge>(); }
+    ui::DiscoverBridge& discover() const { return *global<ui::DiscoverBridge>(); }
     ui::StatusBarBridge& bar() const { return *global<ui::StatusBarBridge>(); }
 
     // The Mods screen's row of a Workshop id, or -1.
@@ -578,6 +581,43 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }},
                 {"Steam is asked to start DayZ", [=](const Screen&) { return steam_called(); }}};
     }
+    if (scenario == "discover") {
+        // The demo directory's second listing moved away from the second
+        // seeded server, which follows it; the first listing sits on the
+        // first seeded server and is the user's to edit.
+        const auto moved = QStringLiteral("203.0.113.250:27016");
+        const auto linked = QStringLiteral("192.0.2.1:2302");
+        return {
+            loaded(),
+            {"the follow server holds its listing's new address",
+             [moved](const Screen& s) { return s.column("address").contains(moved); },
+             [linked](const Screen& s) {
+                 s.list().select_server(static_cast<int>(s.column("address").indexOf(linked)));
+             }},
+            {"the linked own listing's row menu offers its Website, Discord and Edit Discover "
+             "listing",
+             [](const Screen& s) {
+                 int offered = 0;
+                 for (const auto& entry : s.list().row_actions().records())
+                     if ((entry.label == "Website" || entry.label == "Discord" ||
+                          entry.label == "Edit Discover listing") &&
+                         entry.available)
+                         ++offered;
+                 return offered == 3;
+             },
+             [](const Screen& s) {
+                 s.global<ui::Shell>()->go_to_page(ui::Page::Discover);
+                 s.discover().set_sort(ui::DiscoverSort::Name);
+             }},
+            // The page shown, the synced directory is published sorted as
+            // asked, and the probes (played under --seed) have reached it.
+            {"the Discover page lists the directory by name with its probes", [](const Screen& s) {
+                 const auto& rows = s.discover().rows().records();
+                 return rows.size() == 2 && rows[0].name == "Demo Linked Survival" &&
+                        rows[1].name == "Demo Moved Server" && rows[0].ping >= 0 &&
+                        rows[1].ping >= 0;
+             }}};
+    }
     if (scenario == "offline-launch") {
         auto summary = [](const Screen& s) {
             return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
@@ -791,7 +831,13 @@ struct ProgramRun {
     // else it is asked (the mods' checks) it doesn't know.
     // What the Workshop answers about items; none: it doesn't know them.
     std::optional<std::string> workshop_answer;
+    // What the stand-in answers as the Discover directory, by path ending.
+    std::map<std::string, std::string> directory;
+    std::vector<std::string> extra_args;
     net::testing::WebStandIn web{[this](const net::testing::WebRequest& r) {
+        for (const auto& [ending, body] : directory)
+            if (r.path.ends_with(ending))
+                return net::testing::WebReply::ok(body);
         if (workshop_answer && r.path.find("GetPublishedFileDetails") != std::string::npos)
             return net::testing::WebReply::ok(*workshop_answer);
         if (r.path.find("GetServersAtAddress") == std::string::npos)
@@ -912,6 +958,7 @@ struct ProgramRun {
         std::vector<std::string> args;
         if (!folders_from_home)
             args = {"--data", data.string()};
+        args.insert(args.end(), extra_args.begin(), extra_args.end());
         ClientProcess client(program.string(), args, runtime, dir / "stderr", env(scenario, arg));
         ASSERT_TRUE(client.started());
         if (meanwhile)
@@ -1534,6 +1581,46 @@ TEST(UserPaths, ABadLibraryInSteamsListLosesOnlyThatLibrary) {
     EXPECT_TRUE(found) << run.logs();
     EXPECT_NE(run.logs().find("a library of Steam's list is passed over: its path isn't UTF-8 "
                               "entry=1"),
+              std::string::npos)
+        << run.logs();
+}
+
+// Under --seed, against the loopback directory: the first sync moves the
+// saved server that follows its listing, and the saved server linked to the
+// user's own listing offers to edit it.
+TEST(UserPaths, ASeededDirectoryMovesAFollowServerAndOffersToEditAnOwnListing) {
+    ProgramRun run;
+    // Seeded once, then the second server set to follow its listing.
+    const auto list = run.dir / "snapshots.txt";
+    write_file(list, "");
+    {
+        ClientProcess seed(
+            {"--data", run.data.string(), "--seed", "20", "--snapshots", list.string()},
+            run.runtime, run.dir / "seed-stderr", run.env("none"));
+        ASSERT_EQ(seed.wait(300s), 0) << read_file(run.dir / "seed-stderr");
+    }
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open((run.data / "client.db").c_str(), &c), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(c,
+                           "UPDATE server SET address_changes = 'follow' WHERE address = "
+                           "'198.51.100.1' AND game_port = 2302",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_changes(c), 1);
+    sqlite3_close(c);
+    run.directory = {{"/export/check", R"({"hash": "demo", "timestamp": 2})"},
+                     {"/export/full",
+                      R"({"servers": [{"id": 1001, "server_ip": "192.0.2.1", "server_port": 2302,
+             "friendly_name": "Demo Linked Survival", "is_editor": true,
+             "website_url": "https://example.com", "discord_invite": "demo-invite"},
+            {"id": 1002, "server_ip": "203.0.113.250", "server_port": 27016,
+             "query_port": 27017, "friendly_name": "Demo Moved Server"}]})"}};
+    run.extra_env["TARNIK_DISCOVER_API"] = run.web.base();
+    run.extra_args = {"--seed", "20"};
+    run.drive("discover");
+    EXPECT_EQ(run.count("address = '203.0.113.250' AND game_port = 27016 AND query_port = 27017"),
+              1);
+    EXPECT_NE(run.logs().find("a saved server follows its listing to a new address"),
               std::string::npos)
         << run.logs();
 }

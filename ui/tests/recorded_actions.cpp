@@ -226,6 +226,45 @@ void RecordedActions::maintenance_shown() {
 void RecordedActions::open_log() {
     note("open_log");
 }
+void RecordedActions::measure_storage() {
+    note("measure_storage");
+}
+void RecordedActions::free_space() {
+    note("free_space");
+}
+void RecordedActions::open_crash_report() {
+    note("open_crash_report");
+}
+void RecordedActions::copy_crash_error() {
+    note("copy_crash_error");
+}
+void RecordedActions::open_crash_folder() {
+    note("open_crash_folder");
+}
+void RecordedActions::open_log_folder() {
+    note("open_log_folder");
+}
+void RecordedActions::copy_latest_log() {
+    note("copy_latest_log");
+}
+void RecordedActions::save_support_file() {
+    note("save_support_file");
+}
+void RecordedActions::copy_install_id() {
+    note("copy_install_id");
+}
+void RecordedActions::open_data_folder() {
+    note("open_data_folder");
+}
+void RecordedActions::move_data_folder() {
+    note("move_data_folder");
+}
+void RecordedActions::move_files() {
+    note("move_files");
+}
+void RecordedActions::stop_move() {
+    note("stop_move");
+}
 void RecordedActions::count_cache_profiles() {
     note("count_cache_profiles");
 }

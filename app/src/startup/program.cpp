@@ -3,6 +3,7 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/logging/logging.hpp"
 #include "app/src/logging/metrics_log.hpp"
+#include "app/src/maintenance/command.hpp"
 #include "app/src/mods/mods_startup.hpp"
 #include "app/src/process/relaunch.hpp"
 #include "app/src/process/shell_flags.hpp"
@@ -281,6 +282,12 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         app_callbacks.check_now = std::move(modcheck.check_now);
         app_callbacks.look_for_steam = std::move(modcheck.look_for_steam);
         app_callbacks.get_steam = std::move(modcheck.get_steam);
+        app_callbacks.dismiss_crash = [tx = hub.sender<MaintenanceCommand>()] {
+            (void)tx.send(maintenance_cmd::Do{maintenance_cmd::Act::DismissCrash});
+        };
+        app_callbacks.load_last_session = [tx = hub.sender<MaintenanceCommand>()] {
+            (void)tx.send(maintenance_cmd::Do{maintenance_cmd::Act::LoadLastSession});
+        };
         bridge->install_app_callbacks(std::move(app_callbacks));
         bridge->install_window_callbacks([weak = std::weak_ptr(main)] {
             if (auto m = weak.lock())

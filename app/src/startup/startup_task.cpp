@@ -249,6 +249,22 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         mods_service = co_await make_mods_service(std::move(mi));
     }
 
+    if (in.opened && !in.snapshots) {
+        StartupOpened opened;
+        opened.db = db;
+        opened.paths = in.paths;
+        if (steam)
+            opened.libraries = steam->libraries;
+        std::optional<std::int64_t> account;
+        if (active)
+            account = active->id;
+        const auto backups = effective_mod_backup_setting(*settings, account, in.paths.data);
+        opened.backups_folder = backups ? backups->folder : in.paths.data / "backups";
+        opened.profile_folder = settings->path_setting.profiles;
+        opened.mods = mods_service;
+        in.opened(std::move(opened));
+    }
+
     // The shared clients.
     std::optional<ListServices> services;
     auto shared_queries = std::make_shared<a2s::QueryServices>();

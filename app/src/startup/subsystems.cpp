@@ -39,6 +39,7 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_token = mods_snapshot_token},
         {.name = "settings", .start = start_settings},
         {.name = "discover", .seed = seed_demo_directory_part},
+        {.name = "maintenance", .start = start_maintenance},
     };
     return table;
 }

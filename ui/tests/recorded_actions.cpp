@@ -274,6 +274,27 @@ void RecordedActions::clear_caches() {
 void RecordedActions::open_link(MakerLink which) {
     note("open_link", which);
 }
+void RecordedActions::check_now() {
+    note("check_now");
+}
+void RecordedActions::cancel_download() {
+    note("cancel_download");
+}
+void RecordedActions::later() {
+    note("later");
+}
+void RecordedActions::restart_and_update() {
+    note("restart_and_update");
+}
+void RecordedActions::undo_track() {
+    note("undo_track");
+}
+void RecordedActions::set_track(UpdateTrack track) {
+    note("set_track", track);
+}
+void RecordedActions::set_auto_check(bool on) {
+    note("set_auto_check", on);
+}
 
 void RecordedActions::join_server(const QString& address, const QString& password, bool save) {
     note("join_server", address, password, save);

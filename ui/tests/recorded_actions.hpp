@@ -129,6 +129,13 @@ public:
     void count_cache_profiles() override;
     void clear_caches() override;
     void open_link(tarnik::ui::MakerLink which) override;
+    void check_now() override;
+    void cancel_download() override;
+    void later() override;
+    void restart_and_update() override;
+    void undo_track() override;
+    void set_track(tarnik::ui::UpdateTrack track) override;
+    void set_auto_check(bool on) override;
 
     void join_server(const QString& address, const QString& password, bool save) override;
     void join_pick_server(int index) override;

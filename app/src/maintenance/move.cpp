@@ -1,6 +1,7 @@
 #include "app/src/maintenance/move.hpp"
 
 #include "app/src/files/data_folder_move.hpp"
+#include "app/src/files/file_hash.hpp"
 #include "app/src/files/file_write.hpp"
 #include "db/src/sqlite.hpp"
 #include "mods/src/mod_copy.hpp"
@@ -12,7 +13,6 @@
 #include "rt/src/text_file.hpp"
 
 #include <boost/asio/this_coro.hpp>
-#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <condition_variable>
@@ -216,33 +216,6 @@ std::optional<std::string> refuse_new_place(const fs::path& place, const fs::pat
     if (inside_or_same(d, p))
         return std::string("it holds the data folder");
     return std::nullopt;
-}
-
-std::optional<std::array<unsigned char, 32>> file_sha256(const fs::path& path) {
-    auto opened = rt::open_regular_file(path, rt::AtLink::Refuse);
-    if (!opened)
-        return std::nullopt;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
-        return std::nullopt;
-    std::vector<unsigned char> buffer(1 << 16);
-    for (;;) {
-        const auto n = ::read(opened->get(), buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        if (EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(n)) != 1)
-            return std::nullopt;
-    }
-    std::array<unsigned char, 32> out{};
-    unsigned int len = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), out.data(), &len) != 1 || len != out.size())
-        return std::nullopt;
-    return out;
 }
 
 Result<void, std::string> check_copy(const fs::path& copy, const std::vector<CopiedFile>& files) {

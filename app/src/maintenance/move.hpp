@@ -61,10 +61,6 @@ struct CopiedFile {
     std::array<unsigned char, 32> sha256{};
 };
 
-// The SHA-256 of a regular file (never through a link); none when it
-// can't be read. Blocking.
-std::optional<std::array<unsigned char, 32>> file_sha256(const std::filesystem::path& path);
-
 // Whether the copy holds every file as it was written, and nothing more:
 // each file's bytes read back against its hash, the copy's size (links
 // count 0) against the files' sum and the database, and a database that

@@ -42,6 +42,10 @@ void start_mods_screen(StartContext& ctx);
 // effects it may ask for.
 void start_settings(StartContext& ctx);
 
+// The updates service and its window side; the start-up task sends it
+// DatabaseReady.
+void start_updates(StartContext& ctx);
+
 // The maintenance service and its window side; the start-up task sends it
 // its Configure.
 void start_maintenance(StartContext& ctx);

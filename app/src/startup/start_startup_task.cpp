@@ -1,6 +1,7 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/maintenance/command.hpp"
+#include "app/src/updates/command.hpp"
 #include "app/src/mods/mods_startup.hpp"
 #include "app/src/process/shell_flags.hpp"
 #include "app/src/startup/service_starts.hpp"
@@ -31,7 +32,9 @@ void start_startup_task(rt::Runtime& runtime, const WindowBridge& bridge, Servic
     inputs.steam_notices = hub.sender<steam_install::SteamNotice>();
     inputs.steam_status = [reader = std::make_shared<steam_install::SteamStatusReceiver>(
                                watches.steam_status_reader.clone())] { return reader->borrow(); };
-    inputs.opened = [maintenance = hub.sender<MaintenanceCommand>()](StartupOpened o) {
+    inputs.opened = [maintenance = hub.sender<MaintenanceCommand>(),
+                     updates = hub.sender<UpdatesCommand>()](StartupOpened o) {
+        (void)updates.send(updates_cmd::DatabaseReady{o.db});
         maintenance_cmd::Configure c;
         c.paths = o.paths;
         c.libraries = std::move(o.libraries);

@@ -27,6 +27,7 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_reset = setup_snapshot_reset,
          .snapshot_token = setup_snapshot_token,
          .seed = seed_setup_done},
+        {.name = "updates", .start = start_updates},
         {.name = "offline",
          .start = start_offline,
          .snapshot_reset = offline_snapshot_reset,

@@ -107,8 +107,9 @@ Request form_request(std::string url, const FormFields& form) {
 }
 
 Request general_request(HttpRequest in) {
-    return Request{in.method,   std::move(in.url), std::move(in.headers), std::move(in.body),
-                   in.max_body, true,              std::move(in.sink)};
+    return Request{in.method,          std::move(in.url), std::move(in.headers),
+                   std::move(in.body), in.max_body,       true,
+                   std::move(in.sink)};
 }
 
 bool has_control(std::string_view text) {

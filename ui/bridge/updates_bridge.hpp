@@ -19,7 +19,7 @@ namespace tarnik::ui {
 
 // One row of the track choice (UpdatesBridge.track_rows).
 #define TARNIK_UPDATE_TRACK_ROW_FIELDS(X)                                                          \
-    /* The track's newest version, or "—" when it isn't known. */                                  \
+    /* The track's newest version, or "—" when it isn't known. */                                \
     X(text, version, "")                                                                           \
     /* An UpdateTrack (the row's key). */                                                          \
     X(int32, track, 0)                                                                             \

@@ -2,6 +2,7 @@
 
 #include "app/src/archive/zip_writer.hpp"
 #include "app/src/crashreport/crash_report.hpp"
+#include "app/src/files/dayz_folders.hpp"
 #include "app/src/files/file_write.hpp"
 #include "app/src/logging/log_files.hpp"
 #include "rt/src/text.hpp"
@@ -105,31 +106,6 @@ std::string redact_support_text(std::string_view text, const std::vector<std::st
     for (auto s : sorted)
         out = hide_secret(out, s);
     return out;
-}
-
-std::optional<fs::path> newest_file_with_prefix(const fs::path& folder, std::string_view prefix) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec)
-        return std::nullopt;
-    std::optional<fs::path> best;
-    timespec best_time{};
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const auto name = utf8_lossy(it->path().filename().native());
-        if (!std::string_view(name).starts_with(prefix))
-            continue;
-        struct stat st {};
-        if (::stat(it->path().c_str(), &st) != 0)
-            continue;
-        const bool newer =
-            !best || st.st_mtim.tv_sec > best_time.tv_sec ||
-            (st.st_mtim.tv_sec == best_time.tv_sec && st.st_mtim.tv_nsec >= best_time.tv_nsec);
-        if (newer) {
-            best = it->path();
-            best_time = st.st_mtim;
-        }
-    }
-    return best;
 }
 
 std::optional<std::string> read_newest_log(const fs::path& logs_folder,

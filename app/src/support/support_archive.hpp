@@ -25,12 +25,6 @@ inline constexpr std::string_view hidden_mark = "[hidden]";
 // digits), so that a one-digit password doesn't wipe every digit.
 std::string redact_support_text(std::string_view text, const std::vector<std::string>& secrets);
 
-// The newest entry of `folder` whose name begins with `prefix` (byte
-// comparison); of two equally new, the one listed later. None when the
-// folder can't be listed.
-std::optional<std::filesystem::path> newest_file_with_prefix(const std::filesystem::path& folder,
-                                                             std::string_view prefix);
-
 // The newest log's text ("tarnik-4..." in `logs_folder`), cleaned; none
 // when there is none or it can't be read.
 std::optional<std::string> read_newest_log(const std::filesystem::path& logs_folder,

@@ -13,10 +13,10 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,9 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string shown(const fs::path& p) { return utf8_lossy(p.native()); }
+std::string shown(const fs::path& p) {
+    return utf8_lossy(p.native());
+}
 
-std::string sys_error(const fs::path& p) { return fmt::format("{}: {}", shown(p), std::strerror(errno)); }
+std::string sys_error(const fs::path& p) {
+    return fmt::format("{}: {}", shown(p), std::strerror(errno));
+}
 
 Result<void, std::string> write_all(int fd, const char* data, std::size_t n, const fs::path& p) {
     while (n > 0) {
@@ -52,7 +56,8 @@ Result<void, std::string> copy_flushed(const fs::path& from, const fs::path& to)
         return err(fmt::format("{}: {}", shown(from), in.error().message()));
     std::error_code ec;
     fs::remove(to, ec);
-    rt::UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0755));
+    rt::UniqueFd out(
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0755));
     if (!out)
         return err(sys_error(to));
     std::vector<char> buffer(1 << 16);
@@ -103,7 +108,8 @@ std::optional<fs::path> appimage_from_environment() {
 
 std::optional<std::string> refuse_apply_target(const std::optional<fs::path>& appimage) {
     if (!appimage)
-        return std::string("this copy of Tarnik doesn't run from an AppImage, so it can't update itself");
+        return std::string(
+            "this copy of Tarnik doesn't run from an AppImage, so it can't update itself");
     struct stat st {};
     if (::lstat(appimage->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return fmt::format("{} isn't a file Tarnik can replace", shown(*appimage));
@@ -150,8 +156,8 @@ Result<void, std::string> apply_update_file(const fs::path& package, const fs::p
             return kept;
         }
     }
-    if (auto marked = replace_file(first_start_marker(appimage), std::string(marker_applied) + "\n" +
-                                                                     record->version + "\n");
+    if (auto marked = replace_file(first_start_marker(appimage),
+                                   std::string(marker_applied) + "\n" + record->version + "\n");
         !marked) {
         fs::remove(fresh, ec);
         return marked;
@@ -175,7 +181,8 @@ StartCheck check_applied_update(const fs::path& appimage) {
         // The new version started once and never drew a frame.
         std::error_code ec;
         const auto previous = previous_file(appimage);
-        if (fs::is_regular_file(previous, ec) && ::rename(previous.c_str(), appimage.c_str()) == 0) {
+        if (fs::is_regular_file(previous, ec) &&
+            ::rename(previous.c_str(), appimage.c_str()) == 0) {
             sync_folder(appimage.parent_path());
             fs::remove(marker, ec);
             return StartCheck::RolledBack;
@@ -183,7 +190,8 @@ StartCheck check_applied_update(const fs::path& appimage) {
         fs::remove(marker, ec);
         return StartCheck::Nothing;
     }
-    std::string rest = text->size() > marker_applied.size() ? text->substr(marker_applied.size()) : "";
+    std::string rest =
+        text->size() > marker_applied.size() ? text->substr(marker_applied.size()) : "";
     (void)replace_file(marker, std::string(marker_started) + rest);
     return StartCheck::FirstStart;
 }

@@ -25,7 +25,8 @@ inline constexpr std::string_view apply_update_argument = "--apply-update";
 
 // Why updates can't be applied to this AppImage: no $APPIMAGE, not a
 // regular file, or a folder this user can't write.
-std::optional<std::string> refuse_apply_target(const std::optional<std::filesystem::path>& appimage);
+std::optional<std::string>
+refuse_apply_target(const std::optional<std::filesystem::path>& appimage);
 
 // $APPIMAGE when it is set to an absolute path.
 std::optional<std::filesystem::path> appimage_from_environment();

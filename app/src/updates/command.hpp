@@ -29,7 +29,15 @@ namespace updates_cmd {
 struct DatabaseReady {
     db::DatabaseService db;
 };
-enum class Act { CheckNow, Tick, CancelDownload, Later, RestartAndUpdate, OpenLogFolder, UndoTrack };
+enum class Act {
+    CheckNow,
+    Tick,
+    CancelDownload,
+    Later,
+    RestartAndUpdate,
+    OpenLogFolder,
+    UndoTrack
+};
 struct Do {
     Act act;
 };

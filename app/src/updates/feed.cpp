@@ -143,12 +143,16 @@ Result<std::string, CheckOutcome> fetch(const net::HttpClient& client, const std
     if (!r)
         return err(classify_check_error(r.error().display()));
     if (r->status == 404)
-        return err(CheckOutcome{CheckOutcome::Kind::NoFeed, {}, fmt::format("{} isn't there", what)});
+        return err(
+            CheckOutcome{CheckOutcome::Kind::NoFeed, {}, fmt::format("{} isn't there", what)});
     if (r->status >= 300 && r->status < 400)
-        return err(CheckOutcome{CheckOutcome::Kind::CheckError, {},
-                                fmt::format("the {} sent us to another address ({})", what, r->status)});
+        return err(
+            CheckOutcome{CheckOutcome::Kind::CheckError,
+                         {},
+                         fmt::format("the {} sent us to another address ({})", what, r->status)});
     if (r->status < 200 || r->status > 299)
-        return err(CheckOutcome{CheckOutcome::Kind::CheckError, {},
+        return err(CheckOutcome{CheckOutcome::Kind::CheckError,
+                                {},
                                 fmt::format("the {} answered {}", what, r->status)});
     return std::move(r->body);
 }
@@ -170,8 +174,8 @@ Result<std::string, CheckOutcome> signed_feed(const FeedConfig& config, int trac
         return err(e);
     }
     if (!feed_signature_valid(*document, *signature, config.key))
-        return err(CheckOutcome{CheckOutcome::Kind::CheckError, {},
-                                "the update feed's signature doesn't match"});
+        return err(CheckOutcome{
+            CheckOutcome::Kind::CheckError, {}, "the update feed's signature doesn't match"});
     return std::move(*document);
 }
 
@@ -242,9 +246,7 @@ std::optional<std::array<unsigned char, 32>> key_from_hex(std::string_view hex) 
         return std::nullopt;
     std::array<unsigned char, 32> out{};
     for (std::size_t i = 0; i < 32; ++i) {
-        auto digit = [](char c) {
-            return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-        };
+        auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
         out[i] = static_cast<unsigned char>(digit(hex[2 * i]) * 16 + digit(hex[2 * i + 1]));
     }
     return out;
@@ -313,7 +315,8 @@ CheckOutcome check_feed(const FeedConfig& config, int track, std::string_view ru
     if (!usable_version_text(newest->version))
         return {CheckOutcome::Kind::CheckError, {}, "the update's version can't be used"};
     if (!base_origin || !package_origin || *base_origin != *package_origin)
-        return {CheckOutcome::Kind::CheckError, {}, "the update's address isn't on the feed's site"};
+        return {
+            CheckOutcome::Kind::CheckError, {}, "the update's address isn't on the feed's site"};
     if (newest->size == 0 || newest->size > package_limit)
         return {CheckOutcome::Kind::CheckError, {}, "the update's size can't be used"};
     if (!is_hex64(newest->sha256))
@@ -344,7 +347,8 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
     const fs::path part = config.downloads / (release.version + ".part");
     const fs::path package = config.downloads / (release.version + ".AppImage");
     fs::remove(part, ec);
-    rt::UniqueFd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    rt::UniqueFd fd(
+        ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd)
         return err(fmt::format("{}: {}", utf8_lossy(part.native()), std::strerror(errno)));
     auto drop = [&](std::string text) -> Result<ReadyPackage, std::string> {
@@ -403,8 +407,10 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
     if (ec)
         return drop(fmt::format("{}: {}", utf8_lossy(package.native()), ec.message()));
     ReadyPackage ready{package, release.version, release.size, release.sha256};
-    const json record = {{"version", ready.version}, {"size", ready.size}, {"sha256", ready.sha256}};
-    if (auto saved = replace_file(fs::path(package.native() + ".ready"), record.dump(), 0600); !saved)
+    const json record = {
+        {"version", ready.version}, {"size", ready.size}, {"sha256", ready.sha256}};
+    if (auto saved = replace_file(fs::path(package.native() + ".ready"), record.dump(), 0600);
+        !saved)
         return err(saved.error());
     return ready;
 }

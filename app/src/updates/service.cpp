@@ -97,8 +97,9 @@ asio::awaitable<void> download_task(FeedConfig feed, std::shared_ptr<UpdateDescr
                                     UpdatesPosts window, Commands commands) {
     const auto size = update->release.size;
     auto progress = [window, commands, size](int p) {
-        const std::uint64_t bytes = p <= 0 ? 0 : size / 100 * static_cast<std::uint64_t>(p) +
-                                                     size % 100 * static_cast<std::uint64_t>(p) / 100;
+        const std::uint64_t bytes = p <= 0 ? 0
+                                           : size / 100 * static_cast<std::uint64_t>(p) +
+                                                 size % 100 * static_cast<std::uint64_t>(p) / 100;
         window.post([text = format_byte_size(bytes)](UpdatesWindow& w) mutable {
             w.downloaded(std::move(text));
         });
@@ -147,7 +148,8 @@ asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription>
         (void)commands.send(ApplyFailed{started.error()});
         co_return;
     }
-    logger()->info("the update is applied once Tarnik has closed version={}", ready->release.version);
+    logger()->info("the update is applied once Tarnik has closed version={}",
+                   ready->release.version);
     app.post([](AppWindow& w) { w.quit(); });
 }
 
@@ -175,7 +177,8 @@ void post_state(UpdatesState& s, ui::UpdateState state) {
 }
 
 void post_rows(UpdatesState& s) {
-    s.window.post([rows = track_rows_of(s)](UpdatesWindow& w) mutable { w.track_rows(std::move(rows)); });
+    s.window.post(
+        [rows = track_rows_of(s)](UpdatesWindow& w) mutable { w.track_rows(std::move(rows)); });
 }
 
 void check_now(UpdatesState& s) {
@@ -279,7 +282,8 @@ void set_track(UpdatesState& s, std::int32_t requested) {
     s.track = track;
     if (s.database)
         start_task(s, "save_update_track",
-                   save_task(*s.database, db::setting::UpdateTrack{std::string(update_track_name(track))},
+                   save_task(*s.database,
+                             db::setting::UpdateTrack{std::string(update_track_name(track))},
                              "the update track couldn't be saved"));
     s.window.post([track](UpdatesWindow& w) { w.track(track); });
     if (track != old) {
@@ -327,7 +331,8 @@ void act(UpdatesState& s, Act a) {
     case Act::OpenLogFolder:
         if (s.hooks.logs)
             start_task(s, "open_log_folder",
-                       open_task(s.hooks.open, s.hooks.logs->string(), "the log folder couldn't be opened"));
+                       open_task(s.hooks.open, s.hooks.logs->string(),
+                                 "the log folder couldn't be opened"));
         break;
     case Act::UndoTrack:
         if (s.previous_track) {
@@ -360,8 +365,8 @@ UpdatesState make_updates_state(UpdatesInit init) {
 std::vector<UpdateTrackRowView> track_rows_of(const UpdatesState& s) {
     std::vector<UpdateTrackRowView> rows;
     for (int t = 0; t < 3; ++t)
-        rows.push_back({s.track_versions[static_cast<std::size_t>(t)].value_or("\u2014"), t,
-                        t == s.track});
+        rows.push_back(
+            {s.track_versions[static_cast<std::size_t>(t)].value_or("\u2014"), t, t == s.track});
     return rows;
 }
 
@@ -397,7 +402,8 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
                                  "the update setting couldn't be saved"));
     } else if (auto* l = std::get_if<OpenLink>(&command)) {
         const std::size_t i = l->which == 1 ? 1 : l->which == 2 ? 2 : 0;
-        start_task(s, "open_link", open_task(s.hooks.open, s.hooks.links[i], "the link couldn't be opened"));
+        start_task(s, "open_link",
+                   open_task(s.hooks.open, s.hooks.links[i], "the link couldn't be opened"));
     } else if (auto* v = std::get_if<TrackVersions>(&command)) {
         for (auto& [track, version] : v->versions)
             if (track >= 0 && track < 3)

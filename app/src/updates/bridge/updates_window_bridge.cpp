@@ -11,7 +11,9 @@ namespace {
 
 using namespace updates_cmd;
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 class UpdatesWindowBridge final : public UpdatesWindow {
 public:

@@ -141,5 +141,5 @@ TEST_F(Tarnik3, APrefixHoldingABackupInUseStays) {
     clean_up_previous_version(data, {where.database, where.prefix, true});
     EXPECT_TRUE(fs::exists(old / "client.db"));
     EXPECT_EQ(read_file(data / "Profiles/a/p.txt"), "profile a") << "the folders still move in";
-    EXPECT_TRUE(log.has("Tarnik 3's Wine prefix is kept: a mod backup in use lies in it"));
+    EXPECT_TRUE(log.has("Tarnik 3's Wine prefix is kept: a file in use lies in it"));
 }

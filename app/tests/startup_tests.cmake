@@ -46,7 +46,7 @@ target_compile_definitions(tarnik_app_client_test PRIVATE
 if(TARNIK_TESTS)
   add_test(NAME tarnik_app_client_test_takeover_keyring
            COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh $<TARGET_FILE:tarnik_app_client_test>
-                   --gtest_filter=ClientProgram.AFirstStartTakesTarnik3Over*)
+                   --gtest_filter=ClientProgram.AFirstStartTakesTarnik3Over*:ClientProgram.Tarnik3StaysUntil*)
   set_tests_properties(tarnik_app_client_test_takeover_keyring PROPERTIES TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug")
 endif()

@@ -32,6 +32,7 @@ std::vector<SchemaStep> build_steps() {
         {20, "a linked listing's wipe and reboot", schema_step_20()},
         {21, "the store's own id", schema_step_21()},
         {22, "texts from outside within bounds", schema_step_22()},
+        {23, "the takeover's keyring step", schema_step_23()},
     };
 }
 

@@ -32,6 +32,7 @@ std::string schema_step_19();
 std::string schema_step_20();
 std::string schema_step_21();
 std::string schema_step_22();
+std::string schema_step_23();
 
 // What more than one step uses.
 

@@ -20,10 +20,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 namespace tarnik::db {
@@ -166,78 +164,11 @@ DbResult<Unit> check_server_list(Connection& source) {
     return Unit{};
 }
 
-// What the keyring is still owed after a commit: the servers whose
-// passwords were queued, and whether a Discover token was.
-struct KeyringMarker {
-    std::set<std::int64_t> servers;
-    bool token = false;
-};
-
-KeyringMarker marker_of(const std::vector<PendingSecret>& secrets) {
-    KeyringMarker m;
-    for (const auto& s : secrets) {
-        if (s.server)
-            m.servers.insert(*s.server);
-        else
-            m.token = true;
-    }
-    return m;
-}
-
-// Written beside its final name and moved into place.
-DbResult<Unit> write_marker(const fs::path& file, const KeyringMarker& m) {
-    std::string text;
-    for (auto id : m.servers)
-        text += fmt::format("server {}\n", id);
-    if (m.token)
-        text += "discover_token\n";
-    fs::path partial = file;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out)
-            return err(DbError::io("noting the passwords still to store", partial.string(),
-                                   "the file couldn't be written"));
-    }
-    std::error_code ec;
-    fs::rename(partial, file, ec);
-    if (ec)
-        return err(DbError::io("noting the passwords still to store", file.string(), ec.message()));
-    return Unit{};
-}
-
-std::optional<KeyringMarker> read_marker(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    KeyringMarker m;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line == "discover_token") {
-            m.token = true;
-        } else if (line.starts_with("server ")) {
-            if (auto id = parse_digits_i64(std::string_view(line).substr(7)))
-                m.servers.insert(*id);
-        }
-    }
-    return m;
-}
-
-void remove_marker(const fs::path& file) {
-    std::error_code ec;
-    fs::remove(file, ec);
-    if (ec)
-        logger()->warn("the note of the passwords still to store couldn't be removed path={} "
-                       "error={}",
-                       utf8_lossy(file.native()), ec.message());
-}
-
 // Inside the writer's open transaction: everything but COMMIT.
 DbResult<TransactionAnswer> takeover_body(Connection& writer, Connection& source,
                                           const StagedCopy& staged, const PathInput& paths,
-                                          std::int64_t source_version, std::int64_t started_at) {
+                                          std::int64_t source_version, std::int64_t started_at,
+                                          bool keyring_step_follows) {
     TransactionAnswer answer;
     auto recorded = query_takeover_record(writer);
     if (!recorded)
@@ -255,10 +186,16 @@ DbResult<TransactionAnswer> takeover_body(Connection& writer, Connection& source
     // carry of old overlay texts; the same statement takes the new ones.
     writer.exec(overlay_carry_statement());
 
+    // With passwords still to go into the keyring, the keyring step's end
+    // stays open until they are there.
+    const std::int64_t finished_at = now_unix_ms();
+    const bool keyring_owed = keyring_step_follows && !answer.mapped.secrets.empty();
     writer.execute("INSERT INTO takeover (source_path, source_user_version, source_sha256, "
-                   "source_size, started_at, finished_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                   "source_size, started_at, finished_at, keyring_done_at) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                    staged.source_path, source_version, staged.source_sha256, staged.source_size,
-                   started_at, now_unix_ms());
+                   started_at, finished_at,
+                   keyring_owed ? std::nullopt : std::optional<std::int64_t>(finished_at));
     const auto id = writer.last_insert_rowid();
     auto ins = writer.prepare("INSERT INTO takeover_count (takeover_id, source_table, taken, "
                               "dropped) VALUES (?1, ?2, ?3, ?4)");
@@ -315,10 +252,9 @@ asio::awaitable<bool> store_secrets(const DatabaseService& db, std::vector<Pendi
 }
 
 // The passwords that an interrupted run queued and never stored, read
-// again from a fresh copy of Tarnik 3's database: those of the servers
-// the note names that are still "needed", and the Discover token.
-DbResult<std::vector<PendingSecret>> secrets_still_owed(Connection& c, const StagedCopy& staged,
-                                                        const KeyringMarker& marker) {
+// again from a fresh copy of Tarnik 3's database: those of the servers it
+// saved whose password is still "needed", and the Discover tokens.
+DbResult<std::vector<PendingSecret>> secrets_still_owed(Connection& c, const StagedCopy& staged) {
     auto opened = open_staged_copy(staged.staged);
     if (!opened)
         return err(std::move(opened).error());
@@ -330,79 +266,64 @@ DbResult<std::vector<PendingSecret>> secrets_still_owed(Connection& c, const Sta
         return err(std::move(source).error());
 
     std::vector<PendingSecret> owed;
-    if (!marker.servers.empty()) {
-        auto rows = read_old_table(
-            *source, "Servers",
-            {"Id", "Name", "IpAddress", "GamePort", "Password", "LastPlayed", "CreatedAt"});
-        if (!rows)
-            return err(std::move(rows).error());
-        const auto store_id = read_store_id(c);
-        for (const auto& g : group_old_servers(*rows)) {
-            const OldRow& w = (*rows)[g.winner];
-            auto password = read_old_nonblank_text(w, "Password");
-            if (!password)
-                continue;
-            const auto address =
-                utf8_text(std::string(trim_unicode_space(*read_old_text(w, "IpAddress"))));
-            const auto port = *read_old_int(w, "GamePort");
-            auto s = c.query("SELECT id, password_state FROM server WHERE address = ?1 AND "
-                             "game_port = ?2",
-                             address, port);
-            if (!s.step() || !marker.servers.contains(s.i64(0)) || s.text(1) != "needed")
-                continue;
-            owed.push_back(server_password_secret(store_id, s.i64(0),
-                                                  utf8_text(read_old_text(w, "Name").value_or("")),
-                                                  address, port, std::move(*password)));
-        }
+    auto rows = read_old_table(
+        *source, "Servers",
+        {"Id", "Name", "IpAddress", "GamePort", "Password", "LastPlayed", "CreatedAt"});
+    if (!rows)
+        return err(std::move(rows).error());
+    const auto store_id = read_store_id(c);
+    auto find = c.prepare("SELECT id, password_state FROM server WHERE address = ?1 AND "
+                          "game_port = ?2");
+    for (const auto& g : group_old_servers(*rows)) {
+        const OldRow& w = (*rows)[g.winner];
+        auto password = read_old_nonblank_text(w, "Password");
+        if (!password)
+            continue;
+        const auto address =
+            utf8_text(std::string(trim_unicode_space(*read_old_text(w, "IpAddress"))));
+        const auto port = *read_old_int(w, "GamePort");
+        find.reset();
+        find.bind_all(address, port);
+        if (!find.step() || find.text(1) != "needed")
+            continue;
+        owed.push_back(server_password_secret(store_id, find.i64(0),
+                                              utf8_text(read_old_text(w, "Name").value_or("")),
+                                              address, port, std::move(*password)));
     }
-    if (marker.token) {
-        auto accounts = read_old_table(*source, "SteamAccounts", {"Id", "SteamId"});
-        if (!accounts)
-            return err(std::move(accounts).error());
-        std::set<std::int64_t> taken_accounts;
-        for (const auto& a : *accounts) {
-            const auto id = read_old_int(a, "Id");
-            const auto steam_id = read_old_int(a, "SteamId");
-            if (id && steam_id &&
-                c.query_optional<std::int64_t>("SELECT id FROM steam_account WHERE steam_id = ?1",
-                                               *steam_id))
-                taken_accounts.insert(*id);
-        }
-        auto settings = read_old_table(*source, "Settings", {"SteamAccountId", "Key", "Value"});
-        if (!settings)
-            return err(std::move(settings).error());
-        constexpr std::string_view prefix = "DiscoverClientAuthToken:";
-        for (const auto& row : *settings) {
-            const auto key = read_old_nonblank_text(row, "Key");
-            auto value = read_old_text(row, "Value");
-            const auto account = read_old_int(row, "SteamAccountId");
-            if (!key || !key->starts_with(prefix) || !value || value->empty() ||
-                (account && !taken_accounts.contains(*account)))
-                continue;
-            const auto owner = utf8_text(key->substr(prefix.size()));
-            owed.push_back({std::nullopt, owner,
-                            fmt::format("Tarnik: Discover sign-in ({})", owner), std::move(*value),
-                            SecretKind::DiscoverToken});
-        }
+
+    auto accounts = read_old_table(*source, "SteamAccounts", {"Id", "SteamId"});
+    if (!accounts)
+        return err(std::move(accounts).error());
+    std::set<std::int64_t> taken_accounts;
+    for (const auto& a : *accounts) {
+        const auto id = read_old_int(a, "Id");
+        const auto steam_id = read_old_int(a, "SteamId");
+        if (id && steam_id &&
+            c.query_optional<std::int64_t>("SELECT id FROM steam_account WHERE steam_id = ?1",
+                                           *steam_id))
+            taken_accounts.insert(*id);
+    }
+    auto settings = read_old_table(*source, "Settings", {"SteamAccountId", "Key", "Value"});
+    if (!settings)
+        return err(std::move(settings).error());
+    for (const auto& row : *settings) {
+        const auto key = read_old_nonblank_text(row, "Key");
+        auto value = read_old_text(row, "Value");
+        const auto account = read_old_int(row, "SteamAccountId");
+        if (!key || !value || (account && !taken_accounts.contains(*account)))
+            continue;
+        // Put in again when it was there already: its owner is Tarnik 3's,
+        // which no sign-in of this store uses.
+        if (auto token = discover_token_secret(*key, std::move(*value)))
+            owed.push_back(std::move(*token));
     }
     return owed;
 }
 
-// Blocking: stages the copy, then removes a note left by a run that never
-// committed (the transaction writes a fresh one).
-DbResult<StagedCopy> stage(const fs::path& source, const fs::path& staging,
-                           const std::optional<fs::path>& stale_marker) {
-    if (stale_marker) {
-        std::error_code ec;
-        fs::remove(*stale_marker, ec);
-    }
-    return stage_previous_database(source, staging);
-}
-
-asio::awaitable<DbResult<StagedCopy>> stage_on_pool(fs::path source, fs::path staging,
-                                                    std::optional<fs::path> stale_marker) {
-    auto work = [source = std::move(source), staging = std::move(staging),
-                 marker = std::move(stale_marker)] { return stage(source, staging, marker); };
+asio::awaitable<DbResult<StagedCopy>> stage_on_pool(fs::path source, fs::path staging) {
+    auto work = [source = std::move(source), staging = std::move(staging)] {
+        return stage_previous_database(source, staging);
+    };
     auto staged = co_await rt::spawn_blocking(std::move(work));
     if (!staged)
         co_return err(DbError::request_failed());
@@ -419,39 +340,49 @@ asio::awaitable<void> delete_staging_on_pool(fs::path staging) {
                        r.error().display());
 }
 
-asio::awaitable<std::optional<KeyringMarker>> read_marker_on_pool(fs::path file) {
-    auto work = [file = std::move(file)] { return read_marker(file); };
-    auto m = co_await rt::spawn_blocking(std::move(work));
-    co_return m ? std::move(*m) : std::nullopt;
+// True when a takeover was recorded whose passwords never all reached the
+// keyring.
+asio::awaitable<DbResult<bool>> keyring_step_owed(const DatabaseService& db) {
+    auto body = [](Connection& c) -> DbResult<bool> {
+        return c
+            .query_optional<std::int64_t>(
+                "SELECT id FROM takeover WHERE keyring_done_at IS NULL LIMIT 1")
+            .has_value();
+    };
+    co_return co_await db.read(std::move(body));
 }
 
-asio::awaitable<void> remove_marker_on_pool(fs::path file) {
-    auto work = [file = std::move(file)] { remove_marker(file); };
-    co_await rt::spawn_blocking(std::move(work));
+// Records the keyring step's end; false (after a warning) when it couldn't.
+asio::awaitable<bool> record_keyring_step_done(const DatabaseService& db) {
+    auto body = [](Connection& c) -> DbResult<Unit> {
+        c.execute("UPDATE takeover SET keyring_done_at = ?1 WHERE keyring_done_at IS NULL",
+                  now_unix_ms());
+        return Unit{};
+    };
+    auto done = co_await db.write(std::move(body));
+    if (!done)
+        logger()->warn("the end of the takeover's keyring step couldn't be recorded; the next "
+                       "start tries again error={}",
+                       done.error().display());
+    co_return done.ok();
 }
 
 // A start after one that ended between the commit and the keyring: the
 // passwords still owed are stored now. False while some stay owed.
 asio::awaitable<bool>
 finish_interrupted_keyring_step(const std::optional<PreviousDatabase>& previous,
-                                const DatabaseService& db, const DataPaths& paths,
-                                KeyringMarker marker) {
-    const fs::path marker_file = takeover_keyring_marker(paths.data);
+                                const DatabaseService& db, const DataPaths& paths) {
     if (!previous) {
         logger()->warn("an interrupted takeover's passwords can't be stored: Tarnik 3's data is "
                        "no longer there");
-        co_await remove_marker_on_pool(marker_file);
-        co_return true;
+        co_return co_await record_keyring_step_done(db);
     }
     fs::path source = previous->path;
     fs::path staging = paths.takeover;
-    std::optional<fs::path> no_marker;
-    auto staged = co_await stage_on_pool(std::move(source), staging, std::move(no_marker));
+    auto staged = co_await stage_on_pool(std::move(source), staging);
     DbResult<std::vector<PendingSecret>> owed = err(DbError::request_failed());
     if (staged) {
-        auto read = [copy = *staged, marker](Connection& c) {
-            return secrets_still_owed(c, copy, marker);
-        };
+        auto read = [copy = *staged](Connection& c) { return secrets_still_owed(c, copy); };
         owed = co_await db.read(std::move(read));
     } else {
         owed = err(std::move(staged).error());
@@ -469,16 +400,12 @@ finish_interrupted_keyring_step(const std::optional<PreviousDatabase>& previous,
     logger()->info("an interrupted takeover's passwords were stored secrets={} "
                    "passwords_needed={}",
                    count, needed.size());
-    if (recorded)
-        co_await remove_marker_on_pool(marker_file);
-    co_return recorded;
+    if (!recorded)
+        co_return false;
+    co_return co_await record_keyring_step_done(db);
 }
 
 } // namespace
-
-fs::path takeover_keyring_marker(const fs::path& data_folder) {
-    return data_folder / "takeover-keyring.pending";
-}
 
 asio::awaitable<DbResult<TakeoverOutcome>>
 take_over_previous_data(std::optional<PreviousDatabase> previous, const DatabaseService& db,
@@ -491,41 +418,44 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
     auto recorded = co_await has_takeover_record(db);
     if (!recorded)
         co_return err(std::move(recorded).error());
-    const fs::path marker_file = takeover_keyring_marker(paths.data);
-    if (*recorded) {
-        outcome.kind = TakeoverOutcome::Kind::AlreadyTakenOver;
-        if (secrets == TakeoverSecrets::Store) {
-            auto marker = co_await read_marker_on_pool(marker_file);
-            if (marker) {
-                const bool done = co_await finish_interrupted_keyring_step(previous, db, paths,
-                                                                           std::move(*marker));
+    const bool store = secrets == TakeoverSecrets::Store;
+    if (*recorded || !previous) {
+        if (*recorded)
+            outcome.kind = TakeoverOutcome::Kind::AlreadyTakenOver;
+        if (*recorded && store) {
+            auto asking = keyring_step_owed(db);
+            auto owed = co_await std::move(asking);
+            if (owed && *owed) {
+                auto finishing = finish_interrupted_keyring_step(previous, db, paths);
+                const bool done = co_await std::move(finishing);
                 outcome.secrets_pending = !done;
+            } else {
+                // An answer that couldn't be had keeps Tarnik 3's files for now.
+                outcome.secrets_pending = !owed;
             }
         }
+        // A copy that an interrupted run left behind holds passwords in the
+        // clear: it goes at every start.
+        auto clearing = delete_staging_on_pool(paths.takeover);
+        co_await std::move(clearing);
         co_return outcome;
     }
-    if (!previous)
-        co_return outcome;
 
     const auto start = std::chrono::steady_clock::now();
     const std::int64_t started_at = now_unix_ms();
     const std::string source_text = utf8_lossy(previous->path.native());
     logger()->info("taking over the 3.x data source={}", source_text);
 
-    const bool store = secrets == TakeoverSecrets::Store;
-    std::optional<fs::path> marker;
-    if (store)
-        marker = marker_file;
     fs::path source = previous->path;
     fs::path staging = paths.takeover;
-    auto staged = co_await stage_on_pool(std::move(source), staging, marker);
+    auto staged = co_await stage_on_pool(std::move(source), staging);
     DbResult<TransactionAnswer> answer = err(DbError::request_failed());
     if (staged) {
         staged->source_path = source_text;
         PathInput input{paths.data, previous->wine};
         auto transaction = [copy = *staged, input = std::move(input), started_at,
-                            marker](Connection& c) {
-            return run_takeover_transaction(c, copy, input, started_at, marker);
+                            store](Connection& c) {
+            return run_takeover_transaction(c, copy, input, started_at, store);
         };
         answer = co_await db.write_unframed(std::move(transaction));
     } else {
@@ -555,16 +485,17 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
     report.offline_profiles = answer->offline_profiles;
     report.duplicates_merged = mapped.merged_servers;
 
-    if (store) {
-        const bool had_secrets = !mapped.secrets.empty();
-        const bool recorded_all =
-            co_await store_secrets(db, std::move(mapped.secrets), report.passwords_needed);
-        // A state that couldn't be recorded stays "needed": the next start
-        // stores what is still owed.
-        if (had_secrets && recorded_all)
-            co_await remove_marker_on_pool(marker_file);
-        outcome.secrets_pending = !recorded_all;
-    } else {
+    if (store && !mapped.secrets.empty()) {
+        auto storing = store_secrets(db, std::move(mapped.secrets), report.passwords_needed);
+        bool done = co_await std::move(storing);
+        // A state that couldn't be recorded stays "needed", and the keyring
+        // step stays open: the next start stores what is still owed.
+        if (done) {
+            auto recording = record_keyring_step_done(db);
+            done = co_await std::move(recording);
+        }
+        outcome.secrets_pending = !done;
+    } else if (!store) {
         outcome.secrets = std::move(mapped.secrets);
     }
 
@@ -632,7 +563,7 @@ DbResult<StagedCopy> stage_previous_database(const fs::path& source, const fs::p
 DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const StagedCopy& staged,
                                                      const PathInput& paths,
                                                      std::int64_t started_at,
-                                                     const std::optional<fs::path>& marker) {
+                                                     bool keyring_step_follows) {
     auto opened = open_staged_copy(staged.staged);
     if (!opened)
         return err(std::move(opened).error());
@@ -659,17 +590,10 @@ DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const S
             (void)writer.try_exec(fmt::format("PRAGMA cache_size = {}", *cache_size));
         return err(std::move(b).error());
     }
-    bool marker_written = false;
     DbResult<TransactionAnswer> r = [&]() -> DbResult<TransactionAnswer> {
         try {
-            auto answer = takeover_body(writer, source, staged, paths, *version, started_at);
-            if (answer && !answer->already_done && marker && !answer->mapped.secrets.empty()) {
-                if (auto written = write_marker(*marker, marker_of(answer->mapped.secrets));
-                    !written)
-                    return err(std::move(written).error());
-                marker_written = true;
-            }
-            return answer;
+            return takeover_body(writer, source, staged, paths, *version, started_at,
+                                 keyring_step_follows);
         } catch (DbException& e) {
             return err(std::move(e.error));
         }
@@ -682,8 +606,6 @@ DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const S
         (void)writer.try_exec("ROLLBACK");
     if (cache_size)
         (void)writer.try_exec(fmt::format("PRAGMA cache_size = {}", *cache_size));
-    if (!r && marker_written)
-        remove_marker(*marker);
     return r;
 }
 
@@ -722,15 +644,38 @@ std::int64_t count_table_rows(Connection& c, std::string_view table) {
     return c.query_one<std::int64_t>(fmt::format("SELECT count(*) FROM {}", table));
 }
 
-asio::awaitable<DbResult<bool>> mod_backups_inside(const DatabaseService& db, fs::path folder) {
+asio::awaitable<DbResult<bool>> taken_paths_inside(const DatabaseService& db, fs::path folder) {
     auto body = [folder = std::move(folder)](Connection& c) -> DbResult<bool> {
+        // Every path column the takeover fills: a Tarnik 3 path on its C:
+        // drive lies in the prefix.
+        static constexpr std::string_view kPaths =
+            "SELECT p FROM (SELECT backup_path AS p FROM mod_backup "
+            "UNION ALL SELECT profile_path FROM steam_account "
+            "UNION ALL SELECT profile_path FROM server_profile_choice "
+            "UNION ALL SELECT profile_path FROM group_profile_choice "
+            "UNION ALL SELECT profile_path FROM offline_profile "
+            "UNION ALL SELECT local_path FROM offline_profile_mod "
+            "UNION ALL SELECT steam FROM path_setting UNION ALL SELECT dayz FROM path_setting "
+            "UNION ALL SELECT profiles FROM path_setting "
+            "UNION ALL SELECT enhanced_profiles FROM path_setting "
+            "UNION ALL SELECT directory FROM mod_backup_setting "
+            "UNION ALL SELECT export_directory FROM app_setting) WHERE p IS NOT NULL";
         const std::string base = folder.lexically_normal().native();
-        auto s = c.prepare("SELECT backup_path FROM mod_backup");
-        while (s.step()) {
-            const std::string path = fs::path(s.text(0)).lexically_normal().native();
-            if (path.size() > base.size() && path.starts_with(base) &&
-                (base.ends_with('/') || path[base.size()] == '/'))
-                return true;
+        try {
+            auto s = c.prepare(kPaths);
+            while (s.step()) {
+                const fs::path path = fs::path(s.text(0)).lexically_normal();
+                const std::string& text = path.native();
+                std::error_code ec;
+                // Only what is there can be lost.
+                if (text.starts_with(base) &&
+                    (text.size() == base.size() || base.ends_with('/') ||
+                     text[base.size()] == '/') &&
+                    fs::exists(path, ec))
+                    return true;
+            }
+        } catch (DbException& e) {
+            return err(std::move(e.error));
         }
         return false;
     };

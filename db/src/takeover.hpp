@@ -44,8 +44,9 @@ struct TakeoverOutcome {
     TakeoverReport report;
     // With TakeoverSecrets::HandBack, the secrets the run didn't store.
     std::vector<PendingSecret> secrets;
-    // An earlier run's passwords are still to be stored (its start ended
-    // between its commit and the keyring): Tarnik 3's files must stay.
+    // Passwords of the takeover are still owed to the keyring (a start ended
+    // between its commit and the keyring, or a state couldn't be recorded):
+    // Tarnik 3's files must stay, and the next start stores them.
     bool secrets_pending = false;
 };
 
@@ -92,12 +93,12 @@ struct TransactionAnswer {
 
 // On the writer's connection: checks the staged copy, then maps it into
 // client.db in one transaction of its own and records the takeover. When
-// secrets are queued and `marker` is given, the file is written before the
-// commit, naming (without the secrets) what the keyring is still to get.
-DbResult<TransactionAnswer>
-run_takeover_transaction(Connection& writer, const StagedCopy& staged, const PathInput& paths,
-                         std::int64_t started_at,
-                         const std::optional<std::filesystem::path>& marker);
+// `keyring_step_follows` and secrets were queued, the record's keyring step
+// stays open (keyring_done_at empty) until the run has stored them.
+DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const StagedCopy& staged,
+                                                     const PathInput& paths,
+                                                     std::int64_t started_at,
+                                                     bool keyring_step_follows);
 
 // Records whether a taken password went into the keyring; answers the
 // server's name.
@@ -114,13 +115,11 @@ DbResult<std::int64_t> read_source_user_version(Connection& source);
 // "SELECT count(*) FROM " one of this program's own tables.
 std::int64_t count_table_rows(Connection& c, std::string_view table);
 
-// True when a mod backup that client.db knows lies inside `folder`.
-boost::asio::awaitable<DbResult<bool>> mod_backups_inside(const DatabaseService& db,
+// True when a path that client.db holds (a mod backup, a profile folder, a
+// local mod, a folder of the settings) lies inside `folder`, or is it, and
+// is there. Reads the file system (a few names) on a reader thread.
+boost::asio::awaitable<DbResult<bool>> taken_paths_inside(const DatabaseService& db,
                                                           std::filesystem::path folder);
-
-// The file beside client.db that names the passwords an interrupted run
-// still owes the keyring.
-std::filesystem::path takeover_keyring_marker(const std::filesystem::path& data_folder);
 
 // "Tarnik 3's database is missing its server list".
 DbError missing_server_list_error();

@@ -153,6 +153,77 @@ std::optional<fs::path> translate_old_path_into_prefix(const WineContext& wine,
     return translate_windows_path(wine, text, old_data_folder_in_prefix(wine));
 }
 
+BatchInsert::BatchInsert(Connection& db, std::string head, int width)
+    : db_(db), head_(std::move(head)), width_(width) {
+    values_.reserve(static_cast<std::size_t>(width_) * kRows);
+}
+
+void BatchInsert::push(const std::optional<std::int64_t>& v) {
+    if (v)
+        values_.emplace_back(*v);
+    else
+        values_.emplace_back(std::monostate{});
+}
+
+void BatchInsert::push(const std::optional<double>& v) {
+    if (v)
+        values_.emplace_back(*v);
+    else
+        values_.emplace_back(std::monostate{});
+}
+
+void BatchInsert::push(const std::optional<std::string>& v) {
+    if (v)
+        values_.emplace_back(*v);
+    else
+        values_.emplace_back(std::monostate{});
+}
+
+void BatchInsert::row_done() {
+    if (values_.size() == static_cast<std::size_t>(width_) * kRows)
+        flush();
+}
+
+Statement BatchInsert::prepare(int rows) const {
+    std::string sql = head_ + " VALUES ";
+    int n = 0;
+    for (int r = 0; r < rows; ++r) {
+        sql += r ? ", (" : "(";
+        for (int c = 0; c < width_; ++c)
+            sql += fmt::format("{}?{}", c ? ", " : "", ++n);
+        sql += ")";
+    }
+    return db_.prepare(sql);
+}
+
+void BatchInsert::flush() {
+    if (values_.empty())
+        return;
+    const int rows = static_cast<int>(values_.size()) / width_;
+    std::optional<Statement> partial;
+    if (rows == kRows && !full_)
+        full_.emplace(prepare(kRows));
+    else if (rows != kRows)
+        partial.emplace(prepare(rows));
+    Statement& s = rows == kRows ? *full_ : *partial;
+    s.reset();
+    int index = 0;
+    for (const auto& v : values_) {
+        ++index;
+        std::visit(
+            [&](const auto& x) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::monostate>)
+                    s.bind(index, nullptr);
+                else
+                    s.bind(index, x);
+            },
+            v);
+    }
+    s.run();
+    inserted_ += static_cast<std::uint64_t>(db_.changes());
+    values_.clear();
+}
+
 const std::vector<std::string_view>& old_tables_not_taken() {
     static const std::vector<std::string_view> tables{
         "ServerRules",          "InstalledMods",         "SteamAccountSubscriptions",
@@ -264,14 +335,15 @@ bool old_server_wins(const OldRow& best, const OldRow& challenger) {
 }
 
 std::vector<OldServerGroup> group_old_servers(const std::vector<OldRow>& rows) {
-    // 4.0 compares addresses without regard to ASCII case: two 3.x servers
-    // that differ only in it are one 4.0 server.
+    // Keyed by the address as 4.0 stores it (valid UTF-8) and compares it
+    // (without regard to ASCII case): two 3.x servers that differ only in
+    // either are one 4.0 server.
     std::map<std::pair<std::string, std::int64_t>, OldServerGroup> by_key;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!is_usable_old_server(rows[i]))
             continue;
-        auto& group =
-            by_key[{to_lower_ascii(old_address(rows[i])), *read_old_int(rows[i], "GamePort")}];
+        auto& group = by_key[{to_lower_ascii(utf8_text(old_address(rows[i]))),
+                              *read_old_int(rows[i], "GamePort")}];
         if (group.rows.empty() || old_server_wins(rows[group.winner], rows[i]))
             group.winner = i;
         group.rows.push_back(i);
@@ -408,79 +480,94 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
 
     ServerMaps maps;
     std::set<std::int64_t> distinct; // the 4.0 servers the groups became
-    auto insert_server = ctx.db.prepare(
-        "INSERT INTO server (address, game_port, query_port, name, name_source, group_id, branch, "
-        "wipe_at, address_changes, reboot_last_at, reboot_interval_minutes, "
-        "reboot_base_time_local, reboot_show_countdown, fix_mods_override, auto_launch_after_fix, "
-        "password_state, custom_order, last_played_at, created_at, auto_launch_override) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-        "?19, ?20)");
-    auto insert_known = ctx.db.prepare(
-        "INSERT INTO server_last_known (server_id, map, players, max_players, version, keywords, "
-        "server_time, time_acceleration, night_time_acceleration, required_dlc_flags, "
-        "last_reachable_at, queried_at, mods_fetched_at) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     auto find_server =
         ctx.db.prepare("SELECT id FROM server WHERE address = ?1 AND game_port = ?2");
+    auto saved_id = [&](const std::string& address, std::int64_t port) {
+        find_server.reset();
+        find_server.bind_all(address, port);
+        return find_server.step() ? std::optional<std::int64_t>(find_server.i64(0)) : std::nullopt;
+    };
 
+    // The servers that 4.0 doesn't have yet go in together: the table's
+    // checks cost once per statement, not once per server. Their keys are
+    // apart from each other (grouped as 4.0 compares them) and from every
+    // saved server, so each is found by its key afterwards.
+    std::vector<std::optional<std::int64_t>> already(order.size());
+    BatchInsert insert_server(
+        ctx.db,
+        "INSERT INTO server (address, game_port, query_port, name, name_source, group_id, "
+        "branch, wipe_at, address_changes, reboot_last_at, reboot_interval_minutes, "
+        "reboot_base_time_local, reboot_show_countdown, fix_mods_override, auto_launch_after_fix, "
+        "password_state, custom_order, last_played_at, created_at, auto_launch_override)",
+        20);
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        const OldRow& w = rows[order[position].group->winner];
+        const std::string address = utf8_text(old_address(w));
+        const std::int64_t port = *read_old_int(w, "GamePort");
+        already[position] = saved_id(address, port);
+        if (already[position]) {
+            map_logger()->info("a 3.x server is already saved in 4.0; the 4.0 row is kept "
+                               "server={}",
+                               *already[position]);
+            continue;
+        }
+        const char* name_source = old_flag(w, "UseDiscoverName")              ? "discover"
+                                  : read_old_int(w, "AllowNameOverride") == 0 ? "user"
+                                                                              : "server";
+        const auto query_port = read_old_int(w, "QueryPort");
+        const auto interval = read_old_int(w, "RebootIntervalMinutes");
+        const auto fix = old_choice_of_three(w, "FixModsBehaviorOverride");
+        const auto auto_launch = old_flag(w, "AutoLaunchAfterFix");
+        insert_server.add(
+            address, port,
+            query_port && *query_port >= 1 && *query_port <= 65535 ? query_port : std::nullopt,
+            utf8_text(read_old_text(w, "Name").value_or("")), name_source,
+            mapped_id(groups, w, "GroupId"), old_choice_of_three(w, "DayZVersionType").value_or(0),
+            read_old_timestamp(w, "WipeDate"),
+            old_flag(w, "TrackDiscoveryAddress") ? "follow" : "ask",
+            read_old_timestamp(w, "LastRebootAt"),
+            interval && *interval > 0 ? interval : std::nullopt,
+            utf8_text(read_old_nonblank_text(w, "RebootBaseTimeLocal")),
+            old_flag(w, "ShowRebootAsCountdown"), fix, auto_launch,
+            read_old_nonblank_text(w, "Password") ? "needed" : "none",
+            static_cast<std::int64_t>(position), read_old_timestamp(w, "LastPlayed"),
+            read_old_timestamp(w, "CreatedAt").value_or(now_unix_ms()),
+            fix ? std::optional<std::int64_t>(auto_launch) : std::nullopt);
+    }
+    insert_server.flush();
+
+    BatchInsert insert_known(
+        ctx.db,
+        "INSERT INTO server_last_known (server_id, map, players, max_players, version, keywords, "
+        "server_time, time_acceleration, night_time_acceleration, required_dlc_flags, "
+        "last_reachable_at, queried_at, mods_fetched_at)",
+        13);
     for (std::size_t position = 0; position < order.size(); ++position) {
         const OldServerGroup& g = *order[position].group;
         const OldRow& w = rows[g.winner];
         const std::string address = utf8_text(old_address(w));
         const std::int64_t port = *read_old_int(w, "GamePort");
-        const std::string name = utf8_text(read_old_text(w, "Name").value_or(""));
-        const char* name_source = old_flag(w, "UseDiscoverName")              ? "discover"
-                                  : read_old_int(w, "AllowNameOverride") == 0 ? "user"
-                                                                              : "server";
-        const auto password = read_old_nonblank_text(w, "Password");
-
         std::int64_t server_id = 0;
-        find_server.reset();
-        find_server.bind_all(address, port);
-        if (find_server.step()) {
-            server_id = find_server.i64(0);
-            map_logger()->info("a 3.x server is already saved in 4.0; the 4.0 row is kept "
-                               "server={}",
-                               server_id);
-        } else {
+        if (already[position]) {
+            server_id = *already[position];
+        } else if (auto inserted = saved_id(address, port)) {
+            server_id = *inserted;
             auto text_or_null = [&](const char* column) {
                 return utf8_text(read_old_nonblank_text(w, column));
             };
-            const auto query_port = read_old_int(w, "QueryPort");
-            const auto interval = read_old_int(w, "RebootIntervalMinutes");
-            const auto fix = old_choice_of_three(w, "FixModsBehaviorOverride");
-            const auto auto_launch = old_flag(w, "AutoLaunchAfterFix");
-            insert_server.reset();
-            insert_server.bind_all(
-                address, port,
-                query_port && *query_port >= 1 && *query_port <= 65535 ? query_port : std::nullopt,
-                name, name_source, mapped_id(groups, w, "GroupId"),
-                old_choice_of_three(w, "DayZVersionType").value_or(0),
-                read_old_timestamp(w, "WipeDate"),
-                old_flag(w, "TrackDiscoveryAddress") ? "follow" : "ask",
-                read_old_timestamp(w, "LastRebootAt"),
-                interval && *interval > 0 ? interval : std::nullopt,
-                text_or_null("RebootBaseTimeLocal"), old_flag(w, "ShowRebootAsCountdown"), fix,
-                auto_launch, password ? "needed" : "none", static_cast<std::int64_t>(position),
-                read_old_timestamp(w, "LastPlayed"),
-                read_old_timestamp(w, "CreatedAt").value_or(now_unix_ms()),
-                fix ? std::optional<std::int64_t>(auto_launch) : std::nullopt);
-            insert_server.run();
-            server_id = ctx.db.last_insert_rowid();
-
-            insert_known.reset();
-            insert_known.bind_all(
+            insert_known.add(
                 server_id, text_or_null("MapName"), read_old_int(w, "PlayerCount"),
                 read_old_int(w, "MaxPlayers"), text_or_null("ServerVersion"),
                 text_or_null("Keywords"), text_or_null("ServerTime"),
                 read_old_real(w, "TimeAcceleration"), read_old_real(w, "NightTimeAcceleration"),
                 read_old_int(w, "RequiredDlcFlags"), read_old_timestamp(w, "LastReachableAt"),
                 read_old_timestamp(w, "LastQueriedAt"), read_old_timestamp(w, "LastModsUpdate"));
-            insert_known.run();
-
-            if (password)
-                ctx.secrets.push_back(server_password_secret(ctx.store_id, server_id, name, address,
-                                                             port, *password));
+            if (auto password = read_old_nonblank_text(w, "Password"))
+                ctx.secrets.push_back(server_password_secret(
+                    ctx.store_id, server_id, utf8_text(read_old_text(w, "Name").value_or("")),
+                    address, port, std::move(*password)));
+        } else {
+            continue; // not saved after all: the count check below fails the takeover
         }
 
         distinct.insert(server_id);
@@ -496,6 +583,7 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
                                utf8_text(read_old_text(w, "IpAddress").value_or("")), port);
         }
     }
+    insert_known.flush();
 
     // Every group must have become a server of its own.
     const auto saved = ctx.db.query_one<std::int64_t>("SELECT count(*) FROM server");
@@ -550,12 +638,17 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
                  *workshop});
     }
 
-    std::uint64_t taken = 0;
-    auto insert = ctx.db.prepare("INSERT INTO server_mod (server_id, load_order, workshop_id, "
-                                 "name, hash) VALUES (?1, ?2, ?3, ?4, ?5)");
+    // Each 4.0 server has one list at most: the rows still waiting belong
+    // to other servers than the one asked about.
+    BatchInsert insert(
+        ctx.db, "INSERT INTO server_mod (server_id, load_order, workshop_id, name, hash)", 5);
     auto has_mods = ctx.db.prepare("SELECT 1 FROM server_mod WHERE server_id = ?1 LIMIT 1");
-    for (auto& [old_server, list] : lists) {
-        const std::int64_t server_id = servers.servers.at(old_server);
+    // In the order of the 4.0 servers: each list lands beside the one before.
+    std::map<std::int64_t, std::vector<Mod>*> by_server;
+    for (auto& [old_server, list] : lists)
+        by_server.emplace(servers.servers.at(old_server), &list);
+    for (auto& [server_id, list_of] : by_server) {
+        auto& list = *list_of;
         // A server that has a mod list keeps its own.
         has_mods.reset();
         has_mods.bind_all(server_id);
@@ -564,16 +657,13 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
         std::stable_sort(list.begin(), list.end(),
                          [](const Mod& a, const Mod& b) { return a.key < b.key; });
         std::int64_t load_order = 0;
-        for (const Mod& mod : list) {
-            insert.reset();
-            insert.bind_all(server_id, load_order++, mod.workshop_id,
-                            utf8_text(read_old_text(*mod.row, "Name").value_or("")),
-                            read_old_int(*mod.row, "ModHash"));
-            insert.run();
-            ++taken;
-        }
+        for (const Mod& mod : list)
+            insert.add(server_id, load_order++, mod.workshop_id,
+                       utf8_text(read_old_text(*mod.row, "Name").value_or("")),
+                       read_old_int(*mod.row, "ModHash"));
     }
-    record_table_count(ctx, "ServerMods", taken, rows->size());
+    insert.flush();
+    record_table_count(ctx, "ServerMods", insert.inserted(), rows->size());
     return {};
 }
 

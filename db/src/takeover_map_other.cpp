@@ -253,9 +253,17 @@ DbResult<void> note_unknown_old_tables(TakeoverContext& ctx) {
         auto n = count_old_rows(ctx.source, table);
         if (!n)
             return err(std::move(n).error());
-        map_logger()->info("a 3.x table 4.0 doesn't know is not taken table={} rows={}",
-                           utf8_text(table), *n);
-        ctx.counts.push_back({utf8_text(table), 0, *n});
+        const std::string name = utf8_text(table);
+        map_logger()->info("a 3.x table 4.0 doesn't know is not taken table={} rows={}", name, *n);
+        // Two names that differ only in bytes that aren't UTF-8 are one
+        // name in client.db, and counted once.
+        const auto same =
+            std::find_if(ctx.counts.begin(), ctx.counts.end(),
+                         [&](const TakeoverCount& c) { return c.source_table == name; });
+        if (same != ctx.counts.end())
+            same->dropped += *n;
+        else
+            ctx.counts.push_back({name, 0, *n});
     }
     return {};
 }

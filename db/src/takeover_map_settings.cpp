@@ -316,14 +316,11 @@ private:
         }
 
         if (key.starts_with(kTokenPrefix)) {
-            if (value.empty())
-                return;
             // The token goes to the keyring only: no table, no reason.
-            const std::string owner = key.substr(kTokenPrefix.size());
-            ctx_.secrets.push_back({std::nullopt, owner,
-                                    fmt::format("Tarnik: Discover sign-in ({})", owner), value,
-                                    SecretKind::DiscoverToken});
-            ++taken_;
+            if (auto token = discover_token_secret(key, value)) {
+                ctx_.secrets.push_back(std::move(*token));
+                ++taken_;
+            }
             return;
         }
         if (auto reason = left_behind(key))
@@ -433,26 +430,27 @@ private:
             std::string condition;
             switch (target.scope) {
             case Scope::Global:
-                ctx_.db.execute(fmt::format("INSERT OR IGNORE INTO {} (id) VALUES (1)", table));
+                statement(fmt::format("INSERT OR IGNORE INTO {} (id) VALUES (1)", table)).run();
                 condition = "id = 1";
                 break;
             case Scope::Account:
-                ctx_.db.execute(
-                    fmt::format("INSERT OR IGNORE INTO {} (account_id) VALUES (?1)", table),
-                    target.account);
+                statement(fmt::format("INSERT OR IGNORE INTO {} (account_id) VALUES (?1)", table))
+                    .bind_all(target.account)
+                    .run();
                 condition = "ifnull(account_id, 0) = ifnull(?2, 0)";
                 break;
             case Scope::Overlay:
-                ctx_.db.execute(fmt::format("INSERT OR IGNORE INTO {} (server_id, group_id, "
-                                            "profile_id) VALUES (?1, ?2, ?3)",
-                                            table),
-                                target.server, target.group, target.profile);
+                statement(fmt::format("INSERT OR IGNORE INTO {} (server_id, group_id, "
+                                      "profile_id) VALUES (?1, ?2, ?3)",
+                                      table))
+                    .bind_all(target.server, target.group, target.profile)
+                    .run();
                 condition = "ifnull(server_id, 0) = ifnull(?2, 0) AND ifnull(group_id, 0) = "
                             "ifnull(?3, 0) AND ifnull(profile_id, 0) = ifnull(?4, 0)";
                 break;
             }
             for (const auto& setting : settings) {
-                auto update = ctx_.db.prepare(fmt::format("UPDATE {} SET {} = ?1 WHERE {}", table,
+                Statement& update = statement(fmt::format("UPDATE {} SET {} = ?1 WHERE {}", table,
                                                           setting.column, condition));
                 bind_value(update, 1, setting.value);
                 if (target.scope == Scope::Account)
@@ -475,13 +473,33 @@ private:
         }
     }
 
+    // A statement of the writing, prepared once and reset for each use:
+    // the targets are many, their statements few.
+    Statement& statement(const std::string& sql) {
+        auto it = statements_.find(sql);
+        if (it == statements_.end())
+            it = statements_.emplace(sql, ctx_.db.prepare(sql)).first;
+        it->second.reset();
+        return it->second;
+    }
+
     TakeoverContext& ctx_;
     const SettingMaps& maps_;
+    std::map<std::string, Statement> statements_;
     std::map<SettingTarget, std::vector<QueuedSetting>> queued_;
     std::uint64_t taken_ = 0;
 };
 
 } // namespace
+
+std::optional<PendingSecret> discover_token_secret(std::string_view key, std::string value) {
+    if (!key.starts_with(kTokenPrefix) || value.empty())
+        return std::nullopt;
+    std::string owner = utf8_text(std::string(key.substr(kTokenPrefix.size())));
+    std::string label = fmt::format("Tarnik: Discover sign-in ({})", owner);
+    return PendingSecret{std::nullopt, std::move(owner), std::move(label), std::move(value),
+                         SecretKind::DiscoverToken};
+}
 
 std::optional<bool> parse_old_bool(std::string_view text) {
     text = trim_unicode_space(text);

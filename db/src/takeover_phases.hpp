@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace spdlog {
@@ -35,6 +36,48 @@ struct TakeoverContext {
 };
 
 const std::shared_ptr<spdlog::logger>& map_logger();
+
+// Rows inserted several to a statement: a table's checks against a list
+// of values cost once per statement, not once per row, and so does the
+// statement's own round. `head` is "INSERT [OR IGNORE] INTO t (columns)";
+// each row is `width` values, added in column order.
+class BatchInsert {
+public:
+    BatchInsert(Connection& db, std::string head, int width);
+
+    template <class... V>
+    void add(const V&... values) {
+        (push(values), ...);
+        row_done();
+    }
+    // Inserts the rows still waiting; SQLite errors throw DbException.
+    void flush();
+    // The rows inserted so far (INSERT OR IGNORE leaves some out).
+    std::uint64_t inserted() const { return inserted_; }
+
+private:
+    static constexpr int kRows = 32;
+    using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+    void push(std::int64_t v) { values_.emplace_back(v); }
+    void push(int v) { values_.emplace_back(std::int64_t{v}); }
+    void push(double v) { values_.emplace_back(v); }
+    void push(const std::string& v) { values_.emplace_back(v); }
+    void push(const char* v) { values_.emplace_back(std::string(v)); }
+    void push(std::nullopt_t) { values_.emplace_back(std::monostate{}); }
+    void push(const std::optional<std::int64_t>& v);
+    void push(const std::optional<double>& v);
+    void push(const std::optional<std::string>& v);
+    void row_done();
+    Statement prepare(int rows) const;
+
+    Connection& db_;
+    std::string head_;
+    int width_;
+    std::vector<Value> values_;
+    std::optional<Statement> full_;
+    std::uint64_t inserted_ = 0;
+};
 
 // Appends the table's count: taken (at most the largest 64-bit value) and
 // read minus taken (never below 0).
@@ -104,6 +147,11 @@ DbResult<void> map_old_mod_backups(TakeoverContext& ctx);
 DbResult<void> map_old_translations(TakeoverContext& ctx);
 DbResult<void> count_old_tables_not_taken(TakeoverContext& ctx);
 DbResult<void> note_unknown_old_tables(TakeoverContext& ctx);
+
+// A settings row's Discover sign-in token ("DiscoverClientAuthToken:" and
+// the owner), queued for the keyring; nothing for another key or an empty
+// value.
+std::optional<PendingSecret> discover_token_secret(std::string_view key, std::string value);
 
 // The settings rows' reading of a truth value: "1", "0", "true", "false"
 // (any ASCII case), trimmed.

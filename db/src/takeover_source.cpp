@@ -236,8 +236,9 @@ DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog&
         const bool asked = std::any_of(recorded.begin(), recorded.end(), [&](std::string_view w) {
             return equal_ignoring_ascii_case(w, column);
         });
+        // Named as the report and the log can show it.
         if (!asked)
-            log.unknown_columns.push_back(std::string(table) + "." + column);
+            log.unknown_columns.push_back(utf8_lossy(std::string(table) + "." + column));
     }
     return read_old_table(source, table, wanted);
 }

@@ -17,7 +17,7 @@
 namespace tarnik::db::test {
 namespace {
 
-constexpr std::int64_t kLast = 22;
+constexpr std::int64_t kLast = 23;
 
 Connection open_raw(const std::filesystem::path& path) {
     auto c = Connection::open(path.string(), kOpenReadWrite | kOpenCreate);
@@ -194,11 +194,13 @@ const std::pair<const char*, const char*> kFinalColumns[] = {
     {"mod_hash", "workshop_id installed_version size hash computed_at keys_read"},
     {"mod_backup", "id workshop_id mod_hash backup_path original_path created_at is_active size "
                    "move_operation used_at"},
+    {"takeover", "id source_path source_user_version source_sha256 source_size started_at "
+                 "finished_at keyring_done_at"},
 };
 
 TEST(SchemaSteps, AreNumberedFromOneWithTheirNames) {
     const auto& steps = schema_steps();
-    ASSERT_EQ(steps.size(), 22u);
+    ASSERT_EQ(steps.size(), 23u);
     for (std::size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(steps.front().name, "the 4.0 schema");
@@ -206,7 +208,8 @@ TEST(SchemaSteps, AreNumberedFromOneWithTheirNames) {
     EXPECT_EQ(steps[13].name, "3.x overlay text taken over after step 8");
     EXPECT_EQ(steps[19].name, "a linked listing's wipe and reboot");
     EXPECT_EQ(steps[20].name, "the store's own id");
-    EXPECT_EQ(steps.back().name, "texts from outside within bounds");
+    EXPECT_EQ(steps[21].name, "texts from outside within bounds");
+    EXPECT_EQ(steps.back().name, "the takeover's keyring step");
     EXPECT_EQ(steps[13].sql, overlay_carry_statement());
 }
 
@@ -219,10 +222,10 @@ TEST(SchemaSteps, ANewFileReachesTheLastStepWithOnlyItsFirstRows) {
         ASSERT_TRUE(svc);
         run(stop_database_service(svc));
         const auto lines = logs.messages("tarnik_db::schema", "info");
-        ASSERT_EQ(lines.size(), 22u);
+        ASSERT_EQ(lines.size(), 23u);
         EXPECT_EQ(lines.front(), "database schema step applied version=1 step=the 4.0 schema");
-        EXPECT_EQ(lines.back(), "database schema step applied version=22 step=texts from "
-                                "outside within bounds");
+        EXPECT_EQ(lines.back(),
+                  "database schema step applied version=23 step=the takeover's keyring step");
     }
 
     Connection conn = open_raw(path);
@@ -450,15 +453,15 @@ TEST(SchemaSteps, AFileNewerThanTheLastStepIsRefusedAndLeftAsItWas) {
             if (wal)
                 conn.query_one<std::string>("PRAGMA journal_mode = WAL");
             conn.exec("CREATE TABLE future (x INTEGER); INSERT INTO future VALUES (1); "
-                      "PRAGMA user_version = 23");
+                      "PRAGMA user_version = 24");
         }
         const auto before = read_bytes(path);
 
         auto r = run(open_database_service(path, 3));
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().kind, DbError::Kind::SchemaTooNew);
-        EXPECT_EQ(r.error().display(), "the database is schema version 23, newer than this "
-                                       "version of Tarnik supports (22); a newer Tarnik wrote it");
+        EXPECT_EQ(r.error().display(), "the database is schema version 24, newer than this "
+                                       "version of Tarnik supports (23); a newer Tarnik wrote it");
         EXPECT_EQ(read_bytes(path), before);
     }
 }

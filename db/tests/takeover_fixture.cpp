@@ -1,8 +1,14 @@
 #include "db/tests/takeover_fixture.hpp"
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <stdexcept>
 
@@ -264,6 +270,29 @@ void fill_generated(Connection& old, int servers, int mods_per_server, int setti
         }
     }
     old.exec("COMMIT");
+}
+
+bool run_then_killed(const std::function<void()>& work) {
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        // The child only does `work`: no log line, whose sink a thread of
+        // the parent might have held at the fork.
+        spdlog::set_level(spdlog::level::off);
+        try {
+            work();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(3);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 void keep_writes_in_wal(Connection& old) {

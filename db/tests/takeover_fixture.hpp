@@ -9,6 +9,7 @@
 #include "db/src/sqlite.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,11 @@ void fill_demo_data(Connection& old, std::string_view user);
 // A generated 3.x database of the given size, for the benchmark.
 void fill_generated(Connection& old, int servers, int mods_per_server, int settings,
                     int offline_profiles);
+
+// Runs `work` in a child process and kills it (SIGKILL) once `work` has
+// returned, as a start that ends abruptly there would be. True when the
+// child ended so; false when it couldn't be started or `work` threw.
+bool run_then_killed(const std::function<void()>& work);
 
 // Leaves the next writes in a -wal file beside the database: the
 // connection is put in WAL mode and won't fold the log in when it closes.

@@ -75,22 +75,28 @@ protected:
     std::string namalsk_state() {
         return value("SELECT password_state FROM server WHERE name = 'Namalsk Hardcore'");
     }
-    fs::path marker() const { return takeover_keyring_marker(paths.data); }
+    // "open" while the takeover's passwords are still owed to the keyring.
+    std::string keyring_step() {
+        return value("SELECT ifnull(keyring_done_at, 'open') FROM takeover") == "open" ? "open"
+                                                                                       : "done";
+    }
 
-    // What a start that ended right after the commit leaves: the data taken
-    // over, its passwords still "needed", and the note of them.
+    // What a start killed right after the commit leaves: the data taken
+    // over, its passwords still "needed", the keyring step open, and the
+    // staged copy in its folder.
     void commit_without_the_keyring() {
-        auto staged = stage_previous_database(install.database, paths.takeover);
-        ASSERT_TRUE(staged) << staged.error().display();
-        PathInput input{paths.data, previous().wine};
-        auto body = [copy = *staged, input,
-                     note = std::optional<fs::path>(marker())](Connection& c) {
-            return run_takeover_transaction(c, copy, input, 1, note);
+        const auto file = dir / "client.db";
+        auto commit = [&] {
+            auto staged = stage_previous_database(install.database, paths.takeover).value();
+            auto c = Connection::open(file.string(), kOpenReadWrite).value();
+            c.exec("PRAGMA foreign_keys = ON");
+            PathInput input{paths.data, previous().wine};
+            run_takeover_transaction(c, staged, input, 1, true).value();
         };
-        auto r = run(db.write_unframed(std::move(body)));
-        ASSERT_TRUE(r) << r.error().display();
-        ASSERT_TRUE(fs::exists(marker()));
+        ASSERT_TRUE(testing::run_then_killed(commit));
+        ASSERT_EQ(keyring_step(), "open");
         ASSERT_EQ(namalsk_state(), "needed");
+        ASSERT_TRUE(fs::exists(paths.takeover / "tarnik.db"));
     }
 
     // Every byte of client.db and its side files.
@@ -111,7 +117,7 @@ TEST_F(TakenPasswords, PasswordsGoToTheKeyringOrAreAskedFor) {
     ASSERT_TRUE(out) << out.error().display();
     ASSERT_EQ(out->kind, TakeoverOutcome::Kind::TakenOver);
     EXPECT_FALSE(out->secrets_pending);
-    EXPECT_FALSE(fs::exists(marker()));
+    EXPECT_EQ(keyring_step(), "done");
 
     const auto id = value("SELECT id FROM server WHERE name = 'Namalsk Hardcore'");
     const auto owner = value("SELECT store_id FROM store_identity") + "/" + id;
@@ -152,8 +158,8 @@ TEST_F(TakenPasswords, AStartEndedAfterTheCommitHasItsPasswordsStoredByTheNext) 
     ASSERT_TRUE(out) << out.error().display();
     EXPECT_EQ(out->kind, TakeoverOutcome::Kind::AlreadyTakenOver);
     EXPECT_FALSE(out->secrets_pending);
-    EXPECT_FALSE(fs::exists(marker()));
-    EXPECT_FALSE(fs::exists(paths.takeover));
+    EXPECT_EQ(keyring_step(), "done");
+    EXPECT_FALSE(fs::exists(paths.takeover)) << "its passwords in the clear are gone too";
     EXPECT_EQ(namalsk_state(), test::keyring_session() ? "stored" : "ask");
     EXPECT_EQ(count("SELECT count(*) FROM takeover"), 1);
     EXPECT_TRUE(log.contains("an interrupted takeover's passwords were stored secrets=2"));
@@ -174,31 +180,21 @@ TEST_F(TakenPasswords, APasswordStillOwedIsNotStoredOverAUsersChoice) {
     auto out = take_over();
     ASSERT_TRUE(out) << out.error().display();
     EXPECT_EQ(namalsk_state(), "none");
+    EXPECT_EQ(keyring_step(), "done");
     if (test::keyring_session()) {
         EXPECT_TRUE(
             test::keyring_items({{"application", "tarnik"}, {"kind", "server_password"}}).empty());
     }
 }
 
-TEST_F(TakenPasswords, WithTarnik3GoneTheNoteIsDropped) {
+TEST_F(TakenPasswords, WithTarnik3GoneTheKeyringStepEnds) {
     commit_without_the_keyring();
     auto out = run(take_over_previous_data(std::nullopt, db, paths));
     ASSERT_TRUE(out) << out.error().display();
     EXPECT_FALSE(out->secrets_pending);
-    EXPECT_FALSE(fs::exists(marker()));
+    EXPECT_EQ(keyring_step(), "done");
     EXPECT_EQ(namalsk_state(), "needed") << "asked for at the join, as any needed password";
-}
-
-TEST_F(TakenPasswords, ANoteLeftByARunThatNeverCommittedIsReplaced) {
-    // A start that ended inside the transaction: the note, leftovers in the
-    // staging folder, and no takeover.
-    std::ofstream(marker()) << "server 1\ndiscover_token\n";
-    fs::create_directories(paths.takeover / "left");
-    auto out = take_over();
-    ASSERT_TRUE(out) << out.error().display();
-    EXPECT_EQ(out->kind, TakeoverOutcome::Kind::TakenOver);
-    EXPECT_FALSE(fs::exists(marker()));
-    EXPECT_EQ(namalsk_state(), test::keyring_session() ? "stored" : "ask");
+    EXPECT_FALSE(fs::exists(paths.takeover));
 }
 
 TEST_F(TakenPasswords, ALockedKeyringLeavesEveryPasswordToBeAskedFor) {
@@ -208,7 +204,7 @@ TEST_F(TakenPasswords, ALockedKeyringLeavesEveryPasswordToBeAskedFor) {
     ASSERT_TRUE(out) << out.error().display();
     EXPECT_EQ(namalsk_state(), "ask");
     EXPECT_EQ(out->report.passwords_needed, std::vector<std::string>{"Namalsk Hardcore"});
-    EXPECT_FALSE(fs::exists(marker()));
+    EXPECT_EQ(keyring_step(), "done");
 }
 
 } // namespace

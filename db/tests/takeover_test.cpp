@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -242,6 +243,8 @@ TEST(OldPaths, TranslateThroughThePrefix) {
         {wine, R"(D:\mods)", std::nullopt},
         {wine, R"(\\server\share)", std::nullopt},
         {wine, R"(relative\x)", std::nullopt},
+        {wine, R"(..\..\x)", std::nullopt},
+        {wine, R"(.\x)", std::nullopt},
         {wine, std::string("C:\\caf\xe9"), std::nullopt},
         {wine, "   ", std::nullopt},
         {wine, std::nullopt, std::nullopt},
@@ -253,7 +256,7 @@ TEST(OldPaths, TranslateThroughThePrefix) {
     for (const auto& c : cases)
         EXPECT_EQ(translate_old_path(c.in, c.text), c.native) << c.text.value_or("<none>");
     // One warning per path dropped; a blank or missing one says nothing.
-    EXPECT_EQ(log.messages("tarnik_db::takeover::map", "warning").size(), 9u);
+    EXPECT_EQ(log.messages("tarnik_db::takeover::map", "warning").size(), 11u);
     EXPECT_TRUE(log.contains("a 3.x path has no native equivalent and is dropped path=D:\\mods"));
 
     EXPECT_EQ(translate_old_path_into_prefix(
@@ -535,6 +538,11 @@ TEST_F(Mapping, ServersTakeWhat4AllowsAndMergeAsIt) {
          "'2023-01-01')",
          "SELECT address, name FROM server",
          {"HOST.Example|upper"}},
+        {"addresses that are one once their bytes that aren't UTF-8 are replaced",
+         "INSERT INTO Servers (Id, Name, IpAddress, GamePort) VALUES "
+         "(1, 'a', CAST(x'68ff' AS TEXT), 2302), (2, 'b', CAST(x'68fe' AS TEXT), 2302)",
+         "SELECT hex(address), name FROM server",
+         {"68EFBFBD|a"}},
         {"a drifted table without a key, one id twice",
          "DROP TABLE Servers; CREATE TABLE Servers (Id, Name, IpAddress, GamePort);"
          "INSERT INTO Servers VALUES (1, 'one', 'h1', 1), (1, 'other', 'h2', 1)",
@@ -729,6 +737,210 @@ TEST_F(Mapping, SettingsGoWhereTheirKeySaysOrSayWhyNot) {
     }
 }
 
+// Every key that 4.0 has a place for, each alone in a 3.x database: it
+// lands in its table's row and column as the value it stands for. A rule
+// naming a column that isn't there would fail the whole takeover.
+TEST_F(Mapping, EverySettingKeyReachesItsColumn) {
+    old_data("INSERT INTO SteamAccounts (Id, SteamId) VALUES (1, 100);"
+             "INSERT INTO Servers (Id, Name, IpAddress, GamePort) VALUES (7, 's7', 'h', 1);"
+             "INSERT INTO LocalLaunchProfiles (Id, Name) VALUES (3, 'p3');");
+    const auto global = [](std::string table, std::string column) {
+        return "SELECT " + column + " FROM " + table + " WHERE id = 1";
+    };
+    const auto no_account = [](std::string table, std::string column) {
+        return "SELECT " + column + " FROM " + table + " WHERE account_id IS NULL";
+    };
+    const auto of_account = [](std::string table, std::string column) {
+        return "SELECT " + column + " FROM " + table +
+               " WHERE account_id = (SELECT id FROM steam_account WHERE steam_id = 100)";
+    };
+    const auto overlay = [](std::string column) {
+        return "SELECT " + column +
+               " FROM overlay_setting WHERE server_id IS NULL AND "
+               "group_id IS NULL AND profile_id IS NULL";
+    };
+    const auto of_server = [](std::string column) {
+        return "SELECT " + column +
+               " FROM overlay_setting WHERE server_id = (SELECT id FROM "
+               "server WHERE name = 's7')";
+    };
+    const auto of_profile = [](std::string column) {
+        return "SELECT " + column +
+               " FROM overlay_setting WHERE profile_id = (SELECT id FROM "
+               "offline_profile WHERE name = 'p3')";
+    };
+    const std::string prefix = paths.wine->prefix.string();
+    struct Case {
+        std::optional<std::int64_t> account;
+        const char* key;
+        const char* value;
+        std::string query;
+        std::string written;
+    };
+    const Case cases[] = {
+        {{}, "Launcher.NoSplash", "true", no_account("launch_option_setting", "no_splash"), "1"},
+        {1, "Launcher.NoPause", "1", of_account("launch_option_setting", "no_pause"), "1"},
+        {{},
+         "Launcher.NoPauseEnabled",
+         "FALSE",
+         no_account("launch_option_setting", "no_pause"),
+         "0"},
+        {{},
+         "Launcher.NoPauseMode",
+         "1",
+         no_account("launch_option_setting", "no_pause_mode"),
+         "1"},
+        {{},
+         "Launcher.NoBenchmark",
+         "True",
+         no_account("launch_option_setting", "no_benchmark"),
+         "1"},
+        {{}, "Launcher.ScriptDebug", "0", no_account("launch_option_setting", "script_debug"), "0"},
+        {{},
+         "Launcher.ForceWindowMode",
+         "1",
+         no_account("launch_option_setting", "force_window"),
+         "1"},
+        {{},
+         "Video.ResolutionWidth",
+         "1920",
+         no_account("launch_option_setting", "resolution_width"),
+         "1920"},
+        {1, "Video.ResolutionHeight", " 1080 ",
+         of_account("launch_option_setting", "resolution_height"), "1080"},
+        {{}, "Theme:Name", "Dark Blue", global("appearance_setting", "theme_mode"), "dark"},
+        {{}, "Localization.LanguageCode", "de", global("appearance_setting", "language"), "de"},
+        {{},
+         "Localization.UseSystemLanguage",
+         "false",
+         global("appearance_setting", "use_system_language"),
+         "0"},
+        {{}, "Locale.LocaleCode", "en-gb", global("appearance_setting", "locale"), "en-gb"},
+        {{}, "Locale.UseSystemLocale", "1", global("appearance_setting", "use_system_locale"), "1"},
+        {{}, "Locale.Use24HourClock", "1", global("appearance_setting", "clock_24h"), "1"},
+        {{}, "RefreshIntervalSeconds", "60", global("app_setting", "refresh_interval_s"), "60"},
+        {{},
+         "UpdateTimers.ServerRefreshIntervalSeconds",
+         "90",
+         global("app_setting", "refresh_interval_s"),
+         "90"},
+        {{},
+         "UpdateTimers.ModUpdateCheckIntervalMinutes",
+         "15",
+         global("app_setting", "mod_check_interval_min"),
+         "15"},
+        {{},
+         "ServerRefresh.ConcurrentLimit",
+         "8",
+         global("app_setting", "refresh_concurrency"),
+         "8"},
+        {{}, "CheckForUpdates", "1", global("app_setting", "check_for_updates"), "1"},
+        {{}, "Logging.LogLevel", "Warning", global("app_setting", "log_level"), "Warning"},
+        {{}, "LogLevel.UserSet", "1", global("app_setting", "log_level_user_set"), "1"},
+        {{},
+         "WindowsIntegration.RegisterTnkFile",
+         "1",
+         global("app_setting", "register_tnk_file"),
+         "1"},
+        {{},
+         "WindowsIntegration.RegisterTnkProtocol",
+         "0",
+         global("app_setting", "register_tnk_protocol"),
+         "0"},
+        {{}, "FirstTimeSetupCompleted", "1", global("app_setting", "first_setup_done"), "1"},
+        {{}, "TarnikSetup", "true", global("app_setting", "first_setup_done"), "1"},
+        {{}, "Help.TourCompleted", "1", global("app_setting", "tour_done"), "1"},
+        {{}, "Seen.QueryPortField", "1", global("app_setting", "seen_query_port_field"), "1"},
+        {{},
+         "Profiles.Migration.AppDataCompleted",
+         "1",
+         global("app_setting", "profiles_migrated"),
+         "1"},
+        {{},
+         "Export.LastDirectory",
+         R"(Z:\home\ann\exports)",
+         global("app_setting", "export_directory"),
+         "/home/ann/exports"},
+        {{}, "EnableDiscordPresence", "1", no_account("discord_account_setting", "enabled"), "1"},
+        {1, "ShowServer", "0", of_account("discord_account_setting", "show_server"), "0"},
+        {{}, "ShowPlaying", "1", no_account("discord_account_setting", "show_playing"), "1"},
+        {{}, "SteamPath", R"(Z:\opt\steam)", global("path_setting", "steam"), "/opt/steam"},
+        {{},
+         "DayZPath",
+         R"(C:\Games\DayZ)",
+         global("path_setting", "dayz"),
+         prefix + "/drive_c/Games/DayZ"},
+        {{},
+         "DefaultProfilePath",
+         R"(C:\users\ann\Documents\DayZ)",
+         global("path_setting", "profiles"),
+         prefix + "/drive_c/users/ann/Documents/DayZ"},
+        {{},
+         "EnhancedProfilePath",
+         "Z:/home/ann/dayz",
+         global("path_setting", "enhanced_profiles"),
+         "/home/ann/dayz"},
+        {{}, "ModFix.DefaultBehavior", "2", no_account("mod_fix_setting", "behaviour"), "2"},
+        {{}, "ModFix.AutoLaunchDefault", "1", no_account("mod_fix_setting", "auto_launch"), "1"},
+        {{},
+         "ServerList.DoubleLeftClickAction",
+         "Launch",
+         no_account("mouse_setting", "double_click"),
+         "launch"},
+        {1, "ServerList.SingleMiddleClickAction", "refresh",
+         of_account("mouse_setting", "middle_click"), "refresh"},
+        {{}, "ModBackup.Enabled", "1", no_account("mod_backup_setting", "enabled"), "1"},
+        {{},
+         "ModBackup.Directory",
+         R"(Z:\backups)",
+         no_account("mod_backup_setting", "directory"),
+         "/backups"},
+        {{},
+         "ModBackup.AutoCleanEnabled",
+         "1",
+         no_account("mod_backup_setting", "auto_clean"),
+         "1"},
+        {{}, "ModBackup.AutoCleanDays", "7", no_account("mod_backup_setting", "clean_days"), "7"},
+        {{},
+         "ModBackup.AutoCleanHours",
+         "12",
+         no_account("mod_backup_setting", "clean_hours"),
+         "12"},
+        {1, "PlayerName", " Survivor ", of_account("player_setting", "player_name"), "Survivor"},
+        {{}, "Overlay.Enabled.Server.7", "1", of_server("enabled"), "1"},
+        {{}, "Overlay.Template", "Hi {server}", overlay("template"), "Hi {server}"},
+        {{}, "Overlay.FontSize", "14.5", overlay("font_size"), "14.5"},
+        {{}, "Overlay.TextColour", "#FFFFFF", overlay("text_colour"), "#FFFFFF"},
+        {{}, "Overlay.TextOpacity", "0.75", overlay("text_opacity"), "0.75"},
+        {{}, "Overlay.BgColour", "#000000", overlay("bg_colour"), "#000000"},
+        {{}, "Overlay.BgOpacity", "0.5", overlay("bg_opacity"), "0.5"},
+        {{}, "Overlay.Position", "TopRight", overlay("position"), "top_right"},
+        {{}, "Overlay.OffsetX", "-20", overlay("offset_x"), "-20"},
+        {{}, "Overlay.OffsetY", "30", overlay("offset_y"), "30"},
+        {{}, "Overlay.RebootWarn.ColourHex", "#FF0000", overlay("warn_colour_hex"), "#FF0000"},
+        {{}, "Overlay.RebootWarn.Colour", "1", overlay("warn_colour"), "1"},
+        {{}, "Overlay.RebootWarn.Sound", "0", overlay("warn_sound"), "0"},
+        {{}, "Overlay.RebootWarn.Minutes", "10", overlay("warn_minutes"), "10"},
+        {{}, "Overlay.Offline.Enabled", "1", overlay("enabled"), "1"},
+        {{}, "Overlay.Offline.Template.3", "Offline", of_profile("template"), "Offline"},
+    };
+    static_assert(std::size(cases) == 63, "one case per rule");
+    std::set<std::string> keys;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.key);
+        keys.insert(k.key);
+        old->exec("DELETE FROM Settings");
+        old->execute("INSERT INTO Settings (SteamAccountId, Key, Value) VALUES (?1, ?2, ?3)",
+                     k.account, k.key, k.value);
+        auto m = mapped();
+        EXPECT_EQ(m.settings_dropped, std::vector<std::string>{});
+        EXPECT_EQ(m.counts[10], (TakeoverCount{"Settings", 1, 0}));
+        EXPECT_EQ(row(k.query), k.written);
+        end();
+    }
+    EXPECT_EQ(keys.size(), 63u) << "no key twice";
+}
+
 TEST_F(Mapping, SettingsWrittenTwiceKeepTheLaterAndTokensStayOutOfTheStore) {
     old_data("INSERT INTO Settings (Key, Value) VALUES "
              "('Launcher.NoPause', '1'), ('Launcher.NoPauseEnabled', '0'), "
@@ -808,6 +1020,18 @@ TEST_F(Mapping, MissingTablesReadAsEmpty) {
     EXPECT_EQ(m.counts.size(), 14u + 8u) << "every table read, and the eight left behind";
     EXPECT_EQ(m.counts[8], (TakeoverCount{"LocalLaunchProfiles", 0, 0}));
     EXPECT_FALSE(log.contains("doesn't know"));
+    end();
+}
+
+// Table names that are one once made valid UTF-8 are counted as one: the
+// count's table name is a key of client.db's takeover_count.
+TEST_F(Mapping, UnknownTablesNamedAlikeInUtf8AreCountedOnce) {
+    old->execute("CREATE TABLE \"" + std::string("Extra\xff") + "\" (x)");
+    old->execute("CREATE TABLE \"" + std::string("Extra\xfe") + "\" (x)");
+    old->exec(std::string("INSERT INTO \"Extra\xff\" VALUES (1), (2); ") +
+              "INSERT INTO \"Extra\xfe\" VALUES (3)");
+    auto m = mapped();
+    EXPECT_EQ(m.counts.back(), (TakeoverCount{"Extra\uFFFD", 0, 3}));
     end();
 }
 
@@ -939,6 +1163,16 @@ TEST_F(Run, AnUnusableOriginalFailsTheRunAndLeavesNoTrace) {
              c.exec("ALTER TABLE Servers DROP COLUMN GamePort");
          },
          "Tarnik 3's database is missing its server list"},
+        {"a value past 1 MiB that is read",
+         [&] {
+             auto c = Connection::open(db_file.string(), kOpenReadWrite).value();
+             // One not read costs nothing: the run fails only for the name.
+             c.execute("UPDATE Servers SET AboutText = ?1 WHERE Id = 2",
+                       std::string((1 << 20) + 1, 'a'));
+             c.execute("UPDATE Servers SET Name = ?1 WHERE Id = 1",
+                       std::string((1 << 20) + 1, 'n'));
+         },
+         "database error: string or blob too big"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -957,6 +1191,67 @@ TEST_F(Run, AnUnusableOriginalFailsTheRunAndLeavesNoTrace) {
         EXPECT_EQ(count("SELECT count(*) FROM server"), 0);
         EXPECT_FALSE(fs::exists(paths.takeover));
     }
+}
+
+// A start killed after the staging, or inside the transaction with the
+// mapping's pages already in client.db's -wal: no takeover row, nothing
+// taken, and the next start takes everything over once.
+TEST_F(Run, AStartKilledBeforeItsCommitLeavesNoRow) {
+    const auto input = PathInput{paths.data, previous().wine};
+    auto after_staging = [&] { stage_previous_database(install.database, paths.takeover).value(); };
+    auto inside_the_transaction = [&] {
+        auto staged = stage_previous_database(install.database, paths.takeover).value();
+        auto c = Connection::open(path.string(), kOpenReadWrite).value();
+        // A cache of a few pages spills the uncommitted pages into the -wal.
+        c.exec("PRAGMA foreign_keys = ON; PRAGMA cache_size = 2; BEGIN IMMEDIATE");
+        auto old = Connection::open(staged.staged.string(), kOpenReadWrite).value();
+        map_old_core_tables(old, c, input).value();
+        c.exec("INSERT INTO takeover (source_path, source_user_version, source_sha256, "
+               "source_size, started_at, finished_at) VALUES ('x', 0, 'x', 0, 1, 1)");
+        int spilled = 0, highest = 0;
+        sqlite3_db_status(c.raw(), SQLITE_DBSTATUS_CACHE_SPILL, &spilled, &highest, 0);
+        if (spilled == 0)
+            throw std::runtime_error("nothing of the transaction reached the -wal");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> work;
+    } cases[] = {{"after the staging", after_staging},
+                 {"inside the transaction", inside_the_transaction}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(testing::run_then_killed(k.work));
+        EXPECT_TRUE(fs::exists(paths.takeover / "tarnik.db")) << "its copy is left behind";
+        EXPECT_EQ(count("SELECT count(*) FROM takeover"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM server"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM player_name"), 0);
+    }
+
+    auto out = ok(take_over());
+    EXPECT_EQ(out.kind, TakeoverOutcome::Kind::TakenOver);
+    EXPECT_EQ(count("SELECT count(*) FROM takeover"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM server"), 2);
+    EXPECT_FALSE(fs::exists(paths.takeover));
+}
+
+// The staged copy holds Tarnik 3's passwords in the clear: one left behind
+// goes at the next start, whatever that start finds to do.
+TEST_F(Run, ACopyLeftBehindGoesAtEveryStart) {
+    auto leave_a_copy = [&] {
+        write_file(paths.takeover / "tarnik.db", "Password = s3cret");
+        fs::create_directory_symlink(home.path(), paths.takeover / "link");
+    };
+    leave_a_copy();
+    auto none = ok(run(take_over_previous_data(std::nullopt, db, paths)));
+    EXPECT_EQ(none.kind, TakeoverOutcome::Kind::NoPreviousData);
+    EXPECT_FALSE(fs::exists(paths.takeover));
+    EXPECT_TRUE(fs::exists(install.base / "tarnik")) << "a link is removed, not followed";
+
+    ok(take_over());
+    leave_a_copy();
+    auto again = ok(take_over());
+    EXPECT_EQ(again.kind, TakeoverOutcome::Kind::AlreadyTakenOver);
+    EXPECT_FALSE(fs::exists(paths.takeover));
 }
 
 TEST_F(Run, StagingIsPrivateAndBounded) {
@@ -1002,15 +1297,43 @@ TEST_F(Run, TwoRunsAtOnceRecordOneTakeover) {
     EXPECT_EQ(count("SELECT count(*) FROM server"), 2);
 }
 
-TEST_F(Run, ABackupInThePrefixIsFoundForTheCleanUp) {
+// What keeps Tarnik 3's prefix from the clean-up: a path in use that lies
+// there, whatever column holds it, as long as something is there.
+TEST_F(Run, WhatLiesInThePrefixIsFoundForTheCleanUp) {
     auto old = Connection::open(install.database.string(), kOpenReadWrite).value();
+    old.exec("DELETE FROM ServerProfileOverrides; DELETE FROM LocalLaunchProfileMods; "
+             "DELETE FROM ServerGroupProfileOverrides");
     write_file(install.data_folder / "elsewhere/m/x", "x");
-    old.exec(R"sql(INSERT INTO ModBackups (WorkshopId, ModHash, BackupPath) VALUES
-        (8, 8, 'C:\users\ann\AppData\Local\Qorvex\Tarnik Client\elsewhere\m'))sql");
-    ok(take_over());
-    EXPECT_TRUE(ok(run(mod_backups_inside(db, install.prefix))));
-    EXPECT_FALSE(ok(run(mod_backups_inside(db, install.prefix / "drive_c/x"))));
-    EXPECT_FALSE(ok(run(mod_backups_inside(db, fs::path(install.prefix.string() + "2")))));
+    write_file(install.prefix / "drive_c/Games/DayZ/DayZ.exe", "x");
+    struct Case {
+        const char* name;
+        const char* sql; // of the 3.x database
+        bool keeps;
+    } cases[] = {
+        {"nothing in it", "", false},
+        {"a backup found there",
+         R"sql(INSERT INTO ModBackups (WorkshopId, ModHash, BackupPath) VALUES
+             (8, 8, 'C:\users\ann\AppData\Local\Qorvex\Tarnik Client\elsewhere\m'))sql",
+         true},
+        {"a setting's folder there", R"sql(INSERT INTO Settings (Key, Value) VALUES
+             ('DayZPath', 'C:\Games\DayZ'))sql",
+         true},
+        {"a profile folder there that doesn't exist",
+         R"sql(INSERT INTO SteamAccountProfiles (SteamAccountId, DefaultProfilePath) VALUES
+             (1, 'C:\users\ann\Documents\None'))sql",
+         false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        exec("DELETE FROM takeover; DELETE FROM server; DELETE FROM steam_account; "
+             "DELETE FROM mod_backup; DELETE FROM path_setting");
+        old.exec("DELETE FROM ModBackups; DELETE FROM Settings; DELETE FROM SteamAccountProfiles");
+        old.exec(k.sql);
+        ok(take_over());
+        EXPECT_EQ(ok(run(taken_paths_inside(db, install.prefix))), k.keeps);
+        EXPECT_FALSE(ok(run(taken_paths_inside(db, install.prefix / "drive_c/x"))));
+        EXPECT_FALSE(ok(run(taken_paths_inside(db, fs::path(install.prefix.string() + "2")))));
+    }
 }
 
 } // namespace

@@ -206,7 +206,7 @@ void clean_up_previous_version(const fs::path& data_folder,
         previous.database->lexically_normal().lexically_relative(prefix.lexically_normal());
     bool db_inside = !db_rel.empty() && *db_rel.begin() != "..";
     if (previous.keep_prefix) {
-        log->warn("Tarnik 3's Wine prefix is kept: a mod backup in use lies in it prefix={}",
+        log->warn("Tarnik 3's Wine prefix is kept: a file in use lies in it prefix={}",
                   prefix.string());
     } else if (clashed) {
         log->warn("Tarnik 3's Wine prefix is kept: some of its files weren't moved out prefix={}",

@@ -14,7 +14,8 @@ namespace tarnik::app {
 struct PreviousVersionLocation {
     std::optional<std::filesystem::path> database; // its database file
     std::optional<std::filesystem::path> prefix;   // the Wine prefix that holds it
-    // The prefix stays: something this store uses (a mod backup) lies in it.
+    // The prefix stays: something this store uses (a mod backup, a profile
+    // folder) lies in it.
     bool keep_prefix = false;
 };
 

@@ -47,10 +47,11 @@ take_over_at_start(const db::DatabaseService& db, db::DataPaths paths,
     PreviousVersionLocation where{previous->path, std::nullopt};
     if (previous->wine) {
         where.prefix = previous->wine->prefix;
-        auto asking = db::mod_backups_inside(db, previous->wine->prefix);
+        auto asking = db::taken_paths_inside(db, previous->wine->prefix);
         auto inside = co_await std::move(asking);
-        // A mod backup that still lies in the prefix keeps it, and so does
-        // an answer that couldn't be had.
+        // A path in use that lies in the prefix (a mod backup, a profile
+        // folder on Tarnik 3's C: drive) keeps it, and so does an answer
+        // that couldn't be had.
         where.keep_prefix = !inside || *inside;
     }
     start_previous_version_cleanup(paths.data, std::move(where));

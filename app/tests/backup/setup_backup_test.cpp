@@ -97,9 +97,11 @@ TEST_F(SetupBackup, RefusedFilesLeaveNoScratchFolder) {
          zip_of({{"manifest.json", R"({"appVersion":"9.1","formatVersion":2})"},
                  {"setup.db", database}}),
          RefusalKind::Newer, "9.1"},
-        {"user version 23",
+        {"a newer user version",
          zip_of({{"manifest.json", R"({"appVersion":"9.2","formatVersion":1})"},
-                 {"setup.db", changed("PRAGMA user_version = 23")}}),
+                 {"setup.db", changed(("PRAGMA user_version = " +
+                                       std::to_string(db::schema_steps().back().number + 1))
+                                          .c_str())}}),
          RefusalKind::Newer, "9.2"},
         {"a view named server",
          zip_of({{"setup.db",

@@ -6,6 +6,8 @@
 #include "app/tests/test_support.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/service.hpp"
+#include "db/src/takeover.hpp"
+#include "db/tests/keyring_support.hpp"
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 #include "rt/tests/support/harness.hpp"
@@ -48,6 +50,31 @@ constexpr const char* ready_line = "no 3.x data to take over";
 // Safety nets only: each wait ends on the event it waits for.
 constexpr auto start_limit = 120s;
 constexpr auto exit_limit = 120s;
+
+// Every table's row count.
+std::map<std::string, std::int64_t> table_counts(const std::filesystem::path& db) {
+    std::map<std::string, std::int64_t> counts;
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        std::vector<std::string> tables;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(c, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s,
+                               nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        for (const auto& t : tables) {
+            s = nullptr;
+            if (sqlite3_prepare_v2(c, ("SELECT count(*) FROM \"" + t + "\"").c_str(), -1, &s,
+                                   nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW)
+                counts[t] = sqlite3_column_int64(s, 0);
+            sqlite3_finalize(s);
+        }
+    }
+    sqlite3_close(c);
+    return counts;
+}
 
 std::int64_t count_rows(const std::filesystem::path& db, const char* sql) {
     sqlite3* c = nullptr;
@@ -108,7 +135,9 @@ struct Tarnik3Home {
             db::testing::fill_demo_data(*old, install.user);
     }
     std::map<std::string, std::string> env() const {
-        std::map<std::string, std::string> e{{"HOME", home.string()},
+        // At trace, so that a secret written at any level would show.
+        std::map<std::string, std::string> e{{"TARNIK_LOG", "trace"},
+                                             {"HOME", home.string()},
                                              {"XDG_DATA_HOME", (home / ".local/share").string()},
                                              {"XDG_STATE_HOME", (home / ".local/state").string()},
                                              {"XDG_CACHE_HOME", (home / ".cache").string()},
@@ -187,13 +216,79 @@ TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
                           .c_str()),
               1);
     EXPECT_TRUE(std::filesystem::exists(t.data / "backups/1559212036_999/meta.cpp"));
-    EXPECT_EQ(t.logs().find("s3cret"), std::string::npos);
-    EXPECT_EQ(t.logs().find("token-of-ada"), std::string::npos);
+    // The password and the token: in the keyring, and in no log line (at
+    // trace) and no byte of client.db.
+    EXPECT_EQ(t.count("SELECT count(*) FROM takeover WHERE keyring_done_at IS NOT NULL"), 1);
+    for (const char* secret : {"s3cret", "token-of-ada"}) {
+        EXPECT_EQ(t.logs().find(secret), std::string::npos) << secret;
+        for (const auto& e : std::filesystem::directory_iterator(t.data))
+            if (e.path().filename().string().starts_with("client.db")) {
+                EXPECT_EQ(read_file(e.path()).find(secret), std::string::npos) << e.path();
+            }
+    }
+    if (t.keyring()) {
+        auto passwords =
+            db::test::keyring_items({{"application", "tarnik"}, {"kind", "server_password"}});
+        ASSERT_EQ(passwords.size(), 1u);
+        EXPECT_EQ(passwords[0].label, "Tarnik: Namalsk Hardcore (127.0.0.2:2402)");
+        EXPECT_EQ(passwords[0].secret, " s3cret pass ");
+        auto tokens = db::test::keyring_items(
+            {{"application", "tarnik"}, {"kind", "discover_token"}, {"owner", "ada"}});
+        ASSERT_EQ(tokens.size(), 1u);
+        EXPECT_EQ(tokens[0].secret, "token-of-ada");
+    } else {
+        EXPECT_TRUE(t.logged("no desktop keyring could hold a secret kind=server_password"));
+    }
 
     // The next start finds the takeover recorded and adds nothing.
+    const auto before = table_counts(t.data / "client.db");
     t.start_once("stderr2", "Tarnik Client 4.0 starting");
+    EXPECT_EQ(table_counts(t.data / "client.db"), before);
     EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 1);
     EXPECT_EQ(t.count("SELECT count(*) FROM server"), 2);
+}
+
+// A start that ended between the takeover's commit and the keyring: the
+// starts after it keep Tarnik 3's files until the passwords still owed are
+// stored from them.
+TEST(ClientProgram, Tarnik3StaysUntilThePasswordsOwedAreStored) {
+    Tarnik3Home t;
+    {
+        // client.db made by the store, then the takeover's transaction alone.
+        auto& rt = rt::testing::test_runtime();
+        auto service = rt::testing::run(rt, db::open_database_service(t.data / "client.db", 1));
+        ASSERT_TRUE(service) << service.error().display();
+        rt::testing::run(rt, db::stop_database_service(std::move(*service)));
+        auto staged = db::stage_previous_database(t.install.database, t.home / ".cache/t/takeover");
+        ASSERT_TRUE(staged) << staged.error().display();
+        auto c = db::Connection::open((t.data / "client.db").string(), db::kOpenReadWrite);
+        ASSERT_TRUE(c) << c.error().display();
+        c->exec("PRAGMA foreign_keys = ON");
+        db::PathInput input{t.data, db::WineContext{t.install.prefix, t.install.user}};
+        auto committed = db::run_takeover_transaction(*c, *staged, input, 1, true);
+        ASSERT_TRUE(committed) << committed.error().display();
+    }
+    const char* owed = "SELECT count(*) FROM takeover WHERE keyring_done_at IS NULL";
+    ASSERT_EQ(t.count(owed), 1);
+
+    // Tarnik 3's database can't be read at this start: its files stay.
+    const auto bytes = read_file(t.install.database);
+    write_file(t.install.database, std::string(8192, 'x'));
+    t.start_once("stderr1", "an interrupted takeover's passwords couldn't be stored");
+    EXPECT_EQ(t.count(owed), 1);
+    EXPECT_TRUE(std::filesystem::exists(t.install.prefix));
+    EXPECT_TRUE(std::filesystem::exists(t.install.base / "tarnik"));
+
+    // Readable again: the passwords are stored (or asked for), then the
+    // files go.
+    write_file(t.install.database, bytes);
+    t.start_once("stderr2", "Tarnik 3's Wine prefix is removed");
+    EXPECT_EQ(t.count(owed), 0);
+    EXPECT_EQ(t.count(t.keyring() ? "SELECT count(*) FROM server WHERE password_state = 'stored'"
+                                  : "SELECT count(*) FROM server WHERE password_state = 'ask'"),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(t.install.prefix));
+    EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 1);
 }
 
 TEST(ClientProgram, ADamagedTarnik3DatabaseDoesntStopTheStart) {

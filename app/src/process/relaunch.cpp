@@ -19,6 +19,11 @@ void set_start_arguments(std::vector<std::string> args) {
     g_args = std::move(args);
 }
 
+std::vector<std::string> start_arguments() {
+    std::lock_guard lock(g_mutex);
+    return g_args;
+}
+
 std::vector<std::string> relaunch_arguments(const std::vector<std::string>& args, pid_t pid) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -15,6 +15,9 @@ namespace tarnik::app {
 // Kept by main at start: the arguments after the program name.
 void set_start_arguments(std::vector<std::string> args);
 
+// What set_start_arguments kept.
+std::vector<std::string> start_arguments();
+
 // `args` without any "--wait-pid" and the argument after it, then
 // "--wait-pid" and `pid`.
 std::vector<std::string> relaunch_arguments(const std::vector<std::string>& args, pid_t pid);

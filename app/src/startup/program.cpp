@@ -266,6 +266,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         StartContext started{runtime, main, *bridge, hub, watches};
         started.start_time = start_time;
         started.snapshot_mode = p.snapshots.has_value();
+        started.seeded = p.opts.seed.has_value();
         started.folders = p.folders;
         for (const auto& part : subsystems())
             if (part.start)

@@ -37,6 +37,8 @@ void start_updates(StartContext& ctx) {
                               ctx.folders.paths.cache / "updates");
     if (h.feed)
         h.feed->user_agent = "TarnikClient/" + std::string(version_text);
+    if (ctx.seeded)
+        h.demo_feed = demo_update_feed(version_text);
     h.build_date = "5 Dec 2026";
     h.logs = ctx.folders.paths.state / "logs";
     h.open = [](const std::string& what) -> Result<void, std::string> {
@@ -50,16 +52,16 @@ void start_updates(StartContext& ctx) {
     h.dayz_running = [] { return launch::dayz_is_running(); };
     h.appimage = appimage_from_environment();
     h.start_apply = [](const std::filesystem::path& package) -> Result<void, std::string> {
-        std::error_code ec;
-        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec)
-            return err("this program's path isn't known: " + ec.message());
+        // The AppImage itself, not the executable inside its mount, which
+        // goes when this process ends.
+        const auto exe = own_program();
+        if (!exe)
+            return err(exe.error());
         rt::ChildOptions options;
-        options.program = exe.string();
-        options.args = {std::string(apply_update_argument), package.string(), "--wait-pid",
-                        std::to_string(::getpid())};
+        options.program = exe->string();
+        options.args = apply_update_arguments(package, ::getpid(), start_arguments());
         if (auto started = rt::start_detached(options); !started)
-            return err(exe.string() + " couldn't start: " + started.error().message());
+            return err(exe->string() + " couldn't start: " + started.error().message());
         return {};
     };
     spawn_updates_service(ctx.runtime, make_updates_state(std::move(init)),

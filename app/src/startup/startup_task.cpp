@@ -161,8 +161,11 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     auto taking = take_over_at_start(db, in.paths, in.previous);
     auto takeover_failure = co_await std::move(taking);
 
-    if (in.seed)
+    if (in.seed) {
         co_await seed_demo_data(db, *in.seed);
+        auto maintenance = seed_demo_maintenance(db, in.paths);
+        co_await std::move(maintenance);
+    }
 
     auto servers = co_await db::load_saved_servers(db);
     if (!servers) {

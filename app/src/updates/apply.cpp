@@ -201,10 +201,32 @@ void clear_first_start_marker(const fs::path& appimage) {
     fs::remove(first_start_marker(appimage), ec);
 }
 
+std::vector<std::string> apply_update_arguments(const fs::path& package, int pid,
+                                                const std::vector<std::string>& start) {
+    std::vector<std::string> out = {std::string(apply_update_argument), package.string(),
+                                    "--wait-pid", std::to_string(pid), "--"};
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (start[i] == "--wait-pid") {
+            ++i;
+            continue;
+        }
+        out.push_back(start[i]);
+    }
+    return out;
+}
+
 int run_apply_update(const std::vector<std::string>& args) {
     std::optional<fs::path> package;
     std::optional<pid_t> wait;
-    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    std::vector<std::string> restart_args;
+    std::size_t options_end = args.size();
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--") {
+            options_end = i;
+            restart_args.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
+    for (std::size_t i = 0; i + 1 < options_end; ++i) {
         if (args[i] == apply_update_argument)
             package = fs::path(args[i + 1]);
         else if (args[i] == "--wait-pid")
@@ -227,6 +249,7 @@ int run_apply_update(const std::vector<std::string>& args) {
         std::fprintf(stderr, "the update couldn't be applied: %s\n", applied.error().c_str());
     rt::ChildOptions options;
     options.program = appimage->string();
+    options.args = std::move(restart_args);
     auto started = rt::start_detached(options);
     if (!started) {
         std::fprintf(stderr, "%s couldn't start: %s\n", appimage->c_str(),

@@ -53,8 +53,15 @@ void clear_first_start_marker(const std::filesystem::path& appimage);
 std::filesystem::path first_start_marker(const std::filesystem::path& appimage);
 std::filesystem::path previous_file(const std::filesystem::path& appimage);
 
+// The apply step's arguments: "--apply-update <package> --wait-pid <pid>
+// --" and then the arguments the new version starts with (`start` without
+// its own "--wait-pid").
+std::vector<std::string> apply_update_arguments(const std::filesystem::path& package, int pid,
+                                                const std::vector<std::string>& start);
+
 // The apply step as its own process: waits for --wait-pid to end, applies
-// the package to $APPIMAGE and starts it. Its exit status.
+// the package to $APPIMAGE and starts it with the arguments after "--".
+// Its exit status.
 int run_apply_update(const std::vector<std::string>& args);
 
 } // namespace tarnik::app

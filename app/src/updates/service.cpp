@@ -7,6 +7,8 @@
 #include "rt/src/runtime.hpp"
 #include "rt/src/serve.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace tarnik::app {
@@ -65,10 +67,16 @@ asio::awaitable<void> settings_task(db::DatabaseService db, Commands commands,
     }
 }
 
-asio::awaitable<void> check_task(Result<FeedConfig, std::string> feed, int track,
+asio::awaitable<void> check_task(Result<FeedConfig, std::string> feed,
+                                 std::optional<std::array<FeedRelease, 3>> demo, int track,
                                  std::string running, Commands commands) {
     CheckOutcome outcome;
-    if (!feed) {
+    if (demo) {
+        auto& newest = (*demo)[static_cast<std::size_t>(std::clamp(track, 0, 2))];
+        outcome = is_newer_version(newest.version, running)
+                      ? CheckOutcome{CheckOutcome::Kind::Available, std::move(newest), {}}
+                      : CheckOutcome{CheckOutcome::Kind::UpToDate, {}, {}};
+    } else if (!feed) {
         outcome = {CheckOutcome::Kind::CheckError, {}, feed.error()};
     } else {
         auto work = [config = *feed, track, running] { return check_feed(config, track, running); };
@@ -79,11 +87,15 @@ asio::awaitable<void> check_task(Result<FeedConfig, std::string> feed, int track
     (void)commands.send(CheckFinished{std::move(outcome)});
 }
 
-asio::awaitable<void> track_versions_task(Result<FeedConfig, std::string> feed, Commands commands) {
+asio::awaitable<void> track_versions_task(Result<FeedConfig, std::string> feed,
+                                          std::optional<std::array<FeedRelease, 3>> demo,
+                                          Commands commands) {
     TrackVersions versions;
     for (int t = 0; t < 3; ++t) {
         std::optional<std::string> v;
-        if (feed) {
+        if (demo) {
+            v = (*demo)[static_cast<std::size_t>(t)].version;
+        } else if (feed) {
             auto work = [config = *feed, t] { return track_newest_version(config, t); };
             if (auto done = co_await rt::spawn_blocking(std::move(work)))
                 v = std::move(*done);
@@ -91,6 +103,20 @@ asio::awaitable<void> track_versions_task(Result<FeedConfig, std::string> feed, 
         versions.versions.emplace_back(t, std::move(v));
     }
     (void)commands.send(std::move(versions));
+}
+
+// The demonstration "download": the progress runs to its end and a
+// package without a file is ready, which nothing applies.
+asio::awaitable<void> demo_download_task(std::shared_ptr<UpdateDescription> update,
+                                         UpdatesPosts window, Commands commands) {
+    const auto& r = update->release;
+    window.post([text = format_byte_size(r.size)](UpdatesWindow& w) mutable {
+        w.downloaded(std::move(text));
+    });
+    (void)commands.send(Progress{100});
+    update->package = ReadyPackage{{}, r.version, r.size, r.sha256};
+    (void)commands.send(Downloaded{update, std::nullopt});
+    co_return;
 }
 
 asio::awaitable<void> download_task(FeedConfig feed, std::shared_ptr<UpdateDescription> update,
@@ -133,6 +159,10 @@ asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription>
             break;
         logger()->info("Restart and update waits for DayZ to close");
         co_await clock->sleep_until(clock->now() + hooks.dayz_poll);
+    }
+    if (hooks.demo_feed) {
+        (void)commands.send(ApplyFailed{"a demonstration update is never applied"});
+        co_return;
     }
     if (auto why = refuse_apply_target(hooks.appimage)) {
         (void)commands.send(ApplyFailed{*why});
@@ -186,9 +216,11 @@ void check_now(UpdatesState& s) {
         return;
     s.checking = true;
     post_state(s, ui::UpdateState::Checking);
-    start_task(s, "check_update_task",
-               check_task(s.hooks.feed, s.track, s.running_version, *s.commands));
-    start_task(s, "track_versions_task", track_versions_task(s.hooks.feed, *s.commands));
+    start_task(
+        s, "check_update_task",
+        check_task(s.hooks.feed, s.hooks.demo_feed, s.track, s.running_version, *s.commands));
+    start_task(s, "track_versions_task",
+               track_versions_task(s.hooks.feed, s.hooks.demo_feed, *s.commands));
 }
 
 void check_finished(UpdatesState& s, CheckOutcome& o) {
@@ -225,7 +257,7 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
         break;
     case K::Available: {
         // A download that runs, or an update that waits, is the one.
-        if (s.download_running || s.ready || !s.hooks.feed || !s.commands)
+        if (s.download_running || s.ready || (!s.hooks.feed && !s.hooks.demo_feed) || !s.commands)
             break;
         logger()->info("an update is available; downloading it version={}", o.release.version);
         s.download_running = true;
@@ -239,8 +271,12 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
             w.progress(0);
             w.state(ui::UpdateState::Downloading);
         });
-        start_task(s, "download_update_task",
-                   download_task(*s.hooks.feed, update, s.window, *s.commands));
+        if (s.hooks.demo_feed)
+            start_task(s, "download_update_task",
+                       demo_download_task(update, s.window, *s.commands));
+        else
+            start_task(s, "download_update_task",
+                       download_task(*s.hooks.feed, update, s.window, *s.commands));
         break;
     }
     }
@@ -362,6 +398,35 @@ UpdatesState make_updates_state(UpdatesInit init) {
     return s;
 }
 
+std::array<FeedRelease, 3> demo_update_feed(std::string_view running) {
+    // Each track a step ahead of what runs: live a patch, beta a minor
+    // release in testing, test a build of the next.
+    auto numbers = [&] {
+        std::array<int, 3> n{4, 0, 0};
+        std::size_t at = 0;
+        for (int i = 0; i < 3 && at < running.size(); ++i) {
+            int v = 0;
+            while (at < running.size() && running[at] >= '0' && running[at] <= '9')
+                v = v * 10 + (running[at++] - '0');
+            n[static_cast<std::size_t>(i)] = v;
+            if (at < running.size() && running[at] == '.')
+                ++at;
+            else
+                break;
+        }
+        return n;
+    }();
+    const auto [major, minor, patch] = numbers;
+    const std::string notes = "A demonstration release: nothing is downloaded or installed.";
+    const std::string digest(64, '0');
+    return {
+        FeedRelease{
+            fmt::format("{}.{}.{}", major, minor, patch + 1), notes, {}, 94'371'840, digest},
+        FeedRelease{fmt::format("{}.{}.0-beta.2", major, minor + 1), notes, {}, 95'420'416, digest},
+        FeedRelease{
+            fmt::format("{}.{}.0-test.7", major, minor + 2), notes, {}, 96'468'992, digest}};
+}
+
 std::vector<UpdateTrackRowView> track_rows_of(const UpdatesState& s) {
     std::vector<UpdateTrackRowView> rows;
     for (int t = 0; t < 3; ++t)
@@ -377,7 +442,8 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
             w.versions(std::move(v), std::move(d));
         });
         if (s.commands) {
-            start_task(s, "track_versions_task", track_versions_task(s.hooks.feed, *s.commands));
+            start_task(s, "track_versions_task",
+                       track_versions_task(s.hooks.feed, s.hooks.demo_feed, *s.commands));
             start_task(s, "updates_settings_task",
                        settings_task(r->db, *s.commands, clock_of(s), s.hooks.first_tick,
                                      s.hooks.tick_every));

@@ -36,6 +36,10 @@ struct UpdatesHooks {
     std::optional<std::filesystem::path> appimage;
     // Starts the apply step, which waits for this process to end.
     std::function<Result<void, std::string>(const std::filesystem::path& package)> start_apply;
+    // --seed: the newest release of each track, held in memory; checks
+    // read it in place of the feed, its "download" fetches nothing, and it
+    // is never applied.
+    std::optional<std::array<FeedRelease, 3>> demo_feed;
     std::shared_ptr<rt::Clock> clock;
     std::chrono::milliseconds first_tick{60000};
     std::chrono::milliseconds tick_every{300000};
@@ -77,6 +81,10 @@ struct UpdatesInit {
 };
 
 UpdatesState make_updates_state(UpdatesInit init);
+
+// The demonstration feed of --seed: a release per track, each newer than
+// `running`.
+std::array<FeedRelease, 3> demo_update_feed(std::string_view running);
 
 void updates_dispatch(UpdatesState& s, UpdatesCommand command);
 

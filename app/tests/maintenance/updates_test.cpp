@@ -4,9 +4,14 @@
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/feed.hpp"
+#include "app/src/updates/state.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -245,6 +250,205 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     std::ofstream(t / "dl/4.1.AppImage") << "tampered";
     EXPECT_FALSE(apply_update_file(t / "dl/4.1.AppImage", image));
     EXPECT_EQ(read(image), fresh);
+}
+
+// What the service posted to the About page.
+struct RecordedUpdates final : UpdatesWindow {
+    std::vector<ui::UpdateState> states;
+    std::string failure_text;
+    std::string ready_version;
+    std::string new_version;
+    std::vector<UpdateTrackRowView> rows;
+    void state(ui::UpdateState s) override { states.push_back(s); }
+    void checked(bool) override {}
+    void versions(std::string, std::string) override {}
+    void auto_check(bool) override {}
+    void track(std::int32_t) override {}
+    void track_rows(std::vector<UpdateTrackRowView> r) override { rows = std::move(r); }
+    void available(std::string version, std::string, std::string) override {
+        new_version = std::move(version);
+    }
+    void progress(std::int32_t) override {}
+    void downloaded(std::string) override {}
+    void failure(std::string text) override { failure_text = std::move(text); }
+    void ready(std::string version) override { ready_version = std::move(version); }
+    void older_track(std::int32_t, std::string) override {}
+    ui::UpdateState last() const { return states.empty() ? ui::UpdateState::Idle : states.back(); }
+};
+
+// The updates service's handler run on the test's runtime, taking what its
+// own tasks send back until a condition holds.
+struct UpdatesRun {
+    std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
+    std::shared_ptr<RecordedUpdates> window = std::make_shared<RecordedUpdates>();
+    std::optional<UpdatesState> s;
+    std::optional<rt::Receiver<UpdatesCommand>> rx;
+    int applies = 0;
+
+    boost::asio::awaitable<void> start(UpdatesHooks hooks) {
+        auto [tx, receiver] = rt::channel<UpdatesCommand>();
+        rx.emplace(std::move(receiver));
+        hooks.start_apply = [this](const fs::path&) -> Result<void, std::string> {
+            ++applies;
+            return {};
+        };
+        hooks.dayz_running = [] { return false; };
+        UpdatesInit init;
+        init.running_version = "4.0.4";
+        init.window = UpdatesPosts(queue, window, nullptr);
+        init.commands = tx;
+        init.executor = co_await boost::asio::this_coro::executor;
+        init.hooks = std::move(hooks);
+        s.emplace(make_updates_state(std::move(init)));
+    }
+
+    void dispatch(UpdatesCommand c) {
+        updates_dispatch(*s, std::move(c));
+        queue->run_pending();
+    }
+
+    // False when it didn't hold within 20 s.
+    boost::asio::awaitable<bool> until(const std::function<bool()>& holds) {
+        using namespace boost::asio::experimental::awaitable_operators;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!holds()) {
+            if (std::chrono::steady_clock::now() > limit)
+                co_return false;
+            boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor,
+                                            std::chrono::milliseconds(50));
+            auto next = co_await (rx->receive() || timer.async_wait(boost::asio::use_awaitable));
+            if (next.index() == 0) {
+                auto c = std::get<0>(std::move(next));
+                if (c)
+                    dispatch(std::move(*c));
+            }
+        }
+        co_return true;
+    }
+
+    int started(const std::string& task) const {
+        auto it = s->started_tasks.find(task);
+        return it == s->started_tasks.end() ? 0 : static_cast<int>(it->second);
+    }
+};
+
+using updates_cmd::Act;
+using updates_cmd::Do;
+
+TEST(UpdatesService, FindsDownloadsAndAppliesOnceOverTheLoopbackFeed) {
+    db::test::TempDir t;
+    Site site;
+    const std::string package(70'000, 'n');
+    const std::string url = site.web->base() + "/files/4.1.AppImage";
+    site.file("/files/4.1.AppImage", WebReply::ok(package));
+    site.feed("live-linux", site.release("4.1", url, package.size(), sha_hex(package)));
+    const auto image = t / "apps/Tarnik.AppImage";
+    fs::create_directories(image.parent_path());
+    std::ofstream(image) << "old build";
+    UpdatesRun run;
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        UpdatesHooks hooks;
+        hooks.feed = site.config(t / "dl");
+        hooks.appimage = image;
+        auto starting = run.start(std::move(hooks));
+        co_await std::move(starting);
+        run.dispatch(Do{Act::CheckNow});
+        // A second check while the first runs starts nothing more.
+        run.dispatch(Do{Act::CheckNow});
+        EXPECT_EQ(run.started("check_update_task"), 1);
+        const std::function<bool()> holds1 = [&] {
+            return run.window->last() == ui::UpdateState::Ready;
+        };
+        const bool holds1_ok = co_await run.until(holds1);
+        EXPECT_TRUE(holds1_ok);
+        EXPECT_EQ(run.window->ready_version, "4.1");
+        EXPECT_EQ(file_sha256_hex(t / "dl/4.1.AppImage"), sha_hex(package));
+        // A later answer finding the same release downloads nothing again.
+        updates_cmd::CheckFinished again;
+        again.outcome = check_feed(*run.s->hooks.feed, 0, "4.0.4");
+        EXPECT_EQ(again.outcome.kind, CheckOutcome::Kind::Available);
+        run.dispatch(std::move(again));
+        EXPECT_EQ(run.started("download_update_task"), 1);
+        // "Restart and update" twice applies once.
+        run.dispatch(Do{Act::RestartAndUpdate});
+        run.dispatch(Do{Act::RestartAndUpdate});
+        const std::function<bool()> holds2 = [&] { return run.applies == 1; };
+        const bool holds2_ok = co_await run.until(holds2);
+        EXPECT_TRUE(holds2_ok);
+        EXPECT_EQ(run.started("restart_and_update_task"), 1);
+    }());
+}
+
+TEST(UpdatesService, TwoAnswersStartOneDownloadAndNoAppImageSaysWhy) {
+    db::test::TempDir t;
+    Site site;
+    const std::string package(1000, 'q');
+    const std::string url = site.web->base() + "/files/4.2.AppImage";
+    site.file("/files/4.2.AppImage", WebReply::ok(package));
+    UpdatesRun run;
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        UpdatesHooks hooks;
+        hooks.feed = site.config(t / "dl");
+        auto starting = run.start(std::move(hooks));
+        co_await std::move(starting);
+        const FeedRelease release{"4.2", "", url, package.size(), sha_hex(package)};
+        for (int i = 0; i < 2; ++i)
+            run.dispatch(updates_cmd::CheckFinished{{CheckOutcome::Kind::Available, release, {}}});
+        EXPECT_EQ(run.started("download_update_task"), 1);
+        const std::function<bool()> holds3 = [&] {
+            return run.window->last() == ui::UpdateState::Ready;
+        };
+        const bool holds3_ok = co_await run.until(holds3);
+        EXPECT_TRUE(holds3_ok);
+        run.dispatch(Do{Act::RestartAndUpdate});
+        const std::function<bool()> holds4 = [&] {
+            return run.window->last() == ui::UpdateState::Failed;
+        };
+        const bool holds4_ok = co_await run.until(holds4);
+        EXPECT_TRUE(holds4_ok);
+        EXPECT_NE(run.window->failure_text.find("doesn't run from an AppImage"), std::string::npos)
+            << run.window->failure_text;
+        EXPECT_EQ(run.applies, 0);
+    }());
+}
+
+TEST(UpdatesService, TheDemoFeedOffersABuildPerTrackAndNeverAppliesIt) {
+    const auto demo = demo_update_feed("4.0.4");
+    for (const auto& r : demo)
+        EXPECT_TRUE(is_newer_version(r.version, "4.0.4")) << r.version;
+    EXPECT_EQ(demo[0].version, "4.0.5");
+    UpdatesRun run;
+    db::test::TempDir t;
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        UpdatesHooks hooks;
+        hooks.demo_feed = demo;
+        hooks.appimage = t / "none";
+        auto starting = run.start(std::move(hooks));
+        co_await std::move(starting);
+        run.dispatch(Do{Act::CheckNow});
+        const std::function<bool()> holds5 = [&] {
+            return run.window->last() == ui::UpdateState::Ready && run.window->rows.size() == 3 &&
+                   run.window->rows[2].version == demo[2].version;
+        };
+        const bool holds5_ok = co_await run.until(holds5);
+        EXPECT_TRUE(holds5_ok);
+        EXPECT_EQ(run.window->ready_version, "4.0.5");
+        run.dispatch(Do{Act::RestartAndUpdate});
+        const std::function<bool()> holds6 = [&] {
+            return run.window->last() == ui::UpdateState::Failed;
+        };
+        const bool holds6_ok = co_await run.until(holds6);
+        EXPECT_TRUE(holds6_ok);
+        EXPECT_EQ(run.window->failure_text, "a demonstration update is never applied");
+        EXPECT_EQ(run.applies, 0);
+    }());
+}
+
+TEST(UpdateApply, TheStepCarriesTheStartsArgumentsToTheNewVersion) {
+    EXPECT_EQ(apply_update_arguments("/c/4.1.AppImage", 42,
+                                     {"--data", "/d", "--wait-pid", "7", "--seed", "20"}),
+              (std::vector<std::string>{"--apply-update", "/c/4.1.AppImage", "--wait-pid", "42",
+                                        "--", "--data", "/d", "--seed", "20"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/src/help/help_texts.hpp"
 #include "app/src/view/text_util.hpp"
 #include "rt/src/text.hpp"
+#include "rt/src/utf8_append.hpp"
 
 #include <charconv>
 
@@ -51,23 +52,8 @@ std::vector<Section> sections_of(const HelpPage& page) {
 
 std::string utf8_of(std::u32string_view cps) {
     std::string out;
-    for (char32_t c : cps) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : cps)
+        append_utf8(out, c);
     return out;
 }
 

@@ -25,7 +25,7 @@
 namespace tarnik::app {
 
 // What the service does outside itself; tests replace them.
-struct MaintenanceHooks {
+struct MaintenanceServiceHooks {
     // The desktop's folder picker and save dialog; none reads as a cancel.
     std::shared_ptr<FileDialogs> dialogs;
     // Opens a path (or its nearest existing folder) in the file manager.
@@ -78,7 +78,7 @@ struct MaintenanceState {
     AppPosts app;
     std::optional<rt::Sender<MaintenanceCommand>> commands;
     boost::asio::any_io_executor executor;
-    MaintenanceHooks hooks;
+    MaintenanceServiceHooks hooks;
     // How many tasks of each name were started.
     std::map<std::string, std::uint64_t> started_tasks;
 };
@@ -88,7 +88,7 @@ struct MaintenanceInit {
     AppPosts app;
     rt::Sender<MaintenanceCommand> commands;
     boost::asio::any_io_executor executor;
-    MaintenanceHooks hooks;
+    MaintenanceServiceHooks hooks;
 };
 
 MaintenanceState make_maintenance_state(MaintenanceInit init);

@@ -3,9 +3,12 @@
 #include "app/src/view/display.hpp"
 #include "db/src/settings.hpp"
 #include "db/src/settings_save.hpp"
+#include "rt/src/cancel.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/serve.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
 
 #include <fmt/format.h>
 
@@ -45,6 +48,19 @@ std::string feed_host(const UpdatesState& s) {
     return std::string(base.substr(0, base.find('/')));
 }
 
+// Sleeps; false when the program ends meanwhile, so that no task of this
+// service outlives the shutdown.
+asio::awaitable<bool> pause(rt::Clock& clock, std::chrono::milliseconds d) {
+    using namespace boost::asio::experimental::awaitable_operators;
+    const auto stop = rt::shutdown_token();
+    if (stop.is_cancelled())
+        co_return false;
+    auto sleep = clock.sleep_until(clock.now() + d);
+    auto stopped = stop.cancelled();
+    auto first = co_await (std::move(sleep) || std::move(stopped));
+    co_return first.index() == 0 && !stop.is_cancelled();
+}
+
 // The tasks.
 
 asio::awaitable<void> settings_task(db::DatabaseService db, Commands commands,
@@ -59,11 +75,11 @@ asio::awaitable<void> settings_task(db::DatabaseService db, Commands commands,
     }
     (void)commands.send(SetAutoCheck{auto_check});
     (void)commands.send(SetTrack{update_track_of(track)});
-    co_await clock->sleep_until(clock->now() + first);
-    for (;;) {
+    bool go_on = co_await pause(*clock, first);
+    while (go_on) {
         if (!commands.send(Do{Act::Tick}))
             co_return;
-        co_await clock->sleep_until(clock->now() + every);
+        go_on = co_await pause(*clock, every);
     }
 }
 
@@ -158,7 +174,9 @@ asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription>
         if (!running)
             break;
         logger()->info("Restart and update waits for DayZ to close");
-        co_await clock->sleep_until(clock->now() + hooks.dayz_poll);
+        const bool go_on = co_await pause(*clock, hooks.dayz_poll);
+        if (!go_on)
+            co_return;
     }
     if (hooks.demo_feed) {
         (void)commands.send(ApplyFailed{"a demonstration update is never applied"});

@@ -5,10 +5,10 @@
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/feed.hpp"
 #include "app/src/updates/state.hpp"
+#include "app/tests/maintenance/command_loop.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -307,23 +307,12 @@ struct UpdatesRun {
         queue->run_pending();
     }
 
-    // False when it didn't hold within 20 s.
     boost::asio::awaitable<bool> until(const std::function<bool()>& holds) {
-        using namespace boost::asio::experimental::awaitable_operators;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!holds()) {
-            if (std::chrono::steady_clock::now() > limit)
-                co_return false;
-            boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor,
-                                            std::chrono::milliseconds(50));
-            auto next = co_await (rx->receive() || timer.async_wait(boost::asio::use_awaitable));
-            if (next.index() == 0) {
-                auto c = std::get<0>(std::move(next));
-                if (c)
-                    dispatch(std::move(*c));
-            }
-        }
-        co_return true;
+        const std::function<void(UpdatesCommand)> take = [this](UpdatesCommand c) {
+            dispatch(std::move(c));
+        };
+        const bool held = co_await test::take_until(*rx, take, holds);
+        co_return held;
     }
 
     int started(const std::string& task) const {

@@ -128,7 +128,9 @@ struct ServiceFixture : ::testing::Test {
         return it == s->started_tasks.end() ? 0 : static_cast<int>(it->second);
     }
 
-    void TearDown() override {
+    // Ends the service's periodic tasks, so that the test's runtime runs
+    // out of work.
+    void stop_tasks() {
         if (s && s->files_task_stop)
             s->files_task_stop->cancel();
     }
@@ -157,6 +159,7 @@ TEST_F(ServiceFixture, MeasuresThenFreesOnlyWhatStillQualifiesOnce) {
         EXPECT_TRUE(freed_ok);
         EXPECT_EQ(window->freeing_posts, (std::vector<bool>{true, false}));
         EXPECT_EQ(window->results.back(), ui::StorageState::AllClean);
+        stop_tasks();
     }());
     EXPECT_FALSE(fs::exists(paths.data / "backups/101"));
     EXPECT_TRUE(fs::exists(paths.data / "backups/102/0000ABCD/mod.pbo"));
@@ -184,7 +187,8 @@ TEST_F(ServiceFixture, ShowsTheCrashedSessionUntilItIsDismissed) {
         auto starting = start();
         co_await std::move(starting);
         dispatch(Do{Act::LoadLastSession});
-        const std::function<bool()> shown = [&] { return window->sessions.size() == 1; };
+        // The service looks at once on Configure, and again when asked.
+        const std::function<bool()> shown = [&] { return !window->sessions.empty(); };
         const bool shown_ok = co_await until(shown);
         EXPECT_TRUE(shown_ok);
         const auto& view = window->sessions.back();
@@ -202,10 +206,12 @@ TEST_F(ServiceFixture, ShowsTheCrashedSessionUntilItIsDismissed) {
             co_await pause.async_wait(boost::asio::use_awaitable);
         }
         dispatch(Do{Act::LoadLastSession});
-        const std::function<bool()> dismissed = [&] { return window->sessions.size() == 2; };
+        const std::function<bool()> dismissed = [&] {
+            return !window->sessions.empty() && window->sessions.back().crash_dismissed;
+        };
         const bool dismissed_ok = co_await until(dismissed);
         EXPECT_TRUE(dismissed_ok);
-        EXPECT_TRUE(window->sessions.back().crash_dismissed);
+        stop_tasks();
     }());
 }
 
@@ -218,15 +224,21 @@ TEST_F(ServiceFixture, MovesOnceAndRestartsThere) {
         EXPECT_FALSE(s->new_place);
         dispatch(maintenance_cmd::NewPlaceChosen{t / "elsewhere"});
         EXPECT_TRUE(s->new_place);
+        // The panel asks first, with the new place's free space.
+        const std::function<bool()> asked = [&] { return !window->moves.empty(); };
+        const bool asked_ok = co_await until(asked);
+        EXPECT_TRUE(asked_ok);
         dispatch(Do{Act::MoveFiles});
         dispatch(Do{Act::MoveFiles});
         EXPECT_EQ(started("move_data_folder"), 1);
         const std::function<bool()> ended = [&] { return !s->moving; };
         const bool ended_ok = co_await until(ended);
         EXPECT_TRUE(ended_ok);
+        stop_tasks();
     }());
     EXPECT_EQ(relaunches, 1);
-    EXPECT_EQ(window->moves, (std::vector<ui::MoveState>{ui::MoveState::Moving}));
+    EXPECT_EQ(window->moves,
+              (std::vector<ui::MoveState>{ui::MoveState::Confirm, ui::MoveState::Moving}));
     ASSERT_TRUE(s->new_place);
     EXPECT_TRUE(fs::exists(*s->new_place / "client.db"));
     EXPECT_TRUE(fs::exists(*s->new_place / "backups/101/0000ABCD/mod.pbo"));

@@ -189,15 +189,21 @@ asio::awaitable<StorageFindings> measure_storage(MeasureInput in,
         auto scanned = co_await rt::spawn_blocking(std::move(scan));
         if (scanned && *scanned) {
             const std::set<std::uint64_t> keep(needed->begin(), needed->end());
-            for (auto& item : **scanned) {
-                if (item.listed || keep.contains(item.workshop_id))
-                    continue;
-                auto folder = item.folder;
-                auto measure = [folder] { return mods::disk_size(folder); };
-                auto size = co_await rt::spawn_blocking(std::move(measure));
-                const std::uint64_t bytes = size && *size ? **size : 0;
-                f.leftover_folders.push_back({item.folder, bytes, item.workshop_id, item.content});
-            }
+            std::vector<FreeablePath> leftovers;
+            for (auto& item : **scanned)
+                if (!item.listed && !keep.contains(item.workshop_id))
+                    leftovers.push_back({item.folder, 0, item.workshop_id, item.content});
+            // One job for every folder: a round trip to the blocking pool
+            // per folder costs more than measuring it.
+            auto measure = [leftovers = std::move(leftovers)]() mutable {
+                for (auto& l : leftovers) {
+                    auto size = mods::disk_size(l.path);
+                    l.size = size ? *size : 0;
+                }
+                return std::move(leftovers);
+            };
+            if (auto measured = co_await rt::spawn_blocking(std::move(measure)))
+                f.leftover_folders = std::move(*measured);
         }
     }
     progress(3);

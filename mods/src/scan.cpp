@@ -165,8 +165,20 @@ asio::awaitable<void> reload_installed_mods(ModsService& svc) {
     }
 }
 
+ui::TaskView scan_task(std::string name, std::uint64_t done, std::uint64_t total) {
+    ui::TaskView t;
+    t.kind = ui::TaskKind::ModScan;
+    t.phase = ui::TaskPhase::Working;
+    t.name = std::move(name);
+    t.done = ui::task_count(done);
+    t.total = ui::task_count(total);
+    t.percent = ui::task_percent(done, total);
+    t.cancellable = true;
+    return t;
+}
+
 asio::awaitable<void> hash_installed_mods(ModsService& svc,
-                                          std::optional<rt::Sender<ScanProgress>> progress,
+                                          std::optional<rt::Sender<ui::TaskView>> progress,
                                           rt::CancelToken cancel, bool force) {
     std::vector<HashJob> jobs;
     std::vector<std::string> names;
@@ -212,7 +224,7 @@ asio::awaitable<void> hash_installed_mods(ModsService& svc,
         if (progress) {
             const std::string& name =
                 names[got->job].empty() ? std::to_string(job.id) : names[got->job];
-            if (!progress->send(ScanProgress{name, finished, total}))
+            if (!progress->send(scan_task(name, finished, total)))
                 logger()->trace("scan progress with nobody listening");
         }
         ModHashed hashed;

@@ -7,6 +7,7 @@
 #include "mods/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "ui/bridge/task_record.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -16,13 +17,10 @@
 
 namespace tarnik::mods {
 
+// The scan as the window shows it: a task of kind ModScan at work, `done`
+// of its `total` mods hashed, the last of them `name`; Cancel stops it.
 // Sent after each hashed mod.
-struct ScanProgress {
-    std::string name;
-    std::uint64_t done = 0;
-    std::uint64_t total = 0;
-    bool operator==(const ScanProgress&) const = default;
-};
+ui::TaskView scan_task(std::string name, std::uint64_t done, std::uint64_t total);
 
 // One library's installed mods. A library whose folder isn't there (a disk
 // not mounted) can't be read: it isn't a library without mods. Blocking.
@@ -33,7 +31,7 @@ boost::asio::awaitable<void> reload_installed_mods(ModsService& svc);
 // Hashes the mods whose record doesn't fit (all of them with `force`), at
 // most four at once, storing and publishing each as it finishes.
 boost::asio::awaitable<void> hash_installed_mods(ModsService& svc,
-                                                 std::optional<rt::Sender<ScanProgress>> progress,
+                                                 std::optional<rt::Sender<ui::TaskView>> progress,
                                                  rt::CancelToken cancel, bool force);
 
 } // namespace tarnik::mods

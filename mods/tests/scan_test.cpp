@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<ScanProgress> drain(rt::Receiver<ScanProgress>& rx) {
-    std::vector<ScanProgress> out;
+std::vector<tarnik::ui::TaskView> drain(rt::Receiver<tarnik::ui::TaskView>& rx) {
+    std::vector<tarnik::ui::TaskView> out;
     while (auto p = rx.try_receive())
         out.push_back(std::move(*p));
     return out;
@@ -25,8 +25,8 @@ class Scan : public ServiceTest {
 protected:
     void SetUp() override { make_service({steam.root(), second.root()}); }
     void reload() { run(reload_installed_mods(*svc)); }
-    std::vector<ScanProgress> hash(bool force = false, rt::CancelToken cancel = {}) {
-        auto [tx, rx] = rt::channel<ScanProgress>();
+    std::vector<tarnik::ui::TaskView> hash(bool force = false, rt::CancelToken cancel = {}) {
+        auto [tx, rx] = rt::channel<tarnik::ui::TaskView>();
         run(hash_installed_mods(*svc, std::move(tx), std::move(cancel), force));
         return drain(rx);
     }
@@ -76,8 +76,14 @@ TEST_F(Scan, HashesOnlyWhatNoLongerFits) {
     reload();
     auto progress = hash();
     ASSERT_EQ(progress.size(), 2u);
-    EXPECT_EQ(progress.back().done, 2u);
-    EXPECT_EQ(progress.back().total, 2u);
+    EXPECT_EQ(progress.back().done, 2);
+    EXPECT_EQ(progress.back().total, 2);
+    // Each is the scan's task at work, which Cancel stops.
+    EXPECT_EQ(progress[0].kind, tarnik::ui::TaskKind::ModScan);
+    EXPECT_EQ(progress[0].phase, tarnik::ui::TaskPhase::Working);
+    EXPECT_EQ(progress[0].percent, 50);
+    EXPECT_EQ(progress.back().percent, 100);
+    EXPECT_TRUE(progress.back().cancellable);
     EXPECT_EQ((std::set<std::string>{progress[0].name, progress[1].name}),
               (std::set<std::string>{"1", "2"}));
     EXPECT_EQ(count("SELECT count(*) FROM mod_hash WHERE hash IS NOT NULL AND keys_read = 1"), 2);
@@ -128,7 +134,7 @@ TEST_F(Scan, ACancelledScanStoresNothingMore) {
     for (int i = 0; i < 4; ++i)
         held.push_back(svc->hashing.try_acquire());
     rt::CancelToken cancel;
-    auto [tx, rx] = rt::channel<ScanProgress>();
+    auto [tx, rx] = rt::channel<tarnik::ui::TaskView>();
     auto scan = boost::asio::co_spawn(runtime.make_strand(),
                                       hash_installed_mods(*svc, std::move(tx), cancel, false),
                                       boost::asio::use_future);

@@ -238,4 +238,36 @@ bool holds_quote_or_control(std::string_view text) {
     return false;
 }
 
+namespace {
+
+// count / unit rounded to the nearest whole number, ties to even.
+std::uint64_t divide_rounded(std::uint64_t count, std::uint64_t unit) {
+    auto q = count / unit;
+    auto r = count % unit;
+    auto twice = 2 * r; // r < unit <= 1e9, no overflow
+    if (twice > unit || (twice == unit && (q % 2) == 1))
+        ++q;
+    return q;
+}
+
+} // namespace
+
+std::string format_byte_size(std::optional<std::uint64_t> bytes) {
+    if (!bytes)
+        return {};
+    auto n = *bytes;
+    if (n < 1'000)
+        return std::to_string(n) + " B";
+    if (n < 1'000'000)
+        return std::to_string(divide_rounded(n, 1'000)) + " kB";
+    if (n < 10'000'000) {
+        auto tenths = divide_rounded(n, 100'000);
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+    }
+    if (n < 1'000'000'000)
+        return std::to_string(divide_rounded(n, 1'000'000)) + " MB";
+    auto tenths = divide_rounded(n, 100'000'000);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GB";
+}
+
 } // namespace tarnik

@@ -1,7 +1,9 @@
 #pragma once
 // Small text helpers shared by every library: UTF-8 checks, lossy
-// decoding, trimming and case-insensitive comparison.
+// decoding, trimming, case-insensitive comparison and byte sizes in words.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,5 +63,11 @@ bool is_control_character(char32_t c);
 // invalid byte reads as U+FFFD, which is neither): what a word of DayZ's
 // command line can't carry.
 bool holds_quote_or_control(std::string_view text);
+
+// A byte count in decimal units: "999 B", "2 kB", "2.5 MB", "10 MB",
+// "1.0 GB"; empty for none. Rounding takes the nearest value of the shown
+// precision, an exact half going to the even digit. The services' texts
+// and the window's task words both use it.
+std::string format_byte_size(std::optional<std::uint64_t> bytes);
 
 } // namespace tarnik

@@ -123,7 +123,9 @@ class ListBridge : public QObject {
     // otherwise. The list works as usual beside it.
     TARNIK_POSTED(QString, takeover_notice)
     Q_PROPERTY(tarnik::ui::RecordModel* server_groups READ server_groups_model CONSTANT)
-    TARNIK_POSTED(tarnik::ui::LaunchStatus, launch_status)
+    // The running launch, a task of kind Launch or OfflineLaunch whose step
+    // is its LaunchPhase and whose reason is how it ended (a LaunchEnd).
+    TARNIK_POSTED(tarnik::ui::Task, launch_status)
     // The selected server's action menu, shared by the row menu and the
     // details inspector (roles: action, icon, label, shortcut, hint, danger,
     // enabled); follows the selection flags.

@@ -142,11 +142,10 @@ class ModsBridge : public QObject {
     TARNIK_POSTED(int, result_count, 0)
     TARNIK_POSTED(QString, result_text)
 
-    // The scan's progress line.
-    TARNIK_POSTED(bool, progress_shown, false)
-    TARNIK_POSTED(int, progress_done, 0)
-    TARNIK_POSTED(int, progress_total, 0)
-    TARNIK_POSTED(QString, progress_text)
+    // The scan (a task of kind ModScan), and whether it runs: its progress
+    // line shows while it does.
+    TARNIK_POSTED(tarnik::ui::Task, scan)
+    Q_PROPERTY(bool scanning READ scanning NOTIFY scan_changed)
 
     // The open panel's contents.
     TARNIK_POSTED(tarnik::ui::mods_panel_kind_enum::ModsPanelKind, panel_kind,
@@ -214,6 +213,8 @@ public:
     ~ModsBridge() override;
 
     void set_actions(std::shared_ptr<ModsActions> actions) { actions_ = std::move(actions); }
+
+    bool scanning() const { return task_running(scan()); }
 
     ModRowModel& mod_rows() { return *mod_rows_; }
     ModCollectionModel& collection_names() { return *collection_names_; }

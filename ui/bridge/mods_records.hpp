@@ -27,7 +27,7 @@ namespace tarnik::ui {
     X(int32, installed_date_year, 0)                                                               \
     /* Whole local days since a launch last used it; -1 never. */                                  \
     X(int32, days_since_used, -1)                                                                  \
-    /* Percent downloaded while downloading; else 0. */                                            \
+    /* Its download's percent while downloading (task_percent); else 0. */                         \
     X(int32, progress_percent, 0)                                                                  \
     /* Saved servers that need it (saturated). */                                                  \
     X(int32, server_count, 0)                                                                      \

@@ -73,7 +73,6 @@ TARNIK_RECORD_FIELDS(FoundServerView, TARNIK_FOUND_SERVER_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(ModItemView, TARNIK_MOD_ITEM_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(LoadOrderRow, TARNIK_LOAD_ORDER_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(RowActionView, TARNIK_ROW_ACTION_FIELDS, &Record::action)
-TARNIK_RECORD_FIELDS(DownloadRowView, TARNIK_DOWNLOAD_ROW_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(FindingView, TARNIK_FINDING_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(AccountRow, TARNIK_ACCOUNT_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(PlayerNameRow, TARNIK_PLAYER_NAME_FIELDS, nullptr)
@@ -81,6 +80,7 @@ TARNIK_RECORD_FIELDS(OwnProfileRow, TARNIK_OWN_PROFILE_FIELDS, nullptr)
 TARNIK_RECORD_FIELDS(CheckLine, TARNIK_CHECK_LINE_FIELDS, &Record::kind)
 TARNIK_RECORD_FIELDS(SettingsGroupLine, TARNIK_SETTINGS_GROUP_FIELDS, &Record::group_id)
 TARNIK_RECORD_FIELDS(OverlayLineView, TARNIK_OVERLAY_LINE_FIELDS, nullptr)
+TARNIK_RECORD_FIELDS(TaskView, TARNIK_TASK_FIELDS, &Record::id)
 
 // The QML value type of a whole record, where it has one.
 template <class R>
@@ -98,6 +98,10 @@ struct RecordValueType<FindingView> {
 template <>
 struct RecordValueType<CheckLine> {
     using type = CheckLineValue;
+};
+template <>
+struct RecordValueType<TaskView> {
+    using type = Task;
 };
 
 template <class R>
@@ -421,8 +425,9 @@ using FoundServerModel = TypedRecordModel<FoundServerView>;
 using ModItemModel = TypedRecordModel<ModItemView>;
 using LoadOrderModel = TypedRecordModel<LoadOrderRow>;
 using RowActionModel = TypedRecordModel<RowActionView>;
-using DownloadRowModel = TypedRecordModel<DownloadRowView>;
 using FindingModel = TypedRecordModel<FindingView>;
 using OverlayLineModel = TypedRecordModel<OverlayLineView>;
+// The tasks of a list (a mod fix's mods), each row one task, keyed by its id.
+using TaskModel = TypedRecordModel<TaskView>;
 
 } // namespace tarnik::ui

@@ -1,13 +1,16 @@
 #pragma once
 // Turning the fields of the view records (view_records.hpp) into what QML
 // reads: the Qt type of each field kind, one field as a QVariant, and the
-// QML value types that show a whole record (`serverRow`, `launchStatus`).
+// QML value types that show a whole record (`serverRow`, `task`, ...).
 
+#include "ui/bridge/task_record.hpp"
 #include "ui/bridge/view_records.hpp"
 
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <type_traits>
 
 namespace tarnik::ui {
 
@@ -15,14 +18,28 @@ namespace tarnik::ui {
 // reads the Q_PROPERTY lines the X-macros make, sees the plain type names.
 #define TARNIK_QT_TYPE_text QString
 #define TARNIK_QT_TYPE_int32 int
+#define TARNIK_QT_TYPE_int64 qint64
 #define TARNIK_QT_TYPE_real double
 #define TARNIK_QT_TYPE_flag bool
+// An enum field is a plain int to QML (Qt 6.4 can't read an enum-typed
+// property of a value type), compared there with the enum.
+#define TARNIK_QT_TYPE_task_kind int
+#define TARNIK_QT_TYPE_task_phase int
+#define TARNIK_QT_TYPE_task_outcome int
 
 inline QString qt_value(const std::string& s) {
     return QString::fromStdString(s);
 }
 inline int qt_value(std::int32_t n) {
     return n;
+}
+inline qint64 qt_value(std::int64_t n) {
+    return n;
+}
+template <class E>
+requires std::is_enum_v<E>
+inline int qt_value(E e) {
+    return static_cast<int>(e);
 }
 inline double qt_value(float f) {
     return static_cast<double>(f);
@@ -51,30 +68,17 @@ public:
     bool operator==(const ServerRow&) const = default;
 };
 
-// The running launch as QML reads it.
-class LaunchStatus {
+// One task as QML reads it: `property task task`, then `task.phase`,
+// `task.done`, ... (bytes as numbers, -1 unknown).
+class Task {
     Q_GADGET
-    QML_VALUE_TYPE(launchStatus)
-    TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_GADGET_FIELD)
+    QML_VALUE_TYPE(task)
+    TARNIK_TASK_FIELDS(TARNIK_GADGET_FIELD)
 
 public:
-    LaunchStatus() = default;
-    explicit LaunchStatus(const LaunchStatusView& view) {
-        TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_GADGET_COPY)
-    }
-    bool operator==(const LaunchStatus&) const = default;
-};
-
-// The mod-fix bar as QML reads it (StatusBarBridge.status_bar).
-class StatusBar {
-    Q_GADGET
-    QML_VALUE_TYPE(statusBar)
-    TARNIK_STATUS_BAR_FIELDS(TARNIK_GADGET_FIELD)
-
-public:
-    StatusBar() = default;
-    explicit StatusBar(const StatusBarView& view) { TARNIK_STATUS_BAR_FIELDS(TARNIK_GADGET_COPY) }
-    bool operator==(const StatusBar&) const = default;
+    Task() = default;
+    explicit Task(const TaskView& view) { TARNIK_TASK_FIELDS(TARNIK_GADGET_COPY) }
+    bool operator==(const Task&) const = default;
 };
 
 // One row of the launch summary as QML reads it: `property finding finding`,

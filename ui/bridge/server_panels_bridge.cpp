@@ -82,7 +82,7 @@ void ServerPanelsBridge::choose_server_import_file() {
 
 void ServerPanelsBridge::add_by_address() {
     set_add_address({});
-    post_add_view(1);
+    post_add_view(AddView::FromImport);
     set_open_panel(ServerPanel::AddEntry);
 }
 

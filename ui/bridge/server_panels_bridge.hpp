@@ -49,8 +49,9 @@ class ServerPanelsBridge : public QObject {
     // The name of the server the panel is about, and its second line.
     TARNIK_POSTED(QString, panel_title)
     TARNIK_POSTED(QString, panel_subtitle)
-    // 1 after switching from importing to adding by address.
-    TARNIK_POSTED(int, add_view, 0)
+    // How the add panel was opened: from the import panel, or afresh.
+    TARNIK_POSTED(tarnik::ui::add_view_enum::AddView, add_view,
+                  tarnik::ui::add_view_enum::AddView::Entry)
     // The address being looked up.
     TARNIK_POSTED(QString, add_lookup_address)
     // The servers found at the address (FoundServerView roles) and the

@@ -4,6 +4,7 @@
 // opens; the user changes it and Save hands the whole form back.
 
 #include "ui/bridge/enums/servers_enums.hpp"
+#include "ui/bridge/enums/settings_enums.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
@@ -38,7 +39,8 @@ class ServerPanelsExtraBridge : public QObject {
     TARNIK_PROPERTY(tarnik::ui::name_source_enum::NameSource, name_source,
                     tarnik::ui::name_source_enum::NameSource::Own)
     TARNIK_POSTED(bool, discover_name_offered, false)
-    TARNIK_PROPERTY(int, kind, 0)
+    TARNIK_PROPERTY(tarnik::ui::server_kind_enum::ServerKind, kind,
+                    tarnik::ui::server_kind_enum::ServerKind::None)
     // The group names to choose from and the chosen one (-1 none).
     TARNIK_POSTED(QStringList, group_names)
     TARNIK_PROPERTY(int, group_choice, -1)
@@ -65,7 +67,8 @@ class ServerPanelsExtraBridge : public QObject {
     // The address-change policy.
     TARNIK_PROPERTY(tarnik::ui::address_changes_enum::AddressChanges, address_changes,
                     tarnik::ui::address_changes_enum::AddressChanges::Ask)
-    TARNIK_PROPERTY(int, build, 0)
+    TARNIK_PROPERTY(tarnik::ui::dayz_build_enum::DayzBuild, build,
+                    tarnik::ui::dayz_build_enum::DayzBuild::Stable)
     TARNIK_PROPERTY(QString, reboot_time)
     TARNIK_PROPERTY(QString, reboot_interval)
     TARNIK_PROPERTY(bool, show_countdown, false)
@@ -79,8 +82,10 @@ class ServerPanelsExtraBridge : public QObject {
     TARNIK_PROPERTY(bool, wipe_date_invalid, false)
     // "dd/mm/yyyy" or "mm/dd/yyyy": the order of three typed numbers.
     TARNIK_POSTED(QString, date_format_hint, QStringLiteral("dd/mm/yyyy"))
-    TARNIK_PROPERTY(int, fix_mods_choice, 0)
-    TARNIK_PROPERTY(int, auto_launch_choice, 0)
+    TARNIK_PROPERTY(tarnik::ui::mod_fix_override_enum::ModFixOverride, fix_mods_choice,
+                    tarnik::ui::mod_fix_override_enum::ModFixOverride::Default)
+    TARNIK_PROPERTY(tarnik::ui::launch_when_ready_enum::LaunchWhenReady, auto_launch_choice,
+                    tarnik::ui::launch_when_ready_enum::LaunchWhenReady::Default)
     TARNIK_POSTED(QStringList, player_names)
     TARNIK_PROPERTY(int, name_index, 0)
     TARNIK_POSTED(QString, account_default_name)
@@ -93,8 +98,8 @@ class ServerPanelsExtraBridge : public QObject {
     // The last chosen folder was refused (the top folder, home or above it,
     // not a folder); the form shows why until another choice.
     TARNIK_PROPERTY(bool, profile_folder_refused, false)
-    // Nonzero when another saved server has this address and game port.
-    TARNIK_POSTED(int, address_taken, 0)
+    // Another saved server has this address and game port.
+    TARNIK_POSTED(bool, address_taken, false)
     // Why the last save failed.
     TARNIK_POSTED(tarnik::ui::save_error_enum::SaveError, save_error,
                   tarnik::ui::save_error_enum::SaveError::None)

@@ -45,21 +45,25 @@ class SettingsBridge : public QObject {
     TARNIK_POSTED(QString, account_name, QString())
     TARNIK_POSTED(QString, steam_id, QString())
     TARNIK_POSTED(QString, profile_folder, QString())
-    TARNIK_POSTED(int, fix_choice, 0)
+    TARNIK_POSTED(tarnik::ui::mod_fix_choice_enum::ModFixChoice, fix_choice,
+                  tarnik::ui::mod_fix_choice_enum::ModFixChoice::Auto)
     TARNIK_POSTED(bool, launch_when_ready, false)
     TARNIK_POSTED(bool, no_splash, false)
     TARNIK_POSTED(bool, no_pause, false)
     TARNIK_POSTED(bool, no_benchmark, false)
     TARNIK_POSTED(bool, script_debug, false)
     TARNIK_POSTED(bool, force_window, false)
-    TARNIK_POSTED(int, no_pause_mode, 1)
+    TARNIK_POSTED(tarnik::ui::no_pause_mode_enum::NoPauseMode, no_pause_mode,
+                  tarnik::ui::no_pause_mode_enum::NoPauseMode::One)
     TARNIK_POSTED(int, resolution_choice, 0)
     TARNIK_POSTED(QStringList, resolution_choices, QStringList())
     TARNIK_POSTED(QString, extra_args, QString())
     TARNIK_POSTED(QString, refresh_interval, QString())
     TARNIK_POSTED(QString, refresh_concurrency, QString())
-    TARNIK_POSTED(int, double_click, 0)
-    TARNIK_POSTED(int, middle_click, 1)
+    TARNIK_POSTED(tarnik::ui::click_action_enum::ClickAction, double_click,
+                  tarnik::ui::click_action_enum::ClickAction::Launch)
+    TARNIK_POSTED(tarnik::ui::click_action_enum::ClickAction, middle_click,
+                  tarnik::ui::click_action_enum::ClickAction::Refresh)
     TARNIK_POSTED(QString, mod_check_interval, QString())
     TARNIK_POSTED(bool, backups_enabled, true)
     TARNIK_POSTED(bool, auto_clean, true)
@@ -68,7 +72,8 @@ class SettingsBridge : public QObject {
     TARNIK_POSTED(QString, backup_space, QString())
     TARNIK_POSTED(qint64, backup_measured_ago_s, 0)
     TARNIK_POSTED(QStringList, region_choices, QStringList())
-    TARNIK_POSTED(int, region_choice, 0)
+    TARNIK_POSTED(tarnik::ui::region_choice_enum::RegionChoice, region_choice,
+                  tarnik::ui::region_choice_enum::RegionChoice::System)
     TARNIK_POSTED(bool, clock_24h, true)
     TARNIK_POSTED(QString, region_sample, QString())
     TARNIK_POSTED(bool, nav_labels, true)
@@ -81,7 +86,8 @@ class SettingsBridge : public QObject {
     TARNIK_POSTED(bool, discord, false)
     TARNIK_POSTED(bool, discord_playing, false)
     TARNIK_POSTED(bool, discord_server, false)
-    TARNIK_POSTED(int, log_level_choice, 3)
+    TARNIK_POSTED(tarnik::ui::log_level_enum::LogLevel, log_level_choice,
+                  tarnik::ui::log_level_enum::LogLevel::Warning)
     // Which rows and sections the search shows.
     TARNIK_POSTED(QList<bool>, shown_rows, QList<bool>())
     TARNIK_POSTED(QList<bool>, shown_sections, QList<bool>())

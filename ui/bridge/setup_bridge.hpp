@@ -4,6 +4,7 @@
 // tour) and the actions that reach it. The service writes through post_*;
 // the screens write only their own values and call the actions.
 
+#include "ui/bridge/enums/settings_enums.hpp"
 #include "ui/bridge/enums/setup_enums.hpp"
 #include "ui/bridge/record_model.hpp"
 #include "ui/bridge/typed_property.hpp"
@@ -20,7 +21,7 @@ namespace tarnik::ui {
 class SetupActions {
 public:
     virtual ~SetupActions() = default;
-    virtual void set_date_format(int choice) = 0;
+    virtual void set_date_format(RegionChoice choice) = 0;
     virtual void run_pc_check() = 0;
     virtual void finish(const QString& player_name, FinishChoice choice, bool show_tour) = 0;
     virtual void tour_ended() = 0;
@@ -36,7 +37,8 @@ class SetupBridge : public QObject {
 
     TARNIK_POSTED(bool, first_run_open, false)
     TARNIK_POSTED(QStringList, format_choices, QStringList())
-    TARNIK_POSTED(int, chosen_format, 0)
+    TARNIK_POSTED(tarnik::ui::region_choice_enum::RegionChoice, chosen_format,
+                  tarnik::ui::region_choice_enum::RegionChoice::System)
     TARNIK_POSTED(QString, format_sample, QString())
     TARNIK_POSTED(QString, player_name, QString())
     TARNIK_POSTED(bool, name_taken_over, false)
@@ -61,7 +63,7 @@ public:
     Q_SIGNAL void add_server_requested();
     Q_SIGNAL void tour_requested();
 
-    Q_INVOKABLE void set_date_format(int choice) {
+    Q_INVOKABLE void set_date_format(tarnik::ui::region_choice_enum::RegionChoice choice) {
         if (actions_)
             actions_->set_date_format(choice);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // StatusBarBridge: the status bar of mod downloads and mod fixes: the fix's
-// record and the rows of its mods, whether its details are open, and the
+// task and the tasks of its mods, whether its details are open, and the
 // answer to the Steam-wait question. Whether the task list shows and how
 // high it is follow from these here, in one place.
 
@@ -8,6 +8,7 @@
 #include "ui/bridge/record_values.hpp"
 #include "ui/bridge/typed_property.hpp"
 #include "ui/servers/fix_bar_rules.hpp"
+#include "ui/words/bar.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -19,8 +20,8 @@ namespace tarnik::ui {
 class StatusBarActions {
 public:
     virtual ~StatusBarActions() = default;
-    // The answer to the Steam-wait question (0 to 4), sent to the list service.
-    virtual void steam_wait_choice(int choice) = 0;
+    // The answer to the Steam-wait question, sent to the list service.
+    virtual void steam_wait_choice(FixBarAction choice) = 0;
 };
 
 class StatusBarBridge : public QObject {
@@ -30,35 +31,36 @@ class StatusBarBridge : public QObject {
     // The user's wish to see the fix's task list: Details flips it, and the
     // list service's posts set it.
     TARNIK_PROPERTY(bool, bar_details_open, false)
-    TARNIK_POSTED(tarnik::ui::StatusBar, status_bar)
-    // The fix's mods in the list service's order (DownloadRowView roles).
-    Q_PROPERTY(tarnik::ui::RecordModel* download_rows READ download_rows_model CONSTANT)
+    // The fix (a task of kind ModFix); its phase is None while none runs.
+    TARNIK_POSTED(tarnik::ui::Task, fix_task)
+    // The fix's mods in the list service's order, each a task of kind
+    // ModDownload (TaskView roles, `record` the whole task).
+    Q_PROPERTY(tarnik::ui::RecordModel* fix_mods READ fix_mods_model CONSTANT)
     Q_PROPERTY(bool details_shown READ details_shown NOTIFY layout_changed)
     Q_PROPERTY(double tray_height READ tray_height NOTIFY layout_changed)
 
 public:
     explicit StatusBarBridge(QObject* parent = nullptr)
-        : QObject(parent), download_rows_(new DownloadRowModel(this)) {
-        connect(this, &StatusBarBridge::status_bar_changed, this, &StatusBarBridge::layout_changed);
+        : QObject(parent), fix_mods_(new TaskModel(this)) {
+        connect(this, &StatusBarBridge::fix_task_changed, this, &StatusBarBridge::layout_changed);
         connect(this, &StatusBarBridge::bar_details_open_changed, this,
                 &StatusBarBridge::layout_changed);
-        connect(download_rows_, &RecordModel::count_changed, this,
-                &StatusBarBridge::layout_changed);
+        connect(fix_mods_, &RecordModel::count_changed, this, &StatusBarBridge::layout_changed);
     }
 
     void set_actions(std::shared_ptr<StatusBarActions> actions) { actions_ = std::move(actions); }
 
-    DownloadRowModel& download_rows() { return *download_rows_; }
-    RecordModel* download_rows_model() const { return download_rows_; }
+    TaskModel& fix_mods() { return *fix_mods_; }
+    RecordModel* fix_mods_model() const { return fix_mods_; }
 
     FixBarLayout layout() const {
-        return fix_bar_layout(status_bar().phase, status_bar().short_of_space,
-                              download_rows_->count(), bar_details_open());
+        return fix_bar_layout(fix_bar_state_of(fix_task()), task_short_of_space(fix_task()),
+                              fix_mods_->count(), bar_details_open());
     }
     bool details_shown() const { return layout().details_shown; }
     double tray_height() const { return layout().tray_height; }
 
-    Q_INVOKABLE void steam_wait_choice(int choice) {
+    Q_INVOKABLE void steam_wait_choice(tarnik::ui::fix_bar_action_enum::FixBarAction choice) {
         if (actions_)
             actions_->steam_wait_choice(choice);
     }
@@ -67,7 +69,7 @@ signals:
     void layout_changed();
 
 private:
-    DownloadRowModel* download_rows_;
+    TaskModel* fix_mods_;
     std::shared_ptr<StatusBarActions> actions_;
 };
 

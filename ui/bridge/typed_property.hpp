@@ -14,12 +14,12 @@
 
 #include <QtCore/qobjectdefs.h>
 
-#define TARNIK_PROPERTY_BODY(Type, name, setter, ...)                                                      \
+#define TARNIK_PROPERTY_BODY(Type, name, setter, ...)                                              \
 public:                                                                                            \
     const Type& name() const {                                                                     \
         return name##_;                                                                            \
     }                                                                                              \
-    void setter(const Type& value) {                                                           \
+    void setter(const Type& value) {                                                               \
         if (name##_ == value)                                                                      \
             return;                                                                                \
         name##_ = value;                                                                           \

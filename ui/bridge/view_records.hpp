@@ -23,6 +23,7 @@ inline constexpr std::int32_t saturated_s32 = 2147483647;
 namespace record_kind {
 using text = std::string;
 using int32 = std::int32_t;
+using int64 = std::int64_t;
 using real = float;
 using flag = bool;
 } // namespace record_kind
@@ -50,7 +51,7 @@ using flag = bool;
     X(text, notes, "")                                                                             \
     /* Last answer; unknown_instant_s when the server never answered. */                           \
     X(int32, last_answer, unknown_instant_s)                                                       \
-    /* Kind of unreadable reply (0 to 3) while state is UnreadableReply. */                        \
+    /* A ReplyProblem, while state is UnreadableReply. */                                          \
     X(int32, reply_problem, 0)                                                                     \
     X(real, time_acceleration, 1.0f)                                                               \
     /* Position of `country` in the country flag table; -1 when not there. */                      \
@@ -64,7 +65,7 @@ using flag = bool;
     /* When that in-game time was read: the last query, else the last answer; 0 when neither. */   \
     X(int32, reading_time, 0)                                                                      \
     X(int32, max_players, -1)                                                                      \
-    /* The server's kind: 0 none, 1 PvE, 2 PvP, 3 PvP zones, 4 Weekend PvP, 5 Roleplay. */         \
+    /* The server's kind, a ServerKind. */                                                         \
     X(int32, kind_code, 0)                                                                         \
     /* Mod count; -1 while the mod list has not been read. */                                      \
     X(int32, mods, -1)                                                                             \
@@ -100,34 +101,6 @@ using flag = bool;
 struct ServerRowView {
     TARNIK_SERVER_ROW_FIELDS(TARNIK_PLAIN_FIELD)
     bool operator==(const ServerRowView&) const = default;
-};
-
-// The running launch (ListBridge.launch_status): the list service copies
-// its launch status into it field for field; the launch words and the
-// details inspector read it.
-#define TARNIK_LAUNCH_STATUS_FIELDS(X)                                                             \
-    /* The detail text that goes with `end_kind` (fills the failure sentences). */                 \
-    X(text, detail, "")                                                                            \
-    /* Mods downloaded so far in the launch's download phase. */                                   \
-    X(int32, downloaded, 0)                                                                        \
-    /* A LaunchEnd; None while the launch runs or when none ended. */                              \
-    X(int32, end_kind, 0)                                                                          \
-    /* Percent of the launch's download, 0 to 100. */                                              \
-    X(int32, percent, 0)                                                                           \
-    /* The saved server being launched; -1 when none or when its id doesn't fit in 32 bits. */     \
-    X(int32, server_id, -1)                                                                        \
-    /* A LaunchPhase; any other value: no phase. */                                                \
-    X(int32, phase, 0)                                                                             \
-    /* Mods in the launch's download. */                                                           \
-    X(int32, mods_total, 0)                                                                        \
-    /* Whole seconds the launch has waited so far for Steam's window. */                           \
-    X(int32, wait_seconds, 0)                                                                      \
-    /* The launch is an offline profile's rather than a saved server's. */                         \
-    X(flag, offline, false)
-
-struct LaunchStatusView {
-    TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_PLAIN_FIELD)
-    bool operator==(const LaunchStatusView&) const = default;
 };
 
 // One saved-server group (ListBridge.server_groups).
@@ -166,7 +139,7 @@ struct FoundServerView {
     X(text, name, "")                                                                              \
     /* The mod's size in decimal byte units; empty when unknown. */                                \
     X(text, size_text, "")                                                                         \
-    /* 0 out of date, 1 missing, 2 doesn't match the server's; anything else not ready. */         \
+    /* A ModItemState; anything else reads as not ready. */                                        \
     X(int32, state, 3)
 
 struct ModItemView {
@@ -181,9 +154,9 @@ struct ModItemView {
     X(text, subject, "")                                                                           \
     /* The installed version, or the total size of the mods to download. */                        \
     X(text, detail, "")                                                                            \
-    /* 1 to 15: which finding this is; it chooses the icon, words and fixes. */                    \
+    /* A FindingKind: which finding this is; it chooses the icon, words and fixes. */              \
     X(int32, kind, 0)                                                                              \
-    /* 0 stops the join, 1 warns, 2 asks for a choice, 3 a notice; only colours. */                \
+    /* A FindingSeverity; it only colours. */                                                      \
     X(int32, severity, 0)                                                                          \
     /* The kind's number: an app id, a count of mods, seconds, players, 0 or 1. */                 \
     X(int32, number, 0)                                                                            \
@@ -228,67 +201,6 @@ struct LoadOrderRow {
 struct RowActionView {
     TARNIK_ROW_ACTION_FIELDS(TARNIK_PLAIN_FIELD)
     bool operator==(const RowActionView&) const = default;
-};
-
-// The mod-fix bar (StatusBarBridge.status_bar), replaced whole with every
-// post. The Bar catalogue's two lines read it by these field names.
-#define TARNIK_STATUS_BAR_FIELDS(X)                                                                \
-    /* The mod being fixed now. */                                                                 \
-    X(text, current_name, "")                                                                      \
-    /* The server the fix is for. */                                                               \
-    X(text, fix_subject, "")                                                                       \
-    /* What the finished fix did, after the counts ("1.6 GB"). */                                  \
-    X(text, finished_note, "")                                                                     \
-    /* The disk or folder that is short of space. */                                               \
-    X(text, free_place, "")                                                                        \
-    /* Its free space, formatted. */                                                               \
-    X(text, free_text, "")                                                                         \
-    /* The bytes still to download, formatted. */                                                  \
-    X(text, needed_text, "")                                                                       \
-    /* The size of the whole batch, formatted. */                                                  \
-    X(text, total_text, "")                                                                        \
-    /* A FixBarState; the bar shows while it is above None. */                                     \
-    X(int32, phase, 0)                                                                             \
-    /* While waiting for Steam: 1 not signed in, 2 didn't start, 3 closed, 4 playing elsewhere, */ \
-    /* anything else starting. */                                                                  \
-    X(int32, steam_wait, 0)                                                                        \
-    /* The current mod's place in the batch, from 1; 0 when none is in work. */                    \
-    X(int32, current_index, 0)                                                                     \
-    /* The current mod's percent. */                                                               \
-    X(int32, percent, 0)                                                                           \
-    X(int32, updated_count, 0)                                                                     \
-    X(int32, failed_count, 0)                                                                      \
-    /* Mods in the batch. */                                                                       \
-    X(int32, total, 0)                                                                             \
-    /* The whole fix's percent; drawn clamped to 0 to 100. */                                      \
-    X(int32, overall_percent, 0)                                                                   \
-    /* The lines leave out the server's name. */                                                   \
-    X(flag, no_subject, false)                                                                     \
-    /* The download needs more than the free space. */                                             \
-    X(flag, short_of_space, false)
-
-struct StatusBarView {
-    TARNIK_STATUS_BAR_FIELDS(TARNIK_PLAIN_FIELD)
-    bool operator==(const StatusBarView&) const = default;
-};
-
-// One mod of the running fix (StatusBarBridge.download_rows).
-#define TARNIK_DOWNLOAD_ROW_FIELDS(X)                                                              \
-    X(text, name, "")                                                                              \
-    /* The mod's size, formatted; empty when unknown. */                                           \
-    X(text, size_text, "")                                                                         \
-    /* 0 to 100. */                                                                                \
-    X(int32, percent, 0)                                                                           \
-    /* Why it failed, while item_state is failed. */                                               \
-    X(int32, detail, 0)                                                                            \
-    /* 0 queued, 1 downloading, 2 installing, 3 done, 4 failed, 5 cancelled. */                    \
-    X(int32, item_state, 0)                                                                        \
-    /* It shows a progress bar: neither queued nor cancelled. */                                   \
-    X(flag, started, false)
-
-struct DownloadRowView {
-    TARNIK_DOWNLOAD_ROW_FIELDS(TARNIK_PLAIN_FIELD)
-    bool operator==(const DownloadRowView&) const = default;
 };
 
 // One account Steam knows on this PC, as the account menu lists it
@@ -359,9 +271,9 @@ struct CheckLine {
     /* 0 when the id doesn't fit: no group has it. */                                              \
     X(int32, group_id, 0)                                                                          \
     X(int32, servers, 0)                                                                           \
-    /* 0 Default, 1 Auto, 2 Ask, 3 Skip. */                                                        \
+    /* A ModFixOverride. */                                                                        \
     X(int32, fix, 0)                                                                               \
-    /* 0 Default, 1 on, 2 off. */                                                                  \
+    /* A LaunchWhenReady. */                                                                       \
     X(int32, launch, 0)
 
 struct SettingsGroupLine {

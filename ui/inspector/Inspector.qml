@@ -18,7 +18,7 @@ Item {
     property serverRow server
     // The launch the window shows, whatever server it is for. It keeps an
     // ended launch's outcome until the user moves on.
-    property launchStatus launch
+    property task launch
     // The saved server's action menu (RowActionView roles); entry Launch is
     // not in the grid.
     property RecordModel row_actions: null

@@ -37,26 +37,30 @@ QString ago_words(long long seconds) {
 
 InspectorView inspector_view(const InspectorInputs& in) {
     const ServerRow& s = in.server;
-    const LaunchStatus& launch = in.launch;
+    const Task& launch = in.launch;
     const ServerRowFields fields = fields_of(s);
-    const auto phase = static_cast<LaunchPhase>(launch.phase);
-    const auto outcome = static_cast<LaunchEnd>(launch.end_kind);
+    const auto phase = static_cast<LaunchPhase>(launch.step);
+    const auto outcome = static_cast<LaunchEnd>(launch.reason);
+    // No launch runs: its phase is None (or below, no phase at all).
+    const bool idle = launch.step <= static_cast<int>(LaunchPhase::None);
+    const bool ended = launch.reason > static_cast<int>(LaunchEnd::None);
     const auto state = static_cast<QueryState>(s.state);
     const long long now = in.clock;
     InspectorView v;
 
     // The launch.
-    v.launch_here = !launch.offline && launch.server_id == s.server_id;
-    v.launch_idle = launch.phase <= 0;
+    v.launch_here = launch.kind != static_cast<int>(TaskKind::OfflineLaunch) &&
+                    launch.subject_id == s.server_id;
+    v.launch_idle = idle;
     v.launch_busy_wait = v.launch_here && (phase == LaunchPhase::ClearingCaches ||
                                            phase == LaunchPhase::WaitingForSteam ||
                                            phase == LaunchPhase::WaitingForSignIn);
-    v.launching_here = v.launch_here && launch.phase > 0;
+    v.launching_here = v.launch_here && !idle;
     v.launch_muted =
         state == QueryState::NotResponding || v.launch_busy_wait || in.launch_unavailable;
     const bool try_again = v.launch_here && outcome == LaunchEnd::SteamDidNotOpen;
     if (v.launching_here)
-        v.launch_label = launching_progress(fields_of(launch));
+        v.launch_label = launching_progress(launch);
     else if (try_again)
         v.launch_label = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Try again"));
     else if (in.steam == SteamState::NotRunning)
@@ -105,7 +109,7 @@ InspectorView inspector_view(const InspectorInputs& in) {
                           "it lasts, tell the server's owner. The values below are from its last "
                           "good reply, {}."),
         {words_reply_problem_sentence(s.reply_problem), ago_words(now - s.last_refresh)});
-    const bool no_launch_busy = launch.phase <= 0 || phase == LaunchPhase::DayZRunning;
+    const bool no_launch_busy = idle || phase == LaunchPhase::DayZRunning;
     v.show_steam_notice = no_launch_busy && in.steam == SteamState::NotRunning &&
                           (!v.launch_here || outcome != LaunchEnd::SteamDidNotOpen);
     v.show_steam_wait = v.launch_here && phase == LaunchPhase::WaitingForSteam;
@@ -113,10 +117,9 @@ InspectorView inspector_view(const InspectorInputs& in) {
         ctx,
         QT_TRANSLATE_NOOP("Inspector", "Waiting for Steam to open: {} s so far. Once it's open, "
                                        "Tarnik waits for you to sign in as long as it takes."),
-        {num(launch.wait_seconds)});
+        {num(launch.seconds)});
     v.show_sign_in = v.launch_here && phase == LaunchPhase::WaitingForSignIn;
-    v.show_crash_notice =
-        no_launch_busy && in.crash_pending && (!v.launch_here || launch.end_kind <= 0);
+    v.show_crash_notice = no_launch_busy && in.crash_pending && (!v.launch_here || !ended);
     v.crash_title = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "DayZ closed unexpectedly, {}"),
                             {in.crash_time});
     const QString ran = duration_words(in.crash_seconds);
@@ -132,12 +135,11 @@ InspectorView inspector_view(const InspectorInputs& in) {
                                                      "first."),
                       {ran, in.crash_mod});
     v.show_cache_clearing = v.launch_here && phase == LaunchPhase::ClearingCaches;
-    v.show_failure_notice =
-        v.launch_here && launch.end_kind > 0 && outcome != LaunchEnd::Unreported;
+    v.show_failure_notice = v.launch_here && ended && outcome != LaunchEnd::Unreported;
     v.failure_tone = static_cast<int>(
         outcome == LaunchEnd::ModsReadyNotLaunched ? NoticeTone::Warning : NoticeTone::Error);
-    v.failure_title = launching_failure_title(launch.end_kind);
-    v.failure_text = launching_failure_detail(launch.end_kind, launch.detail);
+    v.failure_title = launching_failure_title(launch.reason);
+    v.failure_text = launching_failure_detail(launch.reason, launch.detail);
     v.failure_has_log = outcome == LaunchEnd::SteamDidNotOpen;
 
     // The figures.
@@ -191,12 +193,12 @@ InspectorView inspector_view(const InspectorInputs& in) {
 
     if (v.launch_here &&
         (phase == LaunchPhase::WaitingForSteam || phase == LaunchPhase::WaitingForSignIn))
-        v.wait_key = num(launch.server_id) + QLatin1Char(':') + num(launch.phase);
+        v.wait_key = num(launch.subject_id) + QLatin1Char(':') + num(launch.step);
     return v;
 }
 
-InspectorView InspectorRules::view(const ServerRow& server, const LaunchStatus& launch,
-                                   int answer_days, const QString& answer_time, int answer_weekday,
+InspectorView InspectorRules::view(const ServerRow& server, const Task& launch, int answer_days,
+                                   const QString& answer_time, int answer_weekday,
                                    int mods_to_download, bool launch_unavailable, int clock,
                                    int refresh_interval, SteamState steam, bool crash_pending,
                                    int crash_seconds, const QString& crash_mod,

@@ -18,9 +18,10 @@ namespace tarnik::ui {
 
 struct InspectorInputs {
     ServerRow server;
-    // The launch the window shows, whatever server it is for; it keeps an
-    // ended launch's outcome until the user moves on.
-    LaunchStatus launch;
+    // The launch the window shows, whatever server it is for (its task:
+    // step a LaunchPhase, reason a LaunchEnd); it keeps an ended launch's
+    // outcome until the user moves on.
+    Task launch;
     // The selected server's last answer: whole days since, the time of day
     // and the weekday (0 Monday).
     int answer_days = 0;
@@ -177,8 +178,8 @@ public:
     }
 
     Q_INVOKABLE tarnik::ui::InspectorView
-    view(const tarnik::ui::ServerRow& server, const tarnik::ui::LaunchStatus& launch,
-         int answer_days, const QString& answer_time, int answer_weekday, int mods_to_download,
+    view(const tarnik::ui::ServerRow& server, const tarnik::ui::Task& launch, int answer_days,
+         const QString& answer_time, int answer_weekday, int mods_to_download,
          bool launch_unavailable, int clock, int refresh_interval,
          tarnik::ui::steam_state_enum::SteamState steam, bool crash_pending, int crash_seconds,
          const QString& crash_mod, const QString& crash_time) const;

@@ -48,7 +48,8 @@ QStringList inspector_scene_names() {
 
 bool show_inspector_scene(MainWindow& window, const QString& name, bool drawer) {
     ServerRowView server = answering_server();
-    LaunchStatusView launch;
+    TaskView launch;
+    launch.kind = TaskKind::Launch;
     SteamState steam = SteamState::SignedIn;
     bool crash = false;
     int mods_to_download = 0;
@@ -68,9 +69,10 @@ bool show_inspector_scene(MainWindow& window, const QString& name, bool drawer) 
         answer_days = 3;
         answer_time = QStringLiteral("21:10");
     } else if (name == QLatin1String("steam-wait")) {
-        launch.server_id = 7;
-        launch.phase = static_cast<std::int32_t>(LaunchPhase::WaitingForSteam);
-        launch.wait_seconds = 42;
+        launch.subject_id = 7;
+        launch.phase = TaskPhase::Waiting;
+        launch.step = static_cast<std::int32_t>(LaunchPhase::WaitingForSteam);
+        launch.seconds = 42;
         steam = SteamState::NotRunning;
     } else if (name == QLatin1String("crashed")) {
         crash = true;
@@ -93,7 +95,7 @@ bool show_inspector_scene(MainWindow& window, const QString& name, bool drawer) 
     list->post_selected_row(ServerRow(server));
     list->post_has_selected_row(true);
     list->post_selected_position(0);
-    list->post_launch_status(LaunchStatus(launch));
+    list->post_launch_status(Task(launch));
     list->post_last_answer_days(answer_days);
     list->post_last_answer_time(answer_time);
     list->post_last_answer_weekday(1);

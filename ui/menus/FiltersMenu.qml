@@ -107,7 +107,9 @@ MenuFrame {
                     Text {
                         id: segment_text
                         anchors.centerIn: parent
-                        text: segment.index === 0 ? qsTr("Any") : segment.index === 1 ? qsTr("First") : qsTr("Third")
+                        text: segment.modelData === Perspective.Any ? qsTr("Any")
+                              : segment.modelData === Perspective.FirstPerson ? qsTr("First")
+                              : qsTr("Third")
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: 13

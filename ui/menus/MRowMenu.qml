@@ -16,7 +16,7 @@ MenuFrame {
     readonly property bool has_row: ModsBridge.has_single
     readonly property modRow row: ModsBridge.selected_mod
     // The state the first entry's label reads: "Download" for a missing mod.
-    readonly property int row_state: has_row ? row.state : 0
+    readonly property int row_state: has_row ? row.state : ModStatus.Downloading
 
     function reason(action: int): string {
         return root.several || !root.has_row ? "" : MW.mw_row_action_result(action, root.row);
@@ -28,30 +28,35 @@ MenuFrame {
     bottom_room: bottom_bar_height + 4
 
     Repeater {
-        model: 7
+        // The seven actions, in the menu's order.
+        model: [ModAction.Download, ModAction.Refresh, ModAction.Validate, ModAction.ServersUsingIt,
+                ModAction.OpenInWorkshop, ModAction.OpenFolder, ModAction.Uninstall]
         delegate: Column {
             id: entry
             required property int index
-            readonly property string why: root.reason(index)
+            // A ModAction.
+            required property int modelData
+            readonly property bool uninstall: modelData === ModAction.Uninstall
+            readonly property string why: root.reason(modelData)
             readonly property bool available: (root.several || root.has_row) && why === ""
             width: root.row_width
 
             MenuRule {
-                visible: entry.index === 6
+                visible: entry.uninstall
                 width: entry.width
             }
             MenuItem {
                 objectName: "mrow_entry_" + entry.index
                 width: entry.width
-                text: MW.mw_action_label(entry.index, root.row_state)
-                icon: MW.mw_action_icon(entry.index)
+                text: MW.mw_action_label(entry.modelData, root.row_state)
+                icon: MW.mw_action_icon(entry.modelData)
                 hint: entry.why
-                badge: entry.index === 6 && entry.available ? qsTr("Del") : ""
-                danger: entry.index === 6
+                badge: entry.uninstall && entry.available ? qsTr("Del") : ""
+                danger: entry.uninstall
                 enabled: entry.available
                 onClicked: {
                     ModsBridge.open_menu = ModsMenu.None;
-                    ModsBridge.act_on_selection(entry.index);
+                    ModsBridge.act_on_selection(entry.modelData);
                 }
             }
         }

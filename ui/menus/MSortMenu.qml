@@ -21,18 +21,22 @@ ModsMenuFrame {
         text: qsTr("Sort by")
     }
     Repeater {
-        model: 6
+        // The six orders, in the menu's order.
+        model: [ModsSort.Name, ModsSort.Status, ModsSort.Size, ModsSort.Installed, ModsSort.Servers,
+                ModsSort.LastUsed]
         delegate: MenuItem {
             id: entry
             required property int index
-            readonly property bool current: index === ModsBridge.sort_column
+            // A ModsSort.
+            required property int modelData
+            readonly property bool current: modelData === ModsBridge.sort_column
             objectName: "msort_entry_" + index
             width: root.row_width
-            text: MW.mw_column_name(index)
+            text: MW.mw_column_name(modelData)
             icon: current ? (ModsBridge.sort_descending ? "down" : "up") : ""
-            badge: current ? MW.mw_sort_direction_name(index, ModsBridge.sort_descending) : ""
+            badge: current ? MW.mw_sort_direction_name(modelData, ModsBridge.sort_descending) : ""
             highlighted: current
-            onClicked: root.choose(entry.index)
+            onClicked: root.choose(entry.modelData)
         }
     }
     MenuRule {

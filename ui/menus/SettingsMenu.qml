@@ -24,7 +24,8 @@ MenuFrame {
             }
         case SettingsChoice.DoubleClick:
         case SettingsChoice.MiddleClick:
-            return [0, 1, 2, 3, 4].map(i => SW.sw_server_action_name(i));
+            return [ClickAction.Launch, ClickAction.Refresh, ClickAction.UpdateMods,
+                    ClickAction.Edit, ClickAction.Nothing].map(a => SW.sw_server_action_name(a));
         case SettingsChoice.Locale:
             {
                 const out = [];
@@ -34,7 +35,8 @@ MenuFrame {
                 return out;
             }
         case SettingsChoice.LogLevel:
-            return [0, 1, 2, 3, 4, 5].map(i => SW.sw_log_level_name(i));
+            return [LogLevel.Verbose, LogLevel.Debug, LogLevel.Information, LogLevel.Warning,
+                    LogLevel.Error, LogLevel.CriticalOnly].map(l => SW.sw_log_level_name(l));
         }
         return [];
     }

@@ -25,7 +25,7 @@ FocusScope {
         ModsBridge.read_failed, ModsBridge.never_read, ModsBridge.details_open,
         ModsBridge.selected_count, ModsBridge.search_text, ModsBridge.state_filter)
     readonly property modsStatusLine strip: ModsScreenRules.status_line(
-        ModsBridge.progress_shown, ModsBridge.unchecked_since, ModsBridge.workshop_down,
+        ModsBridge.scanning, ModsBridge.unchecked_since, ModsBridge.workshop_down,
         ModsBridge.result_kind, ModsBridge.has_check, root.v.wide_1100, root.v.wide_1300,
         ModsBridge.selected_count)
 
@@ -144,7 +144,7 @@ FocusScope {
     Keys.onPressed: (event) => {
         const action = ModsScreenRules.key_action(
             event.key, event.modifiers, ModsBridge.open_menu, ModsBridge.details_open,
-            ModsBridge.selected_count, ModsBridge.progress_shown, root.fix_bar_shown,
+            ModsBridge.selected_count, ModsBridge.scanning, root.fix_bar_shown,
             root.v.wide_1100);
         root.run_key(action);
         event.accepted = action !== ModsKey.Unhandled;

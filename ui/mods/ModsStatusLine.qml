@@ -81,7 +81,7 @@ Rectangle {
                 quiet: false
                 font.weight: Font.DemiBold
                 text: root.fill(qsTranslate("ModsScreen", "{} of {}"),
-                                [ModsBridge.progress_done, ModsBridge.progress_total])
+                                [ModsBridge.scan.done, ModsBridge.scan.total])
             }
             LineText {
                 objectName: "scan_item"
@@ -89,14 +89,14 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 elide: Text.ElideRight
-                text: ": " + ModsBridge.progress_text
+                text: ": " + ModsBridge.scan.name
             }
         }
         Rectangle {
             objectName: "scan_bar"
             visible: root.parts.scan
-            readonly property int percent: ModsScreenRules.scan_percent(ModsBridge.progress_done,
-                                                                        ModsBridge.progress_total)
+            readonly property int percent: ModsScreenRules.scan_percent(ModsBridge.scan.done,
+                                                                        ModsBridge.scan.total)
             Layout.preferredWidth: 120
             Layout.preferredHeight: 4
             Layout.alignment: Qt.AlignVCenter

@@ -162,9 +162,9 @@ ModSeveralView ModInspectorRules::several(const ModSummary& summary, int count) 
     return mod_several_view(summary, count);
 }
 
-QString ModInspectorRules::files_note(int mark) const {
+QString ModInspectorRules::files_note(FilesMark mark) const {
     depend_on_language();
-    return mod_files_note(mark);
+    return mod_files_note(static_cast<int>(mark));
 }
 
 double ModInspectorRules::progress_fill(int percent, double width) const {

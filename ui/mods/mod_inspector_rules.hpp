@@ -6,6 +6,7 @@
 // `modSeveralView` and only draws it; tests call the functions without a
 // window.
 
+#include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/bridge/mods_values.hpp"
 #include "ui/words/catalogue_base.hpp"
 #include "ui/words/records.hpp"
@@ -107,8 +108,8 @@ public:
 
 ModSingleView mod_single_view(const ModRow& row, const ModDetails& details);
 ModSeveralView mod_several_view(const ModSummary& summary, int count);
-// The saved server's files against the installed copy: 1 "files match",
-// 2 "files differ", anything else nothing.
+// The saved server's files against the installed copy, by its FilesMark:
+// "files match", "files differ", any other number nothing.
 QString mod_files_note(int mark);
 // The local calendar date of a time in Unix seconds.
 CalendarDate mod_local_date(qint64 seconds);
@@ -130,7 +131,7 @@ public:
                                                  const tarnik::ui::ModDetails& details) const;
     Q_INVOKABLE tarnik::ui::ModSeveralView several(const tarnik::ui::ModSummary& summary,
                                                    int count) const;
-    Q_INVOKABLE QString files_note(int mark) const;
+    Q_INVOKABLE QString files_note(tarnik::ui::files_mark_enum::FilesMark mark) const;
     Q_INVOKABLE double progress_fill(int percent, double width) const;
 };
 

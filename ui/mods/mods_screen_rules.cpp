@@ -32,16 +32,16 @@ QString subtitle_of(const ModsScreenFacts& f, const ModsScreenView& v) {
 
 // The chip's state word, as the mods' own state words say it.
 QString filter_word(int filter) {
-    switch (filter) {
-    case 1:
+    switch (static_cast<ModsChip>(filter)) {
+    case ModsChip::UpToDate:
         return mw_mod_state(static_cast<int>(ModStatus::UpToDate));
-    case 2:
+    case ModsChip::OutOfDate:
         return mw_mod_state(static_cast<int>(ModStatus::OutOfDate));
-    case 3:
+    case ModsChip::Missing:
         return mw_mod_state(static_cast<int>(ModStatus::Missing));
-    case 4:
+    case ModsChip::Mismatch:
         return mw_mod_state(static_cast<int>(ModStatus::Mismatch));
-    case 5:
+    case ModsChip::NotChecked:
         return mw_mod_state(static_cast<int>(ModStatus::NotChecked));
     default:
         return mw_mod_state(static_cast<int>(ModStatus::Unused));

@@ -113,10 +113,12 @@ Panel {
             objectName: "edit_kind"
             items: [qsTr("PvE"), qsTr("PvP"), qsTr("PvP zones"), qsTr("Weekend PvP"),
                     qsTr("Roleplay")]
-            current: ServerPanelsExtraBridge.kind - 1
-            // The chosen kind again clears it.
+            // The segments are the kinds from PvE on; the chosen kind again
+            // clears it.
+            current: ServerPanelsExtraBridge.kind - ServerKind.PvE
             onSelected: index => ServerPanelsExtraBridge.kind
-                        = (index + 1 === ServerPanelsExtraBridge.kind) ? 0 : index + 1
+                        = (index + ServerKind.PvE === ServerPanelsExtraBridge.kind) ? ServerKind.None
+                                                                                   : index + ServerKind.PvE
         }
     }
     EditFormRow {

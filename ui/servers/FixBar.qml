@@ -10,8 +10,8 @@ import Tarnik
 Rectangle {
     id: root
 
-    readonly property statusBar bar: StatusBarBridge.status_bar
-    readonly property fixBarParts parts: FixBarRules.parts(bar)
+    readonly property task fix: StatusBarBridge.fix_task
+    readonly property fixBarParts parts: FixBarRules.parts(fix)
     readonly property color kind_colour: parts.success ? ThemeColours.success
                                        : parts.failure ? ThemeColours.danger
                                        : parts.warning ? ThemeColours.warning
@@ -87,7 +87,7 @@ Rectangle {
             objectName: "fix_bar_title"
             Layout.preferredHeight: 40
             verticalAlignment: Text.AlignVCenter
-            text: Bar.bar_mod_fix_status(root.bar)
+            text: Bar.bar_mod_fix_status(root.fix)
             textFormat: Text.PlainText
             font.weight: Font.DemiBold
             color: root.parts.tinted_title ? root.kind_colour : ThemeColours.text
@@ -97,7 +97,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 40
             verticalAlignment: Text.AlignVCenter
-            text: Bar.bar_download_status(root.bar)
+            text: Bar.bar_download_status(root.fix)
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: 12
@@ -122,7 +122,7 @@ Rectangle {
             visible: root.parts.total_size
             Layout.preferredHeight: 40
             verticalAlignment: Text.AlignVCenter
-            text: root.bar.total_text
+            text: root.parts.total_text
             textFormat: Text.PlainText
             font.family: "JetBrains Mono"
             color: ThemeColours.text

@@ -40,7 +40,7 @@ MenuFrame {
             width: root.row_width
 
             MenuRule {
-                visible: entry.index === 1 || entry.index === 11
+                visible: entry.action === RowAction.UpdateMods || entry.action === RowAction.Remove
                 width: entry.width
             }
             MenuItem {

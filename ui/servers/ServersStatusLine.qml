@@ -17,9 +17,9 @@ Rectangle {
 
     readonly property int outcome: ServerPanelsBridge.outcome_kind
     readonly property string join_name: JoinPanelBridge.joining_name
-    readonly property launchStatus launch: ListBridge.launch_status
-    // A server joined without being saved has the launch's target 0.
-    readonly property bool joining: launch.phase !== LaunchPhase.None && launch.server_id === 0 && join_name !== ""
+    readonly property task launch: ListBridge.launch_status
+    // A server joined without being saved is the launch's subject with no id.
+    readonly property bool joining: launch.step !== LaunchPhase.None && launch.subject_id === 0 && join_name !== ""
 
     // Fills the placeholders %1, %2, ... in one pass, so that a server's
     // name that holds a placeholder stays as it is.

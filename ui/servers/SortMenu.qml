@@ -25,21 +25,25 @@ MenuFrame {
         text: qsTr("Sort by")
     }
     Repeater {
-        model: 8
+        // The eight orders, in the menu's order.
+        model: [SortOrder.Custom, SortOrder.Name, SortOrder.Players, SortOrder.Ping,
+                SortOrder.LastPlayed, SortOrder.HoursPlayed, SortOrder.Map, SortOrder.NextReboot]
 
         delegate: MenuItem {
             id: entry
 
             required property int index
-            readonly property bool current: index === root.current_sort
+            // A SortOrder.
+            required property int modelData
+            readonly property bool current: modelData === root.current_sort
 
             objectName: "sort_entry_" + index
             width: root.row_width
-            text: Words.words_column_name(index)
+            text: Words.words_column_name(modelData)
             icon: current ? (root.sort_descending ? "down" : "up") : ""
-            badge: current ? Words.words_sort_direction_name(index, root.sort_descending) : ""
+            badge: current ? Words.words_sort_direction_name(modelData, root.sort_descending) : ""
             highlighted: current
-            onClicked: root.choose(entry.index)
+            onClicked: root.choose(entry.modelData)
         }
     }
     MenuRule {

@@ -9,9 +9,9 @@ import Tarnik
 Item {
     id: root
 
-    readonly property int count: StatusBarBridge.download_rows.count
+    readonly property int count: StatusBarBridge.fix_mods.count
     readonly property real line_width: FixBarRules.task_line_width(width)
-    readonly property real status_width: StatusBarBridge.status_bar.failed_count > 0 ? 300 : 120
+    readonly property real status_width: StatusBarBridge.fix_task.failed > 0 ? 300 : 120
 
     Rectangle {
         objectName: "tray_divider"
@@ -44,23 +44,19 @@ Item {
             x: 8
             width: root.line_width
 
-            TrayRow {
-                objectName: "tray_header"
+            TaskLine {
+                objectName: "task_header"
                 width: lines.width
                 header: true
                 status_width: root.status_width
             }
             Repeater {
-                model: StatusBarBridge.download_rows
+                model: StatusBarBridge.fix_mods
 
-                delegate: TrayRow {
-                    required name
-                    required size_text
-                    required percent
-                    required detail
-                    required item_state
-                    required started
+                delegate: TaskLine {
+                    required property task record
 
+                    task: record
                     width: lines.width
                     status_width: root.status_width
                 }

@@ -1,6 +1,7 @@
 #include "ui/servers/fix_bar_rules.hpp"
 
-#include "ui/words/records.hpp"
+#include "rt/src/text.hpp"
+#include "ui/words/bar.hpp"
 #include "ui/words/translate.hpp"
 
 #include <algorithm>
@@ -8,15 +9,6 @@
 namespace tarnik::ui {
 
 namespace {
-
-constexpr int fixing = 1;
-constexpr int ready = 2;
-constexpr int failed = 3;
-constexpr int waiting_for_steam = 4;
-
-// Steam's problems while the bar waits for it.
-constexpr int steam_closed = 3;
-constexpr int playing_elsewhere = 4;
 
 constexpr double header_line = 24;
 constexpr double task_line = 28;
@@ -26,82 +18,94 @@ constexpr double space_strip_height = 23;
 
 } // namespace
 
-FixBarLayout fix_bar_layout(int phase, bool short_of_space, int row_count, bool details_open) {
+FixBarLayout fix_bar_layout(FixBarState state, bool short_of_space, int row_count,
+                            bool details_open) {
     FixBarLayout l;
-    if (phase <= 0)
+    if (static_cast<int>(state) <= static_cast<int>(FixBarState::None))
         return l;
-    l.state = static_cast<FixBarState>(phase);
-    l.details_shown = details_open && phase != waiting_for_steam && row_count > 0;
+    l.state = state;
+    l.details_shown = details_open && state != FixBarState::WaitingForSteam && row_count > 0;
     if (l.details_shown)
         l.tray_height = header_line + task_line * std::min(row_count, lines_in_view) + 8 + 1;
-    l.bar_height =
-        l.tray_height + 1 + (short_of_space && phase == fixing ? space_strip_height : 0) + main_row;
+    l.bar_height = l.tray_height + 1 +
+                   (short_of_space && state == FixBarState::Fixing ? space_strip_height : 0) +
+                   main_row;
     return l;
 }
 
-FixBarParts fix_bar_parts(const StatusBar& bar) {
+FixBarParts fix_bar_parts(const Task& fix) {
     FixBarParts p;
-    const int kind = case_of(bar.phase);
-    const int steam = case_of(bar.steam_wait);
-    p.icon = kind == fixing  ? QStringLiteral("refresh")
-             : kind == ready ? QStringLiteral("tick")
-                             : QStringLiteral("warn");
-    p.success = kind == ready;
-    p.failure = kind == failed;
-    p.warning = kind == waiting_for_steam;
-    p.tinted_title = kind != fixing;
-    p.progress = kind == fixing;
-    p.percent = std::clamp(bar.overall_percent, 0, 100);
-    p.total_size = kind == fixing;
-    p.launch = kind == ready;
-    p.retry = kind == failed || (kind == waiting_for_steam && steam == playing_elsewhere);
-    p.start_steam = kind == waiting_for_steam && steam == steam_closed;
-    p.skip = kind == failed;
-    p.details = kind != waiting_for_steam;
-    p.cancel = kind != ready;
-    p.cancel_all = bar.total > 1;
-    p.close = kind == ready;
-    p.space_strip = kind == fixing && bar.short_of_space;
-    if (p.space_strip)
-        p.space_text = tr_text("FixBar",
-                               QT_TRANSLATE_NOOP("FixBar", "Not enough free space: {} to download, "
-                                                           "{} free on {}."),
-                               {bar.needed_text, bar.free_text, bar.free_place});
+    const FixBarState kind = fix_bar_state_of(fix);
+    const auto steam = static_cast<SteamWait>(fix.step);
+    const bool fixing = kind == FixBarState::Fixing;
+    const bool ready = kind == FixBarState::Ready;
+    const bool failed = kind == FixBarState::Failed;
+    const bool waiting_for_steam = kind == FixBarState::WaitingForSteam;
+    p.icon = fixing  ? QStringLiteral("refresh")
+             : ready ? QStringLiteral("tick")
+                     : QStringLiteral("warn");
+    p.success = ready;
+    p.failure = failed;
+    p.warning = waiting_for_steam;
+    p.tinted_title = !fixing;
+    p.progress = fixing;
+    p.percent = std::clamp(fix.percent, 0, 100);
+    p.total_size = fixing;
+    p.launch = ready;
+    p.retry = failed || (waiting_for_steam && steam == SteamWait::PlayingElsewhere);
+    p.start_steam = waiting_for_steam && steam == SteamWait::Closed;
+    p.skip = failed;
+    p.details = !waiting_for_steam;
+    p.cancel = !ready;
+    p.cancel_all = fix.total > 1;
+    p.close = ready;
+    p.space_strip = fixing && task_short_of_space(fix);
+    if (p.space_strip) {
+        const auto words = [](qint64 bytes) {
+            return QString::fromStdString(format_byte_size(known_bytes(bytes)));
+        };
+        p.space_text =
+            tr_text("FixBar",
+                    QT_TRANSLATE_NOOP("FixBar", "Not enough free space: {} to download, "
+                                                "{} free on {}."),
+                    {words(task_bytes_left(fix)), words(fix.free_bytes), fix.free_place});
+    }
+    p.total_text = QString::fromStdString(format_byte_size(known_bytes(fix.bytes_total)));
     return p;
 }
 
-OutcomeView outcome_view(int kind, const QString& path) {
+OutcomeView outcome_view(OutcomeKind kind, const QString& path) {
     OutcomeView v;
     v.icon = QStringLiteral("tick");
     const char* source = nullptr;
     switch (kind) {
-    case 1:
+    case OutcomeKind::Imported:
         source = QT_TRANSLATE_NOOP("Outcome", "Imported");
         v.show_path = !path.isEmpty();
         break;
-    case 2:
+    case OutcomeKind::CopiedWithoutPassword:
         source = QT_TRANSLATE_NOOP("Outcome", "Link copied, without the password");
         break;
-    case 3:
+    case OutcomeKind::CopiedWithPassword:
         source = QT_TRANSLATE_NOOP("Outcome", "Link copied, with the password");
         break;
-    case 4:
+    case OutcomeKind::Copied:
         source = QT_TRANSLATE_NOOP("Outcome", "Link copied");
         break;
-    case 5:
+    case OutcomeKind::Exported:
         source = QT_TRANSLATE_NOOP("Outcome", "Exported");
         v.show_path = !path.isEmpty();
         break;
-    case 6:
+    case OutcomeKind::CachesCleared:
         source = QT_TRANSLATE_NOOP("Outcome", "DayZ's caches are cleared");
         break;
-    case 7:
+    case OutcomeKind::LaunchBusy:
         source = QT_TRANSLATE_NOOP(
             "Outcome", "A launch or mod update is already running: launch again when it ends");
         v.icon = QStringLiteral("warn");
         v.warning = true;
         break;
-    case 8:
+    case OutcomeKind::ExportedWithoutPassword:
         source = QT_TRANSLATE_NOOP("Outcome", "Exported, without the password");
         break;
     default:
@@ -123,14 +127,14 @@ QString join_answers_heading(int count, const QString& address) {
                     count, {address});
 }
 
-FixBarParts FixBarRules::parts(const StatusBar& bar) const {
+FixBarParts FixBarRules::parts(const Task& fix) const {
     depend_on_language();
-    return fix_bar_parts(bar);
+    return fix_bar_parts(fix);
 }
 
 OutcomeView FixBarRules::outcome(OutcomeKind kind, const QString& path) const {
     depend_on_language();
-    return outcome_view(static_cast<int>(kind), path);
+    return outcome_view(kind, path);
 }
 
 } // namespace tarnik::ui

@@ -26,7 +26,8 @@ struct FixBarLayout {
     bool operator==(const FixBarLayout&) const = default;
 };
 
-FixBarLayout fix_bar_layout(int phase, bool short_of_space, int row_count, bool details_open);
+FixBarLayout fix_bar_layout(FixBarState state, bool short_of_space, int row_count,
+                            bool details_open);
 
 // The parts of the bar's main row for one record, in the row's order.
 class FixBarParts {
@@ -56,6 +57,8 @@ class FixBarParts {
     // The free-space warning above the row.
     Q_PROPERTY(bool space_strip MEMBER space_strip)
     Q_PROPERTY(QString space_text MEMBER space_text)
+    // The size of the whole fix, in words ("1.6 GB").
+    Q_PROPERTY(QString total_text MEMBER total_text)
 
 public:
     QString icon;
@@ -76,10 +79,12 @@ public:
     bool close = false;
     bool space_strip = false;
     QString space_text;
+    QString total_text;
     bool operator==(const FixBarParts&) const = default;
 };
 
-FixBarParts fix_bar_parts(const StatusBar& bar);
+// The parts for a fix's task (of kind ModFix).
+FixBarParts fix_bar_parts(const Task& fix);
 
 // The outcome notice for a kind; an empty text shows nothing.
 class OutcomeView {
@@ -100,7 +105,7 @@ public:
     bool operator==(const OutcomeView&) const = default;
 };
 
-OutcomeView outcome_view(int kind, const QString& path);
+OutcomeView outcome_view(OutcomeKind kind, const QString& path);
 
 // The width of every line of the task list in a bar `bar_width` wide.
 double task_line_width(double bar_width);
@@ -118,7 +123,7 @@ public:
     explicit FixBarRules(QQmlEngine* engine) : CatalogueBase(engine) {}
     static FixBarRules* create(QQmlEngine* engine, QJSEngine*) { return new FixBarRules(engine); }
 
-    Q_INVOKABLE tarnik::ui::FixBarParts parts(const tarnik::ui::StatusBar& bar) const;
+    Q_INVOKABLE tarnik::ui::FixBarParts parts(const tarnik::ui::Task& fix) const;
     Q_INVOKABLE tarnik::ui::OutcomeView outcome(tarnik::ui::outcome_kind_enum::OutcomeKind kind,
                                                 const QString& path) const;
     Q_INVOKABLE double task_line_width(double bar_width) const {

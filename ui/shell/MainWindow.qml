@@ -134,7 +134,7 @@ Window {
     // on to the window.
     function handle_window_key(key, modifiers) {
         const action = ShellRules.window_key_action(
-            key, modifiers, ListBridge.open_menu, ListBridge.launch_status.phase,
+            key, modifiers, ListBridge.open_menu, ListBridge.launch_status.step,
             ListBridge.details_open, SteamBridge.fix_bar_state, Shell.page,
             ListBridge.selected_position);
         switch (action) {
@@ -226,7 +226,7 @@ Window {
         enabled: root.started
         // A launch that starts in a narrow window opens the details.
         function onLaunch_status_changed() {
-            if (ListBridge.launch_status.phase !== LaunchPhase.None && root.narrow && ListBridge.has_selected_row)
+            if (ListBridge.launch_status.step !== LaunchPhase.None && root.narrow && ListBridge.has_selected_row)
                 ListBridge.details_open = true;
         }
         function onDetails_open_changed() {

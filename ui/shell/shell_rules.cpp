@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace tarnik::ui {
@@ -52,26 +53,14 @@ bool rail_button_selected(Page current_page, Page button_page) {
 }
 
 int tour_step_page(int step) {
-    switch (step) {
-    case 2:
-        return 0;
-    case 3:
-        return 1;
-    case 4:
-        return 2;
-    case 5:
-        return 4;
-    case 6:
-        return 5;
-    case 7:
-        return 7;
-    case 8:
-        return 3;
-    case 9:
-        return 8;
-    default:
+    // The tour's steps in their order, from its second; the first and the
+    // last show the page in view.
+    constexpr Page pages[] = {Page::Servers, Page::Discover,    Page::Mods,     Page::Identity,
+                              Page::Offline, Page::Maintenance, Page::Settings, Page::Help};
+    constexpr int first = 2;
+    if (step < first || step >= first + static_cast<int>(std::size(pages)))
         return -1;
-    }
+    return static_cast<int>(pages[step - first]);
 }
 
 double tooltip_box_width(double text_width) {
@@ -140,8 +129,7 @@ WindowKey window_key_action(int key, int modifiers, const WindowKeyState& s) {
             return WindowKey::CloseDrawer;
         if (!bar)
             return WindowKey::Unhandled;
-        return s.fix_bar == FixBarState::Ready ? WindowKey::FixBarDismiss
-                                               : WindowKey::FixBarCancel;
+        return s.fix_bar == FixBarState::Ready ? WindowKey::FixBarDismiss : WindowKey::FixBarCancel;
     }
     if (is_return && bar)
         return s.fix_bar == FixBarState::Ready ? WindowKey::FixBarLaunch : WindowKey::Taken;

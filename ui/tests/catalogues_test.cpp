@@ -1,6 +1,8 @@
 // The screen catalogues (Launching, Says, Bar, App, Mc, MW, CheckWords, SW,
 // Ov, DW, Presence, TrackWords, Fund) as tables of cases, in English.
 
+#include "task_fixtures.hpp"
+
 #include "ui/words/app_global.hpp"
 #include "ui/words/bar.hpp"
 #include "ui/words/check_words.hpp"
@@ -26,11 +28,21 @@ std::string s(const QString& q) {
 } // namespace
 
 TEST(Launching, ProgressTitlesAndExplanations) {
-    EXPECT_EQ(s(launching_progress({2, 2, 5, 40})), "Downloading 2 of 5 mods · 40%");
-    EXPECT_EQ(s(launching_progress({1, 0, 0, 0})), "Checking mods…");
-    EXPECT_EQ(s(launching_progress({8, 0, 0, 0})), "Waiting for you to sign in…");
-    EXPECT_EQ(s(launching_progress({0, 0, 0, 0})), "Launch");
-    EXPECT_EQ(s(launching_progress({9, 0, 0, 0})), "Launch");
+    // A launch's task in a LaunchPhase (its step), with its download's figures.
+    const auto launch = [](int step, int done, int total, int percent) {
+        TaskView t;
+        t.kind = TaskKind::Launch;
+        t.step = step;
+        t.done = done;
+        t.total = total;
+        t.percent = percent;
+        return Task(t);
+    };
+    EXPECT_EQ(s(launching_progress(launch(2, 2, 5, 40))), "Downloading 2 of 5 mods · 40%");
+    EXPECT_EQ(s(launching_progress(launch(1, 0, 0, 0))), "Checking mods…");
+    EXPECT_EQ(s(launching_progress(launch(8, 0, 0, 0))), "Waiting for you to sign in…");
+    EXPECT_EQ(s(launching_progress(launch(0, 0, 0, 0))), "Launch");
+    EXPECT_EQ(s(launching_progress(launch(9, 0, 0, 0))), "Launch");
 
     EXPECT_EQ(s(launching_failure_title(7)), "DayZ didn't start");
     EXPECT_EQ(s(launching_failure_title(17)), "Your Steam account is playing on another PC");
@@ -113,29 +125,35 @@ TEST(Says, FindingsByKind) {
 }
 
 TEST(Bar, DownloadAndModFixLines) {
-    StatusBarFields b;
-    b.fix_subject = "Namalsk";
-    b.finished_note = "1.2 GB";
-    b.current_name = "CF";
+    // The fix's task in the bar's state `state`, keeping the other fields.
+    Task b(fix_task_in(0));
+    const auto in_state = [&b](int state) {
+        const Task t(fix_task_in(state));
+        b.phase = t.phase;
+        b.outcome = t.outcome;
+    };
+    b.subject = "Namalsk";
+    b.bytes_total = 1'200'000'000;
+    b.name = "CF";
     b.total = 5;
 
-    b.phase = 2;
-    b.updated_count = 1;
+    in_state(2);
+    b.done = 1;
     EXPECT_EQ(s(bar_download_status(b)), "1 mod updated · 1.2 GB");
-    b.updated_count = 4;
+    b.done = 4;
     EXPECT_EQ(s(bar_download_status(b)), "4 mods updated · 1.2 GB");
     EXPECT_EQ(s(bar_mod_fix_status(b)), "Mods ready · Namalsk");
 
-    b.phase = 3;
-    b.updated_count = 3;
-    b.failed_count = 1;
+    in_state(3);
+    b.done = 3;
+    b.failed = 1;
     EXPECT_EQ(s(bar_download_status(b)), "3 of 5 updated · 1.2 GB");
     EXPECT_EQ(s(bar_mod_fix_status(b)), "1 mod failed · Namalsk");
-    b.no_subject = true;
+    b.subject.clear();
     EXPECT_EQ(s(bar_mod_fix_status(b)), "1 mod failed");
-    b.no_subject = false;
+    b.subject = "Namalsk";
 
-    b.phase = 4;
+    in_state(4);
     struct Wait {
         int steam_wait;
         const char* download;
@@ -153,33 +171,45 @@ TEST(Bar, DownloadAndModFixLines) {
         {4, "Close the game there, then Retry.", "Your Steam account is playing on another PC"},
     };
     for (const Wait& w : waits) {
-        b.steam_wait = w.steam_wait;
+        b.step = w.steam_wait;
         EXPECT_EQ(s(bar_download_status(b)), w.download) << w.steam_wait;
         EXPECT_EQ(s(bar_mod_fix_status(b)), w.fix) << w.steam_wait;
     }
 
     // Outside phase 4 the Steam-wait reason changes nothing.
-    b.phase = 0;
-    b.steam_wait = 3;
-    b.current_index = 2;
-    b.percent = 40;
+    in_state(0);
+    b.step = 3;
+    b.current = 2;
+    b.item_percent = 40;
     EXPECT_EQ(s(bar_download_status(b)), "2 of 5 · CF · 40%");
-    b.current_index = 0;
+    b.current = 0;
     EXPECT_EQ(s(bar_download_status(b)), "3 of 5");
     EXPECT_EQ(s(bar_mod_fix_status(b)), "Updating mods · Namalsk");
-    b.no_subject = true;
+    b.subject.clear();
     EXPECT_EQ(s(bar_mod_fix_status(b)), "Downloading 5 mods");
     b.total = 1;
     EXPECT_EQ(s(bar_mod_fix_status(b)), "Downloading 1 mod");
 }
 
 TEST(Bar, RowStatesAndFailureReasons) {
-    EXPECT_EQ(s(bar_download_state(4, 5)), "Failed: the Steam helper stopped");
-    EXPECT_EQ(s(bar_download_state(4, 6)), "Failed: the Steam helper couldn't be started");
-    EXPECT_EQ(s(bar_download_state(4, 3)), "Failed: Steam refused it");
-    EXPECT_EQ(s(bar_download_state(0, 0)), "Queued");
-    EXPECT_EQ(s(bar_download_state(9, 0)), "Queued");
-    EXPECT_EQ(s(bar_download_state(2, 0)), "Installing");
+    // One mod's task in a phase, with an outcome and a FixFailure.
+    const auto mod = [](TaskPhase phase, TaskOutcome outcome = TaskOutcome::None, int reason = 0) {
+        TaskView t;
+        t.kind = TaskKind::ModDownload;
+        t.phase = phase;
+        t.outcome = outcome;
+        t.reason = reason;
+        return Task(t);
+    };
+    EXPECT_EQ(s(bar_download_state(mod(TaskPhase::Ended, TaskOutcome::Failed, 5))),
+              "Failed: the Steam helper stopped");
+    EXPECT_EQ(s(bar_download_state(mod(TaskPhase::Ended, TaskOutcome::Failed, 6))),
+              "Failed: the Steam helper couldn't be started");
+    EXPECT_EQ(s(bar_download_state(mod(TaskPhase::Ended, TaskOutcome::Failed, 3))),
+              "Failed: Steam refused it");
+    EXPECT_EQ(s(bar_download_state(mod(TaskPhase::Queued))), "Queued");
+    EXPECT_EQ(s(bar_download_state(mod(static_cast<TaskPhase>(9)))), "Queued");
+    EXPECT_EQ(s(bar_download_state(mod(TaskPhase::Finishing))), "Installing");
     EXPECT_EQ(s(bar_failure_reason(-1)), "the Steam helper stopped");
 }
 
@@ -203,11 +233,12 @@ TEST(Bar, ModFixSizes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(bar_fix_shown(c.phase), c.shown);
-        EXPECT_EQ(bar_running_details(c.phase, c.details_open), c.running);
-        EXPECT_EQ(bar_tasks_open(c.phase, c.details_open, c.tasks), c.tasks_open);
-        EXPECT_DOUBLE_EQ(bar_tasks_height(c.phase, c.details_open, c.tasks), c.tasks_height);
-        EXPECT_DOUBLE_EQ(bar_fix_height(c.phase, c.details_open, c.tasks), c.fix_height);
+        const auto state = static_cast<FixBarState>(c.phase);
+        EXPECT_EQ(bar_fix_shown(state), c.shown);
+        EXPECT_EQ(bar_running_details(state, c.details_open), c.running);
+        EXPECT_EQ(bar_tasks_open(state, c.details_open, c.tasks), c.tasks_open);
+        EXPECT_DOUBLE_EQ(bar_tasks_height(state, c.details_open, c.tasks), c.tasks_height);
+        EXPECT_DOUBLE_EQ(bar_fix_height(state, c.details_open, c.tasks), c.fix_height);
     }
 }
 

@@ -1,6 +1,8 @@
 // The rules of the mod-fix bar, its task list, the outcome notice, the sort
 // menu and the join panel's heading, as tables of cases.
 
+#include "task_fixtures.hpp"
+
 #include "ui/servers/fix_bar_rules.hpp"
 
 #include <gtest/gtest.h>
@@ -9,16 +11,17 @@ using namespace tarnik::ui;
 
 namespace {
 
-StatusBar bar_of(int phase, int steam_wait = 0, int total = 1, bool short_of_space = false) {
-    StatusBarView v;
-    v.phase = phase;
-    v.steam_wait = steam_wait;
+// A fix in the bar's state `phase`: 1.2 GB still to download, and 800 MB
+// free when it is short of space (2 GB otherwise).
+Task bar_of(int phase, int steam_wait = 0, int total = 1, bool short_of_space = false) {
+    TaskView v = fix_task_in(phase);
+    v.step = steam_wait;
     v.total = total;
-    v.short_of_space = short_of_space;
-    v.needed_text = "1.2 GB";
-    v.free_text = "800 MB";
+    v.bytes_total = 1'500'000'000;
+    v.bytes_done = 300'000'000;
+    v.free_bytes = short_of_space ? 800'000'000 : 2'000'000'000;
     v.free_place = "/home";
-    return StatusBar(v);
+    return Task(v);
 }
 
 // The bar's parts as one line, in the row's order.
@@ -72,8 +75,8 @@ TEST(FixBarRules, EachKindShowsItsOwnParts) {
 
 TEST(FixBarRules, PercentIsClampedForDrawing) {
     for (auto [given, drawn] : {std::pair{-5, 0}, {0, 0}, {55, 55}, {100, 100}, {130, 100}}) {
-        StatusBar b = bar_of(1);
-        b.overall_percent = given;
+        Task b = bar_of(1);
+        b.percent = given;
         EXPECT_EQ(fix_bar_parts(b).percent, drawn) << given;
     }
 }
@@ -98,7 +101,8 @@ TEST(FixBarRules, HeightFollowsTheTaskListAndTheSpaceStrip) {
         {4, false, 3, true, false, 0, 41}, // hidden while waiting for Steam
     };
     for (const Case& c : cases) {
-        const FixBarLayout l = fix_bar_layout(c.phase, c.short_of_space, c.rows, c.details_open);
+        const FixBarLayout l = fix_bar_layout(static_cast<FixBarState>(c.phase), c.short_of_space,
+                                              c.rows, c.details_open);
         EXPECT_EQ(l.details_shown, c.shown) << c.phase << " " << c.rows;
         EXPECT_EQ(l.tray_height, c.tray) << c.phase << " " << c.rows;
         EXPECT_EQ(l.bar_height, c.bar) << c.phase << " " << c.rows;
@@ -126,13 +130,15 @@ TEST(FixBarRules, OutcomeWordsByKind) {
         {0, "", false, false},
     };
     for (const Case& c : cases) {
-        const OutcomeView v = outcome_view(c.kind, QStringLiteral("/tmp/a.tnk"));
+        const OutcomeView v =
+            outcome_view(static_cast<OutcomeKind>(c.kind), QStringLiteral("/tmp/a.tnk"));
         EXPECT_EQ(v.text, c.text) << c.kind;
         EXPECT_EQ(v.warning, c.warning) << c.kind;
         EXPECT_EQ(v.icon, c.text[0] == 0 ? "" : c.warning ? "warn" : "tick") << c.kind;
         EXPECT_EQ(v.show_path, c.path) << c.kind;
     }
-    EXPECT_FALSE(outcome_view(5, QString()).show_path) << "an export without a path shows none";
+    EXPECT_FALSE(outcome_view(OutcomeKind::Exported, QString()).show_path)
+        << "an export without a path shows none";
 }
 
 TEST(FixBarRules, TaskLinesAndTheJoinHeading) {

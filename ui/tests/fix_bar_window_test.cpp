@@ -4,6 +4,7 @@
 
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
+#include "task_fixtures.hpp"
 
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
@@ -32,18 +33,25 @@ protected:
 
     void post_bar(int phase, int rows, int steam_wait = 0, bool short_of_space = false,
                   int failed = 0) {
-        StatusBarView v;
-        v.phase = phase;
-        v.steam_wait = steam_wait;
+        TaskView v = fix_task_in(phase);
+        v.step = steam_wait;
         v.total = rows;
-        v.failed_count = failed;
-        v.short_of_space = short_of_space;
-        v.fix_subject = "Namalsk <b>PvE</b>";
-        std::vector<DownloadRowView> r(static_cast<std::size_t>(rows));
-        for (int i = 0; i < rows; ++i)
-            r[static_cast<std::size_t>(i)].name = "@Mod " + std::to_string(i);
-        status->download_rows().replace(std::move(r));
-        status->post_status_bar(StatusBar(v));
+        v.failed = failed;
+        // 1.2 GB to download, with 800 MB free when it is short of space.
+        v.bytes_total = 1'200'000'000;
+        v.bytes_done = 0;
+        v.free_bytes = short_of_space ? 800'000'000 : -1;
+        v.free_place = "/home";
+        v.subject = "Namalsk <b>PvE</b>";
+        std::vector<TaskView> r(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i) {
+            auto& mod = r[static_cast<std::size_t>(i)];
+            mod.id = i + 1;
+            mod.kind = TaskKind::ModDownload;
+            mod.name = "@Mod " + std::to_string(i);
+        }
+        status->fix_mods().replace(std::move(r));
+        status->post_fix_task(Task(v));
         laid_out();
     }
     // Layouts and positioners place their items when the window polishes:
@@ -160,8 +168,8 @@ TEST_F(FixBarWindowTest, DetailsOpenTheTaskListWhileThereIsOne) {
     EXPECT_EQ(box->height(), 108) << "the header and three lines in view";
     const double line = std::min(bar()->width() - 48, 960.0);
     EXPECT_EQ(box->width(), line + 16);
-    EXPECT_EQ(find_quietly(tray, "tray_header")->width(), line);
-    EXPECT_EQ(find_quietly(tray, "tray_header")->property("status_width").toDouble(), 300)
+    EXPECT_EQ(find_quietly(tray, "task_header")->width(), line);
+    EXPECT_EQ(find_quietly(tray, "task_header")->property("status_width").toDouble(), 300)
         << "a failed mod widens the status column";
 
     // Waiting for Steam hides the list; it comes back with the wish kept.
@@ -178,10 +186,9 @@ TEST_F(FixBarWindowTest, DetailsOpenTheTaskListWhileThereIsOne) {
 
 TEST_F(FixBarWindowTest, ProgressIsDrawnClamped) {
     for (auto [percent, fill] : {std::pair{-5, 0.0}, {50, 80.0}, {130, 160.0}}) {
-        StatusBarView v;
-        v.phase = 1;
-        v.overall_percent = percent;
-        status->post_status_bar(StatusBar(v));
+        TaskView v = fix_task_in(1);
+        v.percent = percent;
+        status->post_fix_task(Task(v));
         settle();
         QQuickItem* thin = find_quietly(bar(), "fix_bar_thin");
         ASSERT_TRUE(thin);

@@ -102,7 +102,7 @@ TEST(InspectorBlocks, FollowTheLaunchSteamAndCrash) {
     }
     // An offline profile's launch whose id equals the shown server's.
     QVariantMap offline = launch_record(7, 7);
-    offline["offline"] = true;
+    offline["kind"] = static_cast<int>(tarnik::ui::TaskKind::OfflineLaunch);
     p.set("launch_unavailable", false);
     p.set("launch", offline);
     EXPECT_EQ(shown_blocks(p), (std::set<std::string>{icon, cap}));
@@ -167,8 +167,8 @@ TEST(InspectorLaunchButton, LabelClicksFadeAndIcon) {
         const char* icon; // "" when the action icon is absent
     };
     QVariantMap downloading = launch_record(7, 2);
-    downloading["downloaded"] = 3;
-    downloading["mods_total"] = 5;
+    downloading["done"] = 3;
+    downloading["total"] = 5;
     downloading["percent"] = 60;
     const Case cases[] = {
         {"ready", {}, 2, "Launch", true, 1.0, "play"},

@@ -37,11 +37,17 @@ QVariantMap answering_server() {
 
 QVariantMap launch_record(int server_id, int phase, int end_kind, int wait_seconds,
                           const QString& detail) {
-    return {
-        {QStringLiteral("server_id"), server_id}, {QStringLiteral("phase"), phase},
-        {QStringLiteral("end_kind"), end_kind},   {QStringLiteral("wait_seconds"), wait_seconds},
-        {QStringLiteral("detail"), detail},       {QStringLiteral("downloaded"), 0},
-        {QStringLiteral("mods_total"), 0},        {QStringLiteral("percent"), 0}};
+    // The launch's task: its LaunchPhase as its step, its LaunchEnd as its
+    // reason.
+    return {{QStringLiteral("kind"), static_cast<int>(tarnik::ui::TaskKind::Launch)},
+            {QStringLiteral("subject_id"), server_id},
+            {QStringLiteral("step"), phase},
+            {QStringLiteral("reason"), end_kind},
+            {QStringLiteral("seconds"), wait_seconds},
+            {QStringLiteral("detail"), detail},
+            {QStringLiteral("done"), 0},
+            {QStringLiteral("total"), 0},
+            {QStringLiteral("percent"), 0}};
 }
 
 InspectorPanel::InspectorPanel(int panel_height)
@@ -65,7 +71,7 @@ void InspectorPanel::set(const char* property, const QVariant& value) {
         if (qstrcmp(property, "server") == 0)
             given = server_row_value(value.toMap());
         else if (qstrcmp(property, "launch") == 0)
-            given = launch_status_value(value.toMap());
+            given = task_value(value.toMap());
     }
     EXPECT_TRUE(panel_->setProperty(property, given)) << property;
     lay_out();

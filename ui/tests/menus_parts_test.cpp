@@ -616,8 +616,8 @@ TEST_F(MenusParts, MarksFollowThePostedValues) {
 
     // Settings: a value no row stands for marks none; 2 to 3 moves the mark.
     open(QStringLiteral("SettingsMenu"));
-    settings->post_double_click(0);
-    settings->post_middle_click(3);
+    settings->post_double_click(ClickAction::Launch);
+    settings->post_middle_click(ClickAction::Edit);
     settings->set_choice_menu(SettingsChoice::DoubleClick);
     follow();
     EXPECT_TRUE(at("settings_choice_0")->property("highlighted").toBool());

@@ -30,6 +30,19 @@ using namespace tarnik::ui;
 
 namespace {
 
+// The Mods screen's scan at work, `done` of `total` mods hashed, the last
+// `name`; ended: it has stopped.
+Task scan_at(int done, int total, const char* name = "", bool ended = false) {
+    TaskView t;
+    t.kind = TaskKind::ModScan;
+    t.phase = ended ? TaskPhase::Ended : TaskPhase::Working;
+    t.done = done;
+    t.total = total;
+    t.name = name;
+    t.cancellable = !ended;
+    return Task(t);
+}
+
 std::vector<ModRowView> fixture_mods(int count) {
     std::vector<ModRowView> rows;
     for (int i = 0; i < count; ++i) {
@@ -281,7 +294,7 @@ TEST_F(ModsPage, KeysOfTheScreen) {
     mods->set_open_menu(ModsMenu::Sort);
     mods->set_details_open(true);
     select(2);
-    mods->post_progress_shown(true);
+    mods->post_scan(scan_at(0, 0));
     sync(w);
     press(Qt::Key_Escape);
     EXPECT_EQ(mods->open_menu(), ModsMenu::None);
@@ -295,7 +308,7 @@ TEST_F(ModsPage, KeysOfTheScreen) {
     select(0);
     press(Qt::Key_Escape);
     EXPECT_EQ(calls->take(), Calls{"cancel_mods_work"});
-    mods->post_progress_shown(false);
+    mods->post_scan(scan_at(0, 0, "", true));
     sync(w);
     press(Qt::Key_Escape);
     EXPECT_EQ(calls->take(), Calls{});
@@ -492,10 +505,7 @@ TEST_F(ModsPage, StatusLineOrderDuringAScanAndAfterAResult) {
     EXPECT_EQ(find_quietly(line, "next_check_value")->property("text").toString(),
               QStringLiteral("2 min"));
 
-    mods->post_progress_shown(true);
-    mods->post_progress_done(7);
-    mods->post_progress_total(8);
-    mods->post_progress_text(QStringLiteral("Horizon Core"));
+    mods->post_scan(scan_at(7, 8, "Horizon Core"));
     sync(w);
     EXPECT_EQ(order(), (Names{"scan_line", "scan_bar", "scan_cancel", "selection_count",
                               "sort_line", "mods_version"}));
@@ -507,8 +517,7 @@ TEST_F(ModsPage, StatusLineOrderDuringAScanAndAfterAResult) {
     EXPECT_EQ(calls->take(), Calls{"cancel_mods_work"});
 
     // After the scan, a result in place of the check line; the next check stays.
-    mods->post_progress_total(0);
-    mods->post_progress_shown(false);
+    mods->post_scan(scan_at(7, 0, "Horizon Core", true));
     mods->post_result_count(4);
     mods->post_result_kind(ModsNotice::Uninstalled);
     sync(w);

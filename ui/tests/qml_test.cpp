@@ -5,6 +5,7 @@
 #include "qml_support.hpp"
 
 #include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/record_values.hpp"
 #include "ui/bridge/settings_bridge.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/words/app_global.hpp"
@@ -88,7 +89,7 @@ TEST_F(Qml, RecordsAreReadFromTheirValueTypes) {
         Item {
             id: records
             property finding full
-            property statusBar bar
+            property task bar
             property modRow mod
             property checkLine mods_line
             Component.onCompleted: {
@@ -96,10 +97,12 @@ TEST_F(Qml, RecordsAreReadFromTheirValueTypes) {
                 full.number = 60;
                 full.limit = 60;
                 full.queue = 4;
-                bar.current_index = 2;
+                bar.kind = TaskKind.ModFix;
+                bar.phase = TaskPhase.Working;
+                bar.current = 2;
                 bar.total = 5;
-                bar.current_name = "CF";
-                bar.percent = 40;
+                bar.name = "CF";
+                bar.item_percent = 40;
                 mod.installed = true;
                 mod.installed_date_known = true;
                 mod.installed_date_day = 3;
@@ -480,14 +483,16 @@ TEST_F(Qml, CheckBoxSquareFollowsTheStateAndTheTheme) {
 
 TEST_F(Qml, TaskLinesSayTheStateInItsColour) {
     TestWindow w(*engine, R"(
-        TrayRow { objectName: "line"; width: 600 }
-        TrayRow { objectName: "header"; y: 40; width: 600; header: true })",
+        TaskLine { objectName: "line"; width: 600 }
+        TaskLine { objectName: "header"; y: 40; width: 600; header: true })",
                  640, 100);
     w.global("WindowTheme")->setProperty("light", true);
     QObject* line = w.find("line");
     auto part = [&](const char* name) {
         return line->findChild<QQuickItem*>(QString::fromLatin1(name));
     };
+    // One mod's task in each of its states (queued, downloading, installing,
+    // done, failed, cancelled, and 9 for no state), with the failure's reason.
     struct Case {
         int state;
         int detail;
@@ -508,36 +513,68 @@ TEST_F(Qml, TaskLinesSayTheStateInItsColour) {
         {5, 0, "Cancelled", "#494B57", "", false},
         {9, 0, "Queued", "#494B57", "", false},
     };
+    const auto mod_task = [](int state, int detail) {
+        using namespace tarnik::ui;
+        TaskView t;
+        t.kind = TaskKind::ModDownload;
+        t.name = "@CF";
+        t.percent = 42;
+        t.bytes_total = 3'400'000;
+        t.reason = detail;
+        switch (state) {
+        case 0:
+            t.phase = TaskPhase::Queued;
+            break;
+        case 1:
+            t.phase = TaskPhase::Working;
+            break;
+        case 2:
+            t.phase = TaskPhase::Finishing;
+            break;
+        case 3:
+        case 4:
+        case 5:
+            t.phase = TaskPhase::Ended;
+            t.outcome = state == 3   ? TaskOutcome::Done
+                        : state == 4 ? TaskOutcome::Failed
+                                     : TaskOutcome::Cancelled;
+            break;
+        default:
+            t.phase = static_cast<TaskPhase>(state);
+            break;
+        }
+        return QVariant::fromValue(Task(t));
+    };
     const QString accent = colour_of(w.global("WindowTheme"), "accent_fill");
     for (const Case& c : cases) {
-        line->setProperty("item_state", c.state);
-        line->setProperty("detail", c.detail);
-        line->setProperty("started", c.state != 0 && c.state != 5 && c.state != 9);
-        line->setProperty("percent", 42);
-        EXPECT_EQ(text_of(part("tray_status")), c.words) << c.state << "/" << c.detail;
-        EXPECT_EQ(colour_of(part("tray_status"), "color"), c.colour) << c.state;
-        EXPECT_EQ(part("tray_bar")->isVisible(), c.bar) << c.state;
-        EXPECT_EQ(part("tray_percent")->isVisible(), c.bar) << c.state;
+        line->setProperty("task", mod_task(c.state, c.detail));
+        EXPECT_EQ(text_of(part("task_status")), c.words) << c.state << "/" << c.detail;
+        EXPECT_EQ(colour_of(part("task_status"), "color"), c.colour) << c.state;
+        EXPECT_EQ(part("task_bar")->isVisible(), c.bar) << c.state;
+        EXPECT_EQ(part("task_percent")->isVisible(), c.bar) << c.state;
         if (c.bar) {
-            EXPECT_EQ(colour_of(part("tray_bar"), "fill_colour"),
+            EXPECT_EQ(colour_of(part("task_bar"), "fill_colour"),
                       QString(c.fill) == "ACCENT" ? accent : QString(c.fill))
                 << c.state;
         }
     }
-    EXPECT_EQ(text_of(part("tray_percent")), "42%");
+    EXPECT_EQ(text_of(part("task_percent")), "42%");
+    EXPECT_EQ(text_of(part("task_name")), "@CF");
+    EXPECT_EQ(text_of(part("task_size")), "3.4 MB");
 
     // The status column's width comes out of the mod column alone.
     QObject* header = w.find("header");
     auto width_of = [](QObject* row, const char* name) {
         return row->findChild<QQuickItem*>(QString::fromLatin1(name))->width();
     };
-    const double mod_narrow = width_of(header, "tray_mod");
+    const double mod_narrow = width_of(header, "task_name");
     header->setProperty("status_width", 300);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return width_of(header, "tray_status") == 300; }, 2000));
-    EXPECT_EQ(width_of(header, "tray_mod"), mod_narrow - 180);
-    EXPECT_EQ(width_of(header, "tray_size"), 80);
-    EXPECT_EQ(width_of(header, "tray_progress"), 170);
-    EXPECT_EQ(text_of(header->findChild<QQuickItem*>(QStringLiteral("tray_status"))), "Status");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return width_of(header, "task_status") == 300; }, 2000));
+    EXPECT_EQ(width_of(header, "task_name"), mod_narrow - 180);
+    EXPECT_EQ(width_of(header, "task_size"), 80);
+    EXPECT_EQ(width_of(header, "task_progress"), 170);
+    EXPECT_EQ(text_of(header->findChild<QQuickItem*>(QStringLiteral("task_status"))), "Status");
+    EXPECT_EQ(text_of(header->findChild<QQuickItem*>(QStringLiteral("task_name"))), "Mod");
 }
 
 TEST_F(Qml, SetupPartRowsReportPressesUnlessLocked) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
 
 using namespace tarnik::ui;
 
@@ -19,6 +20,14 @@ void take(float& field, const QVariant& v) {
 }
 void take(bool& field, const QVariant& v) {
     field = v.toBool();
+}
+void take(std::int64_t& field, const QVariant& v) {
+    field = v.toLongLong();
+}
+template <class E>
+requires std::is_enum_v<E>
+void take(E& field, const QVariant& v) {
+    field = static_cast<E>(v.toInt());
 }
 
 #define TARNIK_FIXTURE_FIELD(kind, name, init)                                                     \
@@ -42,13 +51,6 @@ ServerRowView server_row_from(const QVariantMap& fields, ServerRowView record) {
     return record;
 }
 
-LaunchStatusView launch_status_from(const QVariantMap& fields, LaunchStatusView record) {
-    std::set<QString> used;
-    TARNIK_LAUNCH_STATUS_FIELDS(TARNIK_FIXTURE_FIELD)
-    check_all_used(fields, used, "LaunchStatusView");
-    return record;
-}
-
 RowActionView row_action_from(const QVariantMap& fields) {
     RowActionView record;
     std::set<QString> used;
@@ -57,10 +59,17 @@ RowActionView row_action_from(const QVariantMap& fields) {
     return record;
 }
 
+TaskView task_from(const QVariantMap& fields, TaskView record) {
+    std::set<QString> used;
+    TARNIK_TASK_FIELDS(TARNIK_FIXTURE_FIELD)
+    check_all_used(fields, used, "TaskView");
+    return record;
+}
+
 QVariant server_row_value(const QVariantMap& fields) {
     return QVariant::fromValue(ServerRow(server_row_from(fields)));
 }
 
-QVariant launch_status_value(const QVariantMap& fields) {
-    return QVariant::fromValue(LaunchStatus(launch_status_from(fields)));
+QVariant task_value(const QVariantMap& fields) {
+    return QVariant::fromValue(Task(task_from(fields)));
 }

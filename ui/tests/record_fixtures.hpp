@@ -5,6 +5,7 @@
 // fails the test, so that a misspelt case can't pass unnoticed.
 
 #include "ui/bridge/record_values.hpp"
+#include "ui/bridge/task_record.hpp"
 #include "ui/bridge/view_records.hpp"
 
 #include <QVariant>
@@ -13,11 +14,10 @@
 // `base` with the fields named in `fields` replaced.
 tarnik::ui::ServerRowView server_row_from(const QVariantMap& fields,
                                           tarnik::ui::ServerRowView base = {});
-tarnik::ui::LaunchStatusView launch_status_from(const QVariantMap& fields,
-                                                tarnik::ui::LaunchStatusView base = {});
 tarnik::ui::RowActionView row_action_from(const QVariantMap& fields);
+tarnik::ui::TaskView task_from(const QVariantMap& fields, tarnik::ui::TaskView base = {});
 
-// The same as the QML value types, ready for a `serverRow` or
-// `launchStatus` property.
+// The same as the QML value types, ready for a `serverRow` or `task`
+// property.
 QVariant server_row_value(const QVariantMap& fields);
-QVariant launch_status_value(const QVariantMap& fields);
+QVariant task_value(const QVariantMap& fields);

@@ -418,7 +418,7 @@ void RecordedActions::open_profile_folder() {
 void RecordedActions::open_profile_owner(int owner) {
     note("open_profile_owner", owner);
 }
-void RecordedActions::set_date_format(int choice) {
+void RecordedActions::set_date_format(RegionChoice choice) {
     note("set_date_format", choice);
 }
 void RecordedActions::run_pc_check() {

@@ -184,7 +184,7 @@ public:
     void open_profile_folder() override;
     void open_profile_owner(int owner) override;
 
-    void set_date_format(int choice) override;
+    void set_date_format(tarnik::ui::RegionChoice choice) override;
     void run_pc_check() override;
     void finish(const QString& player_name, tarnik::ui::FinishChoice choice,
                 bool show_tour) override;

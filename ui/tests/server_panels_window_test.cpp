@@ -458,18 +458,18 @@ TEST_F(EditPanelWindowTest, SnapshotsInBothThemes) {
 }
 
 TEST_F(EditPanelWindowTest, ChoicesWriteBackAndChoosingTheChosenKindOrGroupAgainClearsIt) {
-    form->set_kind(0);
+    form->set_kind(ServerKind::None);
     ASSERT_TRUE(open_edit());
     const auto pick = [&](const char* choice, int index) {
         ASSERT_TRUE(QMetaObject::invokeMethod(part(choice), "selected", Q_ARG(int, index)));
     };
     pick("edit_kind", 1);
-    EXPECT_EQ(form->kind(), 2) << "the kinds count from 1";
+    EXPECT_EQ(form->kind(), ServerKind::PvP) << "the kinds count from 1";
     pick("edit_kind", 1);
-    EXPECT_EQ(form->kind(), 0);
+    EXPECT_EQ(form->kind(), ServerKind::None);
     pick("edit_build", 1);
     pick("edit_build", 1);
-    EXPECT_EQ(form->build(), 1) << "a build can't be cleared";
+    EXPECT_EQ(form->build(), DayzBuild::Experimental) << "a build can't be cleared";
 
     // The group drop-down opens its list; the chosen group again means none.
     EXPECT_EQ(find_quietly(part("edit_group"), "drop_down_text")->property("text"), "No group");

@@ -638,13 +638,14 @@ TEST_F(ServersParts, JoinNoticeAndResultNoticeTakeTheirCells) {
     auto* join = global_of<JoinPanelBridge>(*engine);
     auto* panels = global_of<ServerPanelsBridge>(*engine);
     auto launch = [&](int phase, int server_id) {
-        LaunchStatusView status;
-        status.phase = phase;
-        status.server_id = server_id;
-        status.downloaded = 1;
-        status.mods_total = 3;
+        TaskView status;
+        status.kind = TaskKind::Launch;
+        status.step = phase;
+        status.subject_id = server_id;
+        status.done = 1;
+        status.total = 3;
         status.percent = 40;
-        list->post_launch_status(LaunchStatus(status));
+        list->post_launch_status(Task(status));
     };
     struct Case {
         int phase, server_id;

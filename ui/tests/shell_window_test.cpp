@@ -79,9 +79,10 @@ protected:
         settle();
     }
     void launch_phase(LaunchPhase phase) {
-        LaunchStatusView status;
-        status.phase = static_cast<std::int32_t>(phase);
-        list->post_launch_status(LaunchStatus(status));
+        TaskView status;
+        status.kind = TaskKind::Launch;
+        status.step = static_cast<std::int32_t>(phase);
+        list->post_launch_status(Task(status));
         settle();
     }
 

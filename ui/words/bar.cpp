@@ -1,6 +1,6 @@
 #include "ui/words/bar.hpp"
 
-#include "ui/bridge/enums/launch_enums.hpp"
+#include "rt/src/text.hpp"
 #include "ui/words/translate.hpp"
 
 #include <algorithm>
@@ -11,16 +11,46 @@ namespace {
 constexpr const char* ctx = "Bar";
 }
 
-QString bar_download_status(const StatusBarFields& b) {
-    if (b.phase == static_cast<int>(FixBarState::Ready))
+FixBarState fix_bar_state_of(const Task& fix) {
+    switch (static_cast<TaskPhase>(fix.phase)) {
+    case TaskPhase::None:
+        return FixBarState::None;
+    case TaskPhase::Waiting:
+        return FixBarState::WaitingForSteam;
+    case TaskPhase::Ended:
+        switch (static_cast<TaskOutcome>(fix.outcome)) {
+        case TaskOutcome::Done:
+            return FixBarState::Ready;
+        case TaskOutcome::Failed:
+            return FixBarState::Failed;
+        default:
+            return FixBarState::None;
+        }
+    default:
+        return FixBarState::Fixing;
+    }
+}
+
+namespace {
+
+// What the finished fix did, after its counts: the size of the whole batch.
+QString finished_note(const Task& fix) {
+    return QString::fromStdString(format_byte_size(known_bytes(fix.bytes_total)));
+}
+
+} // namespace
+
+QString bar_download_status(const Task& b) {
+    const FixBarState state = fix_bar_state_of(b);
+    if (state == FixBarState::Ready)
         return tr_count(ctx, "%n mod updated · {}",
-                        QT_TRANSLATE_N_NOOP("Bar", "%n mods updated · {}"), b.updated_count,
-                        {b.finished_note});
-    if (b.phase == static_cast<int>(FixBarState::Failed))
+                        QT_TRANSLATE_N_NOOP("Bar", "%n mods updated · {}"), b.done,
+                        {finished_note(b)});
+    if (state == FixBarState::Failed)
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {} updated · {}"),
-                       {num(b.updated_count), num(b.total), b.finished_note});
-    if (b.phase == static_cast<int>(FixBarState::WaitingForSteam)) {
-        switch (static_cast<SteamWait>(b.steam_wait)) {
+                       {num(b.done), num(b.total), finished_note(b)});
+    if (state == FixBarState::WaitingForSteam) {
+        switch (static_cast<SteamWait>(b.step)) {
         case SteamWait::NotSignedIn:
             return tr_text(
                 ctx, QT_TRANSLATE_NOOP("Bar", "The mods download as soon as you're signed in."));
@@ -36,26 +66,29 @@ QString bar_download_status(const StatusBarFields& b) {
                                                          "you're signed in."));
         }
     }
-    if (b.current_index > 0)
+    if (b.current > 0)
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {} · {} · {}%"),
-                       {num(b.current_index), num(b.total), b.current_name, num(b.percent)});
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {}"), {num(b.updated_count), num(b.total)});
+                       {num(b.current), num(b.total), b.name, num(b.item_percent)});
+    return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {}"), {num(b.done), num(b.total)});
 }
 
-QString bar_mod_fix_status(const StatusBarFields& b) {
-    const QStringList subject{b.fix_subject};
-    const bool plain = b.no_subject;
-    if (b.phase == static_cast<int>(FixBarState::Ready))
+QString bar_mod_fix_status(const Task& b) {
+    const QStringList subject{b.subject};
+    // The Mods screen's own download is for no server: its lines leave the
+    // name's place out rather than end in a lone " · ".
+    const bool plain = b.subject.isEmpty();
+    const FixBarState state = fix_bar_state_of(b);
+    if (state == FixBarState::Ready)
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Mods ready · {}"), subject);
-    if (b.phase == static_cast<int>(FixBarState::Failed)) {
+    if (state == FixBarState::Failed) {
         if (plain)
             return tr_count(ctx, "%n mod failed", QT_TRANSLATE_N_NOOP("Bar", "%n mods failed"),
-                            b.failed_count);
+                            b.failed);
         return tr_count(ctx, "%n mod failed · {}",
-                        QT_TRANSLATE_N_NOOP("Bar", "%n mods failed · {}"), b.failed_count, subject);
+                        QT_TRANSLATE_N_NOOP("Bar", "%n mods failed · {}"), b.failed, subject);
     }
-    if (b.phase == static_cast<int>(FixBarState::WaitingForSteam)) {
-        switch (static_cast<SteamWait>(b.steam_wait)) {
+    if (state == FixBarState::WaitingForSteam) {
+        switch (static_cast<SteamWait>(b.step)) {
         case SteamWait::NotSignedIn:
             return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Sign in to Steam"))
                          : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Sign in to Steam · {}"), subject);
@@ -80,21 +113,29 @@ QString bar_mod_fix_status(const StatusBarFields& b) {
     return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Updating mods · {}"), subject);
 }
 
-QString bar_download_state(int state, int reason) {
-    switch (static_cast<FixItemState>(state)) {
-    case FixItemState::Downloading:
+QString bar_download_state(const Task& mod) {
+    switch (static_cast<TaskPhase>(mod.phase)) {
+    case TaskPhase::Working:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Downloading"));
-    case FixItemState::Installing:
+    case TaskPhase::Finishing:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Installing"));
-    case FixItemState::Done:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Done"));
-    case FixItemState::Failed:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Failed: {}"), {bar_failure_reason(reason)});
-    case FixItemState::Cancelled:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Cancelled"));
+    case TaskPhase::Ended:
+        switch (static_cast<TaskOutcome>(mod.outcome)) {
+        case TaskOutcome::Done:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Done"));
+        case TaskOutcome::Failed:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Failed: {}"),
+                           {bar_failure_reason(mod.reason)});
+        case TaskOutcome::Cancelled:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Cancelled"));
+        default:
+            break;
+        }
+        break;
     default:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Queued"));
+        break;
     }
+    return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Queued"));
 }
 
 QString bar_failure_reason(int reason) {
@@ -114,50 +155,40 @@ QString bar_failure_reason(int reason) {
     }
 }
 
-QString Bar::bar_download_status(const StatusBar& bar) const {
+QString Bar::bar_download_status(const Task& fix) const {
     depend_on_language();
-    return tarnik::ui::bar_download_status(fields_of(bar));
+    return tarnik::ui::bar_download_status(fix);
 }
 
-QString Bar::bar_mod_fix_status(const StatusBar& bar) const {
+QString Bar::bar_mod_fix_status(const Task& fix) const {
     depend_on_language();
-    return tarnik::ui::bar_mod_fix_status(fields_of(bar));
+    return tarnik::ui::bar_mod_fix_status(fix);
 }
 
-QString Bar::bar_download_state(double state, double reason) const {
-    depend_on_language();
-    return tarnik::ui::bar_download_state(case_of(state), case_of(reason));
+bool bar_fix_shown(FixBarState state) {
+    return static_cast<int>(state) > static_cast<int>(FixBarState::None);
 }
 
-QString Bar::bar_failure_reason(double reason) const {
-    depend_on_language();
-    return tarnik::ui::bar_failure_reason(case_of(reason));
+bool bar_running_details(FixBarState state, bool details_open) {
+    return details_open && state == FixBarState::Fixing;
 }
 
-bool bar_fix_shown(int phase) {
-    return phase > 0;
+bool bar_tasks_open(FixBarState state, bool details_open, int task_rows) {
+    return bar_running_details(state, details_open) && task_rows > 0;
 }
 
-bool bar_running_details(int phase, bool details_open) {
-    return details_open && phase == 1;
-}
-
-bool bar_tasks_open(int phase, bool details_open, int task_rows) {
-    return bar_running_details(phase, details_open) && task_rows > 0;
-}
-
-double bar_tasks_height(int phase, bool details_open, int task_rows) {
+double bar_tasks_height(FixBarState state, bool details_open, int task_rows) {
     // At most three task rows show; the header line, gap and edge add 33.
-    if (!bar_tasks_open(phase, details_open, task_rows))
+    if (!bar_tasks_open(state, details_open, task_rows))
         return 0;
     return 28.0 * std::min(task_rows, 3) + 24 + 8 + 1;
 }
 
-double bar_fix_height(int phase, bool details_open, int task_rows) {
-    if (!bar_fix_shown(phase))
+double bar_fix_height(FixBarState state, bool details_open, int task_rows) {
+    if (!bar_fix_shown(state))
         return 0;
-    return 40 + 1 + (bar_running_details(phase, details_open) ? 23 : 0) +
-           bar_tasks_height(phase, details_open, task_rows);
+    return 40 + 1 + (bar_running_details(state, details_open) ? 23 : 0) +
+           bar_tasks_height(state, details_open, task_rows);
 }
 
 } // namespace tarnik::ui

@@ -9,13 +9,13 @@ namespace {
 constexpr const char* ctx = "Launching";
 }
 
-QString launching_progress(const LaunchStatusFields& s) {
-    switch (static_cast<LaunchPhase>(s.phase)) {
+QString launching_progress(const Task& s) {
+    switch (static_cast<LaunchPhase>(s.step)) {
     case LaunchPhase::CheckingMods:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Checking mods…"));
     case LaunchPhase::DownloadingMods:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Downloading {} of {} mods · {}%"),
-                       {num(s.downloaded), num(s.mods_total), num(s.percent)});
+                       {num(s.done), num(s.total), num(s.percent)});
     case LaunchPhase::StartingDayZ:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Starting DayZ…"));
     case LaunchPhase::DayZRunning:
@@ -116,9 +116,9 @@ QString launching_failure_detail(int kind, const QString& detail) {
     return tr_text(ctx, text, {detail});
 }
 
-QString Launching::launching_progress(const LaunchStatus& status) const {
+QString Launching::launching_progress(const Task& launch) const {
     depend_on_language();
-    return tarnik::ui::launching_progress(fields_of(status));
+    return tarnik::ui::launching_progress(launch);
 }
 
 QString Launching::launching_failure_title(double kind) const {

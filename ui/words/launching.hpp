@@ -9,7 +9,9 @@
 
 namespace tarnik::ui {
 
-QString launching_progress(const LaunchStatusFields& status);
+// The launch's task: its step is the LaunchPhase, done and total the mods
+// of its download.
+QString launching_progress(const Task& launch);
 QString launching_failure_title(int kind);
 QString launching_failure_detail(int kind, const QString& detail);
 
@@ -22,7 +24,7 @@ public:
     explicit Launching(QQmlEngine* engine) : CatalogueBase(engine) {}
     static Launching* create(QQmlEngine* engine, QJSEngine*) { return new Launching(engine); }
 
-    Q_INVOKABLE QString launching_progress(const tarnik::ui::LaunchStatus& status) const;
+    Q_INVOKABLE QString launching_progress(const tarnik::ui::Task& launch) const;
     Q_INVOKABLE QString launching_failure_title(double kind) const;
     Q_INVOKABLE QString launching_failure_detail(double kind, const QString& detail) const;
 };

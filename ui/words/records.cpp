@@ -39,10 +39,6 @@ ServerRowFields fields_of(const ServerRow& row) {
     return f;
 }
 
-LaunchStatusFields fields_of(const LaunchStatus& status) {
-    return {status.phase, status.downloaded, status.mods_total, status.percent};
-}
-
 FindingFields fields_of(const Finding& finding) {
     FindingFields f;
     f.kind = finding.kind;
@@ -51,22 +47,6 @@ FindingFields fields_of(const Finding& finding) {
     f.number = finding.number;
     f.limit = finding.limit;
     f.queue = finding.queue;
-    return f;
-}
-
-StatusBarFields fields_of(const StatusBar& bar) {
-    StatusBarFields f;
-    f.phase = bar.phase;
-    f.steam_wait = bar.steam_wait;
-    f.current_index = bar.current_index;
-    f.percent = bar.percent;
-    f.current_name = bar.current_name;
-    f.updated_count = bar.updated_count;
-    f.failed_count = bar.failed_count;
-    f.total = bar.total;
-    f.fix_subject = bar.fix_subject;
-    f.finished_note = bar.finished_note;
-    f.no_subject = bar.no_subject;
     return f;
 }
 

@@ -40,14 +40,6 @@ struct ServerRowFields {
     int reboot_interval = 0;
 };
 
-// LaunchStatusView (the running launch).
-struct LaunchStatusFields {
-    int phase = 0;
-    int downloaded = 0;
-    int mods_total = 0;
-    int percent = 0;
-};
-
 // FindingView (one row of the launch summary).
 struct FindingFields {
     int kind = 0;
@@ -56,21 +48,6 @@ struct FindingFields {
     int number = 0;
     int limit = 0;
     int queue = 0;
-};
-
-// StatusBarView (the mod-download and mod-fix bar).
-struct StatusBarFields {
-    int phase = 0;
-    int steam_wait = 0;
-    int current_index = 0;
-    int percent = 0;
-    QString current_name;
-    int updated_count = 0;
-    int failed_count = 0;
-    int total = 0;
-    QString fix_subject;
-    QString finished_note;
-    bool no_subject = false;
 };
 
 // ModRowView (one row of the Mods list).
@@ -102,9 +79,7 @@ struct SetupCheckFields {
 
 // The fields a catalogue reads, from the value type QML hands it.
 ServerRowFields fields_of(const ServerRow& row);
-LaunchStatusFields fields_of(const LaunchStatus& status);
 FindingFields fields_of(const Finding& finding);
-StatusBarFields fields_of(const StatusBar& bar);
 ModRowFields fields_of(const ModRow& row);
 SetupCheckFields fields_of(const CheckLineValue& line);
 

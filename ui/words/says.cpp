@@ -169,9 +169,9 @@ QString says_mod_state(int state) {
     }
 }
 
-QString Says::says_mod_state(int state) const {
+QString Says::says_mod_state(ModItemState state) const {
     depend_on_language();
-    return tarnik::ui::says_mod_state(state);
+    return tarnik::ui::says_mod_state(static_cast<int>(state));
 }
 
 QString Says::says_launch_readiness(const Finding& finding) const {

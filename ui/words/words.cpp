@@ -147,12 +147,12 @@ QString words_server_state(const ServerRowFields& row, bool with_duration, int c
 }
 
 QString words_reply_problem(int kind) {
-    switch (kind) {
-    case 0:
+    switch (static_cast<ReplyProblem>(kind)) {
+    case ReplyProblem::CutShort:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "the reply was cut short"));
-    case 2:
+    case ReplyProblem::KeptRefusing:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "it kept refusing the query"));
-    case 3:
+    case ReplyProblem::TooBig:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "the reply was too big to read"));
     default:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "the reply wasn't one Tarnik can read"));
@@ -160,12 +160,12 @@ QString words_reply_problem(int kind) {
 }
 
 QString words_reply_problem_sentence(int kind) {
-    switch (kind) {
-    case 0:
+    switch (static_cast<ReplyProblem>(kind)) {
+    case ReplyProblem::CutShort:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "The reply was cut short"));
-    case 2:
+    case ReplyProblem::KeptRefusing:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "It kept refusing the query"));
-    case 3:
+    case ReplyProblem::TooBig:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "The reply was too big to read"));
     default:
         return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "The reply wasn't one Tarnik can read"));

@@ -1,9 +1,9 @@
 #include "app/src/launch/mod_fix_tasks.hpp"
 
 #include "app/src/launch/start_launch.hpp"
-#include "app/src/list/demo.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/send_command.hpp"
+#include "launch/src/fix_tasks.hpp"
 #include "mods/src/update.hpp"
 #include "rt/src/log.hpp"
 
@@ -56,7 +56,7 @@ asio::awaitable<void> forward_fix_bar(rt::Receiver<launch::ModFixStatus> status,
         if (!s)
             break;
         const bool last = s->phase == launch::ModFixPhase::Idle;
-        auto record = std::make_shared<FixBarRecord>(fix_bar_record(*s));
+        auto record = std::make_shared<launch::FixTasks>(launch::fix_tasks(*s));
         if (!send_list_command(list, cmd::FixBarUpdate{std::move(record)}))
             list_logger()->info("the list service has stopped: the fix bar went nowhere");
         if (last)
@@ -86,20 +86,13 @@ asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::Fi
     launch::ModFixObserver observer = [observe](const launch::ModFixStatus& s) {
         if (!observe)
             return;
-        std::vector<mods::DownloadEntry> figures;
-        std::uint32_t done = 0;
-        for (const auto& e : s.mods) {
-            const bool finished = e.state == launch::ModFixState::Done;
-            done += finished ? 1 : 0;
-            figures.push_back(mods::DownloadEntry{e.size, e.bytes_done, finished});
-        }
+        // The launch's download figures are the fix's task's.
+        const auto fix = launch::fix_tasks(s).fix;
         const auto phase = s.phase == launch::ModFixPhase::Downloading
                                ? launch::LaunchPhase::Downloading
                                : launch::LaunchPhase::WaitingAnswer;
-        const auto total = static_cast<std::uint32_t>(
-            std::min<std::size_t>(s.mods.size(), std::numeric_limits<std::int32_t>::max()));
-        observe(phase, done, total,
-                static_cast<std::uint32_t>(mods::download_batch_percent(figures)));
+        observe(phase, static_cast<std::uint32_t>(fix.done), static_cast<std::uint32_t>(fix.total),
+                static_cast<std::uint32_t>(fix.percent));
     };
 
     auto [status_tx, status_rx] = rt::channel<launch::ModFixStatus>();
@@ -157,7 +150,7 @@ mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entri
     if (!ctx.mods) {
         bar_logger()->warn("the mods can't be downloaded: the mods service hasn't started");
         // The empty record hides the bar and lets the list start another fix.
-        if (!send_list_command(ctx.list, cmd::FixBarUpdate{std::make_shared<FixBarRecord>()}))
+        if (!send_list_command(ctx.list, cmd::FixBarUpdate{std::make_shared<launch::FixTasks>()}))
             list_logger()->info("the list service has stopped: the fix bar went nowhere");
         co_return;
     }

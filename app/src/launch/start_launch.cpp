@@ -37,20 +37,6 @@ using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
-// The fix's item states cross to the window as they are.
-static_assert(static_cast<int>(launch::ModFixState::Queued) ==
-              static_cast<int>(ui::FixItemState::Queued));
-static_assert(static_cast<int>(launch::ModFixState::Downloading) ==
-              static_cast<int>(ui::FixItemState::Downloading));
-static_assert(static_cast<int>(launch::ModFixState::Installing) ==
-              static_cast<int>(ui::FixItemState::Installing));
-static_assert(static_cast<int>(launch::ModFixState::Done) ==
-              static_cast<int>(ui::FixItemState::Done));
-static_assert(static_cast<int>(launch::ModFixState::Failed) ==
-              static_cast<int>(ui::FixItemState::Failed));
-static_assert(static_cast<int>(launch::ModFixState::Cancelled) ==
-              static_cast<int>(ui::FixItemState::Cancelled));
-
 // The mod-fix behaviour as the store numbers it (0 ask, 1 fix
 // automatically, 2 never) from the list's choice (0 fix automatically,
 // 1 ask, 2 never).
@@ -169,22 +155,6 @@ relay_answer(rt::OneshotReceiver<FindingsAnswer> answer,
 }
 
 } // namespace
-
-FixBarRecord fix_bar_record(const launch::ModFixStatus& s) {
-    FixBarRecord r;
-    r.free_bytes = s.free_bytes;
-    r.current_item = s.current;
-    r.server_name = s.label;
-    for (const auto& e : s.mods)
-        r.items.push_back(FixBarItem{e.size, e.name, e.id, e.bytes_done,
-                                     static_cast<ui::FixItemState>(e.state),
-                                     static_cast<std::int32_t>(e.failure)});
-    r.disk = s.space_on;
-    r.bar_state = static_cast<std::uint32_t>(s.phase);
-    r.steam_wait = s.detail;
-    r.bar_flag = s.nothing_to_launch;
-    return r;
-}
 
 LaunchStatus list_launch_status(const launch::LaunchStatus& s) {
     LaunchStatus out;

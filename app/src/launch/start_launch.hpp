@@ -22,7 +22,6 @@ struct ListState;
 struct ListServices;
 struct LaunchFindings;
 struct LaunchStatus;
-struct FixBarRecord;
 struct OneTimeLaunch;
 struct OfflineLaunch;
 struct ModDownloadEntry;
@@ -36,9 +35,6 @@ launch::LaunchAccount launch_account_of(const ListState& state);
 
 // The launch's status as the list keeps it.
 LaunchStatus list_launch_status(const launch::LaunchStatus& s);
-
-// The fix bar as the list keeps it.
-FixBarRecord fix_bar_record(const launch::ModFixStatus& s);
 
 // The summary's answer as the launch takes it.
 launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a);

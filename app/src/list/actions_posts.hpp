@@ -8,6 +8,7 @@
 #include "app/src/list/list_window.hpp"
 #include "app/src/list/view.hpp"
 #include "ui/bridge/enums/servers_enums.hpp"
+#include "ui/bridge/task_record.hpp"
 
 #include <cstdint>
 #include <string>
@@ -116,11 +117,10 @@ struct ActionsWindow {
                             std::vector<ui::ModItemView> lines) = 0;
     virtual void fixbugs_dialog(std::int32_t profile_count, bool dayz_running) = 0;
     virtual void load_order(LoadOrderView view) = 0;
-    // The fix bar's record and the rows of its mods, replaced whole;
-    // `open_details` opens the task list, and a record without a bar closes
-    // it, so the next fix starts with it closed.
-    virtual void fix_bar(ui::StatusBarView bar, std::vector<ui::DownloadRowView> rows,
-                         bool open_details) = 0;
+    // The fix's task and the tasks of its mods, replaced whole;
+    // `open_details` opens the task list, and a fix of no phase closes it,
+    // so the next fix starts with it closed.
+    virtual void fix_bar(ui::TaskView fix, std::vector<ui::TaskView> mods, bool open_details) = 0;
     // Opens or closes the fix bar's task list.
     virtual void fix_bar_details(bool open) = 0;
 };

@@ -41,6 +41,11 @@
 #include <variant>
 #include <vector>
 
+namespace tarnik::launch {
+// A mod fix's tasks (launch/src/fix_tasks.hpp).
+struct FixTasks;
+} // namespace tarnik::launch
+
 namespace tarnik::app {
 
 // Defined in app/src/list/startup_results.hpp.
@@ -50,10 +55,9 @@ struct StartupResults;
 // of the list's dialogs and panels.
 struct DialogRequest;
 
-// Defined with the launch pipeline and the mod fix: the pre-launch findings,
-// the fix bar's record and an offline profile to launch with its mods.
+// Defined with the launch pipeline: the pre-launch findings and an offline
+// profile to launch with its mods.
 struct LaunchFindings;
-struct FixBarRecord;
 struct OfflineLaunch;
 
 // The running launch as the list keeps it and the launch pipeline reports it.
@@ -287,7 +291,7 @@ struct LaunchFindings {
     std::shared_ptr<app::LaunchFindings> findings;
 };
 struct FixBarUpdate {
-    std::shared_ptr<FixBarRecord> record;
+    std::shared_ptr<launch::FixTasks> record;
 };
 
 } // namespace cmd

@@ -12,6 +12,7 @@
 #include "app/src/list/selection.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/list/state.hpp"
+#include "launch/src/mod_fix.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -66,43 +67,48 @@ const std::vector<DemoMod>& demo_mods() {
     return mods;
 }
 
-std::optional<FixBarRecord> demo_fix_bar(std::string_view scene, std::string_view server_name) {
+std::optional<launch::FixTasks> demo_fix_bar(std::string_view scene, std::string_view server_name) {
     const auto& mods = demo_mods();
     // The five demo mods in order, each `done` of its size in `state`.
-    using S = ui::FixItemState;
+    using S = launch::ModFixState;
     const auto five = [&](std::initializer_list<std::pair<std::uint64_t, S>> progress) {
-        FixBarRecord r;
-        r.server_name = std::string(server_name);
-        r.disk = "C:";
+        launch::ModFixStatus r;
+        r.label = std::string(server_name);
+        r.space_on = "C:";
         std::uint64_t id = 1;
         auto p = progress.begin();
         for (const auto& m : mods) {
-            FixBarItem item;
+            launch::ModFixEntry item;
             item.size = m.size;
             item.name = m.name;
             item.id = id++;
             if (p != progress.end()) {
-                item.done = p->first;
-                item.item_state = p->second;
+                item.bytes_done = p->first;
+                item.state = p->second;
                 ++p;
             }
-            r.items.push_back(std::move(item));
+            r.mods.push_back(std::move(item));
         }
         return r;
     };
     if (scene == "bar-mods") {
-        FixBarRecord r;
-        r.bar_state = 1;
-        r.bar_flag = true;
+        launch::ModFixStatus r;
+        r.phase = launch::ModFixPhase::Downloading;
+        r.nothing_to_launch = true;
         // The same mods without the leading "@": the Mods screen's download.
         const std::pair<std::uint64_t, S> progress[] = {
             {38'000'000, S::Done}, {66'600'000, S::Downloading}, {0, S::Queued}};
         for (std::size_t i = 0; i < 3; ++i) {
             const auto& m = mods[i + 1];
-            r.items.push_back(
-                {m.size, m.name.substr(1), i + 1, progress[i].first, progress[i].second, 0});
+            launch::ModFixEntry item;
+            item.size = m.size;
+            item.name = m.name.substr(1);
+            item.id = i + 1;
+            item.bytes_done = progress[i].first;
+            item.state = progress[i].second;
+            r.mods.push_back(std::move(item));
         }
-        return r;
+        return launch::fix_tasks(r);
     }
     if (scene == "bar-working") {
         auto r = five({{mods[0].size, S::Done},
@@ -110,9 +116,9 @@ std::optional<FixBarRecord> demo_fix_bar(std::string_view scene, std::string_vie
                        {0, S::Queued},
                        {0, S::Queued},
                        {0, S::Queued}});
-        r.bar_state = 1;
+        r.phase = launch::ModFixPhase::Downloading;
         r.free_bytes = 1'200'000'000;
-        return r;
+        return launch::fix_tasks(r);
     }
     if (scene == "bar-failed") {
         auto r = five({{mods[0].size, S::Done},
@@ -120,20 +126,20 @@ std::optional<FixBarRecord> demo_fix_bar(std::string_view scene, std::string_vie
                        {0, S::Failed},
                        {mods[3].size, S::Done},
                        {mods[4].size, S::Done}});
-        r.items[1].detail = 2;
-        r.items[2].detail = 3;
-        r.bar_state = 3;
-        return r;
+        r.mods[1].failure = launch::ModFixFailure::SteamStopped;
+        r.mods[2].failure = launch::ModFixFailure::SteamRefused;
+        r.phase = launch::ModFixPhase::AskFailed;
+        return launch::fix_tasks(r);
     }
     if (scene == "bar-ready") {
         auto r = five({{0, S::Done}, {0, S::Done}, {0, S::Done}, {0, S::Done}, {0, S::Done}});
-        r.bar_state = 2;
-        return r;
+        r.phase = launch::ModFixPhase::AskReady;
+        return launch::fix_tasks(r);
     }
     if (scene == "bar-steam") {
         auto r = five({});
-        r.bar_state = 4;
-        return r;
+        r.phase = launch::ModFixPhase::WaitingForSteam;
+        return launch::fix_tasks(r);
     }
     return std::nullopt;
 }
@@ -273,10 +279,10 @@ bool apply_demo_scene(ListState& state, std::string_view scene) {
         if (state.selected_server)
             if (const ListRow* row = list_row_by_id(state, *state.selected_server))
                 name = row->server.name;
-        if (auto record = demo_fix_bar(scene, name)) {
+        if (auto tasks = demo_fix_bar(scene, name)) {
             // The failed fix shows its tasks, as after Details.
-            post_fix_bar(state.window, *record, scene == "bar-failed");
-            state.fix_bar = std::make_shared<FixBarRecord>(std::move(*record));
+            post_fix_bar(state.window, *tasks, scene == "bar-failed");
+            state.fix_bar = std::make_shared<launch::FixTasks>(std::move(*tasks));
         }
         return false;
     }

@@ -5,7 +5,7 @@
 // for documentation; no real server appears here.
 
 #include "app/src/refresh/refresh.hpp"
-#include "ui/bridge/enums/launch_enums.hpp"
+#include "launch/src/fix_tasks.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -30,34 +30,10 @@ struct DemoMod {
 // "@BaseBuildingPlus", with their sizes.
 const std::vector<DemoMod>& demo_mods();
 
-// One mod of the mod-fix bar.
-struct FixBarItem {
-    std::optional<std::uint64_t> size;
-    std::string name;
-    std::uint64_t id = 0; // Workshop id
-    std::uint64_t done = 0;
-    ui::FixItemState item_state = ui::FixItemState::Queued;
-    std::int32_t detail = 0; // qualifies the state (a failure's reason)
-    bool operator==(const FixBarItem&) const = default;
-};
-
-// The mod-fix bar as the mod fix reports it.
-struct FixBarRecord {
-    std::optional<std::uint64_t> free_bytes;
-    std::optional<std::uint64_t> current_item;
-    std::string server_name;
-    std::vector<FixBarItem> items;
-    std::string disk;
-    // 0 no fix, 1 working, 2 ready, 3 failed, 4 waiting for Steam.
-    std::uint32_t bar_state = 0;
-    std::uint32_t steam_wait = 0;
-    bool bar_flag = false;
-    bool operator==(const FixBarRecord&) const = default;
-};
-
 // The fix bar of the bar scenes ("bar-mods", "bar-working", "bar-failed",
-// "bar-ready", "bar-steam"); none for any other name.
-std::optional<FixBarRecord> demo_fix_bar(std::string_view scene, std::string_view server_name);
+// "bar-ready", "bar-steam"), as a fix would report it; none for any other
+// name.
+std::optional<launch::FixTasks> demo_fix_bar(std::string_view scene, std::string_view server_name);
 
 // Puts the list into the named demo scene; whether to publish at once. A
 // name that matches no scene changes nothing.

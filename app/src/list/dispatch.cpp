@@ -18,6 +18,7 @@
 #include "app/src/list/tasks.hpp"
 #include "app/src/view/server_view_rules.hpp"
 #include "rt/src/log.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -382,7 +383,8 @@ struct ApplyRequest {
 
     // Launch.
     bool operator()(cmd::LaunchAnswer& c) {
-        if (state.launch_answers && c.answer >= 0 && c.answer <= 4)
+        constexpr auto last = static_cast<std::int32_t>(ui::FixBarAction::Dismiss);
+        if (state.launch_answers && c.answer >= 0 && c.answer <= last)
             state.launch_answers->send(static_cast<std::uint8_t>(c.answer));
         return false;
     }

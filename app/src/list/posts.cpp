@@ -19,9 +19,8 @@ void post_takeover_notice(const ListState& state, std::string text) {
 }
 
 void post_launch_status(const ListState& state, const LaunchStatus& status) {
-    state.window.post([view = launch_status_view(status)](ListWindow& w) mutable {
-        w.launch_status(std::move(view));
-    });
+    state.window.post(
+        [task = launch_task(status)](ListWindow& w) mutable { w.launch_status(std::move(task)); });
 }
 
 void post_selected_details(const ListState& state, std::vector<std::string> mod_names,

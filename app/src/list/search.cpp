@@ -4,6 +4,7 @@
 #include "app/src/list/command.hpp"
 #include "app/src/view/text_util.hpp"
 #include "db/src/servers_mods.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 #include "rt/src/text.hpp"
 
 #include <algorithm>
@@ -60,23 +61,50 @@ std::vector<std::string> search_words(std::string_view text) {
     return words;
 }
 
-LaunchStatusView launch_status_view(const LaunchStatus& status) {
-    const auto counter = [&](std::size_t i) {
-        return static_cast<std::int32_t>(
-            std::min<std::uint32_t>(status.counters[i], std::numeric_limits<std::int32_t>::max()));
-    };
-    LaunchStatusView v;
-    v.detail = status.text;
-    v.server_id = window_id(status.target_id);
-    v.phase = status.phase;
-    v.downloaded = counter(launch_counter_downloaded);
-    v.mods_total = counter(launch_counter_mods_total);
-    v.percent = counter(launch_counter_percent);
-    v.end_kind = counter(launch_counter_end_kind);
-    v.wait_seconds = static_cast<std::int32_t>(
-        std::min<std::uint32_t>(status.wait_seconds, std::numeric_limits<std::int32_t>::max()));
-    v.offline = status.target_id < 0;
-    return v;
+ui::TaskView launch_task(const LaunchStatus& status) {
+    const auto counter = [&](std::size_t i) { return ui::task_count(status.counters[i]); };
+    ui::TaskView t;
+    const bool offline = status.target_id < 0;
+    t.kind = offline ? ui::TaskKind::OfflineLaunch : ui::TaskKind::Launch;
+    t.subject_id = window_id(status.target_id);
+    t.detail = status.text;
+    t.step = status.phase;
+    t.done = counter(launch_counter_downloaded);
+    t.total = counter(launch_counter_mods_total);
+    t.percent = counter(launch_counter_percent);
+    t.reason = counter(launch_counter_end_kind);
+    t.seconds = ui::task_count(status.wait_seconds);
+    switch (static_cast<ui::LaunchPhase>(status.phase)) {
+    case ui::LaunchPhase::None:
+        break;
+    case ui::LaunchPhase::WaitingForAnswer:
+    case ui::LaunchPhase::WaitingForSteam:
+    case ui::LaunchPhase::WaitingForSignIn:
+        t.phase = ui::TaskPhase::Waiting;
+        break;
+    default:
+        t.phase = ui::TaskPhase::Working;
+        break;
+    }
+    // A launch that isn't running but ended in a way the window reports is
+    // an ended task; one played to a normal end is none.
+    if (t.phase == ui::TaskPhase::None && t.reason > 0) {
+        t.phase = ui::TaskPhase::Ended;
+        switch (static_cast<ui::LaunchEnd>(t.reason)) {
+        case ui::LaunchEnd::ModsReadyNotLaunched:
+            t.outcome = ui::TaskOutcome::Done;
+            break;
+        case ui::LaunchEnd::Unreported:
+            t.outcome = ui::TaskOutcome::Cancelled;
+            break;
+        default:
+            t.outcome = ui::TaskOutcome::Failed;
+            break;
+        }
+    }
+    // A running launch takes Cancel (the list's CancelLaunch).
+    t.cancellable = t.phase == ui::TaskPhase::Working || t.phase == ui::TaskPhase::Waiting;
+    return t;
 }
 
 std::vector<ServerModRef> server_mod_refs(const std::vector<db::ServerMod>& mods) {

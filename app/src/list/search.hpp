@@ -4,6 +4,7 @@
 // it, a server's mods as the mods service's status query takes them, and
 // the order of the Mods screen's rows.
 
+#include "ui/bridge/task_record.hpp"
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,14 +17,9 @@ namespace tarnik::db {
 struct ServerMod;
 } // namespace tarnik::db
 
-namespace tarnik::ui {
-struct LaunchStatusView;
-} // namespace tarnik::ui
-
 namespace tarnik::app {
 
 struct LaunchStatus;
-using ui::LaunchStatusView;
 
 // The search text split at every run of Unicode white space, each word
 // lower-cased by Unicode rules; no words for a blank text.
@@ -35,11 +31,13 @@ inline constexpr std::size_t launch_counter_mods_total = 1; // mods in the downl
 inline constexpr std::size_t launch_counter_percent = 2;    // the download's percent
 inline constexpr std::size_t launch_counter_end_kind = 3;   // how the launch ended; 0 none
 
-// The running launch as the window receives it: the text as the detail, the
-// target id narrowed to 32 bits (-1 when it does not fit), the phase, the
-// counters (held at 2147483647 above the signed range) and whether the
-// target is an offline profile (a negative target id).
-LaunchStatusView launch_status_view(const LaunchStatus& status);
+// The running launch as the window receives it: a task of kind Launch, or
+// OfflineLaunch for an offline profile (a negative target id), with the
+// LaunchPhase as its step and the LaunchEnd as its reason, the text as its
+// detail, the target's id narrowed to 32 bits (-1 when it does not fit;
+// minus the profile's for an offline launch), and the download's counters and the
+// seconds waited for Steam held at 2147483647 above the signed range.
+ui::TaskView launch_task(const LaunchStatus& status);
 
 // One of a server's mods as the mods service's status query takes it.
 struct ServerModRef {

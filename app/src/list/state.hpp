@@ -137,7 +137,7 @@ struct ListState {
     std::optional<LaunchedProfile> launched_profile;
     LaunchPrefs launch_prefs;
     ProfilesFolders profiles_folders;
-    std::shared_ptr<FixBarRecord> fix_bar;
+    std::shared_ptr<launch::FixTasks> fix_bar;
     std::int64_t game_started_at = 0;
 
     // Account and what other services told the list.

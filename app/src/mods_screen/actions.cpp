@@ -8,6 +8,7 @@
 #include "mods/src/validate.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -63,7 +64,8 @@ std::string joined(const std::vector<std::string>& parts) {
 // The list's Cancel of the mod fix stops the Mods screen's download too.
 void cancel_download(const ModsScreenState& s) {
     if (s.list_sender)
-        (void)send_list_command(*s.list_sender, cmd::LaunchAnswer{0});
+        (void)send_list_command(
+            *s.list_sender, cmd::LaunchAnswer{static_cast<std::int32_t>(ui::FixBarAction::Cancel)});
 }
 
 asio::awaitable<void> open_task(std::function<std::optional<std::string>(std::string)> open,
@@ -83,7 +85,7 @@ void open_link(ModsScreenState& s, std::string link) {
                open_task(s.hooks.open, std::move(link), "Steam couldn't be asked: "));
 }
 
-asio::awaitable<void> forward_progress(rt::Receiver<mods::ScanProgress> progress,
+asio::awaitable<void> forward_progress(rt::Receiver<ui::TaskView> progress,
                                        rt::Sender<ModsCommand> reply) {
     for (;;) {
         auto p = co_await progress.receive();
@@ -97,8 +99,8 @@ asio::awaitable<void> scan_task(std::shared_ptr<mods::ModsService> svc, rt::Canc
                                 rt::Sender<ModsCommand> reply) {
     using namespace asio::experimental::awaitable_operators;
     co_await mods::reload_installed_mods(*svc);
-    auto [tx, rx] = rt::channel<mods::ScanProgress>();
-    std::optional<rt::Sender<mods::ScanProgress>> progress(std::move(tx));
+    auto [tx, rx] = rt::channel<ui::TaskView>();
+    std::optional<rt::Sender<ui::TaskView>> progress(std::move(tx));
     auto hashing = mods::hash_installed_mods(*svc, std::move(progress), token, true);
     auto forwarding = forward_progress(std::move(rx), reply);
     co_await (std::move(hashing) && std::move(forwarding));
@@ -482,14 +484,20 @@ void handle_action_command(ModsScreenState& s, const mods_cmd::Plain& c) {
             break;
         rt::CancelToken token;
         s.scan = token;
-        s.window.post([](ModsWindow& w) { w.scan_started(); });
+        s.window.post([](ModsWindow& w) { w.scan(mods::scan_task({}, 0, 0)); });
         start_task(s, "mods_scan_task", scan_task(s.context->mods, token, *s.sender));
         break;
     }
     case Act::ScanFinished:
         s.scan.reset();
         post_mods_notice(s, static_cast<ui::ModsNotice>(c.number), 0, "");
-        s.window.post([](ModsWindow& w) { w.scan_ended(); });
+        s.window.post([cancelled = c.number != 0](ModsWindow& w) {
+            ui::TaskView ended;
+            ended.kind = ui::TaskKind::ModScan;
+            ended.phase = ui::TaskPhase::Ended;
+            ended.outcome = cancelled ? ui::TaskOutcome::Cancelled : ui::TaskOutcome::Done;
+            w.scan(std::move(ended));
+        });
         break;
     case Act::Cancel:
         if (s.scan)
@@ -549,12 +557,8 @@ void handle_text_action(ModsScreenState& s, mods_cmd::Text& c) {
     }
 }
 
-void show_scan_progress(ModsScreenState& s, mods::ScanProgress progress) {
-    const auto done = clamp_s32(progress.done);
-    const auto total = clamp_s32(progress.total);
-    s.window.post([done, total, name = std::move(progress.name)](ModsWindow& w) mutable {
-        w.scan_progress(done, total, std::move(name));
-    });
+void show_scan_progress(ModsScreenState& s, ui::TaskView progress) {
+    s.window.post([task = std::move(progress)](ModsWindow& w) mutable { w.scan(std::move(task)); });
 }
 
 ModsScreenHooks default_mods_screen_hooks() {

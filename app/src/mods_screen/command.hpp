@@ -48,7 +48,7 @@ struct LastUsedLoaded {
     std::map<std::uint64_t, std::int64_t> used_at;
 };
 struct ScanProgressed {
-    mods::ScanProgress progress;
+    ui::TaskView progress;
 };
 struct TaskResult {
     std::shared_ptr<mods::ModsTaskResult> result;

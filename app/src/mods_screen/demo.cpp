@@ -3,6 +3,7 @@
 
 #include "app/src/mods_screen/state.hpp"
 #include "app/src/view/display.hpp"
+#include "mods/src/scan.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -331,10 +332,7 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
         s.snapshot.workshop_report = report;
         record.workshop_down = true;
     } else if (name == "scanning") {
-        record.scanning = true;
-        record.scan_done = 9;
-        record.scan_total = 22;
-        record.scan_name = s.rows[11].facts().name;
+        record.scan = mods::scan_task(s.rows[11].facts().name, 9, 22);
     } else if (name == "downloading") {
         selection = ids_of({17});
         s.choices.sort = ui::ModsSort::Status;

@@ -109,7 +109,7 @@ void act_on_selection(ModsScreenState& s, std::int32_t action);
 // The plain and text commands that act rather than choose.
 void handle_action_command(ModsScreenState& s, const mods_cmd::Plain& command);
 void handle_text_action(ModsScreenState& s, mods_cmd::Text& command);
-void show_scan_progress(ModsScreenState& s, mods::ScanProgress progress);
+void show_scan_progress(ModsScreenState& s, ui::TaskView progress);
 void handle_task_result(ModsScreenState& s, mods::ModsTaskResult result);
 void start_uninstall_listing(ModsScreenState& s, std::vector<std::uint64_t> ids, bool unused_only);
 void start_mod_validation(ModsScreenState& s, bool all);

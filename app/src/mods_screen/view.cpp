@@ -5,6 +5,7 @@
 #include "app/src/view/text_util.hpp"
 #include "app/src/view/view_sort.hpp"
 #include "rt/src/text.hpp"
+#include "ui/bridge/task_record.hpp"
 
 #include <algorithm>
 #include <ctime>
@@ -260,11 +261,10 @@ ModListRow::ModListRow(ModRowFacts facts) : facts_(std::move(facts)), key_(sort_
     v.installed_date_day = installed.day;
     v.installed_date_month = installed.month;
     v.installed_date_year = installed.year;
-    if (r.downloading && r.bytes_total != 0) {
-        const unsigned __int128 p =
-            static_cast<unsigned __int128>(r.bytes_done) * 100 / r.bytes_total;
-        v.progress_percent = p > 2147483647u ? 0 : static_cast<std::int32_t>(p);
-    }
+    // The mod's download is a task like any other: its percent by the same
+    // rule, so more bytes than the size read as done rather than past 100.
+    if (r.downloading)
+        v.progress_percent = ui::task_percent(r.bytes_done, r.bytes_total);
     v.server_count = clamp_s32(r.servers.size());
     v.state = r.status;
     if (r.status == 2)

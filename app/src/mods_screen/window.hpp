@@ -7,6 +7,7 @@
 #include "app/src/services/window_posts.hpp"
 #include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/bridge/mods_records.hpp"
+#include "ui/bridge/task_record.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -69,11 +70,8 @@ struct ModsFixtureRecord {
     double menu_y = 0;
     ui::ModsMenu menu = ui::ModsMenu::None;
     bool workshop_down = false;
-    // A scan's progress line, while `scanning`.
-    bool scanning = false;
-    std::int32_t scan_done = 0;
-    std::int32_t scan_total = 0;
-    std::string scan_name;
+    // A scan's progress line, while its task runs.
+    ui::TaskView scan;
     // The window is taller than 760 px.
     bool tall = false;
     // The window is 1100 px wide or less and a mod is selected.
@@ -87,9 +85,9 @@ struct ModsWindow {
     virtual void notice(ui::ModsNotice kind, std::int32_t count, std::string text) = 0;
     // Sets the notice back to none, whatever shows.
     virtual void clear_notice() = 0;
-    virtual void scan_started() = 0;
-    virtual void scan_progress(std::int32_t done, std::int32_t total, std::string name) = 0;
-    virtual void scan_ended() = 0;
+    // The scan's task, replaced whole: at work while it runs, then ended
+    // with its outcome, which takes its line away.
+    virtual void scan(ui::TaskView task) = 0;
     virtual void clear_search() = 0;
     virtual void close_panel() = 0;
     virtual void open_add_collection() = 0;

@@ -73,8 +73,8 @@ void servers_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main) {
         join->post_join_state(ui::JoinState::Closed);
     // A bar scene's bar belongs to its own picture.
     if (auto* status = main.global<ui::StatusBarBridge>()) {
-        status->download_rows().replace({});
-        status->post_status_bar({});
+        status->fix_mods().replace({});
+        status->post_fix_task({});
         status->set_bar_details_open(false);
     }
     if (previous_cards)

@@ -13,16 +13,6 @@ namespace tarnik::app {
 
 namespace {
 
-// count / unit rounded to the nearest whole number, ties to even.
-std::uint64_t divide_rounded(std::uint64_t count, std::uint64_t unit) {
-    auto q = count / unit;
-    auto r = count % unit;
-    auto twice = 2 * r; // r < unit <= 1e9, no overflow
-    if (twice > unit || (twice == unit && (q % 2) == 1))
-        ++q;
-    return q;
-}
-
 std::atomic<bool>& month_first_flag() {
     static std::atomic<bool> flag{false};
     return flag;
@@ -160,24 +150,6 @@ std::optional<long> signed_part(std::string_view p) {
 }
 
 } // namespace
-
-std::string format_byte_size(std::optional<std::uint64_t> bytes) {
-    if (!bytes)
-        return {};
-    auto n = *bytes;
-    if (n < 1'000)
-        return fmt::format("{} B", n);
-    if (n < 1'000'000)
-        return fmt::format("{} kB", divide_rounded(n, 1'000));
-    if (n < 10'000'000) {
-        auto tenths = divide_rounded(n, 100'000);
-        return fmt::format("{}.{} MB", tenths / 10, tenths % 10);
-    }
-    if (n < 1'000'000'000)
-        return fmt::format("{} MB", divide_rounded(n, 1'000'000));
-    auto tenths = divide_rounded(n, 100'000'000);
-    return fmt::format("{}.{} GB", tenths / 10, tenths % 10);
-}
 
 bool month_first() {
     return month_first_flag().load(std::memory_order_relaxed);

@@ -1,6 +1,8 @@
 #pragma once
 // Turning stored values into shown text, and reading typed dates.
 
+#include "rt/src/text.hpp"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -9,10 +11,8 @@
 
 namespace tarnik::app {
 
-// A byte count in decimal units: "999 B", "2 kB", "2.5 MB", "10 MB",
-// "1.0 GB"; empty for none. Rounding takes the nearest value of the shown
-// precision, an exact half going to the even digit.
-std::string format_byte_size(std::optional<std::uint64_t> bytes);
+// Byte sizes in words (format_byte_size) are the runtime's text helper.
+using ::tarnik::format_byte_size;
 
 // The process-wide date order: true when dates are written and read month
 // first. Set by the settings service; read from any thread.

@@ -51,7 +51,7 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     std::vector<std::string> folders;
     std::vector<std::pair<std::int32_t, bool>> fixbugs;
     std::vector<LoadOrderView> load_orders;
-    std::vector<ui::StatusBarView> fix_bars;
+    std::vector<ui::TaskView> fix_bars;
     std::vector<std::vector<ui::ModItemView>> prompt_lists;
     std::vector<LaunchSummaryView> summaries;
     struct Skip {
@@ -67,7 +67,7 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     void publish_list(ListPublish) override {}
     void show_startup_error(std::string) override {}
     void takeover_notice(std::string) override {}
-    void launch_status(LaunchStatusView) override {}
+    void launch_status(ui::TaskView) override {}
     void selected_details(std::vector<std::string>, std::int32_t) override {}
     void reset_search_field() override {}
     void refresh_interval(std::int32_t) override {}
@@ -138,8 +138,8 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
         fixbugs.emplace_back(count, running);
     }
     void load_order(LoadOrderView view) override { load_orders.push_back(std::move(view)); }
-    void fix_bar(ui::StatusBarView bar, std::vector<ui::DownloadRowView>, bool) override {
-        fix_bars.push_back(std::move(bar));
+    void fix_bar(ui::TaskView fix, std::vector<ui::TaskView>, bool) override {
+        fix_bars.push_back(std::move(fix));
     }
     void fix_bar_details(bool) override {}
 };

@@ -175,11 +175,13 @@ TEST(ListWindowBridge, TheEmptyStateNeverShowsWhileSavedServersAreOnTheirWay) {
 TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
     Fixture f;
     ASSERT_TRUE(f.window);
-    LaunchStatusView launch;
-    launch.phase = 2;
-    launch.downloaded = 1;
-    launch.mods_total = 3;
-    launch.server_id = 7;
+    tarnik::ui::TaskView launch;
+    launch.kind = tarnik::ui::TaskKind::Launch;
+    launch.phase = tarnik::ui::TaskPhase::Working;
+    launch.step = 2;
+    launch.done = 1;
+    launch.total = 3;
+    launch.subject_id = 7;
     f.post([launch](ListWindow& w) {
         w.launch_status(launch);
         w.refresh_interval(45);
@@ -189,7 +191,7 @@ TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
                                                    "1.2.3.4:2302");
         w.show_toast(4, "");
     });
-    EXPECT_EQ(f.list()->launch_status().mods_total, 3);
+    EXPECT_EQ(f.list()->launch_status().total, 3);
     EXPECT_EQ(f.window->global<tarnik::ui::ListViewBridge>()->refresh_interval(), 45);
     EXPECT_FALSE(f.list()->loading());
     ASSERT_EQ(f.list()->server_groups().count(), 1);
@@ -219,18 +221,23 @@ TEST(ListWindowBridge, FixBarAndJoinCancelPostsReachTheirGlobals) {
     ASSERT_TRUE(f.window);
     auto* status = f.window->global<tarnik::ui::StatusBarBridge>();
     auto* steam = f.window->global<tarnik::ui::SteamBridge>();
-    tarnik::ui::StatusBarView bar;
-    bar.phase = 3;
-    bar.failed_count = 1;
+    tarnik::ui::TaskView bar;
+    bar.kind = tarnik::ui::TaskKind::ModFix;
+    bar.phase = tarnik::ui::TaskPhase::Ended;
+    bar.outcome = tarnik::ui::TaskOutcome::Failed;
+    bar.failed = 1;
     bar.total = 2;
-    std::vector<tarnik::ui::DownloadRowView> rows(2);
+    std::vector<tarnik::ui::TaskView> rows(2);
+    rows[0].id = 1;
     rows[0].name = "@CF";
+    rows[1].id = 2;
     rows[1].name = "@Namalsk";
-    rows[1].item_state = 4;
+    rows[1].phase = tarnik::ui::TaskPhase::Ended;
+    rows[1].outcome = tarnik::ui::TaskOutcome::Failed;
     f.post(
         [bar, rows](ListWindow& w) { dynamic_cast<ActionsWindow&>(w).fix_bar(bar, rows, true); });
-    EXPECT_EQ(status->status_bar().failed_count, 1);
-    EXPECT_EQ(status->download_rows().count(), 2);
+    EXPECT_EQ(status->fix_task().failed, 1);
+    EXPECT_EQ(status->fix_mods().count(), 2);
     EXPECT_TRUE(status->bar_details_open());
     EXPECT_EQ(steam->fix_bar_state(), tarnik::ui::FixBarState::Failed);
     EXPECT_EQ(steam->bar_height(), 24 + 2 * 28 + 8 + 1 + 1 + 40);

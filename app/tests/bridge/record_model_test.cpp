@@ -228,3 +228,62 @@ TEST(RecordModel, RowsSideBySideWithTheSameChangesAreOneChange) {
     }
     EXPECT_EQ(model.data(model.index(6), ping).toInt(), 50);
 }
+
+// The task record: its enum fields reach QML as numbers, its byte counts as
+// 64-bit numbers, and the whole task as the `record` role; the helpers a
+// service fills it with saturate instead of wrapping.
+TEST(RecordModel, TasksCarryTheirEnumsAndBytes) {
+    using namespace tarnik::ui;
+    TaskModel model;
+    TaskView t;
+    t.id = 1;
+    t.kind = TaskKind::ModDownload;
+    t.phase = TaskPhase::Finishing;
+    t.outcome = TaskOutcome::None;
+    t.bytes_total = task_bytes(5'000'000'000ull);
+    model.replace({t});
+    const QModelIndex row = model.index(0);
+    EXPECT_EQ(model.data(row, TaskModel::role_of(&TaskView::phase)).toInt(),
+              static_cast<int>(TaskPhase::Finishing));
+    EXPECT_EQ(model.data(row, TaskModel::role_of(&TaskView::kind)).toInt(),
+              static_cast<int>(TaskKind::ModDownload));
+    EXPECT_EQ(model.data(row, TaskModel::role_of(&TaskView::bytes_total)).toLongLong(),
+              5'000'000'000ll);
+    const Task whole = model.data(row, TaskModel::whole_role).value<Task>();
+    EXPECT_EQ(whole.phase, static_cast<int>(TaskPhase::Finishing));
+    EXPECT_EQ(whole.bytes_total, 5'000'000'000ll);
+    EXPECT_EQ(whole.bytes_done, -1) << "unknown until told";
+    EXPECT_EQ(model.roleNames().value(TaskModel::role_of(&TaskView::free_place)), "free_place");
+
+    EXPECT_EQ(task_count(5'000'000'000ull), 2147483647);
+    EXPECT_EQ(task_percent(7, 8), 87);
+    EXPECT_EQ(task_percent(9, 8), 100) << "past the total reads as done";
+    EXPECT_EQ(task_percent(~0ull, 1), 100) << "the product saturates";
+    EXPECT_EQ(task_percent(3, 0), 0);
+    EXPECT_EQ(task_bytes(std::nullopt), -1);
+    EXPECT_EQ(task_bytes(~0ull), 9'223'372'036'854'775'807ll);
+    EXPECT_EQ(known_bytes(-1), std::nullopt);
+    EXPECT_EQ(task_id(-3'000'000'000ll), -1);
+    EXPECT_EQ(task_id(-4), -4);
+
+    // What is still to come, and whether the room where it goes is short.
+    t.total = 2;
+    t.bytes_total = 300;
+    t.bytes_done = 100;
+    t.free_bytes = 150;
+    EXPECT_EQ(task_bytes_left(t), 200);
+    EXPECT_TRUE(task_short_of_space(t));
+    t.free_bytes = 200;
+    EXPECT_FALSE(task_short_of_space(t)) << "exactly enough room";
+    t.bytes_done = 400;
+    EXPECT_EQ(task_bytes_left(t), 0) << "more done than its size";
+    t.free_bytes = -1;
+    t.bytes_done = 0;
+    EXPECT_FALSE(task_short_of_space(t)) << "free space unknown";
+    t.phase = TaskPhase::None;
+    EXPECT_FALSE(task_running(Task(t))) << "no phase: no task";
+    t.phase = TaskPhase::Waiting;
+    EXPECT_TRUE(task_running(t));
+    t.phase = TaskPhase::Ended;
+    EXPECT_FALSE(task_running(t));
+}

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <set>
 
 using namespace tarnik;
@@ -106,47 +108,57 @@ TEST(SeedServerRow, FiftySeededServersStoreAndShow) {
 }
 
 TEST(DemoFixBar, ScenesFillTheBarFromTheDemoMods) {
-    using S = tarnik::ui::FixItemState;
+    using tarnik::ui::TaskOutcome;
+    using tarnik::ui::TaskPhase;
+    // A mod's task: its size, name, place, bytes done, state and reason.
+    using Mod = std::tuple<std::int64_t, std::string, std::int32_t, std::int64_t, TaskPhase,
+                           TaskOutcome, std::int32_t>;
+    const auto mod = [](const tarnik::ui::TaskView& t) {
+        return Mod{t.bytes_total, t.name, t.id, t.bytes_done, t.phase, t.outcome, t.reason};
+    };
     const auto working = demo_fix_bar("bar-working", "Raid Raid 0");
     ASSERT_TRUE(working);
-    EXPECT_EQ(working->bar_state, 1u);
-    EXPECT_EQ(working->free_bytes, 1'200'000'000u);
-    EXPECT_EQ(working->server_name, "Raid Raid 0");
-    EXPECT_EQ(working->disk, "C:");
-    ASSERT_EQ(working->items.size(), 5u);
-    EXPECT_EQ(working->items[0], (FixBarItem{4'200'000, "@CF", 1, 4'200'000, S::Done, 0}));
-    EXPECT_EQ(working->items[1],
-              (FixBarItem{38'000'000, "@Dabs Framework", 2, 15'200'000, S::Downloading, 0}));
-    EXPECT_EQ(working->items[4], (FixBarItem{92'000'000, "@BaseBuildingPlus", 5, 0, S::Queued, 0}));
+    EXPECT_EQ(working->fix.phase, TaskPhase::Working);
+    EXPECT_EQ(working->fix.free_bytes, 1'200'000'000);
+    EXPECT_EQ(working->fix.subject, "Raid Raid 0");
+    EXPECT_EQ(working->fix.free_place, "C:");
+    ASSERT_EQ(working->mods.size(), 5u);
+    EXPECT_EQ(mod(working->mods[0]),
+              (Mod{4'200'000, "@CF", 1, 4'200'000, TaskPhase::Ended, TaskOutcome::Done, 0}));
+    EXPECT_EQ(mod(working->mods[1]), (Mod{38'000'000, "@Dabs Framework", 2, 15'200'000,
+                                          TaskPhase::Working, TaskOutcome::None, 0}));
+    EXPECT_EQ(mod(working->mods[4]), (Mod{92'000'000, "@BaseBuildingPlus", 5, 0, TaskPhase::Queued,
+                                          TaskOutcome::None, 0}));
 
     const auto failed = demo_fix_bar("bar-failed", "x");
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->bar_state, 3u);
-    EXPECT_EQ(failed->items[1].item_state, tarnik::ui::FixItemState::Failed);
-    EXPECT_EQ(failed->items[1].detail, 2);
-    EXPECT_EQ(failed->items[2].detail, 3);
-    EXPECT_EQ(failed->items[3].done, 1'100'000'000u);
+    EXPECT_EQ(failed->fix.phase, TaskPhase::Ended);
+    EXPECT_EQ(failed->fix.outcome, TaskOutcome::Failed);
+    EXPECT_EQ(failed->mods[1].outcome, TaskOutcome::Failed);
+    EXPECT_EQ(failed->mods[1].reason, 2);
+    EXPECT_EQ(failed->mods[2].reason, 3);
+    EXPECT_EQ(failed->mods[3].bytes_done, 1'100'000'000);
 
     const auto mods = demo_fix_bar("bar-mods", "ignored");
     ASSERT_TRUE(mods);
-    EXPECT_TRUE(mods->bar_flag);
-    EXPECT_EQ(mods->server_name, "");
-    EXPECT_EQ(mods->disk, "");
-    ASSERT_EQ(mods->items.size(), 3u);
-    EXPECT_EQ(mods->items[1],
-              (FixBarItem{370'000'000, "Namalsk Island", 2, 66'600'000, S::Downloading, 0}));
+    // The Mods screen's own download names no server.
+    EXPECT_EQ(mods->fix.subject, "");
+    EXPECT_EQ(mods->fix.free_place, "");
+    ASSERT_EQ(mods->mods.size(), 3u);
+    EXPECT_EQ(mod(mods->mods[1]), (Mod{370'000'000, "Namalsk Island", 2, 66'600'000,
+                                       TaskPhase::Working, TaskOutcome::None, 0}));
 
     for (const char* scene : {"bar-ready", "bar-steam"}) {
         const auto r = demo_fix_bar(scene, "x");
         ASSERT_TRUE(r) << scene;
-        EXPECT_EQ(r->items.size(), 5u);
-        EXPECT_EQ(r->items[2].done, 0u);
-        EXPECT_FALSE(r->current_item);
-        EXPECT_EQ(r->steam_wait, 0u);
+        EXPECT_EQ(r->mods.size(), 5u);
+        EXPECT_EQ(r->mods[2].bytes_done, 0);
+        EXPECT_EQ(r->fix.current, 0) << "no mod in work";
+        EXPECT_EQ(r->fix.step, 0);
     }
-    EXPECT_EQ(demo_fix_bar("bar-ready", "x")->bar_state, 2u);
-    EXPECT_EQ(demo_fix_bar("bar-ready", "x")->items[2].item_state, tarnik::ui::FixItemState::Done);
-    EXPECT_EQ(demo_fix_bar("bar-steam", "x")->bar_state, 4u);
+    EXPECT_EQ(demo_fix_bar("bar-ready", "x")->fix.outcome, TaskOutcome::Done);
+    EXPECT_EQ(demo_fix_bar("bar-ready", "x")->mods[2].outcome, TaskOutcome::Done);
+    EXPECT_EQ(demo_fix_bar("bar-steam", "x")->fix.phase, TaskPhase::Waiting);
     EXPECT_FALSE(demo_fix_bar("bar", "x"));
     EXPECT_FALSE(demo_fix_bar("maint", "x"));
 }

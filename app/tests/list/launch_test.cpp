@@ -8,7 +8,9 @@
 #include "app/src/list/search.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "app/tests/log_capture.hpp"
+#include "launch/src/fix_tasks.hpp"
 #include "steam-install/src/install.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +208,7 @@ TEST_F(LaunchTest, AModsScreenDownloadWithoutAModsServiceEndsAndFreesTheFix) {
     ASSERT_TRUE(ended);
     EXPECT_FALSE(state.launch_answers);
     ASSERT_TRUE(state.fix_bar);
-    EXPECT_EQ(state.fix_bar->bar_state, 0u);
+    EXPECT_EQ(state.fix_bar->fix.phase, ui::TaskPhase::None);
     EXPECT_TRUE(log.has("the mods can't be downloaded: the mods service hasn't started"));
 }
 
@@ -215,9 +217,9 @@ TEST(LaunchStatusOfTheList, TheSecondsWaitedForSteamReachTheWindowsRecord) {
     s.server_id = 4;
     s.phase = launch::LaunchPhase::WaitingSteam;
     s.wait_seconds = 42;
-    auto view = launch_status_view(list_launch_status(s));
-    EXPECT_EQ(view.phase, static_cast<std::int32_t>(ui::LaunchPhase::WaitingForSteam));
-    EXPECT_EQ(view.wait_seconds, 42);
+    auto view = launch_task(list_launch_status(s));
+    EXPECT_EQ(view.step, static_cast<std::int32_t>(ui::LaunchPhase::WaitingForSteam));
+    EXPECT_EQ(view.seconds, 42);
     s.wait_seconds = 4'000'000'000u; // held at the signed maximum
-    EXPECT_EQ(launch_status_view(list_launch_status(s)).wait_seconds, 2147483647);
+    EXPECT_EQ(launch_task(list_launch_status(s)).seconds, 2147483647);
 }

@@ -2,6 +2,7 @@
 #include "app/src/list/command.hpp"
 #include "app/src/list/search.hpp"
 #include "db/src/servers_mods.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(SearchWords, SplitsAtUnicodeWhiteSpaceAndLowerCases) {
         EXPECT_EQ(search_words(c.text), c.want) << '"' << c.text << '"';
 }
 
-TEST(LaunchStatusView, CopiesFieldsAndNarrowsTheTarget) {
+TEST(LaunchTask, CopiesFieldsAndNarrowsTheTarget) {
     LaunchStatus s;
     s.text = "@CF";
     s.target_id = -3'000'000'000;
@@ -36,21 +37,62 @@ TEST(LaunchStatusView, CopiesFieldsAndNarrowsTheTarget) {
     s.counters[launch_counter_downloaded] = 3;
     s.counters[launch_counter_mods_total] = 5;
     s.counters[launch_counter_percent] = 4'000'000'000u; // held at the signed maximum
-    auto v = launch_status_view(s);
+    auto v = launch_task(s);
     EXPECT_EQ(v.detail, "@CF");
-    EXPECT_EQ(v.server_id, -1);
-    EXPECT_EQ(v.phase, 2);
-    EXPECT_EQ(v.downloaded, 3);
-    EXPECT_EQ(v.mods_total, 5);
+    EXPECT_EQ(v.subject_id, -1);
+    EXPECT_EQ(v.step, 2);
+    EXPECT_EQ(v.done, 3);
+    EXPECT_EQ(v.total, 5);
     EXPECT_EQ(v.percent, 2147483647);
-    EXPECT_TRUE(v.offline);
+    EXPECT_EQ(v.kind, ui::TaskKind::OfflineLaunch);
 
     s.target_id = -4; // an offline profile
-    EXPECT_EQ(launch_status_view(s).server_id, -4);
-    EXPECT_TRUE(launch_status_view(s).offline);
+    EXPECT_EQ(launch_task(s).subject_id, -4);
+    EXPECT_EQ(launch_task(s).kind, ui::TaskKind::OfflineLaunch);
     s.target_id = 42;
-    EXPECT_EQ(launch_status_view(s).server_id, 42);
-    EXPECT_FALSE(launch_status_view(s).offline);
+    EXPECT_EQ(launch_task(s).subject_id, 42);
+    EXPECT_EQ(launch_task(s).kind, ui::TaskKind::Launch);
+}
+
+TEST(LaunchTask, RunningWaitingAndEndedLaunches) {
+    using ui::LaunchEnd;
+    using ui::LaunchPhase;
+    using ui::TaskOutcome;
+    using ui::TaskPhase;
+    struct Case {
+        LaunchPhase phase;
+        LaunchEnd end;
+        TaskPhase task_phase;
+        TaskOutcome outcome;
+        bool cancellable;
+    };
+    const Case cases[] = {
+        {LaunchPhase::None, LaunchEnd::None, TaskPhase::None, TaskOutcome::None, false},
+        {LaunchPhase::CheckingMods, LaunchEnd::None, TaskPhase::Working, TaskOutcome::None, true},
+        {LaunchPhase::DayZRunning, LaunchEnd::None, TaskPhase::Working, TaskOutcome::None, true},
+        {LaunchPhase::WaitingForAnswer, LaunchEnd::None, TaskPhase::Waiting, TaskOutcome::None,
+         true},
+        {LaunchPhase::WaitingForSignIn, LaunchEnd::None, TaskPhase::Waiting, TaskOutcome::None,
+         true},
+        {LaunchPhase::None, LaunchEnd::DayZDidNotStart, TaskPhase::Ended, TaskOutcome::Failed,
+         false},
+        {LaunchPhase::None, LaunchEnd::ModsReadyNotLaunched, TaskPhase::Ended, TaskOutcome::Done,
+         false},
+        {LaunchPhase::None, LaunchEnd::Unreported, TaskPhase::Ended, TaskOutcome::Cancelled, false},
+    };
+    for (const Case& c : cases) {
+        LaunchStatus s;
+        s.target_id = 7;
+        s.phase = static_cast<std::int32_t>(c.phase);
+        s.counters[launch_counter_end_kind] = static_cast<std::uint32_t>(c.end);
+        const auto t = launch_task(s);
+        const int n = static_cast<int>(c.phase) * 100 + static_cast<int>(c.end);
+        EXPECT_EQ(t.phase, c.task_phase) << n;
+        EXPECT_EQ(t.outcome, c.outcome) << n;
+        EXPECT_EQ(t.cancellable, c.cancellable) << n;
+        EXPECT_EQ(t.step, static_cast<std::int32_t>(c.phase)) << n;
+        EXPECT_EQ(t.reason, static_cast<std::int32_t>(c.end)) << n;
+    }
 }
 
 TEST(ServerModRefs, KeepLoadOrderAndOnlyHashesThatFit) {

@@ -50,9 +50,7 @@ struct SeenModsWindow final : ModsWindow {
     void view(ModsView, bool) override {}
     void notice(ui::ModsNotice, std::int32_t, std::string) override {}
     void clear_notice() override {}
-    void scan_started() override {}
-    void scan_progress(std::int32_t, std::int32_t, std::string) override {}
-    void scan_ended() override {}
+    void scan(ui::TaskView) override {}
     void clear_search() override {}
     void close_panel() override {}
     void open_add_collection() override {}

@@ -177,14 +177,21 @@ TEST(ModsBridgePosts, NoticesProgressAndPanels) {
     EXPECT_EQ(g.result_kind(), ui::ModsNotice::CheckFound);
     EXPECT_EQ(g.result_count(), 12);
 
-    w.scan_started();
-    EXPECT_TRUE(g.progress_shown());
-    w.scan_progress(3, 7, "CF");
-    EXPECT_EQ(g.progress_done(), 3);
-    EXPECT_EQ(g.progress_total(), 7);
-    EXPECT_EQ(g.progress_text(), "CF");
-    w.scan_ended();
-    EXPECT_FALSE(g.progress_shown());
+    ui::TaskView scan;
+    scan.kind = ui::TaskKind::ModScan;
+    scan.phase = ui::TaskPhase::Working;
+    w.scan(scan);
+    EXPECT_TRUE(g.scanning());
+    scan.done = 3;
+    scan.total = 7;
+    scan.name = "CF";
+    w.scan(scan);
+    EXPECT_EQ(g.scan().done, 3);
+    EXPECT_EQ(g.scan().total, 7);
+    EXPECT_EQ(g.scan().name, "CF");
+    scan.phase = ui::TaskPhase::Ended;
+    w.scan(scan);
+    EXPECT_FALSE(g.scanning());
 
     g.set_collection_link("typed");
     ModsPanelRecord p;

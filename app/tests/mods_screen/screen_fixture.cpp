@@ -25,16 +25,17 @@ void SeenWindow::notice(ui::ModsNotice kind, std::int32_t count, std::string tex
 void SeenWindow::clear_notice() {
     add("clear notice");
 }
-void SeenWindow::scan_started() {
-    add("scan started");
-}
-
-void SeenWindow::scan_progress(std::int32_t done, std::int32_t total, std::string) {
-    add("scan " + std::to_string(done) + "/" + std::to_string(total));
-}
-
-void SeenWindow::scan_ended() {
-    add("scan ended");
+void SeenWindow::scan(ui::TaskView task) {
+    {
+        std::lock_guard lock(m);
+        scans.push_back(task);
+    }
+    if (task.phase == ui::TaskPhase::Ended)
+        add("scan ended");
+    else if (task.done == 0 && task.total == 0)
+        add("scan started");
+    else
+        add("scan " + std::to_string(task.done) + "/" + std::to_string(task.total));
 }
 void SeenWindow::clear_search() {
     add("clear search");

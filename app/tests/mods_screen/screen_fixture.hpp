@@ -22,14 +22,15 @@ struct SeenWindow final : ModsWindow {
     std::vector<ModsView> views;
     std::vector<ModsPanelRecord> panels;
     std::vector<ModsFixtureRecord> fixtures;
+    std::vector<ui::TaskView> scans;
 
     void add(std::string s);
     void view(ModsView v, bool fixtures) override;
     void notice(ui::ModsNotice kind, std::int32_t count, std::string text) override;
     void clear_notice() override;
-    void scan_started() override;
-    void scan_progress(std::int32_t done, std::int32_t total, std::string) override;
-    void scan_ended() override;
+    // "scan started" for a scan at work with nothing counted yet, "scan
+    // ended" once it ended, else "scan done/total".
+    void scan(ui::TaskView task) override;
     void clear_search() override;
     void close_panel() override;
     void open_add_collection() override;

@@ -492,6 +492,12 @@ TEST_F(ModsScreen, OneScanAtATimeAndCancelStopsIt) {
     EXPECT_EQ(calls[calls.size() - 2], "notice 1 0");
     EXPECT_EQ(calls.back(), "scan ended");
     EXPECT_FALSE(s.scan);
+    // The scan's task: cancellable at work, and ended as cancelled.
+    std::lock_guard lock(window->m);
+    ASSERT_GE(window->scans.size(), 2u);
+    EXPECT_EQ(window->scans.front().kind, ui::TaskKind::ModScan);
+    EXPECT_TRUE(window->scans.front().cancellable);
+    EXPECT_EQ(window->scans.back().outcome, ui::TaskOutcome::Cancelled);
 }
 
 TEST_F(ModsScreen, DownloadCancelledInTheBarShowsItsNotice) {

@@ -142,7 +142,7 @@ TEST(SetupGlobal, EveryActionSendsItsCommand) {
     auto [tx, rx] = rt::channel<SetupCommand>();
     auto side = connect_setup_bridge(&global, tx);
 
-    global.set_date_format(2);
+    global.set_date_format(ui::RegionChoice::UnitedStates);
     global.run_pc_check();
     global.finish(QStringLiteral("Ada"), ui::FinishChoice::NeedsAttention, true);
     global.tour_ended();
@@ -261,7 +261,7 @@ TEST(SettingsGlobal, PostsSetItsValuesAndTheWindow) {
     side->settings_view(view);
     EXPECT_TRUE(global.account_present());
     EXPECT_EQ(global.account_name(), "Ada");
-    EXPECT_EQ(global.fix_choice(), 2);
+    EXPECT_EQ(global.fix_choice(), ui::ModFixChoice::Skip);
     EXPECT_EQ(global.refresh_interval(), "45");
     EXPECT_EQ(global.region_choices().size(), 2);
     EXPECT_EQ(global.backup_measured_ago_s(), 90);

@@ -135,7 +135,8 @@ struct Screen {
             column("address").join(QStringLiteral(", ")).toStdString(),
             l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
             static_cast<int>(panels().open_panel()), form().name().toStdString(),
-            mods().mod_rows_model()->rowCount(), bar().status_bar().phase,
+            mods().mod_rows_model()->rowCount(),
+            static_cast<int>(ui::fix_bar_state_of(bar().fix_task())),
             static_cast<int>(mods().result_kind()), rail("caption").toStdString(),
             rail("status_line").toStdString());
     }
@@ -399,8 +400,8 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }},
                 {"the launch ends saying Steam wasn't found", [](const Screen& s) {
                      const auto& l = s.list().launch_status();
-                     return l.phase == 0 && l.server_id == 1 &&
-                            l.end_kind == static_cast<int>(ui::LaunchEnd::SteamNotFound);
+                     return l.step == 0 && l.subject_id == 1 &&
+                            l.reason == static_cast<int>(ui::LaunchEnd::SteamNotFound);
                  }}};
     }
     if (scenario == "steam") {
@@ -428,13 +429,15 @@ std::vector<Step> path_steps(const std::string& scenario) {
                 {"the rail says Steam isn't reachable while the fix bar holds the mod; its Cancel "
                  "is pressed",
                  [](const Screen& s) {
-                     const auto& b = s.bar().status_bar();
-                     auto* rows = s.bar().download_rows_model();
+                     const auto& b = s.bar().fix_task();
+                     const auto state = ui::fix_bar_state_of(b);
+                     auto* rows = s.bar().fix_mods_model();
                      const int name = rows->roleNames().key("name", -1);
                      return s.rail("status_line") ==
                                 QStringLiteral("Steam is open, not signed in") &&
-                            (b.phase == 3 || b.phase == 4) && b.no_subject && b.total == 1 &&
-                            rows->rowCount() == 1 &&
+                            (state == ui::FixBarState::Failed ||
+                             state == ui::FixBarState::WaitingForSteam) &&
+                            b.subject.isEmpty() && b.total == 1 && rows->rowCount() == 1 &&
                             rows->data(rows->index(0), name).toString() ==
                                 QStringLiteral("Made Up Mod");
                  },
@@ -443,7 +446,7 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }},
                 {"the bar closes and the Mods screen says its download was cancelled",
                  [](const Screen& s) {
-                     return s.bar().status_bar().phase == 0 &&
+                     return s.bar().fix_task().phase == static_cast<int>(ui::TaskPhase::None) &&
                             s.mods().result_kind() == ui::ModsNotice::Cancelled;
                  }}};
     }
@@ -451,9 +454,9 @@ std::vector<Step> path_steps(const std::string& scenario) {
         // Past the caches: DayZ is being started, or the launch ended.
         auto past_caches = [](const Screen& s) {
             const auto& l = s.list().launch_status();
-            return l.phase == static_cast<int>(ui::LaunchPhase::StartingDayZ) ||
-                   l.phase == static_cast<int>(ui::LaunchPhase::DayZRunning) ||
-                   (l.phase == 0 && l.end_kind != static_cast<int>(ui::LaunchEnd::None));
+            return l.step == static_cast<int>(ui::LaunchPhase::StartingDayZ) ||
+                   l.step == static_cast<int>(ui::LaunchPhase::DayZRunning) ||
+                   (l.step == 0 && l.reason != static_cast<int>(ui::LaunchEnd::None));
         };
         auto summary = [](const Screen& s) {
             return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;

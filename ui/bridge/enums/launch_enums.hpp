@@ -5,8 +5,8 @@
 
 namespace tarnik::ui {
 
-// Where a running launch is (LaunchStatusView.phase); any other value is no
-// running phase.
+// Where a running launch is (the `step` of its task,
+// ListBridge.launch_status); any other value is no running phase.
 TARNIK_SEAM_ENUM(LaunchPhase, launch_phase_enum,
                  {
                      None = 0,
@@ -20,7 +20,7 @@ TARNIK_SEAM_ENUM(LaunchPhase, launch_phase_enum,
                      WaitingForSignIn = 8,
                  })
 
-// How a launch ended (LaunchStatusView.end_kind); the Launching words give
+// How a launch ended (the `reason` of its task); the Launching words give
 // each its title and explanation.
 TARNIK_SEAM_ENUM(LaunchEnd, launch_end_enum,
                  {
@@ -62,19 +62,6 @@ TARNIK_SEAM_ENUM(FixBarAction, fix_bar_action_enum,
                      Skip = 2,
                      Launch = 3,
                      Dismiss = 4,
-                 })
-
-// The state of one mod in a mod fix's task list (a row's item_state in
-// StatusBarBridge.download_rows).
-TARNIK_SEAM_ENUM(FixItemState, fix_item_state_enum,
-                 {
-                     Queued = 0,
-                     Downloading = 1,
-                     Installing = 2,
-                     Done = 3,
-                     Failed = 4,
-                     // Stopped before it finished; counts as not started.
-                     Cancelled = 5,
                  })
 
 // What a row of the launch summary is about (FindingView.kind); it picks
@@ -175,8 +162,8 @@ TARNIK_SEAM_ENUM(ModItemState, mod_item_state_enum,
                      NotReady = 3,
                  })
 
-// What a launch waits for while it waits for Steam
-// (StatusBarView.steam_wait).
+// What a mod fix waits for while it waits for Steam (the `step` of its
+// task).
 TARNIK_SEAM_ENUM(SteamWait, steam_wait_enum,
                  {
                      Starting = 0,
@@ -186,7 +173,7 @@ TARNIK_SEAM_ENUM(SteamWait, steam_wait_enum,
                      PlayingElsewhere = 4,
                  })
 
-// Why a mod of a fix failed (DownloadRowView.detail while it failed); any
+// Why a mod of a fix failed (the `reason` of its task once it failed); any
 // number not here reads as the helper having stopped.
 TARNIK_SEAM_ENUM(FixFailure, fix_failure_enum,
                  {

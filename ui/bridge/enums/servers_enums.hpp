@@ -176,6 +176,34 @@ TARNIK_SEAM_ENUM(AddressChanges, address_changes_enum,
                      Off = 2,
                  })
 
+// How the add panel was opened (ServerPanelsBridge.add_view).
+TARNIK_SEAM_ENUM(AddView, add_view_enum,
+                 {
+                     Entry = 0,
+                     // After switching from importing to adding by address.
+                     FromImport = 1,
+                 })
+
+// The DayZ build a saved server runs (ServerPanelsExtraBridge.build), in the
+// order of its choice; the store keeps the same numbers.
+TARNIK_SEAM_ENUM(DayzBuild, dayz_build_enum,
+                 {
+                     Stable = 0,
+                     Experimental = 1,
+                     // Bohemia's internal test builds.
+                     Internal = 2,
+                 })
+
+// Why a server's reply couldn't be read (ServerRowView.reply_problem while
+// its state is UnreadableReply).
+TARNIK_SEAM_ENUM(ReplyProblem, reply_problem_enum,
+                 {
+                     CutShort = 0,
+                     Unreadable = 1,
+                     KeptRefusing = 2,
+                     TooBig = 3,
+                 })
+
 // Why the edit panel's last save failed (ServerPanelsExtraBridge.save_error).
 TARNIK_SEAM_ENUM(SaveError, save_error_enum,
                  {

@@ -1,5 +1,7 @@
 #pragma once
-// The Settings screen's enums: its choice menu, its sections and its clamped rows.
+// The Settings screen's enums: its choice menu, its sections, its clamped rows, and the
+// choices of the launch, the list's clicks, the log and the region (also a saved server's
+// and a group's own, and the first run's).
 
 #include "ui/bridge/enums/seam_enum.hpp"
 
@@ -44,6 +46,77 @@ TARNIK_SEAM_ENUM(SettingsSection, settings_section_enum,
                      Overlay = 8,
                      Discord = 9,
                      Diagnostics = 10,
+                 })
+
+// What to do when a launch's mods need fixing, as a saved server or a group
+// overrides it (ServerPanelsExtraBridge.fix_mods_choice, SettingsGroupLine.fix),
+// in the order of its choice.
+TARNIK_SEAM_ENUM(ModFixOverride, mod_fix_override_enum,
+                 {
+                     // Follow the group, then the global setting.
+                     Default = 0,
+                     Auto = 1,
+                     Ask = 2,
+                     Skip = 3,
+                 })
+
+// The global setting of the same (SettingsBridge.fix_choice).
+TARNIK_SEAM_ENUM(ModFixChoice, mod_fix_choice_enum,
+                 {
+                     Auto = 0,
+                     Ask = 1,
+                     Skip = 2,
+                 })
+
+// Whether DayZ starts once the mods are fixed, as a saved server or a group
+// overrides it (ServerPanelsExtraBridge.auto_launch_choice, SettingsGroupLine.launch).
+TARNIK_SEAM_ENUM(LaunchWhenReady, launch_when_ready_enum,
+                 {
+                     Default = 0,
+                     On = 1,
+                     Off = 2,
+                 })
+
+// DayZ's -nopause argument (SettingsBridge.no_pause_mode): given with 0 or
+// with 1, or left out.
+TARNIK_SEAM_ENUM(NoPauseMode, no_pause_mode_enum,
+                 {
+                     Zero = 0,
+                     One = 1,
+                     LeftOut = 2,
+                 })
+
+// What a double or middle click on a saved server does
+// (SettingsBridge.double_click, middle_click), in the order of its choice.
+TARNIK_SEAM_ENUM(ClickAction, click_action_enum,
+                 {
+                     Launch = 0,
+                     Refresh = 1,
+                     UpdateMods = 2,
+                     Edit = 3,
+                     Nothing = 4,
+                 })
+
+// How much the log keeps (SettingsBridge.log_level_choice), in the order of
+// its choice.
+TARNIK_SEAM_ENUM(LogLevel, log_level_enum,
+                 {
+                     Verbose = 0,
+                     Debug = 1,
+                     Information = 2,
+                     Warning = 3,
+                     Error = 4,
+                     // The normal level.
+                     CriticalOnly = 5,
+                 })
+
+// Whose date and time format the window uses (SettingsBridge.region_choice,
+// SetupBridge.chosen_format), in the order of its choice.
+TARNIK_SEAM_ENUM(RegionChoice, region_choice_enum,
+                 {
+                     System = 0,
+                     UnitedKingdom = 1,
+                     UnitedStates = 2,
                  })
 
 } // namespace tarnik::ui

@@ -161,12 +161,12 @@ public:
             s.new_group = owned(f.new_group_name());
         s.query_port = port_of(f.query_port());
         s.name_choice = static_cast<std::int32_t>(f.name_source());
-        s.kind = f.kind();
+        s.kind = static_cast<std::int32_t>(f.kind());
         s.group_index = f.group_choice();
         s.address_changes_choice = static_cast<std::int32_t>(f.address_changes());
-        s.build = f.build();
-        s.fix_mods_choice = f.fix_mods_choice();
-        s.auto_launch_choice = f.auto_launch_choice();
+        s.build = static_cast<std::int32_t>(f.build());
+        s.fix_mods_choice = static_cast<std::int32_t>(f.fix_mods_choice());
+        s.auto_launch_choice = static_cast<std::int32_t>(f.auto_launch_choice());
         s.name_index = f.name_index();
         s.game_port = *game_port;
         s.store_password = f.store_password();
@@ -213,7 +213,9 @@ class StatusBarSend final : public ui::StatusBarActions {
 public:
     explicit StatusBarSend(ListSend send) : send_(std::move(send)) {}
 
-    void steam_wait_choice(int choice) override { send_(cmd::LaunchAnswer{choice}); }
+    void steam_wait_choice(ui::FixBarAction choice) override {
+        send_(cmd::LaunchAnswer{static_cast<std::int32_t>(choice)});
+    }
 
 private:
     ListSend send_;

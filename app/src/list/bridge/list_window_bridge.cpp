@@ -135,18 +135,18 @@ void ListWindowBridge::takeover_notice(std::string message) {
         w->global<ui::ListBridge>()->post_takeover_notice(text(message));
 }
 
-void ListWindowBridge::launch_status(LaunchStatusView view) {
+void ListWindowBridge::launch_status(ui::TaskView launch) {
     auto w = upgrade();
     if (!w)
         return;
     // An offline profile's launch shows on the Offline screen too.
-    if (view.offline) {
+    if (launch.kind == ui::TaskKind::OfflineLaunch) {
         auto* offline = w->global<ui::OfflineBridge>();
-        offline->post_launch_phase(static_cast<ui::LaunchPhase>(view.phase));
-        offline->post_launch_outcome(static_cast<ui::LaunchEnd>(view.end_kind));
-        offline->post_launch_outcome_detail(text(view.detail));
+        offline->post_launch_phase(static_cast<ui::LaunchPhase>(launch.step));
+        offline->post_launch_outcome(static_cast<ui::LaunchEnd>(launch.reason));
+        offline->post_launch_outcome_detail(text(launch.detail));
     }
-    w->global<ui::ListBridge>()->post_launch_status(ui::LaunchStatus(view));
+    w->global<ui::ListBridge>()->post_launch_status(ui::Task(launch));
 }
 
 void ListWindowBridge::selected_details(std::vector<std::string> mod_names,
@@ -339,7 +339,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_name(text(f.name));
     e->set_name_source(static_cast<ui::NameSource>(f.name_choice));
     e->post_discover_name_offered(f.discover_name_offered);
-    e->set_kind(f.kind);
+    e->set_kind(static_cast<ui::ServerKind>(f.kind));
     e->post_group_names(text_list(f.group_names));
     e->set_group_choice(f.group_index);
     e->set_adding_group(false);
@@ -356,7 +356,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_store_password(false);
     e->set_clear_password(false);
     e->set_ask_every_time(f.ask_every_time);
-    e->set_build(f.build);
+    e->set_build(static_cast<ui::DayzBuild>(f.build));
     e->set_reboot_time(text(f.reboot_time));
     e->set_reboot_interval(text(f.reboot_interval));
     e->set_show_countdown(f.show_countdown);
@@ -365,8 +365,8 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->post_wipe_days_left(f.wipe_days_left);
     e->set_wipe_date_invalid(false);
     e->post_date_format_hint(text(f.date_format_hint));
-    e->set_fix_mods_choice(f.fix_mods_choice);
-    e->set_auto_launch_choice(f.auto_launch_choice);
+    e->set_fix_mods_choice(static_cast<ui::ModFixOverride>(f.fix_mods_choice));
+    e->set_auto_launch_choice(static_cast<ui::LaunchWhenReady>(f.auto_launch_choice));
     e->post_player_names(text_list(f.player_names));
     e->set_name_index(f.name_index);
     e->post_account_default_name(text(f.account_default_name));
@@ -375,7 +375,7 @@ void ListWindowBridge::edit_form(EditFormView f) {
     e->set_profile_folder(text(f.profile_folder));
     e->set_profile_folder_refused(false);
     e->post_account_profile_folder(text(f.account_profile_folder));
-    e->post_address_taken(0);
+    e->post_address_taken(false);
     e->post_save_error(ui::SaveError::None);
     panels->set_open_panel(ui::ServerPanel::Edit);
 }
@@ -383,8 +383,9 @@ void ListWindowBridge::edit_form(EditFormView f) {
 void ListWindowBridge::edit_save_error(std::int32_t code) {
     if (auto w = upgrade()) {
         auto* e = w->global<ui::ServerPanelsExtraBridge>();
-        e->post_address_taken(code == 1 ? 1 : 0);
-        e->post_save_error(static_cast<ui::SaveError>(code));
+        const auto error = static_cast<ui::SaveError>(code);
+        e->post_address_taken(error == ui::SaveError::AddressTaken);
+        e->post_save_error(error);
     }
 }
 
@@ -474,15 +475,15 @@ void ListWindowBridge::load_order(LoadOrderView view) {
     mods->set_open_panel(ui::ModsPanel::LoadOrder);
 }
 
-void ListWindowBridge::fix_bar(ui::StatusBarView bar, std::vector<ui::DownloadRowView> rows,
+void ListWindowBridge::fix_bar(ui::TaskView fix, std::vector<ui::TaskView> mods,
                                bool open_details) {
     auto w = upgrade();
     if (!w)
         return;
     auto* status = w->global<ui::StatusBarBridge>();
-    const bool closed = bar.phase <= 0;
-    status->download_rows().replace(std::move(rows));
-    status->post_status_bar(ui::StatusBar(bar));
+    const bool closed = fix.phase == ui::TaskPhase::None;
+    status->fix_mods().replace(std::move(mods));
+    status->post_fix_task(ui::Task(fix));
     if (open_details)
         status->set_bar_details_open(true);
     if (closed)

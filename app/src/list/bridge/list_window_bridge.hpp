@@ -38,7 +38,7 @@ public:
     void publish_list(ListPublish publish) override;
     void show_startup_error(std::string text) override;
     void takeover_notice(std::string text) override;
-    void launch_status(LaunchStatusView view) override;
+    void launch_status(ui::TaskView launch) override;
     void selected_details(std::vector<std::string> mod_names, std::int32_t to_download) override;
     void reset_search_field() override;
     void refresh_interval(std::int32_t seconds) override;
@@ -74,8 +74,7 @@ public:
     void fixbugs_dialog(std::int32_t profile_count, bool dayz_running) override;
     void edit_form(EditFormView form) override;
     void load_order(LoadOrderView view) override;
-    void fix_bar(ui::StatusBarView bar, std::vector<ui::DownloadRowView> rows,
-                 bool open_details) override;
+    void fix_bar(ui::TaskView fix, std::vector<ui::TaskView> mods, bool open_details) override;
     void fix_bar_details(bool open) override;
 
 private:

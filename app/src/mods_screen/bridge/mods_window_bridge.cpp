@@ -76,26 +76,9 @@ void ModsWindowBridge::clear_notice() {
         g->post_result_kind(ui::ModsNotice::None);
 }
 
-void ModsWindowBridge::scan_started() {
-    if (auto* g = global_.data()) {
-        g->post_progress_done(0);
-        g->post_progress_total(0);
-        g->post_progress_text({});
-        g->post_progress_shown(true);
-    }
-}
-
-void ModsWindowBridge::scan_progress(std::int32_t done, std::int32_t total, std::string name) {
-    if (auto* g = global_.data()) {
-        g->post_progress_done(done);
-        g->post_progress_total(total);
-        g->post_progress_text(text(name));
-    }
-}
-
-void ModsWindowBridge::scan_ended() {
+void ModsWindowBridge::scan(ui::TaskView task) {
     if (auto* g = global_.data())
-        g->post_progress_shown(false);
+        g->post_scan(ui::Task(task));
 }
 
 void ModsWindowBridge::clear_search() {
@@ -173,12 +156,7 @@ void ModsWindowBridge::fixture(ModsFixtureRecord r) {
     if (r.menu != ui::ModsMenu::None && r.menu != ui::ModsMenu::RowMenu)
         g->set_menu_x(-1);
     g->set_open_menu(r.menu);
-    if (r.scanning) {
-        g->post_progress_done(r.scan_done);
-        g->post_progress_total(r.scan_total);
-        g->post_progress_text(text(r.scan_name));
-    }
-    g->post_progress_shown(r.scanning);
+    g->post_scan(ui::Task(r.scan));
     if (r.panel)
         panel(std::move(*r.panel));
     else

@@ -22,9 +22,7 @@ public:
     void view(ModsView view, bool fixtures) override;
     void notice(ui::ModsNotice kind, std::int32_t count, std::string text) override;
     void clear_notice() override;
-    void scan_started() override;
-    void scan_progress(std::int32_t done, std::int32_t total, std::string name) override;
-    void scan_ended() override;
+    void scan(ui::TaskView task) override;
     void clear_search() override;
     void close_panel() override;
     void open_add_collection() override;

@@ -34,21 +34,21 @@ void SettingsWindowBridge::settings_view(SettingsView v) {
     g.post_account_name(text(v.account_name));
     g.post_steam_id(text(v.steam_id));
     g.post_profile_folder(text(v.profile_folder));
-    g.post_fix_choice(v.fix_choice);
+    g.post_fix_choice(static_cast<ui::ModFixChoice>(v.fix_choice));
     g.post_launch_when_ready(v.launch_when_ready);
     g.post_no_splash(v.no_splash);
     g.post_no_pause(v.no_pause);
     g.post_no_benchmark(v.no_benchmark);
     g.post_script_debug(v.script_debug);
     g.post_force_window(v.force_window);
-    g.post_no_pause_mode(v.no_pause_mode);
+    g.post_no_pause_mode(static_cast<ui::NoPauseMode>(v.no_pause_mode));
     g.post_resolution_choice(v.resolution_choice);
     g.post_resolution_choices(texts(v.resolution_choices));
     g.post_extra_args(text(v.extra_args));
     g.post_refresh_interval(text(v.refresh_interval));
     g.post_refresh_concurrency(text(v.refresh_concurrency));
-    g.post_double_click(v.double_click);
-    g.post_middle_click(v.middle_click);
+    g.post_double_click(static_cast<ui::ClickAction>(v.double_click));
+    g.post_middle_click(static_cast<ui::ClickAction>(v.middle_click));
     g.post_mod_check_interval(text(v.mod_check_interval));
     g.post_backups_enabled(v.backups_enabled);
     g.post_auto_clean(v.auto_clean);
@@ -57,7 +57,7 @@ void SettingsWindowBridge::settings_view(SettingsView v) {
     g.post_backup_space(text(v.backup_space));
     g.post_backup_measured_ago_s(v.backup_measured_ago_s);
     g.post_region_choices(texts(v.region_choices));
-    g.post_region_choice(v.region_choice);
+    g.post_region_choice(static_cast<ui::RegionChoice>(v.region_choice));
     g.post_clock_24h(v.clock_24h);
     g.post_region_sample(text(v.region_sample));
     g.post_nav_labels(v.nav_labels);
@@ -70,7 +70,7 @@ void SettingsWindowBridge::settings_view(SettingsView v) {
     g.post_discord(v.discord);
     g.post_discord_playing(v.discord_playing);
     g.post_discord_server(v.discord_server);
-    g.post_log_level_choice(v.log_level_choice);
+    g.post_log_level_choice(static_cast<ui::LogLevel>(v.log_level_choice));
 }
 
 void SettingsWindowBridge::search_result(std::vector<bool> rows, std::vector<bool> sections,

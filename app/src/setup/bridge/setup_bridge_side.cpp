@@ -27,7 +27,7 @@ void SetupWindowBridge::first_run_opens(FirstRunOpening opening) {
     for (const auto& c : opening.format_choices)
         choices.push_back(text(c));
     global_->post_format_choices(choices);
-    global_->post_chosen_format(opening.chosen_format);
+    global_->post_chosen_format(static_cast<ui::RegionChoice>(opening.chosen_format));
     global_->post_format_sample(text(opening.format_sample));
     global_->post_player_name(text(opening.player_name));
     global_->post_name_taken_over(opening.name_taken_over);
@@ -42,7 +42,7 @@ void SetupWindowBridge::first_run_opens(FirstRunOpening opening) {
 void SetupWindowBridge::date_format(std::int32_t chosen, std::string sample) {
     if (!global_)
         return;
-    global_->post_chosen_format(chosen);
+    global_->post_chosen_format(static_cast<ui::RegionChoice>(chosen));
     global_->post_format_sample(text(sample));
 }
 
@@ -91,8 +91,8 @@ void SetupWindowBridge::start_tour() {
         emit global_->tour_requested();
 }
 
-void SetupActionsBridge::set_date_format(int choice) {
-    (void)setup_.send(setup_cmd::SetDateFormat{choice});
+void SetupActionsBridge::set_date_format(ui::RegionChoice choice) {
+    (void)setup_.send(setup_cmd::SetDateFormat{static_cast<std::int32_t>(choice)});
 }
 void SetupActionsBridge::run_pc_check() {
     (void)setup_.send(setup_cmd::RunPcCheck{});

@@ -38,7 +38,7 @@ class SetupActionsBridge final : public ui::SetupActions {
 public:
     explicit SetupActionsBridge(rt::Sender<SetupCommand> setup) : setup_(std::move(setup)) {}
 
-    void set_date_format(int choice) override;
+    void set_date_format(ui::RegionChoice choice) override;
     void run_pc_check() override;
     void finish(const QString& player_name, ui::FinishChoice choice, bool show_tour) override;
     void tour_ended() override;

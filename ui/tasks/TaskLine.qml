@@ -3,31 +3,29 @@ import QtQuick
 import QtQuick.Layouts
 import Tarnik
 
-// One line of the fix's task list: the column names (`header`), or one mod
-// with its state in words, its size and its progress. It only draws.
+// One line of a task list: the column names (`header`), or one task (a row
+// of a TaskModel, such as a mod of the running fix) with its name, its state
+// in words, its size and its progress. What it shows is TaskRules' decision;
+// it only draws.
 Item {
     id: root
 
     property bool header: false
-    // The task a task line shows (a row of StatusBarBridge.download_rows).
-    property string name: ""
-    property string size_text: ""
-    property int percent: 0
-    property int detail: 0
-    property int item_state: 0
-    property bool started: false
-    // 300 px while any mod of the fix failed, so the failures' reasons fit.
+    // The first column's name in the header line.
+    property string name_heading: qsTr("Mod")
+    // The task the line shows.
+    property task task
+    // 300 px while any task of the list failed, so the failures' reasons fit.
     property real status_width: 120
 
-    readonly property bool done: item_state === FixItemState.Done
-    readonly property bool failed: item_state === FixItemState.Failed
+    readonly property taskLineParts parts: TaskRules.line(task)
     readonly property color neutral: ThemeColours.text_secondary
     readonly property color status_colour: header ? neutral
-                                         : done ? ThemeColours.success
-                                         : failed ? ThemeColours.danger
+                                         : parts.done ? ThemeColours.success
+                                         : parts.failed ? ThemeColours.danger
                                          : neutral
-    readonly property color fill_colour: done ? ThemeColours.success
-                                       : failed ? (WindowTheme.light ? "#CC3645" : "#DB5C5C")
+    readonly property color fill_colour: parts.done ? ThemeColours.success
+                                       : parts.failed ? (WindowTheme.light ? "#CC3645" : "#DB5C5C")
                                        : WindowTheme.accent_fill
     readonly property int text_size: header ? 11 : 12
     readonly property int text_weight: header ? Font.DemiBold : Font.Normal
@@ -39,11 +37,11 @@ Item {
         spacing: 12
 
         Text {
-            objectName: "tray_mod"
+            objectName: "task_name"
             Layout.fillWidth: true
             Layout.fillHeight: true
             verticalAlignment: Text.AlignVCenter
-            text: root.header ? qsTr("Mod") : root.name
+            text: root.header ? root.name_heading : root.task.name
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: root.text_size
@@ -51,11 +49,11 @@ Item {
             color: root.header ? root.neutral : ThemeColours.text
         }
         Text {
-            objectName: "tray_status"
+            objectName: "task_status"
             Layout.preferredWidth: root.status_width
             Layout.fillHeight: true
             verticalAlignment: Text.AlignVCenter
-            text: root.header ? qsTr("Status") : Bar.bar_download_state(root.item_state, root.detail)
+            text: root.header ? qsTr("Status") : root.parts.status
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: root.text_size
@@ -63,13 +61,13 @@ Item {
             color: root.status_colour
         }
         Text {
-            objectName: "tray_size"
+            objectName: "task_size"
             Layout.preferredWidth: 80
             Layout.fillHeight: true
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignRight
             clip: true
-            text: root.header ? qsTr("Size") : root.size_text
+            text: root.header ? qsTr("Size") : root.parts.size
             textFormat: Text.PlainText
             font.family: root.header ? "Inter" : "JetBrains Mono"
             font.pixelSize: root.text_size
@@ -77,7 +75,7 @@ Item {
             color: root.neutral
         }
         Item {
-            objectName: "tray_progress"
+            objectName: "task_progress"
             Layout.preferredWidth: 170
             Layout.fillHeight: true
 
@@ -92,24 +90,24 @@ Item {
                 color: root.neutral
             }
             ThinProgress {
-                objectName: "tray_bar"
-                visible: !root.header && root.started
+                objectName: "task_bar"
+                visible: !root.header && root.parts.started
                 x: 0
                 width: parent.width - 8 - 36
                 height: 4
                 anchors.verticalCenter: parent.verticalCenter
-                percent: root.percent
+                percent: root.task.percent
                 fill_colour: root.fill_colour
             }
             Text {
-                objectName: "tray_percent"
-                visible: !root.header && root.started
+                objectName: "task_percent"
+                visible: !root.header && root.parts.started
                 anchors.right: parent.right
                 width: 36
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: Text.AlignRight
-                text: root.percent + "%"
+                text: root.task.percent + "%"
                 textFormat: Text.PlainText
                 font.family: "JetBrains Mono"
                 font.pixelSize: 12

@@ -322,6 +322,45 @@ void RecordedActions::maintenance_shown() {
 void RecordedActions::open_log() {
     note("open_log");
 }
+void RecordedActions::measure_storage() {
+    note("measure_storage");
+}
+void RecordedActions::free_space() {
+    note("free_space");
+}
+void RecordedActions::open_crash_report() {
+    note("open_crash_report");
+}
+void RecordedActions::copy_crash_error() {
+    note("copy_crash_error");
+}
+void RecordedActions::open_crash_folder() {
+    note("open_crash_folder");
+}
+void RecordedActions::open_log_folder() {
+    note("open_log_folder");
+}
+void RecordedActions::copy_latest_log() {
+    note("copy_latest_log");
+}
+void RecordedActions::save_support_file() {
+    note("save_support_file");
+}
+void RecordedActions::copy_install_id() {
+    note("copy_install_id");
+}
+void RecordedActions::open_data_folder() {
+    note("open_data_folder");
+}
+void RecordedActions::move_data_folder() {
+    note("move_data_folder");
+}
+void RecordedActions::move_files() {
+    note("move_files");
+}
+void RecordedActions::stop_move() {
+    note("stop_move");
+}
 void RecordedActions::count_cache_profiles() {
     note("count_cache_profiles");
 }
@@ -330,6 +369,27 @@ void RecordedActions::clear_caches() {
 }
 void RecordedActions::open_link(MakerLink which) {
     note("open_link", which);
+}
+void RecordedActions::check_now() {
+    note("check_now");
+}
+void RecordedActions::cancel_download() {
+    note("cancel_download");
+}
+void RecordedActions::later() {
+    note("later");
+}
+void RecordedActions::restart_and_update() {
+    note("restart_and_update");
+}
+void RecordedActions::undo_track() {
+    note("undo_track");
+}
+void RecordedActions::set_track(UpdateTrack track) {
+    note("set_track", track);
+}
+void RecordedActions::set_auto_check(bool on) {
+    note("set_auto_check", on);
 }
 
 void RecordedActions::join_server(const QString& address, const QString& password, bool save) {

@@ -5,6 +5,7 @@
 // reserved for documentation, so no demo server is a real host.
 
 #include "app/src/refresh/refresh.hpp"
+#include "db/src/paths.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
@@ -60,6 +61,12 @@ boost::asio::awaitable<void> seed_demo_settings(db::DatabaseService db, std::uin
 // profile whose mods include a local mod folder, made beside the store
 // ("Demo mods/@Demo Local Mod"); the Workshop mods are seeded ones.
 boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uint64_t count);
+
+// The maintenance part, which needs the folders: three kept mod versions
+// unused for a fortnight (sparse files), a crashed last session with DayZ's
+// reports in a demo profile folder beside the store, and a 45-day-old log;
+// only into a store that has no last session yet.
+boost::asio::awaitable<void> seed_demo_maintenance(db::DatabaseService db, db::DataPaths paths);
 
 struct SeedTiming {
     std::chrono::milliseconds pass_every{5000};

@@ -48,6 +48,14 @@ void start_mods_screen(StartContext& ctx);
 // effects it may ask for.
 void start_settings(StartContext& ctx);
 
+// The updates service and its window side; the start-up task sends it
+// DatabaseReady.
+void start_updates(StartContext& ctx);
+
+// The maintenance service and its window side; the start-up task sends it
+// its Configure.
+void start_maintenance(StartContext& ctx);
+
 // The snapshot run's way to show the Mods screen's demo states.
 SnapshotModsFixtures mods_screen_fixtures(ServiceHub& hub);
 

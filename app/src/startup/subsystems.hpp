@@ -49,7 +49,8 @@ struct StartContext {
     // The origin of the list's instants (Unix ms).
     std::int64_t start_time = 0;
     bool snapshot_mode = false;
-    // A `--seed` run.
+    // --seed: the services show demonstration data where they would ask
+    // the outside world.
     bool seeded = false;
     db::StartPaths folders;
     // The services' window sides: they live as long as the window, their

@@ -13,6 +13,7 @@
 #include "app/src/list/bridge/day_date.hpp"
 #include "app/src/share/server_file.hpp"
 #include "app/src/startup/program.hpp"
+#include "app/src/updates/apply.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
@@ -35,8 +36,11 @@
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/bridge/updates_bridge.hpp"
 #include "ui/tests/qml_warnings.hpp"
 #include "ui/words/app_global.hpp"
+
+#include <openssl/evp.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -236,7 +240,25 @@ Step chooser_answers_the_argument() {
 // The passphrase the setup paths export and import with.
 const QString setup_passphrase = QStringLiteral("correct horse battery");
 
+// Writes the report without ending the program: a path whose end the
+// program makes itself.
+void report_and_stay(const std::string& text);
+
 std::vector<Step> path_steps(const std::string& scenario) {
+    if (scenario == "update") // the feed offers 9.9.9 on the live track
+        return {loaded(),
+                {"About's Check now", [](const Screen&) { return true; },
+                 [](const Screen& s) { s.global<ui::UpdatesBridge>()->check_now(); }},
+                {"the update is downloaded, checked and ready",
+                 [](const Screen& s) {
+                     const auto* u = s.global<ui::UpdatesBridge>();
+                     return u->update_state() == ui::UpdateState::Ready &&
+                            u->ready_version() == QStringLiteral("9.9.9");
+                 },
+                 [](const Screen& s) {
+                     s.global<ui::UpdatesBridge>()->restart_and_update();
+                     report_and_stay("ok");
+                 }}};
     if (scenario == "add") {
         return {loaded(),
                 {"the add panel's lookup starts", [](const Screen&) { return true; },
@@ -726,6 +748,11 @@ struct Driver {
 
 Driver* g_driver = nullptr;
 
+void report_and_stay(const std::string& text) {
+    g_driver->reported = true;
+    std::ofstream(g_driver->report_file) << text;
+}
+
 // QML's warnings are the path's failures too: a broken binding on the way
 // is a silent blank. Qt's messages come from any thread.
 std::mutex g_qml_warnings_lock;
@@ -833,8 +860,12 @@ struct ProgramRun {
     std::optional<std::string> workshop_answer;
     // What the stand-in answers as the Discover directory, by path ending.
     std::map<std::string, std::string> directory;
+    // Anything else the stand-in serves, by path (the update feed).
+    std::map<std::string, net::testing::WebReply> files;
     std::vector<std::string> extra_args;
     net::testing::WebStandIn web{[this](const net::testing::WebRequest& r) {
+        if (auto file = files.find(r.path); file != files.end())
+            return file->second;
         for (const auto& [ending, body] : directory)
             if (r.path.ends_with(ending))
                 return net::testing::WebReply::ok(body);
@@ -1236,6 +1267,80 @@ TEST(UserPaths, LaunchingASavedServerWithoutSteamSaysSteamWasntFound) {
     run.drive("launch");
     EXPECT_NE(run.logs().find("the launch ended server=1 "), std::string::npos) << run.logs();
     EXPECT_NE(run.logs().find("outcome=NoSteam"), std::string::npos);
+}
+
+// Signs `document` with a test key; `public_hex` is set to its public key.
+std::string sign_with_test_key(std::string_view document, std::string& public_hex) {
+    unsigned char seed[32];
+    for (int i = 0; i < 32; ++i)
+        seed[i] = static_cast<unsigned char>(200 - i);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed, 32), &EVP_PKEY_free);
+    unsigned char pub[32];
+    std::size_t pub_n = sizeof pub;
+    EVP_PKEY_get_raw_public_key(key.get(), pub, &pub_n);
+    public_hex.clear();
+    for (unsigned char c : pub)
+        public_hex += fmt::format("{:02x}", c);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
+    std::string sig(64, '\0');
+    std::size_t n = sig.size();
+    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &n,
+                   reinterpret_cast<const unsigned char*>(document.data()), document.size());
+    return sig;
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    unsigned char out[32];
+    unsigned int n = 0;
+    EVP_Digest(bytes.data(), bytes.size(), out, &n, EVP_sha256(), nullptr);
+    std::string hex;
+    for (unsigned i = 0; i < n; ++i)
+        hex += fmt::format("{:02x}", out[i]);
+    return hex;
+}
+
+// The signed feed offers a newer build: the program downloads it, checks
+// it, and on Restart and update ends, installs it over its AppImage (the
+// old one kept beside it) and starts it with the same arguments.
+TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartAndUpdate) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    const fs::path started = run.dir / "started";
+    const std::string package = "#!/bin/sh\necho \"$@\" > '" + started.string() + "'\n";
+    const std::string feed = fmt::format(
+        R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
+             "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",
+        run.web.base(), package.size(), sha256_hex(package));
+    std::string public_hex;
+    const auto signature = sign_with_test_key(feed, public_hex);
+    run.files["/updates/v4/releases.live-linux.json"] = net::testing::WebReply::ok(feed);
+    run.files["/updates/v4/releases.live-linux.json.sig"] = net::testing::WebReply::ok(signature);
+    run.files["/files/9.9.9.AppImage"] = net::testing::WebReply::ok(package);
+    // The program's AppImage: this very program, under another name.
+    const fs::path image = run.dir / "apps/Tarnik.AppImage";
+    fs::create_directories(image.parent_path());
+    std::error_code ec;
+    fs::create_hard_link(own_program(), image, ec);
+    if (ec)
+        fs::copy_file(own_program(), image);
+    run.program = image;
+    run.extra_env["APPIMAGE"] = image.string();
+    run.extra_env["TARNIK_UPDATE_FEED"] = run.web.base() + "/updates/v4/";
+    run.extra_env["TARNIK_UPDATE_FEED_KEY"] = public_hex;
+    run.drive("update");
+    ASSERT_TRUE(eventually([&] { return fs::exists(started); }, 60s)) << run.logs();
+    EXPECT_TRUE(
+        eventually([&] { return read_file(started) == "--data " + run.data.string() + "\n"; }, 10s))
+        << read_file(started);
+    EXPECT_EQ(read_file(image), package);
+    EXPECT_EQ(fs::file_size(previous_file(image)), fs::file_size(own_program()));
+    // The new build hasn't drawn a frame: its first start would be watched.
+    EXPECT_TRUE(fs::exists(first_start_marker(image)));
+    EXPECT_NE(run.logs().find("the update is downloaded and ready version=9.9.9"),
+              std::string::npos)
+        << run.logs();
 }
 
 // With Steam signed in before the start, the rail names the account.

@@ -257,7 +257,7 @@ FixContext fix_context_of(ListState& state, const launch::LaunchServices& ls) {
     fix.steam_running = launch::steam_running_of(ls);
     fix.steam_notices = services.steam_notices;
     auto [answers_tx, answers_rx] = rt::channel<std::uint8_t>();
-    state.launch_answers = std::move(answers_tx);
+    state.launch.launch_answers = std::move(answers_tx);
     fix.db = services.db;
     fix.mods = services.mods ? services.mods->mods_service() : nullptr;
     if (services.steam)
@@ -282,17 +282,21 @@ void mark_launch_started(ListState& state, std::int64_t target_id) {
     LaunchStatus first;
     first.target_id = target_id;
     first.phase = static_cast<std::int32_t>(launch::LaunchPhase::Checking);
-    state.launch_status = first;
-    post_launch_status(state, state.launch_status);
+    state.launch.launch_status = first;
+    post_launch_status(state, state.launch.launch_status);
 }
 
+} // namespace
+
 bool refuse_second_launch(ListState& state, const char* what) {
-    if (state.launch_status.phase <= 0 && !state.launch_answers)
+    if (!launch_busy(state.launch))
         return false;
     list_logger()->info("a launch is under way; {} waits for it (LAUNCH-005)", what);
     post_list_notice(state, OutcomeKind::LaunchBusy, {});
     return true;
 }
+
+namespace {
 
 void start_launch_of(ListState& state, const db::SavedServer& server,
                      std::optional<std::string> password) {
@@ -304,7 +308,7 @@ void start_launch_of(ListState& state, const db::SavedServer& server,
     auto input = launch_input_of(state, server, std::move(password));
     rt::CancelToken token;
     input.cancel = token;
-    state.launch_token = token;
+    state.launch.launch_token = token;
     auto env = launch_env_of(state);
 
     auto [status_tx, status_rx] = rt::channel<launch::LaunchStatus>();
@@ -342,7 +346,7 @@ void launch_local(ListState& state, OfflineLaunch launch) {
     if (!state.services)
         return;
     const auto& profile = launch.profile;
-    state.launched_profile = LaunchedProfile{profile.name, profile.id, profile.overlay};
+    state.launch.launched_profile = LaunchedProfile{profile.name, profile.id, profile.overlay};
 
     launch::OfflineLaunchInput input;
     input.profile = std::move(launch.profile);
@@ -352,7 +356,7 @@ void launch_local(ListState& state, OfflineLaunch launch) {
     input.profiles.previous_root = state.profiles_folders.second;
     rt::CancelToken token;
     input.cancel = token;
-    state.launch_token = token;
+    state.launch.launch_token = token;
     auto env = launch_env_of(state);
 
     auto [status_tx, status_rx] = rt::channel<launch::LaunchStatus>();

@@ -39,6 +39,10 @@ LaunchStatus list_launch_status(const launch::LaunchStatus& s);
 // The summary's answer as the launch takes it.
 launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a);
 
+// Refuses `what` (a launch or a fix) while a launch runs or a mod fix can
+// still ask, telling the user; false when it may start.
+bool refuse_second_launch(ListState& state, const char* what);
+
 // Starts the launch of a listed saved server; refused while one runs.
 void start_launch(ListState& state, std::int64_t server_id,
                   std::optional<std::string> password = std::nullopt);

@@ -282,7 +282,7 @@ bool apply_demo_scene(ListState& state, std::string_view scene) {
         if (auto tasks = demo_fix_bar(scene, name)) {
             // The failed fix shows its tasks, as after Details.
             post_fix_bar(state.window, *tasks, scene == "bar-failed");
-            state.fix_bar = std::make_shared<launch::FixTasks>(std::move(*tasks));
+            state.launch.fix_bar = std::make_shared<launch::FixTasks>(std::move(*tasks));
         }
         return false;
     }

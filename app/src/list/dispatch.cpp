@@ -18,7 +18,6 @@
 #include "app/src/list/tasks.hpp"
 #include "app/src/view/server_view_rules.hpp"
 #include "rt/src/log.hpp"
-#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -125,21 +124,16 @@ std::int64_t unix_seconds_now(const ListState& state) {
 }
 
 void launch_status_changed(ListState& state, LaunchStatus status) {
-    const auto old_phase = state.launch_status.phase;
-    const bool was_running = old_phase >= 1;
-    state.launch_status = std::move(status);
-    const auto new_phase = state.launch_status.phase;
-    if ((old_phase == 4) != (new_phase == 4)) {
-        if (new_phase == 4)
-            state.game_started_at = unix_seconds_now(state);
+    const auto change =
+        take_launch_status(state.launch, std::move(status), unix_seconds_now(state));
+    if (change.game_running_changed) {
         not_built("Discord presence");
         not_built("telling the overlay what is played");
     }
-    post_launch_status(state, state.launch_status);
-    if (new_phase == 0 && was_running) {
-        state.launch_answers.reset();
+    post_launch_status(state, state.launch.launch_status);
+    if (change.ended) {
         // The launched server's play time and last-played time changed.
-        const auto target = state.launch_status.target_id;
+        const auto target = state.launch.launch_status.target_id;
         if (target > 0 && state.services && state.active_account)
             spawn_list_task(state, "read_played_server_task",
                             read_played_server_task(state.services->db, state.active_account->id,
@@ -383,14 +377,11 @@ struct ApplyRequest {
 
     // Launch.
     bool operator()(cmd::LaunchAnswer& c) {
-        constexpr auto last = static_cast<std::int32_t>(ui::FixBarAction::Dismiss);
-        if (state.launch_answers && c.answer >= 0 && c.answer <= last)
-            state.launch_answers->send(static_cast<std::uint8_t>(c.answer));
+        answer_fix(state.launch, c.answer);
         return false;
     }
     bool operator()(cmd::CancelLaunch&) {
-        if (state.launch_token)
-            state.launch_token->cancel();
+        cancel_launch(state.launch);
         return false;
     }
     bool operator()(cmd::LaunchOffline& c) {
@@ -570,11 +561,8 @@ bool list_dispatch(ListState& state, ListCommand command) {
 
 void launch_server(ListState& state, std::int64_t server_id) {
     send_to(state.discover_sender, to_discover::Focus{server_id});
-    if (state.launch_status.phase > 0 || state.launch_answers) {
-        list_logger()->info("a launch is under way; Launch waits for it (LAUNCH-005)");
-        post_list_notice(state, OutcomeKind::LaunchBusy, {});
+    if (refuse_second_launch(state, "Launch"))
         return;
-    }
     start_launch(state, server_id);
 }
 

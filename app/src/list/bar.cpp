@@ -1,7 +1,7 @@
 #include "app/src/list/bar.hpp"
 
-#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/actions_posts.hpp"
+#include "app/src/list/launching.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"

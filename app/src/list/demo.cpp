@@ -1,11 +1,11 @@
 #include "app/src/list/demo.hpp"
 
 #include "app/src/launch/launch_findings.hpp"
-#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/bar.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/fix_bugs.hpp"
+#include "app/src/list/launching.hpp"
 #include "app/src/list/loadorder.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/rows.hpp"

@@ -2,11 +2,11 @@
 
 #include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/launch/launch_findings.hpp"
-#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/actions_dispatch.hpp"
 #include "app/src/list/bar.hpp"
 #include "app/src/list/demo.hpp"
 #include "app/src/list/dialogs.hpp"
+#include "app/src/list/launching.hpp"
 #include "app/src/list/loadorder.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/publish.hpp"

@@ -5,6 +5,7 @@
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/launch/start_launch.hpp"
 #include "app/src/list/demo.hpp"
+#include "app/src/list/dialogs.hpp"
 #include "app/src/list/search.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "app/tests/log_capture.hpp"

@@ -1,6 +1,7 @@
 #include "ui/bridge/list_bridge.hpp"
 
-#include <QClipboard>
+#include "ui/shell/clipboard.hpp"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -30,21 +31,29 @@ std::vector<RowActionView> saved_server_row_actions(bool has_website, bool has_d
         return e;
     };
     return {
-        entry(RowAction::Launch, "play", QCoreApplication::translate("MainWindow", "Launch"), QCoreApplication::translate("MainWindow", "Enter")),
-        entry(RowAction::UpdateMods, "upd", QCoreApplication::translate("MainWindow", "Update mods")),
+        entry(RowAction::Launch, "play", QCoreApplication::translate("MainWindow", "Launch"),
+              QCoreApplication::translate("MainWindow", "Enter")),
+        entry(RowAction::UpdateMods, "upd",
+              QCoreApplication::translate("MainWindow", "Update mods")),
         entry(RowAction::Refresh, "refresh", QCoreApplication::translate("MainWindow", "Refresh")),
-        entry(RowAction::CopyAddress, "copy", QCoreApplication::translate("MainWindow", "Copy address")),
+        entry(RowAction::CopyAddress, "copy",
+              QCoreApplication::translate("MainWindow", "Copy address")),
         entry(RowAction::Edit, "edit", QCoreApplication::translate("MainWindow", "Edit")),
-        entry(RowAction::ShareLink, "share", QCoreApplication::translate("MainWindow", "Share link")),
+        entry(RowAction::ShareLink, "share",
+              QCoreApplication::translate("MainWindow", "Share link")),
         entry(RowAction::Export, "export", QCoreApplication::translate("MainWindow", "Export")),
-        entry(RowAction::Website, "web", QCoreApplication::translate("MainWindow", "Website"), {}, has_website,
-              QCoreApplication::translate("MainWindow", "no website set")),
-        entry(RowAction::Discord, "chat", QCoreApplication::translate("MainWindow", "Discord"), {}, has_discord,
-              QCoreApplication::translate("MainWindow", "no Discord set")),
-        own_listing ? entry(RowAction::DiscoverListing, "edit", QCoreApplication::translate("MainWindow", "Edit Discover listing"))
-                    : entry(RowAction::DiscoverListing, "addd", QCoreApplication::translate("MainWindow", "Add to Discover")),
-        entry(RowAction::AddressChanges, "bell", QCoreApplication::translate("MainWindow", "Address changes…")),
-        entry(RowAction::Remove, "trash", QCoreApplication::translate("MainWindow", "Remove"), QCoreApplication::translate("MainWindow", "Del"), true, {}, true),
+        entry(RowAction::Website, "web", QCoreApplication::translate("MainWindow", "Website"), {},
+              has_website, QCoreApplication::translate("MainWindow", "no website set")),
+        entry(RowAction::Discord, "chat", QCoreApplication::translate("MainWindow", "Discord"), {},
+              has_discord, QCoreApplication::translate("MainWindow", "no Discord set")),
+        own_listing ? entry(RowAction::DiscoverListing, "edit",
+                            QCoreApplication::translate("MainWindow", "Edit Discover listing"))
+                    : entry(RowAction::DiscoverListing, "addd",
+                            QCoreApplication::translate("MainWindow", "Add to Discover")),
+        entry(RowAction::AddressChanges, "bell",
+              QCoreApplication::translate("MainWindow", "Address changes…")),
+        entry(RowAction::Remove, "trash", QCoreApplication::translate("MainWindow", "Remove"),
+              QCoreApplication::translate("MainWindow", "Del"), true, {}, true),
     };
 }
 
@@ -187,8 +196,7 @@ void ListBridge::row_action(RowAction action, int row) {
         const ServerRowView* shown = server_rows_->at(row);
         if (!shown || shown->address.empty())
             return;
-        if (auto* clipboard = QGuiApplication::clipboard())
-            clipboard->setText(QString::fromStdString(shown->address));
+        clipboard_set_text(QString::fromStdString(shown->address));
         return;
     }
     default:

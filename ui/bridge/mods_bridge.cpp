@@ -1,6 +1,7 @@
 #include "ui/bridge/mods_bridge.hpp"
 
-#include <QClipboard>
+#include "ui/shell/clipboard.hpp"
+
 #include <QGuiApplication>
 
 namespace tarnik::ui {
@@ -93,8 +94,7 @@ QString ModsBridge::load_order_text() const {
 }
 
 void ModsBridge::copy_load_order() {
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(load_order_text());
+    clipboard_set_text(load_order_text());
 }
 
 } // namespace tarnik::ui

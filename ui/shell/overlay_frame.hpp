@@ -1,15 +1,16 @@
 #pragma once
-// One design message of the in-game overlay, as the overlay service writes
-// it to the overlay child's standard input: one JSON object per line,
+// One frame of the in-game overlay, as the overlay session writes it to the
+// overlay child's standard input: one compact JSON object per line,
 //
-//   {"items": [{"text": "21:40 night", "anchor": 8, "offset_x": 10, "offset_y": 20}],
-//    "text_colour": "#FFFFFF", "bg_colour": "#000000", "warn_colour": "#FF3B30",
-//    "font_size": 15, "bg_opacity": 0.66, "text_opacity": 1.0,
-//    "place": {"x": 100, "y": 50, "w": 400, "h": 120}, "warning": false}
+//   {"place":{"x":0,"y":0,"w":1920,"h":1080},"items":[["14:05 day",8,10,40]],
+//    "text_colour":"#FFFFFF","bg_colour":"#000000","font_size":15.0,
+//    "bg_opacity":0.66,"text_opacity":1.0,"warn_colour":"#FF3B30","warning":false}
 //
-// Every field may be left out and then takes the overlay's default; a
-// missing or null "place" hides the overlay. "place" is in physical pixels;
-// an anchor picks column anchor mod 3 and row anchor / 3 (0 to 8).
+// (app/src/overlay/frame.hpp writes it). The nine keys may come in any order
+// and unknown ones are skipped; only "place" may be missing (or null: the
+// overlay hides). Each item is [text, anchor, offset_x, offset_y]. The same
+// record as a nine-element array in that field order reads too. "place" is
+// in physical pixels; an anchor picks column anchor mod 3 and row anchor / 3.
 
 #include "rt/src/result.hpp"
 
@@ -48,9 +49,12 @@ struct Frame {
     bool warning = false;
 };
 
-// Reads one design line. Numbers are kept to sane ranges (opacities 0 to 1,
-// text 1 to 400 px, places and offsets within 100000 px) so that no line
-// can make the window unusable; the error says what was wrong.
+// Reads one frame line. A missing key (but "place"), a repeated one, a
+// value of the wrong type, an integer out of its field's range or anything
+// after the object refuses the line; the error says what was wrong. Numbers
+// that read are then kept to sane ranges (opacities 0 to 1, text 1 to 400 px,
+// places and offsets within 100000 px), so that no line can make the window
+// unusable.
 tarnik::Result<Frame, QString> parse_overlay_design(QByteArrayView line);
 
 // "#RRGGBB", "#AARRGGBB" or a colour name; `fallback` when unreadable.

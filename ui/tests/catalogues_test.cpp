@@ -250,11 +250,13 @@ TEST(App, NoticeWordsAndFailures) {
     EXPECT_EQ(s(app_toast_message(3, "ignored")), "Copied the latest log");
     EXPECT_EQ(s(app_toast_message(22, "ignored")),
               "The server couldn't be saved; the log says why.");
-    for (int kind : {0, 11, 12, 13, 23, -1})
+    EXPECT_EQ(s(app_toast_message(23, "ignored")),
+              "The overlay couldn't be saved; the log says why.");
+    for (int kind : {0, 11, 12, 13, 24, -1})
         EXPECT_EQ(s(app_toast_message(kind, "x")), "") << kind;
-    for (int kind = -1; kind <= 23; ++kind)
+    for (int kind = -1; kind <= 24; ++kind)
         EXPECT_EQ(app_toast_failed(kind),
-                  kind == 6 || kind == 7 || kind == 9 || kind == 18 || kind == 22)
+                  kind == 6 || kind == 7 || kind == 9 || kind == 18 || kind == 22 || kind == 23)
             << kind;
 }
 

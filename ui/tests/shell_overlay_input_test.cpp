@@ -13,20 +13,41 @@
 
 using namespace tarnik::ui;
 
+namespace {
+
+// A line as the overlay session writes it, with one field replaced.
+std::string line_with(const std::string& key = {}, const std::string& value = {}) {
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"place", R"({"x":100,"y":50,"w":400,"h":120})"},
+        {"items", R"([["21:40 night",8,10,20],["",0,0,0]])"},
+        {"text_colour", R"("#EEEEEE")"},
+        {"bg_colour", R"("#102030")"},
+        {"font_size", "18.5"},
+        {"bg_opacity", "0.5"},
+        {"text_opacity", "0.9"},
+        {"warn_colour", R"("#FF0000")"},
+        {"warning", "true"}};
+    std::string out = "{";
+    for (const auto& [k, v] : fields) {
+        if (k == key && value.empty())
+            continue; // left out
+        if (out.size() > 1)
+            out += ",";
+        out += "\"" + k + "\":" + (k == key ? value : v);
+    }
+    return out + "}";
+}
+
+} // namespace
+
 TEST(OverlayDesign, AFullLineGivesEveryField) {
-    const auto frame = parse_overlay_design(
-        R"({"items": [{"text": "21:40 night", "anchor": 8, "offset_x": 10, "offset_y": 20},
-                      {"text": "", "anchor": 0}],
-            "text_colour": "#EEEEEE", "bg_colour": "#102030", "warn_colour": "#FF0000",
-            "font_size": 18.5, "bg_opacity": 0.5, "text_opacity": 0.9,
-            "place": {"x": 100, "y": 50, "w": 400, "h": 120}, "warning": true})");
+    const auto frame = parse_overlay_design(line_with());
     ASSERT_TRUE(frame) << frame.error().toStdString();
     ASSERT_EQ(frame->items.size(), 2u);
     EXPECT_EQ(frame->items[0].text, QStringLiteral("21:40 night"));
     EXPECT_EQ(frame->items[0].anchor, 8);
     EXPECT_EQ(frame->items[0].offset_x, 10);
     EXPECT_EQ(frame->items[0].offset_y, 20);
-    EXPECT_EQ(frame->items[1].offset_x, 0);
     EXPECT_EQ(frame->text_colour, QColor(0xEE, 0xEE, 0xEE));
     EXPECT_EQ(frame->bg_colour, QColor(0x10, 0x20, 0x30));
     EXPECT_EQ(frame->warn_colour, QColor(0xFF, 0, 0));
@@ -38,55 +59,76 @@ TEST(OverlayDesign, AFullLineGivesEveryField) {
     EXPECT_EQ(frame->place->w, 400);
     EXPECT_EQ(frame->place->h, 120);
     EXPECT_TRUE(frame->warning);
+
+    // The writer's own example line, and the same record as an array.
+    const auto example = parse_overlay_design(
+        R"({"place":{"x":0,"y":0,"w":1920,"h":1080},"items":[["14:05 day",8,10,40]],)"
+        R"("text_colour":"#FFFFFF","bg_colour":"#000000","font_size":15.0,"bg_opacity":0.66,)"
+        R"("text_opacity":1.0,"warn_colour":"#FF3B30","warning":false})");
+    ASSERT_TRUE(example) << example.error().toStdString();
+    EXPECT_EQ(example->items[0].text, QStringLiteral("14:05 day"));
+    const auto array = parse_overlay_design(
+        R"([null,[["a\"b\nc",0,1,2]],"#FFFFFF","#000000",15,0.66,1,"#FF3B30",false])");
+    ASSERT_TRUE(array) << array.error().toStdString();
+    EXPECT_FALSE(array->place.has_value());
+    EXPECT_EQ(array->items[0].text, QStringLiteral("a\"b\nc"));
 }
 
-TEST(OverlayDesign, MissingFieldsTakeTheDefaultsAndNumbersStayInRange) {
-    auto empty = parse_overlay_design("{}");
-    ASSERT_TRUE(empty);
-    EXPECT_TRUE(empty->items.empty());
-    EXPECT_FALSE(empty->place.has_value());
-    EXPECT_EQ(empty->warn_colour, QColor(0xFF, 0x3B, 0x30));
-    EXPECT_DOUBLE_EQ(empty->bg_opacity, 0.66);
-    EXPECT_DOUBLE_EQ(empty->font_size, 15);
-
-    auto null_place = parse_overlay_design(R"({"place": null, "warning": null})");
-    ASSERT_TRUE(null_place);
-    EXPECT_FALSE(null_place->place.has_value());
-
-    auto clamped = parse_overlay_design(
-        R"({"font_size": -4, "bg_opacity": 2, "text_opacity": -1, "bg_colour": "not a colour",
-            "items": [{"text": "x", "anchor": 1e12, "offset_x": -1e9}],
-            "place": {"x": 5e9, "y": -3, "w": 0, "h": 1e9}})");
-    ASSERT_TRUE(clamped) << clamped.error().toStdString();
-    EXPECT_DOUBLE_EQ(clamped->font_size, 1);
-    EXPECT_DOUBLE_EQ(clamped->bg_opacity, 1);
-    EXPECT_DOUBLE_EQ(clamped->text_opacity, 0);
-    EXPECT_EQ(clamped->bg_colour, QColor(0, 0, 0));
-    EXPECT_EQ(clamped->items[0].anchor, 1000);
-    EXPECT_EQ(clamped->items[0].offset_x, -100000);
-    EXPECT_EQ(clamped->place->x, 100000);
-    EXPECT_EQ(clamped->place->w, 1);
-    EXPECT_EQ(clamped->place->h, 100000);
+TEST(OverlayDesign, KeysInAnyOrderUnknownOnesSkippedAndNumbersKeptInRange) {
+    const auto reordered = parse_overlay_design(
+        R"({"warning":false,"extra":{"items":1},"warn_colour":"#FF3B30","text_opacity":-1,)"
+        R"("bg_opacity":2,"font_size":-4,"bg_colour":"not a colour","text_colour":"#FFFFFF",)"
+        R"("items":[["x",1000000000000,-1000000000,0]],"place":{"x":2000000000,"y":-3,"w":0,"h":1000000000}})");
+    ASSERT_TRUE(reordered) << reordered.error().toStdString();
+    EXPECT_DOUBLE_EQ(reordered->font_size, 1);
+    EXPECT_DOUBLE_EQ(reordered->bg_opacity, 1);
+    EXPECT_DOUBLE_EQ(reordered->text_opacity, 0);
+    EXPECT_EQ(reordered->bg_colour, QColor(0, 0, 0));
+    EXPECT_EQ(reordered->items[0].anchor, 1000);
+    EXPECT_EQ(reordered->items[0].offset_x, -100000);
+    EXPECT_EQ(reordered->place->x, 100000);
+    EXPECT_EQ(reordered->place->w, 1);
+    EXPECT_EQ(reordered->place->h, 100000);
+    // A missing place, or a null one, hides the overlay.
+    const auto no_place = parse_overlay_design(line_with("place"));
+    ASSERT_TRUE(no_place) << no_place.error().toStdString();
+    EXPECT_FALSE(no_place->place.has_value());
+    EXPECT_TRUE(parse_overlay_design(line_with("place", "null")));
 }
 
 TEST(OverlayDesign, MalformedLinesAreRefused) {
-    const char* bad[] = {
+    const std::vector<std::string> bad = {
         "",
         "not json",
         "{\"items\": [",
         "[1, 2]",
         "\"text\"",
-        R"({"items": {"text": "a"}})",
-        R"({"items": ["a"]})",
-        R"({"items": [{"text": 5}]})",
-        R"({"items": [{"text": "a", "anchor": "8"}]})",
-        R"({"font_size": "big"})",
-        R"({"place": [1, 2, 3, 4]})",
-        R"({"place": {"x": 1, "y": 2}})",
-        R"({"place": {"x": "1", "y": 2, "w": 3, "h": 4}})",
-        R"({"warning": "yes"})",
+        line_with("warning"),
+        line_with("items"),
+        line_with("font_size"),
+        line_with() + "{}",
+        line_with() + " x",
+        // A repeated key, even with the same value.
+        "{\"warning\":true," + line_with().substr(1),
+        line_with("items", R"({"text":"a"})"),
+        line_with("items", R"([{"text":"a","anchor":0,"offset_x":0,"offset_y":0}])"),
+        line_with("items", R"([["a",0,0]])"),
+        line_with("items", R"([[5,0,0,0]])"),
+        line_with("items", R"([["a","8",0,0]])"),
+        line_with("items", R"([["a",1.5,0,0]])"),
+        line_with("items", R"([["a",1e19,0,0]])"),
+        line_with("font_size", R"("big")"),
+        line_with("text_colour", "7"),
+        line_with("place", "[1,2,3,4]"),
+        line_with("place", R"({"x":1,"y":2})"),
+        line_with("place", R"({"x":"1","y":2,"w":3,"h":4})"),
+        line_with("place", R"({"x":2147483648,"y":2,"w":3,"h":4})"),
+        line_with("place", R"({"x":1,"y":2,"w":-3,"h":4})"),
+        line_with("place", R"({"x":1,"y":2,"w":4294967296,"h":4})"),
+        line_with("warning", R"("yes")"),
+        line_with("warning", "null"),
     };
-    for (const char* line : bad)
+    for (const auto& line : bad)
         EXPECT_FALSE(parse_overlay_design(line)) << line;
 }
 

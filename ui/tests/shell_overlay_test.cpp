@@ -125,6 +125,11 @@ TEST(OverlayWindow, DesignsPlaceShowHideAndRestyleIt) {
     EXPECT_TRUE(w->isVisible());
 }
 
+// The look of a frame line after its items.
+#define STYLE                                                                                      \
+    R"("text_colour":"#FFFFFF","bg_colour":"#000000","font_size":15.0,"bg_opacity":0.66,)"         \
+    R"("text_opacity":1.0,"warn_colour":"#FF3B30","warning":false})"
+
 TEST(OverlayWindow, ReadsDesignsFromItsInputUntilTheEnd) {
     auto made = overlay_window_new();
     ASSERT_TRUE(made);
@@ -132,10 +137,11 @@ TEST(OverlayWindow, ReadsDesignsFromItsInputUntilTheEnd) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const std::string lines =
-        R"({"items": [{"text": "first", "anchor": 0}], "place": {"x": 1, "y": 2, "w": 300, "h": 90}})"
-        "\n{not json}\n\n"
-        R"({"items": [{"text": "second", "anchor": 2}], "font_size": 22,)"
-        R"( "place": {"x": 10, "y": 20, "w": 320, "h": 100}})"
+        R"({"place":{"x":1,"y":2,"w":300,"h":90},"items":[["first",0,0,0]],)" STYLE "\n"
+        "{not json}\n\n"
+        R"({"place":{"x":10,"y":20,"w":320,"h":100},"items":[["second",2,0,0]],)"
+        R"("text_colour":"#FFFFFF","bg_colour":"#000000","font_size":22,"bg_opacity":0.66,)"
+        R"("text_opacity":1.0,"warn_colour":"#FF3B30","warning":false})"
         "\n";
     std::thread writer([&] {
         [[maybe_unused]] auto n = ::write(fds[1], lines.data(), lines.size());
@@ -160,8 +166,8 @@ TEST(OverlayChild, RunsAsItsOwnProcessAndEndsWithItsInput) {
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--overlay-child")});
     ASSERT_TRUE(child.waitForStarted(10000));
-    child.write(R"({"items": [{"text": "x"}], "place": {"x": 0, "y": 0, "w": 100, "h": 40}})"
-                "\n[broken\n"
+    child.write(R"({"place":{"x":0,"y":0,"w":100,"h":40},"items":[["x",0,0,0]],)" STYLE "\n"
+                "[broken\n"
                 R"({"warning": "maybe"})"
                 "\n");
     child.closeWriteChannel();

@@ -69,6 +69,9 @@ QString app_toast_message(int kind, const QString& text) {
     case ToastKind::ServerNotSaved:
         source = QT_TRANSLATE_NOOP("App", "The server couldn't be saved; the log says why.");
         break;
+    case ToastKind::OverlayNotSaved:
+        source = QT_TRANSLATE_NOOP("App", "The overlay couldn't be saved; the log says why.");
+        break;
     default:
         return QString();
     }
@@ -82,6 +85,7 @@ bool app_toast_failed(int kind) {
     case ToastKind::ExportFailed:
     case ToastKind::ProfileImportFailed:
     case ToastKind::ServerNotSaved:
+    case ToastKind::OverlayNotSaved:
         return true;
     default:
         return false;

@@ -114,7 +114,10 @@ Result<std::vector<ZipEntry>, ZipReadError> read_zip_archive(std::string_view b,
                                                              const ZipReadRules& rules) {
     if (b.size() > rules.max_archive_bytes)
         return err(ZipReadError{Kind::TooLarge, rules.max_archive_bytes});
-    if (b.size() < end_record_size || get32(b, 0) != local_header_signature)
+    // An archive without entries is its end record alone, which begins
+    // with that record's signature instead of a local header's.
+    if (b.size() < end_record_size ||
+        (get32(b, 0) != local_header_signature && get32(b, 0) != end_record_signature))
         return err(fail(Kind::NotZip));
     const auto end = find_end_record(b);
     if (!end)

@@ -6,7 +6,8 @@
 #include "ui/words/app_global.hpp"
 #include "ui/words/mc.hpp"
 
-#include <QClipboard>
+#include "ui/shell/clipboard.hpp"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -160,15 +161,16 @@ void AppWindowBridge::show_window() {
 }
 
 void AppWindowBridge::quit() {
+    // exit, not quit: Qt's quit first asks every window to close, and the
+    // main window's close may only hide it into the tray.
     if (window_.lock() && QCoreApplication::instance())
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 void AppWindowBridge::copy_to_clipboard(std::string t) {
     if (!window_.lock())
         return;
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text(t));
+    ui::clipboard_set_text(text(t));
 }
 
 void AppWindowBridge::go_to_page(ui::Page page) {

@@ -9,6 +9,7 @@
 #include "app/src/list/launching.hpp"
 #include "app/src/list/loadorder.hpp"
 #include "app/src/list/posts.hpp"
+#include "app/src/list/presence.hpp"
 #include "app/src/list/publish.hpp"
 #include "app/src/list/refresh_results.hpp"
 #include "app/src/list/rows.hpp"
@@ -119,16 +120,30 @@ void move_selection(ListState& state, std::int32_t steps) {
         state.selected_server = id;
 }
 
-std::int64_t unix_seconds_now(const ListState& state) {
-    return list_now_ms(state) / 1000;
+// DayZ started or ended: the overlay follows the session.
+void tell_overlay_of_session(ListState& state) {
+    if (state.launch.launch_status.phase != 4) {
+        send_to(state.overlay_sender, to_overlay::SessionEnded{});
+        return;
+    }
+    to_overlay::SessionStarted started;
+    const auto target = state.launch.launch_status.target_id;
+    if (const auto* row = target > 0 ? list_row_by_id(state, target) : nullptr) {
+        started.server = row->server;
+        started.group_id = row->server.group_id;
+    } else if (target < 0 && state.launch.launched_profile) {
+        const auto& p = *state.launch.launched_profile;
+        started.profile = to_overlay::SessionProfile{p.name, p.id, p.overlay};
+    }
+    send_to(state.overlay_sender, std::move(started));
 }
 
 void launch_status_changed(ListState& state, LaunchStatus status) {
     const auto change =
-        take_launch_status(state.launch, std::move(status), unix_seconds_now(state));
+        take_launch_status(state.launch, std::move(status), list_now_ms(state) / 1000);
     if (change.game_running_changed) {
-        not_built("Discord presence");
-        not_built("telling the overlay what is played");
+        presence_on_phase_change(state);
+        tell_overlay_of_session(state);
     }
     post_launch_status(state, state.launch.launch_status);
     if (change.ended) {
@@ -158,7 +173,6 @@ void server_changed(ListState& state, db::SavedServer server) {
 
 void account_changed(ListState& state, db::SteamAccount account) {
     send_to(state.backup_sender, to_backup::Account{account});
-    send_to(state.overlay_sender, to_overlay::Account{account.id});
     send_to(state.offline_sender, to_offline::Account{account});
     state.active_account = std::move(account);
     if (state.watches.account)
@@ -196,9 +210,7 @@ void groups_loaded(ListState& state, std::vector<db::ServerGroup> groups) {
 void settings_changed(ListState& state, const db::Settings& settings) {
     const auto account = active_account_id(state);
     state.launch_prefs = build_launch_prefs(settings, account);
-    state.discord = effective_discord_choices(settings, account);
-    if (state.discord.enabled)
-        not_built("Discord presence");
+    apply_discord_settings(state, effective_discord_choices(settings, account));
 }
 
 void ping_results(ListState& state, const std::vector<a2s::PingResult>& results) {

@@ -1,5 +1,6 @@
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/posts.hpp"
+#include "app/src/list/presence.hpp"
 #include "app/src/list/publish.hpp"
 #include "app/src/list/selection.hpp"
 #include "app/src/list/startup_results.hpp"
@@ -65,8 +66,7 @@ void apply_startup_results(ListState& state, StartupResults results) {
                 to_setup::Startup{services->db, results.active_account, services->steam,
                                   services->steam_status, services->workshop_mods});
         send_to(state.updates_sender, to_updates::Startup{services->db});
-        send_to(state.overlay_sender,
-                to_overlay::Startup{services->db, account.has_value(), account});
+        send_to(state.overlay_sender, to_overlay::Start{services->db, account});
         send_to(state.offline_sender,
                 to_offline::Startup{services->db, services->mods, results.active_account});
         send_to(state.accounts_sender,
@@ -97,9 +97,7 @@ void apply_startup_results(ListState& state, StartupResults results) {
     sync_saved_servers_to_discover(state);
 
     // 20: the presence follows the choices.
-    state.discord = discord;
-    if (discord.enabled)
-        list_logger()->debug("Discord presence isn't built yet");
+    apply_discord_settings(state, discord);
 
     // 21: links that arrived before the hand-over, in their order.
     auto links = std::move(state.pending_links);

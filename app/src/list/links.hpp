@@ -166,26 +166,39 @@ struct Refresh {
 using ToSettings = std::variant<to_settings::Refresh>;
 
 namespace to_overlay {
-struct Account {
-    std::int64_t account_id = 0;
+// The list has started: the store, and the active account.
+struct Start {
+    db::DatabaseService db;
+    std::optional<std::int64_t> account_id;
 };
 struct OpenEditor {
     std::int32_t kind = 0;
     std::int64_t target_id = 0;
 };
-struct Startup {
-    db::DatabaseService db;
-    bool account_active = false;
-    std::optional<std::int64_t> account_id;
-};
-struct RowPing {
+// A saved server's latest ping and query times.
+struct PingTimes {
     std::int64_t server_id = 0;
     std::optional<std::uint32_t> ping_ms;
-    std::optional<std::uint32_t> answer_ms;
+    std::optional<std::uint32_t> query_ms;
 };
+// The offline profile a game runs for, with its own overlay switch.
+struct SessionProfile {
+    std::string name;
+    std::int64_t id = 0;
+    bool overlay = false;
+    bool operator==(const SessionProfile&) const = default;
+};
+// DayZ runs: for a saved server (with its group), or for an offline profile.
+struct SessionStarted {
+    std::optional<db::SavedServer> server;
+    std::optional<SessionProfile> profile;
+    std::optional<std::int64_t> group_id;
+};
+// No game runs any more.
+struct SessionEnded {};
 } // namespace to_overlay
-using ToOverlay = std::variant<to_overlay::Account, to_overlay::OpenEditor, to_overlay::Startup,
-                               to_overlay::RowPing>;
+using ToOverlay = std::variant<to_overlay::Start, to_overlay::OpenEditor, to_overlay::PingTimes,
+                               to_overlay::SessionStarted, to_overlay::SessionEnded>;
 
 namespace to_offline {
 struct Account {

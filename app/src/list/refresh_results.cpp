@@ -1,5 +1,7 @@
 #include "app/src/list/refresh_results.hpp"
 
+#include "app/src/list/presence.hpp"
+
 #include "a2s/src/addr.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/posts.hpp"
@@ -60,7 +62,7 @@ void apply_outcome(ListState& state, QueryOutcome outcome) {
     if (state.launch.launch_status.phase == 4 &&
         state.launch.launch_status.target_id == outcome.server_id &&
         players_before != known.players)
-        list_logger()->debug("Discord presence isn't built yet");
+        publish_presence(state);
 }
 
 } // namespace

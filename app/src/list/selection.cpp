@@ -83,7 +83,7 @@ void send_row_ping_to_overlay(const ListState& state, std::size_t row) {
     if (!state.overlay_sender || row >= state.rows.size())
         return;
     const auto& r = state.rows[row];
-    send_to(state.overlay_sender, to_overlay::RowPing{r.server.id, r.ping_ms, r.answer_ms});
+    send_to(state.overlay_sender, to_overlay::PingTimes{r.server.id, r.ping_ms, r.answer_ms});
 }
 
 void send_servers_to_mods(const ListState& state) {

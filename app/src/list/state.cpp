@@ -45,6 +45,7 @@ ListState make_list_state(ListStateInit init) {
     s.overlay_sender = std::move(init.overlay_sender);
     s.backup_sender = std::move(init.backup_sender);
     s.tray_sender = std::move(init.tray_sender);
+    s.start_presence = std::move(init.start_presence);
     s.setup_sender = std::move(init.setup_sender);
     s.updates_sender = std::move(init.updates_sender);
     s.watches = std::move(init.watches);

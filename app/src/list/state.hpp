@@ -162,6 +162,9 @@ struct ListState {
     std::optional<rt::Sender<ToSetup>> setup_sender;
     std::optional<rt::Sender<ToUpdates>> updates_sender;
     ListWatchSenders watches;
+    // The Discord presence thread's input while it runs, and how one starts.
+    std::optional<rt::Sender<discord::PresenceState>> presence_sender;
+    std::function<rt::Sender<discord::PresenceState>()> start_presence;
     std::optional<PendingDialog> pending_dialog;
     std::uint64_t notice_seq = 0;
 
@@ -205,6 +208,8 @@ struct ListStateInit {
     std::optional<rt::Sender<ToSetup>> setup_sender;
     std::optional<rt::Sender<ToUpdates>> updates_sender;
     ListWatchSenders watches;
+    // Starts the Discord presence thread; empty: presence stays off.
+    std::function<rt::Sender<discord::PresenceState>()> start_presence;
     std::int64_t time_base = 0;
     // The desktop's file choosers (import, export, the edit panel's folder).
     std::shared_ptr<FileDialogs> file_dialogs;

@@ -70,8 +70,9 @@ asio::awaitable<std::shared_ptr<mods::ModsService>> make_mods_service(ModsServic
     co_return svc;
 }
 
-ModcheckWiring spawn_modcheck_service(rt::Runtime& runtime, rt::CancelToken shutdown) {
-    auto [tx, rx] = rt::channel<ModcheckCommand>();
+ModcheckWiring spawn_modcheck_service(rt::Runtime& runtime, rt::CancelToken shutdown,
+                                      rt::Sender<ModcheckCommand> tx,
+                                      rt::Receiver<ModcheckCommand> rx) {
     auto hooks = default_modcheck_hooks();
     rt::spawn_service(runtime, "modcheck_service",
                       modcheck_service(std::move(rx), std::move(shutdown), std::move(hooks)));

@@ -67,6 +67,9 @@ struct ModcheckWiring {
     std::function<void()> get_steam;
 };
 
-ModcheckWiring spawn_modcheck_service(rt::Runtime& runtime, rt::CancelToken shutdown);
+// `commands` is the service's channel (the tray sends it CheckAgain too).
+ModcheckWiring spawn_modcheck_service(rt::Runtime& runtime, rt::CancelToken shutdown,
+                                      rt::Sender<ModcheckCommand> tx,
+                                      rt::Receiver<ModcheckCommand> commands);
 
 } // namespace tarnik::app

@@ -264,7 +264,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         for (const auto& part : subsystems())
             if (part.start)
                 part.start(started);
-        auto modcheck = spawn_modcheck_service(runtime, rt::shutdown_token().child());
+        auto modcheck = spawn_modcheck_service(runtime, rt::shutdown_token().child(),
+                                               hub.sender<ModcheckCommand>(),
+                                               hub.take_receiver<ModcheckCommand>());
 
         StartupStart startup;
         startup.seed = p.opts.seed;
@@ -282,10 +284,11 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         app_callbacks.look_for_steam = std::move(modcheck.look_for_steam);
         app_callbacks.get_steam = std::move(modcheck.get_steam);
         bridge->install_app_callbacks(std::move(app_callbacks));
-        bridge->install_window_callbacks([weak = std::weak_ptr(main)] {
-            if (auto m = weak.lock())
-                on_close_requested(*m);
-        });
+        bridge->install_window_callbacks(
+            [weak = std::weak_ptr(main), tray = hub.sender<tray::TrayCommand>()] {
+                if (auto m = weak.lock())
+                    on_close_requested(*m, tray);
+            });
 
         // Interface timers. The clock ticks just after each whole second from
         // its origin, on a precise timer: a coarse one, or one started later
@@ -319,8 +322,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);
 
-        // The tray icon joins here with the tray service; until then there
-        // is none and the window is always shown.
+        // Started hidden in the tray only where a tray icon is in place
+        // (the tray's start put it there).
         if (!(p.opts.tray && tray_present()))
             w->show();
 

@@ -220,6 +220,14 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
             auto added = db::add_server_sql(c, server);
             if (!added)
                 return err(std::move(added).error());
+            // The first three were played lately, a day apart: the tray's
+            // menu offers them.
+            if (i < 3) {
+                auto played = c.prepare("UPDATE server SET last_played_at = ?2 WHERE id = ?1");
+                played.bind_all(*added,
+                                now_ms() - static_cast<std::int64_t>(i) * 86'400'000 - 3'600'000);
+                played.run();
+            }
             records.push_back(query_record(seeded_outcome(i, *added)));
         }
         if (auto stored = db::store_query_result_sql(c, records); !stored)

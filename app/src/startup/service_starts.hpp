@@ -19,6 +19,12 @@ struct SnapshotServiceDemos;
 // The server list service, first of all.
 void start_list(StartContext& ctx);
 
+// The tray service, with the tray icon and notifications on the session bus.
+void start_tray(StartContext& ctx);
+
+// The overlay service and its window side.
+void start_overlay(StartContext& ctx);
+
 // The backup service, the forwarder of the list's messages to it, and its
 // window side.
 void start_backup(StartContext& ctx);

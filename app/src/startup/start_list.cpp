@@ -1,5 +1,6 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/desktop/portal/portal_file_dialogs.hpp"
+#include "app/src/discord/presence.hpp"
 #include "app/src/list/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"
@@ -13,6 +14,11 @@ void start_list(StartContext& ctx) {
     init.setup_sender = ctx.hub.sender<ToSetup>();
     init.settings_sender = ctx.hub.sender<ToSettings>();
     init.accounts_sender = ctx.hub.sender<ToAccounts>();
+    init.overlay_sender = ctx.hub.sender<ToOverlay>();
+    init.tray_sender = ctx.hub.sender<ToTray>();
+    init.start_presence = [&runtime = ctx.runtime] {
+        return discord::start_discord_presence(runtime, discord::default_presence_options());
+    };
     init.offline_sender = ctx.hub.sender<ToOffline>();
     init.backup_sender = ctx.hub.sender<ToBackup>();
     init.time_base = ctx.start_time;

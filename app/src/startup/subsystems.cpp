@@ -9,15 +9,16 @@ namespace tarnik::app {
 
 const std::vector<Subsystem>& subsystems() {
     // One line each, in the order the services start. The services not built
-    // yet (tray, updates, overlay, maintenance) join in their places; the
-    // installed-mods check and the start-up task start after the table
-    // (program.cpp), as they are handed the others' ends.
+    // yet (updates, maintenance) join in their places; the installed-mods
+    // check and the start-up task start after the table (program.cpp), as
+    // they are handed the others' ends.
     static const std::vector<Subsystem> table = {
         {.name = "list",
          .start = start_list,
          .snapshot_reset = servers_snapshot_reset,
          .snapshot_token = servers_snapshot_token,
          .seed = seed_demo_servers},
+        {.name = "tray", .start = start_tray},
         {.name = "backup",
          .start = start_backup,
          .snapshot_reset = backup_snapshot_reset,
@@ -27,6 +28,7 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_reset = setup_snapshot_reset,
          .snapshot_token = setup_snapshot_token,
          .seed = seed_setup_done},
+        {.name = "overlay", .start = start_overlay},
         {.name = "offline",
          .start = start_offline,
          .snapshot_reset = offline_snapshot_reset,

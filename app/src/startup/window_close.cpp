@@ -9,11 +9,12 @@
 
 namespace tarnik::app {
 
-void on_close_requested(ui::MainWindow& main) {
+void on_close_requested(ui::MainWindow& main, const rt::Sender<tray::TrayCommand>& tray) {
     if (close_to_tray()) {
         // The tray service tells the user that the program goes on in the
         // tray; without a tray close_to_tray() is never true.
         main.window()->hide();
+        tray.send(tray::tray_cmd::ClosedToTray{});
         return;
     }
     auto* app = QCoreApplication::instance();
@@ -21,7 +22,7 @@ void on_close_requested(ui::MainWindow& main) {
         tarnik::log::get("tarnik::tray")->error("the window couldn't close: no event loop runs");
         return;
     }
-    app->quit();
+    app->exit(0);
 }
 
 } // namespace tarnik::app

@@ -254,6 +254,14 @@ TEST(ZipReader, ReadsWhatArchiversWrite) {
     ASSERT_TRUE(read) << read.error().display();
     EXPECT_EQ(*read,
               (std::vector<ZipEntry>{{"dir/text.txt", text}, {"empty", ""}, {"empty.z", ""}}));
+    // An archive of no entries is its end record alone, as `zip` writes it.
+    const std::string end_only = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    read = read_zip_archive(end_only);
+    ASSERT_TRUE(read) << read.error().display();
+    EXPECT_TRUE(read->empty());
+    read = read_zip_archive(build_zip({}));
+    ASSERT_TRUE(read) << read.error().display();
+    EXPECT_TRUE(read->empty());
     // A name that isn't UTF-8 is shown, never refused.
     read = read_zip_archive(build_zip({stored("bad\xff.txt", "x")}));
     ASSERT_TRUE(read);

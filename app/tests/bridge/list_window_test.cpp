@@ -4,6 +4,7 @@
 // refused and logged; posts find the window gone and do nothing.
 
 #include "app/src/bridge/window_bridge.hpp"
+#include "app/src/list/bridge/presence_words.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/publish.hpp"
 #include "app/src/list/startup_results.hpp"
@@ -338,4 +339,44 @@ TEST(ListWindowBridge, PostsAfterTheBridgeClosedAreDroppedAndLogged) {
     side.publish_list(ListPublish{});
     side.show_toast(3, "");
     EXPECT_FALSE(ran);
+}
+
+// The presence in the window's words. The server is named (in the details
+// and the picture's text) only with show_playing; its address and players
+// only with show_server.
+TEST(PresenceWords, NameTheServerOnlyWhereTheUserLetsThem) {
+    PresencePost post;
+    auto idle = compose_presence(post);
+    ASSERT_TRUE(std::holds_alternative<discord::PresenceBrowsing>(idle));
+    EXPECT_EQ(std::get<discord::PresenceBrowsing>(idle),
+              (discord::PresenceBrowsing{"In Tarnik", "Browsing servers", "Tarnik"}));
+
+    post.server_name = "<b>Hostile</b> & Co";
+    post.address_line = "10.0.0.1:2302";
+    post.players = 1;
+    post.started_at = 1'750'000'000;
+    struct Case {
+        bool playing, server;
+        discord::PresencePlaying shown;
+    };
+    const Case cases[] = {
+        {false, false, {"In Tarnik", "Browsing servers", "DayZ", "DayZ", 1'750'000'000}},
+        {true,
+         false,
+         {"Playing on <b>Hostile</b> & Co", "Browsing servers", "<b>Hostile</b> & Co", "DayZ",
+          1'750'000'000}},
+        {false, true, {"In Tarnik", "10.0.0.1:2302 | 1 player", "DayZ", "DayZ", 1'750'000'000}},
+    };
+    for (const auto& c : cases) {
+        post.show_playing = c.playing;
+        post.show_server = c.server;
+        auto shown = compose_presence(post);
+        ASSERT_TRUE(std::holds_alternative<discord::PresencePlaying>(shown));
+        EXPECT_EQ(std::get<discord::PresencePlaying>(shown), c.shown) << c.playing << c.server;
+    }
+    // A count past the 32-bit range shows as 0.
+    post.show_server = true;
+    post.players = 5'000'000'000;
+    EXPECT_EQ(std::get<discord::PresencePlaying>(compose_presence(post)).state,
+              "10.0.0.1:2302 | 0 players");
 }

@@ -29,6 +29,7 @@ public:
     ClientProcess& operator=(const ClientProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // The exit status, or nullopt when it didn't end in time (or died of a
     // signal).
     std::optional<int> wait(std::chrono::milliseconds limit);

@@ -67,6 +67,11 @@ TEST(Seeding, FillsOnlyAnEmptyStore) {
     EXPECT_EQ(last.address, "192.0.2.1");
     EXPECT_EQ(last.game_port, 2402);
     EXPECT_EQ(last.query_port, 2403);
+    // Three were played lately, newest first; the rest never.
+    EXPECT_TRUE((*saved)[0].last_played_at && (*saved)[1].last_played_at &&
+                (*saved)[2].last_played_at);
+    EXPECT_GT(*(*saved)[0].last_played_at, *(*saved)[1].last_played_at);
+    EXPECT_FALSE((*saved)[3].last_played_at);
     auto mods = run_sync(db::load_server_mod_lists(db));
     ASSERT_TRUE(mods.ok());
     for (const auto& list : *mods) // one server in three has 0 to 19 mods

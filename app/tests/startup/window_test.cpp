@@ -67,9 +67,10 @@ TEST(WindowClose, QuitsWithoutATrayAndHidesWithOne) {
     QQuickWindow* w = main->window();
 
     // Close-to-tray on, but no tray: the event loop ends.
+    auto [tray_tx, tray_rx] = rt::channel<tray::TrayCommand>();
     set_tray_present(false);
     set_close_to_tray(true);
-    QTimer::singleShot(0, w, [&] { on_close_requested(*main); });
+    QTimer::singleShot(0, w, [&] { on_close_requested(*main, tray_tx); });
     EXPECT_TRUE(loop_quits(5000));
 
     // With a tray: hidden, and the loop goes on.
@@ -77,7 +78,7 @@ TEST(WindowClose, QuitsWithoutATrayAndHidesWithOne) {
     set_close_to_tray(true);
     bool still_running = false;
     w->show();
-    QTimer::singleShot(0, w, [&] { on_close_requested(*main); });
+    QTimer::singleShot(0, w, [&] { on_close_requested(*main, tray_tx); });
     QTimer::singleShot(200, w, [&] {
         still_running = true;
         QCoreApplication::quit();
@@ -85,6 +86,11 @@ TEST(WindowClose, QuitsWithoutATrayAndHidesWithOne) {
     QCoreApplication::exec();
     EXPECT_TRUE(still_running);
     EXPECT_FALSE(w->isVisible());
+    // The tray hears of it once, to tell the user the program goes on.
+    auto told = tray_rx.try_receive();
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(std::holds_alternative<tray::tray_cmd::ClosedToTray>(*told));
+    EXPECT_FALSE(tray_rx.try_receive());
     set_close_to_tray(false);
     set_tray_present(false);
 }

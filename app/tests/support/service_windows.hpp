@@ -75,6 +75,9 @@ struct RecordingAppWindow final : AppWindow {
     };
     std::vector<Steam> steam;
     std::vector<std::string> switching;
+    std::vector<std::uint64_t> tray_counts;
+    int shown = 0;
+    int quits = 0;
     // When set, pages are also written here, in order with another
     // window's records.
     std::vector<std::string>* events = nullptr;
@@ -93,9 +96,11 @@ struct RecordingAppWindow final : AppWindow {
     void mods_reading(std::int32_t) override {}
     void steam_missing() override {}
     void mod_check_result(ModCheckResult) override {}
-    void tray_count(std::uint64_t, std::uint64_t) override {}
-    void show_window() override {}
-    void quit() override {}
+    void tray_count(std::uint64_t downloading, std::uint64_t) override {
+        tray_counts.push_back(downloading);
+    }
+    void show_window() override { ++shown; }
+    void quit() override { ++quits; }
     void copy_to_clipboard(std::string text) override { clipboard.push_back(std::move(text)); }
     void go_to_page(ui::Page page) override {
         pages.push_back(page);

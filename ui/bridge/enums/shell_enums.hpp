@@ -61,6 +61,8 @@ TARNIK_SEAM_ENUM(ToastKind, toast_kind_enum,
                      OverlayNeedsWindowed = 21,
                      // Adding a server failed for another reason than its being saved already.
                      ServerNotSaved = 22,
+                     // The overlay editor's save failed.
+                     OverlayNotSaved = 23,
                  })
 
 // Steam on this PC (App.steam_state).

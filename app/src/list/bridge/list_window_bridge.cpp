@@ -14,7 +14,9 @@
 #include "ui/shell/main_window.hpp"
 #include "ui/words/app_global.hpp"
 
-#include <QClipboard>
+#include "app/src/list/bridge/presence_words.hpp"
+#include "ui/shell/clipboard.hpp"
+
 #include <QGuiApplication>
 #include <QQuickWindow>
 
@@ -227,13 +229,14 @@ void ListWindowBridge::selected_listing_flags(bool website, bool discord, bool o
 bool ListWindowBridge::copy_to_clipboard(std::string t) {
     if (!upgrade())
         return false;
-    auto* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    const QString copied = text(t);
-    clipboard->setText(copied);
-    // A desktop without a clipboard owner drops the text silently.
-    return clipboard->text() == copied;
+    return ui::clipboard_set_text(text(t));
+}
+
+void ListWindowBridge::presence(PresencePost post) {
+    if (!upgrade())
+        return;
+    auto state = compose_presence(post);
+    (void)post.sender.send(std::move(state));
 }
 
 void ListWindowBridge::list_notice(ui::OutcomeKind kind, std::string t) {

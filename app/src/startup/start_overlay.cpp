@@ -1,0 +1,33 @@
+#include "app/src/bridge/window_bridge.hpp"
+#include "app/src/overlay/bridge/overlay_window_side.hpp"
+#include "app/src/overlay/service.hpp"
+#include "app/src/startup/service_starts.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/serve.hpp"
+
+namespace tarnik::app {
+
+void start_overlay(StartContext& ctx) {
+    using overlay::OverlayCommand;
+    auto log = tarnik::log::get("tarnik::overlay");
+    auto window = std::make_shared<overlay::OverlayWindowSide>(ctx.hub.sender<OverlayCommand>());
+    overlay::OverlayStateInit init;
+    init.window = overlay::OverlayPosts(ctx.bridge.queue(), window, log);
+    init.app_window = ctx.bridge.app_posts(log);
+    init.own_sender = ctx.hub.sender<OverlayCommand>();
+    overlay::spawn_overlay_service(ctx.runtime, std::move(init),
+                                   ctx.hub.take_receiver<OverlayCommand>());
+    // What the list tells the overlay, in its order; the account from its watch.
+    rt::spawn_service(ctx.runtime, "overlay_from_list",
+                      rt::forward_as_commands(ctx.hub.take_receiver<ToOverlay>(),
+                                              ctx.hub.sender<OverlayCommand>()));
+    rt::subscribe(ctx.runtime, "overlay_account", ctx.watches.account_reader.clone(),
+                  ctx.hub.sender<OverlayCommand>(),
+                  [](const std::optional<db::SteamAccount>& account) -> OverlayCommand {
+                      return overlay::overlay_cmd::AccountChanged{
+                          account ? std::optional<std::int64_t>(account->id) : std::nullopt};
+                  });
+    ctx.window_sides.push_back(std::move(window));
+}
+
+} // namespace tarnik::app

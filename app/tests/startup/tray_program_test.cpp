@@ -1,0 +1,260 @@
+// tarnik-client with its tray on an X server and a session bus of the
+// test's own, against a stand-in StatusNotifierWatcher and notification
+// service: the tray's menu opens the window and quits, closing the window
+// into the tray is announced once, and a click on the announcement brings
+// the window back.
+
+#include "app/tests/startup/client_process.hpp"
+#include "app/tests/support/dbus_stand_ins.hpp"
+#include "app/tests/support/discord_stand_in.hpp"
+#include "app/tests/support/xvfb_display.hpp"
+#include "app/tests/test_support.hpp"
+#include "ui/tests/private_bus.hpp"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusVariant>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace tarnik::app::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The menu as the desktop's tray reads it: each entry's id and label.
+struct MenuEntry {
+    int id = 0;
+    QString label;
+    bool enabled = true;
+};
+
+std::vector<MenuEntry> read_menu(QDBusConnection& bus, const QString& service) {
+    auto reply =
+        bus_call(bus, service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+                 QStringLiteral("GetLayout"), {0, -1, QStringList()});
+    std::vector<MenuEntry> out;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+        return out;
+    // (ia{sv}av), read field by field: no type of the program's is needed.
+    const auto layout = reply.arguments()[1].value<QDBusArgument>();
+    int id = 0;
+    QVariantMap props;
+    layout.beginStructure();
+    layout >> id >> props;
+    layout.beginArray();
+    while (!layout.atEnd()) {
+        QDBusVariant v;
+        layout >> v;
+        const auto child = v.variant().value<QDBusArgument>();
+        MenuEntry e;
+        QVariantMap p;
+        child.beginStructure();
+        child >> e.id >> p;
+        child.endStructure();
+        e.label = p.value(QStringLiteral("label")).toString();
+        e.enabled = p.value(QStringLiteral("enabled"), true).toBool();
+        out.push_back(e);
+    }
+    layout.endArray();
+    layout.endStructure();
+    return out;
+}
+
+int entry_id(const std::vector<MenuEntry>& menu, const QString& label) {
+    for (const auto& e : menu)
+        if (e.label.startsWith(label))
+            return e.id;
+    return -1;
+}
+
+void click(QDBusConnection& bus, const QString& service, int id) {
+    bus_call(bus, service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+             QStringLiteral("Event"),
+             {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+}
+
+// The client's top-level windows on the X server, by _NET_WM_PID.
+class XWindows {
+public:
+    explicit XWindows(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {}
+    ~XWindows() { xcb_disconnect(c_); }
+
+    // The client's window that is shown, or 0.
+    xcb_window_t shown_of(pid_t pid) {
+        xcb_window_t found = 0;
+        const auto root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root), nullptr);
+        if (!tree)
+            return 0;
+        const auto* kids = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            if (pid_of(kids[i]) != static_cast<std::uint32_t>(pid))
+                continue;
+            auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, kids[i]),
+                                                      nullptr);
+            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE)
+                found = kids[i];
+            std::free(a);
+        }
+        std::free(tree);
+        return found;
+    }
+
+    // The window manager's close request, as a title bar's close button sends it.
+    void ask_to_close(xcb_window_t w) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = w;
+        e.type = atom("WM_PROTOCOLS");
+        e.data.data32[0] = atom("WM_DELETE_WINDOW");
+        e.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const auto a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+    std::uint32_t pid_of(xcb_window_t w) {
+        auto* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        std::uint32_t pid = 0;
+        if (r && xcb_get_property_value_length(r) >= 4)
+            std::memcpy(&pid, xcb_get_property_value(r), 4);
+        std::free(r);
+        return pid;
+    }
+
+    xcb_connection_t* c_;
+};
+
+// Closing keeps the program in the tray, and Discord is told what it does.
+void close_to_tray_and_discord_on(const std::filesystem::path& db) {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(c,
+                           "INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
+                           "UPDATE app_setting SET close_to_tray = 1 WHERE id = 1; "
+                           "INSERT INTO discord_account_setting (account_id, enabled, "
+                           "show_server, show_playing) VALUES (NULL, 1, 1, 1) "
+                           "ON CONFLICT DO UPDATE SET enabled = 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(c);
+}
+
+TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
+    XvfbDisplay x;
+    ASSERT_TRUE(x.up()) << "Xvfb didn't start (scripts/install-deps installs it)";
+    PrivateBus session;
+    static int argc = 1;
+    static char name[] = "tray_program_test";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
+    StandInWatcher watcher;
+    StandInNotifications notes;
+    XWindows windows(x.name());
+
+    TempDir dir;
+    const auto data = dir / "data";
+    const auto runtime = dir / "run";
+    std::filesystem::create_directories(runtime);
+    const std::map<std::string, std::string> env = {
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"DISPLAY", x.name()},
+        {"DBUS_SESSION_BUS_ADDRESS", session.address()}};
+    auto& bus = watcher.bus();
+    const auto start = [&](qsizetype items_before, QString& service) {
+        EXPECT_TRUE(eventually([&] { return watcher.registered().size() > items_before; }, 120s));
+        if (watcher.registered().size() > items_before)
+            service = watcher.registered().back();
+    };
+
+    // The first start seeds the store; closing isn't into the tray yet, so
+    // --tray shows nothing until the menu opens the window, and the menu quits.
+    {
+        ClientProcess client({"--data", data.string(), "--seed", "12", "--tray"}, runtime,
+                             dir / "stderr", env);
+        ASSERT_TRUE(client.started());
+        QString service;
+        start(0, service);
+        ASSERT_FALSE(service.isEmpty()) << read_logs(data / "logs");
+        // The three servers played lately, under "Play".
+        std::vector<MenuEntry> menu;
+        ASSERT_TRUE(eventually(
+            [&] {
+                menu = read_menu(bus, service);
+                return entry_id(menu, QStringLiteral("Play")) > 0;
+            },
+            60s));
+        const int play = entry_id(menu, QStringLiteral("Play"));
+        ASSERT_GE(static_cast<int>(menu.size()), play + 3);
+        EXPECT_FALSE(menu[static_cast<std::size_t>(play - 1)].enabled);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(
+                menu[static_cast<std::size_t>(play + i)].label.contains(QStringLiteral(" \u00B7 ")))
+                << menu[static_cast<std::size_t>(play + i)].label.toStdString();
+        EXPECT_EQ(windows.shown_of(client.pid()), 0u);
+
+        click(bus, service, entry_id(menu, QStringLiteral("Open Tarnik")));
+        EXPECT_TRUE(eventually([&] { return windows.shown_of(client.pid()) != 0; }, 60s));
+        click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
+        EXPECT_EQ(client.wait(120s), 0);
+    }
+
+    // Closing into the tray: said once, and a click on it shows the window.
+    // Discord, in the program's runtime folder, hears that the user is in it.
+    close_to_tray_and_discord_on(data / "client.db");
+    StandInDiscord discord(runtime / "discord-ipc-0");
+    {
+        ClientProcess client({"--data", data.string(), "--seed", "12", "--tray"}, runtime,
+                             dir / "stderr", env);
+        ASSERT_TRUE(client.started());
+        QString service;
+        start(1, service);
+        ASSERT_FALSE(service.isEmpty());
+        std::vector<MenuEntry> menu;
+        ASSERT_TRUE(eventually(
+            [&] {
+                menu = read_menu(bus, service);
+                return entry_id(menu, QStringLiteral("Open Tarnik")) > 0;
+            },
+            60s));
+        EXPECT_TRUE(eventually([&] { return !discord.activities().empty(); }, 60s));
+        click(bus, service, entry_id(menu, QStringLiteral("Open Tarnik")));
+        xcb_window_t w = 0;
+        ASSERT_TRUE(eventually([&] { return (w = windows.shown_of(client.pid())) != 0; }, 60s));
+        windows.ask_to_close(w);
+        ASSERT_TRUE(eventually([&] { return notes.count() == 1; }, 60s));
+        EXPECT_EQ(notes.at(0).value(3).toString(), QStringLiteral("Tarnik is still running"));
+        EXPECT_TRUE(eventually([&] { return windows.shown_of(client.pid()) == 0; }, 60s));
+
+        StandInNotifications::click(notes.bus(), 1);
+        ASSERT_TRUE(eventually([&] { return (w = windows.shown_of(client.pid())) != 0; }, 60s));
+        windows.ask_to_close(w);
+        EXPECT_TRUE(eventually([&] { return windows.shown_of(client.pid()) == 0; }, 60s));
+        menu = read_menu(bus, service);
+        click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
+        EXPECT_EQ(client.wait(120s), 0) << read_logs(data / "logs");
+        EXPECT_EQ(notes.count(), 1u) << "the note shows once per data folder";
+        ASSERT_FALSE(discord.activities().empty());
+        EXPECT_EQ(discord.activities()[0]["args"]["activity"]["details"], "In Tarnik");
+        EXPECT_EQ(discord.activities()[0]["args"]["activity"]["state"], "Browsing servers");
+    }
+}
+
+} // namespace
+} // namespace tarnik::app::test

@@ -5,14 +5,14 @@
 # the whole program (this program started again as tarnik-client).
 tarnik_test(tarnik_app_startup_test
   SOURCES startup/lines_test.cpp startup/seeding_test.cpp startup/window_test.cpp
-          startup/user_paths_test.cpp startup/client_process.cpp
+          startup/user_paths_test.cpp startup/snapshot_tokens_test.cpp startup/client_process.cpp
           startup/window_main.cpp desktop/standin_chooser.cpp
           ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
   DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus
        tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json
-  TIMEOUT 900 COST 60)
+  TIMEOUT 900 SHARDS 2 COST 60)
 add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op
-  steam_api_standin)
+  steam_api_standin tarnik_launch_fake_steam)
 # A setup moved between two data folders with its passwords, through a
 # private keyring.
 if(TARGET tarnik_app_startup_test)
@@ -26,6 +26,7 @@ endif()
 target_compile_definitions(tarnik_app_startup_test PRIVATE
   TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>"
   TARNIK_STEAM_STANDIN="$<TARGET_FILE:steam-standin>"
+  TARNIK_FAKE_STEAM="$<TARGET_FILE:tarnik_launch_fake_steam>"
   TARNIK_HELPER_BINARY="$<TARGET_FILE:tarnik-steam-op>"
   TARNIK_STANDIN_LIBRARY="$<TARGET_FILE:steam_api_standin>")
 

@@ -3,6 +3,7 @@
 #include "db/src/passwords.hpp"
 #include "db/src/schema.hpp"
 #include "db/src/takeover_phases.hpp"
+#include "rt/src/folder_deletion.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/semaphore.hpp"
@@ -620,15 +621,11 @@ set_taken_password_state(const DatabaseService& db, std::int64_t server_id, Pass
 }
 
 DbResult<Unit> delete_takeover_staging_folder(const fs::path& folder) {
-    std::error_code ec;
-    (void)fs::symlink_status(folder, ec);
-    if (ec)
-        return Unit{};
-    // remove_all removes symbolic links themselves and never follows them.
-    fs::remove_all(folder, ec);
-    if (ec)
-        return err(
-            DbError::io("deleting the takeover's staging folder", folder.string(), ec.message()));
+    // The shared deletion: by descriptor, never through a link.
+    auto removed = rt::remove_tree(folder, {});
+    if (!removed)
+        return err(DbError::io("deleting the takeover's staging folder", folder.string(),
+                               removed.error().text));
     return Unit{};
 }
 

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -202,9 +203,16 @@ void BM_LaunchToSteamWithSlowChecks(benchmark::State& state) {
         state.SetIterationTime(seconds);
         total += seconds;
     }
+    const double slowest = std::chrono::duration<double>(info_after).count();
     state.counters["vs_slowest_check"] =
-        benchmark::Counter(total / std::chrono::duration<double>(info_after).count(),
-                           benchmark::Counter::kAvgIterations);
+        benchmark::Counter(total / slowest, benchmark::Counter::kAvgIterations);
+    if (state.iterations() > 0) {
+        const double ratio = total / double(state.iterations()) / slowest;
+        std::printf("result: launch to the Steam client, the slowest check answering after "
+                    "%.1f s: %.2fx its time, mean of %lld launches (target: <= 1.25x): %s\n",
+                    slowest, ratio, static_cast<long long>(state.iterations()),
+                    ratio <= 1.25 ? "met" : "missed");
+    }
     run(tarnik::db::stop_database_service(env->store));
     ::setenv("PATH", old_path.c_str(), 1);
     fs::remove_all(root);

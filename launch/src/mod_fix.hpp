@@ -93,6 +93,7 @@ enum class SteamWaitDetail : std::uint32_t {
     SteamDidNotStart = 2, // 2 minutes passed, or Steam couldn't be started
     SteamClosed = 3,
     PlayingElsewhere = 4,
+    SteamNotAnswering = 5, // Steam runs, signed in by its logs, but the helper can't reach it
 };
 
 // How the fix's wait for Steam ended.

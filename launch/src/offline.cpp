@@ -213,7 +213,7 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
     auto lock = env.steam_operations_lock();
     auto where = std::optional<std::filesystem::path>(folder.folder);
     auto handed = co_await hand_over_to_dayz(std::move(command), std::move(where), env.timings,
-                                             std::move(lock), env.proc);
+                                             std::move(lock), env.proc, env.stop);
     if (!handed)
         co_return LaunchEnd{end::Start{handed.error().display()}};
     auto hand_off = std::move(*handed);
@@ -241,7 +241,15 @@ asio::awaitable<std::optional<LaunchEnd>> offline_launch_task(OfflineLaunchInput
     LaunchStatus status;
     status.server_id = identity;
     const auto began = std::chrono::steady_clock::now();
-    auto ended = co_await run_offline_launch(status, input, *env, channels);
+    auto run = run_until_stopped(run_offline_launch(status, input, *env, channels), env->stop);
+    auto finished = co_await std::move(run);
+    if (!finished) {
+        offline_logger()->info("the offline launch stopped where it was: the program is ending "
+                               "profile={}",
+                               input.profile.id);
+        co_return std::nullopt;
+    }
+    auto ended = std::move(*finished);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - began)
                         .count();

@@ -269,6 +269,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
 
     // The hand-off.
     auto command = build_launch_command(request, mod_argument);
+    logger()->info("handing DayZ over line={} password={}", command_line_text(command),
+                   command.password_argument ? "given" : "none");
     SessionFacts facts;
     if (is_stored(server))
         facts.server_id = server.id;
@@ -279,7 +281,7 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     auto lock = env.steam_operations_lock();
     auto folder = std::optional<std::filesystem::path>(profile.folder);
     auto handed = co_await hand_over_to_dayz(std::move(command), std::move(folder), env.timings,
-                                             std::move(lock), env.proc);
+                                             std::move(lock), env.proc, env.stop);
     if (!handed)
         co_return LaunchEnd{end::Start{handed.error().display()}};
     auto hand_off = std::move(*handed);
@@ -306,7 +308,14 @@ launch_task(LaunchInput input, std::shared_ptr<LaunchEnv> env, LaunchChannels ch
     LaunchStatus status;
     status.server_id = input.server.id;
     const auto began = std::chrono::steady_clock::now();
-    auto ended = co_await run_launch(status, input, *env, channels);
+    auto run = run_until_stopped(run_launch(status, input, *env, channels), env->stop);
+    auto finished = co_await std::move(run);
+    if (!finished) {
+        logger()->info("the launch stopped where it was: the program is ending server={}",
+                       input.server.id);
+        co_return std::nullopt;
+    }
+    auto ended = std::move(*finished);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - began)
                         .count();

@@ -258,6 +258,9 @@ public:
     std::filesystem::path proc = proc_folder;
     WatchTimings timings;
     std::chrono::milliseconds dlc_limit{5'000};
+    // The program's end: a launch stops where it is, and its watch lets go
+    // of DayZ, which goes on running.
+    rt::CancelToken stop = rt::shutdown_token();
 };
 
 // Sets the phase and posts a copy; a closed channel is ignored.
@@ -270,7 +273,8 @@ boost::asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status
                                                             const LaunchChannels& channels);
 
 // run_launch, its end logged and posted as the final status (phase Idle,
-// the end's kind and text). Gives the end.
+// the end's kind and text). Gives the end; none too when the program's end
+// (LaunchEnv::stop) stopped it first, which posts nothing.
 boost::asio::awaitable<std::optional<LaunchEnd>>
 launch_task(LaunchInput input, std::shared_ptr<LaunchEnv> env, LaunchChannels channels);
 

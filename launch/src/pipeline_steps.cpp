@@ -7,6 +7,7 @@
 #include "steam-install/src/install.hpp"
 #include "steam-install/src/paths.hpp"
 
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <spdlog/logger.h>
@@ -165,6 +166,16 @@ fix_and_recheck(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv&
     }
     states = std::move(again);
     co_return std::nullopt;
+}
+
+asio::awaitable<std::optional<std::optional<LaunchEnd>>>
+run_until_stopped(asio::awaitable<std::optional<LaunchEnd>> launch, rt::CancelToken stop) {
+    using namespace asio::experimental::awaitable_operators;
+    auto stopped = stop.cancelled();
+    auto ended = co_await (std::move(launch) || std::move(stopped));
+    if (ended.index() == 1)
+        co_return std::nullopt;
+    co_return std::get<0>(std::move(ended));
 }
 
 asio::awaitable<std::optional<LaunchEnd>>

@@ -84,8 +84,14 @@ boost::asio::awaitable<std::optional<LaunchEnd>>
 fix_and_recheck(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv& env,
                 ModsStep& step, std::optional<std::vector<mods::ModState>>& states);
 
+// A whole launch, or none when `stop` (the program's end) came first: the
+// launch is then left where it was, and its DayZ, if started, runs on.
+boost::asio::awaitable<std::optional<std::optional<LaunchEnd>>>
+run_until_stopped(boost::asio::awaitable<std::optional<LaunchEnd>> launch, rt::CancelToken stop);
+
 // Follows DayZ to the session's end, then writes its records. Nothing but
-// the session's end ends this: a Cancel of the launch doesn't reach here.
+// the session's end (or the program's) ends this: a Cancel of the launch
+// doesn't reach here.
 boost::asio::awaitable<std::optional<LaunchEnd>>
 watch_and_record(LaunchStatus& status, LaunchEnv& env, const LaunchChannels& channels,
                  HandOff hand_off, SessionFacts facts,

@@ -55,6 +55,7 @@ public:
                                                : SteamWaitDetail::SteamDidNotStart);
     }
     void waiting_for_sign_in() override { report_(SteamWaitDetail::SignIn); }
+    void waiting_for_answer(std::int32_t) override { report_(SteamWaitDetail::SteamNotAnswering); }
 
 private:
     // How long Steam may take to come up before the fix says it didn't.

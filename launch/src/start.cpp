@@ -59,15 +59,22 @@ int open_pidfd(pid_t pid) {
 // Collects the started process's exit status when it ends, so that it never
 // lingers as a zombie; an fd that becomes readable at the end stands in for
 // a thread blocked in waitpid.
-asio::awaitable<void> reap_when_done(pid_t pid, int pidfd, std::function<void(int)> on_reaped) {
+asio::awaitable<void> reap_when_done(pid_t pid, int pidfd, std::function<void(int)> on_reaped,
+                                     rt::CancelToken stop) {
     asio::posix::stream_descriptor done(co_await asio::this_coro::executor, pidfd);
     boost::system::error_code ec;
-    co_await done.async_wait(asio::posix::descriptor_base::wait_read,
-                             asio::redirect_error(asio::use_awaitable, ec));
+    auto ended = done.async_wait(asio::posix::descriptor_base::wait_read,
+                                 asio::redirect_error(asio::use_awaitable, ec));
+    auto stopped = stop.cancelled();
+    auto woke = co_await (std::move(ended) || std::move(stopped));
+    // A Steam that started with the command and runs on holds nobody up at
+    // the program's end.
+    if (woke.index() == 1)
+        ec = asio::error::operation_aborted;
     int status = 0;
     pid_t r;
     do {
-        // Without the fd's word that it ended (the runtime is stopping), the
+        // Without the fd's word that it ended (the program is ending), the
         // process is left to run and is only looked at.
         r = ::waitpid(pid, &status, ec ? WNOHANG : 0);
     } while (r < 0 && errno == EINTR);
@@ -109,7 +116,8 @@ std::string HandOffError::display() const {
 
 Result<pid_t, std::string> start_launch_command(const LaunchCommand& command,
                                                 asio::any_io_executor ex,
-                                                std::function<void(int)> on_reaped) {
+                                                std::function<void(int)> on_reaped,
+                                                rt::CancelToken stop) {
     // Steam outlives this program: it holds none of our files, sockets or
     // pipes open, and starts with default signal handling.
     rt::ChildOptions options;
@@ -127,7 +135,8 @@ Result<pid_t, std::string> start_launch_command(const LaunchCommand& command,
 
     int pidfd = open_pidfd(pid);
     if (pidfd >= 0) {
-        asio::co_spawn(ex, reap_when_done(pid, pidfd, std::move(on_reaped)), asio::detached);
+        asio::co_spawn(ex, reap_when_done(pid, pidfd, std::move(on_reaped), std::move(stop)),
+                       asio::detached);
     } else {
         // A kernel without process fds: a pool thread waits instead.
         logger()->debug("no process fd for the started program: {}", errno_text(errno));
@@ -145,7 +154,8 @@ Result<pid_t, std::string> start_launch_command(const LaunchCommand& command,
 
 asio::awaitable<Result<HandOff, HandOffError>>
 hand_over_to_dayz(LaunchCommand command, std::optional<fs::path> profile_folder,
-                  WatchTimings timings, rt::Semaphore steam_operations_lock, fs::path proc) {
+                  WatchTimings timings, rt::Semaphore steam_operations_lock, fs::path proc,
+                  rt::CancelToken stop) {
     auto ex = co_await asio::this_coro::executor;
     if (profile_folder) {
         auto make = [folder = *profile_folder]() -> std::error_code {
@@ -175,7 +185,7 @@ hand_over_to_dayz(LaunchCommand command, std::optional<fs::path> profile_folder,
     logger()->info("handing DayZ over: {} password={}", command_line_text(command),
                    command.password_argument ? "given" : "none");
     const auto handed_off_at = now_unix_ms();
-    auto started = start_launch_command(command, ex);
+    auto started = start_launch_command(command, ex, {}, stop);
     if (!started)
         co_return err(HandOffError{HandOffError::Kind::Start, command.program, started.error()});
 
@@ -183,8 +193,8 @@ hand_over_to_dayz(LaunchCommand command, std::optional<fs::path> profile_folder,
     first.handed_off_at = handed_off_at;
     auto [status_tx, status_rx] = rt::watch(first);
     auto [final_tx, final_rx] = rt::oneshot<WatchStatus>();
-    WatcherInputs inputs{std::move(before), std::move(profile_folder), handed_off_at, timings,
-                         std::move(proc)};
+    WatcherInputs inputs{std::move(before), std::move(profile_folder), handed_off_at,
+                         timings,           std::move(proc),           std::move(stop)};
     auto on_end = [final = std::make_shared<rt::OneshotSender<WatchStatus>>(std::move(final_tx))](
                       std::exception_ptr e, WatchStatus last) {
         if (e) {

@@ -45,18 +45,22 @@ struct HandOff {
 // inherited environment less its removals, the working folder inherited,
 // standard input, output and error on /dev/null and no other descriptor
 // open. Nobody waits on the thread for it: a task on `ex` reaps it when it
-// ends and then calls `on_reaped` (tests) with its wait status.
+// ends and then calls `on_reaped` (tests) with its wait status; once `stop`
+// is cancelled the task leaves it be.
 Result<pid_t, std::string> start_launch_command(const LaunchCommand& command,
                                                 boost::asio::any_io_executor ex,
-                                                std::function<void(int)> on_reaped = {});
+                                                std::function<void(int)> on_reaped = {},
+                                                rt::CancelToken stop = rt::shutdown_token());
 
 // The whole hand-off. `steam_operations_lock` is the Steam helper client's
 // lock: held from before the start until DayZ runs, the watcher ends, or
-// WatchTimings::steam_hold has passed.
+// WatchTimings::steam_hold has passed. `stop` ends the watch (the program's
+// end), leaving DayZ running.
 boost::asio::awaitable<Result<HandOff, HandOffError>>
 hand_over_to_dayz(LaunchCommand command, std::optional<std::filesystem::path> profile_folder,
                   WatchTimings timings, rt::Semaphore steam_operations_lock,
-                  std::filesystem::path proc = proc_folder);
+                  std::filesystem::path proc = proc_folder,
+                  rt::CancelToken stop = rt::shutdown_token());
 
 // Follows the published status until the session ends, calling
 // `on_started` once when DayZ is first seen; then the watcher's final

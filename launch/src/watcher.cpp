@@ -5,6 +5,7 @@
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
 
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <spdlog/logger.h>
@@ -187,8 +188,15 @@ asio::awaitable<WatchStatus> dayz_watcher(WatcherInputs in, rt::WatchSender<Watc
     auto next_tick = std::chrono::steady_clock::now();
     std::optional<WatchEvent> final;
     while (!final) {
+        using namespace asio::experimental::awaitable_operators;
         tick.expires_at(next_tick);
-        co_await tick.async_wait(asio::use_awaitable);
+        auto ticked = tick.async_wait(asio::use_awaitable);
+        auto stopped = in.stop.cancelled();
+        auto woke = co_await (std::move(ticked) || std::move(stopped));
+        if (woke.index() == 1) {
+            logger()->info("the program is ending: DayZ goes on running, no longer followed");
+            co_return current;
+        }
         auto proc = in.proc;
         auto list = co_await list_game_processes(std::move(proc));
         auto t = elapsed();

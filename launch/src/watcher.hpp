@@ -5,6 +5,7 @@
 // It never stops or signals a DayZ process, and nothing cancels it.
 
 #include "launch/src/process.hpp"
+#include "rt/src/cancel.hpp"
 #include "rt/src/result.hpp"
 #include "rt/src/watch.hpp"
 
@@ -131,10 +132,13 @@ struct WatcherInputs {
     std::int64_t handed_off_at = 0;
     WatchTimings timings;
     std::filesystem::path proc = proc_folder;
+    // The program's end: the watcher lets go of DayZ, which goes on running.
+    rt::CancelToken stop = rt::shutdown_token();
 };
 
 // Follows the session to its end and gives the final status, whose phase
-// is SessionEnded unless the process list was lost for good.
+// is SessionEnded unless the process list was lost for good or `stop` was
+// cancelled first.
 boost::asio::awaitable<WatchStatus> dayz_watcher(WatcherInputs inputs,
                                                  rt::WatchSender<WatchStatus> status);
 

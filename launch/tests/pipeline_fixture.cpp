@@ -80,6 +80,8 @@ void PipelineTest::configure(ScriptedEnv& e) {
     e.timings.steam_hold = std::chrono::hours(1);
     e.info = InfoAnswer{false, "1.30.164289", 10, 60, std::nullopt};
     e.rules = RulesAnswer{};
+    // A test's own end of the program, never the process's.
+    e.stop = rt::CancelToken();
 }
 
 void PipelineTest::release(const fs::path& fifo) {
@@ -93,11 +95,16 @@ asio::awaitable<bool> PipelineTest::read_statuses(rt::Receiver<LaunchStatus> rx)
         auto s = co_await rx.receive();
         if (!s)
             break;
-        // DayZ runs: let it end, as a player quitting would.
+        // DayZ runs: let it end, as a player quitting would, or end the
+        // program while it runs.
         if (s->phase == LaunchPhase::Running &&
             (statuses.empty() || statuses.back().phase != LaunchPhase::Running)) {
-            auto let_go = [fifo = hold] { release(fifo); };
-            co_await rt::spawn_blocking(std::move(let_go));
+            if (stop_once_running) {
+                env->stop.cancel();
+            } else {
+                auto let_go = [fifo = hold] { release(fifo); };
+                co_await rt::spawn_blocking(std::move(let_go));
+            }
         }
         if (cancel_at && s->phase == *cancel_at)
             input.cancel.cancel();

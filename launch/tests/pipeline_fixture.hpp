@@ -108,6 +108,9 @@ protected:
     std::deque<SummaryAnswer> answers;
     // Cancel pressed when the launch first posts this phase.
     std::optional<LaunchPhase> cancel_at;
+    // The program ends once DayZ runs (env->stop cancelled), instead of
+    // DayZ ending.
+    bool stop_once_running = false;
 
     void SetUp() override;
     void configure(ScriptedEnv& e);

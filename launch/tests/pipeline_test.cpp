@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <thread>
 
 using namespace tarnik::launch;
 using namespace tarnik::launch::test;
@@ -55,6 +56,37 @@ TEST_F(PipelineTest, ASeededServerChecksStartsSteamRunsDayZAndRecordsTheSession)
     for (const auto& line : log.lines())
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     EXPECT_TRUE(log.contains("outcome=played"));
+    // The launcher's own line, before the hand-off's.
+    const auto said = log.messages("tarnik::launcher", "info");
+    EXPECT_NE(std::find_if(said.begin(), said.end(),
+                           [](const std::string& l) {
+                               return l.starts_with(
+                                          "handing DayZ over line=steam -applaunch 221100 -- "
+                                          "-nolauncher -mod=TNK\\@CF -connect=10.0.0.5:2302 "
+                                          "-password=<hidden> -name=Survivor -profiles=") &&
+                                      l.ends_with(" password=given");
+                           }),
+              said.end());
+}
+
+// The program's end while DayZ runs ends the launch there: no end is
+// posted, nothing of the session is recorded, and DayZ goes on running.
+TEST_F(PipelineTest, TheProgramsEndStopsTheWatchAndLeavesDayZRunning) {
+    stop_once_running = true;
+    auto ended = launch();
+    EXPECT_EQ(ended, std::nullopt);
+    EXPECT_EQ(phases(), (std::vector{P::Checking, P::Starting, P::Running}));
+    EXPECT_TRUE(log.contains("the launch stopped where it was: the program is ending"));
+    EXPECT_FALSE(log.contains("the launch ended"));
+    EXPECT_TRUE(log.contains("the program is ending: DayZ goes on running, no longer followed"));
+    EXPECT_FALSE(run(tarnik::db::load_last_session(db)).value());
+    EXPECT_EQ(count("FROM play_time WHERE server_id = ?1", input.server.id), 0);
+    // DayZ is still in the process folder; then it is let go.
+    EXPECT_EQ(std::distance(fs::directory_iterator(proc), fs::directory_iterator()), 1);
+    release(hold);
+    for (int i = 0; i < 3000 && !fs::is_empty(proc); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::is_empty(proc));
 }
 
 TEST_F(PipelineTest, TheSummaryIsAskedOnlyWithFindingsAndItsAnswerDecides) {

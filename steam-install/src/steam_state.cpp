@@ -39,6 +39,7 @@ SteamStatus status_of(const std::optional<SteamState>& state, std::int64_t since
     s.steam_id = s.login.steam_id;
     s.accounts = accounts;
     s.running = s.login.kind != SteamLogin::Kind::NotRunning;
+    s.not_answering = state->unanswered && s.login.kind == SteamLogin::Kind::Starting;
     return s;
 }
 

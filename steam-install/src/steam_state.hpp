@@ -44,6 +44,9 @@ struct SteamState {
     std::int64_t started_at = 0;      // local wall-clock ms; meaningful with pid
     std::string why;                  // a one-line reason for `login`
     SteamLogin login;
+    // Starting only because the Steam helper couldn't reach a Steam whose
+    // logs say signed in.
+    bool unanswered = false;
     bool operator==(const SteamState&) const = default;
 };
 
@@ -56,6 +59,9 @@ struct SteamStatus {
     std::vector<LoginUser> accounts;
     SteamLogin login;
     bool running = false; // login isn't NotRunning
+    // Steam runs and its logs say signed in, but the Steam helper couldn't
+    // reach it a moment ago (login is Starting meanwhile).
+    bool not_answering = false;
     bool operator==(const SteamStatus&) const = default;
 };
 

@@ -102,9 +102,12 @@ wait_for_steam_window(SteamWaitInputs in) {
                            in.caller);
             co_return err(end_of(SteamWaitEnd::Kind::AskUser));
         } else if (!limit_passed) {
-            if (in.report)
-                in.report->waiting_for_steam(static_cast<std::int32_t>(
-                    std::min<std::int64_t>(waited, std::numeric_limits<std::int32_t>::max())));
+            const auto waited_s = static_cast<std::int32_t>(
+                std::min<std::int64_t>(waited, std::numeric_limits<std::int32_t>::max()));
+            if (in.report && status.not_answering)
+                in.report->waiting_for_answer(waited_s);
+            else if (in.report)
+                in.report->waiting_for_steam(waited_s);
         } else if (!in.no_limit) {
             logger()->warn("Steam's window didn't appear within 2 minutes");
             co_return err(end_of(SteamWaitEnd::Kind::TimedOut));

@@ -45,6 +45,10 @@ public:
     // Steam waits for the user to sign in. Called on every pass while it
     // does: the reporter passes it on only when it isn't its phase already.
     virtual void waiting_for_sign_in() = 0;
+    // Steam runs and its logs say signed in, but the Steam helper couldn't
+    // reach it; the seconds waited so far. A wait for Steam unless told
+    // otherwise.
+    virtual void waiting_for_answer(std::int32_t waited_s) { waiting_for_steam(waited_s); }
 };
 
 // A sign-out for playing elsewhere that the user has already been shown.

@@ -48,6 +48,7 @@ struct Watcher {
         if (current && current->login.kind == SteamLogin::Kind::SignedIn) {
             SteamState state = *current;
             state.login = SteamLogin::starting();
+            state.unanswered = true;
             state.why = fmt::format(
                 "the Steam helper couldn't attach ({}); the logs still say signed in", message);
             change(std::move(state), now);
@@ -63,6 +64,7 @@ struct Watcher {
                     state.why = fmt::format("the Steam helper couldn't attach at {}; {}",
                                             time_of_day(mark->time), state.why);
                     state.login = SteamLogin::starting();
+                    state.unanswered = true;
                 }
             } else {
                 mark.reset();
@@ -71,6 +73,7 @@ struct Watcher {
         if (current && current->login == state.login) {
             current->pid = state.pid;
             current->started_at = state.started_at;
+            current->unanswered = state.unanswered;
         } else {
             change(std::move(state), at);
         }
@@ -91,7 +94,7 @@ boost::asio::awaitable<void> steam_watch_task(SteamWatchInputs in) {
     auto next_tick = clock.now();
     bool last_was_tick = false;
     for (;;) {
-        if (in.notices.all_senders_gone())
+        if (in.notices.all_senders_gone() || in.stop.is_cancelled())
             co_return;
         // Ticks and notices take turns when both are waiting.
         const bool tick_due = clock.now() >= next_tick;
@@ -130,7 +133,8 @@ boost::asio::awaitable<void> steam_watch_task(SteamWatchInputs in) {
         }
         auto ready = in.notices.ready();
         auto sleep = clock.sleep_until(next_tick);
-        co_await (std::move(ready) || std::move(sleep));
+        auto stopped = in.stop.cancelled();
+        co_await (std::move(ready) || std::move(sleep) || std::move(stopped));
     }
 }
 

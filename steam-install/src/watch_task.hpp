@@ -3,6 +3,7 @@
 // publishes the SteamStatus whenever it changes. The accounts service starts
 // it; the wait for Steam and the window read the status channel.
 
+#include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/oneshot.hpp"
 #include "rt/src/result.hpp"
@@ -41,10 +42,12 @@ struct SteamWatchInputs {
     rt::Receiver<SteamNotice> notices;
     std::shared_ptr<SteamClock> clock = system_steam_clock();
     std::filesystem::path proc = "/proc";
+    // The program's end.
+    rt::CancelToken stop = rt::shutdown_token();
 };
 
-// Runs until the notice channel closes or an observation fails abnormally;
-// the status then keeps its last value.
+// Runs until the notice channel closes, `stop` is cancelled or an
+// observation fails abnormally; the status then keeps its last value.
 boost::asio::awaitable<void> steam_watch_task(SteamWatchInputs in);
 
 } // namespace tarnik::steam_install

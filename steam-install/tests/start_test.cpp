@@ -429,6 +429,49 @@ TEST(SteamWait, EndsAsTheStatusAndChoicesSay) {
     }
 }
 
+// A Steam whose logs say signed in while the helper can't reach it is
+// waited for as not answering, which a reporter that doesn't tell it apart
+// hears as a wait for Steam; the wait ends once the helper reaches it.
+TEST(SteamWait, ASteamNotAnsweringIsWaitedForAsSuch) {
+    struct Answers final : SteamWaitReporter {
+        std::vector<int> steam_waits, answer_waits;
+        void waiting_for_steam(std::int32_t s) override { steam_waits.push_back(s); }
+        void waiting_for_sign_in() override {}
+        void waiting_for_answer(std::int32_t s) override { answer_waits.push_back(s); }
+    };
+    SteamState held;
+    held.login = SteamLogin::starting();
+    held.unanswered = true;
+    const auto not_answering = status_of(held, 1000, {});
+    ASSERT_TRUE(not_answering.not_answering && not_answering.running);
+    for (const bool tells_apart : {true, false}) {
+        auto clock = std::make_shared<ScriptedClock>(0);
+        tarnik::rt::WatchSender<SteamStatus> status(not_answering);
+        clock->at(milliseconds(2500),
+                  [&] { status.send_if_changed(status_with(SteamLogin::signed_in(42))); });
+        auto answers = std::make_shared<Answers>();
+        auto plain = std::make_shared<Reports>();
+        SteamWaitInputs in;
+        in.caller = "the mod fix";
+        in.status = status.subscribe();
+        in.clock = clock;
+        in.no_limit = true;
+        if (tells_apart)
+            in.report = answers;
+        else
+            in.report = plain;
+        auto result = run(wait_for_steam_window(std::move(in)));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->steam_id, 42u);
+        if (tells_apart) {
+            EXPECT_EQ(answers->answer_waits, (std::vector<int>{0, 1, 2}));
+            EXPECT_TRUE(answers->steam_waits.empty());
+        } else {
+            EXPECT_EQ(plain->steam_waits, (std::vector<int>{0, 1, 2}));
+        }
+    }
+}
+
 TEST(SteamWait, EndsWhenTheWatcherHasGone) {
     auto clock = std::make_shared<ScriptedClock>(0);
     std::optional<tarnik::rt::WatchSender<SteamStatus>> status(std::in_place,

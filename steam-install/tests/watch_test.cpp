@@ -311,9 +311,13 @@ TEST(SteamWatcher, AttachNoticesHoldBackASignInFor30SecondsOrUntilSteamRestarts)
     auto notices = tarnik::rt::channel<SteamNotice>();
     auto& notices_tx = notices.first;
     std::vector<std::pair<int, SteamLogin>> seen; // seconds, login
+    std::vector<int> not_answering;               // the seconds it said so
     auto look = [&](int s) {
-        clock->at(std::chrono::milliseconds(s * 1000 + 500),
-                  [&, s] { seen.emplace_back(s, reader.borrow().login); });
+        clock->at(std::chrono::milliseconds(s * 1000 + 500), [&, s] {
+            seen.emplace_back(s, reader.borrow().login);
+            if (reader.borrow().not_answering)
+                not_answering.push_back(s);
+        });
     };
     std::optional<tarnik::rt::OneshotReceiver<tarnik::Unit>> applied;
     auto notice = [&](int s) {
@@ -356,6 +360,8 @@ TEST(SteamWatcher, AttachNoticesHoldBackASignInFor30SecondsOrUntilSteamRestarts)
         {42, signed_in},
     };
     EXPECT_EQ(seen, expected);
+    // Held back, Steam is said not to answer rather than not to be signed in.
+    EXPECT_EQ(not_answering, (std::vector<int>{2, 31, 32, 40}));
     ASSERT_TRUE(applied);
     EXPECT_TRUE(applied->try_receive()) << "the notice is acknowledged once applied";
     EXPECT_TRUE(reader.borrow().known);
@@ -378,6 +384,21 @@ TEST(SteamWatcher, WithoutSteamTheStatusStaysUnknown) {
         {std::nullopt, std::move(status), std::move(notices.second), clock, "/nonexistent"}));
     EXPECT_EQ(reader.borrow(), SteamStatus{});
     EXPECT_TRUE(applied && applied->try_receive());
+}
+
+// The program's end stops the watcher even while someone (a launch) still
+// holds a notice sender.
+TEST(SteamWatcher, TheProgramsEndStopsItThoughNoticesCanStillCome) {
+    auto clock = std::make_shared<ScriptedClock>(t0);
+    auto status = steam_status_channel();
+    auto notices = tarnik::rt::channel<SteamNotice>();
+    tarnik::rt::CancelToken stop;
+    clock->at(std::chrono::milliseconds(2500), [&] { stop.cancel(); });
+    SteamWatchInputs in{std::nullopt, std::move(status), std::move(notices.second),
+                        clock,        "/nonexistent",    stop};
+    run(steam_watch_task(std::move(in)));
+    EXPECT_TRUE(stop.is_cancelled());
+    EXPECT_TRUE(notices.first) << "the sender was held all along";
 }
 
 TEST(LoginUsers, MostRecentFirstThenNewest) {

@@ -24,7 +24,7 @@ void ServerPanelsBridge::post_findings(std::vector<FindingView> rows) {
     findings_->replace(std::move(rows));
 }
 
-RecordModel* ServerPanelsBridge::finding_items(int row) const {
+RecordModel* ServerPanelsBridge::finding_items_model(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= finding_items_.size() ||
         row >= findings_->count())
         return no_items_;

@@ -105,9 +105,13 @@ public:
     // their own, kept for as long as the row's place exists, before the rows
     // change, so that a new row finds its mods when it is made.
     void post_findings(std::vector<FindingView> rows);
-    // The mods of the summary's row `row` (ModItemView roles); an empty model
-    // for a row that doesn't exist.
-    Q_INVOKABLE tarnik::ui::RecordModel* finding_items(int row) const;
+    // The mods of the summary's row `row` (a RecordModel of ModItemView
+    // roles); an empty model for a row that doesn't exist. Given as a
+    // QObject: Qt 6.4's compiled bindings take any other pointer a method
+    // returns for a JavaScript value, which a RecordModel property refuses
+    // (the row's mods then went unshown).
+    Q_INVOKABLE QObject* finding_items(int row) const { return finding_items_model(row); }
+    RecordModel* finding_items_model(int row) const;
 
     // The window's own openings: the add entry with an empty address, the
     // import entry with an empty text.

@@ -87,12 +87,14 @@ Column {
         Icon {
             anchors.verticalCenter: parent.verticalCenter
             name: "steam"
-            color: App.steam_state === SteamState.NotSignedIn ? ThemeColours.warning : ThemeColours.text_muted
+            color: App.steam_state === SteamState.NotSignedIn
+                   || App.steam_state === SteamState.NotAnswering ? ThemeColours.warning : ThemeColours.text_muted
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: App.steam_state === SteamState.NotSignedIn ? qsTr("Steam is running, not signed in")
-                                        : qsTr("Steam isn't running")
+                : App.steam_state === SteamState.NotAnswering ? qsTr("Steam is running, not answering")
+                : qsTr("Steam isn't running")
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 12

@@ -99,7 +99,17 @@ Item {
     }
 
     readonly property real header_height: 16 + header_row.implicitHeight + 12
-    readonly property real footer_height: 12 + 28 + 12
+    // The footer's note wraps: a long one makes the footer taller, and one
+    // the buttons leave less than 160 px (or less than it needs) stands on
+    // its own line above them.
+    readonly property real footer_width: Math.max(0, card.width - 2 * root.panel_padding)
+    readonly property real note_room: footer_width - buttons.width
+                                      - (buttons.width > 0 ? root.spacing_small : 0)
+    readonly property bool note_beside: root.note === ""
+                                        || note_room >= Math.min(note_text.implicitWidth, 160)
+    readonly property real footer_height: 12 + (note_beside ? Math.max(28, note_text.height)
+                                                            : note_text.height + root.spacing_small + 28)
+                                          + 12
     readonly property real body_preferred: Math.max(content.implicitHeight + 12, body_floor)
     readonly property real body_least: Math.min(content.implicitHeight, 60)
 
@@ -290,23 +300,24 @@ Item {
             }
         }
 
-        // 7. Footer row.
-        RowLayout {
+        // 7. Footer row: the note, then the buttons at the right end. The
+        // note wraps; when the buttons leave it too little room, it takes
+        // a line of its own above them.
+        Item {
             objectName: "panel_footer"
             x: root.panel_padding
             y: card.height - root.footer_height + 12
-            width: card.width - 2 * root.panel_padding
-            height: 28
-            spacing: root.spacing_small
+            width: root.footer_width
+            height: root.footer_height - 24
 
             Text {
+                id: note_text
                 objectName: "panel_note"
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignVCenter
+                width: root.note_beside ? root.note_room : root.footer_width
+                y: root.note_beside ? (parent.height - height) / 2 : 0
                 text: root.note
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                wrapMode: Text.Wrap
                 font.family: "Inter"
                 font.pixelSize: 12
                 color: ThemeColours.text_muted
@@ -314,7 +325,9 @@ Item {
 
             Row {
                 id: buttons
-                Layout.alignment: Qt.AlignVCenter
+                x: parent.width - width
+                y: root.note_beside ? (parent.height - height) / 2
+                                    : note_text.height + root.spacing_small
                 spacing: root.spacing_small
             }
         }

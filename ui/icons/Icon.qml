@@ -22,6 +22,10 @@ Shape {
     implicitWidth: size
     implicitHeight: size
     antialiasing: true
+    // The software renderer paints a shape that lies wholly outside a parent
+    // that clips (a scrolled-out row of a panel's body) anyway; drawn into a
+    // layer, the shape is an image the renderer clips as any other.
+    layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
 
     ShapePath {
         scale: Qt.size(root.size / 24, root.size / 24)

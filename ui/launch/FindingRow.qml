@@ -101,6 +101,7 @@ Item {
             BoundLoader {
                 objectName: "finding_mods"
                 active: root.items !== null && root.items.count > 0
+                visible: active
                 Layout.fillWidth: true
                 Layout.rightMargin: 8
                 sourceComponent: Component {
@@ -113,6 +114,7 @@ Item {
             BoundLoader {
                 objectName: "finding_password"
                 active: root.kind === FindingKind.Password
+                visible: active
                 Layout.fillWidth: true
                 sourceComponent: Component {
                     ColumnLayout {

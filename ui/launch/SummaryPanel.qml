@@ -57,7 +57,9 @@ Panel {
                 objectName: "summary_row"
                 Layout.fillWidth: true
                 finding: entry.record
-                items: ServerPanelsBridge.finding_items(entry.index)
+                // A QObject, which is what Qt 6.4's compiled bindings can
+                // take from a method (ServerPanelsBridge.finding_items).
+                items: ServerPanelsBridge.finding_items(entry.index) // qmllint disable type
                 // A stopped launch offers no fix that would start DayZ.
                 fix_offered: root.mode !== SummaryVerdict.FixAndLaunch && !root.blocked
                 onSteam_action_clicked: ServerPanelsBridge.open_finding_link(entry.index)

@@ -76,20 +76,28 @@ Rectangle {
                 quiet: false
                 text: qsTranslate("ModsScreen", "Scanning")
             }
-            LineText {
-                objectName: "scan_counts"
-                quiet: false
-                font.weight: Font.DemiBold
-                text: root.fill(qsTranslate("ModsScreen", "{} of {}"),
-                                [ModsBridge.scan.done, ModsBridge.scan.total])
-            }
-            LineText {
-                objectName: "scan_item"
-                quiet: false
+            // The counts and the item without a gap between them: "12 of
+            // 40: Horizon Core".
+            RowLayout {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                elide: Text.ElideRight
-                text: ": " + ModsBridge.scan.name
+                spacing: 0
+
+                LineText {
+                    objectName: "scan_counts"
+                    quiet: false
+                    font.weight: Font.DemiBold
+                    text: root.fill(qsTranslate("ModsScreen", "{} of {}"),
+                                    [ModsBridge.scan.done, ModsBridge.scan.total])
+                }
+                LineText {
+                    objectName: "scan_item"
+                    quiet: false
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    elide: Text.ElideRight
+                    text: ": " + ModsBridge.scan.name
+                }
             }
         }
         Rectangle {

@@ -48,12 +48,38 @@ Panel {
                                                                       root.found_count);
     }
 
-    // Each new step starts with the keys on the panel, without a click.
+    // Each new step starts with the keys on the panel, without a click; an
+    // opening for an address starts with the keys in the address field.
     Connections {
         target: ServerPanelsBridge
         function onOpen_panel_changed() {
             root.take_focus();
         }
+    }
+    Component.onCompleted: {
+        if (root.stage === ServerPanel.AddEntry)
+            field_focus.start();
+    }
+    // After the frame has taken the keys for its own key scope.
+    Timer {
+        id: field_focus
+        interval: 0
+        onTriggered: address.take_focus()
+    }
+    // Keys the address field lets through: Esc closes, as it does from the
+    // panel; the arrows go nowhere.
+    Keys.onPressed: event => {
+        switch (event.key) {
+        case Qt.Key_Escape:
+            root.close();
+            break;
+        case Qt.Key_Up:
+        case Qt.Key_Down:
+            break;
+        default:
+            return;
+        }
+        event.accepted = true;
     }
 
     // Address row (steps 1 and 2).

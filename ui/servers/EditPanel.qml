@@ -58,11 +58,12 @@ Panel {
     onClose: ServerPanelsBridge.close_server_panel()
     onConfirm: root.save()
 
-    // Keys a focused field lets through: Esc closes, the arrows go nowhere.
+    // Keys a focused field lets through: Esc leaves the field, keeping what
+    // was typed (the next Esc closes), the arrows go nowhere.
     Keys.onPressed: event => {
         switch (event.key) {
         case Qt.Key_Escape:
-            root.close();
+            root.take_focus();
             break;
         case Qt.Key_Up:
         case Qt.Key_Down:
@@ -80,28 +81,41 @@ Panel {
         Layout.topMargin: 8
         text: qsTr("Basics")
     }
+    // The name with its source beside it, and the sources' hint under both.
     EditFormRow {
         objectName: "edit_row_name"
         title: qsTr("Name")
-        hint: ServerPanelsExtraBridge.discover_name_offered
-              ? qsTr("Discover follows the listing · Server uses its live name · Yours to type your own")
-              : qsTr("Server uses its live name · Yours to type your own")
         label_width: root.label_width
 
-        Field {
-            objectName: "edit_name"
-            text: ServerPanelsExtraBridge.name
-            read_only: ServerPanelsExtraBridge.name_source !== NameSource.Own
-            max_length: 1024
-            onEdited: t => ServerPanelsExtraBridge.name = t
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Field {
+                objectName: "edit_name"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 60
+                text: ServerPanelsExtraBridge.name
+                read_only: ServerPanelsExtraBridge.name_source !== NameSource.Own
+                max_length: 1024
+                onEdited: t => ServerPanelsExtraBridge.name = t
+            }
+            Segmented {
+                objectName: "edit_name_source"
+                Layout.alignment: Qt.AlignVCenter
+                items: ServerPanelsExtraBridge.discover_name_offered
+                       ? [qsTr("Yours"), qsTr("Server"), qsTr("Discover")]
+                       : [qsTr("Yours"), qsTr("Server")]
+                current: ServerPanelsExtraBridge.name_source
+                onSelected: index => ServerPanelsExtraBridge.name_source = index
+            }
         }
-        Segmented {
-            objectName: "edit_name_source"
-            items: ServerPanelsExtraBridge.discover_name_offered
-                   ? [qsTr("Yours"), qsTr("Server"), qsTr("Discover")]
-                   : [qsTr("Yours"), qsTr("Server")]
-            current: ServerPanelsExtraBridge.name_source
-            onSelected: index => ServerPanelsExtraBridge.name_source = index
+        Caption {
+            objectName: "edit_name_hint"
+            Layout.fillWidth: true
+            text: ServerPanelsExtraBridge.discover_name_offered
+                  ? qsTr("Discover follows the listing · Server uses its live name · Yours to type your own")
+                  : qsTr("Server uses its live name · Yours to type your own")
         }
     }
     EditFormRow {

@@ -68,6 +68,7 @@ Panel {
     BoundLoader {
         objectName: "join_form_slot"
         active: root.stage === JoinState.Form
+        visible: active
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
@@ -78,6 +79,7 @@ Panel {
     BoundLoader {
         objectName: "join_looking_slot"
         active: root.stage === JoinState.LookingUp
+        visible: active
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
@@ -86,6 +88,7 @@ Panel {
     BoundLoader {
         objectName: "join_answers_slot"
         active: root.stage === JoinState.Pick
+        visible: active
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
@@ -96,6 +99,7 @@ Panel {
     BoundLoader {
         objectName: "join_nothing_slot"
         active: root.stage === JoinState.NothingFound
+        visible: active
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16

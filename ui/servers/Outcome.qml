@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import Tarnik
 
 // The Servers screen's one-line result notice: how the last finished action
@@ -16,22 +17,25 @@ Item {
     implicitWidth: row.implicitWidth
     implicitHeight: 24
 
-    Row {
+    // A path too long for the room left is cut in its middle.
+    RowLayout {
         id: row
+        width: root.width
         height: root.height
         spacing: 6
         visible: root.view.text !== ""
 
         Icon {
             objectName: "outcome_icon"
-            y: (root.height - 13) / 2
+            Layout.alignment: Qt.AlignVCenter
             name: root.view.icon
             size: 13
             color: root.tone
         }
         Text {
             objectName: "outcome_text"
-            height: root.height
+            Layout.fillHeight: true
+            Layout.minimumWidth: implicitWidth
             verticalAlignment: Text.AlignVCenter
             text: root.view.text
             textFormat: Text.PlainText
@@ -41,10 +45,13 @@ Item {
         Text {
             objectName: "outcome_path"
             visible: root.view.show_path
-            height: root.height
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: 0
             verticalAlignment: Text.AlignVCenter
             text: ServerPanelsBridge.outcome_text
             textFormat: Text.PlainText
+            elide: Text.ElideMiddle
             font.pixelSize: 12
             color: ThemeColours.text
         }

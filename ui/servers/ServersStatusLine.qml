@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Tarnik
 
 // The 24 px band along the foot of the Servers page: the window's status
-// words, the notice of a server being joined without saving it, the result
-// of the last list action or else the refresh state, the refresh interval,
+// words, the notice of a server being joined without saving it, the refresh
+// state, the refresh interval,
 // the sort order and, at the right, the program's version. It takes no
 // input; the task bar takes its place while tasks run.
 Rectangle {
@@ -15,7 +15,6 @@ Rectangle {
     property bool wide: true
     property bool wide_1300: true
 
-    readonly property int outcome: ServerPanelsBridge.outcome_kind
     readonly property string join_name: JoinPanelBridge.joining_name
     readonly property task launch: ListBridge.launch_status
     // A server joined without being saved is the launch's subject with no id.
@@ -75,20 +74,7 @@ Rectangle {
         }
 
         BoundLoader {
-            id: outcome_slot
-            objectName: "outcome_slot"
-            active: root.outcome !== OutcomeKind.None
-            visible: active
-            Layout.preferredHeight: 24
-            sourceComponent: Outcome {
-                kind: root.outcome
-            }
-        }
-
-        BoundLoader {
             objectName: "refresh_state_slot"
-            active: root.outcome === OutcomeKind.None
-            visible: active
             sourceComponent: RefreshState {
                 objectName: "refresh_state"
                 checking_count: ListBridge.checking_count

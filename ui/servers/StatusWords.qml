@@ -108,13 +108,15 @@ Row {
             height: root.height
             Mark {
                 name: "steam"
-                color: App.steam_state === SteamState.NotSignedIn ? ThemeColours.warning
-                                                                   : ThemeColours.text_muted
+                color: App.steam_state === SteamState.NotSignedIn
+                       || App.steam_state === SteamState.NotAnswering ? ThemeColours.warning
+                                                                      : ThemeColours.text_muted
             }
             Words {
                 objectName: "status_steam_text"
-                text: App.steam_state !== SteamState.NotRunning
-                      ? qsTr("Steam is open, not signed in") : qsTr("Steam isn't running")
+                text: App.steam_state === SteamState.NotAnswering ? qsTr("Steam is open, not answering")
+                    : App.steam_state !== SteamState.NotRunning ? qsTr("Steam is open, not signed in")
+                    : qsTr("Steam isn't running")
             }
         }
     }

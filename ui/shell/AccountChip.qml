@@ -46,7 +46,8 @@ Item {
         height: 10
         radius: 5
         color: root.steam_state === SteamState.SignedIn ? ThemeColours.success
-             : root.steam_state === SteamState.NotSignedIn ? ThemeColours.warning
+             : root.steam_state === SteamState.NotSignedIn
+               || root.steam_state === SteamState.NotAnswering ? ThemeColours.warning
              : root.rail_background
         border.width: root.steam_state === SteamState.NotRunning ? 1.5 : 2
         border.color: root.steam_state === SteamState.NotRunning ? ThemeColours.text_muted

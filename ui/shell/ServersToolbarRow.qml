@@ -4,9 +4,9 @@ import QtQuick.Layouts
 import Tarnik
 
 // The top of the Servers page: the heading "Servers" with its count line,
-// the search field, Refresh all (while servers are saved or still loading)
-// and the Join by address, Import and Add server buttons, in one 44 px row
-// with a rule at its foot.
+// the search field, the result notice of the last list action, Refresh all
+// (while servers are saved or still loading) and the Join by address, Import
+// and Add server buttons, in one 44 px row with a rule at its foot.
 Item {
     id: root
 
@@ -77,9 +77,28 @@ Item {
             onMenu_closed: root.search_menu_closed()
         }
 
+        // The gap before the buttons, where the result of the last list
+        // action shows for its four seconds, against the buttons. While it
+        // shows, the search field gives it room (up to 280 px); a path
+        // longer than that is cut in its middle.
         Item {
+            id: gap
             Layout.fillWidth: true
-            Layout.minimumWidth: 0
+            Layout.minimumWidth: outcome_slot.active ? Math.min(outcome_slot.implicitWidth, 280) : 0
+            Layout.preferredHeight: 28
+
+            BoundLoader {
+                id: outcome_slot
+                objectName: "outcome_slot"
+                active: ServerPanelsBridge.outcome_kind !== OutcomeKind.None
+                visible: active
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, gap.width)
+                height: 28
+                clip: true
+                sourceComponent: Outcome {}
+            }
         }
 
         BoundLoader {

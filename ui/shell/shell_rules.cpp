@@ -113,6 +113,8 @@ QString steam_status_line(CheckPhase check, SteamState steam, const QString& acc
         return QCoreApplication::translate("MainWindow", "%1 · Steam signed in").arg(account_name);
     if (steam == SteamState::NotSignedIn)
         return QCoreApplication::translate("MainWindow", "Steam is open, not signed in");
+    if (steam == SteamState::NotAnswering)
+        return QCoreApplication::translate("MainWindow", "Steam is open, not answering");
     return QCoreApplication::translate("MainWindow", "Steam isn't running");
 }
 

@@ -169,6 +169,8 @@ TEST(Bar, DownloadAndModFixLines) {
          "Steam didn't start · Namalsk"},
         {3, "Start Steam to download the mods.", "Steam was closed · Namalsk"},
         {4, "Close the game there, then Retry.", "Your Steam account is playing on another PC"},
+        {5, "Steam isn't answering Tarnik; the mods download once it does.",
+         "Waiting for Steam · Namalsk"},
     };
     for (const Wait& w : waits) {
         b.step = w.steam_wait;
@@ -443,6 +445,8 @@ TEST(MW, DatesLinesAndResults) {
     EXPECT_EQ(s(mw_bulk_action_result(9, 1, "x")), "");
     EXPECT_EQ(s(mw_bulk_action_result(3, 1, "x")), "Uninstalled 1 mod");
     EXPECT_EQ(s(mw_bulk_action_result(6, 2, "")), "2 damaged mods are downloading again");
+    EXPECT_EQ(s(mw_bulk_action_result(10, 0, "")),
+              "Uninstalling needs your Steam account: start Steam and sign in, then try again");
     EXPECT_EQ(s(mw_bulk_action_result(4, 9, "CF")),
               "Steam didn't uninstall CF: you're still subscribed to them in Steam, or Steam "
               "didn't answer");

@@ -298,6 +298,12 @@ TEST_F(FixBarWindowTest, JoinPanelWalksItsStagesWithKeysAndButtons) {
     EXPECT_TRUE(part("join_cancel")->isVisible());
     EXPECT_FALSE(part("join_look_up")->isVisible());
     EXPECT_TRUE(part("join_looking_text")->property("text").toString().contains("h:1"));
+    // Each stage's block starts at the top of the body, as the form did.
+    auto below_body_top = [&](const char* name) {
+        laid_out();
+        return part(name)->mapToItem(part("panel_view"), QPointF(0, 0)).y();
+    };
+    EXPECT_LT(below_body_top("join_looking_text"), 16 + 8);
     key(w, Qt::Key_Return);
     EXPECT_EQ(calls->take(), Calls{});
 
@@ -311,6 +317,7 @@ TEST_F(FixBarWindowTest, JoinPanelWalksItsStagesWithKeysAndButtons) {
     laid_out();
     EXPECT_EQ(part("join_answers_heading")->property("text").toString(),
               "3 DayZ servers answer at h:1. Which one?");
+    EXPECT_LT(below_body_top("join_answers_heading"), 16);
     for (int i = 0; i < 4; ++i)
         key(w, Qt::Key_Down);
     EXPECT_EQ(join->join_pick(), 2);
@@ -327,6 +334,7 @@ TEST_F(FixBarWindowTest, JoinPanelWalksItsStagesWithKeysAndButtons) {
     join->post_join_state(JoinState::NothingFound);
     settle();
     EXPECT_TRUE(part("join_nothing_text")->property("text").toString().contains("h:1"));
+    EXPECT_LT(below_body_top("join_nothing_text"), 16);
     EXPECT_FALSE(part("join_cancel")->isVisible());
     key(w, Qt::Key_Return);
     EXPECT_EQ(calls->take(), Calls{"join_retry"});

@@ -511,6 +511,12 @@ TEST_F(ModsPage, StatusLineOrderDuringAScanAndAfterAResult) {
                               "sort_line", "mods_version"}));
     EXPECT_EQ(find_quietly(line, "scan_counts")->property("text").toString(),
               QStringLiteral("7 of 8"));
+    // "7 of 8: Horizon Core": the colon follows the counts directly.
+    QQuickItem* counts = find_quietly(line, "scan_counts");
+    QQuickItem* item = find_quietly(line, "scan_item");
+    EXPECT_EQ(item->property("text").toString(), QStringLiteral(": Horizon Core"));
+    EXPECT_DOUBLE_EQ(item->mapToScene(QPointF(0, 0)).x(),
+                     counts->mapToScene(QPointF(counts->width(), 0)).x());
     EXPECT_EQ(find_quietly(line, "scan_bar")->property("percent").toInt(), 87);
     EXPECT_DOUBLE_EQ(find_quietly(line, "scan_bar_fill")->width(), 120 * 87 / 100.0);
     click(w, find_quietly(line, "scan_cancel"));

@@ -212,6 +212,50 @@ TEST_F(PanelFrame, BackdropSwallowsClicksAndTheCloseControlCloses) {
     EXPECT_EQ(page->property("log").toString(), "close;");
 }
 
+// A footer note too long for its line wraps, whole, and the footer grows to
+// hold it with the buttons still inside the card.
+TEST_F(PanelFrame, ALongFooterNoteWrapsAndTheFooterGrows) {
+    const QString note = QStringLiteral(
+        "note: \"The summary stays open after Store page, Install in Steam or Update in Steam: "
+        "launch when you're done.\"");
+    TestWindow w(*engine,
+                 panel_window("title: \"T\"; card_max_width: 400; " + note,
+                              "Rectangle { implicitHeight: 40 }"),
+                 600, 400);
+    settle(w);
+    QObject* panel = w.find("panel");
+    QQuickItem* text = child(w.window(), "panel_note");
+    QQuickItem* card = child(w.window(), "panel_card");
+    EXPECT_GT(text->property("lineCount").toInt(), 1);
+    EXPECT_FALSE(text->property("truncated").toBool());
+    EXPECT_GT(num(panel, "footer_height"), 12 + 28 + 12);
+    const QRectF shown = text->mapRectToItem(card, text->boundingRect());
+    EXPECT_LE(shown.bottom(), card->height());
+    EXPECT_GE(shown.top(), num(panel, "header_height") + 40);
+
+    panel->setProperty("note", QStringLiteral("Short."));
+    settle(w);
+    EXPECT_EQ(num(panel, "footer_height"), 12 + 28 + 12) << "a one-line note keeps the height";
+
+    // Buttons that leave the note too little room: it stands above them.
+    TestWindow narrow(*engine,
+                      panel_window("title: \"T\"; card_max_width: 400; " + note +
+                                       "; footer: [ Button { objectName: \"wide_button\"; text: "
+                                       "\"Launch stopped: Badlands isn't owned\" } ]",
+                                   "Rectangle { implicitHeight: 40 }"),
+                      600, 400);
+    settle(narrow);
+    QQuickItem* note_item = child(narrow.window(), "panel_note");
+    QQuickItem* button = child(narrow.window(), "wide_button");
+    QQuickItem* narrow_card = child(narrow.window(), "panel_card");
+    const QRectF said = note_item->mapRectToItem(narrow_card, note_item->boundingRect());
+    const QRectF pressed = button->mapRectToItem(narrow_card, button->boundingRect());
+    EXPECT_LE(said.bottom(), pressed.top());
+    EXPECT_GT(said.width(), 300) << "the note has the footer's width";
+    EXPECT_LE(pressed.bottom(), narrow_card->height());
+    EXPECT_FALSE(note_item->property("truncated").toBool());
+}
+
 TEST_F(PanelFrame, OptionalHeaderPartsTakeNoRoomUntilSetAndFollowTheTheme) {
     TestWindow w(*engine, panel_window("title: \"T\"; note: \"n\"", ""), 600, 400);
     settle(w);

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -291,6 +292,30 @@ TEST_F(Qml, IconsDrawByNameAndScaleTheirStroke) {
     EXPECT_EQ(colour_of(tick, "color"), "#000000");
     theme->setProperty("light", false);
     EXPECT_EQ(colour_of(tick, "color"), "#DFE1E5");
+}
+
+// An icon outside a parent that clips is cut at the parent's edge, as every
+// other item is: scrolled out of a panel's body, it doesn't paint over the
+// footer. Wholly outside is the case the software renderer's shapes missed.
+TEST_F(Qml, IconsAreCutAtTheEdgeOfAParentThatClips) {
+    TestWindow w(*engine, R"(
+        Rectangle { anchors.fill: parent; color: "#FFFFFF" }
+        Item {
+            x: 10; y: 10; width: 40; height: 40
+            clip: true
+            Icon { objectName: "straddling"; y: 20; name: "play"; size: 40; color: "#000000" }
+            Icon { x: 45; y: 0; name: "play"; size: 40; color: "#000000" }
+        })",
+                 100, 100);
+    w.lay_out();
+    const QImage image = w.window()->grabWindow();
+    ASSERT_FALSE(image.isNull());
+    const auto white = QColor(0xFF, 0xFF, 0xFF).rgb();
+    // The first triangle's left part, above the clip's edge at y 50 and below it.
+    EXPECT_LT(qGray(image.pixel(25, 45)), 64) << "drawn inside";
+    EXPECT_EQ(image.pixelColor(25, 55).rgb(), white) << "cut outside";
+    // The second lies wholly right of the edge at x 50.
+    EXPECT_EQ(image.pixelColor(72, 30).rgb(), white) << "wholly outside";
 }
 
 TEST_F(Qml, ButtonsSizeThemselvesAndIgnorePressesWhileDisabled) {

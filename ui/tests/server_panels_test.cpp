@@ -82,15 +82,17 @@ TEST_F(ServerPanels, AddPanelWalksItsStepsByKeysAndButtons) {
     EXPECT_FALSE(shown(in(add, "panel_subtitle")));
     QQuickItem* primary = in(add, "add_primary");
     EXPECT_FALSE(primary->isEnabled()) << "nothing typed yet";
+    // The address field has the keys from the start.
+    sync(w);
+    EXPECT_TRUE(in(add, "add_address_field")->property("focused").toBool());
 
-    // Enter on the panel sends the field as it is, even empty: the list
-    // service decides what reads as an address.
+    // Enter sends the field as it is, even empty: the list service decides
+    // what reads as an address.
     press(Qt::Key_Return);
     EXPECT_EQ(calls->take(), (Calls{"look_up_address "}));
 
     // Typed into the field, Enter there looks the text up; the field takes
     // at most 1,024 characters.
-    click(w, in(add, "add_address_field"));
     type_text(w, QStringLiteral(" 203.0.113.5:2302 "));
     EXPECT_EQ(panels->add_address(), " 203.0.113.5:2302 ");
     EXPECT_TRUE(primary->isEnabled());
@@ -178,8 +180,10 @@ TEST_F(ServerPanels, AFieldKeepsItsKeysUntilTheNextStep) {
     QQuickItem* add = layer("AddPanel");
     ASSERT_TRUE(add);
     click(w, in(add, "add_address_field"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(calls->take(), Calls{}) << "the arrows stay in the field";
     press(Qt::Key_Escape);
-    EXPECT_EQ(calls->take(), Calls{}) << "Esc in the field doesn't close";
+    EXPECT_EQ(calls->take(), Calls{"close_server_panel"}) << "Esc in the field closes";
     panels->add_found().replace({found("A"), found("B")});
     step(ServerPanel::AddPick);
     press(Qt::Key_Down);

@@ -221,6 +221,28 @@ TEST_F(EditPanelWindowTest, SaveWaitsForAnAddressAndPortsAndNamesTheFirstProblem
     EXPECT_EQ(text_of("panel_note"), "Couldn't save. Try again; the log says why.");
 }
 
+// Esc in a field the user types into gives the keys back to the panel and
+// keeps what was typed; only the next Esc closes the panel.
+TEST_F(EditPanelWindowTest, EscInAFieldLeavesTheFieldAndKeepsTheEdits) {
+    ASSERT_TRUE(open_edit());
+    QQuickItem* address = part("edit_address");
+    into_view(address);
+    click(w, address);
+    ASSERT_TRUE(address->property("focused").toBool());
+    QTest::keyClick(w, Qt::Key_End);
+    QTest::keyClick(w, '5');
+    EXPECT_EQ(form->address(), "1.2.3.45");
+    calls->take();
+
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(calls->take(), Calls{}) << "the panel stays with the edit";
+    EXPECT_FALSE(address->property("focused").toBool());
+    EXPECT_EQ(form->address(), "1.2.3.45");
+    EXPECT_EQ(panels->open_panel(), ServerPanel::Edit);
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(calls->take(), Calls{"close_server_panel"});
+}
+
 TEST_F(EditPanelWindowTest, TheFormFollowsTheWindowsWidthAndTheAdvancedToggle) {
     struct Case {
         int width;
@@ -235,6 +257,20 @@ TEST_F(EditPanelWindowTest, TheFormFollowsTheWindowsWidthAndTheAdvancedToggle) {
         QQuickItem* label = find_quietly(part("edit_row_ports"), "edit_row_label");
         ASSERT_TRUE(label);
         EXPECT_EQ(label->width(), c.label) << c.width;
+        // The name's source beside its field, and the hint under both, in
+        // the control column: the label column holds the title alone.
+        QQuickItem* row = part("edit_row_name");
+        const QRectF name =
+            part("edit_name")->mapRectToItem(row, part("edit_name")->boundingRect());
+        QQuickItem* choice_item = part("edit_name_source");
+        const QRectF choice = choice_item->mapRectToItem(row, choice_item->boundingRect());
+        QQuickItem* hint_item = part("edit_name_hint");
+        const QRectF hint = hint_item->mapRectToItem(row, hint_item->boundingRect());
+        EXPECT_GE(choice.left(), name.right()) << c.width;
+        EXPECT_LT(choice.top(), name.bottom()) << c.width;
+        EXPECT_GE(hint.top(), std::max(name.bottom(), choice.bottom())) << c.width;
+        EXPECT_GE(hint.left(), c.label) << c.width;
+        EXPECT_FALSE(find_quietly(row, "edit_row_hint")->isVisible()) << c.width;
         panels->set_open_panel(ServerPanel::None);
         settle();
     }

@@ -666,14 +666,50 @@ TEST_F(ServersParts, JoinNoticeAndResultNoticeTakeTheirCells) {
         find_item(w, "join_notice")->childItems().last()->property("text").toString(),
         QString::fromUtf8("Joining Frost %2 <b>, not saved: Downloading 1 of 3 mods \u00B7 40%"));
 
-    // A result notice stands in the refresh state's place; the interval and
-    // the sort line stay.
+    // A result notice shows in the toolbar row: the status line keeps its
+    // refresh state, interval and sort line.
     panels->post_outcome_kind(OutcomeKind::CopiedWithPassword);
     follow();
-    EXPECT_FALSE(shown("refresh_state"));
+    EXPECT_FALSE(maybe("outcome_slot") && shown("outcome_slot"));
+    EXPECT_TRUE(shown("refresh_state"));
     EXPECT_TRUE(shown("refresh_interval"));
     EXPECT_TRUE(shown("sort_line"));
-    panels->post_outcome_kind(OutcomeKind::None);
-    follow();
-    EXPECT_TRUE(shown("refresh_state"));
+}
+
+// The result notice sits in the toolbar row's gap, against its buttons and
+// as tall as they are; a long path is cut in its middle to fit the gap.
+TEST_F(ServersParts, TheResultNoticeSitsInTheToolbarRowBeforeItsButtons) {
+    const QString row = QStringLiteral("ServersToolbarRow { objectName: \"toolbar\"; x: 176; y: 40;"
+                                       " width: parent.width - 176; height: 44;"
+                                       " narrow: parent.width <= 1100 }");
+    for (const int width : {1400, 1000}) {
+        SCOPED_TRACE(width);
+        open(row, width);
+        auto* panels = global_of<ServerPanelsBridge>(*engine);
+        publish_rows(std::vector<ServerRowView>(2));
+        EXPECT_FALSE(maybe("outcome_slot") && shown("outcome_slot"));
+        panels->post_outcome_text(QStringLiteral("/home/someone/Downloads/") +
+                                  QString(120, QLatin1Char('x')) + QStringLiteral(".tnk"));
+        panels->post_outcome_kind(OutcomeKind::Imported);
+        follow();
+        QQuickItem* slot = find_item(w, "outcome_slot");
+        ASSERT_TRUE(slot && slot->isVisible());
+        const QRectF notice = slot->mapRectToScene(slot->boundingRect());
+        QQuickItem* refresh = find_item(w, "refresh_all_slot");
+        const QRectF button = refresh->mapRectToScene(refresh->boundingRect());
+        EXPECT_LE(notice.right(), button.left());
+        EXPECT_GE(notice.left(), find_item(w, "search_field")
+                                     ->mapRectToScene(find_item(w, "search_field")->boundingRect())
+                                     .right());
+        EXPECT_EQ(notice.height(), 28);
+        EXPECT_EQ(notice.center().y(), button.center().y());
+        EXPECT_EQ(text_of("outcome_text"), "Imported");
+        EXPECT_TRUE(find_item(w, "outcome_path")->property("truncated").toBool());
+        // Its words show whole inside the notice, however narrow the row.
+        QQuickItem* words = find_item(w, "outcome_text");
+        const QRectF said = words->mapRectToScene(words->boundingRect());
+        EXPECT_GE(words->width(), words->implicitWidth());
+        EXPECT_LE(said.right(), notice.right());
+        EXPECT_GE(said.left(), notice.left());
+    }
 }

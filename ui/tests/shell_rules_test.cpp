@@ -190,6 +190,8 @@ TEST(ServersWords, CountLineAndSteamLine) {
               QStringLiteral("Steam is open, not signed in"));
     EXPECT_EQ(steam_status_line(CheckPhase::NotStarted, SteamState::NotRunning, {}),
               QStringLiteral("Steam isn't running"));
+    EXPECT_EQ(steam_status_line(CheckPhase::NotStarted, SteamState::NotAnswering, {}),
+              QStringLiteral("Steam is open, not answering"));
     EXPECT_EQ(steam_status_line(CheckPhase::NotStarted, static_cast<SteamState>(5), {}),
               QStringLiteral("Steam isn't running"));
 }

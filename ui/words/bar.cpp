@@ -61,6 +61,9 @@ QString bar_download_status(const Task& b) {
             return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Start Steam to download the mods."));
         case SteamWait::PlayingElsewhere:
             return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Close the game there, then Retry."));
+        case SteamWait::NotAnswering:
+            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam isn't answering Tarnik; the mods "
+                                                         "download once it does."));
         default:
             return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "The mods download once Steam is open and "
                                                          "you're signed in."));
@@ -102,6 +105,10 @@ QString bar_mod_fix_status(const Task& b) {
         case SteamWait::PlayingElsewhere:
             return tr_text(ctx,
                            QT_TRANSLATE_NOOP("Bar", "Your Steam account is playing on another PC"));
+        case SteamWait::NotAnswering:
+            return plain
+                       ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Waiting for Steam"))
+                       : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Waiting for Steam · {}"), subject);
         default:
             return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Starting Steam"))
                          : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Starting Steam · {}"), subject);

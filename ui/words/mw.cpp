@@ -292,6 +292,9 @@ QString mw_bulk_action_result(int kind, int n, const QString& text) {
     case ModsNotice::CollectionAdded:
         return tr_count(ctx, "Collection added: %n mod to download",
                         QT_TRANSLATE_N_NOOP("MW", "Collection added: %n mods to download"), n);
+    case ModsNotice::NoAccount:
+        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Uninstalling needs your Steam account: start "
+                                                    "Steam and sign in, then try again"));
     case ModsNotice::FilesStayed:
         return tr_text(ctx,
                        QT_TRANSLATE_NOOP("MW", "Steam unsubscribed {}, but the files are still "

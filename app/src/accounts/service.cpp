@@ -54,9 +54,9 @@ void post_account_menu(AccountsState& state) {
         if (const auto* u = user_with_id(s, *id))
             signed_in_name = u->persona_name;
     state.app_window.post([running = s.running, signed_in = s.signed_in,
-                           name = std::move(signed_in_name),
-                           dayz = state.dayz_running](AppWindow& w) mutable {
-        w.accounts_state(running, signed_in, std::move(name), dayz);
+                           name = std::move(signed_in_name), dayz = state.dayz_running,
+                           not_answering = s.not_answering](AppWindow& w) mutable {
+        w.accounts_state(running, signed_in, std::move(name), dayz, not_answering);
     });
     state.window.post([rows = account_menu_rows(s, state.active)](AccountsWindow& w) mutable {
         w.account_menu(std::move(rows));

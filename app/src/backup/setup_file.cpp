@@ -4,6 +4,7 @@
 #include "app/src/startup/version.hpp"
 #include "app/src/view/text_util.hpp"
 #include "launch/src/command_line.hpp"
+#include "rt/src/folder_deletion.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/text.hpp"
 
@@ -246,11 +247,10 @@ void remove_scratch_folder(const db::DataPaths& paths, const std::filesystem::pa
     if (folder.empty() ||
         folder.lexically_normal().parent_path() != scratch_root(paths).lexically_normal())
         return;
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    if (ec)
-        logger()->warn("a backup scratch folder couldn't be removed: {} folder={}", ec.message(),
-                       folder.string());
+    // The shared deletion: by descriptor, never through a link.
+    if (auto removed = rt::remove_tree(folder, {}); !removed)
+        logger()->warn("a backup scratch folder couldn't be removed: {} folder={}",
+                       removed.error().text, folder.string());
 }
 
 std::string count_phrase(std::uint64_t count, std::string_view singular, std::string_view plural) {

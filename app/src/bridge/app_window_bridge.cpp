@@ -72,12 +72,14 @@ void AppWindowBridge::identity(std::string account_name) {
 }
 
 void AppWindowBridge::accounts_state(bool steam_running, bool signed_in,
-                                     std::string signed_in_account, bool dayz_running) {
+                                     std::string signed_in_account, bool dayz_running,
+                                     bool not_answering) {
     if (auto w = window_.lock()) {
         auto* app = w->global<ui::App>();
-        app->post_steam_state(!steam_running ? ui::SteamState::NotRunning
-                              : signed_in    ? ui::SteamState::SignedIn
-                                             : ui::SteamState::NotSignedIn);
+        app->post_steam_state(!steam_running  ? ui::SteamState::NotRunning
+                              : signed_in     ? ui::SteamState::SignedIn
+                              : not_answering ? ui::SteamState::NotAnswering
+                                              : ui::SteamState::NotSignedIn);
         app->post_signed_in_account(signed_in ? text(signed_in_account) : QString());
         app->post_dayz_running(dayz_running);
     }

@@ -24,7 +24,7 @@ public:
     void show_toast(std::int32_t kind, std::string text) override;
     void identity(std::string account_name) override;
     void accounts_state(bool steam_running, bool signed_in, std::string signed_in_account,
-                        bool dayz_running) override;
+                        bool dayz_running, bool not_answering) override;
     void switching_to(std::string account) override;
     void last_session(bool shown, std::string start_time, std::int32_t seconds,
                       std::string mod) override;

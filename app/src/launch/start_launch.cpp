@@ -91,8 +91,9 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
         auto forward = launch_forwarder(std::move(status), std::move(summary), list);
         co_await (std::move(run) && std::move(forward));
     }
-    // A server joined once was never stored: there is no record to re-read.
-    if (!stored)
+    // A server joined once was never stored: there is no record to re-read;
+    // at the program's end nobody reads it.
+    if (!stored || rt::shutdown_token().is_cancelled())
         co_return;
     // The launched server's record, fresh: its last-played time changed.
     auto servers = co_await db::load_saved_servers(db);

@@ -230,7 +230,28 @@ void ask_demo_question(ListState& state, std::int64_t server_id, std::string_vie
     launch_findings_arrived(state, std::move(findings));
 }
 
+// The scenes by kind.
+constexpr std::pair<std::string_view, ui::RowAction> row_action_scenes[] = {
+    {"share", ui::RowAction::ShareLink},
+    {"export", ui::RowAction::Export},
+    {"remove", ui::RowAction::Remove}};
+constexpr std::string_view bar_scenes[] = {"bar-mods", "bar-ready", "bar-steam", "bar-failed",
+                                           "bar-working"};
+constexpr std::string_view summary_scenes[] = {
+    "summary-all",      "summary-ask",          "summary-full", "summary-password",
+    "summary-noanswer", "summary-password-ask", "skip"};
+
 } // namespace
+
+std::vector<std::string_view> demo_scene_names() {
+    std::vector<std::string_view> names = {"maint", "maint-running", "takeover-failed",
+                                           "edit",  "edit-linked",   "loadorder"};
+    for (const auto& [name, action] : row_action_scenes)
+        names.push_back(name);
+    names.insert(names.end(), std::begin(bar_scenes), std::end(bar_scenes));
+    names.insert(names.end(), std::begin(summary_scenes), std::end(summary_scenes));
+    return names;
+}
 
 bool apply_demo_scene(ListState& state, std::string_view scene) {
     if (scene == "maint" || scene == "maint-running") {
@@ -249,11 +270,7 @@ bool apply_demo_scene(ListState& state, std::string_view scene) {
         open_edit(state, scene == "edit-linked");
         return false;
     }
-    const std::pair<std::string_view, ui::RowAction> row_actions[] = {
-        {"share", ui::RowAction::ShareLink},
-        {"export", ui::RowAction::Export},
-        {"remove", ui::RowAction::Remove}};
-    for (auto [name, action] : row_actions) {
+    for (auto [name, action] : row_action_scenes) {
         if (scene == name) {
             if (auto position = selected_position(state))
                 open_row_dialog(state, action, *position);
@@ -266,11 +283,6 @@ bool apply_demo_scene(ListState& state, std::string_view scene) {
         return false;
     }
 
-    static constexpr std::string_view bar_scenes[] = {"bar-mods", "bar-ready", "bar-steam",
-                                                      "bar-failed", "bar-working"};
-    static constexpr std::string_view summary_scenes[] = {
-        "summary-all",      "summary-ask",          "summary-full", "summary-password",
-        "summary-noanswer", "summary-password-ask", "skip"};
     const auto among = [&](const auto& names) {
         return std::find(std::begin(names), std::end(names), scene) != std::end(names);
     };

@@ -35,6 +35,9 @@ const std::vector<DemoMod>& demo_mods();
 // name.
 std::optional<launch::FixTasks> demo_fix_bar(std::string_view scene, std::string_view server_name);
 
+// The name of every demo scene (besides "select:<part of a name>").
+std::vector<std::string_view> demo_scene_names();
+
 // Puts the list into the named demo scene; whether to publish at once. A
 // name that matches no scene changes nothing.
 bool apply_demo_scene(ListState& state, std::string_view scene);

@@ -14,6 +14,7 @@
 #include "db/src/identity.hpp"
 #include "db/src/passwords.hpp"
 #include "db/src/servers_groups.hpp"
+#include "launch/src/profile_folder.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/text.hpp"
 
@@ -27,6 +28,25 @@
 namespace tarnik::app {
 
 namespace {
+
+// The folder a launch uses when neither the server nor its group has one of
+// its own: the active account's own, or else its Default folder (the
+// profiles folder's Default with no account active), as the launch works it
+// out. A folder the launch would refuse is shown as written.
+std::string account_folder_in_force(const ListState& state) {
+    const auto& account = state.active_account;
+    std::optional<std::uint64_t> steam_id;
+    launch::ProfileTexts texts;
+    if (account) {
+        texts.push_back(account->profile_path);
+        if (account->steam_id != 0)
+            steam_id = account->steam_id;
+    }
+    auto folder = launch::resolve_profile_folder(state.profiles_folders.folder, texts, steam_id);
+    if (!folder)
+        return account ? account->profile_path.value_or(std::string()) : std::string();
+    return folder->string();
+}
 
 namespace asio = boost::asio;
 
@@ -239,8 +259,8 @@ void edit_form_loaded(ListState& state, dialog::EditFormLoaded loaded) {
     if (state.active_account) {
         f.account_present = true;
         f.account_default_name = state.active_account->default_name.value_or(std::string());
-        f.account_profile_folder = state.active_account->profile_path.value_or(std::string());
     }
+    f.account_profile_folder = account_folder_in_force(state);
     f.profile_folder = loaded.profile_folder.value_or(std::string());
     post_to_actions(state.window,
                     [f = std::move(f)](ActionsWindow& w) mutable { w.edit_form(std::move(f)); });

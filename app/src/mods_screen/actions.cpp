@@ -358,8 +358,15 @@ void request_mod_downloads(ModsScreenState& s, const std::vector<std::uint64_t>&
 }
 
 void start_uninstall_listing(ModsScreenState& s, std::vector<std::uint64_t> ids, bool unused_only) {
-    if (!has_mods(s) || !s.owner || !s.sender)
+    if (!has_mods(s) || !s.sender)
         return;
+    // Whose subscriptions Steam keeps is the account's: without one nothing
+    // can be judged safe to uninstall, and the screen says so.
+    if (!s.owner) {
+        logger()->info("uninstalling needs a Steam account; none is active");
+        post_mods_notice(s, ui::ModsNotice::NoAccount, 0, "");
+        return;
+    }
     start_task(s, "mods_uninstall_listing_task",
                mods::list_mods_for_uninstall(std::move(ids), unused_only, s.owner, s.context->mods,
                                              result_sink(s)));

@@ -246,6 +246,34 @@ std::optional<std::int64_t> parse_demo_date(std::string_view text) {
     return static_cast<std::int64_t>(days) * 86400 + 43200;
 }
 
+const std::vector<std::string_view>& mods_demo_names() {
+    static const std::vector<std::string_view> names = {"default",
+                                                        "menu",
+                                                        "more",
+                                                        "sort",
+                                                        "collection",
+                                                        "nosel",
+                                                        "multi",
+                                                        "empty",
+                                                        "missing",
+                                                        "nomatch",
+                                                        "mismatch",
+                                                        "readfail",
+                                                        "workshop-down",
+                                                        "scanning",
+                                                        "downloading",
+                                                        "uninstall",
+                                                        "uninstall-unknown",
+                                                        "uninstall-refused",
+                                                        "bulk-uninstall",
+                                                        "delete-unused",
+                                                        "loadorder",
+                                                        "add-collection",
+                                                        "collection-found",
+                                                        "collection-failed"};
+    return names;
+}
+
 void mods_demo_state(ModsScreenState& s, const std::string& name, float width, float height) {
     s.fixtures = true;
     s.ready = true;
@@ -410,31 +438,8 @@ void mods_demo_state(ModsScreenState& s, const std::string& name, float width, f
         "default",          "scanning",         "more",     "sort",
         "collection",       "workshop-down",    "readfail", "add-collection",
         "collection-found", "collection-failed"};
-    bool known = false;
-    for (const char* n : {"menu",
-                          "more",
-                          "sort",
-                          "collection",
-                          "nosel",
-                          "multi",
-                          "empty",
-                          "missing",
-                          "nomatch",
-                          "mismatch",
-                          "readfail",
-                          "workshop-down",
-                          "scanning",
-                          "downloading",
-                          "uninstall",
-                          "uninstall-unknown",
-                          "uninstall-refused",
-                          "bulk-uninstall",
-                          "delete-unused",
-                          "loadorder",
-                          "add-collection",
-                          "collection-found",
-                          "collection-failed"})
-        known = known || name == n;
+    const auto& known_names = mods_demo_names();
+    const bool known = std::find(known_names.begin(), known_names.end(), name) != known_names.end();
     const std::string as = known ? name : "default";
     bool narrow_clears = false;
     for (const char* n : clear_when_narrow)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -118,7 +119,9 @@ void post_mods_notice(ModsScreenState& s, ui::ModsNotice kind, std::int32_t coun
                       std::string text);
 void request_mod_downloads(ModsScreenState& s, const std::vector<std::uint64_t>& ids);
 
-// The fixtures of the snapshot run (demo.cpp).
+// The fixtures of the snapshot run (demo.cpp): every state's name, and the
+// state itself (a name it doesn't know shows "default").
+const std::vector<std::string_view>& mods_demo_names();
 void mods_demo_state(ModsScreenState& s, const std::string& name, float width, float height);
 std::optional<std::int64_t> parse_demo_date(std::string_view text);
 

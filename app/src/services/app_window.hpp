@@ -32,11 +32,11 @@ struct AppWindow : NoticeWindow {
     // The Steam account whose data the program shows (`account_name`, and
     // its first character upper-cased as `account_initial`).
     virtual void identity(std::string account_name) = 0;
-    // Steam's state (0 not running, 1 running with nobody signed in, 2 an
-    // account signed in), the signed-in account's entry name and whether
-    // DayZ runs.
+    // Steam's state (running, an account signed in, or running and signed
+    // in by its logs but not answering the Steam helper), the signed-in
+    // account's entry name and whether DayZ runs.
     virtual void accounts_state(bool steam_running, bool signed_in, std::string signed_in_account,
-                                bool dayz_running) = 0;
+                                bool dayz_running, bool not_answering) = 0;
     virtual void switching_to(std::string account) = 0;
     // The crash notice of DayZ's last session.
     virtual void last_session(bool shown, std::string start_time, std::int32_t seconds,

@@ -24,6 +24,7 @@
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/overlay_child.hpp"
+#include "ui/shell/qml_messages.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/table/flag_picture.hpp"
 #include "ui/theme/window_theme.hpp"
@@ -37,6 +38,7 @@
 #include <boost/asio/use_future.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -209,6 +211,14 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
     app.setQuitOnLastWindowClosed(false); // closing to the tray keeps it running
     ui::install_translations();
     auto stop_signals = watch_stop_signals(app);
+    // A picture with a broken binding is silently blank or wrong: a snapshot
+    // run that saw a QML warning fails.
+    auto qml_warnings = std::make_shared<std::atomic<int>>(0);
+    if (p.snapshots)
+        ui::on_qml_warnings([qml_warnings](const std::string& message) {
+            qml_warnings->fetch_add(1);
+            logger()->error("QML warning: {}", message);
+        });
 
     int status = 0;
     {
@@ -341,6 +351,10 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             logger()->error("the window failed: the event loop ended with {}", status);
+        if (const int warned = qml_warnings->load(); warned > 0) {
+            logger()->error("the snapshots fail on QML's warnings count={}", warned);
+            status = 1;
+        }
         clock.stop();
         ui::set_flag_image_lookup(nullptr);
         g_flags.clear();

@@ -140,6 +140,14 @@ Result<void, std::string> capture(QQuickWindow& w, const std::string& out) {
 
 } // namespace
 
+const std::vector<std::string_view>& snapshot_runner_tokens() {
+    static const std::vector<std::string_view> tokens = {
+        "edit-advanced", "edit-bad-wipe", "edit-save-error", "mods",    "sort",          "filters",
+        "menu",          "cards",         "slide",           "add",     "import",        "join:1",
+        "join:2",        "join:3",        "join:4",          "outcome", "import-failed", "funding"};
+    return tokens;
+}
+
 void snapshot_send(SnapshotRunner& r, ListCommand command) {
     if (r.list)
         (void)r.list->send(std::move(command)); // a stopped service is not an error here

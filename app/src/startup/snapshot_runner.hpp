@@ -66,6 +66,12 @@ enum class EditFormStep {
 // The step of a token ("edit-advanced", "edit-bad-wipe", "edit-save-error").
 std::optional<EditFormStep> edit_form_step(std::string_view token);
 
+// The tokens the subsystems' snapshot parts carry out (snapshots_*.cpp),
+// besides those with an argument ("page:<n>", "add:<address>",
+// "mods:<state>"); every other token is a demo scene of the list service
+// (demo_scene_names()).
+const std::vector<std::string_view>& snapshot_runner_tokens();
+
 struct SnapshotRunner {
     using Clock = std::chrono::steady_clock;
     // AwaitPanel: the state waits for the edit panel to open, then does its

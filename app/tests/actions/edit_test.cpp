@@ -8,6 +8,8 @@
 #include "db/src/sqlite.hpp"
 #include "rt/tests/support/harness.hpp"
 
+#include <functional>
+
 namespace tarnik::app::test {
 namespace {
 
@@ -74,6 +76,21 @@ TEST_F(EditTest, TheFormShowsTheServerAsStored) {
     EXPECT_EQ(f.name_index, 2);
     EXPECT_EQ(f.wipe_days_left, -1);
     EXPECT_EQ(window->panels.back(), ServerPanel::Edit);
+}
+
+// The folder the form names as the account's is the one a launch would use:
+// its own, else its Default folder, else (no account active) the profiles
+// folder's Default; never an empty name.
+TEST_F(EditTest, TheAccountsFolderIsTheOneALaunchWouldUse) {
+    const auto profiles = dir / "Profiles";
+    state.profiles_folders.folder = profiles;
+    EXPECT_EQ(open().account_profile_folder, (profiles / "76561198000000001/Default").string());
+    state.active_account->profile_path = "/games/mine";
+    EXPECT_EQ(open().account_profile_folder, "/games/mine");
+    state.active_account.reset();
+    const auto f = open();
+    EXPECT_FALSE(f.account_present);
+    EXPECT_EQ(f.account_profile_folder, (profiles / "Default").string());
 }
 
 TEST_F(EditTest, SaveStoresTheFormAndClosesIt) {
@@ -261,10 +278,37 @@ TEST_F(EditTest, AskEveryTimeAndItsUndoing) {
     EXPECT_EQ(stored(server.id)->password_state, db::PasswordState::None);
 }
 
+// A Save that arrives after its form went (closed, or its server removed
+// from the list meanwhile) starts nothing and writes nothing; the same Save
+// while the form is open renames the server.
 TEST_F(EditTest, RequestsWithoutAPendingServerAreDropped) {
-    state.pending_dialog.reset();
-    request(dialog::SaveEdit{EditSubmission{}});
-    EXPECT_FALSE(next_command(std::chrono::milliseconds(50)));
+    auto s = submission(open());
+    s.name = "Renamed";
+    struct Case {
+        const char* label;
+        std::function<void()> arrange;
+    };
+    const auto rows = state.rows;
+    const Case cases[] = {
+        {"the form closed", [&] { state.pending_dialog.reset(); }},
+        {"its server left the list", [&] { state.rows.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        state.rows = rows;
+        open();
+        c.arrange();
+        const auto errors = window->save_errors.size();
+        request(dialog::SaveEdit{s});
+        EXPECT_FALSE(state.actions.edit_saving) << "no save started";
+        EXPECT_EQ(stored(server.id)->name, "Night Owls");
+        flush();
+        EXPECT_EQ(window->save_errors.size(), errors);
+    }
+    state.rows = rows;
+    open();
+    save(s);
+    EXPECT_EQ(stored(server.id)->name, "Renamed");
 }
 
 // The password rules of Save against a real keyring, from each stored

@@ -50,7 +50,7 @@ TEST(AppWindowBridge, AccountAndSteamState) {
     ASSERT_TRUE(f.window);
     f.post([](AppWindow& w) {
         w.identity("ärger");
-        w.accounts_state(true, false, "stale", true);
+        w.accounts_state(true, false, "stale", true, false);
     });
     EXPECT_EQ(f.app("account_name").toString(), QStringLiteral("ärger"));
     EXPECT_EQ(f.app("account_initial").toString(), QStringLiteral("Ä"));
@@ -58,9 +58,9 @@ TEST(AppWindowBridge, AccountAndSteamState) {
     EXPECT_EQ(f.app("signed_in_account").toString(), "");
     EXPECT_TRUE(f.app("dayz_running").toBool());
 
-    f.post([](AppWindow& w) { w.accounts_state(false, true, "me", false); });
+    f.post([](AppWindow& w) { w.accounts_state(false, true, "me", false, false); });
     EXPECT_EQ(f.app("steam_state").toInt(), 0);
-    f.post([](AppWindow& w) { w.accounts_state(true, true, "me", false); });
+    f.post([](AppWindow& w) { w.accounts_state(true, true, "me", false, false); });
     EXPECT_EQ(f.app("steam_state").toInt(), 2);
     EXPECT_EQ(f.app("signed_in_account").toString(), "me");
 
@@ -84,16 +84,21 @@ TEST(AppWindowBridge, TheRailsCaptionSaysWhereSteamStands) {
         bool running;
         bool signed_in;
         const char* account;
+        bool not_answering;
         const char* caption;
     };
     const Case cases[] = {
-        {true, true, "Ada", "Ada · Steam signed in"},
-        {true, false, "Ada", "Steam is open, not signed in"},
-        {false, true, "Ada", "Steam isn't running"},
-        {true, true, "<b>Bo</b>", "<b>Bo</b> · Steam signed in"},
+        {true, true, "Ada", false, "Ada · Steam signed in"},
+        {true, false, "Ada", false, "Steam is open, not signed in"},
+        {false, true, "Ada", false, "Steam isn't running"},
+        {true, true, "<b>Bo</b>", false, "<b>Bo</b> · Steam signed in"},
+        // Signed in by its logs while the helper couldn't reach it.
+        {true, false, "Ada", true, "Steam is open, not answering"},
     };
     for (const auto& c : cases) {
-        f.post([c](AppWindow& w) { w.accounts_state(c.running, c.signed_in, c.account, false); });
+        f.post([c](AppWindow& w) {
+            w.accounts_state(c.running, c.signed_in, c.account, false, c.not_answering);
+        });
         EXPECT_EQ(caption(), QString::fromUtf8(c.caption)) << c.running << c.signed_in;
     }
 }

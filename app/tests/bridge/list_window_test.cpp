@@ -292,10 +292,11 @@ TEST(ListWindowBridge, TheLaunchsQuestionOpensItsPanelWithItsRowsAndMods) {
     EXPECT_EQ(panels->panel_subtitle(), "10.0.0.1:2302");
     ASSERT_EQ(panels->findings().count(), 2);
     EXPECT_EQ(panels->findings().at(1)->kind, 2);
-    EXPECT_EQ(panels->finding_items(0)->rowCount(), 2);
-    EXPECT_EQ(panels->finding_items(1)->rowCount(), 0);
-    EXPECT_EQ(panels->finding_items(2)->rowCount(), 0) << "a row that doesn't exist has no mods";
-    EXPECT_EQ(panels->finding_items(-1)->rowCount(), 0);
+    EXPECT_EQ(panels->finding_items_model(0)->rowCount(), 2);
+    EXPECT_EQ(panels->finding_items_model(1)->rowCount(), 0);
+    EXPECT_EQ(panels->finding_items_model(2)->rowCount(), 0)
+        << "a row that doesn't exist has no mods";
+    EXPECT_EQ(panels->finding_items_model(-1)->rowCount(), 0);
     EXPECT_EQ(panels->summary_count(), 1);
     EXPECT_EQ(panels->summary_blocker_finding().kind, 2);
     EXPECT_EQ(panels->summary_note(), tarnik::ui::SummaryNote::StaysOpen);

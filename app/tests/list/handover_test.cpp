@@ -3,10 +3,16 @@
 
 #include "app/tests/list/list_fixture.hpp"
 
+#include "a2s/tests/support/packet.hpp"
+#include "a2s/tests/support/udp_stand_in.hpp"
+#include "app/src/list/dialog_requests.hpp"
 #include "app/src/services/shared_watches.hpp"
 #include "db/src/settings_views.hpp"
+#include "net/tests/support/web_stand_in.hpp"
 
 #include <boost/asio/io_context.hpp>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 using namespace tarnik;
 using namespace tarnik::app;
@@ -101,12 +107,65 @@ TEST_F(ListTest, ResultsWithoutServicesStillShowTheRows) {
     state.task_executor = runtime.executor();
 }
 
+// The start-up's query clients are what Add server and Join by address ask
+// through: with them pointed at loopback stand-ins (Steam's Web API and two
+// DayZ servers at one address), an Add of one game port finds and saves that
+// server, and a join of the bare address asks both.
 TEST_F(ListTest, AddingAndJoiningByAddressQueryThroughTheStartUpsClients) {
-    auto results = std::make_shared<StartupResults>(results_from_store());
+    using namespace std::chrono_literals;
+    std::vector<std::unique_ptr<a2s::testing::UdpStandIn>> servers;
+    std::vector<std::string> listed;
+    for (const auto& [game_port, name] :
+         std::vector<std::pair<std::uint16_t, std::string>>{{2302, "First"}, {2402, "Second"}}) {
+        a2s::testing::InfoFields f;
+        f.game_port = game_port;
+        f.name = name;
+        servers.push_back(std::make_unique<a2s::testing::UdpStandIn>(
+            a2s::testing::scripted_server({.info = a2s::testing::info_reply(f)})));
+        listed.push_back(fmt::format(
+            R"({{"addr":"127.0.0.1:{}","gameport":{},"steamid":"90000000000000001","appid":221100}})",
+            servers.back()->port(), game_port));
+    }
+    const auto body =
+        fmt::format(R"({{"response":{{"success":true,"servers":[{}]}}}})", fmt::join(listed, ","));
+    net::testing::WebStandIn web(
+        [body](const net::testing::WebRequest&) { return net::testing::WebReply::ok(body); });
     auto queries = std::make_shared<a2s::QueryServices>();
+    a2s::QuerierConfig config;
+    config.timeout = 20s; // a loaded machine answers late; nothing waits for it to pass
+    config.retries = 0;
+    queries->querier = a2s::new_querier(config);
+    queries->resolve_timeout = 60s;
+    queries->steam_list_timeout = 60s;
+    queries->http = net::testing::client_trusting(web.ca_file());
+    queries->steam_web_api = web.base() + "/";
+    auto results = std::make_shared<StartupResults>(results_from_store());
     results->queries = queries;
     ASSERT_TRUE(dispatch(cmd::StartupReady{results}));
-    EXPECT_EQ(state.actions.queries, queries);
+    tick();
+
+    // Carries the tasks' commands back until `done` holds.
+    auto until = [&](auto done) {
+        while (!done()) {
+            auto c = next_command(60s);
+            if (!c)
+                return false;
+            dispatch(std::move(*c));
+            tick();
+        }
+        return true;
+    };
+    dispatch(cmd::Dialog{make_dialog(dialog::LookUpAddress{"127.0.0.1:2302"})});
+    EXPECT_TRUE(until([&] { return shown_names() == std::vector<std::string>{"First"}; }))
+        << "the server found at the game port is saved and shown";
+    EXPECT_EQ(web.requests().size(), 1u);
+    EXPECT_GT(servers[0]->requests(), 0u);
+
+    const auto asked = servers[1]->requests();
+    dispatch(cmd::Dialog{make_dialog(join::Start{"127.0.0.1", false, std::nullopt})});
+    EXPECT_TRUE(until([&] {
+        return web.requests().size() == 2u && servers[1]->requests() > asked;
+    })) << "the join asked Steam's list and both of its servers";
 }
 
 TEST_F(ListTest, NoRowsSelectNothing) {

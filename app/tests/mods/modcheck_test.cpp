@@ -26,7 +26,7 @@ struct SeenWindow final : AppWindow {
 
     void show_toast(std::int32_t, std::string) override {}
     void identity(std::string) override {}
-    void accounts_state(bool, bool, std::string, bool) override {}
+    void accounts_state(bool, bool, std::string, bool, bool) override {}
     void switching_to(std::string) override {}
     void last_session(bool, std::string, std::int32_t, std::string) override {}
     void crash_dismissed() override {}

@@ -3,6 +3,7 @@
 // the load order's copy reaches the clipboard.
 
 #include "app/src/mods_screen/bridge/mods_window_bridge.hpp"
+#include "db/tests/log_capture.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -93,11 +94,31 @@ TEST(ModsBridgeCallbacks, EachSendsItsCommand) {
     EXPECT_FALSE(b.commands.try_receive()) << "the copy reaches no service";
 }
 
+// At shutdown the service goes before the window. A callback then sends
+// into nothing and is dropped without a word; the window's own side still
+// works: a late post still reaches the global, and the copy of the load
+// order, which needs no service, still reaches the clipboard.
 TEST(ModsBridgeCallbacks, AfterTheServiceHasGoneTheyAreDropped) {
     Bridge b;
+    auto& g = b.global;
+    g.post_search_text("kept");
+    tarnik::db::test::LogCapture log;
     { auto gone = std::move(b.commands); }
-    b.global.scan_all();
-    b.global.set_search("x");
+    g.scan_all();
+    g.set_search("x");
+    g.act_on_selection(ui::ModAction::Uninstall);
+    g.delete_unused();
+    g.find_collection(QStringLiteral("Kit"));
+    g.confirm_mods_panel();
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.find(" warning "), std::string::npos) << line;
+    EXPECT_EQ(g.search_text(), "kept") << "the global is the window's to set";
+
+    b.window->notice(ui::ModsNotice::Cancelled, 0, "");
+    EXPECT_EQ(g.result_kind(), ui::ModsNotice::Cancelled);
+    g.panel_rows().replace({{"@CF", "", "4 MB", -1, 7}});
+    g.copy_load_order();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "@CF");
 }
 
 TEST(ModsBridgePosts, TheViewSetsTheGlobal) {

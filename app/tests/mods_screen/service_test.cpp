@@ -217,9 +217,11 @@ TEST_F(ModsScreen, OpeningTakesOnlyWhatTheServiceBuilds) {
 TEST_F(ModsScreen, UninstallListingNeedsAnAccount) {
     load_rows();
     s.selection = {100, 200};
+    // Uninstall (the Delete key's too) and Delete unused say why they wait.
     act_on_selection(s, 6);
     dispatch_mods_command(s, Plain{Act::DeleteUnused});
     EXPECT_EQ(started("mods_uninstall_listing_task"), 0u);
+    EXPECT_EQ(posted(), (std::vector<std::string>{"notice 10 0", "notice 10 0"}));
 
     exec("INSERT INTO steam_account (id, steam_id, display_name, created_at) VALUES (7, "
          "76561197960265729, 'me', 0)");
@@ -500,9 +502,26 @@ TEST_F(ModsScreen, OneScanAtATimeAndCancelStopsIt) {
     EXPECT_EQ(window->scans.back().outcome, ui::TaskOutcome::Cancelled);
 }
 
+// The bar's Cancel of the screen's download reaches the screen as its
+// "Cancelled" notice, which goes again after its six seconds; the screen asks
+// nothing more of the list and keeps its selection.
 TEST_F(ModsScreen, DownloadCancelledInTheBarShowsItsNotice) {
+    load_rows();
+    s.selection = {200};
+    const auto before = clock->now();
     dispatch_mods_command(s, Plain{Act::DownloadCancelled});
-    EXPECT_EQ(posted(), std::vector<std::string>{"notice 2 0"});
+    std::vector<std::string> calls;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (calls.size() < 2 && std::chrono::steady_clock::now() < limit) {
+        queue->run_pending();
+        std::lock_guard lk(window->m);
+        for (auto& c : std::exchange(window->calls, {}))
+            calls.push_back(std::move(c));
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"notice 2 0", "clear notice"}));
+    EXPECT_EQ(clock->now() - before, std::chrono::seconds(6));
+    EXPECT_TRUE(list_commands().empty());
+    EXPECT_EQ(s.selection, std::vector<std::uint64_t>{200});
 }
 
 TEST_F(ModsScreen, FixturesShowTheDemoStatesAndLeaveTheUsersChoicesAlone) {

@@ -1,6 +1,7 @@
 #include "app/tests/startup/client_process.hpp"
 
 #include "app/tests/test_support.hpp"
+#include "rt/src/child_process.hpp"
 
 #include <csignal>
 #include <cstring>
@@ -86,6 +87,24 @@ std::optional<int> ClientProcess::wait(std::chrono::milliseconds limit) {
 void ClientProcess::signal(int sig) {
     if (pid_ > 0 && !reaped_)
         ::kill(pid_, sig);
+}
+
+Result<pid_t, std::error_code> start_steam_standin(const std::filesystem::path& client,
+                                                   const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
+    fs::create_directories(client.parent_path());
+    fs::copy_file(TARNIK_STEAM_STANDIN, client, fs::copy_options::overwrite_existing);
+    fs::permissions(client, fs::perms::owner_all);
+    rt::ChildOptions options;
+    options.program = client.string();
+    options.environment.emplace();
+    for (char** e = environ; *e; ++e)
+        options.environment->emplace_back(*e);
+    options.environment->push_back("TARNIK_STANDIN_CLIENT=" + client.string());
+    options.environment->push_back("TARNIK_STANDIN_HOME=" + home.string());
+    options.std_in = rt::ChildStream::null();
+    options.close_other_fds = true;
+    return rt::start_child(options);
 }
 
 std::string read_logs(const std::filesystem::path& folder) {

@@ -3,12 +3,15 @@
 // private runtime folder for its socket, standard error in a file, and a
 // hard time limit on every wait.
 
+#include "rt/src/result.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <system_error>
 #include <vector>
 
 namespace tarnik::app::test {
@@ -54,6 +57,13 @@ bool eventually(Pred pred, std::chrono::milliseconds limit) {
     }
     return true;
 }
+
+// Steam's client stand-in copied to `client` (Steam's folder of the home
+// `home`), started as every other program is: a child forked from a
+// threaded test program may do nothing but exec (a setenv there can hang on
+// a lock another thread held at the fork).
+Result<pid_t, std::error_code> start_steam_standin(const std::filesystem::path& client,
+                                                   const std::filesystem::path& home);
 
 // The text of every log file in `folder`.
 std::string read_logs(const std::filesystem::path& folder);

@@ -610,19 +610,10 @@ TEST(ClientProgram, TheAccountSteamIsSignedInAsBecomesTheActiveOne) {
            "\"PersonaName\" \"Ada\"\n}\n}\n";
     // Steam's client, signed in before Tarnik starts: it signs in at once
     // ("go") and runs until "stop".
-    const fs::path client = root / "ubuntu12_32/steam";
-    fs::create_directories(client.parent_path());
-    fs::copy_file(TARNIK_STEAM_STANDIN, client);
-    fs::permissions(client, fs::perms::owner_all);
     std::ofstream(root / "go");
-    const pid_t steam = ::fork();
-    if (steam == 0) {
-        ::setenv("TARNIK_STANDIN_CLIENT", client.c_str(), 1);
-        ::setenv("TARNIK_STANDIN_HOME", home.c_str(), 1);
-        ::execl(client.c_str(), client.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ASSERT_GT(steam, 0);
+    auto started = start_steam_standin(root / "ubuntu12_32/steam", home);
+    ASSERT_TRUE(started) << started.error().message();
+    const pid_t steam = *started;
     struct StopSteam {
         fs::path stop;
         pid_t pid;

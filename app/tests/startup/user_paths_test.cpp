@@ -37,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -46,16 +47,19 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace tarnik::app::test {
 
@@ -161,6 +165,55 @@ Step shows_one_saved(QString address) {
                        s.list().has_selected_row() && s.list().selected_row().address == address &&
                        s.panels().open_panel() == ui::ServerPanel::None;
             }};
+}
+
+// With Steam signed in, the saved server "Play Here" is launched and a
+// summary, if one shows, answered Launch, until the launch is `past` it.
+// The rail's line follows Steam's watcher, not the list's active account: a
+// path whose launch needs the account has it stored before the start.
+std::vector<Step> launching_play_here(std::function<bool(const Screen&)> past) {
+    auto summary = [](const Screen& s) {
+        return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
+    };
+    return {
+        loaded(),
+        {"Steam is signed in; the saved server's Launch is pressed",
+         [](const Screen& s) {
+             return s.row_named(QStringLiteral("Play Here")) >= 0 &&
+                    s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+         },
+         [](const Screen& s) { s.list().launch_server(s.row_named(QStringLiteral("Play Here"))); }},
+        {"a summary, if one shows, is answered Launch",
+         [=](const Screen& s) { return summary(s) || past(s); },
+         [=](const Screen& s) {
+             if (summary(s))
+                 s.panels().summary_choice(ui::SummaryAnswer::Go);
+         }}};
+}
+
+// The item of the visual tree under `item` named `name`.
+QQuickItem* item_named(QQuickItem* item, const QString& name) {
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = item_named(child, name))
+            return found;
+    return nullptr;
+}
+
+// The texts shown under `item`, visible ones only.
+void shown_texts(QQuickItem* item, std::set<std::string>& out) {
+    if (!item || !item->isVisible())
+        return;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty())
+            out.insert(text.toStdString());
+    }
+    for (QQuickItem* child : item->childItems())
+        shown_texts(child, out);
 }
 
 // The desktop's file chooser, answering every dialog with the file the
@@ -402,19 +455,22 @@ std::vector<Step> path_steps(const std::string& scenario) {
                      s.mods().act_on_selection(ui::ModAction::Download);
                  }},
                 // The helper couldn't reach Steam: the watcher is told, so the
-                // rail stops saying signed in, and the fix waits for Steam (or,
-                // after its retries, asks).
-                {"the rail says Steam isn't reachable while the fix bar holds the mod; its Cancel "
+                // rail says Steam doesn't answer (it still runs signed in),
+                // and the fix waits for it with those words (or, after its
+                // retries, asks).
+                {"the rail says Steam isn't answering while the fix bar holds the mod; its Cancel "
                  "is pressed",
                  [](const Screen& s) {
                      const auto& b = s.bar().fix_task();
                      const auto state = ui::fix_bar_state_of(b);
                      auto* rows = s.bar().fix_mods_model();
                      const int name = rows->roleNames().key("name", -1);
+                     const bool waits_for_an_answer =
+                         state == ui::FixBarState::WaitingForSteam &&
+                         b.step == static_cast<int>(ui::SteamWait::NotAnswering);
                      return s.rail("status_line") ==
-                                QStringLiteral("Steam is open, not signed in") &&
-                            (state == ui::FixBarState::Failed ||
-                             state == ui::FixBarState::WaitingForSteam) &&
+                                QStringLiteral("Steam is open, not answering") &&
+                            (state == ui::FixBarState::Failed || waits_for_an_answer) &&
                             b.subject.isEmpty() && b.total == 1 && rows->rowCount() == 1 &&
                             rows->data(rows->index(0), name).toString() ==
                                 QStringLiteral("Made Up Mod");
@@ -436,25 +492,50 @@ std::vector<Step> path_steps(const std::string& scenario) {
                    l.step == static_cast<int>(ui::LaunchPhase::DayZRunning) ||
                    (l.step == 0 && l.reason != static_cast<int>(ui::LaunchEnd::None));
         };
-        auto summary = [](const Screen& s) {
-            return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
+        auto steps = launching_play_here(past_caches);
+        steps.push_back({"the launch gets past clearing the caches", past_caches});
+        return steps;
+    }
+    if (scenario == "launch-then-stop") {
+        // The program runs on until the test ends it, once DayZ runs.
+        auto dayz_runs = [](const Screen& s) {
+            return s.list().launch_status().step == static_cast<int>(ui::LaunchPhase::DayZRunning);
         };
+        auto steps = launching_play_here(dayz_runs);
+        steps.push_back({"DayZ runs; the test is told", dayz_runs,
+                         [](const Screen&) { write_file(argument(), "running"); }});
+        steps.push_back({"the test ends the program", [](const Screen&) { return false; }});
+        return steps;
+    }
+    if (scenario == "summary-words") {
+        // Beside a snapshot run of the launch panels: every text the summary
+        // and the skip panel show, written down as they come, until the run
+        // ends the program.
+        auto seen = std::make_shared<std::set<std::string>>();
+        return {{"the run ends the program", [seen](const Screen& s) {
+                     const std::size_t before = seen->size();
+                     for (const char* layer : {"layer_SummaryPanel", "layer_SkipPanel"})
+                         shown_texts(item_named(s.window->contentItem(), layer), *seen);
+                     if (seen->size() != before) {
+                         std::string lines;
+                         for (const auto& t : *seen)
+                             lines += t + "\n";
+                         write_file(argument(), lines);
+                     }
+                     return false;
+                 }}};
+    }
+    if (scenario == "qml-warning") {
+        // A QML file with a broken binding, in the window's own engine.
         return {loaded(),
-                {"Steam is signed in; the saved server's Launch is pressed",
+                {"the window's engine makes a broken item", [](const Screen&) { return true; },
                  [](const Screen& s) {
-                     return s.row_named(QStringLiteral("Play Here")) >= 0 &&
-                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
-                 },
-                 [](const Screen& s) {
-                     s.list().launch_server(s.row_named(QStringLiteral("Play Here")));
+                     QQmlComponent broken(qmlEngine(s.window));
+                     broken.setData("import QtQuick\nItem { width: no_such_name }",
+                                    QUrl(QStringLiteral("qrc:/probe/Broken.qml")));
+                     delete broken.create();
                  }},
-                {"a summary, if one shows, is answered Launch",
-                 [=](const Screen& s) { return summary(s) || past_caches(s); },
-                 [=](const Screen& s) {
-                     if (summary(s))
-                         s.panels().summary_choice(ui::SummaryAnswer::Go);
-                 }},
-                {"the launch gets past clearing the caches", past_caches}};
+                {"the snapshot run ends the program", [](const Screen&) { return false; }}};
     }
     if (scenario == "offline-launch") {
         auto summary = [](const Screen& s) {
@@ -634,18 +715,12 @@ struct SignedInSteam {
         std::ofstream(home / ".steam/registry.vdf")
             << "\"Registry\"\n{\n\"HKCU\"\n{\n\"Software\"\n{\n\"Valve\"\n{\n\"Steam\"\n{\n"
                "\"AutoLoginUser\" \"ada\"\n}\n}\n}\n}\n}\n";
-        const fs::path client = root / "ubuntu12_32/steam";
-        fs::create_directories(client.parent_path());
-        fs::copy_file(TARNIK_STEAM_STANDIN, client);
-        fs::permissions(client, fs::perms::owner_all);
         std::ofstream(root / "go").flush(); // it signs in at once
-        pid = ::fork();
-        if (pid == 0) {
-            ::setenv("TARNIK_STANDIN_CLIENT", client.c_str(), 1);
-            ::setenv("TARNIK_STANDIN_HOME", home.c_str(), 1);
-            ::execl(client.c_str(), client.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        auto started = start_steam_standin(root / "ubuntu12_32/steam", home);
+        if (started)
+            pid = *started;
+        else
+            ADD_FAILURE() << "Steam's stand-in didn't start: " << started.error().message();
     }
     ~SignedInSteam() {
         std::ofstream(root / "stop").flush();
@@ -838,6 +913,16 @@ struct ProgramRun {
         sqlite3_close(c);
     }
 
+    // The account Steam signs in as was the active one in an earlier
+    // session, so the list knows it from its start. Without it the list
+    // learns the account only once the accounts service has stored it,
+    // after the rail already shows Steam signed in: a Launch pressed in
+    // between runs without an account, in another profile folder.
+    void account_was_active() {
+        store("INSERT INTO steam_account (steam_id, display_name, is_active, created_at) "
+              "VALUES (76561197960278073, 'Ada', 1, 1)");
+    }
+
     // "steam" on the program's search path is the stand-in, which writes
     // down what it was given and ends: a launch never reaches a real Steam.
     void steam_on_path() {
@@ -849,6 +934,41 @@ struct ProgramRun {
         const char* path = std::getenv("PATH");
         extra_env["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
         extra_env["TARNIK_STANDIN_RECORD"] = (dir / "record").string();
+    }
+
+    // "steam" on the program's search path is the launch tests' stand-in,
+    // which starts a stand-in DayZ (a real process named DayZ_x64.exe) that
+    // runs until release_dayz().
+    void dayz_on_path() {
+        namespace fs = std::filesystem;
+        const fs::path bin = dir / "path";
+        fs::create_directories(bin);
+        for (const char* name : {"steam", "DayZ_x64.exe"})
+            fs::create_symlink(TARNIK_FAKE_STEAM, bin / name);
+        fs::create_directories(dir / "record");
+        fs::create_directories(dir / "dayz-proc");
+        ASSERT_EQ(::mkfifo((dir / "dayz-hold").c_str(), 0600), 0);
+        const char* path = std::getenv("PATH");
+        extra_env["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+        extra_env["TARNIK_FAKE_BIN"] = bin.string();
+        extra_env["TARNIK_FAKE_RECORD"] = (dir / "record").string();
+        extra_env["TARNIK_FAKE_PROC"] = (dir / "dayz-proc").string();
+        extra_env["TARNIK_FAKE_DAYZ_HOLD"] = (dir / "dayz-hold").string();
+    }
+    // The stand-in DayZs that still run.
+    std::size_t dayz_running() const {
+        std::error_code ec;
+        std::size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator(dir / "dayz-proc", ec);
+             !ec && it != std::filesystem::directory_iterator(); ++it)
+            ++n;
+        return n;
+    }
+    // Lets the stand-in DayZ end, as a player quitting would.
+    void release_dayz() const {
+        const int fd = ::open((dir / "dayz-hold").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
     }
 
     std::int64_t count(const std::string& where) const {
@@ -1069,7 +1189,8 @@ TEST(UserPaths, AModsScreenDownloadRunsInTheFixBarAndItsCancelReachesTheModsScre
         << run.logs();
 }
 
-// After a session that crashed, a launch clears DayZ's caches first. A
+// After a session that crashed, a launch with the account of that session
+// clears DayZ's caches first. A
 // profile folder or a DayZ folder that is a link to HOME leads the clearing
 // nowhere: HOME's own folders named like DayZ's caches stay, and the real
 // caches of the other folder still go.
@@ -1081,6 +1202,7 @@ TEST(UserPaths, ALaunchAfterACrashClearsNoCacheOutsideDayZsFolders) {
         ProgramRun run;
         SignedInSteam steam(run.home);
         run.saved("Play Here", 2302);
+        run.account_was_active();
         run.crashed();
         run.steam_on_path();
         for (const char* kept : {"cache/keep", "app/cache/keep", ".config/tool/shadercache/keep"})
@@ -1220,6 +1342,98 @@ TEST(UserPaths, PipesInPlaceOfSteamsFilesHoldNothingUp) {
     });
     EXPECT_TRUE(reported) << "the Steam watcher never reported: " << run.logs();
     EXPECT_EQ(run.logs().find("didn't end within"), std::string::npos) << run.logs();
+}
+
+// SIGTERM while a launch watches DayZ: the launch, its watch and Steam's
+// watcher end on the program's end, so the program ends at once without
+// abandoning work, and DayZ goes on running.
+TEST(UserPaths, SigtermWhileDayZRunsEndsTheProgramAtOnceAndLeavesDayZRunning) {
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.saved("Play Here", 2302);
+    run.dayz_on_path();
+    const auto running = run.dir / "dayz-running";
+    ClientProcess client(run.program.string(), {"--data", run.data.string()}, run.runtime,
+                         run.dir / "stderr", run.env("launch-then-stop", running.string()));
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(running); }, 240s))
+        << read_file(run.report) << run.logs();
+    ASSERT_EQ(run.dayz_running(), 1u);
+
+    const auto asked = std::chrono::steady_clock::now();
+    client.signal(SIGTERM);
+    const auto status = client.wait(60s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked);
+    EXPECT_EQ(status, 0) << read_file(run.dir / "stderr");
+    const auto logs = run.logs();
+    EXPECT_NE(logs.find("the launch stopped where it was: the program is ending"),
+              std::string::npos)
+        << logs;
+    for (const char* abandoned : {"didn't end within", "didn't close within", "abandoned"})
+        EXPECT_EQ(logs.find(abandoned), std::string::npos)
+            << abandoned << " after " << took.count() << " ms:\n"
+            << logs;
+    EXPECT_EQ(run.dayz_running(), 1u) << "DayZ goes on running";
+    run.release_dayz();
+    EXPECT_TRUE(eventually([&] { return run.dayz_running() == 0; }, 30s));
+}
+
+// The launch summary's and the skip panel's scenes of a snapshot run, each
+// with the words of its findings: the mods to download with their list, the
+// password with its choice, the full server, the server that didn't answer.
+TEST(UserPaths, TheLaunchPanelsSnapshotScenesShowTheirWords) {
+    ProgramRun run;
+    std::string list;
+    for (const char* scene : {"summary-all", "summary-ask", "summary-full", "summary-password",
+                              "summary-password-ask", "summary-noanswer", "skip"})
+        list += (run.dir / "out" / (std::string(scene) + ".png")).string() + "\t1280x800\tlight\t" +
+                scene + "\n";
+    write_file(run.dir / "list.txt", list);
+    const auto words = run.dir / "words.txt";
+    ClientProcess client(run.program.string(),
+                         {"--data", run.data.string(), "--seed", "20", "--snapshots",
+                          (run.dir / "list.txt").string()},
+                         run.runtime, run.dir / "stderr", run.env("summary-words", words.string()));
+    ASSERT_EQ(client.wait(300s), 0) << read_file(run.dir / "stderr") << run.logs();
+    const std::string shown = read_file(words);
+    for (const char* said :
+         {// summary-all
+          "Badlands isn't owned", "Store page",
+          "The server runs 1.30.164289; your DayZ is 1.30.164078", "Update in Steam",
+          "3 mods to download · 412 MB", "The server needs these before it lets you in.", "@CF",
+          "@Dabs Framework", "@Namalsk Island", "missing", "Couldn't check the Livonia DLC",
+          "Full: 60 of 60, 4 in the queue", "This server needs a password",
+          "Clearing DayZ's caches after the last crash", "stopped: Badlands isn't owned",
+          // summary-ask
+          "Fix and launch", "Launch without them",
+          "Make this automatic in Edit server or Settings.",
+          // summary-full
+          "Join the queue", "DayZ joins when a place is free.",
+          // summary-password and summary-password-ask
+          "Remember it", "Asked every time, as this server is set. Change that in Edit server.",
+          // summary-noanswer
+          "The server didn't answer",
+          // skip
+          "Launch without 3 mods?", "These mods aren't ready:"})
+        EXPECT_NE(shown.find(std::string(said) + "\n"), std::string::npos) << said << "\n" << shown;
+}
+
+// A QML warning during a snapshot run fails the run.
+TEST(UserPaths, ASnapshotRunWithAQmlWarningFails) {
+    ProgramRun run;
+    write_file(run.dir / "list.txt", (run.dir / "out/one.png").string() + "\t1000x700\tlight\n");
+    ClientProcess client(
+        run.program.string(),
+        {"--data", run.data.string(), "--snapshots", (run.dir / "list.txt").string()}, run.runtime,
+        run.dir / "stderr", run.env("qml-warning"));
+    EXPECT_EQ(client.wait(300s), 1) << read_file(run.dir / "stderr");
+    EXPECT_NE(run.logs().find(
+                  "QML warning: qrc:/probe/Broken.qml:2:8: ReferenceError: no_such_name is not "
+                  "defined"),
+              std::string::npos)
+        << run.logs();
+    EXPECT_NE(run.logs().find("the snapshots fail on QML's warnings count=1"), std::string::npos);
 }
 
 // A Workshop answer nested deeper than any of Steam's, within the download's

@@ -72,6 +72,7 @@ struct RecordingAppWindow final : AppWindow {
         bool signed_in = false;
         std::string account;
         bool dayz = false;
+        bool not_answering = false;
     };
     std::vector<Steam> steam;
     std::vector<std::string> switching;
@@ -86,8 +87,9 @@ struct RecordingAppWindow final : AppWindow {
         toasts.push_back(std::to_string(kind) + " " + text);
     }
     void identity(std::string name) override { identities.push_back(std::move(name)); }
-    void accounts_state(bool running, bool signed_in, std::string account, bool dayz) override {
-        steam.push_back({running, signed_in, std::move(account), dayz});
+    void accounts_state(bool running, bool signed_in, std::string account, bool dayz,
+                        bool not_answering) override {
+        steam.push_back({running, signed_in, std::move(account), dayz, not_answering});
     }
     void switching_to(std::string name) override { switching.push_back(std::move(name)); }
     void last_session(bool, std::string, std::int32_t, std::string) override {}

@@ -171,6 +171,8 @@ TARNIK_SEAM_ENUM(SteamWait, steam_wait_enum,
                      DidNotStart = 2,
                      Closed = 3,
                      PlayingElsewhere = 4,
+                     // Steam runs, but the Steam helper can't reach it.
+                     NotAnswering = 5,
                  })
 
 // Why a mod of a fix failed (the `reason` of its task once it failed); any

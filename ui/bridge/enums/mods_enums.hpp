@@ -120,6 +120,8 @@ TARNIK_SEAM_ENUM(ModsNotice, mods_notice_enum,
                      FilesStayed = 8,
                      // The installed-mods check found mods.
                      CheckFound = 9,
+                     // Uninstall and Delete unused wait for an active Steam account.
+                     NoAccount = 10,
                  })
 
 // Which need line a mod row shows (ModRowView.need).

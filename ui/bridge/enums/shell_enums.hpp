@@ -71,6 +71,9 @@ TARNIK_SEAM_ENUM(SteamState, steam_state_enum,
                      NotRunning = 0,
                      NotSignedIn = 1,
                      SignedIn = 2,
+                     // Steam runs and its logs say signed in, but the Steam
+                     // helper couldn't reach it.
+                     NotAnswering = 3,
                  })
 
 // A notice box's tone (InspectorView.failure_tone).

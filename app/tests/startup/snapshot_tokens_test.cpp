@@ -1,0 +1,66 @@
+// Every state a --snapshots run knows, rendered by tarnik-client in one run:
+// each page, each token of the subsystems' snapshot parts, each of the list
+// service's demo scenes and each state of the Mods, Offline and Backup
+// screens. A QML warning on the way
+// fails the run, so no state can draw a silent blank.
+
+#include "app/src/list/demo.hpp"
+#include "app/src/mods_screen/state.hpp"
+#include "app/src/startup/snapshot_runner.hpp"
+#include "app/tests/startup/client_process.hpp"
+#include "app/tests/test_support.hpp"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnik::app::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> every_token() {
+    std::vector<std::string> tokens;
+    for (int page = 0; page <= 10; ++page)
+        tokens.push_back("page:" + std::to_string(page));
+    for (auto t : snapshot_runner_tokens())
+        tokens.emplace_back(t);
+    for (auto t : demo_scene_names())
+        tokens.emplace_back(t);
+    for (auto t : mods_demo_names())
+        tokens.push_back("mods:" + std::string(t));
+    // The offline profiles' and the backups' demo states (offline/demo.cpp,
+    // backup/demo.cpp).
+    for (const char* t : {"list", "variant", "picker", "share-choice", "import-review"})
+        tokens.push_back("offline:" + std::string(t));
+    for (const char* t : {"export", "preview", "passphrase", "refused-damaged", "refused-newer"})
+        tokens.push_back("backup:" + std::string(t));
+    return tokens;
+}
+
+TEST(SnapshotTokens, EveryStateRendersWithoutAQmlWarning) {
+    TempDir dir;
+    const auto data = dir / "data";
+    const auto runtime = dir / "run";
+    std::filesystem::create_directories(runtime);
+    const auto tokens = every_token();
+    std::string list;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        list += (dir / "out" / (std::to_string(i) + ".png")).string() +
+                (i % 2 ? "\t1280x800\tdark\t" : "\t1000x700\tlight\t") + tokens[i] + "\n";
+    write_file(dir / "list.txt", list);
+    ClientProcess client(
+        {"--data", data.string(), "--seed", "20", "--snapshots", (dir / "list.txt").string()},
+        runtime, dir / "stderr");
+    ASSERT_EQ(client.wait(600s), 0) << read_file(dir / "stderr") << read_logs(data / "logs");
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        EXPECT_FALSE(
+            QImage(QString::fromStdString((dir / "out" / (std::to_string(i) + ".png")).string()))
+                .isNull())
+            << tokens[i];
+}
+
+} // namespace
+} // namespace tarnik::app::test

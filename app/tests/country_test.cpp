@@ -89,5 +89,9 @@ TEST(CountryTable, PositionOfACode) {
     EXPECT_EQ(country_name_for_code(flags.front().code), 0);
     EXPECT_EQ(country_name_for_code(flags.back().code),
               static_cast<std::int32_t>(flags.size() - 1));
-    EXPECT_EQ(country_name_for_code("gb"), -1) << "codes are upper-case";
+    // A code is read trimmed and upper-cased.
+    EXPECT_EQ(country_name_for_code(" de "), country_name_for_code("DE"));
+    EXPECT_EQ(country_name_for_code("gb"), country_name_for_code("GB"));
+    EXPECT_EQ(country_name_for_code("XK"), -1);
+    EXPECT_EQ(country_name_for_code(" "), -1);
 }

@@ -1,3 +1,4 @@
+#include "app/src/desktop/autostart.hpp"
 #include "app/src/desktop/desktop_registration.hpp"
 #include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/desktop/env_paths.hpp"
@@ -57,15 +58,15 @@ protected:
 } // namespace
 
 TEST(DesktopEntry, TextForEachChoice) {
-    auto none = desktop_entry_text("/opt/T.AppImage", false, false);
+    auto none = *desktop_entry_text("/opt/T.AppImage", false, false);
     EXPECT_EQ(none, "[Desktop Entry]\nType=Application\nName=Tarnik\n"
                     "Comment=DayZ launcher and mod manager\nExec=/opt/T.AppImage %u\n"
                     "Icon=tarnik-client-4\nStartupWMClass=tarnik-client-4\nCategories=Game;\n"
                     "Terminal=false\n");
     EXPECT_TRUE(
-        desktop_entry_text("/a", true, false).ends_with("\nMimeType=x-scheme-handler/tnk;\n"));
+        desktop_entry_text("/a", true, false)->ends_with("\nMimeType=x-scheme-handler/tnk;\n"));
     EXPECT_TRUE(desktop_entry_text("/a", true, true)
-                    .ends_with("\nMimeType=x-scheme-handler/tnk;application/x-tarnik-server;\n"));
+                    ->ends_with("\nMimeType=x-scheme-handler/tnk;application/x-tarnik-server;\n"));
     EXPECT_EQ(shell_quote("/opt/Tarnik.AppImage"), "/opt/Tarnik.AppImage");
     EXPECT_EQ(shell_quote("/a/100%.AppImage"), "/a/100%%.AppImage");
     EXPECT_EQ(shell_quote("/home/u/My Apps/T$x 5%.AppImage"),
@@ -125,6 +126,80 @@ TEST_F(Desktop, TheDataHomeFallsBackToHomeAndMissingToolsOnlyWarn) {
     auto r = write_desktop_entries(false, false);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "neither XDG_DATA_HOME nor HOME is set");
+}
+
+TEST(DesktopEntry, OurEntryLeavesTheMimeappsLinesOfItsType) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"[Default Applications]\nx-scheme-handler/tnk=tarnik-client-4.desktop\nx=y.desktop\n",
+         "[Default Applications]\nx=y.desktop\n"},
+        {"[Added Associations]\nx-scheme-handler/tnk=other.desktop;tarnik-client-4.desktop;\n",
+         "[Added Associations]\nx-scheme-handler/tnk=other.desktop;\n"},
+        // Another type, another program, a longer name: all stay.
+        {"x-scheme-handler/tnkx=tarnik-client-4.desktop\nx-scheme-handler/tnk=tarnik-client-40."
+         "desktop",
+         "x-scheme-handler/tnkx=tarnik-client-4.desktop\nx-scheme-handler/tnk=tarnik-client-40."
+         "desktop"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mimeapps_without(c.in, "x-scheme-handler/tnk", "tarnik-client-4.desktop"), c.out)
+            << c.in;
+}
+
+// The Exec line of a path holding a blank and the characters both quotings
+// care for, as the desktop's own checker reads both entries.
+TEST_F(Desktop, EntriesForAnAwkwardPathPassTheDesktopsChecker) {
+    const std::string path = "/opt/My Apps/T$x 5%\\b.AppImage";
+    ScopedEnv env("APPIMAGE", path);
+    ASSERT_TRUE(write_desktop_entries(true, true));
+    ASSERT_TRUE(write_start_at_login(true));
+    const fs::path entry = root / "data/applications/tarnik-client-4.desktop";
+    const fs::path autostart = root / "config/autostart" / std::string(autostart_entry_name);
+    for (const fs::path& file : {entry, autostart}) {
+        const std::string cmd = "desktop-file-validate '" + file.string() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << read_file(file);
+    }
+    const std::string quoted = "\"/opt/My Apps/T\\\\$x 5%%\\\\\\\\b.AppImage\"";
+    EXPECT_NE(read_file(entry).find("Exec=" + quoted + " %u\n"), std::string::npos)
+        << read_file(entry);
+    EXPECT_NE(read_file(autostart).find("Exec=" + quoted + " --tray\n"), std::string::npos)
+        << read_file(autostart);
+    ASSERT_TRUE(write_start_at_login(false));
+    EXPECT_FALSE(fs::exists(autostart));
+}
+
+TEST_F(Desktop, SwitchingATypeOffTakesOurDefaultAndLeavesOthers) {
+    ASSERT_TRUE(write_desktop_entries(true, true));
+    ASSERT_EQ(query("default", "x-scheme-handler/tnk"), "tarnik-client-4.desktop");
+    const fs::path list = root / "config/mimeapps.list";
+    tarnik::app::test::write_file(list, read_file(list) + "x-scheme-handler/other=other.desktop\n");
+    ASSERT_TRUE(write_desktop_entries(false, true));
+    EXPECT_EQ(query("default", "x-scheme-handler/tnk"), "");
+    EXPECT_NE(read_file(list).find("x-scheme-handler/other=other.desktop\n"), std::string::npos);
+    EXPECT_NE(read_file(list).find("application/x-tarnik-server=tarnik-client-4.desktop"),
+              std::string::npos);
+    ASSERT_TRUE(write_desktop_entries(true, true));
+    EXPECT_EQ(query("default", "x-scheme-handler/tnk"), "tarnik-client-4.desktop");
+}
+
+TEST_F(Desktop, AnEmptyOrRelativeHomeIsNoHome) {
+    for (const char* value : {"", "home"}) {
+        ScopedEnv home_value("HOME", std::string(value));
+        ScopedEnv no_data("XDG_DATA_HOME", std::nullopt);
+        ScopedEnv no_config("XDG_CONFIG_HOME", std::nullopt);
+        const fs::path before = fs::current_path();
+        fs::current_path(root.path());
+        EXPECT_FALSE(write_desktop_entries(true, true)) << value;
+        EXPECT_FALSE(write_start_at_login(true)) << value;
+        fs::current_path(before);
+        EXPECT_FALSE(fs::exists(root / ".local")) << value;
+        EXPECT_FALSE(fs::exists(root / "home/.local")) << value;
+        EXPECT_FALSE(fs::exists(root / ".config")) << value;
+    }
 }
 
 TEST(WebLinks, AddressesAndTheOpener) {

@@ -33,8 +33,10 @@ target_compile_definitions(tarnik_app_startup_test PRIVATE
 # tarnik-client as a real process. The snapshot cases start the program many
 # times each: in shards, no one of them holds the run up alone.
 tarnik_test(tarnik_app_client_test
-  SOURCES startup/program_test.cpp startup/mods_snapshots_test.cpp startup/client_process.cpp
-          startup/tray_program_test.cpp ${CMAKE_SOURCE_DIR}/ui/tests/private_bus.cpp
+  SOURCES startup/program_test.cpp startup/mods_snapshots_test.cpp
+          startup/settings_snapshots_test.cpp startup/offline_snapshots_test.cpp
+          startup/client_process.cpp startup/tray_program_test.cpp
+          ${CMAKE_SOURCE_DIR}/ui/tests/private_bus.cpp
   DEPS tarnik_app_core tarnik_db tarnik_db_takeover_fixture tarnik_net_testing Qt6::Gui
        Qt6::DBus PkgConfig::XCB SQLite::SQLite3 nlohmann_json::nlohmann_json
   TIMEOUT 900 SHARDS 4 COST 40)
@@ -51,4 +53,10 @@ if(TARNIK_TESTS)
                    --gtest_filter=ClientProgram.AFirstStartTakesTarnik3Over*:ClientProgram.Tarnik3StaysUntil*)
   set_tests_properties(tarnik_app_client_test_takeover_keyring PROPERTIES TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug")
+  # A sync with a sign-in the private keyring keeps.
+  add_test(NAME tarnik_app_client_test_discover_keyring
+           COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh $<TARGET_FILE:tarnik_app_client_test>
+                   --gtest_filter=ClientProgram.ASyncWithAKeptSignIn*)
+  set_tests_properties(tarnik_app_client_test_discover_keyring PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=trace")
 endif()

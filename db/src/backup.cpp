@@ -1,5 +1,7 @@
 #include "db/src/backup.hpp"
+#include "db/src/passwords.hpp"
 #include "db/src/schema.hpp"
+#include "db/src/servers.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
 
@@ -486,6 +488,21 @@ merge_setup_database(const DatabaseService& db, std::filesystem::path file,
         return r;
     };
     co_return co_await db.write_unframed(std::move(body));
+}
+
+boost::asio::awaitable<std::vector<ExportedPassword>> load_stored_passwords(DatabaseService db) {
+    std::vector<ExportedPassword> out;
+    auto servers = co_await load_saved_servers(db);
+    if (!servers)
+        co_return out;
+    for (const auto& s : *servers) {
+        if (s.password_state != PasswordState::Stored)
+            continue;
+        auto found = co_await load_server_password(db, s.id);
+        if (found && found->kind == PasswordLookup::Kind::Text)
+            out.push_back({s.id, std::move(found->password)});
+    }
+    co_return out;
 }
 
 } // namespace tarnik::db

@@ -74,6 +74,10 @@ struct SetupImportOutcome {
     std::int64_t overlay_items = 0;
 };
 
+// The saved servers' passwords that the keyring gives. One that can't be
+// read is left out; the store logs why and marks it needed.
+boost::asio::awaitable<std::vector<ExportedPassword>> load_stored_passwords(DatabaseService db);
+
 // A consistent copy of the live database in a new file ("VACUUM INTO"),
 // outside any transaction on the writer.
 boost::asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseService& db,

@@ -1,5 +1,6 @@
 #include "db/src/servers_discover_link.hpp"
 
+#include "db/src/servers.hpp"
 #include "db/src/service.hpp"
 #include "db/src/sqlite.hpp"
 
@@ -42,6 +43,31 @@ load_address_policies(const DatabaseService& db) {
         }
         return out;
     });
+}
+
+boost::asio::awaitable<DbResult<void>>
+move_server_address(const DatabaseService& db, std::int64_t server_id, std::string address,
+                    std::uint16_t game_port, std::uint16_t query_port) {
+    if (address.empty() || game_port == 0 || query_port == 0)
+        co_return err(DbError::refused("a server needs an address, a game port and a query port"));
+    auto body = [server_id, address = std::move(address), game_port,
+                 query_port](Connection& c) -> DbResult<void> {
+        auto stored = c.query("SELECT address, game_port FROM server WHERE id = ?1", server_id);
+        if (!stored.step())
+            return Unit{};
+        if (auto other = find_saved_server_id(c, address, game_port); other && *other != server_id)
+            return err(DbError::already_saved(*other));
+        if (stored.text(0) != address || stored.i64(1) != game_port) {
+            c.execute("DELETE FROM server_last_known WHERE server_id = ?1", server_id);
+            c.execute("DELETE FROM server_mod WHERE server_id = ?1", server_id);
+            c.execute("DELETE FROM server_key WHERE server_id = ?1", server_id);
+        }
+        c.execute("UPDATE server SET address = ?2, game_port = ?3, query_port = ?4, "
+                  "kept_address = NULL WHERE id = ?1",
+                  server_id, address, game_port, query_port);
+        return Unit{};
+    };
+    co_return co_await db.write(std::move(body));
 }
 
 boost::asio::awaitable<DbResult<bool>>

@@ -51,6 +51,16 @@ set_address_changes(const DatabaseService& db, std::int64_t server_id, AddressCh
 boost::asio::awaitable<DbResult<std::vector<AddressPolicy>>>
 load_address_policies(const DatabaseService& db);
 
+// Moves the server to its listing's new address and ports and clears its
+// kept address, in one write that touches nothing else of the server (a
+// schedule carried meanwhile stays). A new address or game port drops the
+// query data, mods and keys gathered for the old one, as an edit does. A
+// server that is gone is no error; another saved server at that address
+// and game port is AlreadySaved.
+boost::asio::awaitable<DbResult<void>>
+move_server_address(const DatabaseService& db, std::int64_t server_id, std::string address,
+                    std::uint16_t game_port, std::uint16_t query_port);
+
 // Copies the listing's schedule onto the server where the server does not
 // keep its own; an absent value never clears a column and an interval of 0
 // or less is skipped. True when a column actually changed.

@@ -121,6 +121,32 @@ asio::awaitable<void> auto_clean_backups(ModsService& svc) {
     svc.publish();
 }
 
+asio::awaitable<Result<bool, std::string>> remove_unused_backup(ModsService& svc, std::uint64_t id,
+                                                                std::string backup_path,
+                                                                std::int64_t unused_before) {
+    auto held = co_await svc.lock.acquire();
+    auto& backups = svc.state.index.backups;
+    const auto it = backups.find(id);
+    if (it == backups.end() || it->second.backup_path != backup_path ||
+        it->second.used_at.value_or(it->second.created_at) >= unused_before)
+        co_return false;
+    const RemovalGuard guard = svc.removal_guard();
+    const Removal r{id, it->second};
+    auto work = [guard, r] { return remove_kept(guard, r); };
+    auto done = co_await rt::spawn_blocking(std::move(work));
+    if (!done)
+        co_return err(std::string("the removal's job ended without a result"));
+    if (!*done)
+        co_return err(done->error().display());
+    auto forgot = co_await db::forget_mod_backup(svc.db, stored_id(id));
+    backups.erase(id);
+    svc.touch(id);
+    svc.publish();
+    if (!forgot)
+        co_return err(forgot.error().display());
+    co_return true;
+}
+
 asio::awaitable<void> mods_autoclean_task(std::shared_ptr<ModsService> svc,
                                           rt::OneshotReceiver<Unit> start,
                                           rt::CancelToken shutdown) {

@@ -41,6 +41,16 @@ ManifestStamps read_manifest_stamps(const LibraryList& libraries);
 // Removes the unused kept versions when backups and their auto-clean are on.
 boost::asio::awaitable<void> auto_clean_backups(ModsService& svc);
 
+// Removes mod `id`'s kept version when the service still records it at
+// `backup_path` and its last use (a launch's, else its making) is still
+// before `unused_before` (Unix ms): checked and removed under the service's
+// lock, so a launch that uses it meanwhile keeps it. Then its record goes.
+// True when it was removed; false when it no longer qualifies.
+boost::asio::awaitable<Result<bool, std::string>> remove_unused_backup(ModsService& svc,
+                                                                       std::uint64_t id,
+                                                                       std::string backup_path,
+                                                                       std::int64_t unused_before);
+
 // The periodic task: starts on the signal (or its sender going), ends with
 // `shutdown`.
 boost::asio::awaitable<void> mods_autoclean_task(std::shared_ptr<ModsService> svc,

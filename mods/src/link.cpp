@@ -3,6 +3,7 @@
 #include "mods/src/steam_files.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/text.hpp"
+#include "rt/src/utf8_append.hpp"
 
 #include <fmt/format.h>
 
@@ -28,24 +29,6 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 std::string text_of(const fs::path& p) {
     return utf8_lossy(p.native());
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 std::size_t utf8_length(char32_t c) {

@@ -8,8 +8,10 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,46 +222,62 @@ FsResult<Unit> remove_mod_folder(const fs::path& parent, std::uint64_t workshop_
     return remove_path_if_present(parent / std::to_string(workshop_id));
 }
 
-FsResult<std::uint64_t> disk_size(const fs::path& path) {
-    std::error_code ec;
-    const auto st = fs::symlink_status(path, ec);
-    if (ec)
-        return fail(path, ec);
-    if (!fs::exists(st))
-        return fail(path, std::make_error_code(std::errc::no_such_file_or_directory));
-    if (fs::is_regular_file(st)) {
-        const auto size = fs::file_size(path, ec);
-        if (ec)
-            return fail(path, ec);
-        return static_cast<std::uint64_t>(size);
+namespace {
+
+// The bytes of the regular files below the open folder `dir` (which it
+// closes), one fstatat per entry and never through a link.
+FsResult<std::uint64_t> folder_size(int dir, const fs::path& where) {
+    DIR* d = ::fdopendir(dir);
+    if (!d) {
+        const auto ec = last_error();
+        ::close(dir);
+        return fail(where, ec);
     }
-    if (fs::is_symlink(st))
-        return std::uint64_t(0);
+    std::unique_ptr<DIR, int (*)(DIR*)> owned(d, &::closedir);
     std::uint64_t total = 0;
-    std::vector<fs::path> stack{path};
-    while (!stack.empty()) {
-        const auto folder = std::move(stack.back());
-        stack.pop_back();
-        fs::directory_iterator it(folder, ec);
-        if (ec)
-            return fail(folder, ec);
-        for (; it != fs::directory_iterator(); it.increment(ec)) {
-            if (ec)
-                return fail(folder, ec);
-            const auto type = own_type(*it, ec);
-            if (ec)
-                return fail(it->path(), ec);
-            if (type == fs::file_type::regular) {
-                const auto size = it->file_size(ec);
-                if (ec)
-                    return fail(it->path(), ec);
-                total += static_cast<std::uint64_t>(size);
-            } else if (type == fs::file_type::directory) {
-                stack.push_back(it->path());
-            }
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) {
+            if (errno != 0)
+                return fail(where, last_error());
+            return total;
+        }
+        const std::string_view name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return fail(where / name, last_error());
+        if (S_ISREG(st.st_mode)) {
+            total += static_cast<std::uint64_t>(st.st_size);
+        } else if (S_ISDIR(st.st_mode)) {
+            const int sub =
+                ::openat(::dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0)
+                return fail(where / name, last_error());
+            auto below = folder_size(sub, where / name);
+            if (!below)
+                return below;
+            total += *below;
         }
     }
-    return total;
+}
+
+} // namespace
+
+FsResult<std::uint64_t> disk_size(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return fail(path, last_error());
+    if (S_ISREG(st.st_mode))
+        return static_cast<std::uint64_t>(st.st_size);
+    if (!S_ISDIR(st.st_mode))
+        return std::uint64_t(0); // a link, or anything else, counts 0
+    const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return fail(path, last_error());
+    return folder_size(dir, path);
 }
 
 fs::path backup_folder_path(const fs::path& root, std::uint64_t workshop_id, std::uint32_t hash) {

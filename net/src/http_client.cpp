@@ -39,8 +39,11 @@ struct Transfer {
     std::size_t max_refusal = 0;
     const std::atomic<bool>* abort = nullptr;
     std::string body;
+    const std::function<bool(std::string_view)>* sink = nullptr;
+    std::size_t sunk = 0;
     bool unread = false; // a status outside 200-299: the rest of the body isn't wanted
     bool too_large = false;
+    bool refused = false; // the sink refused a piece
 };
 
 std::size_t on_body(char* data, std::size_t size, std::size_t n, void* user) {
@@ -56,9 +59,18 @@ std::size_t on_body(char* data, std::size_t size, std::size_t n, void* user) {
         t->unread = true;
         return 0; // ends the transfer: the status (and the start kept) is the answer
     }
-    if (t->body.size() + bytes > t->max_body) {
+    const std::size_t held = t->sink ? t->sunk : t->body.size();
+    if (held + bytes > t->max_body) {
         t->too_large = true;
         return 0;
+    }
+    if (t->sink) {
+        if (!(*t->sink)(std::string_view(data, bytes))) {
+            t->refused = true;
+            return 0;
+        }
+        t->sunk += bytes;
+        return bytes;
     }
     t->body.append(data, bytes);
     return bytes;
@@ -82,6 +94,7 @@ struct Request {
     std::optional<std::string> body;
     std::optional<std::size_t> max_body;
     bool general = false; // send(): no redirects, a refusal's start kept
+    std::function<bool(std::string_view)> sink;
 };
 
 Request form_request(std::string url, const FormFields& form) {
@@ -95,7 +108,8 @@ Request form_request(std::string url, const FormFields& form) {
 
 Request general_request(HttpRequest in) {
     return Request{in.method,          std::move(in.url), std::move(in.headers),
-                   std::move(in.body), in.max_body,       true};
+                   std::move(in.body), in.max_body,       true,
+                   std::move(in.sink)};
 }
 
 bool has_control(std::string_view text) {
@@ -119,6 +133,7 @@ HttpResult perform(const HttpConfig& config, const Request& req, const std::atom
     t.max_body = req.max_body.value_or(config.max_body);
     t.max_refusal = req.general ? max_refusal_body : 0;
     t.abort = abort;
+    t.sink = req.sink ? &req.sink : nullptr;
     char errbuf[CURL_ERROR_SIZE] = {};
     CURL* c = easy.get();
     curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
@@ -182,6 +197,8 @@ HttpResult perform(const HttpConfig& config, const Request& req, const std::atom
     if (t.too_large)
         return err(
             HttpError::transport(fmt::format("the reply was larger than {} bytes", t.max_body)));
+    if (t.refused)
+        return err(HttpError::transport("the reply couldn't be written"));
     if (rc == CURLE_ABORTED_BY_CALLBACK && abort && abort->load())
         return err(HttpError::cancelled());
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.unread))

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,10 @@ struct HttpRequest {
     // The largest successful body held in memory, decompressed; the
     // client's max_body when none.
     std::optional<std::size_t> max_body;
+    // When given, a successful body goes here piece by piece, as it comes,
+    // instead of into the response (a download to a file); still capped by
+    // max_body. Returning false ends the transfer with an error.
+    std::function<bool(std::string_view)> sink;
 };
 
 struct HttpError {

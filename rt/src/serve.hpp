@@ -18,6 +18,13 @@
 // timer then runs only while it says so. A tick that is due goes before the
 // next command, so that a steady stream of commands can't hold it back.
 //
+// A service that publishes a moment after the last of a burst gives
+// `std::optional<Clock::TimePoint> deadline() const` and `at_deadline()`:
+// the loop also wakes at the deadline while there is one, on the tick's
+// clock (so such a service passes a ServeTick), and calls `at_deadline()`
+// once it has passed. The service moves the deadline itself, usually in
+// `handle`; `at_deadline` must clear or move it.
+//
 // Include this header only in the service's own .cpp: it brings Asio's
 // awaitable operators with it.
 
@@ -68,11 +75,22 @@ asio::awaitable<void> serve(Receiver<Command> commands, Service service,
     constexpr bool has_publish = requires(Service & s) {
         s.publish();
     };
+    constexpr bool has_deadline = requires(Service & s) {
+        s.deadline();
+        s.at_deadline();
+    };
     std::shared_ptr<Clock> clock;
-    if constexpr (has_tick) {
+    if constexpr (has_tick || has_deadline) {
         if (options.tick)
             clock = options.tick->clock ? options.tick->clock : system_clock();
     }
+    const auto deadline = [&]() -> std::optional<Clock::TimePoint> {
+        if constexpr (has_deadline) {
+            if (clock)
+                return service.deadline();
+        }
+        return std::nullopt;
+    };
     const auto wants_tick = [&] {
         if constexpr (has_tick) {
             if (!clock)
@@ -109,6 +127,12 @@ asio::awaitable<void> serve(Receiver<Command> commands, Service service,
                 continue;
             }
         }
+        const auto until = deadline();
+        if (until && clock->now() >= *until) {
+            if constexpr (has_deadline)
+                service.at_deadline();
+            continue;
+        }
         // A command that is already queued is taken without a wait: racing
         // the waits for each of a burst of thousands would start and cancel
         // the timer's and the stop's for every one.
@@ -122,8 +146,8 @@ asio::awaitable<void> serve(Receiver<Command> commands, Service service,
         // taking one: a branch that loses holds nothing.
         auto arrived = commands.ready();
         auto stopped = options.stop.cancelled();
-        if (ticking) {
-            auto timer = clock->sleep_until(due);
+        if (ticking || until) {
+            auto timer = clock->sleep_until(ticking && (!until || due < *until) ? due : *until);
             auto woke = co_await (std::move(arrived) || std::move(stopped) || std::move(timer));
             if (woke.index() == 1)
                 co_return;

@@ -1,4 +1,5 @@
 #include "rt/src/text.hpp"
+#include "rt/src/utf8_append.hpp"
 
 #include <cstdint>
 
@@ -121,6 +122,24 @@ Utf8Char utf8_char_at(std::string_view bytes, std::size_t i) {
     if (st.valid)
         return {st.cp, st.valid};
     return {U'\uFFFD', st.invalid};
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 std::u32string utf8_code_points(std::string_view bytes) {

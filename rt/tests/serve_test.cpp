@@ -11,6 +11,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +149,54 @@ TEST(Serve, TicksOncePerPeriodWhileWanted) {
     ASSERT_TRUE(ended(done));
     EXPECT_EQ(journal->read(), (std::vector<std::string>{"handle 0", "tick", "handle 5", "handle 6",
                                                          "handle 9", "tick", "handle 10"}));
+}
+
+// A positive command moves the deadline one second on; 0 leaves it.
+struct Quiet {
+    std::shared_ptr<Journal> journal;
+    std::shared_ptr<Clock> clock;
+    std::optional<Clock::TimePoint> until;
+    void handle(int command) {
+        journal->note("handle " + std::to_string(command));
+        if (command > 0)
+            until = clock->now() + std::chrono::seconds(1);
+    }
+    std::optional<Clock::TimePoint> deadline() const { return until; }
+    void at_deadline() {
+        until.reset();
+        journal->note("deadline");
+    }
+};
+
+// The deadline fires once it has passed, a full second after the last
+// command that moved it, and not again until one moves it anew.
+TEST(Serve, WakesAtTheServicesOwnDeadline) {
+    auto journal = std::make_shared<Journal>();
+    auto clock = std::make_shared<tarnik::rt::testing::ManualClock>();
+    auto [tx, rx] = channel<int>();
+    ServeOptions options;
+    CancelToken stop;
+    options.stop = stop;
+    options.tick = ServeTick{std::chrono::hours(1), clock};
+    auto done = start(serve(std::move(rx), Quiet{journal, clock, std::nullopt}, options));
+
+    tx.send(1);
+    ASSERT_TRUE(journal->wait_for(1));
+    clock->advance(std::chrono::milliseconds(300));
+    tx.send(2);
+    ASSERT_TRUE(journal->wait_for(2));
+    clock->advance(std::chrono::milliseconds(999));
+    tx.send(0); // handled before the deadline, which still waits
+    ASSERT_TRUE(journal->wait_for(3));
+    clock->advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(journal->wait_for(4));
+    clock->advance(std::chrono::seconds(10));
+    tx.send(0);
+    ASSERT_TRUE(journal->wait_for(5));
+    stop.cancel();
+    ASSERT_TRUE(ended(done));
+    EXPECT_EQ(journal->read(), (std::vector<std::string>{"handle 1", "handle 2", "handle 0",
+                                                         "deadline", "handle 0"}));
 }
 
 TEST(Serve, ASubscriptionTurnsEachNewValueIntoACommand) {

@@ -8,16 +8,16 @@ Item {
     ShellLayer {
         objectName: "layer_ExportPanel"
         when: BackupBridge.panel_state === BackupState.Export
-        sourceComponent: NotBuiltYet.export_panel
+        sourceComponent: ExportPanel {}
     }
     ShellLayer {
         objectName: "layer_ImportPanel2"
         when: BackupBridge.panel_state === BackupState.ImportPreview
-        sourceComponent: NotBuiltYet.import_panel2
+        sourceComponent: ImportPanel2 {}
     }
     ShellLayer {
         objectName: "layer_ImportFailPanel"
         when: BackupBridge.panel_state === BackupState.ImportFailed
-        sourceComponent: NotBuiltYet.import_fail_panel
+        sourceComponent: ImportFailPanel {}
     }
 }

@@ -22,9 +22,19 @@ void BackupBridge::choose_import_file() {
         actions_->choose_import_file();
 }
 
-void BackupBridge::import_setup(const QList<bool>& ticks, const QString& passphrase) {
+void BackupBridge::toggle_import_choice(int row) {
+    if (row < 0 || row >= import_part_count)
+        return;
+    QList<bool> choices = import_choices();
+    while (choices.size() <= row)
+        choices.append(false);
+    choices[row] = !choices[row];
+    post_import_choices(choices);
+}
+
+void BackupBridge::import_setup(const QString& passphrase) {
     if (actions_)
-        actions_->import_setup(ticks, passphrase);
+        actions_->import_setup(import_choices(), passphrase);
 }
 
 } // namespace tarnik::ui

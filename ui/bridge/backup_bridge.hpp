@@ -18,8 +18,13 @@
 
 namespace tarnik::ui {
 
-// The six parts an import can take, in the order of import_ticks.
+// The six parts an import can take, in the order of import_choices.
 inline constexpr int import_part_count = 6;
+
+// Every part but the settings.
+inline QList<bool> default_import_choices() {
+    return {true, true, true, true, false, true};
+}
 
 // What the Backup screen's callbacks do: each sends one command to the
 // backup service.
@@ -30,7 +35,7 @@ public:
     // Passwords go only with a passphrase of 8 characters or more.
     virtual void choose_export_file(bool include_secrets, const QString& passphrase) = 0;
     virtual void choose_import_file() = 0;
-    // The six parts in import_ticks' order; a missing entry is false. The
+    // The six parts in import_choices' order; a missing entry is false. The
     // passphrase opens the file's passwords.
     virtual void import_setup(const QList<bool>& ticks, const QString& passphrase) = 0;
 };
@@ -69,8 +74,9 @@ class BackupBridge : public QObject {
     // The server passwords the file holds, sealed with its passphrase.
     TARNIK_POSTED(int, import_secret_count, 0)
     // The parts to import: servers, names, profiles, overlays, settings,
-    // passwords. The preview post sets everything but the settings.
-    TARNIK_PROPERTY(QList<bool>, import_ticks, {true, true, true, true, false, true})
+    // passwords. The preview post sets everything but the settings; a row's
+    // tick flips through toggle_import_choice.
+    TARNIK_POSTED(QList<bool>, import_choices, default_import_choices())
     // What the file would pass to DayZ (the first of them), and how many
     // there are.
     Q_PROPERTY(
@@ -98,7 +104,12 @@ public:
     Q_INVOKABLE void prepare_export();
     Q_INVOKABLE void choose_export_file(bool include_secrets, const QString& passphrase);
     Q_INVOKABLE void choose_import_file();
-    Q_INVOKABLE void import_setup(const QList<bool>& ticks, const QString& passphrase);
+    // Flips the tick of part `row` of import_choices (a part the list lacks
+    // becomes ticked).
+    Q_INVOKABLE void toggle_import_choice(int row);
+    // Imports the previewed file with the ticked parts of import_choices;
+    // the passphrase (typed in the panel, kept nowhere) opens its passwords.
+    Q_INVOKABLE void import_setup(const QString& passphrase);
 
 private:
     std::shared_ptr<BackupActions> actions_;

@@ -3,8 +3,7 @@
 // which the Offline screen's import review and the Backup screen's import
 // preview both list.
 
-#include "ui/bridge/offline_records.hpp"
-#include "ui/bridge/record_model.hpp"
+#include "ui/bridge/offline_values.hpp"
 
 namespace tarnik::ui {
 

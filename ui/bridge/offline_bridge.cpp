@@ -1,5 +1,7 @@
 #include "ui/bridge/offline_bridge.hpp"
 
+#include <utility>
+
 namespace tarnik::ui {
 
 OfflineBridge::OfflineBridge(QObject* parent)
@@ -58,6 +60,8 @@ void OfflineBridge::move_mod(int from, int to) {
         actions_->move_mod(from, to);
 }
 void OfflineBridge::new_profile() {
+    if (ask_before_leaving(std::nullopt))
+        return;
     if (actions_)
         actions_->new_profile();
 }
@@ -70,6 +74,7 @@ void OfflineBridge::add_picked_mods() {
         actions_->add_picked_mods();
 }
 void OfflineBridge::picker_search_changed(const QString& text) {
+    set_picker_search(text);
     if (actions_)
         actions_->picker_search_changed(text);
 }
@@ -86,12 +91,68 @@ void OfflineBridge::save_profile() {
         actions_->save_profile();
 }
 void OfflineBridge::search_changed(const QString& text) {
+    set_search_text(text);
     if (actions_)
         actions_->search_changed(text);
 }
-void OfflineBridge::select_profile(int id) {
+
+std::int64_t OfflineBridge::row_id(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < row_ids_.size()
+               ? row_ids_[static_cast<std::size_t>(row)]
+               : 0;
+}
+
+bool OfflineBridge::ask_before_leaving(std::optional<std::int64_t> open) {
+    if (!has_profile() || !unsaved())
+        return false;
+    pending_open_ = open;
+    discard_pending_ = true;
+    set_open_panel(OfflinePanel::Discard);
+    return true;
+}
+
+void OfflineBridge::select_profile(int row) {
+    const std::int64_t id = row_id(row);
+    if (id == 0 || ask_before_leaving(id))
+        return;
     if (actions_)
         actions_->select_profile(id);
+}
+
+void OfflineBridge::discard_changes() {
+    // Only from the open panel, once: "Keep editing" closed it otherwise.
+    if (!discard_pending_ || open_panel() != OfflinePanel::Discard)
+        return;
+    discard_pending_ = false;
+    const auto open = std::exchange(pending_open_, std::nullopt);
+    set_open_panel(OfflinePanel::None);
+    if (!actions_)
+        return;
+    if (open)
+        actions_->select_profile(*open);
+    else
+        actions_->new_profile();
+}
+
+void OfflineBridge::set_open_profile_id(std::int64_t id) {
+    open_id_ = id;
+    show_launch_end();
+}
+
+void OfflineBridge::post_launch(LaunchPhase phase, LaunchEnd end, const QString& detail,
+                                std::int64_t profile_id) {
+    launched_end_ = end;
+    launched_detail_ = detail;
+    launched_id_ = profile_id;
+    post_launch_phase(phase);
+    show_launch_end();
+}
+
+void OfflineBridge::show_launch_end() {
+    // Another profile's launch ended: this page has nothing to report.
+    const bool own = launched_id_ != 0 && launched_id_ == open_id_;
+    post_launch_outcome_detail(own ? launched_detail_ : QString());
+    post_launch_outcome(own ? launched_end_ : LaunchEnd::None);
 }
 void OfflineBridge::set_auto_launch(AutoLaunchChoice choice) {
     if (actions_)
@@ -106,6 +167,7 @@ void OfflineBridge::set_diagnostics(bool on) {
         actions_->set_diagnostics(on);
 }
 void OfflineBridge::set_extra_args(const QString& text) {
+    post_extra_args(text);
     if (actions_)
         actions_->set_extra_args(text);
 }
@@ -122,6 +184,7 @@ void OfflineBridge::set_parent_modpack(int index) {
         actions_->set_parent_modpack(index);
 }
 void OfflineBridge::set_name(const QString& text) {
+    set_profile_name(text);
     if (actions_)
         actions_->set_name(text);
 }
@@ -141,8 +204,9 @@ void OfflineBridge::share_variant(ShareMode mode) {
     if (actions_)
         actions_->share_variant(mode);
 }
-void OfflineBridge::toggle_favourite(int id) {
-    if (actions_)
+void OfflineBridge::toggle_favourite(int row) {
+    const std::int64_t id = row_id(row);
+    if (id != 0 && actions_)
         actions_->toggle_favourite(id);
 }
 void OfflineBridge::confirm_import() {

@@ -9,8 +9,7 @@
 #include "ui/bridge/enums/launch_enums.hpp"
 #include "ui/bridge/enums/offline_enums.hpp"
 #include "ui/bridge/launch_value_model.hpp"
-#include "ui/bridge/offline_records.hpp"
-#include "ui/bridge/record_model.hpp"
+#include "ui/bridge/offline_values.hpp"
 #include "ui/bridge/typed_property.hpp"
 
 #include <QObject>
@@ -18,7 +17,10 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace tarnik::ui {
 
@@ -32,7 +34,8 @@ using PickerModRowModel = TypedRecordModel<PickerModRowView>;
 
 // What the Offline screen's callbacks do: each sends one command to the
 // offline profiles service. Rows are positions in the models last posted;
-// ids are the rows' ids.
+// a profile is named by its stored id, which the global keeps for each row
+// of the list (a row's own `id` is narrowed to 32 bits for QML).
 class OfflineActions {
 public:
     virtual ~OfflineActions() = default;
@@ -56,7 +59,7 @@ public:
     virtual void remove_mod(int index) = 0;
     virtual void save_profile() = 0;
     virtual void search_changed(const QString& text) = 0;
-    virtual void select_profile(int id) = 0;
+    virtual void select_profile(std::int64_t id) = 0;
     virtual void set_auto_launch(AutoLaunchChoice choice) = 0;
     virtual void set_branch(GameBranch branch) = 0;
     virtual void set_diagnostics(bool on) = 0;
@@ -69,7 +72,7 @@ public:
     virtual void set_overlay(bool on) = 0;
     virtual void share_profile() = 0;
     virtual void share_variant(ShareMode mode) = 0;
-    virtual void toggle_favourite(int id) = 0;
+    virtual void toggle_favourite(std::int64_t id) = 0;
     virtual void confirm_import() = 0;
 };
 
@@ -93,8 +96,8 @@ class OfflineBridge : public QObject {
     TARNIK_POSTED(bool, diagnostics, false)
     // The open profile has changes that aren't stored.
     TARNIK_POSTED(bool, unsaved, false)
-    // Posted only: the field sends each edit through set_extra_args, whose
-    // name a writable property's setter would take.
+    // Posted only: the field sends each edit through set_extra_args (whose
+    // name a writable property's setter would take), which keeps it here too.
     TARNIK_POSTED(QString, extra_args)
     // The open profile's last launch's end, with its detail text.
     TARNIK_POSTED(tarnik::ui::launch_end_enum::LaunchEnd, launch_outcome,
@@ -104,6 +107,9 @@ class OfflineBridge : public QObject {
                   tarnik::ui::fix_mods_choice_enum::FixModsChoice::Default)
     // The DayZ profile folder the open profile uses: its own, else the account's.
     TARNIK_POSTED(QString, profile_folder)
+    // The account's DayZ profile folder, which the folder menu offers even
+    // while the profile has one of its own.
+    TARNIK_POSTED(QString, account_profile_folder)
     TARNIK_POSTED(bool, has_profile, false)
     TARNIK_POSTED(tarnik::ui::profile_kind_enum::ProfileKind, kind,
                   tarnik::ui::profile_kind_enum::ProfileKind::Standalone)
@@ -114,6 +120,7 @@ class OfflineBridge : public QObject {
     TARNIK_POSTED(QStringList, modpack_names)
     // The open profile's mods in load order, a variant's modpack's first.
     Q_PROPERTY(tarnik::ui::RecordModel* profile_mods READ profile_mods_model CONSTANT)
+    // The field's text; set_name keeps each edit here as it sends it.
     TARNIK_PROPERTY(QString, profile_name)
     // 0 the account's default name, k the k-th of player_names.
     TARNIK_POSTED(int, player_name_index, 0)
@@ -133,8 +140,16 @@ class OfflineBridge : public QObject {
     TARNIK_PROPERTY(QString, search_text)
     TARNIK_PROPERTY(tarnik::ui::share_mode_enum::ShareMode, share_mode,
                     tarnik::ui::share_mode_enum::ShareMode::WithModpack)
+    // The running offline launch, whichever profile it is; its end
+    // (launch_outcome) shows only on the page of the profile launched.
     TARNIK_POSTED(tarnik::ui::launch_phase_enum::LaunchPhase, launch_phase,
                   tarnik::ui::launch_phase_enum::LaunchPhase::None)
+    // The screen's open choice menu and where it was asked for, in the
+    // screen's own coordinates.
+    TARNIK_PROPERTY(tarnik::ui::offline_menu_enum::OfflineMenu, menu_kind,
+                    tarnik::ui::offline_menu_enum::OfflineMenu::None)
+    TARNIK_PROPERTY(double, menu_x, 0)
+    TARNIK_PROPERTY(double, menu_y, 0)
     // A profile file waiting for confirm_import: its first profile's name
     // and what it would pass to DayZ.
     TARNIK_POSTED(QString, import_name)
@@ -155,6 +170,15 @@ public:
     RecordModel* profile_mods_model() const { return profile_mods_; }
     RecordModel* picker_mods_model() const { return picker_mods_; }
     RecordModel* import_values_model() const { return import_values_; }
+
+    // The stored id of each row of profile_rows (0 for a head row), posted
+    // with the rows.
+    void set_profile_row_ids(std::vector<std::int64_t> ids) { row_ids_ = std::move(ids); }
+    // The open profile's stored id; 0 while none, or one never stored, is open.
+    void set_open_profile_id(std::int64_t id);
+    // A status of the running offline launch, of the profile `profile_id`.
+    void post_launch(LaunchPhase phase, LaunchEnd end, const QString& detail,
+                     std::int64_t profile_id);
 
     Q_INVOKABLE void add_local_folder();
     Q_INVOKABLE void add_workshop_mod(const QString& text);
@@ -177,7 +201,9 @@ public:
     Q_INVOKABLE void remove_mod(int index);
     Q_INVOKABLE void save_profile();
     Q_INVOKABLE void search_changed(const QString& text);
-    Q_INVOKABLE void select_profile(int id);
+    // Opens the profile of a row of profile_rows; while the open profile has
+    // unsaved changes the Discard panel asks first (as it does for New profile).
+    Q_INVOKABLE void select_profile(int row);
     Q_INVOKABLE void set_auto_launch(tarnik::ui::auto_launch_choice_enum::AutoLaunchChoice choice);
     Q_INVOKABLE void set_branch(tarnik::ui::game_branch_enum::GameBranch branch);
     Q_INVOKABLE void set_diagnostics(bool on);
@@ -190,12 +216,31 @@ public:
     Q_INVOKABLE void set_overlay(bool on);
     Q_INVOKABLE void share_profile();
     Q_INVOKABLE void share_variant(tarnik::ui::share_mode_enum::ShareMode mode);
-    Q_INVOKABLE void toggle_favourite(int id);
+    // Stars or unstars the profile of a row of profile_rows.
+    Q_INVOKABLE void toggle_favourite(int row);
+    // The Discard panel's "Discard": the profile or new profile it was opened
+    // for is opened, the unsaved changes dropped.
+    Q_INVOKABLE void discard_changes();
     // Stores the profile file shown in the import review.
     Q_INVOKABLE void confirm_import();
 
 private:
+    // The row's stored id; 0 past the list's end and for a head row.
+    std::int64_t row_id(int row) const;
+    // Asks before dropping unsaved changes: true when the Discard panel opened.
+    bool ask_before_leaving(std::optional<std::int64_t> open);
+    void show_launch_end();
+
     std::shared_ptr<OfflineActions> actions_;
+    std::vector<std::int64_t> row_ids_;
+    std::int64_t open_id_ = 0;
+    // What Discard does: open this stored profile, or a new one when empty.
+    std::optional<std::int64_t> pending_open_;
+    bool discard_pending_ = false;
+    // The running or last offline launch's end, and whose it is.
+    LaunchEnd launched_end_ = LaunchEnd::None;
+    QString launched_detail_;
+    std::int64_t launched_id_ = 0;
     ProfileListRowModel* profile_rows_;
     ProfileModRowModel* profile_mods_;
     PickerModRowModel* picker_mods_;

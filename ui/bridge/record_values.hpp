@@ -26,6 +26,9 @@ namespace tarnik::ui {
 #define TARNIK_QT_TYPE_task_kind int
 #define TARNIK_QT_TYPE_task_phase int
 #define TARNIK_QT_TYPE_task_outcome int
+#define TARNIK_QT_TYPE_type_choice int
+#define TARNIK_QT_TYPE_discover_answer int
+#define TARNIK_QT_TYPE_discover_last_answer int
 
 inline QString qt_value(const std::string& s) {
     return QString::fromStdString(s);

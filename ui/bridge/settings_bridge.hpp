@@ -19,6 +19,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <vector>
 
 namespace tarnik::ui {
 
@@ -70,7 +71,8 @@ class SettingsBridge : public QObject {
     TARNIK_POSTED(QString, clean_days, QString())
     TARNIK_POSTED(QString, backups_folder, QString())
     TARNIK_POSTED(QString, backup_space, QString())
-    TARNIK_POSTED(qint64, backup_measured_ago_s, 0)
+    // Whole seconds; 0 when the age doesn't fit an int.
+    TARNIK_POSTED(int, backup_measured_ago_s, 0)
     TARNIK_POSTED(QStringList, region_choices, QStringList())
     TARNIK_POSTED(tarnik::ui::region_choice_enum::RegionChoice, region_choice,
                   tarnik::ui::region_choice_enum::RegionChoice::System)
@@ -96,8 +98,9 @@ class SettingsBridge : public QObject {
                   tarnik::ui::clamped_row_enum::ClampedRow::None)
     // "Last change saved {}": the local time, empty before the first save.
     TARNIK_POSTED(QString, last_saved_time, QString())
-    // Section 7 is "Desktop & startup" while set, "Windows & startup" otherwise.
-    TARNIK_POSTED(bool, desktop_section, false)
+    // Section 7 is "Desktop & startup" while set, "Windows & startup" otherwise;
+    // this program runs on a Linux desktop, so it holds from the start.
+    TARNIK_POSTED(bool, desktop_section, true)
     // The display's size as the resolution list's first row names it;
     // 1920 × 1080 until the display's own size is known.
     TARNIK_POSTED(QString, display_resolution, QStringLiteral("1920 × 1080"))
@@ -111,18 +114,40 @@ class SettingsBridge : public QObject {
     // A section the Settings screen should scroll to.
     TARNIK_PROPERTY(tarnik::ui::settings_section_enum::SettingsSection, section_request,
                     tarnik::ui::settings_section_enum::SettingsSection::None)
+    // The search as typed; it stays while the window shows other pages.
+    TARNIK_PROPERTY(QString, search_text, QString())
+    // The group whose name is being edited (its id); -1 for none.
+    TARNIK_PROPERTY(int, renaming_group, -1)
+    // This desktop has no tray: set once at start-up.
+    TARNIK_POSTED(bool, no_tray, false)
 
 public:
     explicit SettingsBridge(QObject* parent = nullptr) : QObject(parent) {}
 
-    void set_actions(std::shared_ptr<SettingsActions> actions) { actions_ = std::move(actions); }
+    // The rows made with the window register before the service's side is
+    // connected: their words are held and handed over then.
+    void set_actions(std::shared_ptr<SettingsActions> actions) {
+        actions_ = std::move(actions);
+        if (!actions_)
+            return;
+        for (const auto& r : early_rows_)
+            actions_->index_row(r.text, r.row, r.section);
+        early_rows_.clear();
+    }
 
     RecordModel* groups() { return &groups_; }
+
+    // Each post of the settings comes with this, also when no value changed:
+    // a field puts the stored value back over what was typed and refused.
+    Q_SIGNAL void settings_posted();
+    void announce_settings_posted() { emit settings_posted(); }
     TypedRecordModel<SettingsGroupLine>& group_rows() { return groups_; }
 
     Q_INVOKABLE void index_row(const QString& text, int row, int section) {
         if (actions_)
             actions_->index_row(text, row, section);
+        else
+            early_rows_.push_back({text, row, section});
     }
     Q_INVOKABLE void search(const QString& text) {
         if (actions_)
@@ -155,7 +180,13 @@ public:
     }
 
 private:
+    struct EarlyRow {
+        QString text;
+        int row = 0;
+        int section = 0;
+    };
     std::shared_ptr<SettingsActions> actions_;
+    std::vector<EarlyRow> early_rows_;
     TypedRecordModel<SettingsGroupLine> groups_;
 };
 

@@ -2,12 +2,14 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
-// The Settings screens' small tag: 16 px tall and as wide as its text plus 10 px.
+// The "This PC" tag beside a Settings title: the setting holds one value for
+// every Steam account on the PC. 16 px tall, as wide as its text plus 10 px;
+// its tip says what it means.
 Item {
     id: root
 
-    property string text: ""
-    property color color: ThemeColours.text_muted
+    property string text: qsTr("This PC")
+    property color color: ThemeColours.text_secondary
 
     implicitWidth: label.implicitWidth + 10
     implicitHeight: 16
@@ -17,7 +19,7 @@ Item {
         color: "transparent"
         radius: 4
         border.width: 1
-        border.color: ThemeColours.border
+        border.color: ThemeColours.hover
     }
 
     Text {
@@ -27,6 +29,20 @@ Item {
         textFormat: Text.PlainText
         font.family: "Inter"
         font.pixelSize: 11
+        font.weight: Font.DemiBold
         color: root.color
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+    }
+
+    TooltipRule {
+        target: root
+        tip: qsTr("One value for every Steam account on this PC")
+        hovered: area.containsMouse
     }
 }

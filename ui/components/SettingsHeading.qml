@@ -7,6 +7,7 @@ Item {
     id: root
 
     property real section: 0
+    readonly property alias text: label.text
 
     implicitWidth: label.implicitWidth
     implicitHeight: 28

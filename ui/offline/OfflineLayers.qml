@@ -8,21 +8,26 @@ Item {
     ShellLayer {
         objectName: "layer_PickPanel"
         when: OfflineBridge.open_panel === OfflinePanel.ModPicker
-        sourceComponent: NotBuiltYet.pick_panel
+        sourceComponent: PickPanel {}
     }
     ShellLayer {
         objectName: "layer_SharePanelOff"
         when: OfflineBridge.open_panel === OfflinePanel.Share
-        sourceComponent: NotBuiltYet.share_panel_off
+        sourceComponent: SharePanelOff {}
     }
     ShellLayer {
         objectName: "layer_DeletePanelOff"
         when: OfflineBridge.open_panel === OfflinePanel.Delete
-        sourceComponent: NotBuiltYet.delete_panel_off
+        sourceComponent: DeletePanelOff {}
     }
     ShellLayer {
         objectName: "layer_ImportReviewPanel"
         when: OfflineBridge.open_panel === OfflinePanel.ImportReview
-        sourceComponent: NotBuiltYet.import_review_panel
+        sourceComponent: ImportReviewPanel {}
+    }
+    ShellLayer {
+        objectName: "layer_DiscardPanel"
+        when: OfflineBridge.open_panel === OfflinePanel.Discard
+        sourceComponent: DiscardPanel {}
     }
 }

@@ -72,6 +72,7 @@ Window {
         ModsBridge.open_menu = ModsMenu.None;
         DiscoverBridge.open_menu = DiscoverMenu.None;
         SettingsBridge.choice_menu = SettingsChoice.None;
+        OfflineBridge.menu_kind = OfflineMenu.None;
         AccountsBridge.account_menu_open = false;
     }
 
@@ -255,6 +256,22 @@ Window {
         enabled: root.started
         function onOpen_panel_changed() {
             if (ModsBridge.open_panel === ModsPanel.None)
+                root.focus_page();
+        }
+    }
+    Connections {
+        target: OfflineBridge
+        enabled: root.started
+        function onOpen_panel_changed() {
+            if (OfflineBridge.open_panel === OfflinePanel.None)
+                root.focus_page();
+        }
+    }
+    Connections {
+        target: BackupBridge
+        enabled: root.started
+        function onPanel_state_changed() {
+            if (BackupBridge.panel_state === BackupState.Idle)
                 root.focus_page();
         }
     }
@@ -446,7 +463,7 @@ Window {
             objectName: "screen_BackupScreen"
             page_number: Page.Backup
             area: pages.area
-            sourceComponent: NotBuiltYet.backup_screen
+            sourceComponent: BackupScreen {}
         }
         // Its quick fixes are the window's help_fix_bugs(), help_repair_all()
         // and help_open_chat().
@@ -473,7 +490,7 @@ Window {
             objectName: "screen_OfflineScreen"
             page_number: Page.Offline
             area: Qt.rect(root.rail_width, 40, root.page_width, root.offline_body_height)
-            sourceComponent: NotBuiltYet.offline_screen
+            sourceComponent: OfflineScreen {}
         }
         ScreenSlot {
             objectName: "screen_MaintenanceScreen"
@@ -491,7 +508,9 @@ Window {
             objectName: "screen_SettingsScreen"
             page_number: Page.Settings
             area: pages.area
-            sourceComponent: NotBuiltYet.settings_screen
+            sourceComponent: SettingsScreen {
+                account_initial: App.account_initial
+            }
         }
     }
 

@@ -29,10 +29,7 @@ QtObject {
 
     // Pages.
     readonly property Component discover_screen: screen
-    readonly property Component settings_screen: screen
     readonly property Component identity_screen: screen
-    readonly property Component offline_screen: screen
-    readonly property Component backup_screen: screen
     readonly property Component maintenance_screen: screen
     readonly property Component help_screen: screen
     readonly property Component about_screen: screen
@@ -55,17 +52,6 @@ QtObject {
     readonly property Component d_add_list: layer
     readonly property Component d_yours: layer
     readonly property Component d_set_group: layer
-
-    // The offline profiles' panels.
-    readonly property Component pick_panel: layer
-    readonly property Component share_panel_off: layer
-    readonly property Component delete_panel_off: layer
-    readonly property Component import_review_panel: layer
-
-    // Backup and restore.
-    readonly property Component export_panel: layer
-    readonly property Component import_panel2: layer
-    readonly property Component import_fail_panel: layer
 
     // Maintenance.
     readonly property Component clean_panel: layer

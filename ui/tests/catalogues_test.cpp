@@ -508,11 +508,15 @@ TEST(SW, SettingsWords) {
         int seconds;
         const char* out;
     };
+    // Rounded to the nearest minute or hour, not cut.
     for (const Case& c : {Case{59, "Measured just now."},
                           {-5, "Measured just now."},
                           {60, "Measured 1 min ago."},
-                          {3599, "Measured 59 min ago."},
+                          {89, "Measured 1 min ago."},
+                          {90, "Measured 2 min ago."},
+                          {3599, "Measured 60 min ago."},
                           {3600, "Measured 1 h ago."},
+                          {5400, "Measured 2 h ago."},
                           {86400, "Measured 24 h ago."}})
         EXPECT_EQ(s(sw_measured_ago(c.seconds)), c.out) << c.seconds;
 }

@@ -142,9 +142,12 @@ TEST_F(Qml, WordsFollowTheThemeAndTheGlobals) {
     theme->setProperty("accent_choice", 1);
     EXPECT_EQ(colour_of(w.find("downloading"), "color"), "#8DD6D4");
 
+    // This Linux program's wording holds from the start; the name follows the flag.
+    EXPECT_EQ(text_of(w.find("section")), "Desktop & startup");
+    auto* settings = qobject_cast<tarnik::ui::SettingsBridge*>(w.global("SettingsBridge"));
+    settings->post_desktop_section(false);
     EXPECT_EQ(text_of(w.find("section")), "Windows & startup");
-    qobject_cast<tarnik::ui::SettingsBridge*>(w.global("SettingsBridge"))
-        ->post_desktop_section(true);
+    settings->post_desktop_section(true);
     EXPECT_EQ(text_of(w.find("section")), "Desktop & startup");
 
     auto* mc = qobject_cast<tarnik::ui::Mc*>(w.global("Mc"));

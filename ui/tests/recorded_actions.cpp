@@ -26,6 +26,100 @@ requires std::is_enum_v<E>
 void put(std::ostringstream& out, E e) {
     out << static_cast<int>(e);
 }
+void put(std::ostringstream& out, std::int64_t n) {
+    out << n;
+}
+void put(std::ostringstream& out, const QList<bool>& ticks) {
+    for (bool t : ticks)
+        out << (t ? 'T' : 'F');
+}
+
+template <class... A>
+std::string call_line(const char* name, const A&... args) {
+    std::ostringstream out;
+    out << name;
+    ((out << ' ', put(out, args)), ...);
+    return out.str();
+}
+
+// The Offline screen's callbacks, written down under their own names (some
+// are named as other screens' callbacks).
+class OfflineRecorder final : public OfflineActions {
+public:
+    explicit OfflineRecorder(std::weak_ptr<RecordedActions> to) : to_(std::move(to)) {}
+
+    void add_local_folder() override { note("add_local_folder"); }
+    void add_workshop_mod(const QString& text) override { note("add_workshop_mod", text); }
+    void open_mod_picker() override { note("open_mod_picker"); }
+    void auto_order() override { note("auto_order"); }
+    void cancel_launch() override { note("cancel_launch"); }
+    void choose_profile_folder(ProfileFolderChoice choice) override {
+        note("choose_profile_folder", choice);
+    }
+    void delete_profile() override { note("delete_profile"); }
+    void duplicate_profile() override { note("duplicate_profile"); }
+    void edit_overlay() override { note("edit_overlay"); }
+    void import_profile() override { note("import_profile"); }
+    void launch_profile() override { note("launch_profile"); }
+    void move_mod(int from, int to) override { note("move_mod", from, to); }
+    void new_profile() override { note("new_profile"); }
+    void open_profile_folder() override { note("open_profile_folder"); }
+    void add_picked_mods() override { note("add_picked_mods"); }
+    void picker_search_changed(const QString& text) override {
+        note("picker_search_changed", text);
+    }
+    void toggle_picked_mod(int index) override { note("toggle_picked_mod", index); }
+    void remove_mod(int index) override { note("remove_mod", index); }
+    void save_profile() override { note("save_profile"); }
+    void search_changed(const QString& text) override { note("search_changed", text); }
+    void select_profile(std::int64_t id) override { note("select_profile", id); }
+    void set_auto_launch(AutoLaunchChoice choice) override { note("set_auto_launch", choice); }
+    void set_branch(GameBranch branch) override { note("set_branch", branch); }
+    void set_diagnostics(bool on) override { note("set_diagnostics", on); }
+    void set_extra_args(const QString& text) override { note("set_extra_args", text); }
+    void set_fix_mods(FixModsChoice choice) override { note("set_fix_mods", choice); }
+    void set_kind(ProfileKind kind) override { note("set_kind", kind); }
+    void set_parent_modpack(int index) override { note("set_parent_modpack", index); }
+    void set_name(const QString& text) override { note("set_name", text); }
+    void set_player_name(int choice) override { note("set_player_name", choice); }
+    void set_overlay(bool on) override { note("set_overlay", on); }
+    void share_profile() override { note("share_profile"); }
+    void share_variant(ShareMode mode) override { note("share_variant", mode); }
+    void toggle_favourite(std::int64_t id) override { note("toggle_favourite", id); }
+    void confirm_import() override { note("confirm_import"); }
+
+private:
+    template <class... A>
+    void note(const char* name, const A&... args) {
+        if (auto to = to_.lock())
+            to->record(call_line(name, args...));
+    }
+    std::weak_ptr<RecordedActions> to_;
+};
+
+// The Backup screen's callbacks. The passphrase is written down only as its
+// length, as a test needs no more of it.
+class BackupRecorder final : public BackupActions {
+public:
+    explicit BackupRecorder(std::weak_ptr<RecordedActions> to) : to_(std::move(to)) {}
+
+    void prepare_export() override { note("prepare_export"); }
+    void choose_export_file(bool include_secrets, const QString& passphrase) override {
+        note("choose_export_file", include_secrets, static_cast<int>(passphrase.size()));
+    }
+    void choose_import_file() override { note("choose_import_file"); }
+    void import_setup(const QList<bool>& choices, const QString& passphrase) override {
+        note("import_setup", choices, static_cast<int>(passphrase.size()));
+    }
+
+private:
+    template <class... A>
+    void note(const char* name, const A&... args) {
+        if (auto to = to_.lock())
+            to->record(call_line(name, args...));
+    }
+    std::weak_ptr<RecordedActions> to_;
+};
 
 } // namespace
 
@@ -59,6 +153,11 @@ std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
     global_of<ServerPanelsExtraBridge>(engine)->set_actions(made);
     global_of<DiscoverBridge>(engine)->set_actions(made);
     global_of<App>(engine)->set_actions(made);
+    global_of<OfflineBridge>(engine)->set_actions(std::make_shared<OfflineRecorder>(made));
+    global_of<BackupBridge>(engine)->set_actions(std::make_shared<BackupRecorder>(made));
+    // The rows the window made before registered their words as it connected:
+    // what a test asks for comes after.
+    made->calls_.clear();
     return made;
 }
 
@@ -78,10 +177,7 @@ Calls RecordedActions::take() {
 
 template <class... A>
 void RecordedActions::note(const char* name, const A&... args) {
-    std::ostringstream out;
-    out << name;
-    ((out << ' ', put(out, args)), ...);
-    calls_.push_back(out.str());
+    calls_.push_back(call_line(name, args...));
 }
 
 void RecordedActions::search_servers(const QString& text) {
@@ -226,6 +322,45 @@ void RecordedActions::maintenance_shown() {
 void RecordedActions::open_log() {
     note("open_log");
 }
+void RecordedActions::measure_storage() {
+    note("measure_storage");
+}
+void RecordedActions::free_space() {
+    note("free_space");
+}
+void RecordedActions::open_crash_report() {
+    note("open_crash_report");
+}
+void RecordedActions::copy_crash_error() {
+    note("copy_crash_error");
+}
+void RecordedActions::open_crash_folder() {
+    note("open_crash_folder");
+}
+void RecordedActions::open_log_folder() {
+    note("open_log_folder");
+}
+void RecordedActions::copy_latest_log() {
+    note("copy_latest_log");
+}
+void RecordedActions::save_support_file() {
+    note("save_support_file");
+}
+void RecordedActions::copy_install_id() {
+    note("copy_install_id");
+}
+void RecordedActions::open_data_folder() {
+    note("open_data_folder");
+}
+void RecordedActions::move_data_folder() {
+    note("move_data_folder");
+}
+void RecordedActions::move_files() {
+    note("move_files");
+}
+void RecordedActions::stop_move() {
+    note("stop_move");
+}
 void RecordedActions::count_cache_profiles() {
     note("count_cache_profiles");
 }
@@ -234,6 +369,27 @@ void RecordedActions::clear_caches() {
 }
 void RecordedActions::open_link(MakerLink which) {
     note("open_link", which);
+}
+void RecordedActions::check_now() {
+    note("check_now");
+}
+void RecordedActions::cancel_download() {
+    note("cancel_download");
+}
+void RecordedActions::later() {
+    note("later");
+}
+void RecordedActions::restart_and_update() {
+    note("restart_and_update");
+}
+void RecordedActions::undo_track() {
+    note("undo_track");
+}
+void RecordedActions::set_track(UpdateTrack track) {
+    note("set_track", track);
+}
+void RecordedActions::set_auto_check(bool on) {
+    note("set_auto_check", on);
 }
 
 void RecordedActions::join_server(const QString& address, const QString& password, bool save) {
@@ -283,8 +439,59 @@ void RecordedActions::open_finding_link(int index) {
     note("open_finding_link", index);
 }
 
-void RecordedActions::listing_action(int action) {
+void RecordedActions::listing_action(DiscoverListingAction action) {
     note("listing_action", action);
+}
+void RecordedActions::admin_action(DiscoverAdminAction action) {
+    note("admin_action", action);
+}
+void RecordedActions::refresh_clicked() {
+    note("refresh_clicked");
+}
+void RecordedActions::cancel_fetch() {
+    note("cancel_fetch");
+}
+void RecordedActions::lists_clicked() {
+    note("lists_clicked");
+}
+void RecordedActions::groups_clicked() {
+    note("groups_clicked");
+}
+void RecordedActions::blacklist_clicked() {
+    note("blacklist_clicked");
+}
+void RecordedActions::search_changed(const QString& text) {
+    note("search_changed", text);
+}
+void RecordedActions::set_sort(DiscoverSort key) {
+    note("set_sort", key);
+}
+void RecordedActions::chip_chosen(TypeChoice chip) {
+    note("chip_chosen", chip);
+}
+void RecordedActions::cards_chosen(bool cards) {
+    note("cards_chosen", cards);
+}
+void RecordedActions::admin_mode_chosen(bool on) {
+    note("admin_mode_chosen", on);
+}
+void RecordedActions::set_filter_choice(DiscoverTextFilter filter, const QString& value) {
+    note("set_filter_choice", filter, value);
+}
+void RecordedActions::set_filter_switch(DiscoverFlag flag, bool on) {
+    note("set_filter_switch", flag, on);
+}
+void RecordedActions::clear_search_and_filters() {
+    note("clear_search_and_filters");
+}
+void RecordedActions::select_row(int row) {
+    note("select_row", row);
+}
+void RecordedActions::clear_selection() {
+    note("clear_selection");
+}
+void RecordedActions::set_address_changes(AddressChanges policy) {
+    note("set_address_changes", policy);
 }
 void RecordedActions::dismiss_crash() {
     note("dismiss_crash");

@@ -5,12 +5,14 @@
 // for with what it should ask for, in order.
 
 #include "ui/bridge/accounts_bridge.hpp"
+#include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/cache_panel_bridge.hpp"
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
+#include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/settings_bridge.hpp"
@@ -56,6 +58,8 @@ public:
 
     // The calls since the last take().
     Calls take();
+    // Writes one call down (the Offline and Backup screens' recorders do).
+    void record(std::string line) { calls_.push_back(std::move(line)); }
 
     // The edit form's Save is written down as "save_edit".
     void save_edit(tarnik::ui::ServerPanelsExtraBridge& form) override;
@@ -113,9 +117,29 @@ public:
     void forget_collection(const QString& title) override;
     void maintenance_shown() override;
     void open_log() override;
+    void measure_storage() override;
+    void free_space() override;
+    void open_crash_report() override;
+    void copy_crash_error() override;
+    void open_crash_folder() override;
+    void open_log_folder() override;
+    void copy_latest_log() override;
+    void save_support_file() override;
+    void copy_install_id() override;
+    void open_data_folder() override;
+    void move_data_folder() override;
+    void move_files() override;
+    void stop_move() override;
     void count_cache_profiles() override;
     void clear_caches() override;
     void open_link(tarnik::ui::MakerLink which) override;
+    void check_now() override;
+    void cancel_download() override;
+    void later() override;
+    void restart_and_update() override;
+    void undo_track() override;
+    void set_track(tarnik::ui::UpdateTrack track) override;
+    void set_auto_check(bool on) override;
 
     void join_server(const QString& address, const QString& password, bool save) override;
     void join_pick_server(int index) override;
@@ -135,7 +159,26 @@ public:
                         bool remember) override;
     void open_finding_link(int index) override;
 
-    void listing_action(int action) override;
+    // The Discover screen's (clear_filters, set_max_ping and move_selection
+    // are shared with the screens above).
+    void listing_action(tarnik::ui::DiscoverListingAction action) override;
+    void admin_action(tarnik::ui::DiscoverAdminAction action) override;
+    void refresh_clicked() override;
+    void cancel_fetch() override;
+    void lists_clicked() override;
+    void groups_clicked() override;
+    void blacklist_clicked() override;
+    void search_changed(const QString& text) override;
+    void set_sort(tarnik::ui::DiscoverSort key) override;
+    void chip_chosen(tarnik::ui::TypeChoice chip) override;
+    void cards_chosen(bool cards) override;
+    void admin_mode_chosen(bool on) override;
+    void set_filter_choice(tarnik::ui::DiscoverTextFilter filter, const QString& value) override;
+    void set_filter_switch(tarnik::ui::DiscoverFlag flag, bool on) override;
+    void clear_search_and_filters() override;
+    void select_row(int row) override;
+    void clear_selection() override;
+    void set_address_changes(tarnik::ui::AddressChanges policy) override;
 
     void dismiss_crash() override;
     void notice_restart_and_update() override;

@@ -135,11 +135,11 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
     }
 
     // A component the interface doesn't have yet leaves its layer empty.
-    backup->set_panel_state(BackupState::Export);
+    accounts->set_switch_state(static_cast<SwitchState>(1));
     settle();
-    EXPECT_TRUE(shows("layer_ExportPanel"));
-    EXPECT_EQ(loaded_item(w, "layer_ExportPanel"), nullptr);
-    backup->set_panel_state(BackupState::Idle);
+    EXPECT_TRUE(shows("layer_SwitchPanel"));
+    EXPECT_EQ(loaded_item(w, "layer_SwitchPanel"), nullptr);
+    accounts->set_switch_state(static_cast<SwitchState>(0));
 }
 
 namespace {

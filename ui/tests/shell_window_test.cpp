@@ -227,7 +227,9 @@ TEST_F(MainWindowTest, TourStepsHelpFixesAndAccountSettingsChangePages) {
 
     call(w, "open_account_settings");
     EXPECT_EQ(shell->page(), Page::Settings);
-    EXPECT_EQ(global<SettingsBridge>()->section_request(), SettingsSection::Account);
+    // The Settings page has gone to its Account section and taken the request.
+    EXPECT_EQ(global<SettingsBridge>()->section_request(), SettingsSection::None);
+    EXPECT_EQ(find_item(w, "settings_flick")->property("contentY").toDouble(), 0);
 }
 
 TEST_F(MainWindowTest, WindowKeysReachTheProgram) {

@@ -18,7 +18,7 @@ QString sw_section_name(int section, bool desktop_section) {
         QT_TRANSLATE_NOOP("SW", "Window")};
     // The sections from Account to Window, in their order.
     if (section >= static_cast<int>(SettingsSection::Account) &&
-        section <= static_cast<int>(SettingsSection::Window))
+        section <= static_cast<int>(SettingsSection::WindowLayout))
         return tr_text(ctx, names[section]);
     switch (static_cast<SettingsSection>(section)) {
     case SettingsSection::DesktopAndStartup:
@@ -52,11 +52,12 @@ QString sw_server_action_name(int action) {
 QString sw_measured_ago(int seconds) {
     if (seconds < 60)
         return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Measured just now."));
+    // Rounded to the nearest minute or hour: 90 s is 2 min, 5,400 s 2 h.
     if (seconds < 3600)
         return tr_count(ctx, "Measured %n min ago.",
-                        QT_TRANSLATE_N_NOOP("SW", "Measured %n min ago."), seconds / 60);
+                        QT_TRANSLATE_N_NOOP("SW", "Measured %n min ago."), (seconds + 30) / 60);
     return tr_count(ctx, "Measured %n h ago.", QT_TRANSLATE_N_NOOP("SW", "Measured %n h ago."),
-                    seconds / 3600);
+                    (seconds + 1800) / 3600);
 }
 
 QString SW::sw_section_name(double section) const {

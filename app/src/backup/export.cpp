@@ -31,23 +31,6 @@ std::shared_ptr<spdlog::logger> logger() {
 
 const std::string job_failed = "background task failed";
 
-// The saved servers' passwords that the keyring gives. One that can't be
-// read is left out; the store logs why and marks it needed.
-asio::awaitable<std::vector<db::ExportedPassword>> stored_passwords(db::DatabaseService db) {
-    std::vector<db::ExportedPassword> out;
-    auto servers = co_await db::load_saved_servers(db);
-    if (!servers)
-        co_return out;
-    for (const auto& s : *servers) {
-        if (s.password_state != db::PasswordState::Stored)
-            continue;
-        auto found = co_await db::load_server_password(db, s.id);
-        if (found && found->kind == db::PasswordLookup::Kind::Text)
-            out.push_back({s.id, std::move(found->password)});
-    }
-    co_return out;
-}
-
 struct Sealed {
     std::vector<db::ExportedPassword> values;
     std::optional<db::ExportSecretKey> key;
@@ -100,7 +83,7 @@ run_export(db::DatabaseService db, ExportRequest& r, std::filesystem::path& scra
     if (r.passphrase) {
         if (!passphrase_is_long_enough(*r.passphrase))
             co_return err(SecretsError{SecretsError::Kind::ShortPassphrase}.display());
-        auto passwords = co_await stored_passwords(db);
+        auto passwords = co_await db::load_stored_passwords(db);
         auto passphrase = *r.passphrase;
         auto s = co_await seal(std::move(passphrase), std::move(passwords));
         if (!s)

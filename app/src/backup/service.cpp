@@ -2,6 +2,7 @@
 
 #include "app/src/backup/setup_secrets.hpp"
 #include "app/src/backup/tasks.hpp"
+#include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/serve.hpp"
 
@@ -57,8 +58,12 @@ std::int32_t signed32(std::int64_t n) {
 }
 
 void start_export(BackupServiceState& s, Export& c) {
-    if (!s.db || !s.paths)
+    if (!s.db || !s.paths) {
+        // The export panel stays open: Save can be pressed again.
+        tarnik::log::get("tarnik::backup")
+            ->warn("the setup can't be exported before the store has opened");
         return;
+    }
     if (c.passwords && !backup::passphrase_is_long_enough(c.passphrase)) {
         post_problem(s, ui::PassphraseProblem::TooShort);
         return;

@@ -258,9 +258,13 @@ std::string count_phrase(std::uint64_t count, std::string_view singular, std::st
 }
 
 std::string export_file_name(std::string_view display_name, const std::tm& local_date) {
-    std::string base =
-        display_name.empty() ? std::string("tarnik") : to_lower_unicode(display_name);
+    std::string base = to_lower_unicode(display_name);
+    // Each space on its own, and every "/": the name names one file in the
+    // folder the user picks, never a folder below or above it.
     std::replace(base.begin(), base.end(), ' ', '-');
+    std::replace(base.begin(), base.end(), '/', '-');
+    if (base.find_first_not_of('.') == std::string::npos)
+        base = "tarnik"; // empty, or only dots
     return fmt::format("{}-setup-{:04}-{:02}-{:02}.tnk", base, local_date.tm_year + 1900,
                        local_date.tm_mon + 1, local_date.tm_mday);
 }

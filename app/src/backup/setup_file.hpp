@@ -101,8 +101,9 @@ void remove_scratch_folder(const db::DataPaths& paths, const std::filesystem::pa
 std::string count_phrase(std::uint64_t count, std::string_view singular, std::string_view plural);
 
 // The export's proposed file name: "{name}-setup-{date}.tnk", the name being
-// the account's display name lower-cased with each space a "-" ("tarnik"
-// without one), the date the local one as "%Y-%m-%d".
+// the account's display name lower-cased with each space and each "/" a "-"
+// ("tarnik" without one, and for a name of dots only), the date the local one
+// as "%Y-%m-%d".
 std::string export_file_name(std::string_view display_name, const std::tm& local_date);
 std::string export_file_name_now(std::string_view display_name);
 
@@ -114,6 +115,8 @@ enum class RefusalKind : std::uint32_t {
     NotSetupFile = 0,
     Damaged = 1,
     Newer = 2,
+    // The file was fine, but its parts couldn't be written here.
+    NotWritten = 4,
 };
 
 struct SetupRefusal {

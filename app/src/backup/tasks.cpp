@@ -148,8 +148,10 @@ asio::awaitable<void> import_task(db::DatabaseService db,
     auto imported =
         co_await backup::import_setup_file(db, *preview, choices, account, std::move(carried));
     if (!imported) {
+        // The file read fine in its preview: what failed is this PC's side
+        // (the store, the disk), which import_setup_file has logged.
         post_refusal(window,
-                     backup::SetupRefusal{preview->file_name, {}, backup::RefusalKind::Damaged});
+                     backup::SetupRefusal{preview->file_name, {}, backup::RefusalKind::NotWritten});
     } else {
         auto servers = co_await db::load_saved_servers(db);
         std::vector<db::SavedServer> added;

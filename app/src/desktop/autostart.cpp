@@ -14,24 +14,15 @@ namespace tarnik::app {
 namespace fs = std::filesystem;
 
 Result<std::string, std::string> autostart_entry_text(const fs::path& appimage) {
-    // A line break would end the Exec line and let the rest of the path
-    // write keys of its own into the entry.
-    if (appimage.native().find_first_of("\n\r") != std::string::npos)
-        return err(std::string("the AppImage's path holds a line break"));
-    // The entry's string escapes are read before the Exec quoting: every
-    // backslash of the quoted path is written twice.
-    std::string exec;
-    for (char c : shell_quote(utf8_lossy(appimage.native()))) {
-        if (c == '\\')
-            exec += '\\';
-        exec += c;
-    }
+    auto exec = desktop_exec_quote(appimage);
+    if (!exec)
+        return err(std::move(exec).error());
     std::string t;
     t += "[Desktop Entry]\n";
     t += "Type=Application\n";
     t += "Name=Tarnik\n";
     t += "Comment=Starts Tarnik in the tray, so mod checks have run before you play\n";
-    t += "Exec=" + exec + " --tray\n";
+    t += "Exec=" + *exec + " --tray\n";
     t += "Terminal=false\n";
     t += "X-GNOME-Autostart-enabled=true\n";
     return t;

@@ -35,15 +35,18 @@ void open_web_link(std::string_view text) {
         return;
     // The opener may wait for the browser, so it runs on the blocking pool.
     boost::asio::post(rt::blocking_pool(), [address = std::move(address)] {
-        auto end = run_program("xdg-open", {address});
-        if (!end)
-            tarnik::log::get("tarnik::discover")
-                ->warn("a link couldn't be opened: {}", end.error());
-        else if (!end->success())
-            tarnik::log::get("tarnik::discover")
-                ->warn("a link couldn't be opened: xdg-open ended with {}",
-                       describe_child_end(*end));
+        if (auto failed = open_web_address(address))
+            tarnik::log::get("tarnik::discover")->warn("a link couldn't be opened: {}", *failed);
     });
+}
+
+std::optional<std::string> open_web_address(const std::string& address) {
+    auto end = run_program("xdg-open", {address});
+    if (!end)
+        return end.error();
+    if (!end->success())
+        return "xdg-open ended with " + describe_child_end(*end);
+    return std::nullopt;
 }
 
 } // namespace tarnik::app

@@ -2,6 +2,7 @@
 // Two small desktop operations: running a desktop tool, and opening a web
 // address in the desktop's browser.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,10 @@ std::string web_link_address(std::string_view text);
 // Opens a web address in the desktop's browser through xdg-open, without
 // waiting; a failure is logged ("a link couldn't be opened: ").
 void open_web_link(std::string_view text);
+
+// Hands the address, as it is, to xdg-open and waits for it: blocking, run
+// it on the blocking pool. Why it couldn't, or none. The address is never
+// logged (a sign-in page carries its token).
+std::optional<std::string> open_web_address(const std::string& address);
 
 } // namespace tarnik::app

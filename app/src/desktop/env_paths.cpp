@@ -1,5 +1,7 @@
 #include "app/src/desktop/env_paths.hpp"
 
+#include "rt/src/text.hpp"
+
 #include <cstdlib>
 
 namespace tarnik::app {
@@ -18,7 +20,7 @@ std::optional<fs::path> home_env_path(const char* variable, const fs::path& fall
     if (v && v[0] == '/')
         return fs::path(v);
     const char* home = std::getenv("HOME");
-    if (!home)
+    if (!home || home[0] != '/')
         return std::nullopt;
     return fs::path(home) / fallback;
 }
@@ -41,6 +43,18 @@ std::string shell_quote(std::string_view text) {
     if (needs_quotes)
         out += '"';
     return out;
+}
+
+Result<std::string, std::string> desktop_exec_quote(const fs::path& program) {
+    if (program.native().find_first_of("\n\r") != std::string::npos)
+        return err(std::string("the AppImage's path holds a line break"));
+    std::string exec;
+    for (char c : shell_quote(utf8_lossy(program.native()))) {
+        if (c == '\\')
+            exec += '\\';
+        exec += c;
+    }
+    return exec;
 }
 
 } // namespace tarnik::app

@@ -259,11 +259,11 @@ void start_data_folder_cleanup() {
     });
 }
 
-Result<void, std::string> copy_data_folder_tree(const fs::path& source, const fs::path& target,
-                                                const std::vector<std::string>& leave_out,
-                                                std::atomic<std::uint64_t>& copied,
-                                                const std::atomic<bool>& cancel,
-                                                const CopyProgress& progress) {
+Result<void, std::string>
+copy_data_folder_tree(const fs::path& source, const fs::path& target,
+                      const std::vector<std::string>& leave_out, std::atomic<std::uint64_t>& copied,
+                      const std::atomic<bool>& cancel, const CopyProgress& progress,
+                      const std::function<void(const fs::path&)>& copied_file) {
     std::string list = fmt::format("{}\n{}\n", list_heading, escaped(target.native()));
     mods::CopyTreeOptions options;
     options.leave_out = leave_out;
@@ -275,7 +275,9 @@ Result<void, std::string> copy_data_folder_tree(const fs::path& source, const fs
         if (progress)
             progress(total, file);
     };
-    options.copied = [&list](const fs::path& relative, bool folder) {
+    options.copied = [&list, &copied_file](const fs::path& relative, bool folder) {
+        if (!folder && copied_file)
+            copied_file(relative);
         list += folder ? folder_mark : file_mark;
         list += escaped(relative.native());
         list += '\n';

@@ -41,10 +41,12 @@ using CopyProgress = std::function<void(std::uint64_t total, std::uint64_t file_
 // into `source`. The left-out names that are files at the top are listed
 // too: they are the database's, which reaches the copy by its own copy. The
 // error is the first I/O error's text, or "cancelled" when the flag was set
-// before an entry.
+// before an entry. `copied_file`, when given, hears of each file once it is
+// written, by its path below the source.
 Result<void, std::string>
 copy_data_folder_tree(const std::filesystem::path& source, const std::filesystem::path& target,
                       const std::vector<std::string>& leave_out, std::atomic<std::uint64_t>& copied,
-                      const std::atomic<bool>& cancel, const CopyProgress& progress);
+                      const std::atomic<bool>& cancel, const CopyProgress& progress,
+                      const std::function<void(const std::filesystem::path&)>& copied_file = {});
 
 } // namespace tarnik::app

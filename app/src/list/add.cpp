@@ -153,7 +153,7 @@ bool server_added(ListState& state, db::SavedServer server, bool announce) {
     if (announce)
         show_list_notice(state, OutcomeKind::Imported, std::move(name));
     send_to_refresher(state, RefreshRequest::one(id));
-    sync_saved_servers_to_discover(state);
+    publish_saved_servers(state);
     return true;
 }
 

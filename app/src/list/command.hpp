@@ -204,6 +204,10 @@ struct SetRefreshInterval {
     std::uint64_t seconds = 0;
     std::uint32_t nanos = 0;
 };
+// How many servers a refresh pass asks at once.
+struct SetRefreshConcurrency {
+    std::uint32_t at_once = 10;
+};
 struct ReloadGroups {};
 struct FromDiscover {
     DiscoverToList message;
@@ -289,9 +293,9 @@ using ListRequest = std::variant<
     // launch
     cmd::LaunchAnswer, cmd::CancelLaunch, cmd::LaunchOffline,
     // from other services
-    cmd::AccountChanged, cmd::SettingsChanged, cmd::SetRefreshInterval, cmd::ReloadGroups,
-    cmd::FromDiscover, cmd::OpenOverlayEditor, cmd::ServersImported, cmd::ModsScreenDownload,
-    cmd::OpenLink, cmd::ShowDemoScene>;
+    cmd::AccountChanged, cmd::SettingsChanged, cmd::SetRefreshInterval, cmd::SetRefreshConcurrency,
+    cmd::ReloadGroups, cmd::FromDiscover, cmd::OpenOverlayEditor, cmd::ServersImported,
+    cmd::ModsScreenDownload, cmd::OpenLink, cmd::ShowDemoScene>;
 
 using TaskResult =
     std::variant<cmd::StartupReady, cmd::StartupFailed, cmd::QueryResults, cmd::PingResults,
@@ -333,6 +337,7 @@ using TaskResult =
     X(AccountChanged)                                                                              \
     X(SettingsChanged)                                                                             \
     X(SetRefreshInterval)                                                                          \
+    X(SetRefreshConcurrency)                                                                       \
     X(ReloadGroups)                                                                                \
     X(FromDiscover)                                                                                \
     X(OpenOverlayEditor)                                                                           \

@@ -9,10 +9,12 @@
 #include "app/src/list/loadorder.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/rows.hpp"
+#include "app/src/list/search.hpp"
 #include "app/src/list/selection.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/list/state.hpp"
 #include "launch/src/mod_fix.hpp"
+#include "rt/src/numbers.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -241,6 +243,33 @@ constexpr std::string_view summary_scenes[] = {
     "summary-all",      "summary-ask",          "summary-full", "summary-password",
     "summary-noanswer", "summary-password-ask", "skip"};
 
+// "offline-launch:<profile id>:<phase>" and "offline-outcome:<profile
+// id>:<end kind>": an offline launch's status, as a launch would post it,
+// without a launch.
+bool offline_launch_scene(ListState& state, std::string_view scene) {
+    const bool outcome = scene.starts_with("offline-outcome:");
+    if (!outcome && !scene.starts_with("offline-launch:"))
+        return false;
+    scene.remove_prefix(scene.find(':') + 1);
+    const auto colon = scene.find(':');
+    const auto id = rt::parse_signed_i64(scene.substr(0, colon));
+    const auto value = colon == std::string_view::npos
+                           ? std::nullopt
+                           : rt::parse_signed_i64(scene.substr(colon + 1));
+    if (!id || *id <= 0 || !value || *value < 0 || *value > 64)
+        return true;
+    LaunchStatus status;
+    status.target_id = -*id;
+    if (outcome) {
+        status.counters[launch_counter_end_kind] = static_cast<std::uint32_t>(*value);
+        status.text = "exit code 3";
+    } else {
+        status.phase = static_cast<std::int32_t>(*value);
+    }
+    post_launch_status(state, status);
+    return true;
+}
+
 } // namespace
 
 std::vector<std::string_view> demo_scene_names() {
@@ -254,6 +283,8 @@ std::vector<std::string_view> demo_scene_names() {
 }
 
 bool apply_demo_scene(ListState& state, std::string_view scene) {
+    if (offline_launch_scene(state, scene))
+        return false;
     if (scene == "maint" || scene == "maint-running") {
         open_fixbugs(state, scene == "maint-running");
         return false;

@@ -168,7 +168,7 @@ void server_changed(ListState& state, db::SavedServer server) {
             refresh_server(state, id);
         }
     }
-    sync_saved_servers_to_discover(state);
+    publish_saved_servers(state);
 }
 
 void account_changed(ListState& state, db::SteamAccount account) {
@@ -191,7 +191,7 @@ void servers_imported(ListState& state, std::vector<db::SavedServer> servers,
     }
     // New servers are pinged from the next sweep on.
     send_ping_targets(state);
-    sync_saved_servers_to_discover(state);
+    publish_saved_servers(state);
     send_to(state.offline_sender, to_offline::ServersChanged{});
     send_to(state.accounts_sender, to_accounts::ReadAgain{});
     if (account_changed && state.active_account)
@@ -379,7 +379,6 @@ struct ApplyRequest {
     }
     bool operator()(cmd::PageShown& c) {
         if (c.page == ui::Page::Discover) {
-            sync_saved_servers_to_discover(state);
             send_to(state.discover_sender, to_discover::PageOpened{});
         } else if (c.page == ui::Page::Mods) {
             send_servers_to_mods(state);
@@ -423,6 +422,10 @@ struct ApplyRequest {
                                               : std::chrono::seconds(c.seconds) +
                                                     std::chrono::nanoseconds(c.nanos);
         send_to_refresher(state, RefreshRequest::interval(every));
+        return false;
+    }
+    bool operator()(cmd::SetRefreshConcurrency& c) {
+        send_to_refresher(state, RefreshRequest::concurrency(c.at_once));
         return false;
     }
     bool operator()(cmd::ReloadGroups&) {

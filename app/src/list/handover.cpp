@@ -94,7 +94,7 @@ void apply_startup_results(ListState& state, StartupResults results) {
     post_account_initial(state);
     load_selected_details(state);
     send_servers_to_mods(state);
-    sync_saved_servers_to_discover(state);
+    publish_saved_servers(state);
 
     // 20: the presence follows the choices.
     apply_discord_settings(state, discord);

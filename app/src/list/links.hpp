@@ -116,10 +116,9 @@ struct ServerRefForMods {
     std::int32_t mode = 0; // 1 to 5, else 0
 };
 
+// The list's messages to Discover; the saved servers reach it through
+// their watch (ListWatchSenders).
 namespace to_discover {
-struct SavedServers {
-    std::vector<SavedServerRef> servers;
-};
 struct Focus {
     std::int64_t server_id = 0;
 };
@@ -136,8 +135,8 @@ struct Startup {
 };
 } // namespace to_discover
 using ToDiscover =
-    std::variant<to_discover::SavedServers, to_discover::Focus, to_discover::PageOpened,
-                 to_discover::AddListing, to_discover::EditListing, to_discover::Startup>;
+    std::variant<to_discover::Focus, to_discover::PageOpened, to_discover::AddListing,
+                 to_discover::EditListing, to_discover::Startup>;
 
 namespace to_mods {
 struct Startup {

@@ -69,8 +69,9 @@ struct ListWindow : NoticeWindow, ListActionsWindow {
     virtual void show_startup_error(std::string text) = 0;
     // Says that Tarnik 3's data couldn't be brought over (empty: nothing to say).
     virtual void takeover_notice(std::string text) = 0;
-    // The running launch's progress, as its task.
-    virtual void launch_status(ui::TaskView launch) = 0;
+    // The running launch's progress, as its task; for an offline launch,
+    // whose profile it is (the stored id; 0 for a server's launch).
+    virtual void launch_status(ui::TaskView launch, std::int64_t offline_profile) = 0;
     // The selected server's mod names and how many of its mods need a download.
     virtual void selected_details(std::vector<std::string> mod_names, std::int32_t to_download) = 0;
     // Empties the Servers screen's search field.

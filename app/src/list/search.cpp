@@ -4,8 +4,8 @@
 #include "app/src/list/command.hpp"
 #include "app/src/view/text_util.hpp"
 #include "db/src/servers_mods.hpp"
-#include "ui/bridge/enums/launch_enums.hpp"
 #include "rt/src/text.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <algorithm>
 #include <limits>

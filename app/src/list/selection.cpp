@@ -35,12 +35,6 @@ void publish_saved_servers(const ListState& state) {
             std::make_shared<const std::vector<SavedServerRef>>(saved_server_refs(state)));
 }
 
-void sync_saved_servers_to_discover(const ListState& state) {
-    publish_saved_servers(state);
-    if (state.discover_sender)
-        send_to(state.discover_sender, to_discover::SavedServers{saved_server_refs(state)});
-}
-
 void post_selected_listing_flags(const ListState& state) {
     bool website = false;
     bool discord = false;

@@ -9,10 +9,9 @@
 
 namespace tarnik::app {
 
-// Writes every saved server, in list order, into the saved servers' watch.
+// Writes every saved server, in list order, into the saved servers' watch,
+// which Discover follows.
 void publish_saved_servers(const ListState& state);
-// Sends Discover every saved server, in list order, and writes the watch.
-void sync_saved_servers_to_discover(const ListState& state);
 void post_selected_listing_flags(const ListState& state);
 void load_selected_details(const ListState& state);
 void copy_visible_address(const ListState& state, std::int32_t position);

@@ -92,7 +92,20 @@ void offline_demo_state(OfflineState& s, const std::string& name) {
     s.player_names = {"Survivor", "Night Owl"};
     s.search.clear();
     if (name == "list") {
-        show(s, 4);
+        show(s, offline_demo_open_profile);
+    } else if (name == "none") {
+        // A first start: no profile at all.
+        s.edit.profiles.clear();
+        s.edit.selected.reset();
+        s.edited = false;
+        post_profile_list(s);
+        post_profile_page(s);
+    } else if (name == "unsaved") {
+        show(s, offline_demo_open_profile);
+        s.edit.selected->name += " (edited)";
+        mark_edited(s);
+    } else if (name == "modpack") {
+        show(s, 1);
     } else if (name == "variant") {
         show(s, 2);
     } else if (name == "picker") {

@@ -34,6 +34,7 @@ bool name_matches(const OfflineProfile& p, const std::string& search) {
     return search.empty() || to_lower_unicode(p.name).find(search) != std::string::npos;
 }
 
+// `shown` is the open profile's stored id, 0 while none or a new one is open.
 ui::ProfileListRowView profile_row(const OfflineProfile& p, std::int64_t shown,
                                    std::int64_t now_ms) {
     ui::ProfileListRowView r;
@@ -47,15 +48,13 @@ ui::ProfileListRowView profile_row(const OfflineProfile& p, std::int64_t shown,
     }
     r.mod_count = count32(p.mods.size());
     r.favourite = p.is_favourite;
-    r.selected = r.id == shown;
+    r.selected = p.id != 0 && p.id == shown;
     return r;
 }
 
-ui::ProfileListRowView head_row(ui::ProfileSection section, std::int64_t shown) {
+ui::ProfileListRowView head_row(ui::ProfileSection section) {
     ui::ProfileListRowView r;
     r.section = static_cast<std::int32_t>(section);
-    // Made like a profile row of id 0.
-    r.selected = shown == 0;
     return r;
 }
 
@@ -121,6 +120,7 @@ ui::ProfileModRowView mod_row(const OfflineState& s, const db::OfflineProfileMod
 
 OfflinePage page_of(const OfflineState& s, const OfflineProfile& p) {
     OfflinePage page;
+    page.id = std::max<std::int64_t>(p.id, 0);
     page.name = p.name;
     page.kind = static_cast<ui::ProfileKind>(p.kind);
     const auto candidates = offline::modpack_candidates(s.edit);
@@ -160,6 +160,8 @@ OfflinePage page_of(const OfflineState& s, const OfflineProfile& p) {
         page.profile_folder = *p.profile_path;
     else if (s.account && s.account->profile_path)
         page.profile_folder = *s.account->profile_path;
+    if (s.account && s.account->profile_path)
+        page.account_profile_folder = *s.account->profile_path;
     if (p.fix_mods_override) {
         // The launch's behaviours 0, 1 and 2 are the choices Ask, Auto and Skip.
         switch (*p.fix_mods_override) {
@@ -189,7 +191,7 @@ OfflinePage page_of(const OfflineState& s, const OfflineProfile& p) {
 
 void post_profile_list(OfflineState& s) {
     const std::string search = to_lower_unicode(s.search);
-    const std::int64_t shown = s.edit.selected ? fit32(s.edit.selected->id) : 0;
+    const std::int64_t shown = s.edit.selected ? s.edit.selected->id : 0;
     const std::int64_t now = s.hooks.now_ms ? s.hooks.now_ms() : 0;
     const auto ordered = row_order(s.edit.profiles);
     auto is_stored = [&](std::int64_t id) {
@@ -197,7 +199,7 @@ void post_profile_list(OfflineState& s) {
                            [&](const OfflineProfile& p) { return p.id == id; });
     };
 
-    std::vector<ui::ProfileListRowView> modpacks;
+    std::vector<const OfflineProfile*> modpacks;
     for (const auto* m : ordered) {
         if (m->kind != ProfileKind::Modpack)
             continue;
@@ -211,32 +213,37 @@ void post_profile_list(OfflineState& s) {
             }
         if (!name_matches(*m, search) && !any_variant)
             continue;
-        modpacks.push_back(profile_row(*m, shown, now));
-        for (const auto* v : variants)
-            modpacks.push_back(profile_row(*v, shown, now));
+        modpacks.push_back(m);
+        modpacks.insert(modpacks.end(), variants.begin(), variants.end());
     }
-    std::vector<ui::ProfileListRowView> others;
+    std::vector<const OfflineProfile*> others;
     for (const auto* p : ordered) {
         const bool other = p->kind == ProfileKind::Plain ||
                            (p->kind == ProfileKind::Variant &&
                             !(p->parent_template_id && is_stored(*p->parent_template_id)));
         if (other && name_matches(*p, search))
-            others.push_back(profile_row(*p, shown, now));
+            others.push_back(p);
     }
 
     std::vector<ui::ProfileListRowView> rows;
+    std::vector<std::int64_t> ids;
     rows.reserve(modpacks.size() + others.size() + 2);
-    if (!modpacks.empty()) {
-        rows.push_back(head_row(ui::ProfileSection::ModpacksHead, shown));
-        rows.insert(rows.end(), modpacks.begin(), modpacks.end());
-    }
-    if (!others.empty()) {
-        rows.push_back(head_row(ui::ProfileSection::OthersHead, shown));
-        rows.insert(rows.end(), others.begin(), others.end());
-    }
+    ids.reserve(rows.capacity());
+    auto group = [&](ui::ProfileSection head, const std::vector<const OfflineProfile*>& members) {
+        if (members.empty())
+            return;
+        rows.push_back(head_row(head));
+        ids.push_back(0);
+        for (const auto* p : members) {
+            rows.push_back(profile_row(*p, shown, now));
+            ids.push_back(p->id);
+        }
+    };
+    group(ui::ProfileSection::ModpacksHead, modpacks);
+    group(ui::ProfileSection::OthersHead, others);
     const std::int32_t count = count32(s.edit.profiles.size());
-    s.window.post([rows = std::move(rows), count](OfflineWindow& w) mutable {
-        w.profile_list(std::move(rows), count);
+    s.window.post([rows = std::move(rows), ids = std::move(ids), count](OfflineWindow& w) mutable {
+        w.profile_list(std::move(rows), std::move(ids), count);
     });
 }
 

@@ -120,6 +120,12 @@ offline::InstalledModMap installed_mods_of(const mods::ModsSnapshot& snapshot);
 
 // ---- The snapshot run's demo states (demo.cpp) ----
 
+// The demo profile that "list" and "unsaved" open.
+inline constexpr std::int64_t offline_demo_open_profile = 4;
+
+// "list", "unsaved", "modpack", "variant", "picker", "share-choice",
+// "import-review": the demo profiles with one of them open and a panel;
+// "none": no profile at all.
 void offline_demo_state(OfflineState& s, const std::string& name);
 
 } // namespace tarnik::app

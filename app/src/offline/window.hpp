@@ -16,6 +16,8 @@ namespace tarnik::app {
 
 // The open profile's page, posted whole.
 struct OfflinePage {
+    // The stored id; 0 for a profile never stored.
+    std::int64_t id = 0;
     std::string name;
     ui::ProfileKind kind = ui::ProfileKind::Standalone;
     // The modpacks a variant can follow, and the followed one's place among
@@ -32,6 +34,7 @@ struct OfflinePage {
     std::string default_player_name;
     bool own_profile_folder = false;
     std::string profile_folder; // its own, else the account's
+    std::string account_profile_folder;
     ui::FixModsChoice fix_mods = ui::FixModsChoice::Default;
     ui::AutoLaunchChoice auto_launch = ui::AutoLaunchChoice::Default;
     bool overlay_on = false;
@@ -44,8 +47,10 @@ struct OfflinePage {
 
 struct OfflineWindow {
     virtual ~OfflineWindow() = default;
-    // The profile list's rows and the number of stored profiles.
-    virtual void profile_list(std::vector<ui::ProfileListRowView> rows, std::int32_t count) = 0;
+    // The profile list's rows with each row's stored id (0 for a head row),
+    // and the number of stored profiles.
+    virtual void profile_list(std::vector<ui::ProfileListRowView> rows,
+                              std::vector<std::int64_t> ids, std::int32_t count) = 0;
     virtual void page(OfflinePage page) = 0;
     // No profile is open.
     virtual void no_page() = 0;

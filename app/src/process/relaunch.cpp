@@ -2,6 +2,7 @@
 
 #include "rt/src/child_process.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <unistd.h>
@@ -18,6 +19,11 @@ void set_start_arguments(std::vector<std::string> args) {
     g_args = std::move(args);
 }
 
+std::vector<std::string> start_arguments() {
+    std::lock_guard lock(g_mutex);
+    return g_args;
+}
+
 std::vector<std::string> relaunch_arguments(const std::vector<std::string>& args, pid_t pid) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -32,15 +38,36 @@ std::vector<std::string> relaunch_arguments(const std::vector<std::string>& args
     return out;
 }
 
-Result<void, std::string> relaunch_self() {
+std::vector<std::string> with_data_folder(std::vector<std::string> args,
+                                          const std::filesystem::path& data) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--data")
+            args[i + 1] = data.string();
+    return args;
+}
+
+Result<std::filesystem::path, std::string> own_program() {
     std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (const char* image = std::getenv("APPIMAGE"); image && *image) {
+        const std::filesystem::path p(image);
+        if (p.is_absolute() && std::filesystem::is_regular_file(p, ec))
+            return p;
+    }
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
         return err("this program's path isn't known: " + ec.message());
+    return exe;
+}
+
+Result<void, std::string> relaunch_self(std::optional<std::filesystem::path> data) {
+    auto program = own_program();
+    if (!program)
+        return err(program.error());
+    const auto exe = *program;
     std::vector<std::string> args;
     {
         std::lock_guard lock(g_mutex);
-        args = relaunch_arguments(g_args, getpid());
+        args = relaunch_arguments(data ? with_data_folder(g_args, *data) : g_args, getpid());
     }
     rt::ChildOptions options;
     options.program = exe.string();

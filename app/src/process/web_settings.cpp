@@ -23,6 +23,8 @@ WebSettings web_settings_from_environment() {
     s.discover_api = variable("TARNIK_DISCOVER_API");
     s.discover_client_secret = variable("TARNIK_DISCOVER_CLIENT_SECRET");
     s.discover_client_secret_v2 = variable("TARNIK_DISCOVER_CLIENT_SECRET_V2");
+    s.update_feed = variable("TARNIK_UPDATE_FEED");
+    s.update_feed_key = variable("TARNIK_UPDATE_FEED_KEY");
     return s;
 }
 

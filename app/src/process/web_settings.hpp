@@ -23,6 +23,11 @@ struct WebSettings {
     // made with. Never logged.
     std::optional<std::string> discover_client_secret;
     std::optional<std::string> discover_client_secret_v2;
+    // TARNIK_UPDATE_FEED: the update feed's base address (https only), and
+    // TARNIK_UPDATE_FEED_KEY: the Ed25519 key that signs it (64 hexadecimal
+    // characters), in place of those the build was made with.
+    std::optional<std::string> update_feed;
+    std::optional<std::string> update_feed_key;
 };
 
 // Unset or empty variables leave the built-in values.

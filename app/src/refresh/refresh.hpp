@@ -27,15 +27,21 @@ namespace tarnik::app {
 
 // What the list service asks of the refresher.
 struct RefreshRequest {
-    enum class Kind { Every, All, One };
+    enum class Kind { Every, All, One, AtOnce };
     Kind kind = Kind::All;
     std::chrono::nanoseconds every{0}; // Every: the new interval
     std::int64_t server_id = 0;        // One: the server
+    std::size_t at_once = 0;           // AtOnce: servers asked at the same time
 
-    static RefreshRequest interval(std::chrono::nanoseconds d) { return {Kind::Every, d, 0}; }
-    static RefreshRequest all() { return {Kind::All, {}, 0}; }
-    static RefreshRequest one(std::int64_t id) { return {Kind::One, {}, id}; }
+    static RefreshRequest interval(std::chrono::nanoseconds d) { return {Kind::Every, d, 0, 0}; }
+    static RefreshRequest all() { return {Kind::All, {}, 0, 0}; }
+    static RefreshRequest one(std::int64_t id) { return {Kind::One, {}, id, 0}; }
+    static RefreshRequest concurrency(std::size_t n) { return {Kind::AtOnce, {}, 0, n}; }
 };
+
+// How many servers a pass asks at once for the stored "Servers asked at
+// once": 1 to 50, 10 when none is stored.
+std::size_t refresh_at_once(std::optional<std::int64_t> setting);
 
 // How one server's step ended.
 enum class RefreshStatus : std::uint8_t {
@@ -149,6 +155,8 @@ struct RefreshSetup {
     rt::Sender<RefreshFeed> feed;
     rt::CancelToken shutdown;
     std::shared_ptr<rt::Clock> clock = rt::system_clock();
+    // Servers asked at the same time (RefreshRequest::concurrency changes it).
+    std::size_t at_once = 10;
 };
 
 // The refresher; ends when `shutdown` fires or every request sender has

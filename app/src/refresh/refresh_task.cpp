@@ -28,8 +28,8 @@ const std::shared_ptr<spdlog::logger>& logger() {
     return cached;
 }
 
-constexpr std::size_t steps_at_once = 64;
 constexpr auto shortest_interval = std::chrono::seconds(30);
+constexpr std::size_t most_at_once = 50;
 
 // The pass to run next: the timer's (all servers, not manual) or one asked
 // for (manual; no ids meaning all servers).
@@ -44,7 +44,14 @@ struct State {
     rt::Clock::TimePoint next_due;
     std::optional<Pending> pending;
     std::map<std::int64_t, ServerEndpoint> endpoints;
+    std::size_t at_once = 10;
+    // An interval asked for during a pass: it takes effect as the pass ends.
+    std::optional<std::chrono::nanoseconds> asked_interval;
 };
+
+std::size_t bounded_at_once(std::size_t n) {
+    return std::clamp<std::size_t>(n, 1, most_at_once);
+}
 
 std::chrono::nanoseconds raised(std::chrono::nanoseconds d) {
     return d <= shortest_interval ? std::chrono::nanoseconds(shortest_interval) : d;
@@ -72,13 +79,18 @@ void set_interval(State& s, std::chrono::nanoseconds d) {
                  std::chrono::duration_cast<rt::Clock::TimePoint::duration>(s.interval);
 }
 
-// Requests that arrived during a pass, folded into `pending`.
+// Requests that arrived during a pass, folded into `pending`. Read while
+// the pass runs too, so that a new bound applies to the steps it starts
+// next; an interval waits for the pass's end either way.
 void fold_requests(State& s, const std::set<std::int64_t>& pass_ids) {
     const bool pass_was_all = pass_ids.empty();
     while (auto r = s.setup.requests.try_receive()) {
         switch (r->kind) {
         case RefreshRequest::Kind::Every:
-            set_interval(s, r->every);
+            s.asked_interval = r->every;
+            break;
+        case RefreshRequest::Kind::AtOnce:
+            s.at_once = bounded_at_once(r->at_once);
             break;
         case RefreshRequest::Kind::All:
             if (!pass_was_all)
@@ -133,7 +145,8 @@ asio::awaitable<void> run_pass(State& s) {
         TaskGroup<StepResult> steps(ex, s.setup.shutdown);
         std::size_t next = 0;
         const auto start_more = [&] {
-            while (next < jobs.size() && steps.running() < steps_at_once) {
+            fold_requests(s, pass.ids);
+            while (next < jobs.size() && steps.running() < s.at_once) {
                 steps.spawn(next, refresh_server(std::move(jobs[next]), s.setup.services,
                                                  pass.manual, steps.token(), s.setup.clock));
                 ++next;
@@ -168,6 +181,10 @@ asio::awaitable<void> run_pass(State& s) {
         s.next_due =
             started + std::chrono::duration_cast<rt::Clock::TimePoint::duration>(s.interval);
     fold_requests(s, pass.ids);
+    if (s.asked_interval) {
+        set_interval(s, *s.asked_interval);
+        s.asked_interval.reset();
+    }
     const auto left = s.next_due - s.setup.clock->now();
     send(s, NextRefreshAt{unix_after(s.setup.clock->unix_ms(),
                                      std::max(left, rt::Clock::TimePoint::duration::zero())),
@@ -177,8 +194,9 @@ asio::awaitable<void> run_pass(State& s) {
 } // namespace
 
 asio::awaitable<void> refresh_task(RefreshSetup setup) {
-    State s{std::move(setup), {}, {}, Pending{false, {}}, {}};
+    State s{std::move(setup), {}, {}, Pending{false, {}}, {}, 10, std::nullopt};
     s.interval = s.setup.interval;
+    s.at_once = bounded_at_once(s.setup.at_once);
     s.next_due = s.setup.clock->now();
     for (;;) {
         if (s.pending) {
@@ -210,8 +228,18 @@ asio::awaitable<void> refresh_task(RefreshSetup setup) {
         case RefreshRequest::Kind::One:
             s.pending = Pending{true, {request->server_id}};
             break;
+        case RefreshRequest::Kind::AtOnce:
+            s.at_once = bounded_at_once(request->at_once);
+            break;
         }
     }
+}
+
+std::size_t refresh_at_once(std::optional<std::int64_t> setting) {
+    if (!setting)
+        return 10;
+    return static_cast<std::size_t>(
+        std::clamp<std::int64_t>(*setting, 1, static_cast<std::int64_t>(most_at_once)));
 }
 
 } // namespace tarnik::app

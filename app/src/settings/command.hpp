@@ -2,9 +2,11 @@
 // The settings service's one command type. The Settings screen's callbacks
 // send the first eight kinds, the list service sends `Loaded` (as its
 // to_settings::Refresh), and the service's own tasks report back with the
-// last three.
+// last five.
 
 #include "app/src/list/links.hpp"
+#include "db/src/accounts.hpp"
+#include "ui/bridge/enums/settings_enums.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -80,6 +82,17 @@ struct FolderPicked {
     std::string kind;
     std::optional<std::filesystem::path> folder;
 };
+// The time of the clamp notice `serial` is up.
+struct ClampExpired {
+    std::uint64_t serial = 0;
+    ui::ClampedRow row = ui::ClampedRow::None;
+};
+// A change of the account's own row couldn't be stored: the row as the
+// store still holds it, for the change numbered `serial`.
+struct AccountNotSaved {
+    std::uint64_t serial = 0;
+    db::SteamAccount stored;
+};
 
 } // namespace settings_cmd
 
@@ -87,6 +100,7 @@ using SettingsCommand =
     std::variant<settings_cmd::Loaded, settings_cmd::IndexRow, settings_cmd::Search,
                  settings_cmd::SetFlag, settings_cmd::SetChoice, settings_cmd::SetText,
                  settings_cmd::Action, settings_cmd::SetGroupChoice, settings_cmd::GroupAction,
-                 settings_cmd::GroupsLoaded, settings_cmd::BackupSpace, settings_cmd::FolderPicked>;
+                 settings_cmd::GroupsLoaded, settings_cmd::BackupSpace, settings_cmd::FolderPicked,
+                 settings_cmd::ClampExpired, settings_cmd::AccountNotSaved>;
 
 } // namespace tarnik::app

@@ -66,4 +66,9 @@ struct SettingsHooks {
 // The folder chooser is the window's to give.
 SettingsHooks default_settings_hooks();
 
+// The bytes the backups folder holds: 0 while it isn't made yet; none when
+// it can't be measured (the log says why), which the page tells apart from
+// an empty folder.
+std::optional<std::uint64_t> measure_backup_space(const std::filesystem::path& folder);
+
 } // namespace tarnik::app

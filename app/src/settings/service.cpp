@@ -77,8 +77,8 @@ void queue_save(SettingsState& state, std::optional<std::int64_t> scope,
         return;
     }
     if (state.saves)
-        (void)state.saves.send(
-            SaveJob{state.shared->db, scope, std::move(change), state.window, state.wall_clock});
+        (void)state.saves.send(SaveJob{state.shared->db, scope, std::move(change), state.window,
+                                       state.wall_clock, state.own_sender});
 }
 
 // Applies the change in memory and has it stored, in the current scope.
@@ -160,6 +160,10 @@ void run_effect(SettingsState& state, SettingEffect effect, bool flag, std::int6
     case SettingEffect::RefreshInterval:
         (void)send_list_command(state.list_sender,
                                 cmd::SetRefreshInterval{static_cast<std::uint64_t>(number), 0});
+        break;
+    case SettingEffect::RefreshAtOnce:
+        (void)send_list_command(state.list_sender,
+                                cmd::SetRefreshConcurrency{static_cast<std::uint32_t>(number)});
         break;
     case SettingEffect::ModCheckInterval:
         if (state.shared && hooks.set_mod_check_interval)
@@ -250,6 +254,16 @@ void set_choice(SettingsState& state, const settings_cmd::SetChoice& c) {
     post_view(state);
 }
 
+// The row's note warns for the notice's time; a second notice, of this row
+// or another, starts the time again.
+void show_clamp_notice(SettingsState& state, ui::ClampedRow row) {
+    const auto serial = ++state.clamp_serial;
+    state.window.post([row](SettingsWindow& w) { w.clamped_row(row); });
+    spawn_settings_task(
+        state, "clamp_notice_task",
+        clamp_notice_task(state.clock, serial, row, state.clamp_notice_time, state.own_sender));
+}
+
 void set_number(SettingsState& state, const NumberSetting& entry, std::string_view text) {
     auto typed = parse_setting_number(text);
     if (!typed) {
@@ -257,12 +271,8 @@ void set_number(SettingsState& state, const NumberSetting& entry, std::string_vi
         return;
     }
     const std::int64_t value = std::clamp(*typed, entry.min, entry.max);
-    if (value != *typed) {
-        const auto kind = entry.clamp_notice;
-        state.window.post([kind](SettingsWindow& w) { w.clamped_row(kind); });
-        spawn_settings_task(state, "clamp_notice_task",
-                            clamp_notice_task(state.window, kind, state.clamp_notice_time));
-    }
+    if (value != *typed)
+        show_clamp_notice(state, entry.clamp_notice);
     store(state, entry.change(value));
     run_effect(state, entry.effect, false, value);
     post_view(state);
@@ -275,6 +285,14 @@ void set_text(SettingsState& state, settings_cmd::SetText c) {
     }
     if (c.id == "extra-args") {
         auto trimmed = std::string(trim_unicode_space(c.text));
+        if (!extra_args_acceptable(trimmed)) {
+            logger()->info("extra launch arguments refused: a line break, a NUL or more than {} "
+                           "bytes",
+                           extra_args_max_bytes);
+            show_clamp_notice(state, ui::ClampedRow::ExtraArgs);
+            post_view(state); // the stored arguments come back
+            return;
+        }
         std::optional<std::string> value;
         if (!trimmed.empty())
             value = std::move(trimmed);
@@ -285,7 +303,8 @@ void set_text(SettingsState& state, settings_cmd::SetText c) {
         if (!name.empty() && state.shared && state.account) {
             state.account->display_name = name;
             queue_save(state, settings_scope(state),
-                       AccountUpdate{state.account->id, std::move(name), std::nullopt});
+                       AccountUpdate{state.account->id, std::move(name), std::nullopt,
+                                     ++state.account_serial});
         }
     }
     post_view(state);
@@ -358,7 +377,8 @@ void folder_picked(SettingsState& state, settings_cmd::FolderPicked c) {
         if (state.account) {
             state.account->profile_path = c.folder->string();
             queue_save(state, settings_scope(state),
-                       AccountUpdate{state.account->id, std::nullopt, c.folder->string()});
+                       AccountUpdate{state.account->id, std::nullopt, c.folder->string(),
+                                     ++state.account_serial});
         }
         post_view(state);
         return;
@@ -366,6 +386,16 @@ void folder_picked(SettingsState& state, settings_cmd::FolderPicked c) {
     store(state, db::setting::ModBackupDirectory{c.folder->string()});
     refresh_mod_backups(state);
     measure_backups(state);
+    post_view(state);
+}
+
+// A later change of the account's row is on its way to the store and
+// stands; otherwise the screen shows what the store kept.
+void account_not_saved(SettingsState& state, settings_cmd::AccountNotSaved c) {
+    if (!state.account || state.account->id != c.stored.id || c.serial != state.account_serial)
+        return;
+    state.account->display_name = std::move(c.stored.display_name);
+    state.account->profile_path = std::move(c.stored.profile_path);
     post_view(state);
 }
 
@@ -411,6 +441,12 @@ void settings_dispatch(SettingsState& state, SettingsCommand command) {
                 post_view(state);
             } else if constexpr (std::is_same_v<C, settings_cmd::FolderPicked>) {
                 folder_picked(state, std::move(c));
+            } else if constexpr (std::is_same_v<C, settings_cmd::ClampExpired>) {
+                if (c.serial == state.clamp_serial)
+                    state.window.post(
+                        [row = c.row](SettingsWindow& w) { w.clamped_row_expired(row); });
+            } else if constexpr (std::is_same_v<C, settings_cmd::AccountNotSaved>) {
+                account_not_saved(state, std::move(c));
             }
         },
         command);

@@ -115,9 +115,9 @@ const std::array<ChoiceSetting, 7> choices = {{
 }};
 
 const std::array<NumberSetting, 4> numbers = {{
-    {"refresh", 30, 86400, ui::ClampedRow::RefreshInterval, number<s::RefreshIntervalS>,
+    {"refresh", 30, 86400, ui::ClampedRow::RefreshEvery, number<s::RefreshIntervalS>,
      E::RefreshInterval},
-    {"asked", 1, 50, ui::ClampedRow::ServersAsked, number<s::RefreshConcurrency>, E::None},
+    {"asked", 1, 50, ui::ClampedRow::ServersAsked, number<s::RefreshConcurrency>, E::RefreshAtOnce},
     {"mod-check", 1, 1440, ui::ClampedRow::ModCheck, number<s::ModCheckIntervalMin>,
      E::ModCheckInterval},
     {"clean-days", 1, 365, ui::ClampedRow::CleanDays, number<s::ModBackupCleanDays>, E::ModBackups},
@@ -176,6 +176,11 @@ std::optional<std::int64_t> parse_setting_number(std::string_view text) {
     if (ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
+}
+
+bool extra_args_acceptable(std::string_view trimmed) {
+    return trimmed.size() <= extra_args_max_bytes &&
+           trimmed.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos;
 }
 
 void apply_change(db::Settings& st, std::optional<std::int64_t> scope,

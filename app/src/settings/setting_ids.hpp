@@ -25,6 +25,7 @@ enum class SettingEffect {
     ModBackups,       // the mods service's backup settings are replaced
     LogLevel,         // the log filter follows the effective level
     RefreshInterval,  // the list service refreshes at the new interval
+    RefreshAtOnce,    // the refresh passes ask that many servers at once
     ModCheckInterval, // the mod check runs at the new interval
 };
 
@@ -61,6 +62,12 @@ const NumberSetting* number_setting(std::string_view id);
 // decimal digits only, within signed 64 bits. None for anything else ("+"
 // alone, blanks, letters, a value out of range).
 std::optional<std::int64_t> parse_setting_number(std::string_view text);
+
+// The extra launch arguments, trimmed, as the launch can pass them on:
+// DayZ's line under Proton is split at a line break, a NUL ends it, and
+// 1,024 bytes are more than any use of it needs.
+inline constexpr std::size_t extra_args_max_bytes = 1024;
+bool extra_args_acceptable(std::string_view trimmed);
 
 // The log level names in the Settings screen's order (choice 0 to 5).
 inline constexpr std::string_view log_level_names[] = {"Verbose", "Debug", "Information",

@@ -13,6 +13,7 @@
 #include "mods/src/backups.hpp"
 #include "mods/src/mod_copy.hpp"
 #include "mods/src/service.hpp"
+#include "rt/src/log.hpp"
 #include "steam-install/src/start.hpp"
 
 namespace tarnik::app {
@@ -29,6 +30,17 @@ delete_all_mod_backups(std::shared_ptr<mods::ModsService> svc, std::filesystem::
 
 } // namespace
 
+std::optional<std::uint64_t> measure_backup_space(const std::filesystem::path& folder) {
+    auto bytes = mods::disk_size(folder);
+    if (bytes)
+        return *bytes;
+    if (bytes.error().path == folder && bytes.error().code == std::errc::no_such_file_or_directory)
+        return 0;
+    tarnik::log::get("tarnik::settings")
+        ->warn("the backups folder couldn't be measured: {}", bytes.error().display());
+    return std::nullopt;
+}
+
 SettingsHooks default_settings_hooks() {
     SettingsHooks h;
     h.refresh_mod_backups = [](const std::shared_ptr<mods::ModsService>& svc,
@@ -43,12 +55,7 @@ SettingsHooks default_settings_hooks() {
             svc->set_check_interval(interval);
     };
     h.delete_all_backups = delete_all_mod_backups;
-    h.disk_size = [](const std::filesystem::path& p) -> std::optional<std::uint64_t> {
-        auto bytes = mods::disk_size(p);
-        if (!bytes)
-            return std::nullopt;
-        return *bytes;
-    };
+    h.disk_size = measure_backup_space;
     h.set_start_at_login = [](bool on) { app::set_start_at_login(on); };
     h.open_folder = [](const std::filesystem::path& p) {
         return steam_install::open_in_desktop(p);

@@ -14,6 +14,7 @@
 #include "db/src/settings.hpp"
 #include "db/src/settings_save.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/clock.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 
@@ -31,11 +32,12 @@
 namespace tarnik::app {
 
 // A change of the active account's own row: its display name or its DayZ
-// profile folder.
+// profile folder. A failed one answers AccountNotSaved with `serial`.
 struct AccountUpdate {
     std::int64_t account_id = 0;
     std::optional<std::string> display_name;
     std::optional<std::string> profile_path;
+    std::uint64_t serial = 0;
 };
 
 // One change on its way to the store. The save queue stores them one at a
@@ -47,6 +49,7 @@ struct SaveJob {
     std::variant<db::SettingChange, AccountUpdate> change;
     SettingsPosts window;
     std::function<std::int64_t()> wall_clock;
+    rt::Sender<SettingsCommand> own;
 };
 
 struct SettingsState {
@@ -78,8 +81,13 @@ struct SettingsState {
 
     // Unix milliseconds now (db::now_unix_ms when empty).
     std::function<std::int64_t()> wall_clock;
-    // How long a clamp notice shows.
+    // How long a clamp notice shows, on `clock`; each notice has its
+    // number, and only the last one's time clears it.
     std::chrono::milliseconds clamp_notice_time{5000};
+    std::shared_ptr<rt::Clock> clock = rt::system_clock();
+    std::uint64_t clamp_serial = 0;
+    // The number of the last change of the account's own row.
+    std::uint64_t account_serial = 0;
     // Where the system's locale is read from.
     EnvReader env;
 };

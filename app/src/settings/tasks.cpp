@@ -7,8 +7,6 @@
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <fmt/format.h>
 
 #include <ctime>
@@ -60,6 +58,20 @@ asio::awaitable<std::vector<SettingsGroupRow>> read_group_rows(const db::Databas
     co_return settings_group_rows(groups, servers);
 }
 
+// The service shows what the store still holds for the account whose change
+// failed; a store that can't be read either leaves the shown values.
+asio::awaitable<void> report_account_not_saved(const SaveJob& job, const AccountUpdate& update) {
+    auto accounts = co_await db::load_steam_accounts(job.db);
+    if (!accounts) {
+        logger()->warn("the account's stored name couldn't be read back: {}",
+                       accounts.error().display());
+        co_return;
+    }
+    for (auto& account : *accounts)
+        if (account.id == update.account_id)
+            (void)job.own.send(settings_cmd::AccountNotSaved{update.serial, std::move(account)});
+}
+
 } // namespace
 
 void spawn_settings_task(const SettingsState& state, std::string name, asio::awaitable<void> task) {
@@ -79,6 +91,7 @@ asio::awaitable<void> save_queue_task(rt::Receiver<SaveJob> jobs) {
                                                        std::move(folder));
             if (!r) {
                 db::warn_settings_not_saved(r);
+                co_await report_account_not_saved(*job, *update);
                 continue;
             }
         } else {
@@ -238,11 +251,13 @@ asio::awaitable<void> delete_backups_task(SettingsHooks hooks,
     (void)own.send(settings_cmd::BackupSpace{bytes});
 }
 
-asio::awaitable<void> clamp_notice_task(SettingsPosts window, ui::ClampedRow kind,
-                                        std::chrono::milliseconds delay) {
-    asio::steady_timer timer(co_await asio::this_coro::executor, delay);
-    co_await timer.async_wait(asio::use_awaitable);
-    window.post([kind](SettingsWindow& w) { w.clamped_row_expired(kind); });
+asio::awaitable<void> clamp_notice_task(std::shared_ptr<rt::Clock> clock, std::uint64_t serial,
+                                        ui::ClampedRow kind, std::chrono::milliseconds delay,
+                                        rt::Sender<SettingsCommand> own) {
+    const auto until =
+        clock->now() + std::chrono::duration_cast<rt::Clock::TimePoint::duration>(delay);
+    co_await clock->sleep_until(until);
+    (void)own.send(settings_cmd::ClampExpired{serial, kind});
 }
 
 asio::awaitable<void> open_folder_task(SettingsHooks hooks, std::filesystem::path folder,

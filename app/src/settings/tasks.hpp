@@ -12,6 +12,7 @@
 #include "db/src/servers_groups.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/clock.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -69,9 +70,12 @@ boost::asio::awaitable<void> delete_backups_task(SettingsHooks hooks,
                                                  std::filesystem::path folder,
                                                  rt::Sender<SettingsCommand> own);
 
-// Clears the clamp notice `kind` after `delay`, unless another replaced it.
-boost::asio::awaitable<void> clamp_notice_task(SettingsPosts window, ui::ClampedRow kind,
-                                               std::chrono::milliseconds delay);
+// Tells the service, `delay` after clamp notice `serial` showed, that its
+// time is up; the service clears it unless a later notice came.
+boost::asio::awaitable<void> clamp_notice_task(std::shared_ptr<rt::Clock> clock,
+                                               std::uint64_t serial, ui::ClampedRow kind,
+                                               std::chrono::milliseconds delay,
+                                               rt::Sender<SettingsCommand> own);
 
 // Shows the folder (or, when it doesn't exist, its nearest existing folder)
 // in the file manager; with `make_first` the folder is made first.

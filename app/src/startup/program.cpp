@@ -3,6 +3,7 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/logging/logging.hpp"
 #include "app/src/logging/metrics_log.hpp"
+#include "app/src/maintenance/command.hpp"
 #include "app/src/mods/mods_startup.hpp"
 #include "app/src/process/relaunch.hpp"
 #include "app/src/process/shell_flags.hpp"
@@ -15,13 +16,17 @@
 #include "app/src/startup/snapshot_runner.hpp"
 #include "app/src/startup/version.hpp"
 #include "app/src/startup/window_close.hpp"
+#include "app/src/updates/apply.hpp"
+#include "app/src/updates/command.hpp"
 #include "app/src/view/country.hpp"
 #include "db/src/paths.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
+#include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/settings_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/overlay_child.hpp"
 #include "ui/shell/qml_messages.hpp"
@@ -200,6 +205,8 @@ struct Primary {
     std::optional<std::vector<SnapshotJob>> snapshots;
     // False once some work didn't end within its shutdown limit.
     bool ended_cleanly = true;
+    // The AppImage whose update starts for the first time.
+    std::optional<std::filesystem::path> update_first_start;
 };
 
 // From the window to the end of the event loop; the runtime is shut down
@@ -270,6 +277,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         StartContext started{runtime, main, *bridge, hub, watches};
         started.start_time = start_time;
         started.snapshot_mode = p.snapshots.has_value();
+        started.seeded = p.opts.seed.has_value();
         started.folders = p.folders;
         for (const auto& part : subsystems())
             if (part.start)
@@ -293,6 +301,15 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         app_callbacks.check_now = std::move(modcheck.check_now);
         app_callbacks.look_for_steam = std::move(modcheck.look_for_steam);
         app_callbacks.get_steam = std::move(modcheck.get_steam);
+        app_callbacks.notice_restart_and_update = [tx = hub.sender<UpdatesCommand>()] {
+            (void)tx.send(updates_cmd::Do{updates_cmd::Act::RestartAndUpdate});
+        };
+        app_callbacks.dismiss_crash = [tx = hub.sender<MaintenanceCommand>()] {
+            (void)tx.send(maintenance_cmd::Do{maintenance_cmd::Act::DismissCrash});
+        };
+        app_callbacks.load_last_session = [tx = hub.sender<MaintenanceCommand>()] {
+            (void)tx.send(maintenance_cmd::Do{maintenance_cmd::Act::LoadLastSession});
+        };
         bridge->install_app_callbacks(std::move(app_callbacks));
         bridge->install_window_callbacks(
             [weak = std::weak_ptr(main), tray = hub.sender<tray::TrayCommand>()] {
@@ -327,15 +344,28 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         if (p.snapshots) {
             start_snapshot_timer(main, std::move(*p.snapshots), hub.sender<ListCommand>(),
                                  hub.sender<DemoScene>(), {}, mods_screen_fixtures(hub),
-                                 service_demos(hub));
+                                 service_demos(hub), discover_fixtures(hub));
         }
         if (p.opts.bench_report)
             start_interface_bench(main, metrics, *p.opts.bench_report);
 
         // Started hidden in the tray only where a tray icon is in place
-        // (the tray's start put it there).
+        // (the tray's start put it there). Settings greys what needs a tray.
+        main->global<ui::SettingsBridge>()->post_no_tray(!tray_present());
         if (!(p.opts.tray && tray_present()))
             w->show();
+        // The first frame of an update's first start: it started well, so
+        // it stays.
+        if (p.update_first_start)
+            QObject::connect(
+                w, &QQuickWindow::frameSwapped, w,
+                [image = *p.update_first_start, done = false]() mutable {
+                    if (!done) {
+                        done = true;
+                        clear_first_start_marker(image);
+                    }
+                },
+                Qt::QueuedConnection);
 
         status = app.exec();
 
@@ -393,10 +423,25 @@ int run_client(int argc, char** argv) {
     const std::vector<std::string> args = arguments_after_program(argc, argv);
     if (is_overlay_child(args))
         return ui::run_overlay_child(argc, argv);
+    if (!args.empty() && args.front() == apply_update_argument)
+        return run_apply_update(args);
     Primary p;
     p.start = Clock::now();
     p.args = args;
-    // The self-update framework's start hook runs here once it exists.
+    // An applied update's first start, or the roll-back of one that never
+    // drew a frame: the kept version starts in its place.
+    if (const auto image = appimage_from_environment()) {
+        const auto found = check_applied_update(*image);
+        if (found == StartCheck::RolledBack) {
+            std::fprintf(stderr, "the update didn't start; the previous version is back\n");
+            rt::ChildOptions again;
+            again.program = image->string();
+            again.args = args;
+            return rt::start_detached(again) ? 0 : 1;
+        }
+        if (found == StartCheck::FirstStart)
+            p.update_first_start = *image;
+    }
     p.opts = parse_start_options(args);
     set_start_arguments(args);
     if (p.opts.wait_pid)

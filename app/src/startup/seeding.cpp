@@ -1,11 +1,13 @@
 #include "app/src/startup/seeding.hpp"
 
 #include "app/src/list/demo.hpp"
+#include "db/src/accounts.hpp"
 #include "db/src/discover_state.hpp"
 #include "db/src/discover_store.hpp"
 #include "db/src/offline.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
+#include "db/src/servers_groups.hpp"
 #include "db/src/servers_query.hpp"
 #include "db/src/settings_save.hpp"
 #include "db/src/sqlite.hpp"
@@ -99,6 +101,9 @@ DemoDirectory demo_directory() {
     linked.mods = demo_listing_mods(0, 3);
     linked.group_name = "Demo Network";
     linked.group_id = 1;
+    // Its links reach the saved server's row menu.
+    linked.website = "https://example.com/survival";
+    linked.discord = "demo-survival";
     ls.push_back(linked);
 
     // Was on the second seeded server's address and has moved since.
@@ -252,6 +257,42 @@ boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64
 
 boost::asio::awaitable<void> seed_demo_directory_part(db::DatabaseService db, std::uint64_t) {
     co_await seed_demo_directory(std::move(db));
+}
+
+boost::asio::awaitable<void> seed_demo_settings(db::DatabaseService db, std::uint64_t) {
+    auto accounts = co_await db::load_steam_accounts(db);
+    if (accounts && accounts->empty()) {
+        auto made = co_await db::activate_steam_account(db, seed_demo_steam_id, "Survivor");
+        if (!made)
+            logger()->error("the demo account couldn't be seeded: {}", made.error().display());
+    }
+    auto groups = co_await db::load_server_groups(db);
+    if (!groups || !groups->empty())
+        co_return;
+    std::vector<std::int64_t> ids;
+    for (const char* name : {"Friends", "Night raids", "Tournament"}) {
+        auto made = co_await db::create_server_group(db, name);
+        if (!made) {
+            logger()->error("the demo groups couldn't be seeded: {}", made.error().display());
+            co_return;
+        }
+        ids.push_back(*made);
+    }
+    const std::optional<std::int64_t> skip = 2;
+    const std::optional<bool> launch_on = true;
+    db::warn_settings_not_saved(co_await db::set_group_overrides(db, ids[1], skip, launch_on));
+    auto place = [night = ids[1], tournament = ids[2]](db::Connection& c) -> db::DbResult<void> {
+        c.execute("UPDATE server SET group_id = ?1 WHERE id IN "
+                  "(SELECT id FROM server ORDER BY id LIMIT 2)",
+                  night);
+        c.execute("UPDATE server SET group_id = ?1 WHERE id IN "
+                  "(SELECT id FROM server ORDER BY id LIMIT 1 OFFSET 2)",
+                  tournament);
+        return {};
+    };
+    if (auto placed = co_await db.write(std::move(place)); !placed)
+        logger()->error("the demo groups' servers couldn't be seeded: {}",
+                        placed.error().display());
 }
 
 boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uint64_t) {

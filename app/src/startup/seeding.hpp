@@ -5,6 +5,7 @@
 // reserved for documentation, so no demo server is a real host.
 
 #include "app/src/refresh/refresh.hpp"
+#include "db/src/paths.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
@@ -48,10 +49,24 @@ boost::asio::awaitable<void> seed_demo_directory_part(db::DatabaseService db, st
 // as mods, and two lists. Every address is in the documentation blocks.
 boost::asio::awaitable<void> seed_demo_directory(db::DatabaseService db);
 
+// The Settings screen's part: an empty group list gets "Friends", "Night
+// raids" (its own mod fix Skip and launch when ready On, with the first two
+// seeded servers) and "Tournament" (the third), and a store without
+// accounts a demo one, "Survivor", active, with a made-up Steam ID outside
+// the range Steam has given out.
+inline constexpr std::uint64_t seed_demo_steam_id = 76561201960265728u;
+boost::asio::awaitable<void> seed_demo_settings(db::DatabaseService db, std::uint64_t count);
+
 // An empty profile list gets a modpack with two variants and a standalone
 // profile whose mods include a local mod folder, made beside the store
 // ("Demo mods/@Demo Local Mod"); the Workshop mods are seeded ones.
 boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uint64_t count);
+
+// The maintenance part, which needs the folders: three kept mod versions
+// unused for a fortnight (sparse files), a crashed last session with DayZ's
+// reports in a demo profile folder beside the store, and a 45-day-old log;
+// only into a store that has no last session yet.
+boost::asio::awaitable<void> seed_demo_maintenance(db::DatabaseService db, db::DataPaths paths);
 
 struct SeedTiming {
     std::chrono::milliseconds pass_every{5000};

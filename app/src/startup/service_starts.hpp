@@ -48,12 +48,29 @@ void start_mods_screen(StartContext& ctx);
 // effects it may ask for.
 void start_settings(StartContext& ctx);
 
+// The updates service and its window side; the start-up task sends it
+// DatabaseReady.
+void start_updates(StartContext& ctx);
+
+// The maintenance service and its window side; the start-up task sends it
+// its Configure.
+void start_maintenance(StartContext& ctx);
+
 // The snapshot run's way to show the Mods screen's demo states.
 SnapshotModsFixtures mods_screen_fixtures(ServiceHub& hub);
 
 // The snapshot run's way to show the offline profiles and backup services'
 // demo states.
 SnapshotServiceDemos service_demos(ServiceHub& hub);
+
+// The Discover service, the forwarder of the list's messages to it, the
+// watch of the saved servers, and its window side. A snapshot run asks no
+// web service and probes nothing; --seed plays its probes and fetches only
+// from a directory TARNIK_DISCOVER_API names.
+void start_discover(StartContext& ctx);
+
+// The snapshot run's way to show the Discover screen's demo states.
+SnapshotModsFixtures discover_fixtures(ServiceHub& hub);
 
 // What the start-up task is given besides the hub.
 struct StartupStart {

@@ -206,6 +206,10 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
             r.mods.leave();
             r.mods_shown = false;
         }
+        if (r.discover_shown && r.discover.leave) {
+            r.discover.leave();
+            r.discover_shown = false;
+        }
         if (auto* app = QCoreApplication::instance())
             app->quit();
         return;
@@ -284,7 +288,8 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::vector<SnapshotJob> jobs,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo, SnapshotTimings timings,
-                             SnapshotModsFixtures mods, SnapshotServiceDemos demos) {
+                             SnapshotModsFixtures mods, SnapshotServiceDemos demos,
+                             SnapshotModsFixtures discover) {
     auto runner = std::make_shared<SnapshotRunner>();
     runner->entries = std::move(jobs);
     runner->created_at = runner->step_at = SnapshotRunner::Clock::now();
@@ -294,6 +299,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
     runner->timings = timings;
     runner->mods = std::move(mods);
     runner->demos = std::move(demos);
+    runner->discover = std::move(discover);
     auto* timer = new QTimer(window->window());
     timer->setInterval(timings.tick);
     QObject::connect(timer, &QTimer::timeout, timer,

@@ -92,6 +92,8 @@ struct SnapshotRunner {
     SnapshotTimings timings;
     SnapshotModsFixtures mods;
     SnapshotServiceDemos demos;
+    // The Discover screen's demo states, shown at the window's size.
+    SnapshotModsFixtures discover;
     // The state shows the edit panel, which the list service opens.
     bool await_edit = false;
     // The state's steps on the edit form, until the panel is open.
@@ -101,6 +103,7 @@ struct SnapshotRunner {
     // The picture shows the end of the open edit panel's form.
     bool form_end = false;
     bool mods_shown = false;
+    bool discover_shown = false;
 };
 
 // Reads the list file and readies the off-screen platform (before the
@@ -113,8 +116,9 @@ Result<std::vector<SnapshotJob>, std::string> prepare_snapshots(const std::files
 void snapshot_send(SnapshotRunner& r, ListCommand command);
 void snapshot_show_scene(SnapshotRunner& r, std::string scene);
 
-// The Servers screen's, the Mods screen's and the first-run setup's parts of
-// a snapshot run, which the table of subsystems names.
+// The Servers screen's, the Mods screen's, the first-run setup's and the
+// Discover screen's parts of a snapshot run, which the table of subsystems
+// names.
 void servers_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool servers_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 void mods_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
@@ -127,6 +131,12 @@ void offline_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool offline_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 void backup_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool backup_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+// The Settings screen's part: its states (`settings:<state>`), set on its
+// global only.
+void settings_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool settings_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+void discover_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool discover_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 
 // One tick of the runner.
 void snapshot_step(SnapshotRunner& runner, SnapshotRunner::Clock::time_point now);
@@ -138,6 +148,6 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo,
                              SnapshotTimings timings = {}, SnapshotModsFixtures mods = {},
-                             SnapshotServiceDemos demos = {});
+                             SnapshotServiceDemos demos = {}, SnapshotModsFixtures discover = {});
 
 } // namespace tarnik::app

@@ -25,6 +25,7 @@ void start_list(StartContext& ctx) {
     // The Mods screen's service hears from the list through its own
     // forwarder.
     init.mods_screen_sender = ctx.hub.sender<ToModsScreen>();
+    init.discover_sender = ctx.hub.sender<ToDiscover>();
     init.file_dialogs = std::make_shared<PortalFileDialogs>();
     // What the list publishes for the services that follow it.
     init.watches.account = std::move(ctx.watches.account);

@@ -3,13 +3,44 @@
 #include "app/src/settings/bridge/settings_bridge_side.hpp"
 #include "app/src/settings/service.hpp"
 #include "app/src/startup/service_starts.hpp"
+#include "db/src/server_actions.hpp"
 #include "rt/src/log.hpp"
 #include "ui/bridge/server_list_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
+#include <QPointer>
 #include <QQuickWindow>
+#include <QScreen>
+
+#include <cmath>
 
 namespace tarnik::app {
+
+namespace {
+
+// The resolution list's first row names the size of the display the window
+// is on, in the display's own pixels; a screen that can't be read leaves
+// the 1920 × 1080 the list starts with.
+void follow_display_size(QQuickWindow* window, ui::SettingsBridge* settings) {
+    if (!window || !settings)
+        return;
+    auto post = [global = QPointer<ui::SettingsBridge>(settings)](QScreen* screen) {
+        if (!global || !screen)
+            return;
+        const QSize logical = screen->size();
+        const double ratio = screen->devicePixelRatio();
+        const auto width = static_cast<std::int64_t>(std::lround(logical.width() * ratio));
+        const auto height = static_cast<std::int64_t>(std::lround(logical.height() * ratio));
+        std::optional<db::Resolution> size;
+        if (width > 0 && height > 0)
+            size = db::Resolution{width, height};
+        global->post_display_resolution(QString::fromStdString(db::screen_resolution_label(size)));
+    };
+    post(window->screen());
+    QObject::connect(window, &QWindow::screenChanged, settings, post);
+}
+
+} // namespace
 
 void start_settings(StartContext& ctx) {
     SettingsWindowEffects effects;
@@ -23,6 +54,7 @@ void start_settings(StartContext& ctx) {
             m->window()->resize(1366, 768);
         }
     };
+    follow_display_size(ctx.main->window(), ctx.main->global<ui::SettingsBridge>());
     auto window = connect_settings_bridge(ctx.main->global<ui::SettingsBridge>(),
                                           ctx.hub.sender<SettingsCommand>(), std::move(effects));
     SettingsStateInit init;

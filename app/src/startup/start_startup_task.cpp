@@ -1,6 +1,9 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/list/command.hpp"
+#include "app/src/maintenance/command.hpp"
+#include "app/src/updates/command.hpp"
 #include "app/src/mods/mods_startup.hpp"
+#include "app/src/process/shell_flags.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/startup_task.hpp"
 #include "rt/src/cancel.hpp"
@@ -29,6 +32,19 @@ void start_startup_task(rt::Runtime& runtime, const WindowBridge& bridge, Servic
     inputs.steam_notices = hub.sender<steam_install::SteamNotice>();
     inputs.steam_status = [reader = std::make_shared<steam_install::SteamStatusReceiver>(
                                watches.steam_status_reader.clone())] { return reader->borrow(); };
+    inputs.opened = [maintenance = hub.sender<MaintenanceCommand>(),
+                     updates = hub.sender<UpdatesCommand>()](StartupOpened o) {
+        (void)updates.send(updates_cmd::DatabaseReady{o.db});
+        maintenance_cmd::Configure c;
+        c.paths = o.paths;
+        c.libraries = std::move(o.libraries);
+        c.backups_folder = std::move(o.backups_folder);
+        c.profile_folder = std::move(o.profile_folder);
+        c.db = o.db;
+        c.mods = std::move(o.mods);
+        c.data_from_command_line = data_folder_from_command_line();
+        (void)maintenance.send(std::move(c));
+    };
     rt::spawn_service(runtime, "startup_task", startup_task(std::move(inputs)));
 }
 

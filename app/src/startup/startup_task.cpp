@@ -161,8 +161,11 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     auto taking = take_over_at_start(db, in.paths, in.previous);
     auto takeover_failure = co_await std::move(taking);
 
-    if (in.seed)
+    if (in.seed) {
         co_await seed_demo_data(db, *in.seed);
+        auto maintenance = seed_demo_maintenance(db, in.paths);
+        co_await std::move(maintenance);
+    }
 
     auto servers = co_await db::load_saved_servers(db);
     if (!servers) {
@@ -249,6 +252,22 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         mods_service = co_await make_mods_service(std::move(mi));
     }
 
+    if (in.opened && !in.snapshots) {
+        StartupOpened opened;
+        opened.db = db;
+        opened.paths = in.paths;
+        if (steam)
+            opened.libraries = steam->libraries;
+        std::optional<std::int64_t> account;
+        if (active)
+            account = active->id;
+        const auto backups = effective_mod_backup_setting(*settings, account, in.paths.data);
+        opened.backups_folder = backups ? backups->folder : in.paths.data / "backups";
+        opened.profile_folder = settings->path_setting.profiles;
+        opened.mods = mods_service;
+        in.opened(std::move(opened));
+    }
+
     // The shared clients.
     std::optional<ListServices> services;
     auto shared_queries = std::make_shared<a2s::QueryServices>();
@@ -321,6 +340,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
             RefreshSetup setup{
                 interval,           db, queries, std::move(control_rx), std::move(events_tx),
                 in.shutdown.child()};
+            setup.at_once = refresh_at_once(app.refresh_concurrency);
             rt::spawn_service(*in.runtime, "refresh_task", refresh_task(std::move(setup)));
             refresher = std::move(control_tx);
         }

@@ -11,6 +11,7 @@
 #include "app/src/services/app_window.hpp"
 #include "db/src/paths.hpp"
 #include "db/src/servers_mods.hpp"
+#include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/watch.hpp"
@@ -27,8 +28,22 @@
 namespace tarnik::rt {
 class Runtime;
 }
+namespace tarnik::mods {
+class ModsService;
+}
 
 namespace tarnik::app {
+
+// What the start-up hands the services that wait for the open database
+// (the maintenance and updates services).
+struct StartupOpened {
+    db::DatabaseService db;
+    db::DataPaths paths;
+    std::vector<std::filesystem::path> libraries;
+    std::filesystem::path backups_folder;
+    std::optional<std::filesystem::path> profile_folder;
+    std::shared_ptr<mods::ModsService> mods;
+};
 
 struct StartupInputs {
     rt::Runtime* runtime = nullptr; // where the background tasks run
@@ -51,6 +66,9 @@ struct StartupInputs {
     AppPosts app_posts;
     // The Mods screen, for the installed-mods check's notice.
     ModsPosts mods_posts;
+    // Once the database is open and the mods service made (not in a
+    // snapshot run).
+    std::function<void(StartupOpened)> opened = {};
 };
 
 struct ProfileFolders {

@@ -8,8 +8,7 @@
 namespace tarnik::app {
 
 const std::vector<Subsystem>& subsystems() {
-    // One line each, in the order the services start. The services not built
-    // yet (updates, maintenance) join in their places; the installed-mods
+    // One line each, in the order the services start. The installed-mods
     // check and the start-up task start after the table (program.cpp), as
     // they are handed the others' ends.
     static const std::vector<Subsystem> table = {
@@ -28,6 +27,7 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_reset = setup_snapshot_reset,
          .snapshot_token = setup_snapshot_token,
          .seed = seed_setup_done},
+        {.name = "updates", .start = start_updates},
         {.name = "overlay", .start = start_overlay},
         {.name = "offline",
          .start = start_offline,
@@ -39,8 +39,17 @@ const std::vector<Subsystem>& subsystems() {
          .start = start_mods_screen,
          .snapshot_reset = mods_snapshot_reset,
          .snapshot_token = mods_snapshot_token},
-        {.name = "settings", .start = start_settings},
-        {.name = "discover", .seed = seed_demo_directory_part},
+        {.name = "settings",
+         .start = start_settings,
+         .snapshot_reset = settings_snapshot_reset,
+         .snapshot_token = settings_snapshot_token,
+         .seed = seed_demo_settings},
+        {.name = "discover",
+         .start = start_discover,
+         .snapshot_reset = discover_snapshot_reset,
+         .snapshot_token = discover_snapshot_token,
+         .seed = seed_demo_directory_part},
+        {.name = "maintenance", .start = start_maintenance},
     };
     return table;
 }

@@ -49,6 +49,9 @@ struct StartContext {
     // The origin of the list's instants (Unix ms).
     std::int64_t start_time = 0;
     bool snapshot_mode = false;
+    // --seed: the services show demonstration data where they would ask
+    // the outside world.
+    bool seeded = false;
     db::StartPaths folders;
     // The services' window sides: they live as long as the window, their
     // posts find nothing once they have gone, and they go at shutdown in

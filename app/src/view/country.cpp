@@ -49,9 +49,13 @@ std::optional<std::string> country_code_for_address(std::string_view address) {
     return country_code_in(embedded::ip_ranges(), address);
 }
 
-std::int32_t country_name_for_code(std::string_view code) {
+std::int32_t country_name_for_code(std::string_view text) {
+    std::string code(trim_unicode_space(text));
     if (code.empty())
         return -1;
+    for (char& c : code)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     const auto table = embedded::flag_pictures();
     const auto it = std::lower_bound(table.begin(), table.end(), code,
                                      [](const embedded::FlagPicture& f, std::string_view c) {

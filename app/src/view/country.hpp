@@ -1,6 +1,8 @@
 #pragma once
 // The country of a server from its IPv4 address, and the flag pictures.
 
+#include "app/src/view/country_index.hpp"
+
 #include <QImage>
 
 #include <cstdint>
@@ -18,10 +20,6 @@ std::optional<std::string> country_code_for_address(std::string_view address);
 
 // The same search over a given table of 6-byte entries (see embedded_data.hpp).
 std::optional<std::string> country_code_in(std::string_view table, std::string_view address);
-
-// The position of a two-letter code in the program's sorted country table
-// (the flag pictures' order); -1 when empty or not in it.
-std::int32_t country_name_for_code(std::string_view code);
 
 // A PNG that decodes to 8-bit RGBA, as an RGBA image; none otherwise.
 std::optional<QImage> decode_flag_image(std::string_view png);

@@ -106,10 +106,19 @@ TEST(SetupFileNames, ProposedExportName) {
     day.tm_year = 2025 - 1900;
     day.tm_mon = 2;
     day.tm_mday = 5;
-    EXPECT_EQ(export_file_name("Night Owl", day), "night-owl-setup-2025-03-05.tnk");
-    EXPECT_EQ(export_file_name("", day), "tarnik-setup-2025-03-05.tnk");
-    EXPECT_EQ(export_file_name("Night  Owl", day), "night--owl-setup-2025-03-05.tnk");
-    EXPECT_EQ(export_file_name("ÄRGER\tx", day), "ärger\tx-setup-2025-03-05.tnk");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Night Owl", "night-owl"},
+        {"Night  Owl", "night--owl"}, // each space on its own
+        {"ÄRGER", "ärger"},
+        {"ÄRGER\tx", "ärger\tx"}, // a tab passes unchanged
+        {"", "tarnik"},           // no account gives an empty name too
+        {"..", "tarnik"},
+        {".", "tarnik"},
+        {"../x", "..-x"},
+        {"a/b", "a-b"},
+    };
+    for (const auto& [name, base] : cases)
+        EXPECT_EQ(export_file_name(name, day), std::string(base) + "-setup-2025-03-05.tnk") << name;
 }
 
 TEST(SetupFileNames, PhrasesAndArchiveErrors) {

@@ -13,6 +13,7 @@
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_table_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
@@ -173,6 +174,29 @@ TEST(ListWindowBridge, TheEmptyStateNeverShowsWhileSavedServersAreOnTheirWay) {
     EXPECT_EQ(list->shown_count(), 3);
 }
 
+TEST(ListWindowBridge, AnOfflineLaunchReachesItsProfilesPageOnly) {
+    Fixture f;
+    ASSERT_TRUE(f.window);
+    auto* offline = f.window->global<tarnik::ui::OfflineBridge>();
+    offline->set_open_profile_id(5);
+    tarnik::ui::TaskView launch;
+    launch.kind = tarnik::ui::TaskKind::OfflineLaunch;
+    launch.phase = tarnik::ui::TaskPhase::Ended;
+    launch.reason = static_cast<std::int32_t>(tarnik::ui::LaunchEnd::DayZDidNotStart);
+    launch.detail = "exit code 3";
+    f.post([launch](ListWindow& w) { w.launch_status(launch, 5); });
+    EXPECT_EQ(offline->launch_outcome(), tarnik::ui::LaunchEnd::DayZDidNotStart);
+    EXPECT_EQ(offline->launch_outcome_detail(), "exit code 3");
+    f.post([launch](ListWindow& w) { w.launch_status(launch, 6); });
+    EXPECT_EQ(offline->launch_outcome(), tarnik::ui::LaunchEnd::None) << "another profile's end";
+    launch.kind = tarnik::ui::TaskKind::Launch;
+    launch.phase = tarnik::ui::TaskPhase::Working;
+    launch.reason = 0;
+    launch.step = 2;
+    f.post([launch](ListWindow& w) { w.launch_status(launch, 0); });
+    EXPECT_EQ(offline->launch_phase(), tarnik::ui::LaunchPhase::None) << "a server's launch";
+}
+
 TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
     Fixture f;
     ASSERT_TRUE(f.window);
@@ -184,7 +208,7 @@ TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
     launch.total = 3;
     launch.subject_id = 7;
     f.post([launch](ListWindow& w) {
-        w.launch_status(launch);
+        w.launch_status(launch, 0);
         w.refresh_interval(45);
         w.groups({{"Friends", 3}});
         w.list_notice(tarnik::ui::OutcomeKind::Copied, "copied");

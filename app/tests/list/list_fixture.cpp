@@ -21,7 +21,7 @@ void RecordingWindow::show_startup_error(std::string text) {
 void RecordingWindow::takeover_notice(std::string text) {
     takeover_notices.push_back(std::move(text));
 }
-void RecordingWindow::launch_status(ui::TaskView) {}
+void RecordingWindow::launch_status(ui::TaskView, std::int64_t) {}
 void RecordingWindow::selected_details(std::vector<std::string> names, std::int32_t n) {
     details.emplace_back(std::move(names), n);
 }

@@ -48,7 +48,7 @@ struct RecordingWindow final : ListWindow {
     void publish_list(ListPublish p) override;
     void show_startup_error(std::string text) override;
     void takeover_notice(std::string text) override;
-    void launch_status(ui::TaskView) override;
+    void launch_status(ui::TaskView, std::int64_t) override;
     void selected_details(std::vector<std::string> names, std::int32_t n) override;
     void reset_search_field() override;
     void refresh_interval(std::int32_t) override;

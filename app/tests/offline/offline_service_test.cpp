@@ -29,13 +29,16 @@ using namespace offline_cmd;
 
 struct RecordingOfflineWindow final : OfflineWindow {
     std::vector<ui::ProfileListRowView> rows;
+    std::vector<std::int64_t> ids;
     std::int32_t count = -1;
     std::optional<OfflinePage> page_shown;
     std::vector<std::string> events;
     std::vector<ui::LaunchValueRowView> review;
 
-    void profile_list(std::vector<ui::ProfileListRowView> r, std::int32_t n) override {
+    void profile_list(std::vector<ui::ProfileListRowView> r, std::vector<std::int64_t> i,
+                      std::int32_t n) override {
         rows = std::move(r);
+        ids = std::move(i);
         count = n;
     }
     void page(OfflinePage p) override { page_shown = std::move(p); }
@@ -152,7 +155,10 @@ TEST_F(OfflineService, ListsAndShowsTheProfilesAsTheStoreHasThem) {
     EXPECT_EQ(window->list(), (std::vector<std::string>{"1:", "0:Namalsk", "0:Namalsk + vehicles",
                                                         "2:", "0:Chernarus", "0:alpha*"}));
     EXPECT_EQ(window->page_shown->name, "alpha");
+    EXPECT_EQ(window->page_shown->id, 5);
     EXPECT_EQ(window->page_shown->default_player_name, "Survivor");
+    // Each row names its profile by the stored id; a head names none.
+    EXPECT_EQ(window->ids, (std::vector<std::int64_t>{0, 1, 2, 0, 4, 5}));
 
     // A search that only a variant matches shows it under its modpack.
     dispatch(Text{TextAct::SearchProfiles, "VEHIC"});
@@ -197,6 +203,19 @@ TEST_F(OfflineService, ListsAndShowsTheProfilesAsTheStoreHasThem) {
     dispatch(Text{TextAct::AddWorkshopMod, "steam://url/?appid=221100&id=9"});
     EXPECT_EQ(window->events.back(), "id taken");
     EXPECT_EQ(page_mods(), "/nowhere/@X/1/2 9/0/2 ");
+
+    // A variant whose modpack isn't stored stands with the others; an id
+    // past 32 bits keeps it whole beside the row's narrowed one.
+    db::OfflineProfile orphan;
+    orphan.id = 4294967301LL;
+    orphan.name = "Orphan";
+    orphan.kind = db::ProfileKind::Variant;
+    orphan.parent_template_id = 99;
+    dispatch(ProfilesLoaded{orphan.id, {orphan}});
+    EXPECT_EQ(window->list(), (std::vector<std::string>{"2:", "0:Orphan*"}));
+    EXPECT_EQ(window->ids, (std::vector<std::int64_t>{0, 4294967301LL}));
+    EXPECT_EQ(window->rows[1].id, 0);
+    EXPECT_EQ(window->page_shown->id, 4294967301LL);
 }
 
 TEST_F(OfflineService, ANewProfileLaunchesOnceSavedAndAFailedSaveLaunchesNothingLater) {

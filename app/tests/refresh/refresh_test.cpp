@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <random>
@@ -136,7 +137,7 @@ protected:
         return *id;
     }
 
-    void start(std::chrono::seconds interval = 60s) {
+    void start(std::chrono::seconds interval = 60s, std::size_t at_once = 10) {
         QueryServices s;
         QuerierConfig q;
         q.timeout = 400ms;
@@ -151,7 +152,7 @@ protected:
         feed = std::move(feed_rx);
         task = boost::asio::co_spawn(rt.make_strand(),
                                      refresh_task({interval, db, std::move(s), std::move(req_rx),
-                                                   std::move(feed_tx), shutdown, clock}),
+                                                   std::move(feed_tx), shutdown, clock, at_once}),
                                      boost::asio::use_future);
     }
 
@@ -385,6 +386,34 @@ TEST_F(RefreshTest, RequestsDuringAPassAreFoldedInAfterIt) {
     auto folded = pass();
     EXPECT_EQ(folded.started.server_ids, std::vector<std::int64_t>{b});
     EXPECT_TRUE(folded.started.manual);
+}
+
+// "Servers asked at once" bounds a pass: a silent server's step lasts the
+// query's whole timeout (400 ms), so with three at once the fourth server
+// is first asked only after the first one's step has ended.
+TEST_F(RefreshTest, APassAsksNoMoreServersAtOnceThanTheSettingSays) {
+    std::mutex lock;
+    std::vector<std::chrono::steady_clock::time_point> first_asked;
+    std::vector<std::unique_ptr<UdpStandIn>> silent;
+    for (int i = 0; i < 6; ++i) {
+        auto asked = std::make_shared<std::atomic<bool>>(false);
+        silent.push_back(std::make_unique<UdpStandIn>([&, asked](ByteView) {
+            if (!asked->exchange(true)) {
+                std::lock_guard lk(lock);
+                first_asked.push_back(std::chrono::steady_clock::now());
+            }
+            return std::vector<Datagram>{};
+        }));
+        add("127.0.0.1", static_cast<std::uint16_t>(40400 + i), silent.back()->port());
+    }
+    start(60s, 3);
+    const auto p = pass();
+    ASSERT_EQ(p.outcomes.size(), 6u);
+    std::lock_guard lk(lock);
+    ASSERT_EQ(first_asked.size(), 6u);
+    std::sort(first_asked.begin(), first_asked.end());
+    for (std::size_t k = 0; k + 3 < first_asked.size(); ++k)
+        EXPECT_GT(first_asked[k + 3] - first_asked[k], 200ms) << k;
 }
 
 TEST_F(RefreshTest, EndsWhenTheListServiceHasGone) {

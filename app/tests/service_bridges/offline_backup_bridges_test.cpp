@@ -68,8 +68,6 @@ TEST(OfflineGlobal, EveryCallbackSendsItsCommand) {
         {[&] { global.remove_mod(4); }, plain(A::RemoveMod, 4)},
         {[&] { global.save_profile(); }, plain(A::SaveProfile)},
         {[&] { global.search_changed(QStringLiteral("Nam")); }, text(T::SearchProfiles, "Nam")},
-        // A row's id from the window, widened to the store's 64 bits.
-        {[&] { global.select_profile(-5); }, plain(A::OpenProfile, -5)},
         {[&] { global.set_auto_launch(ui::AutoLaunchChoice::Off); }, plain(A::SetAutoLaunch, 2)},
         {[&] { global.set_branch(ui::GameBranch::Experimental); }, plain(A::SetBranch, 1)},
         {[&] { global.set_diagnostics(true); }, plain(A::SetDiagnostics, 1)},
@@ -83,7 +81,6 @@ TEST(OfflineGlobal, EveryCallbackSendsItsCommand) {
         {[&] { global.set_overlay(false); }, plain(A::SetOverlay, 0)},
         {[&] { global.share_profile(); }, plain(A::ShareProfile)},
         {[&] { global.share_variant(ui::ShareMode::Standalone); }, plain(A::ShareVariant, 1)},
-        {[&] { global.toggle_favourite(7); }, plain(A::ToggleFavourite, 7)},
         {[&] { global.confirm_import(); }, plain(A::ConfirmImport)},
     };
     for (const auto& [call, expected] : cases) {
@@ -93,6 +90,123 @@ TEST(OfflineGlobal, EveryCallbackSendsItsCommand) {
         EXPECT_EQ(line(*sent), expected);
         EXPECT_FALSE(rx.try_receive()) << expected;
     }
+}
+
+// A profile list of a head row, a profile whose id is past 32 bits and
+// one of id 7.
+void post_three_rows(OfflineWindow& side) {
+    ui::ProfileListRowView head;
+    head.section = static_cast<std::int32_t>(ui::ProfileSection::OthersHead);
+    ui::ProfileListRowView big;
+    big.name = "Big";
+    ui::ProfileListRowView seven;
+    seven.name = "Seven";
+    seven.id = 7;
+    side.profile_list({head, big, seven}, {0, 2147483653LL, 7}, 2);
+}
+
+std::vector<std::string> drain(rt::Receiver<OfflineCommand>& rx) {
+    std::vector<std::string> out;
+    while (auto c = rx.try_receive())
+        out.push_back(line(*c));
+    return out;
+}
+
+TEST(OfflineGlobal, RowsNameTheirProfilesByTheStoredId) {
+    ui::OfflineBridge global;
+    auto [tx, rx] = rt::channel<OfflineCommand>();
+    auto side = connect_offline_bridge(&global, tx);
+    post_three_rows(*side);
+    using A = offline_cmd::Act;
+    global.select_profile(1);
+    global.toggle_favourite(1);
+    global.toggle_favourite(2);
+    // A head row and rows past the list's end name no profile.
+    global.select_profile(0);
+    global.toggle_favourite(0);
+    global.select_profile(3);
+    global.select_profile(-1);
+    EXPECT_EQ(drain(rx), (std::vector<std::string>{plain(A::OpenProfile, 2147483653LL),
+                                                   plain(A::ToggleFavourite, 2147483653LL),
+                                                   plain(A::ToggleFavourite, 7)}));
+}
+
+TEST(OfflineGlobal, UnsavedChangesAreDroppedOnlyAfterDiscard) {
+    ui::OfflineBridge global;
+    auto [tx, rx] = rt::channel<OfflineCommand>();
+    auto side = connect_offline_bridge(&global, tx);
+    post_three_rows(*side);
+    using A = offline_cmd::Act;
+    OfflinePage page;
+    page.id = 7;
+    page.name = "Seven";
+    side->page(page);
+    // Nothing unsaved: no question.
+    global.select_profile(1);
+    EXPECT_EQ(drain(rx), std::vector<std::string>{plain(A::OpenProfile, 2147483653LL)});
+
+    side->unsaved(true);
+    global.new_profile();
+    EXPECT_EQ(global.open_panel(), ui::OfflinePanel::Discard);
+    EXPECT_TRUE(drain(rx).empty());
+    // "Keep editing" closes the panel; a late Discard then does nothing.
+    global.set_open_panel(ui::OfflinePanel::None);
+    global.discard_changes();
+    EXPECT_TRUE(drain(rx).empty());
+    global.select_profile(2);
+    EXPECT_EQ(global.open_panel(), ui::OfflinePanel::Discard);
+    EXPECT_TRUE(drain(rx).empty()) << "reopening the open profile would drop its changes too";
+    global.discard_changes();
+    EXPECT_EQ(global.open_panel(), ui::OfflinePanel::None);
+    EXPECT_EQ(drain(rx), std::vector<std::string>{plain(A::OpenProfile, 7)});
+    global.discard_changes();
+    EXPECT_TRUE(drain(rx).empty()) << "one Discard, one profile opened";
+
+    global.new_profile();
+    global.discard_changes();
+    EXPECT_EQ(drain(rx), std::vector<std::string>{plain(A::NewProfile)});
+}
+
+TEST(OfflineGlobal, TwoWayFieldsKeepWhatTheirCallbacksSend) {
+    ui::OfflineBridge global;
+    auto [tx, rx] = rt::channel<OfflineCommand>();
+    auto side = connect_offline_bridge(&global, tx);
+    global.set_name(QStringLiteral("Renamed"));
+    global.set_extra_args(QStringLiteral("-doLogs"));
+    global.search_changed(QStringLiteral("nam"));
+    global.picker_search_changed(QStringLiteral("cf"));
+    EXPECT_EQ(global.profile_name(), QStringLiteral("Renamed"));
+    EXPECT_EQ(global.extra_args(), QStringLiteral("-doLogs"));
+    EXPECT_EQ(global.search_text(), QStringLiteral("nam"));
+    EXPECT_EQ(global.picker_search(), QStringLiteral("cf"));
+    EXPECT_EQ(drain(rx).size(), 4u);
+}
+
+TEST(OfflineGlobal, ALaunchEndShowsOnlyOnItsProfilesPage) {
+    ui::OfflineBridge global;
+    auto [tx, rx] = rt::channel<OfflineCommand>();
+    auto side = connect_offline_bridge(&global, tx);
+    OfflinePage page;
+    page.id = 7;
+    side->page(page);
+    global.post_launch(ui::LaunchPhase::None, ui::LaunchEnd::DayZDidNotStart,
+                       QStringLiteral("exit 3"), 9);
+    EXPECT_EQ(global.launch_outcome(), ui::LaunchEnd::None) << "another profile's launch";
+    global.post_launch(ui::LaunchPhase::WaitingForSteam, ui::LaunchEnd::None, QString(), 9);
+    EXPECT_EQ(global.launch_phase(), ui::LaunchPhase::WaitingForSteam) << "the phase shows";
+    global.post_launch(ui::LaunchPhase::None, ui::LaunchEnd::DayZDidNotStart,
+                       QStringLiteral("exit 3"), 7);
+    EXPECT_EQ(global.launch_outcome(), ui::LaunchEnd::DayZDidNotStart);
+    EXPECT_EQ(global.launch_outcome_detail(), QStringLiteral("exit 3"));
+    page.id = 9;
+    side->page(page);
+    EXPECT_EQ(global.launch_outcome(), ui::LaunchEnd::None);
+    EXPECT_EQ(global.launch_outcome_detail(), QString());
+    page.id = 7;
+    side->page(page);
+    EXPECT_EQ(global.launch_outcome(), ui::LaunchEnd::DayZDidNotStart) << "back on its page";
+    side->no_page();
+    EXPECT_EQ(global.launch_outcome(), ui::LaunchEnd::None);
 }
 
 TEST(OfflineGlobal, PostsLandInTheGlobal) {
@@ -107,6 +221,8 @@ TEST(OfflineGlobal, PostsLandInTheGlobal) {
     page.parent_index = 0;
     page.mods = {ui::ProfileModRowView{"CF", "9.4 MB", 2, 0, true}};
     page.fix_mods = ui::FixModsChoice::Ask;
+    page.profile_folder = "/home/a/Own";
+    page.account_profile_folder = "/home/a/DayZ";
     page.never_stored = true;
     global.post_saved_at(QStringLiteral("12:00"));
     side->page(page);
@@ -115,6 +231,7 @@ TEST(OfflineGlobal, PostsLandInTheGlobal) {
     EXPECT_EQ(global.kind(), ui::ProfileKind::Variant);
     EXPECT_EQ(global.modpack_names(), QStringList{QStringLiteral("Namalsk survival")});
     EXPECT_EQ(global.fix_mods_choice(), ui::FixModsChoice::Ask);
+    EXPECT_EQ(global.account_profile_folder(), QStringLiteral("/home/a/DayZ"));
     ASSERT_EQ(global.profile_mods().records().size(), 1u);
     EXPECT_TRUE(global.profile_mods().records()[0].inherited);
     EXPECT_EQ(global.saved_at(), QString()) << "a profile never stored has no save time";
@@ -154,8 +271,14 @@ TEST(BackupGlobal, CallbacksSendTheirCommandsAndPostsOpenThePanels) {
     global.prepare_export();
     global.choose_export_file(true, QStringLiteral("correct horse"));
     global.choose_import_file();
-    // A model of only four ticks: the last two parts go as not ticked.
-    global.import_setup({true, false, true, true}, QStringLiteral("pass phrase"));
+    // A list of only four ticks: the last two parts go as not ticked; a
+    // missing part's tick becomes ticked, and one past the six changes nothing.
+    global.post_import_choices({true, true, true, true});
+    global.toggle_import_choice(1);
+    global.toggle_import_choice(6);
+    global.toggle_import_choice(-1);
+    EXPECT_EQ(global.import_choices(), (QList<bool>{true, false, true, true}));
+    global.import_setup(QStringLiteral("pass phrase"));
     std::vector<BackupCommand> sent;
     while (auto c = rx.try_receive())
         sent.push_back(std::move(*c));
@@ -181,7 +304,9 @@ TEST(BackupGlobal, CallbacksSendTheirCommandsAndPostsOpenThePanels) {
     EXPECT_TRUE(counts_first);
     EXPECT_EQ(global.panel_state(), ui::BackupState::Export);
 
-    global.set_import_ticks({false, false, false, false, true, false});
+    global.toggle_import_choice(5);
+    EXPECT_EQ(global.import_choices(), (QList<bool>{true, false, true, true, false, true}));
+    global.post_import_choices({false, false, false, false, true, false});
     BackupPreviewView preview;
     preview.file_name = "night-owl-setup.tnk";
     preview.servers = 12;
@@ -189,7 +314,7 @@ TEST(BackupGlobal, CallbacksSendTheirCommandsAndPostsOpenThePanels) {
     preview.secrets = 4;
     preview.launch_values = {ui::LaunchValueRowView{"Alpha", "-connect=x", "-connect=x", 0, true}};
     side->import_preview(preview);
-    EXPECT_EQ(global.import_ticks(), (QList<bool>{true, true, true, true, false, true}));
+    EXPECT_EQ(global.import_choices(), (QList<bool>{true, true, true, true, false, true}));
     EXPECT_EQ(global.import_server_known_count(), 3);
     EXPECT_EQ(global.import_secret_count(), 4);
     EXPECT_EQ(global.import_launch_values().records().size(), 1u);

@@ -214,7 +214,14 @@ TEST(SetupGlobal, TheFlowTheCheckAndTheNotice) {
 TEST(SettingsGlobal, EveryActionSendsItsCommand) {
     ui::SettingsBridge global;
     auto [tx, rx] = rt::channel<SettingsCommand>();
+    // The rows made with the window register before the service's side is
+    // connected; they reach it as it connects.
+    global.index_row(QStringLiteral("Steam account"), 0, 0);
+    global.search(QStringLiteral("dropped: nothing answers it yet"));
     auto side = connect_settings_bridge(&global, tx, {});
+    auto early = drain(rx);
+    ASSERT_EQ(early.size(), 1u);
+    EXPECT_EQ(std::get<settings_cmd::IndexRow>(early[0]).text, "Steam account");
 
     global.index_row(QStringLiteral("Refresh interval"), 14, 3);
     global.search(QStringLiteral("Ré"));
@@ -258,14 +265,18 @@ TEST(SettingsGlobal, PostsSetItsValuesAndTheWindow) {
     view.region_choices = {"System", "English (United Kingdom)"};
     view.nav_labels = false;
     view.backup_measured_ago_s = 90;
+    int posted = 0;
+    QObject::connect(&global, &ui::SettingsBridge::settings_posted, [&] { ++posted; });
     side->settings_view(view);
+    side->settings_view(view); // no value changes: the fields still hear of it
+    EXPECT_EQ(posted, 2);
     EXPECT_TRUE(global.account_present());
     EXPECT_EQ(global.account_name(), "Ada");
     EXPECT_EQ(global.fix_choice(), ui::ModFixChoice::Skip);
     EXPECT_EQ(global.refresh_interval(), "45");
     EXPECT_EQ(global.region_choices().size(), 2);
     EXPECT_EQ(global.backup_measured_ago_s(), 90);
-    EXPECT_EQ(labels, std::vector<bool>{false});
+    EXPECT_EQ(labels, (std::vector<bool>{false, false}));
 
     side->search_result({true, false}, {false}, true);
     EXPECT_EQ(global.shown_rows(), (QList<bool>{true, false}));
@@ -279,9 +290,9 @@ TEST(SettingsGlobal, PostsSetItsValuesAndTheWindow) {
 
     // The clamp notice ends only for the row that set it.
     using Row = ui::ClampedRow;
-    side->clamped_row(Row::RefreshInterval);
+    side->clamped_row(Row::RefreshEvery);
     side->clamped_row(Row::CleanDays);
-    side->clamped_row_expired(Row::RefreshInterval);
+    side->clamped_row_expired(Row::RefreshEvery);
     EXPECT_EQ(global.clamped_row(), Row::CleanDays);
     side->clamped_row_expired(Row::CleanDays);
     EXPECT_EQ(global.clamped_row(), Row::None);

@@ -2,10 +2,12 @@
 // the formats in force and their sample, and the group names.
 
 #include "app/src/prefs/list_prefs.hpp"
+#include "app/src/settings/hooks.hpp"
 #include "app/src/settings/region.hpp"
 #include "app/src/settings/setting_ids.hpp"
 #include "app/src/settings/tasks.hpp"
 #include "app/src/settings/view.hpp"
+#include "app/tests/log_capture.hpp"
 #include "app/tests/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -168,6 +170,19 @@ TEST(SettingsView, UnsetValuesShowWhatIsApplied) {
     EXPECT_EQ(view.region_choice, 0);
     EXPECT_EQ(view.backup_space, "");
     EXPECT_EQ(view.backup_measured_ago_s, 0);
+}
+
+// A folder not made yet holds nothing; one that can't be read isn't "0 B".
+TEST(BackupSpace, AMissingFolderIsEmptyAndAnUnreadableOneUnmeasured) {
+    test::TempDir dir;
+    EXPECT_EQ(measure_backup_space(dir / "backups"), std::optional<std::uint64_t>(0));
+    test::write_file(dir / "backups/123/a.pbo", std::string(1000, 'x'));
+    test::write_file(dir / "backups/124/b/c.bin", std::string(24, 'y'));
+    EXPECT_EQ(measure_backup_space(dir / "backups"), std::optional<std::uint64_t>(1024));
+    test::write_file(dir / "file", "x");
+    test::LogCapture log;
+    EXPECT_EQ(measure_backup_space(dir / "file/backups"), std::nullopt);
+    EXPECT_TRUE(log.has("the backups folder couldn't be measured: "));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the groups; the folders; and the loop's end.
 
 #include "app/tests/settings/fixture.hpp"
+#include "rt/tests/support/manual_clock.hpp"
 
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
@@ -89,8 +90,54 @@ TEST_F(SettingsTest, AClampNoticeClearsItselfLater) {
     load();
     state.clamp_notice_time = std::chrono::milliseconds(0);
     dispatch(settings_cmd::SetText{"asked", "99"});
+    // The notice's time is up; the load's own tasks may answer first.
+    for (;;) {
+        auto next = own.second.receive_blocking();
+        ASSERT_TRUE(next.has_value());
+        const bool end = std::holds_alternative<settings_cmd::ClampExpired>(*next);
+        dispatch(std::move(*next));
+        if (end)
+            break;
+    }
     ASSERT_TRUE(queue->run_until([&] { return window->clamped.size() >= 2; }));
     EXPECT_EQ(window->clamped, (std::vector<std::int32_t>{15, -15 - 100}));
+}
+
+// A second clamp of the row starts its notice's 5 s again: the first
+// notice's end no longer clears it.
+TEST_F(SettingsTest, ASecondClampOfARowShowsItsNoticeForItsOwnFiveSeconds) {
+    load();
+    auto clock = std::make_shared<rt::testing::ManualClock>();
+    state.clock = clock;
+    const auto sleeping = [&](std::size_t n) {
+        for (int i = 0; i < 5000 && clock->sleepers() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return clock->sleepers() == n;
+    };
+    // Hands the tasks' commands back until a notice's end has come and
+    // gone through the service, then shows what it posted.
+    const auto expire = [&] {
+        for (;;) {
+            auto next = own.second.receive_blocking();
+            ASSERT_TRUE(next.has_value());
+            const bool end = std::holds_alternative<settings_cmd::ClampExpired>(*next);
+            dispatch(std::move(*next));
+            if (end)
+                break;
+        }
+        queue->run_pending();
+    };
+    dispatch(settings_cmd::SetText{"asked", "99"});
+    ASSERT_TRUE(sleeping(1));
+    clock->advance(std::chrono::seconds(3));
+    dispatch(settings_cmd::SetText{"asked", "0"});
+    ASSERT_TRUE(sleeping(2));
+    clock->advance(std::chrono::seconds(2)); // the first notice's time is up
+    expire();
+    EXPECT_EQ(window->clamped, (std::vector<std::int32_t>{15, 15}));
+    clock->advance(std::chrono::seconds(3)); // and the second's
+    expire();
+    EXPECT_EQ(window->clamped, (std::vector<std::int32_t>{15, 15, -15 - 100}));
 }
 
 TEST_F(SettingsTest, ChoicesStoreWhatTheirIndexMeans) {

@@ -29,6 +29,11 @@ ClientProcess::ClientProcess(const std::string& program, const std::vector<std::
     env.emplace("QT_QUICK_BACKEND", "software");
     env.emplace("XDG_RUNTIME_DIR", runtime_dir.string());
     env.emplace("TARNIK_LOG", "debug");
+    // The directory is asked at start: a test that wants it names a stand-in,
+    // every other one a closed loopback port.
+    env.emplace("TARNIK_DISCOVER_API", "https://127.0.0.1:9");
+    // The update feed on loopback, where nothing answers: no run reaches out.
+    env.emplace("TARNIK_UPDATE_FEED", "https://127.0.0.1:9/updates/v4/");
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;

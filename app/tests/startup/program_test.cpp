@@ -4,6 +4,7 @@
 
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
+#include "db/src/discover_state.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/service.hpp"
 #include "db/src/takeover.hpp"
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -948,6 +950,76 @@ TEST(ClientProgram, ASeededRunHoldsADemoDirectoryAndAsksNothing) {
                              "LIKE '203.0.113.%'"),
               0);
     EXPECT_TRUE(directory.requests().empty()) << directory.requests().front().path;
+}
+
+// The Discover screen's demo states of a snapshot run come from the
+// Discover service on a fixed clock: the directory is never asked.
+TEST(ClientProgram, ASnapshotRunOfDiscoverStatesAsksTheDirectoryNothing) {
+    ClientRun run;
+    net::testing::WebStandIn directory(
+        [](const net::testing::WebRequest&) { return net::testing::WebReply::ok("{}"); });
+    const auto list = run.dir / "list.txt";
+    const auto out = run.dir / "out";
+    std::string jobs;
+    for (const char* scene : {"first-fetch", "unreachable", "lists", "listing-edit", "moved"})
+        jobs += (out / (std::string(scene) + ".png")).string() + "\t1000x700\tlight\tdiscover:" +
+                scene + "\n";
+    write_file(list, jobs);
+    ClientProcess client({"--data", run.data.string(), "--seed", "5", "--snapshots", list.string()},
+                         run.runtime, run.dir / "stderr",
+                         {{"TARNIK_DISCOVER_API", directory.base()},
+                          {"TARNIK_CA_FILE", directory.ca_file()}});
+    EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
+    for (const char* scene : {"first-fetch", "unreachable", "lists", "listing-edit", "moved"})
+        EXPECT_TRUE(std::filesystem::exists(out / (std::string(scene) + ".png"))) << scene;
+    EXPECT_TRUE(directory.requests().empty()) << directory.requests().front().path;
+    EXPECT_FALSE(run.logged("QML")) << run.logs();
+}
+
+// A sync with a sign-in kept in the keyring (run through with_keyring.sh),
+// at trace level: the directory gets the token, and no file of the data
+// and log folders holds its bytes.
+TEST(ClientProgram, ASyncWithAKeptSignInLeavesTheTokenInNoFile) {
+    if (!std::getenv("TARNIK_TEST_KEYRING"))
+        GTEST_SKIP() << "needs a private Secret Service: run it through db/tests/with_keyring.sh";
+    ClientRun run;
+    const std::string token = "KEPT-TOKEN-5e1d9b2a";
+    constexpr std::uint64_t steam_id = 76561197960287930u;
+    {
+        auto& rt = rt::testing::test_runtime();
+        std::filesystem::create_directories(run.data);
+        auto db = rt::testing::run(rt, db::open_database_service(run.data / "client.db", 1));
+        ASSERT_TRUE(db) << db.error().display();
+        ASSERT_TRUE(rt::testing::run(rt, db::save_discover_account(*db, steam_id, "Player")));
+        rt::testing::run(rt, db::set_discover_sign_in(*db, token, steam_id));
+        ASSERT_EQ(rt::testing::run(rt, db::load_discover_sign_in(*db, steam_id)), token);
+        rt::testing::run(rt, db::stop_database_service(std::move(*db)));
+    }
+    std::atomic<bool> asked_with_token{false};
+    net::testing::WebStandIn directory([&](const net::testing::WebRequest& r) {
+        if (r.path.ends_with("/servers/client/all") && r.header("X-Tarnik-Client-Auth") == token)
+            asked_with_token = true;
+        if (r.path.ends_with("/export/check"))
+            return net::testing::WebReply::ok(R"({"hash": "h", "timestamp": 1})");
+        if (r.path.ends_with("/export/full") || r.path.ends_with("/servers/client/all"))
+            return net::testing::WebReply::ok(R"({"servers": []})");
+        return net::testing::WebReply::status_only(404);
+    });
+    ClientProcess client({"--data", run.data.string()}, run.runtime, run.dir / "stderr",
+                         {{"TARNIK_DISCOVER_API", directory.base()},
+                          {"TARNIK_CA_FILE", directory.ca_file()},
+                          {"TARNIK_LOG", "trace"}});
+    ASSERT_TRUE(eventually([&] { return asked_with_token.load(); }, start_limit)) << run.logs();
+    ASSERT_TRUE(eventually([&] { return run.logged("Discover's list is kept"); }, start_limit));
+    client.signal(SIGTERM);
+    EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
+    std::string all;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(run.data))
+        if (e.is_regular_file())
+            all += read_file(e.path());
+    all += read_file(run.dir / "stderr");
+    EXPECT_FALSE(run.logs().empty());
+    EXPECT_EQ(all.find(token), std::string::npos);
 }
 
 TEST(ClientProgram, BenchWritesItsReport) {

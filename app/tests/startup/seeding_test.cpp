@@ -1,16 +1,20 @@
 // The demo seeding and the start-up task against real SQLite files.
 
+#include "app/src/crashreport/crash_report.hpp"
 #include "app/src/list/startup_results.hpp"
+#include "app/src/maintenance/storage.hpp"
 #include "app/src/startup/seeding.hpp"
 #include "app/src/startup/startup_task.hpp"
 #include "app/src/startup/subsystems.hpp"
 #include "app/tests/run_sync.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/src/discover_store.hpp"
+#include "db/src/mod_store.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_mods.hpp"
 #include "db/src/service.hpp"
+#include "db/src/session.hpp"
 #include "db/src/settings.hpp"
 #include "rt/src/runtime.hpp"
 
@@ -51,6 +55,56 @@ TEST(Seeding, AddressesPortsAndMods) {
     const auto mods = seed_mod_list(1, 3);
     ASSERT_EQ(mods.size(), 2u);
     EXPECT_EQ(mods[1], (app::OutcomeMod{1559212038, "Mod 2", 7}));
+}
+
+// The maintenance part: what the Maintenance screen measures and frees, and
+// the crash it shows, once only.
+TEST(Seeding, MaintenanceGetsStaleBackupsACrashAndAnOldLogOnce) {
+    test::TempDir dir;
+    const db::DataPaths paths{dir / "data", dir / "state", dir / "cache", dir / "cache/takeover"};
+    std::filesystem::create_directories(paths.data);
+    auto db = open_store(paths.database());
+    run_sync(seed_demo_maintenance(db, paths));
+
+    auto session = run_sync(db::load_last_session(db));
+    ASSERT_TRUE(session.ok() && *session);
+    EXPECT_EQ((*session)->outcome, db::SessionOutcome::Crashed);
+    ASSERT_TRUE((*session)->profile_path);
+    const timespec since{static_cast<time_t>((*session)->started_at / 1000), 0};
+    const auto crash = read_crash_report(*(*session)->profile_path, since);
+    EXPECT_EQ(crash.mod_name, "DemoVehicles");
+    EXPECT_FALSE(crash.lines.empty());
+
+    MeasureInput measure{db, {}, paths.state / "logs", paths.takeover, {}};
+    const auto found = run_sync(measure_storage(measure, [](std::int32_t) {}));
+    ASSERT_EQ(found.backups.size(), 3u);
+    std::uint64_t listed = 0;
+    for (const auto& b : found.backups) {
+        EXPECT_TRUE(std::filesystem::is_directory(b.backup_path)) << b.backup_path;
+        listed += b.size;
+    }
+    EXPECT_GT(listed, 2'000'000'000u); // sparse: it looks large and takes no room
+    ASSERT_EQ(found.old_files.size(), 1u);
+    EXPECT_EQ(found.old_files[0].path.filename(), "tarnik-demo-old.log");
+
+    FreeInput free;
+    free.db = db;
+    free.findings = found;
+    free.data_folder = paths.data;
+    free.logs = paths.state / "logs";
+    free.takeover = paths.takeover;
+    const auto freed = run_sync(free_storage(free));
+    EXPECT_GE(freed, listed);
+    auto rows = run_sync(db::load_mod_backups(db));
+    ASSERT_TRUE(rows.ok());
+    EXPECT_TRUE(rows->empty());
+    for (const auto& b : found.backups)
+        EXPECT_FALSE(std::filesystem::exists(b.backup_path));
+
+    // A later seeded start leaves freed space free.
+    run_sync(seed_demo_maintenance(db, paths));
+    EXPECT_TRUE(run_sync(db::load_mod_backups(db))->empty());
+    EXPECT_FALSE(std::filesystem::exists(paths.state / "logs/tarnik-demo-old.log"));
 }
 
 TEST(Seeding, FillsOnlyAnEmptyStore) {

@@ -13,6 +13,7 @@
 #include "app/src/list/bridge/day_date.hpp"
 #include "app/src/share/server_file.hpp"
 #include "app/src/startup/program.hpp"
+#include "app/src/updates/apply.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
@@ -23,17 +24,23 @@
 #include "net/tests/support/web_stand_in.hpp"
 #include "rt/tests/support/harness.hpp"
 #include "ui/bridge/backup_bridge.hpp"
+#include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
+#include "ui/bridge/settings_bridge.hpp"
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/bridge/updates_bridge.hpp"
 #include "ui/tests/qml_warnings.hpp"
 #include "ui/words/app_global.hpp"
+
+#include <openssl/evp.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -106,6 +113,7 @@ struct Screen {
     ui::ModsBridge& mods() const { return *global<ui::ModsBridge>(); }
     ui::OfflineBridge& offline() const { return *global<ui::OfflineBridge>(); }
     ui::BackupBridge& backup() const { return *global<ui::BackupBridge>(); }
+    ui::DiscoverBridge& discover() const { return *global<ui::DiscoverBridge>(); }
     ui::StatusBarBridge& bar() const { return *global<ui::StatusBarBridge>(); }
 
     // The Mods screen's row of a Workshop id, or -1.
@@ -232,7 +240,25 @@ Step chooser_answers_the_argument() {
 // The passphrase the setup paths export and import with.
 const QString setup_passphrase = QStringLiteral("correct horse battery");
 
+// Writes the report without ending the program: a path whose end the
+// program makes itself.
+void report_and_stay(const std::string& text);
+
 std::vector<Step> path_steps(const std::string& scenario) {
+    if (scenario == "update") // the feed offers 9.9.9 on the live track
+        return {loaded(),
+                {"About's Check now", [](const Screen&) { return true; },
+                 [](const Screen& s) { s.global<ui::UpdatesBridge>()->check_now(); }},
+                {"the update is downloaded, checked and ready",
+                 [](const Screen& s) {
+                     const auto* u = s.global<ui::UpdatesBridge>();
+                     return u->update_state() == ui::UpdateState::Ready &&
+                            u->ready_version() == QStringLiteral("9.9.9");
+                 },
+                 [](const Screen& s) {
+                     s.global<ui::UpdatesBridge>()->restart_and_update();
+                     report_and_stay("ok");
+                 }}};
     if (scenario == "add") {
         return {loaded(),
                 {"the add panel's lookup starts", [](const Screen&) { return true; },
@@ -537,6 +563,83 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }},
                 {"the snapshot run ends the program", [](const Screen&) { return false; }}};
     }
+    if (scenario == "settings-launch") {
+        auto summary = [](const Screen& s) {
+            return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
+        };
+        auto steam_called = [] { return std::filesystem::exists(argument()); };
+        return {loaded(),
+                {"the Settings page shows the signed-in account; its launch switches are set",
+                 [](const Screen& s) {
+                     return s.row_named(QStringLiteral("Play Here")) >= 0 &&
+                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in")) &&
+                            s.global<ui::SettingsBridge>()->account_present();
+                 },
+                 [](const Screen& s) {
+                     auto* settings = s.global<ui::SettingsBridge>();
+                     settings->set_flag(QStringLiteral("no-splash"), true);
+                     settings->set_flag(QStringLiteral("no-pause"), true);
+                     settings->set_choice(QStringLiteral("no-pause-mode"), 0); // Graphics
+                     settings->set_flag(QStringLiteral("window"), true);
+                     settings->set_text(QStringLiteral("extra-args"),
+                                        QStringLiteral("  -name=Survivor  "));
+                 }},
+                {"the page shows what was stored; the saved server's Launch is pressed",
+                 [](const Screen& s) {
+                     auto* settings = s.global<ui::SettingsBridge>();
+                     return settings->no_splash() && settings->no_pause() &&
+                            settings->no_pause_mode() == ui::NoPauseMode::Zero &&
+                            settings->force_window() &&
+                            settings->extra_args() == QStringLiteral("-name=Survivor");
+                 },
+                 [](const Screen& s) {
+                     s.list().launch_server(s.row_named(QStringLiteral("Play Here")));
+                 }},
+                {"a summary, if one shows, is answered Launch",
+                 [=](const Screen& s) { return summary(s) || steam_called(); },
+                 [=](const Screen& s) {
+                     if (summary(s))
+                         s.panels().summary_choice(ui::SummaryAnswer::Go);
+                 }},
+                {"Steam is asked to start DayZ", [=](const Screen&) { return steam_called(); }}};
+    }
+    if (scenario == "discover") {
+        // The demo directory's second listing moved away from the second
+        // seeded server, which follows it; the first listing sits on the
+        // first seeded server and is the user's to edit.
+        const auto moved = QStringLiteral("203.0.113.250:27016");
+        const auto linked = QStringLiteral("192.0.2.1:2302");
+        return {
+            loaded(),
+            {"the follow server holds its listing's new address",
+             [moved](const Screen& s) { return s.column("address").contains(moved); },
+             [linked](const Screen& s) {
+                 s.list().select_server(static_cast<int>(s.column("address").indexOf(linked)));
+             }},
+            {"the linked own listing's row menu offers its Website, Discord and Edit Discover "
+             "listing",
+             [](const Screen& s) {
+                 int offered = 0;
+                 for (const auto& entry : s.list().row_actions().records())
+                     if ((entry.label == "Website" || entry.label == "Discord" ||
+                          entry.label == "Edit Discover listing") &&
+                         entry.available)
+                         ++offered;
+                 return offered == 3;
+             },
+             [](const Screen& s) {
+                 s.global<ui::Shell>()->go_to_page(ui::Page::Discover);
+                 s.discover().set_sort(ui::DiscoverSort::Name);
+             }},
+            // The page shown, the synced directory is published sorted as
+            // asked, and the probes (played under --seed) have reached it.
+            {"the Discover page lists the directory by name with its probes", [](const Screen& s) {
+                 const auto& rows = s.discover().rows().records();
+                 return rows.size() == 2 && rows[0].name == "Demo Linked Survival" &&
+                        rows[1].name == "Demo Moved Server" && rows[0].ping >= 0 &&
+                        rows[1].ping >= 0;
+             }}};
+    }
     if (scenario == "offline-launch") {
         auto summary = [](const Screen& s) {
             return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
@@ -593,9 +696,7 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.backup().import_server_count() == 3 &&
                             s.backup().import_secret_count() == 2;
                  },
-                 [](const Screen& s) {
-                     s.backup().import_setup(s.backup().import_ticks(), setup_passphrase);
-                 }},
+                 [](const Screen& s) { s.backup().import_setup(setup_passphrase); }},
                 {"the servers are listed and the window says what came", [](const Screen& s) {
                      return s.global<ui::App>()->toast_kind() == ui::ToastKind::SetupImported &&
                             s.list().saved_count() == 3;
@@ -646,6 +747,11 @@ struct Driver {
 };
 
 Driver* g_driver = nullptr;
+
+void report_and_stay(const std::string& text) {
+    g_driver->reported = true;
+    std::ofstream(g_driver->report_file) << text;
+}
 
 // QML's warnings are the path's failures too: a broken binding on the way
 // is a silent blank. Qt's messages come from any thread.
@@ -752,7 +858,17 @@ struct ProgramRun {
     // else it is asked (the mods' checks) it doesn't know.
     // What the Workshop answers about items; none: it doesn't know them.
     std::optional<std::string> workshop_answer;
+    // What the stand-in answers as the Discover directory, by path ending.
+    std::map<std::string, std::string> directory;
+    // Anything else the stand-in serves, by path (the update feed).
+    std::map<std::string, net::testing::WebReply> files;
+    std::vector<std::string> extra_args;
     net::testing::WebStandIn web{[this](const net::testing::WebRequest& r) {
+        if (auto file = files.find(r.path); file != files.end())
+            return file->second;
+        for (const auto& [ending, body] : directory)
+            if (r.path.ends_with(ending))
+                return net::testing::WebReply::ok(body);
         if (workshop_answer && r.path.find("GetPublishedFileDetails") != std::string::npos)
             return net::testing::WebReply::ok(*workshop_answer);
         if (r.path.find("GetServersAtAddress") == std::string::npos)
@@ -873,6 +989,7 @@ struct ProgramRun {
         std::vector<std::string> args;
         if (!folders_from_home)
             args = {"--data", data.string()};
+        args.insert(args.end(), extra_args.begin(), extra_args.end());
         ClientProcess client(program.string(), args, runtime, dir / "stderr", env(scenario, arg));
         ASSERT_TRUE(client.started());
         if (meanwhile)
@@ -1152,6 +1269,80 @@ TEST(UserPaths, LaunchingASavedServerWithoutSteamSaysSteamWasntFound) {
     EXPECT_NE(run.logs().find("outcome=NoSteam"), std::string::npos);
 }
 
+// Signs `document` with a test key; `public_hex` is set to its public key.
+std::string sign_with_test_key(std::string_view document, std::string& public_hex) {
+    unsigned char seed[32];
+    for (int i = 0; i < 32; ++i)
+        seed[i] = static_cast<unsigned char>(200 - i);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed, 32), &EVP_PKEY_free);
+    unsigned char pub[32];
+    std::size_t pub_n = sizeof pub;
+    EVP_PKEY_get_raw_public_key(key.get(), pub, &pub_n);
+    public_hex.clear();
+    for (unsigned char c : pub)
+        public_hex += fmt::format("{:02x}", c);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
+    std::string sig(64, '\0');
+    std::size_t n = sig.size();
+    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &n,
+                   reinterpret_cast<const unsigned char*>(document.data()), document.size());
+    return sig;
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    unsigned char out[32];
+    unsigned int n = 0;
+    EVP_Digest(bytes.data(), bytes.size(), out, &n, EVP_sha256(), nullptr);
+    std::string hex;
+    for (unsigned i = 0; i < n; ++i)
+        hex += fmt::format("{:02x}", out[i]);
+    return hex;
+}
+
+// The signed feed offers a newer build: the program downloads it, checks
+// it, and on Restart and update ends, installs it over its AppImage (the
+// old one kept beside it) and starts it with the same arguments.
+TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartAndUpdate) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    const fs::path started = run.dir / "started";
+    const std::string package = "#!/bin/sh\necho \"$@\" > '" + started.string() + "'\n";
+    const std::string feed = fmt::format(
+        R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
+             "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",
+        run.web.base(), package.size(), sha256_hex(package));
+    std::string public_hex;
+    const auto signature = sign_with_test_key(feed, public_hex);
+    run.files["/updates/v4/releases.live-linux.json"] = net::testing::WebReply::ok(feed);
+    run.files["/updates/v4/releases.live-linux.json.sig"] = net::testing::WebReply::ok(signature);
+    run.files["/files/9.9.9.AppImage"] = net::testing::WebReply::ok(package);
+    // The program's AppImage: this very program, under another name.
+    const fs::path image = run.dir / "apps/Tarnik.AppImage";
+    fs::create_directories(image.parent_path());
+    std::error_code ec;
+    fs::create_hard_link(own_program(), image, ec);
+    if (ec)
+        fs::copy_file(own_program(), image);
+    run.program = image;
+    run.extra_env["APPIMAGE"] = image.string();
+    run.extra_env["TARNIK_UPDATE_FEED"] = run.web.base() + "/updates/v4/";
+    run.extra_env["TARNIK_UPDATE_FEED_KEY"] = public_hex;
+    run.drive("update");
+    ASSERT_TRUE(eventually([&] { return fs::exists(started); }, 60s)) << run.logs();
+    EXPECT_TRUE(
+        eventually([&] { return read_file(started) == "--data " + run.data.string() + "\n"; }, 10s))
+        << read_file(started);
+    EXPECT_EQ(read_file(image), package);
+    EXPECT_EQ(fs::file_size(previous_file(image)), fs::file_size(own_program()));
+    // The new build hasn't drawn a frame: its first start would be watched.
+    EXPECT_TRUE(fs::exists(first_start_marker(image)));
+    EXPECT_NE(run.logs().find("the update is downloaded and ready version=9.9.9"),
+              std::string::npos)
+        << run.logs();
+}
+
 // With Steam signed in before the start, the rail names the account.
 TEST(UserPaths, TheRailNamesTheAccountSteamIsSignedInAs) {
     ProgramRun run;
@@ -1265,6 +1456,22 @@ TEST(UserPaths, ANewVariantIsStoredThenLaunchedWithItsModpacksMods) {
                          "SELECT count(*) FROM offline_profile WHERE name = 'New profile' AND "
                          "parent_template_id = 1"),
               1);
+}
+
+// The launch switches set on the Settings page reach the next launch: Steam
+// is asked to start DayZ with them, and with the extra arguments trimmed.
+TEST(UserPaths, TheSettingsPagesLaunchSwitchesReachTheNextLaunch) {
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.saved("Play Here", 2302);
+    run.steam_on_path();
+    const std::filesystem::path called = run.dir / "record/steam";
+    run.drive("settings-launch", called.string());
+    const std::string args = read_file(called);
+    for (const char* arg :
+         {"arg -nosplash\n", "arg -nopause=0\n", "arg -window\n", "arg -name=Survivor\n"})
+        EXPECT_NE(args.find(arg), std::string::npos) << arg << " in\n" << args;
+    EXPECT_EQ(args.find("arg -nobenchmark\n"), std::string::npos) << args;
 }
 
 // A setup saved with its passwords under a passphrase, from one data folder
@@ -1479,6 +1686,46 @@ TEST(UserPaths, ABadLibraryInSteamsListLosesOnlyThatLibrary) {
     EXPECT_TRUE(found) << run.logs();
     EXPECT_NE(run.logs().find("a library of Steam's list is passed over: its path isn't UTF-8 "
                               "entry=1"),
+              std::string::npos)
+        << run.logs();
+}
+
+// Under --seed, against the loopback directory: the first sync moves the
+// saved server that follows its listing, and the saved server linked to the
+// user's own listing offers to edit it.
+TEST(UserPaths, ASeededDirectoryMovesAFollowServerAndOffersToEditAnOwnListing) {
+    ProgramRun run;
+    // Seeded once, then the second server set to follow its listing.
+    const auto list = run.dir / "snapshots.txt";
+    write_file(list, "");
+    {
+        ClientProcess seed(
+            {"--data", run.data.string(), "--seed", "20", "--snapshots", list.string()},
+            run.runtime, run.dir / "seed-stderr", run.env("none"));
+        ASSERT_EQ(seed.wait(300s), 0) << read_file(run.dir / "seed-stderr");
+    }
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open((run.data / "client.db").c_str(), &c), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(c,
+                           "UPDATE server SET address_changes = 'follow' WHERE address = "
+                           "'198.51.100.1' AND game_port = 2302",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_changes(c), 1);
+    sqlite3_close(c);
+    run.directory = {{"/export/check", R"({"hash": "demo", "timestamp": 2})"},
+                     {"/export/full",
+                      R"({"servers": [{"id": 1001, "server_ip": "192.0.2.1", "server_port": 2302,
+             "friendly_name": "Demo Linked Survival", "is_editor": true,
+             "website_url": "https://example.com", "discord_invite": "demo-invite"},
+            {"id": 1002, "server_ip": "203.0.113.250", "server_port": 27016,
+             "query_port": 27017, "friendly_name": "Demo Moved Server"}]})"}};
+    run.extra_env["TARNIK_DISCOVER_API"] = run.web.base();
+    run.extra_args = {"--seed", "20"};
+    run.drive("discover");
+    EXPECT_EQ(run.count("address = '203.0.113.250' AND game_port = 27016 AND query_port = 27017"),
+              1);
+    EXPECT_NE(run.logs().find("a saved server follows its listing to a new address"),
               std::string::npos)
         << run.logs();
 }

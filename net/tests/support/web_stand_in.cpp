@@ -170,6 +170,10 @@ WebStandIn::WebStandIn(Answer answer) : answer_(std::move(answer)) {
         std::make_unique<httplib::SSLServer>(certs_.cert_file.c_str(), certs_.key_file.c_str());
     if (!server_->is_valid())
         throw std::runtime_error("the HTTPS stand-in couldn't load its certificate");
+    // An answer goes out as soon as it is written: with Nagle's wait the
+    // body, written after the headers, waits for the client's delayed
+    // acknowledgement (40 ms on Linux), which no real directory costs.
+    server_->set_tcp_nodelay(true);
     auto serve = [this](const httplib::Request& req, httplib::Response& res) {
         WebRequest r;
         r.method = req.method;

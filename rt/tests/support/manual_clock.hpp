@@ -32,6 +32,13 @@ public:
         co_await rx.receive();
     }
 
+    // How many sleep until a time still to come: a test moves the clock on
+    // once a task it started has begun its wait.
+    std::size_t sleepers() const {
+        std::lock_guard lk(mutex_);
+        return waiters_.size();
+    }
+
     // Moves both clocks on and wakes the sleepers whose time has come.
     void advance(std::chrono::milliseconds d) {
         std::vector<Waiter> due;

@@ -28,4 +28,17 @@ TARNIK_SEAM_ENUM(UpdateTrack, update_track_enum,
                      Test = 2,
                  })
 
+// What the updates service is doing (UpdatesBridge.update_state).
+TARNIK_SEAM_ENUM(UpdateState, update_state_enum,
+                 {
+                     Idle = 0,
+                     Checking = 1,
+                     Downloading = 2,
+                     Ready = 3,
+                     Failed = 4,
+                     OlderTrack = 5,
+                     Unreachable = 6,
+                     NoFeed = 7,
+                 })
+
 } // namespace tarnik::ui

@@ -21,6 +21,9 @@ TARNIK_SEAM_ENUM(SetupRefusalKind, setup_refusal_kind_enum,
                      Damaged = 1,
                      // Saved by a newer Tarnik (BackupBridge.refused_version).
                      Newer = 2,
+                     // The file was fine, but writing it into this PC's setup
+                     // failed: the log says why.
+                     NotWritten = 4,
                  })
 
 // What stopped a passphrase (BackupBridge.passphrase_problem): the export

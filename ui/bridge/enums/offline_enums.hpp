@@ -15,7 +15,33 @@ TARNIK_PANEL_ENUM(OfflinePanel, offline_panel_enum,
                       // A profile file brings launch arguments or local mod
                       // folders: they are shown before it is stored.
                       ImportReview = 4,
+                      // Opening another profile or a new one would drop the
+                      // open profile's unsaved changes: it asks first.
+                      Discard = 5,
                   })
+
+// The Offline screen's open choice menu (OfflineBridge.menu_kind), drawn
+// over the screen at menu_x, menu_y.
+TARNIK_SEAM_ENUM(OfflineMenu, offline_menu_enum,
+                 {
+                     None = 0,
+                     // The modpacks a variant can follow.
+                     Modpack = 1,
+                     // The account's player names, its default first.
+                     PlayerName = 2,
+                     // The account's DayZ profile folder, or one of the profile's own.
+                     ProfileFolder = 3,
+                 })
+
+// What a key pressed on the Offline screen does (OfflineScreenRules.key_action).
+TARNIK_SEAM_ENUM(OfflineKey, offline_key_enum,
+                 {
+                     // Not the screen's: it goes on to the window.
+                     Unhandled = 0,
+                     Save = 1,
+                     Launch = 2,
+                     CancelLaunch = 3,
+                 })
 
 // What an offline profile is (OfflineBridge.kind, a profile row's kind).
 TARNIK_SEAM_ENUM(ProfileKind, profile_kind_enum,

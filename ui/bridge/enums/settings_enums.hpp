@@ -1,7 +1,8 @@
 #pragma once
-// The Settings screen's enums: its choice menu, its sections, its clamped rows, and the
-// choices of the launch, the list's clicks, the log and the region (also a saved server's
-// and a group's own, and the first run's).
+// The Settings screen's enums: its choice menu, its sections, its rows, its
+// clamped rows, what its keys do, and the choices of the launch, the list's
+// clicks, the log and the region (also a saved server's and a group's own,
+// and the first run's).
 
 #include "ui/bridge/enums/seam_enum.hpp"
 
@@ -24,7 +25,10 @@ TARNIK_PANEL_ENUM(SettingsChoice, settings_choice_enum,
 TARNIK_SEAM_ENUM(ClampedRow, clamped_row_enum,
                  {
                      None = -1,
-                     RefreshInterval = 14,
+                     // Refused, not clamped: the arguments held a line break
+                     // or a NUL, or were too long.
+                     ExtraArgs = 10,
+                     RefreshEvery = 14,
                      ServersAsked = 15,
                      ModCheck = 18,
                      CleanDays = 22,
@@ -41,11 +45,39 @@ TARNIK_SEAM_ENUM(SettingsSection, settings_section_enum,
                      ServerList = 3,
                      ModsAndStorage = 4,
                      Region = 5,
-                     Window = 6,
+                     // "Window": a key named like a QML type (Window, MainWindow)
+                     // reads as that type's attached object to qmllint.
+                     WindowLayout = 6,
                      DesktopAndStartup = 7,
                      Overlay = 8,
                      Discord = 9,
                      Diagnostics = 10,
+                 })
+
+// The Settings screen's rows, by their place on the page: the number the
+// search keeps each row's words under (SettingsBridge.index_row) and shows
+// it by. 23, 24, 28 and 29 name no row.
+TARNIK_SEAM_ENUM(
+    SettingsRow, settings_row_enum,
+    {
+        SteamAccount = 0,     AccountName = 1,    ProfileFolder = 2, NoPause = 3,
+        NoPauseMode = 4,      NoSplash = 5,       NoBenchmark = 6,   StartInWindow = 7,
+        ScriptDebug = 8,      Resolution = 9,     ExtraArgs = 10,    ModFix = 11,
+        LaunchWhenReady = 12, Groups = 13,        RefreshEvery = 14, ServersAsked = 15,
+        DoubleClick = 16,     MiddleClick = 17,   ModCheck = 18,     KeepBackups = 19,
+        BackupsFolder = 20,   SpaceUsed = 21,     CleanDays = 22,    Region = 25,
+        Clock24h = 26,        Preview = 27,       WindowLayout = 30, StartAtLogin = 31,
+        CloseToTray = 32,     ModNotice = 33,     TnkFile = 34,      TnkLink = 35,
+        Overlay = 36,         OverlayLayout = 37, Discord = 38,      DiscordPlaying = 39,
+        DiscordServer = 40,   LogDetail = 41,
+    })
+
+// What a key pressed on the Settings page does (SettingsRules.key_action).
+TARNIK_SEAM_ENUM(SettingsKey, settings_key_enum,
+                 {
+                     Unhandled = 0,
+                     FocusSearch = 1,
+                     CloseMenu = 2,
                  })
 
 // What to do when a launch's mods need fixing, as a saved server or a group

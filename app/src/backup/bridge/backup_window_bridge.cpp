@@ -54,7 +54,7 @@ public:
         g->post_import_secret_count(p.secrets);
         g->import_launch_values().replace(std::move(p.launch_values));
         g->post_import_launch_value_count(p.launch_value_count);
-        g->set_import_ticks({true, true, true, true, false, true});
+        g->post_import_choices(ui::default_import_choices());
         g->post_passphrase_problem(ui::PassphraseProblem::None);
         g->set_panel_state(ui::BackupState::ImportPreview);
     }
@@ -92,8 +92,8 @@ public:
         (void)backup_.send(Export{include_secrets, passphrase.toStdString()});
     }
     void choose_import_file() override { (void)backup_.send(ChooseImportFile{}); }
-    void import_setup(const QList<bool>& ticks, const QString& passphrase) override {
-        auto tick = [&](int i) { return i < ticks.size() && ticks[i]; };
+    void import_setup(const QList<bool>& choices, const QString& passphrase) override {
+        auto tick = [&](int i) { return i < choices.size() && choices[i]; };
         const ImportParts parts{tick(0), tick(1), tick(2), tick(3), tick(4), tick(5)};
         (void)backup_.send(Import{parts, passphrase.toStdString()});
     }

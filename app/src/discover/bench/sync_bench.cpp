@@ -5,6 +5,7 @@
 // long); and a sync whose export is unchanged against the full one (target:
 // under a quarter). Each figure is the median of a few rounds.
 
+#include "app/src/discover/bench/timing.hpp"
 #include "app/src/discover/sync.hpp"
 #include "discover/src/records.hpp"
 #include "net/tests/support/web_stand_in.hpp"
@@ -27,6 +28,8 @@ using namespace tarnik;
 using namespace tarnik::app;
 using rt::testing::run;
 using rt::testing::test_runtime;
+using tarnik::app::bench::median;
+using tarnik::app::bench::timed_ms;
 
 namespace {
 
@@ -86,18 +89,6 @@ std::string gzip(std::string_view bytes) {
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class F>
-double timed_ms(F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // A fresh client.db in a fresh folder, removed with it.

@@ -31,7 +31,7 @@ struct NullWindow final : ListWindow {
     }
     void show_startup_error(std::string) override {}
     void takeover_notice(std::string) override {}
-    void launch_status(ui::TaskView) override {}
+    void launch_status(ui::TaskView, std::int64_t) override {}
     void selected_details(std::vector<std::string>, std::int32_t) override {}
     void reset_search_field() override {}
     void refresh_interval(std::int32_t) override {}

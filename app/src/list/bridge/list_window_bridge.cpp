@@ -137,17 +137,16 @@ void ListWindowBridge::takeover_notice(std::string message) {
         w->global<ui::ListBridge>()->post_takeover_notice(text(message));
 }
 
-void ListWindowBridge::launch_status(ui::TaskView launch) {
+void ListWindowBridge::launch_status(ui::TaskView launch, std::int64_t offline_profile) {
     auto w = upgrade();
     if (!w)
         return;
-    // An offline profile's launch shows on the Offline screen too.
-    if (launch.kind == ui::TaskKind::OfflineLaunch) {
-        auto* offline = w->global<ui::OfflineBridge>();
-        offline->post_launch_phase(static_cast<ui::LaunchPhase>(launch.step));
-        offline->post_launch_outcome(static_cast<ui::LaunchEnd>(launch.reason));
-        offline->post_launch_outcome_detail(text(launch.detail));
-    }
+    // An offline profile's launch shows on the Offline screen too, its end on
+    // that profile's page only.
+    if (launch.kind == ui::TaskKind::OfflineLaunch)
+        w->global<ui::OfflineBridge>()->post_launch(static_cast<ui::LaunchPhase>(launch.step),
+                                                    static_cast<ui::LaunchEnd>(launch.reason),
+                                                    text(launch.detail), offline_profile);
     w->global<ui::ListBridge>()->post_launch_status(ui::Task(launch));
 }
 

@@ -38,7 +38,7 @@ public:
     void publish_list(ListPublish publish) override;
     void show_startup_error(std::string text) override;
     void takeover_notice(std::string text) override;
-    void launch_status(ui::TaskView launch) override;
+    void launch_status(ui::TaskView launch, std::int64_t offline_profile) override;
     void selected_details(std::vector<std::string> mod_names, std::int32_t to_download) override;
     void reset_search_field() override;
     void refresh_interval(std::int32_t seconds) override;

@@ -27,8 +27,10 @@ class OfflineWindowBridge final : public OfflineWindow {
 public:
     explicit OfflineWindowBridge(QPointer<ui::OfflineBridge> global) : global_(std::move(global)) {}
 
-    void profile_list(std::vector<ui::ProfileListRowView> rows, std::int32_t count) override {
+    void profile_list(std::vector<ui::ProfileListRowView> rows, std::vector<std::int64_t> ids,
+                      std::int32_t count) override {
         if (auto* g = global_.data()) {
+            g->set_profile_row_ids(std::move(ids));
             g->profile_rows().replace(std::move(rows));
             g->post_profile_count(count);
         }
@@ -37,6 +39,7 @@ public:
         auto* g = global_.data();
         if (!g)
             return;
+        g->set_open_profile_id(p.id);
         g->post_has_profile(true);
         g->set_profile_name(text(p.name));
         g->post_kind(p.kind);
@@ -52,6 +55,7 @@ public:
         g->post_default_player_name(text(p.default_player_name));
         g->post_own_profile_folder(p.own_profile_folder);
         g->post_profile_folder(text(p.profile_folder));
+        g->post_account_profile_folder(text(p.account_profile_folder));
         g->post_fix_mods_choice(p.fix_mods);
         g->post_auto_launch_choice(p.auto_launch);
         g->post_overlay_on(p.overlay_on);
@@ -60,8 +64,10 @@ public:
             g->post_saved_at(QString());
     }
     void no_page() override {
-        if (auto* g = global_.data())
+        if (auto* g = global_.data()) {
+            g->set_open_profile_id(0);
             g->post_has_profile(false);
+        }
     }
     void unsaved(bool on) override {
         if (auto* g = global_.data())
@@ -143,7 +149,7 @@ public:
     void remove_mod(int index) override { send(Act::RemoveMod, index); }
     void save_profile() override { send(Act::SaveProfile); }
     void search_changed(const QString& t) override { send(TextAct::SearchProfiles, t); }
-    void select_profile(int id) override { send(Act::OpenProfile, id); }
+    void select_profile(std::int64_t id) override { send_id(Act::OpenProfile, id); }
     void set_auto_launch(ui::AutoLaunchChoice c) override {
         send(Act::SetAutoLaunch, static_cast<std::int32_t>(c));
     }
@@ -164,14 +170,14 @@ public:
     void share_variant(ui::ShareMode m) override {
         send(Act::ShareVariant, static_cast<std::int32_t>(m));
     }
-    void toggle_favourite(int id) override { send(Act::ToggleFavourite, id); }
+    void toggle_favourite(std::int64_t id) override { send_id(Act::ToggleFavourite, id); }
     void confirm_import() override { send(Act::ConfirmImport); }
 
 private:
-    // A 32-bit id from the window is widened to the store's 64 bits.
     void send(Act act, std::int32_t number = 0, std::int32_t second = 0) {
         (void)offline_.send(Plain{act, std::int64_t{number}, second});
     }
+    void send_id(Act act, std::int64_t id) { (void)offline_.send(Plain{act, id, 0}); }
     void send(TextAct act, const QString& t) { (void)offline_.send(Text{act, t.toStdString()}); }
 
     rt::Sender<OfflineCommand> offline_;

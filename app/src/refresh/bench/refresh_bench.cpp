@@ -133,7 +133,9 @@ void BM_RefreshPassOfThousandServers(benchmark::State& state) {
     services.steam_web_api = web.base();
     auto task = asio::co_spawn(
         rt.make_strand(),
-        refresh_task({60s, *db, services, std::move(req_rx), std::move(feed_tx), shutdown, clock}),
+        refresh_task({60s, *db, services, std::move(req_rx), std::move(feed_tx), shutdown, clock,
+                      // The most a user can choose, more than the querier's bound.
+                      50}),
         asio::use_future);
     // The servers that answered in the pass.
     const auto pass_end = [&] {

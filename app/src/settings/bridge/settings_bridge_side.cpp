@@ -55,7 +55,9 @@ void SettingsWindowBridge::settings_view(SettingsView v) {
     g.post_clean_days(text(v.clean_days));
     g.post_backups_folder(text(v.backups_folder));
     g.post_backup_space(text(v.backup_space));
-    g.post_backup_measured_ago_s(v.backup_measured_ago_s);
+    const bool fits = v.backup_measured_ago_s >= std::numeric_limits<int>::min() &&
+                      v.backup_measured_ago_s <= std::numeric_limits<int>::max();
+    g.post_backup_measured_ago_s(fits ? static_cast<int>(v.backup_measured_ago_s) : 0);
     g.post_region_choices(texts(v.region_choices));
     g.post_region_choice(static_cast<ui::RegionChoice>(v.region_choice));
     g.post_clock_24h(v.clock_24h);
@@ -71,6 +73,7 @@ void SettingsWindowBridge::settings_view(SettingsView v) {
     g.post_discord_playing(v.discord_playing);
     g.post_discord_server(v.discord_server);
     g.post_log_level_choice(static_cast<ui::LogLevel>(v.log_level_choice));
+    g.announce_settings_posted();
 }
 
 void SettingsWindowBridge::search_result(std::vector<bool> rows, std::vector<bool> sections,

@@ -1,0 +1,551 @@
+#include "app/src/discover/bridge/discover_window_bridge.hpp"
+
+#include "app/src/discover/view.hpp"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <limits>
+
+namespace tarnik::app {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString text(const std::optional<std::string>& s) {
+    return s ? QString::fromStdString(*s) : QString();
+}
+
+QStringList texts(const std::vector<std::string>& list) {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(list.size()));
+    for (const auto& s : list)
+        out.push_back(QString::fromStdString(s));
+    return out;
+}
+
+std::string plain(const QString& s) {
+    return s.toStdString();
+}
+
+} // namespace
+
+// ---- DiscoverBridge ----
+
+void DiscoverWindowBridge::publish(DiscoverScreenState st) {
+    auto* g = screen_.data();
+    if (!g)
+        return;
+    g->post_fetch_status(st.fetch_status);
+    g->post_fetching(st.fetching);
+    g->post_list_age_s(st.list_age_s);
+    g->post_next_fetch_s(st.next_fetch_s);
+    g->post_unreachable(st.unreachable);
+    g->post_failed_for_s(st.failed_for_s);
+    g->rows().replace(std::move(st.rows));
+    g->post_listing_count(st.listing_count);
+    g->post_answering_count(st.answering_count);
+    g->post_filters_active(st.filters_active);
+    // The field holds what the user types: it is written only when the
+    // service's search differs, so a publish never fights the typing.
+    if (const auto search = text(st.search); g->search_text() != search)
+        g->set_search_text(search);
+    const auto& v = st.view;
+    g->post_chip(static_cast<ui::TypeChoice>(std::min<int>(v.chip, 6)));
+    g->post_sort_key(static_cast<ui::DiscoverSort>(discover_sort_index(v.sort)));
+    g->post_sort_descending(v.descending);
+    g->post_cards(v.cards);
+    g->post_language_filter(text(v.language));
+    g->post_list_filter(text(v.list_id));
+    g->post_group_filter(text(v.group_name));
+    g->post_map_filter(text(v.map));
+    g->post_max_ping(v.max_ping && *v.max_ping > 0 &&
+                             *v.max_ping <= std::numeric_limits<std::int32_t>::max()
+                         ? static_cast<int>(*v.max_ping)
+                         : 0);
+    g->post_hide_full(v.hide_full);
+    g->post_hide_passworded(v.hide_passworded);
+    g->post_hide_down(v.hide_down);
+    g->post_ai_only(v.ai_only);
+    g->post_mine_only(v.mine_only);
+    g->post_language_options(texts(st.languages));
+    g->post_list_options(texts(st.lists));
+    g->post_group_options(texts(st.groups));
+    g->post_map_options(texts(st.maps));
+    g->post_signed_in(st.signed_in);
+    g->post_signed_in_name(text(st.user_label));
+    g->post_admin_allowed(st.admin_allowed);
+    g->post_admin_mode(st.admin_mode);
+    g->my_listings().replace(std::move(st.my_listings));
+    // The details stay while nothing is selected.
+    if (st.details)
+        g->post_selected_listing(ui::DiscoverListing(*st.details));
+    g->post_selected_position(st.selected_position);
+    g->post_has_selection(st.details.has_value());
+}
+
+void DiscoverWindowBridge::clear_search() {
+    if (auto* g = screen_.data())
+        g->set_search_text({});
+}
+
+void DiscoverWindowBridge::open_menu(ui::DiscoverMenu menu) {
+    if (auto* g = screen_.data())
+        g->set_open_menu(menu);
+}
+
+void DiscoverWindowBridge::show_discover_page() {
+    if (show_page_)
+        show_page_();
+}
+
+void DiscoverWindowBridge::copy_to_clipboard(std::string t) {
+    if (auto* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text(t));
+}
+
+// ---- DiscoverPanelsBridge ----
+
+void DiscoverWindowBridge::open_panel(ui::DiscoverPanel panel) {
+    if (auto* p = panels_.data())
+        p->set_open_panel(panel);
+}
+
+void DiscoverWindowBridge::close_panel() {
+    if (auto* p = panels_.data())
+        p->set_open_panel(ui::DiscoverPanel::None);
+}
+
+void DiscoverWindowBridge::panel_busy(bool busy) {
+    if (auto* p = panels_.data())
+        p->post_panel_busy(busy);
+}
+
+void DiscoverWindowBridge::sign_in(ui::DiscoverSignIn state) {
+    auto* p = panels_.data();
+    if (!p)
+        return;
+    p->post_sign_in_state(state);
+    p->post_panel_busy(state == ui::DiscoverSignIn::Waiting);
+    switch (state) {
+    case ui::DiscoverSignIn::Needed:
+    case ui::DiscoverSignIn::Waiting:
+        p->set_open_panel(ui::DiscoverPanel::SignInFirst);
+        break;
+    case ui::DiscoverSignIn::Failed:
+        p->set_open_panel(ui::DiscoverPanel::SignInLast);
+        break;
+    case ui::DiscoverSignIn::Finished:
+        if (p->open_panel() == ui::DiscoverPanel::SignInFirst ||
+            p->open_panel() == ui::DiscoverPanel::SignInLast)
+            p->set_open_panel(ui::DiscoverPanel::None);
+        break;
+    }
+}
+
+void DiscoverWindowBridge::lists(std::vector<ui::DiscoverItemView> followed,
+                                 std::vector<ui::DiscoverItemView> own, std::string notice,
+                                 bool open) {
+    auto* p = panels_.data();
+    if (!p)
+        return;
+    p->followed_lists().replace(std::move(followed));
+    p->own_lists().replace(std::move(own));
+    p->post_lists_notice(text(notice));
+    if (open)
+        p->set_open_panel(ui::DiscoverPanel::Lists);
+}
+
+void DiscoverWindowBridge::clear_follow_input() {
+    if (auto* p = panels_.data())
+        p->set_follow_text({});
+}
+
+void DiscoverWindowBridge::clear_new_list_input() {
+    if (auto* p = panels_.data()) {
+        p->set_new_list_name({});
+        p->set_new_list_open(false);
+    }
+}
+
+void DiscoverWindowBridge::add_to_list(std::string listing_name,
+                                       std::vector<ui::DiscoverItemView> rows, std::string notice) {
+    if (auto* p = panels_.data()) {
+        p->post_add_list_server(text(listing_name));
+        p->add_list_rows().replace(std::move(rows));
+        p->set_new_list_open(false);
+        p->post_lists_notice(text(notice));
+    }
+    if (auto* g = screen_.data())
+        g->set_open_menu(ui::DiscoverMenu::AddToList);
+}
+
+void DiscoverWindowBridge::report_panel(std::string listing_name) {
+    auto* p = panels_.data();
+    if (!p)
+        return;
+    p->post_report_listing_name(text(listing_name));
+    p->set_report_reason(-1);
+    p->set_report_details({});
+    p->post_report_error({});
+    p->post_report_sent(false);
+    p->post_panel_busy(false);
+    p->set_open_panel(ui::DiscoverPanel::Report);
+}
+
+void DiscoverWindowBridge::report_result(std::string error) {
+    if (auto* p = panels_.data()) {
+        p->post_report_sent(error.empty());
+        p->post_report_error(text(error));
+    }
+}
+
+void DiscoverWindowBridge::editor(DiscoverEditorFill f) {
+    auto* p = panels_.data();
+    if (!p)
+        return;
+    p->post_listing_id(f.listing_id);
+    p->post_listing_is_new(f.is_new);
+    p->set_listing_address(text(f.address));
+    p->set_listing_name(text(f.name));
+    p->set_listing_map(text(f.map));
+    p->set_wipe_date_text(text(f.wipe_date));
+    p->set_reboot_time_text(text(f.reboot_time));
+    p->set_reboot_interval_text(text(f.reboot_interval));
+    p->set_listing_website(text(f.website));
+    p->set_listing_discord(text(f.discord));
+    p->set_listing_about(text(f.about));
+    p->post_languages(texts(f.languages));
+    p->post_group_names(texts(f.groups));
+    p->set_kind_index(f.kind_index);
+    p->set_language_index(f.language_index);
+    p->set_group_index(f.group_index);
+    p->set_listing_roleplay(f.roleplay);
+    p->set_listing_ai(f.ai);
+    p->set_new_group(f.new_group.has_value());
+    p->set_new_group_name(text(f.new_group));
+    p->set_name_from_server(f.use_server_name);
+    p->post_timezone_label(text(f.timezone_label));
+    p->post_date_format_hint(text(f.date_format));
+    p->post_found_name({});
+    p->post_found_map({});
+    p->set_owner_input({});
+    p->post_owner_error({});
+}
+
+void DiscoverWindowBridge::editor_owners(std::vector<ui::DiscoverItemView> owners) {
+    if (auto* p = panels_.data())
+        p->owners().replace(std::move(owners));
+}
+
+void DiscoverWindowBridge::editor_languages(std::vector<std::string> names, std::int32_t chosen) {
+    if (auto* p = panels_.data()) {
+        p->post_languages(texts(names));
+        p->set_language_index(chosen);
+    }
+}
+
+void DiscoverWindowBridge::editor_group(std::int32_t chosen) {
+    if (auto* p = panels_.data())
+        p->set_group_index(chosen);
+}
+
+void DiscoverWindowBridge::owners_message(std::string t) {
+    if (auto* p = panels_.data())
+        p->post_owners_message(text(t));
+}
+
+void DiscoverWindowBridge::clear_owner_input() {
+    if (auto* p = panels_.data()) {
+        p->set_owner_input({});
+        p->post_owner_error({});
+    }
+}
+
+void DiscoverWindowBridge::owner_input_error(std::string t) {
+    if (auto* p = panels_.data())
+        p->post_owner_error(text(t));
+}
+
+void DiscoverWindowBridge::submit_outcome(ui::DiscoverSubmit outcome, std::string t) {
+    if (auto* p = panels_.data()) {
+        p->post_submit_state(outcome);
+        p->post_submit_text(text(t));
+        p->post_wipe_date_invalid(outcome == ui::DiscoverSubmit::BadWipe);
+        p->post_reboot_invalid(outcome == ui::DiscoverSubmit::BadReboot);
+    }
+}
+
+void DiscoverWindowBridge::address_check(ui::DiscoverLookup state, std::string t) {
+    if (auto* p = panels_.data()) {
+        p->post_address_check_state(state);
+        p->post_address_check_text(text(t));
+    }
+}
+
+void DiscoverWindowBridge::live_server(std::string name, std::string map) {
+    if (auto* p = panels_.data()) {
+        p->post_found_name(text(name));
+        p->post_found_map(text(map));
+    }
+}
+
+void DiscoverWindowBridge::groups(std::vector<ui::DiscoverItemView> rows,
+                                  std::vector<std::string> names) {
+    if (auto* p = panels_.data()) {
+        p->groups().replace(std::move(rows));
+        p->post_group_names(texts(names));
+    }
+}
+
+void DiscoverWindowBridge::clear_group_input() {
+    if (auto* p = panels_.data())
+        p->set_group_name_input({});
+}
+
+void DiscoverWindowBridge::panel_message(std::string t) {
+    if (auto* p = panels_.data())
+        p->post_panel_message(text(t));
+}
+
+void DiscoverWindowBridge::blacklist(std::vector<ui::DiscoverItemView> entries) {
+    if (auto* p = panels_.data())
+        p->blacklist_entries().replace(std::move(entries));
+}
+
+void DiscoverWindowBridge::blacklist_target(ui::DiscoverBlacklistKind kind, std::string target) {
+    if (auto* p = panels_.data()) {
+        p->post_blacklist_kind(kind);
+        p->post_blacklist_target(text(target));
+        p->set_blacklist_reason({});
+        p->post_blacklist_added(false);
+    }
+}
+
+void DiscoverWindowBridge::blacklist_added(bool added) {
+    if (auto* p = panels_.data())
+        p->post_blacklist_added(added);
+}
+
+void DiscoverWindowBridge::listing_mods(std::vector<std::string> names) {
+    if (auto* p = panels_.data())
+        p->post_listing_mods(texts(names));
+}
+
+void DiscoverWindowBridge::moved(DiscoverMovedPanel m) {
+    auto* p = panels_.data();
+    if (!p)
+        return;
+    p->post_moved_server_name(text(m.server_name));
+    p->post_moved_old_address(text(m.old_address));
+    p->post_moved_old_query_port(text(m.old_query_port));
+    p->post_moved_new_address(text(m.new_address));
+    p->post_moved_new_query_port(text(m.new_query_port));
+    p->post_moved_last_answer_age(m.last_answer_age);
+    p->set_moved_choice(ui::AddressChanges::Ask);
+}
+
+void DiscoverWindowBridge::close_moved() {
+    if (auto* p = panels_.data(); p && p->open_panel() == ui::DiscoverPanel::MovedServer)
+        p->set_open_panel(ui::DiscoverPanel::None);
+}
+
+// ---- The callbacks ----
+
+void DiscoverActionsBridge::send(discover_cmd::Act act, std::int64_t number, bool on) {
+    discover_.send(discover_cmd::Plain{act, number, on});
+}
+
+void DiscoverActionsBridge::send(discover_cmd::TextAct act, const QString& t, std::int64_t number) {
+    discover_.send(discover_cmd::Text{act, plain(t), number});
+}
+
+void DiscoverActionsBridge::panel(DiscoverPanelAction::Kind kind, const QString& t,
+                                  std::uint32_t number) {
+    discover_.send(discover_cmd::PanelAction{DiscoverPanelAction{kind, plain(t), number, nullptr}});
+}
+
+using discover_cmd::Act;
+using discover_cmd::TextAct;
+using PanelKind = DiscoverPanelAction::Kind;
+
+void DiscoverActionsBridge::listing_action(ui::DiscoverListingAction action) {
+    send(Act::ListingAction, static_cast<std::int64_t>(action));
+}
+void DiscoverActionsBridge::admin_action(ui::DiscoverAdminAction action) {
+    send(Act::AdminAction, static_cast<std::int64_t>(action));
+}
+void DiscoverActionsBridge::refresh_clicked() {
+    send(Act::FetchNow);
+}
+void DiscoverActionsBridge::cancel_fetch() {
+    send(Act::CancelFetch);
+}
+void DiscoverActionsBridge::lists_clicked() {
+    send(Act::OpenLists);
+}
+void DiscoverActionsBridge::groups_clicked() {
+    send(Act::OpenGroups);
+}
+void DiscoverActionsBridge::blacklist_clicked() {
+    send(Act::OpenBlacklist);
+}
+void DiscoverActionsBridge::search_changed(const QString& t) {
+    send(TextAct::SetSearch, t);
+}
+void DiscoverActionsBridge::set_sort(ui::DiscoverSort key) {
+    send(Act::ChooseSort, static_cast<std::int64_t>(key));
+}
+void DiscoverActionsBridge::chip_chosen(ui::TypeChoice chip) {
+    send(Act::SetChip, static_cast<std::int64_t>(chip));
+}
+void DiscoverActionsBridge::cards_chosen(bool cards) {
+    send(Act::SetCards, 0, cards);
+}
+void DiscoverActionsBridge::admin_mode_chosen(bool on) {
+    send(Act::SetAdminMode, 0, on);
+}
+void DiscoverActionsBridge::set_filter_choice(ui::DiscoverTextFilter filter, const QString& value) {
+    send(TextAct::SetTextFilter, value, static_cast<std::int64_t>(filter));
+}
+void DiscoverActionsBridge::set_max_ping(int ms) {
+    send(Act::SetMaxPing, ms);
+}
+void DiscoverActionsBridge::set_filter_switch(ui::DiscoverFlag flag, bool on) {
+    send(Act::SetFlag, static_cast<std::int64_t>(flag), on);
+}
+void DiscoverActionsBridge::clear_filters() {
+    send(Act::ClearFilters);
+}
+void DiscoverActionsBridge::clear_search_and_filters() {
+    send(Act::ClearAll);
+}
+void DiscoverActionsBridge::select_row(int row) {
+    send(Act::SelectRow, row);
+}
+void DiscoverActionsBridge::move_selection(int step) {
+    send(Act::StepSelection, step);
+}
+void DiscoverActionsBridge::clear_selection() {
+    send(Act::Unselect);
+}
+void DiscoverActionsBridge::set_address_changes(ui::AddressChanges policy) {
+    send(Act::SetAddressChanges, static_cast<std::int64_t>(policy));
+}
+
+void DiscoverActionsBridge::close_panel() {
+    panel(PanelKind::ClosePanels);
+}
+void DiscoverActionsBridge::start_sign_in() {
+    panel(PanelKind::StartSignIn);
+}
+void DiscoverActionsBridge::sign_out_discover() {
+    panel(PanelKind::SignOut);
+}
+void DiscoverActionsBridge::follow_list(const QString& t) {
+    panel(PanelKind::FollowList, t);
+}
+void DiscoverActionsBridge::unfollow_list(const QString& t) {
+    panel(PanelKind::UnfollowList, t);
+}
+void DiscoverActionsBridge::create_list(const QString& t) {
+    panel(PanelKind::NewList, t);
+}
+void DiscoverActionsBridge::delete_list(const QString& t) {
+    panel(PanelKind::RemoveList, t);
+}
+void DiscoverActionsBridge::copy_list_id(const QString& t) {
+    panel(PanelKind::CopyText, t);
+}
+void DiscoverActionsBridge::toggle_list_server(const QString& t) {
+    panel(PanelKind::ToggleInList, t);
+}
+void DiscoverActionsBridge::edit_listing(const QString& t) {
+    panel(PanelKind::EditListingById, t);
+}
+void DiscoverActionsBridge::add_listing() {
+    panel(PanelKind::NewListing);
+}
+void DiscoverActionsBridge::check_address(const QString& t) {
+    panel(PanelKind::LookUpAddress, t);
+}
+void DiscoverActionsBridge::submit_listing(const ui::DiscoverPanelsBridge& form) {
+    DiscoverPanelAction a{PanelKind::SubmitListing,
+                          {},
+                          0,
+                          std::make_shared<const ListingForm>(listing_form_of(form))};
+    discover_.send(discover_cmd::PanelAction{std::move(a)});
+}
+void DiscoverActionsBridge::add_owner(const QString& t) {
+    panel(PanelKind::AddListingEditor, t);
+}
+void DiscoverActionsBridge::remove_owner(const QString& t) {
+    panel(PanelKind::RemoveListingEditor, t);
+}
+void DiscoverActionsBridge::send_report(const QString& details, int reason) {
+    // A reason not chosen (-1) is "other".
+    panel(PanelKind::SendReport, details, reason < 0 ? 2u : static_cast<std::uint32_t>(reason));
+}
+void DiscoverActionsBridge::keep_my_address() {
+    panel(PanelKind::KeepMine);
+}
+void DiscoverActionsBridge::use_new_address(ui::AddressChanges choice) {
+    panel(PanelKind::UseNewAddress, {}, static_cast<std::uint32_t>(choice));
+}
+void DiscoverActionsBridge::set_group(const QString& t) {
+    panel(PanelKind::SetGroup, t);
+}
+void DiscoverActionsBridge::create_group(const QString& t) {
+    panel(PanelKind::NewGroup, t);
+}
+void DiscoverActionsBridge::delete_group(const QString& t) {
+    panel(PanelKind::RemoveGroup, t);
+}
+void DiscoverActionsBridge::remove_blacklist_entry(const QString& t) {
+    panel(PanelKind::UnblacklistEntry, t);
+}
+void DiscoverActionsBridge::confirm_blacklist(const QString& t) {
+    panel(PanelKind::BlacklistTarget, t);
+}
+void DiscoverActionsBridge::confirm_delete_listing() {
+    panel(PanelKind::RemoveListing);
+}
+
+ListingForm listing_form_of(const ui::DiscoverPanelsBridge& p) {
+    ListingForm f;
+    f.address = plain(p.listing_address());
+    f.name = plain(p.listing_name());
+    f.map = plain(p.listing_map());
+    f.wipe_date = plain(p.wipe_date_text());
+    f.reboot_time = plain(p.reboot_time_text());
+    f.reboot_interval = plain(p.reboot_interval_text());
+    f.website = plain(p.listing_website());
+    f.discord = plain(p.listing_discord());
+    f.about = plain(p.listing_about());
+    if (p.new_group())
+        f.new_group = plain(p.new_group_name());
+    f.kind_index = p.kind_index();
+    f.language_index = p.language_index();
+    f.group_index = p.new_group() ? -1 : p.group_index();
+    f.use_server_name = p.name_from_server();
+    f.roleplay = p.listing_roleplay();
+    f.ai = p.listing_ai();
+    return f;
+}
+
+std::shared_ptr<DiscoverWindow> connect_discover_bridges(ui::DiscoverBridge* screen,
+                                                         ui::DiscoverPanelsBridge* panels,
+                                                         rt::Sender<DiscoverCommand> discover,
+                                                         std::function<void()> show_page) {
+    auto actions = std::make_shared<DiscoverActionsBridge>(std::move(discover));
+    if (screen)
+        screen->set_actions(actions);
+    if (panels)
+        panels->set_actions(actions);
+    return std::make_shared<DiscoverWindowBridge>(screen, panels, std::move(show_page));
+}
+
+} // namespace tarnik::app

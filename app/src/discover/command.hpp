@@ -1,0 +1,205 @@
+#pragma once
+// The Discover service's one message: what the window's callbacks, the
+// server list service, the snapshot run and the service's own tasks send
+// it, and the records those messages carry.
+
+#include "db/src/accounts.hpp"
+#include "db/src/servers_enums.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tarnik::app {
+
+// The handles the list service passes once it knows the active account
+// (context.hpp; kept behind a pointer so that the command stays light).
+struct DiscoverContext;
+// A background task's report (task_result.hpp), boxed for the same reason.
+struct DiscoverTaskResult;
+
+// One saved server as the list service describes it.
+struct DiscoverSavedServer {
+    std::string address;
+    // The name the Servers screen shows (the address when it has none).
+    std::string name;
+    // The listing address the user turned down, with its game port; filled
+    // by the service from what it keeps, never by the list.
+    std::optional<std::string> kept_address;
+    std::int64_t id = 0;
+    std::optional<std::uint16_t> query_port;
+    std::uint16_t game_port = 0;
+    db::AddressChanges address_changes = db::AddressChanges::Ask;
+
+    bool operator==(const DiscoverSavedServer&) const = default;
+};
+
+// A panel that may have to wait for the sign-in.
+struct PendingPanel {
+    enum class Kind : std::uint8_t {
+        Nothing,     // only the sign-in panel
+        Lists,       // the server lists
+        AddToList,   // listing_id
+        Report,      // listing_id
+        NewListing,  // address: what the editor starts with
+        EditListing, // listing_id
+    };
+    Kind kind = Kind::Nothing;
+    std::int64_t listing_id = 0;
+    std::optional<std::string> address;
+
+    bool operator==(const PendingPanel&) const = default;
+};
+
+// What the listing editor hands over when the user sends it.
+struct ListingForm {
+    std::string address; // host, optionally ":" and the game port
+    std::string name;
+    std::string map;
+    std::string wipe_date;       // as typed, or ''
+    std::string reboot_time;     // local "HH:MM", or ''
+    std::string reboot_interval; // "4 h", "90 min", ... or ''
+    std::string website;
+    std::string discord;
+    std::string about;
+    std::optional<std::string> new_group;
+    std::int32_t kind_index = 0;     // 0-based listing kind
+    std::int32_t language_index = 0; // into the editor's language list
+    std::int32_t group_index = -1;   // into the editor's groups; -1 none
+    bool use_server_name = false;    // list it under the name the lookup found
+    bool roleplay = false;
+    bool ai = false;
+
+    bool operator==(const ListingForm&) const = default;
+};
+
+// A list toggle that a failed request takes back.
+struct ListToggle {
+    std::string list_id;
+    std::int64_t listing_id = 0;
+    // The listing was added (else taken out).
+    bool added = false;
+};
+
+// One button of a Discover panel.
+struct DiscoverPanelAction {
+    enum class Kind : std::uint8_t {
+        ClosePanels,
+        StartSignIn,
+        SignOut,
+        FollowList,          // text: a list's id or alias
+        UnfollowList,        // text: list id
+        NewList,             // text: its name
+        RemoveList,          // text: list id
+        CopyText,            // text
+        ToggleInList,        // text: list id
+        EditListingById,     // text: listing id in decimal
+        NewListing,          //
+        LookUpAddress,       // text: address with an optional game port
+        SubmitListing,       // form
+        AddListingEditor,    // text: a Steam ID or profile link
+        RemoveListingEditor, // text: Steam id in decimal
+        SendReport,          // text: details; number: category
+        KeepMine,            //
+        UseNewAddress,       // number: the address-change policy
+        SetGroup,            // text: group id in decimal, anything else for none
+        NewGroup,            // text: its name
+        RemoveGroup,         // text: group id
+        UnblacklistEntry,    // text: entry id
+        BlacklistTarget,     // text: the reason
+        RemoveListing,       //
+    };
+    Kind kind = Kind::ClosePanels;
+    std::string text;
+    std::uint32_t number = 0;
+    std::shared_ptr<const ListingForm> form;
+};
+
+namespace discover_cmd {
+
+// The active account and the shared handles, from the list service after
+// it has read that account's settings (again after every switch). Without
+// a context the directory can't be cached or asked.
+struct Start {
+    std::optional<db::SteamAccount> account;
+    std::shared_ptr<DiscoverContext> context;
+};
+struct SavedServers {
+    std::vector<DiscoverSavedServer> servers;
+};
+// The Workshop ids of the installed mods.
+struct InstalledMods {
+    std::set<std::uint64_t> ids;
+};
+struct OpenPanelFromServers {
+    PendingPanel panel;
+};
+struct PanelAction {
+    DiscoverPanelAction action;
+};
+struct TaskResult {
+    std::shared_ptr<DiscoverTaskResult> result;
+};
+// The snapshot run's demo states, on a fixed clock, asking no one.
+struct ShowFixture {
+    std::string name;
+    float width = 0;
+    float height = 0;
+};
+
+// The commands that carry at most a number and a flag share one
+// alternative, told apart by what they ask (a variant of one alternative
+// per command makes every file that moves one generate code for each).
+enum class Act : std::uint8_t {
+    ScreenShown,
+    SetChip,             // number
+    ChooseSort,          // number: the sort key
+    SetCards,            // on
+    SetAdminMode,        // on
+    SetMaxPing,          // number
+    SetFlag,             // number: which; on
+    ClearFilters,        //
+    ClearAll,            //
+    SelectRow,           // number: the shown row
+    StepSelection,       // number: the step
+    Unselect,            //
+    ListingAction,       // number: the DiscoverListingAction
+    AdminAction,         // number: the DiscoverAdminAction
+    SetAddressChanges,   // number: 0 follow, 2 off, other ask
+    FetchNow,            //
+    CancelFetch,         //
+    OpenLists,           //
+    OpenGroups,          //
+    OpenBlacklist,       //
+    EditListingOfServer, // number: the saved server's id
+    ServerLaunching,     // number: the saved server's id
+    LeaveFixtures,       // the snapshot run is over
+};
+struct Plain {
+    Act act = Act::ScreenShown;
+    std::int64_t number = 0;
+    bool on = false;
+};
+
+enum class TextAct : std::uint8_t {
+    SetSearch,     // text
+    SetTextFilter, // text ('' clears it); number: which
+};
+struct Text {
+    TextAct act = TextAct::SetSearch;
+    std::string text;
+    std::int64_t number = 0;
+};
+
+} // namespace discover_cmd
+
+using DiscoverCommand = std::variant<discover_cmd::Plain, discover_cmd::Text, discover_cmd::Start,
+                                     discover_cmd::SavedServers, discover_cmd::InstalledMods,
+                                     discover_cmd::OpenPanelFromServers, discover_cmd::PanelAction,
+                                     discover_cmd::TaskResult, discover_cmd::ShowFixture>;
+
+} // namespace tarnik::app

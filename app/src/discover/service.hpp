@@ -1,0 +1,46 @@
+#pragma once
+// The Discover service: the one task behind the Discover screen. It owns
+// the cached directory, the view, the sign-in, the probe results and the
+// fetch bookkeeping; answers the window's callbacks, the list's messages,
+// the snapshot run and its own tasks' results; fetches the directory every
+// hour (five minutes after a failure); and publishes the screen once after
+// a command that asks for it, on its 30-second tick once loaded, and one
+// second after the last probe batch while one waits.
+
+#include "app/src/discover/state.hpp"
+#include "app/src/list/links.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace tarnik::app {
+
+inline constexpr std::chrono::seconds discover_tick{30};
+inline constexpr std::chrono::seconds discover_quiet{1};
+
+// The service's one loop (rt::serve): it ends on `stop` or once every
+// sender of `commands` has gone (the state holds one).
+boost::asio::awaitable<void> discover_service(DiscoverServiceState state,
+                                              rt::Receiver<DiscoverCommand> commands,
+                                              rt::CancelToken stop = {});
+
+// The saved servers as the list publishes them (its watch), as the
+// service's command.
+using SavedServersValue = std::shared_ptr<const std::vector<SavedServerRef>>;
+discover_cmd::SavedServers discover_saved_servers(const SavedServersValue& servers);
+
+// The list's messages as the service's commands: its start-up and account
+// changes are Start, the Discover page's opening ScreenShown, a saved
+// server's selection or launch ServerLaunching, its row menu's Discover
+// entries the editor. (The saved servers come from the list's watch.)
+std::vector<DiscoverCommand> discover_commands_from_list(ToDiscover message);
+
+// Turns the list's messages into the service's commands, until either side
+// has gone.
+boost::asio::awaitable<void> forward_list_to_discover(rt::Receiver<ToDiscover> from,
+                                                      rt::Sender<DiscoverCommand> to);
+
+} // namespace tarnik::app

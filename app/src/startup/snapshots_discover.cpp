@@ -1,0 +1,33 @@
+#include "app/src/startup/snapshot_runner.hpp"
+#include "ui/bridge/discover_bridge.hpp"
+#include "ui/bridge/discover_panels_bridge.hpp"
+#include "ui/shell/main_window.hpp"
+
+#include <QQuickWindow>
+
+// The Discover screen's part of a snapshot run: its page, and its demo
+// states (`discover:<state>`), which its own service shows on a fixed clock.
+
+namespace tarnik::app {
+
+void discover_snapshot_reset(SnapshotRunner&, ui::MainWindow& main) {
+    if (auto* discover = main.global<ui::DiscoverBridge>())
+        discover->set_open_menu(ui::DiscoverMenu::None);
+    if (auto* panels = main.global<ui::DiscoverPanelsBridge>())
+        panels->set_open_panel(ui::DiscoverPanel::None);
+}
+
+bool discover_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token) {
+    if (token.size() <= 9 || token.rfind("discover:", 0) != 0)
+        return false;
+    main.go_to_page(static_cast<int>(ui::Page::Discover));
+    if (r.discover.show) {
+        QQuickWindow* w = main.window();
+        r.discover.show(token.substr(9), static_cast<float>(w->width()),
+                        static_cast<float>(w->height()));
+        r.discover_shown = true;
+    }
+    return true;
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,72 @@
+#include "app/src/bridge/window_bridge.hpp"
+#include "app/src/desktop/desktop_tools.hpp"
+#include "app/src/process/relaunch.hpp"
+#include "app/src/process/web_settings.hpp"
+#include "app/src/startup/service_starts.hpp"
+#include "app/src/startup/version.hpp"
+#include "app/src/updates/apply.hpp"
+#include "app/src/updates/bridge/updates_window_bridge.hpp"
+#include "app/src/updates/state.hpp"
+#include "launch/src/process.hpp"
+#include "rt/src/child_process.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+#include "steam-install/src/start.hpp"
+#include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/updates_bridge.hpp"
+#include "ui/shell/main_window.hpp"
+
+#include <unistd.h>
+
+namespace tarnik::app {
+
+void start_updates(StartContext& ctx) {
+    auto window = connect_updates_bridge(ctx.main->global<ui::UpdatesBridge>(),
+                                         ctx.main->global<ui::ListViewBridge>(),
+                                         ctx.hub.sender<UpdatesCommand>());
+    const auto log = tarnik::log::get("tarnik::updates");
+    const auto web = web_settings_from_environment();
+    UpdatesInit init;
+    init.running_version = std::string(version_text);
+    init.window = UpdatesPosts(ctx.bridge.queue(), window, log);
+    init.app = ctx.bridge.app_posts(log);
+    init.commands = ctx.hub.sender<UpdatesCommand>();
+    init.executor = ctx.runtime.executor();
+    auto& h = init.hooks;
+    h.feed = make_feed_config(web.update_feed, web.update_feed_key, web.ca_file,
+                              ctx.folders.paths.cache / "updates");
+    if (h.feed)
+        h.feed->user_agent = "TarnikClient/" + std::string(version_text);
+    if (ctx.seeded)
+        h.demo_feed = demo_update_feed(version_text);
+    h.build_date = "5 Dec 2026";
+    h.logs = ctx.folders.paths.state / "logs";
+    h.open = [](const std::string& what) -> Result<void, std::string> {
+        if (what.starts_with("https://")) {
+            open_web_link(what);
+            return {};
+        }
+        return steam_install::open_in_desktop(what);
+    };
+    h.links = {"https://tarnik.app", "https://discord.gg/tarnik", "https://tarnik.app/donate"};
+    h.dayz_running = [] { return launch::dayz_is_running(); };
+    h.appimage = appimage_from_environment();
+    h.start_apply = [](const std::filesystem::path& package) -> Result<void, std::string> {
+        // The AppImage itself, not the executable inside its mount, which
+        // goes when this process ends.
+        const auto exe = own_program();
+        if (!exe)
+            return err(exe.error());
+        rt::ChildOptions options;
+        options.program = exe->string();
+        options.args = apply_update_arguments(package, ::getpid(), start_arguments());
+        if (auto started = rt::start_detached(options); !started)
+            return err(exe->string() + " couldn't start: " + started.error().message());
+        return {};
+    };
+    spawn_updates_service(ctx.runtime, make_updates_state(std::move(init)),
+                          ctx.hub.take_receiver<UpdatesCommand>());
+    ctx.window_sides.push_back(std::move(window));
+}
+
+} // namespace tarnik::app

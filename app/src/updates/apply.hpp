@@ -1,0 +1,67 @@
+#pragma once
+// Installing a downloaded update over the AppImage the program runs from,
+// and taking it back when the new version can't start. The package is
+// checked again against its record, written beside the AppImage as
+// ".<name>.new" and flushed to disk, the old file is kept as
+// "<name>.previous", and the new file is renamed over the old: the
+// AppImage is always one whole file. A marker beside it says that the new
+// version hasn't drawn its first frame yet; a start that finds the marker
+// of a start that never got that far puts "<name>.previous" back.
+// Blocking file work.
+
+#include "rt/src/result.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnik::app {
+
+// The first argument of the apply step: "--apply-update <package>
+// --wait-pid <pid>".
+inline constexpr std::string_view apply_update_argument = "--apply-update";
+
+// Why updates can't be applied to this AppImage: no $APPIMAGE, not a
+// regular file, or a folder this user can't write.
+std::optional<std::string>
+refuse_apply_target(const std::optional<std::filesystem::path>& appimage);
+
+// $APPIMAGE when it is set to an absolute path.
+std::optional<std::filesystem::path> appimage_from_environment();
+
+// Checks the package against its record and installs it over `appimage`,
+// leaving the first-start marker. The error is its text.
+Result<void, std::string> apply_update_file(const std::filesystem::path& package,
+                                            const std::filesystem::path& appimage);
+
+// What the start found of an applied update.
+enum class StartCheck {
+    Nothing,    // no update was applied
+    FirstStart, // this is the new version's first start: the marker waits for its first frame
+    RolledBack, // the last start of the new version drew nothing: the previous file is back
+};
+
+// Run first thing at start when the program runs from an AppImage.
+StartCheck check_applied_update(const std::filesystem::path& appimage);
+
+// The new version has drawn its first frame: the marker goes.
+void clear_first_start_marker(const std::filesystem::path& appimage);
+
+// The marker's and the kept file's paths.
+std::filesystem::path first_start_marker(const std::filesystem::path& appimage);
+std::filesystem::path previous_file(const std::filesystem::path& appimage);
+
+// The apply step's arguments: "--apply-update <package> --wait-pid <pid>
+// --" and then the arguments the new version starts with (`start` without
+// its own "--wait-pid").
+std::vector<std::string> apply_update_arguments(const std::filesystem::path& package, int pid,
+                                                const std::vector<std::string>& start);
+
+// The apply step as its own process: waits for --wait-pid to end, applies
+// the package to $APPIMAGE and starts it with the arguments after "--".
+// Its exit status.
+int run_apply_update(const std::vector<std::string>& args);
+
+} // namespace tarnik::app

@@ -1,0 +1,434 @@
+#include "app/src/updates/feed.hpp"
+
+#include "app/src/files/file_hash.hpp"
+#include "app/src/files/file_write.hpp"
+#include "net/src/http_client.hpp"
+#include "rt/src/numbers.hpp"
+#include "rt/src/text.hpp"
+#include "rt/src/text_file.hpp"
+#include "rt/src/unique_fd.hpp"
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#ifndef TARNIK_UPDATE_FEED_KEY
+#define TARNIK_UPDATE_FEED_KEY ""
+#endif
+#ifndef TARNIK_UPDATE_FEED
+#define TARNIK_UPDATE_FEED "https://updates.tarnik.app/updates/v4/"
+#endif
+
+namespace tarnik::app {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr std::string_view track_names[] = {"live", "beta", "test"};
+
+std::vector<std::uint64_t> version_numbers(std::string_view core) {
+    std::vector<std::uint64_t> out;
+    std::size_t start = 0;
+    for (;;) {
+        const auto dot = core.find('.', start);
+        auto piece = core.substr(start, dot == std::string_view::npos ? std::string_view::npos
+                                                                      : dot - start);
+        if (piece.starts_with('+'))
+            piece.remove_prefix(1);
+        out.push_back(rt::parse_unsigned<std::uint64_t>(piece).value_or(0));
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
+    }
+    return out;
+}
+
+// A member by its exact name, else its all-lower-case one.
+const json* member(const json& object, std::string_view name) {
+    if (auto it = object.find(name); it != object.end())
+        return &*it;
+    if (auto it = object.find(to_lower_ascii(name)); it != object.end())
+        return &*it;
+    return nullptr;
+}
+
+std::string text_member(const json& object, std::string_view name) {
+    const json* v = member(object, name);
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+// scheme://host[:port] of an address, ASCII case folded; none when it has none.
+std::optional<std::string> origin_of(std::string_view url) {
+    const auto scheme_end = url.find("://");
+    if (scheme_end == std::string_view::npos)
+        return std::nullopt;
+    const auto rest = url.substr(scheme_end + 3);
+    const auto end = rest.find_first_of("/?#");
+    auto authority = rest.substr(0, end);
+    if (authority.empty() || authority.find('@') != std::string_view::npos)
+        return std::nullopt;
+    return to_lower_ascii(url.substr(0, scheme_end + 3)) + to_lower_ascii(authority);
+}
+
+bool usable_version_text(std::string_view v) {
+    if (v.empty() || v.size() > 64 || v.front() == '.' || v.front() == '-')
+        return false;
+    for (char c : v)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              c == '.' || c == '-' || c == '+'))
+            return false;
+    return v.find("..") == std::string_view::npos;
+}
+
+bool is_hex64(std::string_view s) {
+    if (s.size() != 64)
+        return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+std::optional<std::string> from_base64(std::string_view text) {
+    auto t = trim_ascii_space(text);
+    if (t.empty() || t.size() % 4 != 0 || t.size() > 1024)
+        return std::nullopt;
+    std::string out(t.size() / 4 * 3, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(t.data()),
+                                  static_cast<int>(t.size()));
+    if (n < 0)
+        return std::nullopt;
+    std::size_t len = static_cast<std::size_t>(n);
+    if (t.ends_with("=="))
+        len -= 2;
+    else if (t.ends_with("="))
+        len -= 1;
+    out.resize(len);
+    return out;
+}
+
+Result<net::HttpClient, std::string> client_for(const FeedConfig& config) {
+    net::HttpConfig http;
+    http.user_agent = config.user_agent;
+    http.timeout = config.timeout;
+    http.ca_file = config.ca_file;
+    http.max_body = feed_limit;
+    return net::HttpClient::build(http);
+}
+
+std::string feed_url(const FeedConfig& config, int track) {
+    std::string base = config.base;
+    if (!base.ends_with('/'))
+        base.push_back('/');
+    return base + "releases." + update_channel_name(track) + ".json";
+}
+
+// One GET without redirects: the body, or the outcome that stops the check.
+Result<std::string, CheckOutcome> fetch(const net::HttpClient& client, const std::string& url,
+                                        std::size_t limit, std::string_view what) {
+    net::HttpRequest request;
+    request.url = url;
+    request.max_body = limit;
+    auto r = client.send_blocking(request);
+    if (!r)
+        return err(classify_check_error(r.error().display()));
+    if (r->status == 404)
+        return err(
+            CheckOutcome{CheckOutcome::Kind::NoFeed, {}, fmt::format("{} isn't there", what)});
+    if (r->status >= 300 && r->status < 400)
+        return err(
+            CheckOutcome{CheckOutcome::Kind::CheckError,
+                         {},
+                         fmt::format("the {} sent us to another address ({})", what, r->status)});
+    if (r->status < 200 || r->status > 299)
+        return err(CheckOutcome{CheckOutcome::Kind::CheckError,
+                                {},
+                                fmt::format("the {} answered {}", what, r->status)});
+    return std::move(r->body);
+}
+
+// The signed feed document of a track.
+Result<std::string, CheckOutcome> signed_feed(const FeedConfig& config, int track) {
+    auto client = client_for(config);
+    if (!client)
+        return err(CheckOutcome{CheckOutcome::Kind::CheckError, {}, client.error()});
+    const auto url = feed_url(config, track);
+    auto document = fetch(*client, url, feed_limit, "update feed");
+    if (!document)
+        return err(document.error());
+    auto signature = fetch(*client, url + ".sig", signature_limit, "update feed's signature");
+    if (!signature) {
+        auto e = signature.error();
+        if (e.kind == CheckOutcome::Kind::NoFeed)
+            e = {CheckOutcome::Kind::CheckError, {}, "the update feed isn't signed"};
+        return err(e);
+    }
+    if (!feed_signature_valid(*document, *signature, config.key))
+        return err(CheckOutcome{
+            CheckOutcome::Kind::CheckError, {}, "the update feed's signature doesn't match"});
+    return std::move(*document);
+}
+
+std::string hex_of(std::string_view s) {
+    return to_lower_ascii(s);
+}
+
+} // namespace
+
+std::string_view update_track_name(int track) {
+    return track_names[track < 0 ? 0 : track > 2 ? 2 : track];
+}
+
+std::string update_channel_name(int track) {
+    return std::string(update_track_name(track)) + "-linux";
+}
+
+int update_track_of(std::string_view name) {
+    for (int i = 0; i < 3; ++i)
+        if (name == track_names[i])
+            return i;
+    return 0;
+}
+
+bool is_newer_version(std::string_view a, std::string_view b) {
+    const auto dash_a = a.find('-');
+    const auto dash_b = b.find('-');
+    const auto na = version_numbers(a.substr(0, dash_a));
+    const auto nb = version_numbers(b.substr(0, dash_b));
+    if (na != nb)
+        return std::lexicographical_compare(nb.begin(), nb.end(), na.begin(), na.end());
+    return dash_a == std::string_view::npos && dash_b != std::string_view::npos;
+}
+
+std::optional<FeedRelease> read_feed_newest(std::string_view document) {
+    const json doc = json::parse(document, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object())
+        return std::nullopt;
+    const json* assets = nullptr;
+    if (auto it = doc.find("Assets"); it != doc.end())
+        assets = &*it;
+    else if (auto low = doc.find("assets"); low != doc.end())
+        assets = &*low;
+    if (!assets || !assets->is_array())
+        return std::nullopt;
+    std::optional<FeedRelease> best;
+    for (const auto& a : *assets) {
+        if (!a.is_object() || !iequals_ascii(text_member(a, "Type"), "full"))
+            continue;
+        FeedRelease r;
+        r.version = text_member(a, "Version");
+        if (r.version.empty())
+            continue;
+        if (best && !is_newer_version(r.version, best->version))
+            continue;
+        r.notes = text_member(a, "NotesMarkdown");
+        r.url = text_member(a, "Url");
+        if (const json* size = member(a, "Size"); size && size->is_number_unsigned())
+            r.size = size->get<std::uint64_t>();
+        r.sha256 = hex_of(text_member(a, "Sha256"));
+        best = std::move(r);
+    }
+    return best;
+}
+
+std::optional<std::array<unsigned char, 32>> key_from_hex(std::string_view hex) {
+    if (!is_hex64(hex))
+        return std::nullopt;
+    std::array<unsigned char, 32> out{};
+    for (std::size_t i = 0; i < 32; ++i) {
+        auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+        out[i] = static_cast<unsigned char>(digit(hex[2 * i]) * 16 + digit(hex[2 * i + 1]));
+    }
+    return out;
+}
+
+Result<FeedConfig, std::string> make_feed_config(const std::optional<std::string>& base,
+                                                 const std::optional<std::string>& key_hex,
+                                                 std::optional<fs::path> ca_file,
+                                                 fs::path downloads) {
+    FeedConfig c;
+    c.downloads = std::move(downloads);
+    c.base = base ? *base : std::string(TARNIK_UPDATE_FEED);
+    if (!starts_with_ascii_nocase(c.base, "https://") || c.base.size() <= 8)
+        return err(std::string("the update feed's address must be an https:// address"));
+    auto parsed = key_from_hex(key_hex ? *key_hex : std::string(TARNIK_UPDATE_FEED_KEY));
+    if (!parsed)
+        return err(std::string("the update feed's key isn't 64 hexadecimal characters"));
+    c.key = *parsed;
+    c.ca_file = std::move(ca_file);
+    return c;
+}
+
+bool feed_signature_valid(std::string_view document, std::string_view signature,
+                          const std::array<unsigned char, 32>& key) {
+    std::string sig(signature);
+    if (sig.size() != 64) {
+        auto decoded = from_base64(signature);
+        if (!decoded || decoded->size() != 64)
+            return false;
+        sig = std::move(*decoded);
+    }
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()),
+        &EVP_PKEY_free);
+    if (!pkey)
+        return false;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
+        return false;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.data()),
+                            sig.size(), reinterpret_cast<const unsigned char*>(document.data()),
+                            document.size()) == 1;
+}
+
+CheckOutcome classify_check_error(std::string text) {
+    const auto low = to_lower_ascii(text);
+    auto has = [&](std::string_view w) { return low.find(w) != std::string::npos; };
+    if (has("404") || has("not found"))
+        return {CheckOutcome::Kind::NoFeed, {}, std::move(text)};
+    if (has("dns") || has("resolve") || has("connect") || has("timed out") || has("network"))
+        return {CheckOutcome::Kind::Unreachable, {}, std::move(text)};
+    return {CheckOutcome::Kind::CheckError, {}, std::move(text)};
+}
+
+CheckOutcome check_feed(const FeedConfig& config, int track, std::string_view running) {
+    auto document = signed_feed(config, track);
+    if (!document)
+        return document.error();
+    if (!json::accept(*document))
+        return {CheckOutcome::Kind::CheckError, {}, "the update feed can't be read"};
+    auto newest = read_feed_newest(*document);
+    if (!newest || !is_newer_version(newest->version, running))
+        return {CheckOutcome::Kind::UpToDate, {}, {}};
+    const auto base_origin = origin_of(config.base);
+    const auto package_origin = origin_of(newest->url);
+    if (!usable_version_text(newest->version))
+        return {CheckOutcome::Kind::CheckError, {}, "the update's version can't be used"};
+    if (!base_origin || !package_origin || *base_origin != *package_origin)
+        return {
+            CheckOutcome::Kind::CheckError, {}, "the update's address isn't on the feed's site"};
+    if (newest->size == 0 || newest->size > package_limit)
+        return {CheckOutcome::Kind::CheckError, {}, "the update's size can't be used"};
+    if (!is_hex64(newest->sha256))
+        return {CheckOutcome::Kind::CheckError, {}, "the update's checksum can't be used"};
+    return {CheckOutcome::Kind::Available, std::move(*newest), {}};
+}
+
+std::optional<std::string> track_newest_version(const FeedConfig& config, int track) {
+    auto document = signed_feed(config, track);
+    if (!document)
+        return std::nullopt;
+    auto newest = read_feed_newest(*document);
+    if (!newest)
+        return std::nullopt;
+    return newest->version;
+}
+
+Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
+                                                   const FeedRelease& release,
+                                                   const std::function<void(int)>& progress,
+                                                   const std::atomic<bool>* abort) {
+    if (!usable_version_text(release.version))
+        return err(std::string("the update's version can't be used"));
+    std::error_code ec;
+    fs::create_directories(config.downloads, ec);
+    if (ec)
+        return err(fmt::format("{}: {}", utf8_lossy(config.downloads.native()), ec.message()));
+    const fs::path part = config.downloads / (release.version + ".part");
+    const fs::path package = config.downloads / (release.version + ".AppImage");
+    fs::remove(part, ec);
+    rt::UniqueFd fd(
+        ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd)
+        return err(fmt::format("{}: {}", utf8_lossy(part.native()), std::strerror(errno)));
+    auto drop = [&](std::string text) -> Result<ReadyPackage, std::string> {
+        std::error_code remove_ec;
+        fs::remove(part, remove_ec);
+        return err(std::move(text));
+    };
+    net::HttpConfig http;
+    http.user_agent = config.user_agent;
+    http.timeout = std::chrono::hours(2);
+    http.ca_file = config.ca_file;
+    auto client = net::HttpClient::build(http);
+    if (!client)
+        return drop(client.error());
+    std::uint64_t written = 0;
+    int last_percent = -1;
+    net::HttpRequest request;
+    request.url = release.url;
+    request.max_body = static_cast<std::size_t>(release.size);
+    request.sink = [&](std::string_view piece) {
+        std::size_t off = 0;
+        while (off < piece.size()) {
+            const auto n = ::write(fd.get(), piece.data() + off, piece.size() - off);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            off += static_cast<std::size_t>(n);
+        }
+        written += piece.size();
+        const int percent = static_cast<int>(written * 100 / release.size);
+        if (percent != last_percent && progress) {
+            last_percent = percent;
+            progress(percent);
+        }
+        return true;
+    };
+    auto r = client->send_blocking(request, abort);
+    if (!r) {
+        if (r.error().kind == net::HttpError::Kind::Cancelled)
+            return drop("cancelled");
+        return drop(r.error().display());
+    }
+    if (r->status != 200)
+        return drop(fmt::format("the update's download answered {}", r->status));
+    if (written != release.size)
+        return drop(fmt::format("the update was {} bytes, not {}", written, release.size));
+    if (::fsync(fd.get()) != 0)
+        return drop(fmt::format("{}: {}", utf8_lossy(part.native()), std::strerror(errno)));
+    fd = rt::UniqueFd();
+    const auto digest = file_sha256_hex(part);
+    if (!digest || *digest != release.sha256)
+        return drop("the update's checksum doesn't match");
+    fs::rename(part, package, ec);
+    if (ec)
+        return drop(fmt::format("{}: {}", utf8_lossy(package.native()), ec.message()));
+    ReadyPackage ready{package, release.version, release.size, release.sha256};
+    const json record = {
+        {"version", ready.version}, {"size", ready.size}, {"sha256", ready.sha256}};
+    if (auto saved = replace_file(fs::path(package.native() + ".ready"), record.dump(), 0600);
+        !saved)
+        return err(saved.error());
+    return ready;
+}
+
+std::optional<ReadyPackage> read_ready_record(const fs::path& package) {
+    auto text = read_utf8_file(fs::path(package.native() + ".ready"));
+    if (!text)
+        return std::nullopt;
+    const json j = json::parse(*text, nullptr, false);
+    if (!j.is_object() || !j.contains("version") || !j["version"].is_string() ||
+        !j.contains("size") || !j["size"].is_number_unsigned() || !j.contains("sha256") ||
+        !j["sha256"].is_string())
+        return std::nullopt;
+    ReadyPackage r{package, j["version"].get<std::string>(), j["size"].get<std::uint64_t>(),
+                   j["sha256"].get<std::string>()};
+    if (!usable_version_text(r.version) || !is_hex64(r.sha256))
+        return std::nullopt;
+    return r;
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,512 @@
+#include "app/src/updates/apply.hpp"
+#include "app/src/updates/state.hpp"
+#include "app/src/view/display.hpp"
+#include "db/src/settings.hpp"
+#include "db/src/settings_save.hpp"
+#include "rt/src/cancel.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/runtime.hpp"
+#include "rt/src/serve.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace tarnik::app {
+
+namespace asio = boost::asio;
+using namespace updates_cmd;
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto log = tarnik::log::get("tarnik::updates");
+    return log;
+}
+
+using Commands = rt::Sender<UpdatesCommand>;
+
+void start_task(UpdatesState& s, std::string name, asio::awaitable<void> task) {
+    if (!s.executor)
+        return;
+    ++s.started_tasks[name];
+    rt::spawn_detached(s.executor, std::move(name), std::move(task));
+}
+
+std::shared_ptr<rt::Clock> clock_of(const UpdatesState& s) {
+    return s.hooks.clock ? s.hooks.clock : rt::system_clock();
+}
+
+std::string feed_host(const UpdatesState& s) {
+    if (!s.hooks.feed)
+        return "the update site";
+    std::string_view base = s.hooks.feed->base;
+    if (auto at = base.find("://"); at != std::string_view::npos)
+        base.remove_prefix(at + 3);
+    return std::string(base.substr(0, base.find('/')));
+}
+
+// Sleeps; false when the program ends meanwhile, so that no task of this
+// service outlives the shutdown.
+asio::awaitable<bool> pause(rt::Clock& clock, std::chrono::milliseconds d) {
+    using namespace boost::asio::experimental::awaitable_operators;
+    const auto stop = rt::shutdown_token();
+    if (stop.is_cancelled())
+        co_return false;
+    auto sleep = clock.sleep_until(clock.now() + d);
+    auto stopped = stop.cancelled();
+    auto first = co_await (std::move(sleep) || std::move(stopped));
+    co_return first.index() == 0 && !stop.is_cancelled();
+}
+
+// The tasks.
+
+asio::awaitable<void> settings_task(db::DatabaseService db, Commands commands,
+                                    std::shared_ptr<rt::Clock> clock,
+                                    std::chrono::milliseconds first,
+                                    std::chrono::milliseconds every) {
+    bool auto_check = true;
+    std::string track = "live";
+    if (auto settings = co_await db::load_settings(db)) {
+        auto_check = settings->app_setting.check_for_updates.value_or(true);
+        track = settings->app_setting.update_track.value_or("live");
+    }
+    (void)commands.send(SetAutoCheck{auto_check});
+    (void)commands.send(SetTrack{update_track_of(track)});
+    bool go_on = co_await pause(*clock, first);
+    while (go_on) {
+        if (!commands.send(Do{Act::Tick}))
+            co_return;
+        go_on = co_await pause(*clock, every);
+    }
+}
+
+asio::awaitable<void> check_task(Result<FeedConfig, std::string> feed,
+                                 std::optional<std::array<FeedRelease, 3>> demo, int track,
+                                 std::string running, Commands commands) {
+    CheckOutcome outcome;
+    if (demo) {
+        auto& newest = (*demo)[static_cast<std::size_t>(std::clamp(track, 0, 2))];
+        outcome = is_newer_version(newest.version, running)
+                      ? CheckOutcome{CheckOutcome::Kind::Available, std::move(newest), {}}
+                      : CheckOutcome{CheckOutcome::Kind::UpToDate, {}, {}};
+    } else if (!feed) {
+        outcome = {CheckOutcome::Kind::CheckError, {}, feed.error()};
+    } else {
+        auto work = [config = *feed, track, running] { return check_feed(config, track, running); };
+        auto done = co_await rt::spawn_blocking(std::move(work));
+        outcome = done ? std::move(*done)
+                       : CheckOutcome{CheckOutcome::Kind::CheckError, {}, "the check's job failed"};
+    }
+    (void)commands.send(CheckFinished{std::move(outcome)});
+}
+
+asio::awaitable<void> track_versions_task(Result<FeedConfig, std::string> feed,
+                                          std::optional<std::array<FeedRelease, 3>> demo,
+                                          Commands commands) {
+    TrackVersions versions;
+    for (int t = 0; t < 3; ++t) {
+        std::optional<std::string> v;
+        if (demo) {
+            v = (*demo)[static_cast<std::size_t>(t)].version;
+        } else if (feed) {
+            auto work = [config = *feed, t] { return track_newest_version(config, t); };
+            if (auto done = co_await rt::spawn_blocking(std::move(work)))
+                v = std::move(*done);
+        }
+        versions.versions.emplace_back(t, std::move(v));
+    }
+    (void)commands.send(std::move(versions));
+}
+
+// The demonstration "download": the progress runs to its end and a
+// package without a file is ready, which nothing applies.
+asio::awaitable<void> demo_download_task(std::shared_ptr<UpdateDescription> update,
+                                         UpdatesPosts window, Commands commands) {
+    const auto& r = update->release;
+    window.post([text = format_byte_size(r.size)](UpdatesWindow& w) mutable {
+        w.downloaded(std::move(text));
+    });
+    (void)commands.send(Progress{100});
+    update->package = ReadyPackage{{}, r.version, r.size, r.sha256};
+    (void)commands.send(Downloaded{update, std::nullopt});
+    co_return;
+}
+
+asio::awaitable<void> download_task(FeedConfig feed, std::shared_ptr<UpdateDescription> update,
+                                    UpdatesPosts window, Commands commands) {
+    const auto size = update->release.size;
+    auto progress = [window, commands, size](int p) {
+        const std::uint64_t bytes = p <= 0 ? 0
+                                           : size / 100 * static_cast<std::uint64_t>(p) +
+                                                 size % 100 * static_cast<std::uint64_t>(p) / 100;
+        window.post([text = format_byte_size(bytes)](UpdatesWindow& w) mutable {
+            w.downloaded(std::move(text));
+        });
+        (void)commands.send(Progress{static_cast<std::int16_t>(std::clamp(p, -32768, 32767))});
+    };
+    auto work = [feed, release = update->release, abort = update->abort, progress] {
+        return download_release(feed, release, progress, abort.get());
+    };
+    auto done = co_await rt::spawn_blocking(std::move(work));
+    Downloaded d{update, std::nullopt};
+    if (!done)
+        d.error = "the download's job failed";
+    else if (!*done)
+        d.error = done->error();
+    else
+        update->package = std::move(**done);
+    (void)commands.send(std::move(d));
+}
+
+asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription> ready,
+                                              UpdatesHooks hooks, AppPosts app, Commands commands) {
+    auto clock = hooks.clock ? hooks.clock : rt::system_clock();
+    for (;;) {
+        bool running = false;
+        if (hooks.dayz_running) {
+            auto look = [f = hooks.dayz_running] { return f(); };
+            auto seen = co_await rt::spawn_blocking(std::move(look));
+            running = seen && *seen;
+        }
+        if (!running)
+            break;
+        logger()->info("Restart and update waits for DayZ to close");
+        const bool go_on = co_await pause(*clock, hooks.dayz_poll);
+        if (!go_on)
+            co_return;
+    }
+    if (hooks.demo_feed) {
+        (void)commands.send(ApplyFailed{"a demonstration update is never applied"});
+        co_return;
+    }
+    if (auto why = refuse_apply_target(hooks.appimage)) {
+        (void)commands.send(ApplyFailed{*why});
+        co_return;
+    }
+    if (!ready->package || !hooks.start_apply) {
+        (void)commands.send(ApplyFailed{"the update isn't downloaded"});
+        co_return;
+    }
+    auto started = hooks.start_apply(ready->package->package);
+    if (!started) {
+        logger()->error("the update couldn't be applied: {}", started.error());
+        (void)commands.send(ApplyFailed{started.error()});
+        co_return;
+    }
+    logger()->info("the update is applied once Tarnik has closed version={}",
+                   ready->release.version);
+    app.post([](AppWindow& w) { w.quit(); });
+}
+
+asio::awaitable<void> save_task(db::DatabaseService db, db::SettingChange change,
+                                std::string failure) {
+    auto saved = co_await db::save_setting(db, std::nullopt, std::move(change));
+    if (!saved)
+        logger()->warn("{}: {}", failure, saved.error().display());
+}
+
+asio::awaitable<void> open_task(std::function<Result<void, std::string>(const std::string&)> open,
+                                std::string what, std::string failure) {
+    if (!open)
+        co_return;
+    auto work = [open, what] { return open(what); };
+    auto done = co_await rt::spawn_blocking(std::move(work));
+    if (done && !*done)
+        logger()->warn("{}: {}", failure, done->error());
+}
+
+// The handlers.
+
+void post_state(UpdatesState& s, ui::UpdateState state) {
+    s.window.post([state](UpdatesWindow& w) { w.state(state); });
+}
+
+void post_rows(UpdatesState& s) {
+    s.window.post(
+        [rows = track_rows_of(s)](UpdatesWindow& w) mutable { w.track_rows(std::move(rows)); });
+}
+
+void check_now(UpdatesState& s) {
+    if (s.download_running || s.ready || s.checking || !s.commands)
+        return;
+    s.checking = true;
+    post_state(s, ui::UpdateState::Checking);
+    start_task(
+        s, "check_update_task",
+        check_task(s.hooks.feed, s.hooks.demo_feed, s.track, s.running_version, *s.commands));
+    start_task(s, "track_versions_task",
+               track_versions_task(s.hooks.feed, s.hooks.demo_feed, *s.commands));
+}
+
+void check_finished(UpdatesState& s, CheckOutcome& o) {
+    s.checking = false;
+    using K = CheckOutcome::Kind;
+    switch (o.kind) {
+    case K::UpToDate:
+        s.window.post([](UpdatesWindow& w) {
+            w.checked(true);
+            w.state(ui::UpdateState::Idle);
+        });
+        break;
+    case K::Unreachable:
+        logger()->info("{} didn't answer the update check", feed_host(s));
+        s.window.post([](UpdatesWindow& w) {
+            w.checked(false);
+            w.state(ui::UpdateState::Unreachable);
+        });
+        break;
+    case K::NoFeed:
+        logger()->info("{} has no 4.0 feed for this track yet", feed_host(s));
+        s.window.post([](UpdatesWindow& w) {
+            w.checked(true);
+            w.state(ui::UpdateState::NoFeed);
+        });
+        break;
+    case K::CheckError:
+        logger()->warn("the update check failed: {}", o.error);
+        s.window.post([text = o.error](UpdatesWindow& w) mutable {
+            w.checked(false);
+            w.failure(std::move(text));
+            w.state(ui::UpdateState::Failed);
+        });
+        break;
+    case K::Available: {
+        // A download that runs, or an update that waits, is the one.
+        if (s.download_running || s.ready || (!s.hooks.feed && !s.hooks.demo_feed) || !s.commands)
+            break;
+        logger()->info("an update is available; downloading it version={}", o.release.version);
+        s.download_running = true;
+        s.download_cancelled = false;
+        auto update = std::make_shared<UpdateDescription>();
+        update->release = o.release;
+        s.downloading = update;
+        s.window.post([r = o.release](UpdatesWindow& w) mutable {
+            w.checked(true);
+            w.available(r.version, r.notes, format_byte_size(r.size));
+            w.progress(0);
+            w.state(ui::UpdateState::Downloading);
+        });
+        if (s.hooks.demo_feed)
+            start_task(s, "download_update_task",
+                       demo_download_task(update, s.window, *s.commands));
+        else
+            start_task(s, "download_update_task",
+                       download_task(*s.hooks.feed, update, s.window, *s.commands));
+        break;
+    }
+    }
+}
+
+void downloaded(UpdatesState& s, Downloaded& d) {
+    s.download_running = false;
+    auto update = std::move(s.downloading);
+    if (s.download_cancelled) {
+        s.download_cancelled = false;
+        post_state(s, ui::UpdateState::Idle);
+        return;
+    }
+    if (d.error) {
+        logger()->warn("the update didn't download: {}", *d.error);
+        s.window.post([text = *d.error](UpdatesWindow& w) mutable {
+            w.failure(std::move(text));
+            w.state(ui::UpdateState::Failed);
+        });
+        return;
+    }
+    if (!update || !update->package) {
+        post_state(s, ui::UpdateState::Idle);
+        return;
+    }
+    logger()->info("the update is downloaded and ready version={}", update->release.version);
+    s.ready = update;
+    const auto version = update->release.version;
+    s.app.post([version](AppWindow& w) { w.update_ready(version); });
+    s.window.post([version](UpdatesWindow& w) {
+        w.ready(version);
+        w.state(ui::UpdateState::Ready);
+    });
+}
+
+void set_track(UpdatesState& s, std::int32_t requested) {
+    const int track = std::clamp(requested, 0, 2);
+    const int old = s.track;
+    s.track = track;
+    if (s.database)
+        start_task(s, "save_update_track",
+                   save_task(*s.database,
+                             db::setting::UpdateTrack{std::string(update_track_name(track))},
+                             "the update track couldn't be saved"));
+    s.window.post([track](UpdatesWindow& w) { w.track(track); });
+    if (track != old) {
+        const auto& known = s.track_versions[static_cast<std::size_t>(track)];
+        if (known && is_newer_version(s.running_version, *known)) {
+            s.previous_track = old;
+            s.window.post([track, v = *known](UpdatesWindow& w) {
+                w.older_track(track, v);
+                w.state(ui::UpdateState::OlderTrack);
+            });
+        } else if (s.commands) {
+            (void)s.commands->send(Do{Act::CheckNow});
+        }
+    }
+    post_rows(s);
+}
+
+void act(UpdatesState& s, Act a) {
+    switch (a) {
+    case Act::CheckNow:
+        check_now(s);
+        break;
+    case Act::Tick:
+        if (s.auto_check)
+            check_now(s);
+        break;
+    case Act::CancelDownload:
+        if (!s.download_running)
+            break;
+        s.download_cancelled = true;
+        if (s.downloading)
+            s.downloading->abort->store(true);
+        post_state(s, ui::UpdateState::Idle);
+        break;
+    case Act::Later:
+        logger()->info("the ready update waits for the next start");
+        break;
+    case Act::RestartAndUpdate:
+        if (!s.ready || s.applying || !s.commands)
+            break;
+        s.applying = true;
+        start_task(s, "restart_and_update_task",
+                   restart_and_update_task(s.ready, s.hooks, s.app, *s.commands));
+        break;
+    case Act::OpenLogFolder:
+        if (s.hooks.logs)
+            start_task(s, "open_log_folder",
+                       open_task(s.hooks.open, s.hooks.logs->string(),
+                                 "the log folder couldn't be opened"));
+        break;
+    case Act::UndoTrack:
+        if (s.previous_track) {
+            const int back = *s.previous_track;
+            s.previous_track.reset();
+            set_track(s, back);
+        }
+        break;
+    }
+}
+
+struct UpdatesService {
+    UpdatesState state;
+    void handle(UpdatesCommand c) { updates_dispatch(state, std::move(c)); }
+};
+
+} // namespace
+
+UpdatesState make_updates_state(UpdatesInit init) {
+    UpdatesState s;
+    s.running_version = std::move(init.running_version);
+    s.window = std::move(init.window);
+    s.app = std::move(init.app);
+    s.commands = std::move(init.commands);
+    s.executor = std::move(init.executor);
+    s.hooks = std::move(init.hooks);
+    return s;
+}
+
+std::array<FeedRelease, 3> demo_update_feed(std::string_view running) {
+    // Each track a step ahead of what runs: live a patch, beta a minor
+    // release in testing, test a build of the next.
+    auto numbers = [&] {
+        std::array<int, 3> n{4, 0, 0};
+        std::size_t at = 0;
+        for (int i = 0; i < 3 && at < running.size(); ++i) {
+            int v = 0;
+            while (at < running.size() && running[at] >= '0' && running[at] <= '9')
+                v = v * 10 + (running[at++] - '0');
+            n[static_cast<std::size_t>(i)] = v;
+            if (at < running.size() && running[at] == '.')
+                ++at;
+            else
+                break;
+        }
+        return n;
+    }();
+    const auto [major, minor, patch] = numbers;
+    const std::string notes = "A demonstration release: nothing is downloaded or installed.";
+    const std::string digest(64, '0');
+    return {
+        FeedRelease{
+            fmt::format("{}.{}.{}", major, minor, patch + 1), notes, {}, 94'371'840, digest},
+        FeedRelease{fmt::format("{}.{}.0-beta.2", major, minor + 1), notes, {}, 95'420'416, digest},
+        FeedRelease{
+            fmt::format("{}.{}.0-test.7", major, minor + 2), notes, {}, 96'468'992, digest}};
+}
+
+std::vector<UpdateTrackRowView> track_rows_of(const UpdatesState& s) {
+    std::vector<UpdateTrackRowView> rows;
+    for (int t = 0; t < 3; ++t)
+        rows.push_back(
+            {s.track_versions[static_cast<std::size_t>(t)].value_or("\u2014"), t, t == s.track});
+    return rows;
+}
+
+void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
+    if (auto* r = std::get_if<DatabaseReady>(&command)) {
+        s.database = r->db;
+        s.window.post([v = s.running_version, d = s.hooks.build_date](UpdatesWindow& w) mutable {
+            w.versions(std::move(v), std::move(d));
+        });
+        if (s.commands) {
+            start_task(s, "track_versions_task",
+                       track_versions_task(s.hooks.feed, s.hooks.demo_feed, *s.commands));
+            start_task(s, "updates_settings_task",
+                       settings_task(r->db, *s.commands, clock_of(s), s.hooks.first_tick,
+                                     s.hooks.tick_every));
+        }
+    } else if (auto* d = std::get_if<Do>(&command)) {
+        act(s, d->act);
+    } else if (auto* c = std::get_if<CheckFinished>(&command)) {
+        check_finished(s, c->outcome);
+    } else if (auto* p = std::get_if<Progress>(&command)) {
+        const std::int32_t percent = std::clamp<std::int32_t>(p->percent, 0, 100);
+        s.window.post([percent](UpdatesWindow& w) { w.progress(percent); });
+    } else if (auto* dl = std::get_if<Downloaded>(&command)) {
+        downloaded(s, *dl);
+    } else if (auto* t = std::get_if<SetTrack>(&command)) {
+        set_track(s, t->track);
+    } else if (auto* a = std::get_if<SetAutoCheck>(&command)) {
+        s.auto_check = a->on;
+        s.window.post([on = a->on](UpdatesWindow& w) { w.auto_check(on); });
+        if (s.database)
+            start_task(s, "save_auto_check",
+                       save_task(*s.database, db::setting::CheckForUpdates{a->on},
+                                 "the update setting couldn't be saved"));
+    } else if (auto* l = std::get_if<OpenLink>(&command)) {
+        const std::size_t i = l->which == 1 ? 1 : l->which == 2 ? 2 : 0;
+        start_task(s, "open_link",
+                   open_task(s.hooks.open, s.hooks.links[i], "the link couldn't be opened"));
+    } else if (auto* v = std::get_if<TrackVersions>(&command)) {
+        for (auto& [track, version] : v->versions)
+            if (track >= 0 && track < 3)
+                s.track_versions[static_cast<std::size_t>(track)] = std::move(version);
+        post_rows(s);
+    } else if (auto* f = std::get_if<ApplyFailed>(&command)) {
+        s.applying = false;
+        logger()->error("the update couldn't be applied: {}", f->reason);
+        s.window.post([text = f->reason](UpdatesWindow& w) mutable {
+            w.failure(std::move(text));
+            w.state(ui::UpdateState::Failed);
+        });
+    }
+}
+
+void spawn_updates_service(rt::Runtime& runtime, UpdatesState state,
+                           rt::Receiver<UpdatesCommand> commands) {
+    rt::spawn_serve(runtime, "updates_service", std::move(commands),
+                    UpdatesService{std::move(state)});
+}
+
+} // namespace tarnik::app

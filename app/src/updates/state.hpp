@@ -1,0 +1,103 @@
+#pragma once
+// The updates service's state, owned by its one task, and what the start-up
+// gives it.
+
+#include "app/src/services/app_window.hpp"
+#include "app/src/updates/command.hpp"
+#include "app/src/updates/window.hpp"
+#include "rt/src/channel.hpp"
+#include "rt/src/clock.hpp"
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace tarnik::app {
+
+// What the service does outside itself; tests replace them.
+struct UpdatesHooks {
+    // The feed in force, or why there is none (then every check fails with it).
+    Result<FeedConfig, std::string> feed = err(std::string("no update feed is set"));
+    std::string build_date;
+    // The folder of the program's logs.
+    std::optional<std::filesystem::path> logs;
+    // Opens a folder or a web address. Blocking; the error is logged.
+    std::function<Result<void, std::string>(const std::string&)> open;
+    // The maker's pages: 1 the Discord invite, 2 donations, else the site.
+    std::array<std::string, 3> links;
+    // Whether DayZ runs; a failed look counts as not running. Blocking.
+    std::function<bool()> dayz_running;
+    // The AppImage the program runs from.
+    std::optional<std::filesystem::path> appimage;
+    // Starts the apply step, which waits for this process to end.
+    std::function<Result<void, std::string>(const std::filesystem::path& package)> start_apply;
+    // --seed: the newest release of each track, held in memory; checks
+    // read it in place of the feed, its "download" fetches nothing, and it
+    // is never applied.
+    std::optional<std::array<FeedRelease, 3>> demo_feed;
+    std::shared_ptr<rt::Clock> clock;
+    std::chrono::milliseconds first_tick{60000};
+    std::chrono::milliseconds tick_every{300000};
+    std::chrono::milliseconds dayz_poll{5000};
+};
+
+struct UpdatesState {
+    std::optional<int> previous_track;
+    std::array<std::optional<std::string>, 3> track_versions;
+    std::string running_version;
+    std::optional<db::DatabaseService> database;
+    int track = 0;
+    std::shared_ptr<UpdateDescription> downloading;
+    std::shared_ptr<UpdateDescription> ready;
+    bool auto_check = true;
+    bool download_running = false;
+    bool download_cancelled = false;
+    // A check runs: a second answer that finds the same release starts no
+    // second download.
+    bool checking = false;
+    // "Restart and update" runs: a second one adds nothing.
+    bool applying = false;
+
+    UpdatesPosts window;
+    AppPosts app;
+    std::optional<rt::Sender<UpdatesCommand>> commands;
+    boost::asio::any_io_executor executor;
+    UpdatesHooks hooks;
+    std::map<std::string, std::uint64_t> started_tasks;
+};
+
+struct UpdatesInit {
+    std::string running_version;
+    UpdatesPosts window;
+    AppPosts app;
+    rt::Sender<UpdatesCommand> commands;
+    boost::asio::any_io_executor executor;
+    UpdatesHooks hooks;
+};
+
+UpdatesState make_updates_state(UpdatesInit init);
+
+// The demonstration feed of --seed: a release per track, each newer than
+// `running`.
+std::array<FeedRelease, 3> demo_update_feed(std::string_view running);
+
+void updates_dispatch(UpdatesState& s, UpdatesCommand command);
+
+// The rows of the track choice.
+std::vector<UpdateTrackRowView> track_rows_of(const UpdatesState& s);
+
+} // namespace tarnik::app
+
+namespace tarnik::rt {
+class Runtime;
+}
+
+namespace tarnik::app {
+void spawn_updates_service(rt::Runtime& runtime, UpdatesState state,
+                           rt::Receiver<UpdatesCommand> commands);
+} // namespace tarnik::app

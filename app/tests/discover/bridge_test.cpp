@@ -1,0 +1,285 @@
+// DiscoverBridge and DiscoverPanelsBridge on the off-screen platform,
+// without the screen: a publish writes every value at once (the search only
+// when it differs, the details kept while nothing is selected, numbers
+// narrowed), the panels' posts set their values, and each callback sends
+// its one command.
+
+#include "app/src/discover/bridge/discover_window_bridge.hpp"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace tarnik::app {
+namespace {
+
+struct Bridges {
+    ui::DiscoverBridge screen;
+    ui::DiscoverPanelsBridge panels;
+    rt::Receiver<DiscoverCommand> commands;
+    std::shared_ptr<DiscoverWindow> window;
+    int pages = 0;
+
+    Bridges() {
+        auto [tx, rx] = rt::channel<DiscoverCommand>();
+        commands = std::move(rx);
+        window = connect_discover_bridges(&screen, &panels, std::move(tx), [this] { ++pages; });
+    }
+
+    // The one command a callback sent, as a line.
+    std::string take() {
+        auto c = commands.try_receive();
+        EXPECT_TRUE(c.has_value());
+        EXPECT_FALSE(commands.try_receive().has_value()) << "more than one command";
+        if (!c)
+            return {};
+        if (auto* p = std::get_if<discover_cmd::Plain>(&*c))
+            return "plain " + std::to_string(static_cast<int>(p->act)) + " " +
+                   std::to_string(p->number) + (p->on ? " on" : "");
+        if (auto* t = std::get_if<discover_cmd::Text>(&*c))
+            return "text " + std::to_string(static_cast<int>(t->act)) + " " + t->text + " " +
+                   std::to_string(t->number);
+        if (auto* a = std::get_if<discover_cmd::PanelAction>(&*c))
+            return "panel " + std::to_string(static_cast<int>(a->action.kind)) + " " +
+                   a->action.text + " " + std::to_string(a->action.number) +
+                   (a->action.form ? " form" : "");
+        return "another command";
+    }
+};
+
+DiscoverScreenState state_with(std::string search) {
+    DiscoverScreenState st;
+    ui::DiscoverRowView row;
+    row.id = 7;
+    row.name = "Seven";
+    st.rows = {row};
+    st.search = std::move(search);
+    st.listing_count = 3;
+    return st;
+}
+
+TEST(DiscoverBridgePublish, WritesTheWholeScreenAtOnce) {
+    Bridges b;
+    auto& g = b.screen;
+    auto st = state_with("chern");
+    st.view.sort = "reboot";
+    st.view.descending = false;
+    st.view.chip = 4;
+    st.view.language = "Deutsch";
+    st.view.max_ping = 80;
+    st.view.hide_down = true;
+    st.filters_active = true;
+    st.fetch_status = ui::DiscoverFetchStatus::Listed;
+    st.list_age_s = 90;
+    st.unreachable = true;
+    st.answering_count = 1;
+    st.languages = {"Deutsch", "English"};
+    st.lists = {"favs"};
+    st.signed_in = true;
+    st.user_label = "Player";
+    st.my_listings = {{"9", {}, {}, "Mine", 0, false, false}};
+    ui::DiscoverListingView details;
+    details.name = "Seven";
+    details.about = "**x**";
+    st.details = details;
+    st.selected_position = 0;
+    b.window->publish(std::move(st));
+    EXPECT_EQ(g.rows().count(), 1);
+    EXPECT_EQ(g.rows().at(0)->name, "Seven");
+    EXPECT_EQ(g.search_text(), QStringLiteral("chern"));
+    EXPECT_EQ(g.sort_key(), ui::DiscoverSort::Reboot);
+    EXPECT_FALSE(g.sort_descending());
+    EXPECT_EQ(g.chip(), ui::TypeChoice::WeekendPvP);
+    EXPECT_EQ(g.language_filter(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(g.list_filter(), QString());
+    EXPECT_EQ(g.max_ping(), 80);
+    EXPECT_TRUE(g.hide_down());
+    EXPECT_TRUE(g.filters_active());
+    EXPECT_EQ(g.listing_count(), 3);
+    EXPECT_EQ(g.answering_count(), 1);
+    EXPECT_EQ(g.fetch_status(), ui::DiscoverFetchStatus::Listed);
+    EXPECT_EQ(g.list_age_s(), 90);
+    EXPECT_TRUE(g.unreachable());
+    EXPECT_EQ(g.language_options(), (QStringList{"Deutsch", "English"}));
+    EXPECT_EQ(g.list_options(), QStringList{"favs"});
+    EXPECT_TRUE(g.signed_in());
+    EXPECT_EQ(g.signed_in_name(), QStringLiteral("Player"));
+    EXPECT_EQ(g.my_listings().count(), 1);
+    EXPECT_TRUE(g.has_selection());
+    EXPECT_EQ(g.selected_position(), 0);
+    EXPECT_EQ(g.selected_listing().about, QStringLiteral("**x**"));
+}
+
+TEST(DiscoverBridgePublish, NarrowsAndKeepsWhatItShould) {
+    Bridges b;
+    auto& g = b.screen;
+    // The search field holds what the user typed: the same text isn't
+    // written again, another one is.
+    g.set_search_text(QStringLiteral("typed"));
+    QSignalSpy search(&g, &ui::DiscoverBridge::search_text_changed);
+    ui::DiscoverListingView details;
+    details.name = "Kept";
+    auto first = state_with("typed");
+    first.details = details;
+    b.window->publish(std::move(first));
+    EXPECT_EQ(search.count(), 0);
+    // Nothing selected: the details stay; out-of-range numbers give 0.
+    auto second = state_with("other");
+    second.view.sort = "";
+    second.view.max_ping = 3'000'000'000;
+    b.window->publish(std::move(second));
+    EXPECT_EQ(search.count(), 1);
+    EXPECT_FALSE(g.has_selection());
+    EXPECT_EQ(g.selected_position(), -1);
+    EXPECT_EQ(g.selected_listing().name, QStringLiteral("Kept"));
+    EXPECT_EQ(g.sort_key(), ui::DiscoverSort::Players);
+    EXPECT_EQ(g.max_ping(), 0);
+    auto third = state_with("other");
+    third.view.max_ping.reset();
+    b.window->publish(std::move(third));
+    EXPECT_EQ(g.max_ping(), 0);
+    b.window->clear_search();
+    EXPECT_EQ(g.search_text(), QString());
+}
+
+TEST(DiscoverBridgePanels, PostsSetThePanelsValues) {
+    Bridges b;
+    auto& p = b.panels;
+    b.window->sign_in(ui::DiscoverSignIn::Waiting);
+    EXPECT_EQ(p.open_panel(), ui::DiscoverPanel::SignInFirst);
+    EXPECT_TRUE(p.panel_busy());
+    b.window->sign_in(ui::DiscoverSignIn::Failed);
+    EXPECT_EQ(p.open_panel(), ui::DiscoverPanel::SignInLast);
+    EXPECT_FALSE(p.panel_busy());
+    b.window->sign_in(ui::DiscoverSignIn::Finished);
+    EXPECT_EQ(p.open_panel(), ui::DiscoverPanel::None);
+
+    b.window->lists({{"a", "", "", "A", 2, false, false}}, {}, "nope", true);
+    EXPECT_EQ(p.followed_lists().count(), 1);
+    EXPECT_EQ(p.lists_notice(), QStringLiteral("nope"));
+    EXPECT_EQ(p.open_panel(), ui::DiscoverPanel::Lists);
+    b.window->add_to_list("Seven", {{"L", "", "", "Mine", 1, true, false}}, {});
+    EXPECT_EQ(p.add_list_server(), QStringLiteral("Seven"));
+    EXPECT_EQ(b.screen.open_menu(), ui::DiscoverMenu::AddToList);
+
+    DiscoverEditorFill fill;
+    fill.address = "203.0.113.12:2302";
+    fill.name = "Mine";
+    fill.languages = {"English", "Deutsch"};
+    fill.language_index = 1;
+    fill.new_group = "Fresh";
+    b.window->editor(std::move(fill));
+    EXPECT_EQ(p.listing_address(), QStringLiteral("203.0.113.12:2302"));
+    EXPECT_EQ(p.language_index(), 1);
+    EXPECT_TRUE(p.new_group());
+    p.set_listing_name(QStringLiteral("Typed"));
+    p.set_group_index(0);
+    const auto form = listing_form_of(p);
+    EXPECT_EQ(form.name, "Typed");
+    EXPECT_EQ(form.new_group, "Fresh");
+    EXPECT_EQ(form.group_index, -1) << "a new group is chosen instead";
+    b.window->submit_outcome(ui::DiscoverSubmit::BadWipe, {});
+    EXPECT_TRUE(p.wipe_date_invalid());
+    EXPECT_FALSE(p.reboot_invalid());
+
+    DiscoverMovedPanel moved;
+    moved.server_name = "Saved";
+    moved.old_address = "192.0.2.1:2302";
+    moved.new_query_port = "2403";
+    moved.last_answer_age = -1;
+    p.set_moved_choice(ui::AddressChanges::Off);
+    b.window->moved(std::move(moved));
+    b.window->open_panel(ui::DiscoverPanel::MovedServer);
+    EXPECT_EQ(p.moved_server_name(), QStringLiteral("Saved"));
+    EXPECT_EQ(p.moved_old_query_port(), QString());
+    EXPECT_EQ(p.moved_choice(), ui::AddressChanges::Ask);
+    b.window->close_moved();
+    EXPECT_EQ(p.open_panel(), ui::DiscoverPanel::None);
+    b.window->open_panel(ui::DiscoverPanel::Report);
+    b.window->close_moved();
+    EXPECT_EQ(p.open_panel(), ui::DiscoverPanel::Report) << "closes only the moved server";
+
+    b.window->copy_to_clipboard("192.0.2.1:2302");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("192.0.2.1:2302"));
+    b.window->show_discover_page();
+    EXPECT_EQ(b.pages, 1);
+}
+
+TEST(DiscoverBridgeCallbacks, EachSendsItsCommand) {
+    Bridges b;
+    auto& g = b.screen;
+    auto& p = b.panels;
+    using A = discover_cmd::Act;
+    using K = DiscoverPanelAction::Kind;
+    const auto plain = [](A a, std::int64_t n = 0, bool on = false) {
+        return "plain " + std::to_string(static_cast<int>(a)) + " " + std::to_string(n) +
+               (on ? " on" : "");
+    };
+    const auto panel = [](K k, std::string text = {}, int n = 0, bool form = false) {
+        return "panel " + std::to_string(static_cast<int>(k)) + " " + text + " " +
+               std::to_string(n) + (form ? " form" : "");
+    };
+    p.set_report_details(QStringLiteral("spam"));
+    p.set_report_reason(1);
+    p.set_moved_choice(ui::AddressChanges::Off);
+    p.set_blacklist_reason(QStringLiteral("cheats"));
+    p.set_listing_address(QStringLiteral("203.0.113.12:2302"));
+    const struct {
+        std::function<void()> call;
+        std::string sent;
+    } cases[] = {
+        {[&] { g.listing_action(ui::DiscoverListingAction::Report); }, plain(A::ListingAction, 7)},
+        {[&] { g.admin_action(ui::DiscoverAdminAction::RemoveListing); }, plain(A::AdminAction, 4)},
+        {[&] { g.refresh_clicked(); }, plain(A::FetchNow)},
+        {[&] { g.cancel_fetch(); }, plain(A::CancelFetch)},
+        {[&] { g.lists_clicked(); }, plain(A::OpenLists)},
+        {[&] { g.groups_clicked(); }, plain(A::OpenGroups)},
+        {[&] { g.blacklist_clicked(); }, plain(A::OpenBlacklist)},
+        {[&] { g.search_changed("ab"); }, "text 0 ab 0"},
+        {[&] { g.set_sort(ui::DiscoverSort::Ping); }, plain(A::ChooseSort, 2)},
+        {[&] { g.chip_chosen(ui::TypeChoice::Roleplay); }, plain(A::SetChip, 5)},
+        {[&] { g.cards_chosen(true); }, plain(A::SetCards, 0, true)},
+        {[&] { g.admin_mode_chosen(true); }, plain(A::SetAdminMode, 0, true)},
+        {[&] { g.set_filter_choice(ui::DiscoverTextFilter::Group, "Net"); }, "text 1 Net 2"},
+        {[&] { g.set_max_ping(120); }, plain(A::SetMaxPing, 120)},
+        {[&] { g.set_filter_switch(ui::DiscoverFlag::HideDown, true); },
+         plain(A::SetFlag, 2, true)},
+        {[&] { g.clear_filters(); }, plain(A::ClearFilters)},
+        {[&] { g.clear_search_and_filters(); }, plain(A::ClearAll)},
+        {[&] { g.select_row(3); }, plain(A::SelectRow, 3)},
+        {[&] { g.move_selection(-1); }, plain(A::StepSelection, -1)},
+        {[&] { g.clear_selection(); }, plain(A::Unselect)},
+        {[&] { g.set_address_changes(ui::AddressChanges::Off); }, plain(A::SetAddressChanges, 2)},
+        {[&] { p.close_panel(); }, panel(K::ClosePanels)},
+        {[&] { p.start_sign_in(); }, panel(K::StartSignIn)},
+        {[&] { p.sign_out_discover(); }, panel(K::SignOut)},
+        {[&] { p.follow_list("a b/c"); }, panel(K::FollowList, "a b/c")},
+        {[&] { p.create_list("New"); }, panel(K::NewList, "New")},
+        {[&] { p.copy_list_id("L1"); }, panel(K::CopyText, "L1")},
+        {[&] { p.toggle_list_server("L1"); }, panel(K::ToggleInList, "L1")},
+        {[&] { p.edit_listing("12"); }, panel(K::EditListingById, "12")},
+        {[&] { p.add_listing(); }, panel(K::NewListing)},
+        {[&] { p.check_address(); }, panel(K::LookUpAddress, "203.0.113.12:2302")},
+        {[&] { p.submit_listing(); }, panel(K::SubmitListing, {}, 0, true)},
+        {[&] { p.add_owner("76561197960287930"); },
+         panel(K::AddListingEditor, "76561197960287930")},
+        {[&] { p.remove_owner("9"); }, panel(K::RemoveListingEditor, "9")},
+        {[&] { p.send_report(); }, panel(K::SendReport, "spam", 1)},
+        {[&] { p.keep_my_address(); }, panel(K::KeepMine)},
+        {[&] { p.use_new_address(); }, panel(K::UseNewAddress, {}, 2)},
+        {[&] { p.set_group(""); }, panel(K::SetGroup)},
+        {[&] { p.create_group("G"); }, panel(K::NewGroup, "G")},
+        {[&] { p.delete_group("5"); }, panel(K::RemoveGroup, "5")},
+        {[&] { p.remove_blacklist_entry("8"); }, panel(K::UnblacklistEntry, "8")},
+        {[&] { p.confirm_blacklist(); }, panel(K::BlacklistTarget, "cheats")},
+        {[&] { p.confirm_delete_listing(); }, panel(K::RemoveListing)},
+    };
+    for (const auto& c : cases) {
+        c.call();
+        EXPECT_EQ(b.take(), c.sent);
+    }
+}
+
+} // namespace
+} // namespace tarnik::app

@@ -1,0 +1,11 @@
+// The Discover tests run inside one QGuiApplication on the off-screen
+// platform (the bridge's clipboard needs one).
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

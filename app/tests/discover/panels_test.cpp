@@ -1,0 +1,167 @@
+// The Discover panels' actions against a loopback directory, and the
+// listing editor: its editors, its checks and its one submit.
+
+#include "app/tests/discover/discover_fixture.hpp"
+#include "rt/tests/support/harness.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tarnik::app::test {
+namespace {
+
+using namespace std::chrono_literals;
+using discover_cmd::Act;
+using discover_cmd::Plain;
+using net::testing::WebReply;
+using rt::testing::run;
+using rt::testing::test_runtime;
+using Kind = DiscoverPanelAction::Kind;
+
+TEST_F(DiscoverService, PanelActionsAskTheDirectoryAndShowTheAnswer) {
+    start();
+    s.sign_in_token = "token";
+    s.state.steam_id = 76561197960287930u;
+    show({listing(1, "192.0.2.1")});
+    apply(Plain{Act::SelectRow, 0});
+    s.panel_target = 1;
+    directory.answer("/lists/client/subscribe", {200, "{}"});
+    directory.answer("/groups/client", {200, R"({"id": 5})"});
+    directory.answer("/groups", {200, R"({"groups": [{"id": 5, "group_name": "G"}]})"});
+    directory.answer("/servers/1/client/report", {403, R"({"error": "too many reports"})"});
+    directory.answer("/client/blacklist", {200, R"({"blacklist": []})"});
+    directory.answer("/client/blacklist/8", {500, ""});
+    posted();
+    struct Case {
+        DiscoverCommand command;
+        const char* method;
+        const char* path;
+        std::vector<std::string> right_away; // posts before the answer
+        std::vector<std::string> answered;   // posts once it came
+    };
+    Case cases[] = {
+        {panel(Kind::FollowList, "  a b/c "),
+         "POST",
+         "/api/v3/discovery/lists/client/subscribe",
+         {"busy", "clear_follow_input"},
+         {"lists  |  | ", "not busy"}},
+        {panel(Kind::NewGroup, " Fresh "),
+         "POST",
+         "/api/v3/discovery/groups/client",
+         {"busy"},
+         {"clear_group_input", "not busy", "panel_message "}},
+        {panel(Kind::SendReport, "spam", 1),
+         "POST",
+         "/api/v3/discovery/servers/1/client/report",
+         {"busy"},
+         {"not busy", "report_result too many reports"}},
+        {panel(Kind::UnblacklistEntry, "8"),
+         "DELETE",
+         "/api/v3/discovery/client/blacklist/8",
+         {},
+         {"not busy", "panel_message Discover refused it (500): ", "blacklist_not_added"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto before = directory.requests().size();
+        apply(std::move(c.command));
+        const auto now = posted();
+        for (const auto& call : c.right_away)
+            EXPECT_TRUE(holds(now, call)) << call;
+        // The case's request, among the fetches an earlier case set off.
+        std::optional<net::testing::WebRequest> request;
+        ASSERT_TRUE(eventually([&] {
+            const auto all = directory.requests();
+            for (std::size_t i = before; i < all.size(); ++i)
+                if (all[i].path == c.path)
+                    request = all[i];
+            return request.has_value();
+        }));
+        EXPECT_EQ(request->method, c.method);
+        EXPECT_EQ(request->header("X-Tarnik-Client-Auth"), "token");
+        std::vector<std::string> later;
+        const auto answered = [&] {
+            auto more = posted();
+            later.insert(later.end(), more.begin(), more.end());
+            return std::all_of(c.answered.begin(), c.answered.end(),
+                               [&](const auto& call) { return holds(later, call); });
+        };
+        EXPECT_TRUE(apply_until(answered)) << testing::PrintToString(later);
+    }
+    const auto requests = directory.requests();
+    const auto body = [&](const char* path) {
+        for (const auto& r : requests)
+            if (r.path == path)
+                return nlohmann::json::parse(r.body);
+        return nlohmann::json();
+    };
+    EXPECT_EQ(body("/api/v3/discovery/lists/client/subscribe")["identifier"], "a b/c");
+    EXPECT_EQ(body("/api/v3/discovery/groups/client")["group_name"], "Fresh");
+    EXPECT_EQ(body("/api/v3/discovery/servers/1/client/report")["category"], "impersonation");
+    // Texts that make no request.
+    apply(panel(Kind::FollowList, "   "));
+    apply(panel(Kind::AddListingEditor, "https://steamcommunity.com/profiles/76561197960265728"));
+    apply(panel(Kind::RemoveGroup, "abc"));
+    EXPECT_TRUE(holds(posted(), "owner_input_error That isn't a Steam ID or profile link."));
+}
+
+TEST_F(DiscoverService, TheEditorTakesOnlyItsOwnListingsEditors) {
+    start();
+    s.sign_in_token = "token";
+    s.state.steam_id = 76561197960287930u;
+    show({listing(1, "192.0.2.1"), listing(2, "192.0.2.2")});
+    directory.answer("/servers/1/editors", {200, R"({"editors": [{"id": 3, "steam_id": "9"}]})"});
+    apply(panel(Kind::EditListingById, "1"));
+    apply(panel(Kind::EditListingById, "2"));
+    // Listing 1's answer comes once the editor shows listing 2.
+    ASSERT_TRUE(apply_until([&] { return directory.asked("/servers/2/editors") == 1; }));
+    apply_until([&] { return false; }, 500ms);
+    EXPECT_TRUE(window->calls_of("editor_owners 3").empty());
+    EXPECT_EQ(s.editor_listing, 2);
+}
+
+TEST_F(DiscoverService, ASubmitIsCheckedSentOnceAndKeptThroughASignIn) {
+    start();
+    s.sign_in_token = "token";
+    s.state.steam_id = 76561197960287930u;
+    apply(panel(Kind::NewListing));
+    ListingForm form;
+    form.address = "203.0.113.12:99999";
+    form.name = "Mine";
+    auto send = [&](ListingForm f) {
+        apply(discover_cmd::PanelAction{DiscoverPanelAction{
+            Kind::SubmitListing, {}, 0, std::make_shared<const ListingForm>(std::move(f))}});
+    };
+    send(form);
+    EXPECT_TRUE(holds(posted(), "submit_outcome 5 ")) << "a bad game port is refused";
+    EXPECT_EQ(directory.asked("/servers/client"), 0u);
+
+    form.address = "203.0.113.12:2302";
+    directory.answer("/servers/client", WebReply::nothing());
+    send(form);
+    send(form);
+    ASSERT_TRUE(eventually([&] { return directory.asked("/servers/client") == 1; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(directory.asked("/servers/client"), 1u) << "a second submit while one runs";
+    directory.web.release();
+    ASSERT_TRUE(apply_until([&] { return !s.submitting; }));
+
+    // Refused for the sign-in: the token goes, and after a new sign-in the
+    // editor opens with the form as it was.
+    directory.answer("/servers/client", WebReply::status_only(401));
+    form.name = "Kept name";
+    send(form);
+    ASSERT_TRUE(apply_until([&] { return !s.sign_in_token; }));
+    EXPECT_TRUE(holds(posted(), "sign_in 0"));
+    ASSERT_TRUE(s.kept_form);
+    s.sign_in_task = rt::CancelToken();
+    s.sign_in_attempt = 7;
+    apply(result_command(discover_result::SignInFinished{7, 0, "new"}));
+    ASSERT_FALSE(window->editors.empty());
+    EXPECT_EQ(window->editors.back().name, "Kept name");
+    EXPECT_EQ(window->editors.back().address, "203.0.113.12:2302");
+    EXPECT_FALSE(s.kept_form);
+}
+
+} // namespace
+} // namespace tarnik::app::test

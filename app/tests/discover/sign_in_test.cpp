@@ -1,0 +1,172 @@
+// Signing in to the directory through Steam's page: the stand-in directory
+// confirms at the third poll, a fake xdg-open first on PATH records the
+// page it was handed, and (run through with_keyring.sh) a private
+// gnome-keyring keeps the token. At trace level neither a log line nor a
+// file of the data folder holds the token.
+
+#include "app/tests/discover/discover_fixture.hpp"
+#include "db/src/discover_state.hpp"
+#include "rt/tests/support/harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+
+namespace tarnik::app::test {
+namespace {
+
+using namespace std::chrono_literals;
+using net::testing::WebReply;
+using rt::testing::run;
+using rt::testing::test_runtime;
+using Kind = DiscoverPanelAction::Kind;
+
+constexpr const char* token = "TOKEN-signin-7f3a9c";
+constexpr std::uint64_t steam_id = 76561197960287930u;
+
+bool keyring() {
+    return std::getenv("TARNIK_TEST_KEYRING") != nullptr;
+}
+
+class DiscoverSignIn : public DiscoverService {
+protected:
+    TempDir bin;
+    std::optional<ScopedEnv> path;
+    std::atomic<int> polls{0};
+    std::atomic<int> confirm_at{3};
+    std::vector<std::unique_ptr<rt::testing::LogCapture>> logs;
+
+    void SetUp() override {
+        write_file(bin / "xdg-open",
+                   "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + (bin / "opened").string() + "\"\n");
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        const char* old = std::getenv("PATH");
+        path.emplace("PATH", bin.path().string() + ":" + (old ? old : ""));
+        for (const char* target :
+             {"tarnik::discover", "tarnik::discover::panels", "tarnik::discover::net",
+              "tarnik_db::discover", "tarnik_db::secret", "tarnik::desktop", "tarnik_net::http"})
+            logs.push_back(std::make_unique<rt::testing::LogCapture>(target));
+        directory.answer("/api/auth/steam/client-init",
+                         {200, std::string("{\"token\": \"") + token +
+                                   "\", \"authUrl\": \"https://steam.example/login?t=" + token +
+                                   "\"}"});
+        directory.answer_with("/client/auth-status", [this](const net::testing::WebRequest&) {
+            const int n = ++polls;
+            if (n < confirm_at)
+                return WebReply(200, R"({"authenticated": false})");
+            return WebReply(200, R"({"authenticated": true, "steamId": "76561197960287930"})");
+        });
+        s.hooks.open_page = default_discover_hooks().open_page;
+        s.hooks.sign_in_poll = 2s;
+        s.hooks.sign_in_limit = 300s;
+    }
+    void TearDown() override {
+        if (keyring())
+            run(test_runtime(), db::set_discover_sign_in(db, std::nullopt, steam_id));
+    }
+    std::string opened() { return read_file(bin / "opened"); }
+    // Moves the test clock on by a poll's wait until the task polls (it
+    // may not be waiting yet when the clock first moves).
+    void poll() {
+        const int before = polls;
+        for (int i = 0; i < 200 && polls == before; ++i) {
+            clock->advance(2s);
+            eventually([&] { return polls > before; }, 50ms);
+        }
+        ASSERT_GT(polls, before);
+    }
+    std::string data_bytes() {
+        std::string all;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (e.is_regular_file())
+                all += read_file(e.path());
+        return all;
+    }
+    void expect_no_token_anywhere() {
+        for (const auto& log : logs)
+            for (const auto& line : log->lines())
+                EXPECT_EQ(line.find(token), std::string::npos) << line;
+        EXPECT_EQ(data_bytes().find(token), std::string::npos);
+    }
+};
+
+TEST_F(DiscoverSignIn, ConfirmedAtTheThirdPollItOpensTheWaitingEditor) {
+    db::SteamAccount account;
+    account.id = 1;
+    account.steam_id = steam_id;
+    account.display_name = "Player";
+    sql("INSERT INTO steam_account (id, steam_id, display_name, created_at) VALUES (1, "
+        "76561197960287930, 'Player', 0)");
+    start(account);
+    apply(panel(Kind::NewListing));
+    EXPECT_TRUE(holds(posted(), "sign_in 0")) << "the editor waits for a sign-in";
+    apply(panel(Kind::StartSignIn));
+    EXPECT_TRUE(holds(posted(), "sign_in 1"));
+    ASSERT_TRUE(eventually([&] { return !opened().empty(); }));
+    EXPECT_EQ(opened(), std::string("https://steam.example/login?t=") + token + "\n");
+    poll();
+    poll();
+    EXPECT_FALSE(s.sign_in_token);
+    poll();
+    ASSERT_TRUE(apply_until([&] { return s.sign_in_token.has_value(); }));
+    EXPECT_EQ(*s.sign_in_token, token);
+    EXPECT_EQ(s.state.steam_id, steam_id);
+    EXPECT_EQ(s.state.user_name, "Player");
+    const auto calls = posted();
+    EXPECT_TRUE(holds(calls, "sign_in 3"));
+    EXPECT_TRUE(holds(calls, "editor ")) << "the waiting editor opens";
+    // The forced fetch asks with the token; who signed in is in the store.
+    ASSERT_TRUE(apply_until([&] { return directory.asked("/servers/client/all") >= 2; }));
+    const auto requests = directory.requests();
+    EXPECT_EQ(requests.back().header("X-Tarnik-Client-Auth"), token);
+    ASSERT_TRUE(apply_until([&] { return !s.fetch_task; }));
+    ASSERT_TRUE(eventually([&] {
+        auto state = run(test_runtime(), db::load_discover_state(db));
+        return state && state->steam_id == steam_id && state->user_name == "Player";
+    }));
+    if (keyring()) {
+        EXPECT_TRUE(eventually([&] {
+            return run(test_runtime(), db::load_discover_sign_in(db, steam_id)) ==
+                   std::optional<std::string>(token);
+        }));
+    }
+    expect_no_token_anywhere();
+
+    // A write the directory refuses for the sign-in signs out: the token
+    // leaves the keyring too.
+    directory.answer("/lists/client/create", WebReply::status_only(401));
+    apply(panel(Kind::NewList, "A list"));
+    ASSERT_TRUE(apply_until([&] { return !s.sign_in_token; }));
+    EXPECT_TRUE(holds(posted(), "sign_in 0"));
+    if (keyring()) {
+        EXPECT_TRUE(eventually(
+            [&] { return !run(test_runtime(), db::load_discover_sign_in(db, steam_id)); }));
+    }
+    EXPECT_EQ(s.state.steam_id, steam_id) << "signing out keeps who signed in";
+}
+
+TEST_F(DiscoverSignIn, FiveMinutesWithoutAConfirmationDidntFinish) {
+    confirm_at = 1'000'000;
+    start();
+    apply(panel(Kind::StartSignIn));
+    ASSERT_TRUE(eventually([&] { return !opened().empty(); }));
+    poll();
+    clock->advance(300s);
+    ASSERT_TRUE(apply_until([&] { return !s.sign_in_task; }));
+    EXPECT_TRUE(holds(posted(), "sign_in 2"));
+    EXPECT_FALSE(s.sign_in_token);
+    // Closing the panels stops a sign-in under way: its confirmation is
+    // never taken.
+    confirm_at = 0;
+    apply(panel(Kind::StartSignIn));
+    ASSERT_TRUE(eventually([&] { return opened().find('\n') != opened().rfind('\n'); }));
+    apply(panel(Kind::ClosePanels));
+    clock->advance(2s);
+    apply_until([&] { return false; }, 300ms);
+    EXPECT_FALSE(s.sign_in_token);
+    expect_no_token_anywhere();
+}
+
+} // namespace
+} // namespace tarnik::app::test

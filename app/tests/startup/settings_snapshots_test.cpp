@@ -1,0 +1,99 @@
+// The Settings screen's pictures from tarnik-client's --snapshots run under
+// --seed: each of the page's states once, across both themes and both
+// sizes, with the page's own colours where its header and scroll area are.
+
+#include "app/tests/startup/client_process.hpp"
+#include "app/tests/test_support.hpp"
+
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnik::app::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Shot {
+    const char* token;
+    bool light;
+    int width, height;
+};
+
+const std::vector<Shot>& settings_shots() {
+    static const std::vector<Shot> shots = {
+        {"settings:top", true, 1280, 800},
+        {"settings:top", false, 1920, 1080},
+        {"settings:search:keybinds", false, 1280, 800},
+        {"settings:section:3", true, 1920, 1080},
+        {"settings:menu:resolution", true, 1280, 800},
+        {"settings:menu:double-click", false, 1920, 1080},
+        {"settings:menu:middle-click", true, 1920, 1080},
+        {"settings:clamped", false, 1280, 800},
+        {"settings:rename", true, 1920, 1080},
+        {"settings:section:7", false, 1280, 800},
+        {"settings:section:10", true, 1280, 800},
+        {"settings:search:zzzz", true, 1280, 800},
+        {"settings:no-tray", false, 1280, 800},
+        {"settings:saved", true, 1280, 800},
+        {"settings:menu:locale", false, 1280, 800},
+        {"settings:menu:log-level", true, 1280, 800},
+        {"settings:backups-off", false, 1280, 800},
+        {"settings:measure-failed", true, 1280, 800},
+    };
+    return shots;
+}
+
+std::string file_of(const Shot& s, std::size_t i) {
+    std::string name = std::string(s.token).substr(9);
+    for (char& c : name)
+        if (c == ':')
+            c = '-';
+    return std::to_string(i) + "-" + name + (s.light ? "-light-" : "-dark-") +
+           std::to_string(s.width) + "x" + std::to_string(s.height) + ".png";
+}
+
+TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
+    TempDir dir;
+    const auto data = dir / "data";
+    const auto runtime = dir / "run";
+    std::filesystem::create_directories(runtime);
+    const auto& shots = settings_shots();
+    std::string list;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const Shot& s = shots[i];
+        list += (dir / "out" / file_of(s, i)).string() + "\t" + std::to_string(s.width) + "x" +
+                std::to_string(s.height) + "\t" + (s.light ? "light" : "dark") + "\t" + s.token +
+                "\n";
+    }
+    write_file(dir / "list.txt", list);
+    ClientProcess client(
+        {"--data", data.string(), "--seed", "20", "--snapshots", (dir / "list.txt").string()},
+        runtime, dir / "stderr");
+    ASSERT_EQ(client.wait(240s), 0) << read_logs(data / "logs");
+
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const Shot& s = shots[i];
+        SCOPED_TRACE(s.token);
+        const QImage image(QString::fromStdString((dir / "out" / file_of(s, i)).string()));
+        ASSERT_FALSE(image.isNull());
+        ASSERT_EQ(image.size(), QSize(s.width, s.height));
+        const QColor bar = s.light ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
+        const QColor page = s.light ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x1E, 0x1F, 0x22);
+        // The header, right of the search box, and the page under it at the
+        // scroll area's left margin.
+        EXPECT_EQ(image.pixelColor(s.width - 520, 40 + 4).rgb(), bar.rgb());
+        EXPECT_EQ(image.pixelColor(176 + 200 + 4, 40 + 44 + 40).rgb(), page.rgb());
+        // Nothing of the page is drawn over the window's title, over the
+        // scroll area's icons' column, whatever was scrolled above it.
+        const QColor title = image.pixelColor(s.width - 400, 8);
+        for (int x = 176 + 200; x < s.width - 200; x += 3)
+            ASSERT_EQ(image.pixelColor(x, 8).rgb(), title.rgb()) << x;
+    }
+}
+
+} // namespace
+} // namespace tarnik::app::test

@@ -1,0 +1,193 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// Page 6: moving a setup between PCs. It says what a setup file holds and
+// offers the export and the import; the panels that follow are the
+// window's, by BackupBridge.panel_state. The bottom bar shows the current
+// notice, or whose setup is in play.
+FocusScope {
+    id: root
+
+    objectName: "backup_screen"
+    activeFocusOnTab: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: WindowTheme.light ? "#FFFFFF" : "#1E1F22"
+    }
+
+    PageHeader {
+        id: header
+        objectName: "backup_header"
+        width: root.width
+        text: qsTr("Backup")
+
+        Text {
+            objectName: "backup_header_note"
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Move your setup to a new PC, or keep a safe copy")
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: "Inter"
+            font.pixelSize: 12
+            color: ThemeColours.text_muted
+        }
+    }
+    Rectangle {
+        y: header.height - 1
+        width: root.width
+        height: 1
+        color: ThemeColours.hover
+    }
+
+    Flickable {
+        id: body
+        objectName: "backup_body"
+        y: header.height
+        width: root.width
+        height: root.height - header.height - 24
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: Math.max(width, column.width + 40)
+        contentHeight: column.implicitHeight + 40
+
+        ColumnLayout {
+            id: column
+            x: 20
+            y: 20
+            width: Math.min(root.width - 40, 960)
+            spacing: 16
+
+            SectionHeading {
+                Layout.fillWidth: true
+                text: qsTr("On this PC")
+            }
+            Repeater {
+                model: [
+                    {
+                        name: "export",
+                        title: qsTr("Save your setup to a file"),
+                        about: qsTr("Servers, groups, notes, player names, offline profiles, overlay and settings, for this Steam account. Take it to a new PC, or keep it safe."),
+                        icon: "export",
+                        label: qsTr("Export to file…")
+                    },
+                    {
+                        name: "import",
+                        title: qsTr("Bring a setup in"),
+                        about: qsTr("From a file saved by Tarnik 3 or 4. You see what's in it before anything changes."),
+                        icon: "import",
+                        label: qsTr("Import from file…")
+                    }
+                ]
+                delegate: ColumnLayout {
+                    id: block
+                    required property var modelData
+                    objectName: "backup_block_" + modelData.name
+                    Layout.fillWidth: true
+                    spacing: 12
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 1
+                        color: ThemeColours.hover
+                    }
+                    RowLayout {
+                        Layout.bottomMargin: 12
+                        spacing: 16
+
+                        ColumnLayout {
+                            Layout.preferredWidth: 280
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 2
+
+                            Text {
+                                Layout.preferredWidth: 280
+                                text: block.modelData.title
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.family: "Inter"
+                                color: ThemeColours.text
+                            }
+                            Caption {
+                                Layout.preferredWidth: 280
+                                text: block.modelData.about
+                            }
+                        }
+                        Button {
+                            objectName: "backup_" + block.modelData.name + "_button"
+                            Layout.alignment: Qt.AlignTop
+                            Layout.minimumWidth: 72
+                            text: block.modelData.label
+                            icon: block.modelData.icon
+                            onClicked: {
+                                if (block.modelData.name === "export")
+                                    BackupBridge.prepare_export();
+                                else
+                                    BackupBridge.choose_import_file();
+                            }
+                        }
+                    }
+                }
+            }
+            Caption {
+                objectName: "backup_passwords_note"
+                Layout.fillWidth: true
+                text: qsTr("Server passwords go in a file only under a passphrase you choose.")
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "backup_status_bar"
+        y: root.height - 24
+        width: root.width
+        height: 24
+        color: ThemeColours.surface_header
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: ThemeColours.hover
+        }
+
+        RowLayout {
+            x: 16
+            width: parent.width - 32
+            height: 24
+            spacing: 16
+
+            StatusWords {
+                Layout.preferredHeight: 24
+            }
+            ToastLine {
+                objectName: "backup_notice"
+                Layout.preferredHeight: 24
+            }
+            Text {
+                objectName: "backup_account_line"
+                visible: App.toast_kind === ToastKind.None
+                Layout.preferredHeight: 24
+                verticalAlignment: Text.AlignVCenter
+                text: BackupRules.setup_of(BackupBridge.account_name)
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: ThemeColours.text_secondary
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Text {
+                Layout.preferredHeight: 24
+                verticalAlignment: Text.AlignVCenter
+                text: App.version
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: ThemeColours.text_muted
+            }
+        }
+    }
+}

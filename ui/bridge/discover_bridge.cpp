@@ -1,0 +1,79 @@
+#include "ui/bridge/discover_bridge.hpp"
+
+namespace tarnik::ui {
+
+DiscoverBridge::DiscoverBridge(QObject* parent)
+    : QObject(parent), rows_(new DiscoverRowModel(this)), my_listings_(new DiscoverItemModel(this)),
+      row_menu_(new RowActionModel(this)) {}
+
+DiscoverBridge::~DiscoverBridge() = default;
+
+#define TARNIK_DISCOVER_FORWARD(call)                                                              \
+    if (actions_)                                                                                  \
+        actions_->call;
+
+void DiscoverBridge::listing_action(DiscoverListingAction action) {
+    TARNIK_DISCOVER_FORWARD(listing_action(action))
+}
+void DiscoverBridge::admin_action(DiscoverAdminAction action) {
+    TARNIK_DISCOVER_FORWARD(admin_action(action))
+}
+void DiscoverBridge::refresh_clicked() {
+    TARNIK_DISCOVER_FORWARD(refresh_clicked())
+}
+void DiscoverBridge::cancel_fetch() {
+    TARNIK_DISCOVER_FORWARD(cancel_fetch())
+}
+void DiscoverBridge::lists_clicked() {
+    TARNIK_DISCOVER_FORWARD(lists_clicked())
+}
+void DiscoverBridge::groups_clicked() {
+    TARNIK_DISCOVER_FORWARD(groups_clicked())
+}
+void DiscoverBridge::blacklist_clicked() {
+    TARNIK_DISCOVER_FORWARD(blacklist_clicked())
+}
+void DiscoverBridge::search_changed(const QString& text) {
+    TARNIK_DISCOVER_FORWARD(search_changed(text))
+}
+void DiscoverBridge::set_sort(DiscoverSort key) {
+    TARNIK_DISCOVER_FORWARD(set_sort(key))
+}
+void DiscoverBridge::chip_chosen(TypeChoice chip) {
+    TARNIK_DISCOVER_FORWARD(chip_chosen(chip))
+}
+void DiscoverBridge::cards_chosen(bool cards) {
+    TARNIK_DISCOVER_FORWARD(cards_chosen(cards))
+}
+void DiscoverBridge::admin_mode_chosen(bool on) {
+    TARNIK_DISCOVER_FORWARD(admin_mode_chosen(on))
+}
+void DiscoverBridge::set_filter_choice(DiscoverTextFilter filter, const QString& value) {
+    TARNIK_DISCOVER_FORWARD(set_filter_choice(filter, value))
+}
+void DiscoverBridge::set_max_ping(int ms) {
+    TARNIK_DISCOVER_FORWARD(set_max_ping(ms))
+}
+void DiscoverBridge::set_filter_switch(DiscoverFlag flag, bool on) {
+    TARNIK_DISCOVER_FORWARD(set_filter_switch(flag, on))
+}
+void DiscoverBridge::clear_filters() {
+    TARNIK_DISCOVER_FORWARD(clear_filters())
+}
+void DiscoverBridge::clear_search_and_filters() {
+    TARNIK_DISCOVER_FORWARD(clear_search_and_filters())
+}
+void DiscoverBridge::select_row(int row) {
+    TARNIK_DISCOVER_FORWARD(select_row(row))
+}
+void DiscoverBridge::move_selection(int step) {
+    TARNIK_DISCOVER_FORWARD(move_selection(step))
+}
+void DiscoverBridge::clear_selection() {
+    TARNIK_DISCOVER_FORWARD(clear_selection())
+}
+void DiscoverBridge::set_address_changes(AddressChanges policy) {
+    TARNIK_DISCOVER_FORWARD(set_address_changes(policy))
+}
+
+} // namespace tarnik::ui

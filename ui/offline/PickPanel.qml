@@ -1,0 +1,175 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// Adds Workshop mods already installed on this PC to the open profile. The
+// offline service posts the rows (the profile's own mods left out), answers
+// the search and keeps what is chosen; a row's click only asks it to flip
+// the row. The list scrolls on its own, under the search field and the
+// column heads, so 2,000 installed mods make only the rows in view.
+Panel {
+    id: root
+
+    readonly property int chosen: OfflineBridge.picker_chosen_count
+    // The list's height: all its rows when they fit in the window, else
+    // what the window leaves the body under the search row and the heads.
+    readonly property real list_room: Math.max(60, height - 40 - header_height - footer_height - 12
+                                                   - 44 - 28)
+
+    function close_panel() {
+        OfflineBridge.open_panel = OfflinePanel.None;
+    }
+    function add() {
+        if (chosen > 0)
+            OfflineBridge.add_picked_mods();
+    }
+
+    title: qsTr("Add from installed mods")
+    subtitle: OfflinePanelRules.pick_subtitle(OfflineBridge.profile_name)
+    icon: "mods"
+    note: OfflinePanelRules.pick_note(chosen)
+    card_max_width: 640
+
+    onClose: root.close_panel()
+    onConfirm: root.add()
+
+    // The search field and the column heads stay above the rows (a list's
+    // header can't hold the bound components this file makes).
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 28 + 16
+
+            Field {
+                objectName: "picker_search"
+                x: 12
+                y: 8
+                width: Math.max(60, parent.width - 24)
+                height: 28
+                icon: "search"
+                placeholder: qsTr("Search installed mods")
+                text: OfflineBridge.picker_search
+                onEdited: typed => OfflineBridge.picker_search_changed(typed)
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.preferredHeight: 28
+            spacing: 8
+
+            Item {
+                Layout.preferredWidth: 22
+            }
+            Caption {
+                Layout.fillWidth: true
+                text: qsTr("Mod")
+            }
+            Caption {
+                Layout.preferredWidth: 120
+                text: qsTr("Workshop ID")
+            }
+            Caption {
+                Layout.preferredWidth: 80
+                horizontalAlignment: Text.AlignRight
+                text: qsTr("Size")
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "picker_list"
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(contentHeight, root.list_room)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: OfflineBridge.picker_mods
+        reuseItems: true
+
+        delegate: Rectangle {
+            id: row
+            objectName: "picker_row_" + index
+            required property pickerModRow record
+            required property int index
+
+            x: 16
+            width: ListView.view.width - 32
+            height: 32
+            radius: 4
+            color: record.chosen ? WindowTheme.highlight : area.containsMouse ? ThemeColours.hover : "transparent"
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                spacing: 8
+
+                CheckBox {
+                    Layout.preferredWidth: 22
+                    checked: row.record.chosen
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: row.record.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: "Inter"
+                    color: ThemeColours.text
+                }
+                Text {
+                    Layout.preferredWidth: 120
+                    text: row.record.workshop_id
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: "JetBrains Mono"
+                    font.pixelSize: 12
+                    color: ThemeColours.text_secondary
+                }
+                Text {
+                    Layout.preferredWidth: 80
+                    horizontalAlignment: Text.AlignRight
+                    text: row.record.size
+                    textFormat: Text.PlainText
+                    elide: Text.ElideLeft
+                    font.family: "JetBrains Mono"
+                    font.pixelSize: 12
+                    color: ThemeColours.text_secondary
+                }
+            }
+
+            MouseArea {
+                id: area
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: OfflineBridge.toggle_picked_mod(row.index)
+            }
+        }
+    }
+
+    footer: [
+        Button {
+            objectName: "picker_cancel_button"
+            text: qsTr("Cancel")
+            badge: qsTr("Esc")
+            onClicked: root.close_panel()
+        },
+        Button {
+            objectName: "picker_add_button"
+            text: OfflinePanelRules.pick_add_label(root.chosen)
+            icon: "plus"
+            badge: qsTr("Enter")
+            disabled_note: qsTr("choose one")
+            primary: true
+            enabled: root.chosen > 0
+            onClicked: root.add()
+        }
+    ]
+}

@@ -1,0 +1,127 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tarnik
+
+// Section 0, Account: the Steam account the page's settings belong to (its
+// picture letter, name and Steam ID, which copies), its name in the account
+// picker and its DayZ profile folder.
+SettingsBlock {
+    id: root
+
+    property string account_initial: ""
+
+    topPadding: 16
+
+    BoundLoader {
+        objectName: "heading_0"
+        width: root.width
+        active: SettingsRules.section_shown(SettingsSection.Account)
+        sourceComponent: HeadingRow {
+            index: SettingsSection.Account
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_0"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.SteamAccount)
+        sourceComponent: SettingRow {
+            id: account_row
+            key: SettingsRow.SteamAccount
+            section: SettingsSection.Account
+            title: qsTr("Steam account")
+            note: qsTr("Switch accounts from the picture at the bottom of the sidebar.")
+
+            Row {
+                spacing: 8
+                height: 30
+
+                Rectangle {
+                    objectName: "account_badge"
+                    width: 30
+                    height: 30
+                    radius: 15
+                    color: ThemeColours.surface
+                    border.width: 1
+                    border.color: ThemeColours.hover
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: root.account_initial
+                        textFormat: Text.PlainText
+                        font.family: "Inter"
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: ThemeColours.text
+                    }
+                }
+                Text {
+                    objectName: "account_name"
+                    height: 30
+                    width: Math.min(implicitWidth, Math.max(0, account_row.value_width - 30 - 28
+                                                                - 3 * 8 - steam_id.width))
+                    verticalAlignment: Text.AlignVCenter
+                    text: SettingsBridge.account_name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: "Inter"
+                    font.pixelSize: 13
+                    color: ThemeColours.text
+                }
+                Text {
+                    id: steam_id
+                    objectName: "account_steam_id"
+                    height: 30
+                    verticalAlignment: Text.AlignVCenter
+                    text: SettingsBridge.steam_id
+                    textFormat: Text.PlainText
+                    font.family: "JetBrains Mono"
+                    font.pixelSize: 12
+                    color: ThemeColours.text_muted
+                }
+                SettingsButton {
+                    objectName: "copy_steam_id"
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "copy"
+                    tip: qsTr("Copy Steam ID")
+                    onClicked: SettingsBridge.action("copy-steam-id")
+                }
+            }
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_1"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.AccountName)
+        sourceComponent: SettingRow {
+            key: SettingsRow.AccountName
+            section: SettingsSection.Account
+            title: qsTr("Name for this account")
+            note: qsTr("Shown in the account picker when you have more than one.")
+
+            Line {
+                objectName: "account_name_field"
+                width: 220
+                name: qsTr("Name for this account")
+                text: SettingsBridge.account_name
+                onCommitted: (text) => SettingsBridge.set_text("account-name", text)
+            }
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_2"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.ProfileFolder)
+        sourceComponent: FolderRow {
+            key: SettingsRow.ProfileFolder
+            section: SettingsSection.Account
+            title: qsTr("DayZ profile folder")
+            note: qsTr("Where DayZ keeps this account's keybinds, video settings and mod configs.")
+            path: SettingsBridge.profile_folder
+            onChange: SettingsBridge.action("profile-change")
+            onOpen: SettingsBridge.action("profile-open")
+        }
+    }
+}

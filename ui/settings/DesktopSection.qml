@@ -1,0 +1,101 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tarnik
+
+// Section 7, Desktop & startup: starting at log-in and closing to the tray
+// (both need a tray), the mod update notice of the shown account, and
+// whether .tnk files and tnk:// links open here (for the whole PC).
+SettingsBlock {
+    id: root
+
+    topPadding: 32
+
+    readonly property string tray_note: SettingsBridge.no_tray ? qsTr("this desktop has no tray")
+                                                               : ""
+
+    BoundLoader {
+        objectName: "heading_7"
+        width: root.width
+        active: SettingsRules.section_shown(SettingsSection.DesktopAndStartup)
+        sourceComponent: HeadingRow {
+            index: SettingsSection.DesktopAndStartup
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_31"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.StartAtLogin)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.StartAtLogin
+            section: SettingsSection.DesktopAndStartup
+            pc: true
+            title: SettingsBridge.desktop_section ? qsTr("Start Tarnik when you log in")
+                                                  : qsTr("Start Tarnik when Windows starts")
+            note: qsTr("It starts in the tray, so mod checks have run before you play.")
+            disabled_note: root.tray_note
+            disabled: SettingsBridge.no_tray
+            on: SettingsBridge.start_at_login
+            onToggled: (on) => SettingsBridge.set_flag("start-with-windows", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_32"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.CloseToTray)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.CloseToTray
+            section: SettingsSection.DesktopAndStartup
+            pc: true
+            title: qsTr("Closing the window keeps Tarnik in the tray")
+            note: qsTr("Mod checks keep running. Quit from the tray icon.")
+            disabled_note: root.tray_note
+            disabled: SettingsBridge.no_tray
+            on: SettingsBridge.close_to_tray
+            onToggled: (on) => SettingsBridge.set_flag("close-to-tray", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_33"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.ModNotice)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.ModNotice
+            section: SettingsSection.DesktopAndStartup
+            title: qsTr("Tell me when a saved server's mods update")
+            note: qsTr("One notification per check.")
+            on: SettingsBridge.mod_notice
+            onToggled: (on) => SettingsBridge.set_flag("mod-notice", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_34"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.TnkFile)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.TnkFile
+            section: SettingsSection.DesktopAndStartup
+            pc: true
+            title: qsTr("Open .tnk files with Tarnik")
+            on: SettingsBridge.tnk_file
+            onToggled: (on) => SettingsBridge.set_flag("tnk-file", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_35"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.TnkLink)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.TnkLink
+            section: SettingsSection.DesktopAndStartup
+            pc: true
+            title: qsTr("Open tnk:// join links with Tarnik")
+            on: SettingsBridge.tnk_link
+            onToggled: (on) => SettingsBridge.set_flag("tnk-link", on)
+        }
+    }
+}

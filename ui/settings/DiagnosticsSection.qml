@@ -1,0 +1,95 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tarnik
+
+// Section 10, Diagnostics: how much goes into the log (for the whole PC);
+// then the line for a search that matches nothing and the time of the last
+// saved change.
+SettingsBlock {
+    id: root
+
+    topPadding: 32
+
+    BoundLoader {
+        objectName: "heading_10"
+        width: root.width
+        active: SettingsRules.section_shown(SettingsSection.Diagnostics)
+        sourceComponent: HeadingRow {
+            index: SettingsSection.Diagnostics
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_41"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.LogDetail)
+        sourceComponent: ChoiceRow {
+            key: SettingsRow.LogDetail
+            section: SettingsSection.Diagnostics
+            pc: true
+            title: qsTr("Log detail")
+            note: qsTr("Raise it before reproducing a problem, then send the log from Maintenance.")
+            menu: SettingsChoice.LogLevel
+            button_width: 240
+            value_text: SW.sw_log_level_name(SettingsBridge.log_level_choice)
+        }
+    }
+
+    BoundLoader {
+        objectName: "settings_no_match"
+        width: root.width
+        active: SettingsBridge.no_match
+        sourceComponent: Row {
+            spacing: 4
+            height: 28
+
+            Text {
+                objectName: "no_match_text"
+                width: Math.min(implicitWidth, root.width - clear.width - 4)
+                height: 28
+                verticalAlignment: Text.AlignVCenter
+                // The search as typed, put in once the sentence is translated.
+                text: qsTr("No setting matches “{}”. ").replace("{}",
+                                                                () => SettingsBridge.search_text)
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                font.family: "Inter"
+                font.pixelSize: 13
+                color: ThemeColours.text_secondary
+            }
+            Text {
+                id: clear
+                objectName: "no_match_clear"
+                height: 28
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Clear the search")
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 13
+                color: WindowTheme.accent
+
+                ClickArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        SettingsBridge.search_text = "";
+                        SettingsBridge.search("");
+                    }
+                }
+            }
+        }
+    }
+
+    BoundLoader {
+        objectName: "settings_last_saved"
+        width: root.width
+        active: SettingsBridge.last_saved_time !== ""
+        sourceComponent: Text {
+            topPadding: 16
+            text: qsTr("Last change saved {}").replace("{}", () => SettingsBridge.last_saved_time)
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.pixelSize: 12
+            color: ThemeColours.text_muted
+        }
+    }
+}

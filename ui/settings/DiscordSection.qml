@@ -1,0 +1,64 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tarnik
+
+// Section 9, Discord: whether the shown account's Discord status tells what
+// they play, and how much; the two details wait while the status is off.
+SettingsBlock {
+    id: root
+
+    topPadding: 32
+
+    BoundLoader {
+        objectName: "heading_9"
+        width: root.width
+        active: SettingsRules.section_shown(SettingsSection.Discord)
+        sourceComponent: HeadingRow {
+            index: SettingsSection.Discord
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_38"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.Discord)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.Discord
+            section: SettingsSection.Discord
+            title: qsTr("Show Tarnik in my Discord status")
+            on: SettingsBridge.discord
+            onToggled: (on) => SettingsBridge.set_flag("discord", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_39"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.DiscordPlaying)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.DiscordPlaying
+            section: SettingsSection.Discord
+            indent: true
+            title: qsTr("Say that I'm playing DayZ")
+            disabled: !SettingsBridge.discord
+            on: SettingsBridge.discord_playing
+            onToggled: (on) => SettingsBridge.set_flag("discord-playing", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_40"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.DiscordServer)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.DiscordServer
+            section: SettingsSection.Discord
+            indent: true
+            title: qsTr("Name the server")
+            note: qsTr("Friends can see which server you are on.")
+            disabled: !SettingsBridge.discord
+            on: SettingsBridge.discord_server
+            onToggled: (on) => SettingsBridge.set_flag("discord-server", on)
+        }
+    }
+}

@@ -1,0 +1,41 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// The heading at the top of a Settings section's block: the section's name
+// in 28 px and 4 px under it, and, for Launching and Server groups, the
+// section's button at the right end.
+Item {
+    id: root
+
+    property int index: 0
+    property string button_icon: ""
+    property string button_text: ""
+
+    signal pressed
+
+    implicitHeight: 32
+
+    RowLayout {
+        width: root.width
+        height: 28
+        spacing: 8
+
+        SettingsHeading {
+            objectName: "heading_name"
+            section: root.index
+            Layout.preferredHeight: 28
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        SettingsButton {
+            objectName: "heading_button"
+            visible: root.button_text !== ""
+            icon: root.button_icon
+            text: root.button_text
+            onClicked: root.pressed()
+        }
+    }
+}

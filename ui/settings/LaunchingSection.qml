@@ -1,0 +1,207 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tarnik
+
+// Section 1, Launching: DayZ's switches for the shown account (each with
+// the argument it adds), what keeps running, the resolution, the extra
+// arguments, what happens when mods need updating and launching when
+// ready; its heading puts every switch back to not set.
+SettingsBlock {
+    id: root
+
+    topPadding: 32
+
+    // Opens a choice menu 4 px under the field that asked for it.
+    function open_menu(field, menu) {
+        const at = field.mapToItem(null, 0, 0);
+        SettingsBridge.menu_x = at.x;
+        SettingsBridge.menu_y = at.y + 28 + 4;
+        SettingsBridge.choice_menu = menu;
+    }
+
+    BoundLoader {
+        objectName: "heading_1"
+        width: root.width
+        active: SettingsRules.section_shown(SettingsSection.Launching)
+        sourceComponent: HeadingRow {
+            index: SettingsSection.Launching
+            button_icon: "refresh"
+            button_text: qsTr("Reset launch options")
+            onPressed: SettingsBridge.action("reset-launch")
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_3"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.NoPause)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.NoPause
+            section: SettingsSection.Launching
+            title: qsTr("Keep DayZ drawing when it's not in front")
+            hint: "-nopause"
+            note: qsTr("DayZ itself never pauses. Without this, its picture (and, if chosen, its sound) stops while you're in another window.")
+            on: SettingsBridge.no_pause
+            onToggled: (on) => SettingsBridge.set_flag("no-pause", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_4"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.NoPauseMode)
+        sourceComponent: SettingRow {
+            key: SettingsRow.NoPauseMode
+            section: SettingsSection.Launching
+            indent: true
+            title: qsTr("Keep running")
+            dim: !SettingsBridge.no_pause
+
+            Segmented {
+                objectName: "no_pause_mode"
+                enabled: SettingsBridge.no_pause
+                items: [qsTr("Graphics"), qsTr("Graphics and sound")]
+                current: SettingsBridge.no_pause_mode
+                onSelected: (index) => SettingsBridge.set_choice("no-pause-mode", index)
+            }
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_5"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.NoSplash)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.NoSplash
+            section: SettingsSection.Launching
+            title: qsTr("Skip the splash screen")
+            hint: "-nosplash"
+            on: SettingsBridge.no_splash
+            onToggled: (on) => SettingsBridge.set_flag("no-splash", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_6"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.NoBenchmark)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.NoBenchmark
+            section: SettingsSection.Launching
+            title: qsTr("Skip the benchmark")
+            hint: "-nobenchmark"
+            on: SettingsBridge.no_benchmark
+            onToggled: (on) => SettingsBridge.set_flag("no-benchmark", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_7"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.StartInWindow)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.StartInWindow
+            section: SettingsSection.Launching
+            title: qsTr("Start in a window")
+            hint: "-window"
+            note: qsTr("Instead of full screen.")
+            on: SettingsBridge.force_window
+            onToggled: (on) => SettingsBridge.set_flag("window", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_8"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.ScriptDebug)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.ScriptDebug
+            section: SettingsSection.Launching
+            title: qsTr("Script debug")
+            // What the launch passes.
+            hint: "-scriptDebug"
+            note: qsTr("Writes DayZ's script log. Only useful when a modder asks for it.")
+            on: SettingsBridge.script_debug
+            onToggled: (on) => SettingsBridge.set_flag("script-debug", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_9"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.Resolution)
+        sourceComponent: SettingRow {
+            key: SettingsRow.Resolution
+            section: SettingsSection.Launching
+            title: qsTr("Resolution")
+            note: qsTr("Written to DayZ's settings before each launch.")
+
+            Choice {
+                id: resolution
+                objectName: "choice_resolution"
+                width: 240
+                text: SettingsRules.resolution_label(SettingsBridge.resolution_choice,
+                                                     SettingsBridge.display_resolution,
+                                                     SettingsBridge.resolution_choices)
+                onClicked: root.open_menu(resolution, SettingsChoice.Resolution)
+            }
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_10"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.ExtraArgs)
+        sourceComponent: SettingRow {
+            id: args_row
+            key: SettingsRow.ExtraArgs
+            section: SettingsSection.Launching
+            title: qsTr("Extra launch arguments")
+            note: qsTr("Added to every launch, after the options above. A server's own arguments come after these.")
+            warn: SettingsBridge.clamped_row === ClampedRow.ExtraArgs
+
+            Line {
+                objectName: "extra_args_field"
+                width: Math.min(420, args_row.value_width)
+                mono: true
+                name: qsTr("Extra launch arguments")
+                text: SettingsBridge.extra_args
+                onCommitted: (text) => SettingsBridge.set_text("extra-args", text)
+            }
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_11"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.ModFix)
+        sourceComponent: SettingRow {
+            key: SettingsRow.ModFix
+            section: SettingsSection.Launching
+            title: qsTr("When mods need updating")
+            note: qsTr("Auto fixes them first · Ask shows what's needed · Skip launches without them. A group or a server can choose differently.")
+
+            Segmented {
+                objectName: "mod_fix"
+                items: [qsTr("Auto"), qsTr("Ask"), qsTr("Skip")]
+                current: SettingsBridge.fix_choice
+                onSelected: (index) => SettingsBridge.set_choice("fix", index)
+            }
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_12"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.LaunchWhenReady)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.LaunchWhenReady
+            section: SettingsSection.Launching
+            indent: true
+            title: qsTr("Launch when ready")
+            note: qsTr("Start DayZ once the mods are fixed.")
+            on: SettingsBridge.launch_when_ready
+            onToggled: (on) => SettingsBridge.set_flag("launch-when-ready", on)
+        }
+    }
+}

@@ -1,0 +1,50 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tarnik
+
+// Section 8, In-game overlay: the shown account's overlay switch and the
+// way to its editor, which needs the overlay on.
+SettingsBlock {
+    id: root
+
+    topPadding: 32
+
+    BoundLoader {
+        objectName: "heading_8"
+        width: root.width
+        active: SettingsRules.section_shown(SettingsSection.Overlay)
+        sourceComponent: HeadingRow {
+            index: SettingsSection.Overlay
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_36"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.Overlay)
+        sourceComponent: ToggleRow {
+            key: SettingsRow.Overlay
+            section: SettingsSection.Overlay
+            title: qsTr("Show the overlay over DayZ")
+            note: qsTr("Server, players and next reboot, while DayZ has focus.")
+            on: SettingsBridge.overlay_notice
+            onToggled: (on) => SettingsBridge.set_flag("overlay", on)
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_37"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.OverlayLayout)
+        sourceComponent: ActionRow {
+            key: SettingsRow.OverlayLayout
+            section: SettingsSection.Overlay
+            title: qsTr("Overlay layout")
+            note: SettingsBridge.overlay_notice ? "" : qsTr("Turn the overlay on to edit it.")
+            label: qsTr("Edit overlay…")
+            icon: "edit"
+            action_enabled: SettingsBridge.overlay_notice
+            onClicked: SettingsBridge.action("overlay-edit")
+        }
+    }
+}

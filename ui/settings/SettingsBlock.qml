@@ -1,0 +1,32 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+
+// One section's block on the Settings page: its heading and rows one under
+// the other. A row wholly outside the scroll area is drawn at opacity 0:
+// the software renderer draws the icons (shapes) of a row that its clip
+// leaves out over whatever lies there, the header and the window's title.
+// Opacity, unlike `visible`, keeps the row's place in the column.
+Column {
+    id: root
+
+    // The scroll area the block lies in.
+    property Flickable view: null
+
+    topPadding: 32
+
+    // A band of the block (from `top`, `height` tall) reaches into the
+    // scroll area; a tall row asks it of its own parts.
+    function band_shown(top: real, height: real): bool {
+        if (!root.view)
+            return true;
+        const view_top = root.view.contentY - root.y;
+        return top + height > view_top && top < view_top + root.view.height;
+    }
+
+    Component.onCompleted: {
+        for (let i = 0; i < root.children.length; ++i) {
+            const row = root.children[i];
+            row.opacity = Qt.binding(() => root.band_shown(row.y, row.height) ? 1 : 0);
+        }
+    }
+}

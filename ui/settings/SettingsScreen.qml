@@ -1,0 +1,340 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC
+import QtQuick.Layouts
+import Tarnik
+
+// The Settings page: the header (the title, the search, "Changes take
+// effect as you make them"), the section list on the left, the eleven
+// sections one under the other in the scroll area and the footer that says
+// whose settings these are. Every row exists while the search shows it
+// (SettingsRules), shows what SettingsBridge holds and sends its change
+// through it; nothing is saved by the page itself. The list marks the
+// section at the top, or near the end the one chosen; a click there or a
+// jump request (SettingsBridge.section_request) scrolls to a section. Its
+// keys: Control+F to the search, Escape closes an open choice menu.
+FocusScope {
+    id: root
+
+    objectName: "settings_screen"
+
+    // The signed-in account's letter, as the window's rail shows it.
+    property string account_initial: ""
+    // The section last chosen in the list or asked for; -1 before any.
+    property int chosen_section: -1
+
+    readonly property real content_width: SettingsRules.content_width(root.width)
+    readonly property list<real> section_tops: [block_0.y, block_1.y, block_2.y, block_3.y,
+                                                block_4.y, block_5.y, block_6.y, block_7.y,
+                                                block_8.y, block_9.y, block_10.y]
+    readonly property int scroll_section: SettingsRules.current_section(root.section_tops,
+                                                                        flick.contentY)
+    readonly property bool at_end: SettingsRules.at_end(flick.contentY, flick.contentHeight,
+                                                        flick.height)
+    readonly property int highlighted_section: SettingsRules.highlighted_section(
+        root.chosen_section, root.scroll_section, root.at_end)
+
+    function go_to_section(section: int) {
+        // Rows the search has just brought back stand where they will.
+        const blocks = [block_0, block_1, block_2, block_3, block_4, block_5, block_6, block_7,
+                        block_8, block_9, block_10];
+        for (let i = 0; i < blocks.length; ++i)
+            blocks[i].forceLayout();
+        content.forceLayout();
+        root.chosen_section = section;
+        flick.contentY = SettingsRules.section_offset(root.section_tops, section,
+                                                      flick.contentHeight, flick.height);
+    }
+    function focus_page() {
+        key_handler.forceActiveFocus(Qt.OtherFocusReason);
+    }
+    function take_request() {
+        const asked = SettingsBridge.section_request;
+        if (asked === SettingsSection.None)
+            return;
+        root.go_to_section(asked);
+        SettingsBridge.section_request = SettingsSection.None;
+    }
+
+    Component.onCompleted: root.take_request()
+
+    Keys.onPressed: (event) => {
+        const action = SettingsRules.key_action(event.key, event.modifiers,
+                                                SettingsBridge.choice_menu !== SettingsChoice.None);
+        switch (action) {
+        case SettingsKey.FocusSearch:
+            search.take_focus();
+            break;
+        case SettingsKey.CloseMenu:
+            SettingsBridge.choice_menu = SettingsChoice.None;
+            break;
+        }
+        event.accepted = action !== SettingsKey.Unhandled;
+    }
+
+    Connections {
+        target: SettingsBridge
+        function onSection_request_changed() {
+            root.take_request();
+        }
+    }
+
+    Rectangle {
+        objectName: "settings_background"
+        anchors.fill: parent
+        color: WindowTheme.light ? "#FFFFFF" : "#1E1F22"
+    }
+
+    // The keyboard's place while no field has it.
+    Item {
+        id: key_handler
+        objectName: "settings_key_handler"
+        anchors.fill: parent
+        focus: true
+    }
+
+    // The header, over the scroll area: what the software renderer draws of
+    // a row partly scrolled above it (see SettingsBlock) falls under it.
+    Rectangle {
+        objectName: "settings_header"
+        z: 1
+        width: root.width
+        height: 44
+        color: ThemeColours.surface_header
+
+        Rectangle {
+            y: 43
+            width: parent.width
+            height: 1
+            color: ThemeColours.hover
+        }
+
+        RowLayout {
+            x: 16
+            y: 8
+            width: root.width - 32
+            height: 28
+            spacing: 8
+
+            Text {
+                objectName: "settings_title"
+                Layout.preferredHeight: 28
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Settings")
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                color: ThemeColours.text
+            }
+            Item {
+                Layout.preferredWidth: 12 - 8
+            }
+            SettingsSearchBox {
+                id: search
+                objectName: "settings_search"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 160
+                Layout.maximumWidth: 380
+                Layout.preferredHeight: 28
+                onLeave: root.focus_page()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Text {
+                objectName: "settings_subtitle"
+                Layout.preferredHeight: 28
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Changes take effect as you make them")
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: ThemeColours.text_muted
+            }
+        }
+    }
+
+    // The section list.
+    Item {
+        objectName: "settings_sections"
+        y: 44
+        width: 200
+        height: Math.max(0, root.height - 68)
+        clip: true
+
+        Column {
+            x: 8
+            topPadding: 12
+            bottomPadding: 8
+            spacing: 2
+
+            Repeater {
+                model: 11
+                delegate: SectionEntry {
+                    required property int modelData
+                    objectName: "section_entry_" + modelData
+                    index: modelData
+                    current: root.highlighted_section === modelData
+                    onChosen: (section) => root.go_to_section(section)
+                }
+            }
+        }
+
+        Rectangle {
+            x: 199
+            width: 1
+            height: parent.height
+            color: ThemeColours.hover
+        }
+    }
+
+    // The sections.
+    Flickable {
+        id: flick
+        objectName: "settings_flick"
+        x: 200
+        y: 44
+        width: Math.max(0, root.width - 200)
+        height: Math.max(0, root.height - 68)
+        clip: true
+        contentWidth: width
+        contentHeight: Math.max(content.height, height)
+        boundsBehavior: Flickable.StopAtBounds
+        QQC.ScrollBar.vertical: QQC.ScrollBar {
+            policy: QQC.ScrollBar.AsNeeded
+        }
+
+        Column {
+            id: content
+            objectName: "settings_content"
+            x: Math.max(0, (flick.width - (root.content_width + 40)) / 2) + 20
+            width: root.content_width
+            bottomPadding: 32
+
+            AccountSection {
+                id: block_0
+                view: flick
+                width: root.content_width
+                account_initial: root.account_initial
+            }
+            LaunchingSection {
+                id: block_1
+                view: flick
+                width: root.content_width
+            }
+            GroupsSection {
+                id: block_2
+                view: flick
+                width: root.content_width
+            }
+            ServerListSection {
+                id: block_3
+                view: flick
+                width: root.content_width
+            }
+            ModsStorageSection {
+                id: block_4
+                view: flick
+                width: root.content_width
+            }
+            RegionSection {
+                id: block_5
+                view: flick
+                width: root.content_width
+            }
+            WindowSection {
+                id: block_6
+                view: flick
+                width: root.content_width
+            }
+            DesktopSection {
+                id: block_7
+                view: flick
+                width: root.content_width
+            }
+            OverlaySection {
+                id: block_8
+                view: flick
+                width: root.content_width
+            }
+            DiscordSection {
+                id: block_9
+                view: flick
+                width: root.content_width
+            }
+            DiagnosticsSection {
+                id: block_10
+                view: flick
+                width: root.content_width
+            }
+        }
+    }
+
+    // The footer, over the scroll area as the header is.
+    Rectangle {
+        objectName: "settings_footer"
+        z: 1
+        y: root.height - 24
+        width: root.width
+        height: 24
+        color: ThemeColours.surface_header
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: ThemeColours.hover
+        }
+
+        RowLayout {
+            x: 16
+            width: root.width - 32
+            height: 24
+            spacing: 4
+
+            StatusWords {
+                Layout.preferredHeight: 24
+            }
+            FooterText {
+                text: qsTr("Settings for")
+            }
+            FooterText {
+                objectName: "settings_for_account"
+                text: SettingsBridge.account_name + "."
+                color: ThemeColours.text_secondary
+            }
+            FooterText {
+                text: qsTr("Those marked This PC apply to every account here.")
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    // A press anywhere on the page takes the keyboard from a field it isn't
+    // on, so that leaving a field commits it; the press goes on to what is
+    // under it.
+    MouseArea {
+        id: focus_catcher
+        objectName: "settings_focus_catcher"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onPressed: (mouse) => {
+            mouse.accepted = false;
+            const focused = root.Window.activeFocusItem;
+            if (focused && focused !== key_handler
+                    && !focused.contains(focused.mapFromItem(focus_catcher, mouse.x, mouse.y)))
+                root.focus_page();
+        }
+    }
+
+    component FooterText: Text {
+        Layout.preferredHeight: 24
+        verticalAlignment: Text.AlignVCenter
+        textFormat: Text.PlainText
+        font.family: "Inter"
+        font.pixelSize: 12
+        color: ThemeColours.text_muted
+    }
+}

@@ -1,0 +1,37 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tarnik
+
+// Section 6, Window: putting the main window back to its standard size.
+SettingsBlock {
+    id: root
+
+    topPadding: 32
+
+    BoundLoader {
+        objectName: "heading_6"
+        width: root.width
+        active: SettingsRules.section_shown(SettingsSection.WindowLayout)
+        sourceComponent: HeadingRow {
+            index: SettingsSection.WindowLayout
+        }
+    }
+
+    BoundLoader {
+        objectName: "row_30"
+        width: root.width
+        active: SettingsRules.row_shown(SettingsRow.WindowLayout)
+        sourceComponent: ActionRow {
+            key: SettingsRow.WindowLayout
+            section: SettingsSection.WindowLayout
+            pc: true
+            title: qsTr("Window layout")
+            // Nothing stores the window's place or the list's columns: the
+            // reset gives the standard size back, no more.
+            note: qsTr("Puts the window back to its standard size.")
+            label: qsTr("Reset layout")
+            icon: "refresh"
+            onClicked: SettingsBridge.action("reset-layout")
+        }
+    }
+}

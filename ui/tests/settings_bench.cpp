@@ -1,0 +1,134 @@
+// The Settings page on the software renderer, off screen, 1280 × 800 by
+// default: first a search typed letter by letter ("keybinds", then cleared),
+// each keystroke's answer posted as the settings service would and timed
+// until the window has rendered it; then a scroll of the page from its top
+// to its end, 40 px a frame. Prints both runs' frame times. The targets: a
+// keystroke's frame within 16.7 ms, a worst scrolling frame under 33 ms, on
+// a machine at rest.
+//
+//   tarnik_ui_settings_bench [step px] [window width] [window height] [rounds]
+
+#include "frame_bench.hpp"
+#include "qml_support.hpp"
+
+#include "ui/bridge/settings_bridge.hpp"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+namespace bench = tarnik::ui::bench;
+using tarnik::ui::SettingsBridge;
+
+// Which rows each prefix of "keybinds" shows: the account's profile folder
+// row holds the word; shorter prefixes match more.
+struct Answer {
+    QString text;
+    std::vector<int> rows;
+};
+
+std::vector<Answer> typed_answers() {
+    const QString word = QStringLiteral("keybinds");
+    std::vector<Answer> answers;
+    for (int n = 1; n <= word.size(); ++n) {
+        Answer a{word.left(n), {}};
+        if (n <= 2)
+            a.rows = {0, 1, 2, 3, 5, 6, 9, 10, 12, 13, 16, 17, 19, 22, 27, 30, 33, 34, 35, 41};
+        else
+            a.rows = {2};
+        answers.push_back(std::move(a));
+    }
+    answers.push_back({QString(), {}});
+    return answers;
+}
+
+void post_answer(SettingsBridge& settings, const Answer& a) {
+    settings.set_search_text(a.text);
+    QList<bool> rows(42, false), sections(11, false);
+    for (int k : a.rows)
+        rows[k] = true;
+    // Each row's section, as the page orders them.
+    static const int section_of[42] = {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2,
+                                       3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5,
+                                       5, 5, 6, 7, 7, 7, 7, 7, 8, 8, 9, 9, 9, 10};
+    for (int k : a.rows)
+        sections[section_of[k]] = true;
+    settings.post_shown_rows(rows);
+    settings.post_shown_sections(sections);
+    settings.post_no_match(!a.text.isEmpty() && a.rows.empty());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    const int step = bench::argument(argc, argv, 1, 40);
+    const int width = bench::argument(argc, argv, 2, 1280);
+    const int height = bench::argument(argc, argv, 3, 800);
+    const int rounds = bench::argument(argc, argv, 4, 20);
+
+    auto engine = make_engine();
+    // The page where the window puts it: right of the navigation rail,
+    // under the title bar.
+    TestWindow window(*engine, QStringLiteral(R"(
+        SettingsScreen {
+            x: 176; y: 40
+            width: parent.width - 176; height: parent.height - 40
+        })"),
+                      width, height);
+    QQuickWindow* w = window.window();
+    auto* settings = bench::global_of<SettingsBridge>(*engine, "SettingsBridge");
+    QObject* flick = window.find("settings_flick");
+    if (!w || !settings || !flick)
+        return 1;
+    settings->group_rows().replace({{"Weekend", 1, 4, 0, 0}, {"Hardcore", 2, 2, 1, 1}});
+
+    bool swapped = false;
+    QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    while (!swapped) {
+        w->update();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::vector<double> keys, keys_cpu;
+    QElapsedTimer timer;
+    for (int round = 0; round < rounds; ++round)
+        for (const Answer& a : typed_answers()) {
+            timer.start();
+            const double cpu_start = bench::thread_cpu_ms();
+            swapped = false;
+            post_answer(*settings, a);
+            while (!swapped)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            keys.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            keys_cpu.push_back(bench::thread_cpu_ms() - cpu_start);
+        }
+    std::printf("settings search: %zu keystrokes, %dx%d, software renderer\n", keys.size(), width,
+                height);
+    bench::print_summaries({keys, keys_cpu});
+    const double worst_key = bench::summarise(keys).p95;
+    std::printf("result: settings search keystroke: p95 frame %.2f ms (target < 16.7): %s\n",
+                worst_key, worst_key < 16.7 ? "met" : "missed");
+
+    const double end =
+        flick->property("contentHeight").toDouble() - flick->property("height").toDouble();
+    const bench::ScrollTimes times = bench::scroll_through(*w, *flick, step, end, 1 << 30);
+    if (times.wall.empty() || flick->property("contentY").toDouble() < end - step) {
+        std::printf("the settings page didn't scroll to its end\n");
+        return 1;
+    }
+    std::printf("settings scroll: %d px a frame, %dx%d, software renderer, %zu frames\n", step,
+                width, height, times.wall.size());
+    bench::print_summaries(times);
+    const double worst = bench::summarise(times.wall).worst;
+    std::printf("result: settings scroll: worst frame %.2f ms (target < 33): %s\n", worst,
+                worst < 33.0 ? "met" : "missed");
+    return 0;
+}

@@ -1,0 +1,12 @@
+# The Settings screen's tests, included from this folder's CMakeLists: its
+# rules as tables of cases, then the screen in the real main window.
+tarnik_test(tarnik_ui_settings_test
+  SOURCES settings_rules_test.cpp settings_window_test.cpp shell_support.cpp recorded_actions.cpp
+          test_main.cpp qml_warnings.cpp
+  DEPS tarnik_ui_module Qt6::Test Qt6::Quick Qt6::Network)
+
+# Typing a search and scrolling the page on the software renderer; prints
+# frame times. Not a test: run it by hand.
+add_executable(tarnik_ui_settings_bench settings_bench.cpp frame_bench.cpp qml_support.cpp)
+target_link_libraries(tarnik_ui_settings_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+  GTest::gtest)

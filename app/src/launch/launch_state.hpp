@@ -36,6 +36,13 @@ struct LaunchStatus {
     bool operator==(const LaunchStatus&) const = default;
 };
 
+// The offline profile a status is of (minus its target id), or 0 for a
+// server's launch: the window shows an offline outcome only on that
+// profile's page.
+constexpr std::int64_t offline_profile_of(const LaunchStatus& status) {
+    return status.target_id < 0 && status.target_id > INT64_MIN ? -status.target_id : 0;
+}
+
 // The offline profile that was launched last.
 struct LaunchedProfile {
     std::string name;

@@ -195,8 +195,8 @@ void mark_launch_started(LaunchState& state, const LaunchPorts& ports, std::int6
     first.target_id = target_id;
     first.phase = static_cast<std::int32_t>(launch::LaunchPhase::Checking);
     state.launch_status = first;
-    ports.window.post(
-        [task = launch_task(first)](ListWindow& w) mutable { w.launch_status(std::move(task)); });
+    ports.window.post([task = launch_task(first), profile = offline_profile_of(first)](
+                          ListWindow& w) mutable { w.launch_status(std::move(task), profile); });
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "app/src/launch/mod_fix_tasks.hpp"
 
-#include "app/src/launch/start_launch.hpp"
-#include "app/src/list/dispatch.hpp"
+#include "app/src/list/list_log.hpp"
 #include "app/src/list/send_command.hpp"
 #include "launch/src/fix_tasks.hpp"
 #include "mods/src/update.hpp"

@@ -1,60 +1,53 @@
 #pragma once
-// The server list's side of a launch: the launch input gathered from the
-// list's state, the launch task with its channels, their messages turned
-// into the list's commands, and the summary's answer handed back.
+// The launch's own side of a launch: the launch task with its channels,
+// their messages turned into the list's commands, and the launch's record
+// (LaunchState) kept as it starts. It reads nothing of the list's state:
+// the list builds the launch's input (app/src/list/launching.hpp) and hands
+// over the ports a launch reaches the program through.
 
-#include "app/src/list/dialogs.hpp"
+#include "app/src/launch/launch_state.hpp"
+#include "app/src/list/command.hpp"
+#include "app/src/list/links.hpp"
+#include "app/src/list/list_window.hpp"
 #include "launch/src/mod_fix.hpp"
+#include "launch/src/offline.hpp"
 #include "launch/src/pipeline.hpp"
+#include "rt/src/channel.hpp"
+#include "rt/src/runtime.hpp"
 
-#include <cstdint>
-#include <memory>
 #include <optional>
-#include <string>
-
-namespace tarnik::db {
-struct SavedServer;
-}
+#include <vector>
 
 namespace tarnik::app {
 
-struct ListState;
-struct ListServices;
-struct LaunchFindings;
-struct LaunchStatus;
-struct OneTimeLaunch;
-struct OfflineLaunch;
-struct ModDownloadEntry;
+// What a launch reaches the program through.
+struct LaunchPorts {
+    const ListServices& services;
+    // Where the launch's statuses, question and end go.
+    rt::Sender<ListCommand> list;
+    const ListPosts& window;
+    // Where the launch's tasks run; none drops them with a debug line.
+    rt::Executor executor;
+    // Told when the Mods screen's download is cancelled.
+    std::optional<rt::Sender<ToModsScreen>> mods_screen;
+};
 
-// What a launch of the saved server reads from the list's state.
-launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServer& server,
-                                    std::optional<std::string> password);
-
-// The account's part of a launch, from the list's state.
-launch::LaunchAccount launch_account_of(const ListState& state);
-
-// The launch's status as the list keeps it.
+// The launch's status as the program keeps it.
 LaunchStatus list_launch_status(const launch::LaunchStatus& s);
 
-// The summary's answer as the launch takes it.
-launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a);
+// Starts the launch of a server (a saved one, or one joined once under the
+// id 0); the caller has made sure no launch or fix runs.
+void start_server_launch(LaunchState& state, const LaunchPorts& ports, launch::LaunchInput input);
 
-// Starts the launch of a listed saved server; refused while one runs.
-void start_launch(ListState& state, std::int64_t server_id,
-                  std::optional<std::string> password = std::nullopt);
+// Starts the launch of an offline profile; the caller has made sure no
+// launch or fix runs.
+void start_offline_launch(LaunchState& state, const LaunchPorts& ports,
+                          launch::OfflineLaunchInput input);
 
-// Starts the launch of a server joined by its address without saving it;
-// refused while one runs. Nothing of it is stored.
-void start_one_time_launch(ListState& state, OneTimeLaunch launch);
-
-// Starts the launch of an offline profile; refused while one runs.
-void launch_local(ListState& state, OfflineLaunch launch);
-
-// Downloads the Mods screen's chosen mods through the mod fix, shown in the
-// fix bar; the caller has made sure no launch or fix runs.
-void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> requested);
-
-// A launch asks: the panel's answer will go back to it.
-void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings);
+// Downloads mods through the mod fix with nothing to launch (the Mods
+// screen's download), shown in the fix bar; the caller has made sure no
+// launch or fix runs.
+void start_fix_download(LaunchState& state, const LaunchPorts& ports,
+                        std::vector<launch::ModFixEntry> entries);
 
 } // namespace tarnik::app

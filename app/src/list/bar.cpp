@@ -1,7 +1,7 @@
 #include "app/src/list/bar.hpp"
 
-#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/actions_posts.hpp"
+#include "app/src/list/launching.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
@@ -21,7 +21,7 @@ const std::shared_ptr<spdlog::logger>& logger() {
 }
 
 bool refused_while_busy(const ListState& state, const char* line) {
-    if (state.launch_status.phase > 0 || state.launch_answers) {
+    if (launch_busy(state.launch)) {
         logger()->info("{}", line);
         return true;
     }
@@ -62,18 +62,8 @@ void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entrie
 void apply_fix_bar(ListState& state, std::shared_ptr<launch::FixTasks> tasks) {
     if (!tasks)
         return;
-    // No fix runs any more: nothing may answer it, and a launch or another
-    // fix may start.
-    if (tasks->fix.phase == ui::TaskPhase::None)
-        state.launch_answers.reset();
-    const auto failed = [](const launch::FixTasks* t) {
-        return t && t->fix.phase == ui::TaskPhase::Ended &&
-               t->fix.outcome == ui::TaskOutcome::Failed;
-    };
-    const bool failed_before = failed(state.fix_bar.get());
-    state.fix_bar = std::move(tasks);
-    const bool failed_now = failed(state.fix_bar.get()) && !failed_before;
-    post_fix_bar(state.window, *state.fix_bar, failed_now);
+    const bool failed_now = take_fix_tasks(state.launch, std::move(tasks));
+    post_fix_bar(state.window, *state.launch.fix_bar, failed_now);
 }
 
 } // namespace tarnik::app

@@ -25,6 +25,7 @@
 // the owning module defines the struct and makes the pointer.
 
 #include "a2s/src/ping.hpp"
+#include "app/src/launch/launch_state.hpp"
 #include "app/src/process/start_link.hpp"
 #include "app/src/refresh/refresh.hpp"
 #include "db/src/accounts.hpp"
@@ -41,11 +42,6 @@
 #include <variant>
 #include <vector>
 
-namespace tarnik::launch {
-// A mod fix's tasks (launch/src/fix_tasks.hpp).
-struct FixTasks;
-} // namespace tarnik::launch
-
 namespace tarnik::app {
 
 // Defined in app/src/list/startup_results.hpp.
@@ -59,22 +55,6 @@ struct DialogRequest;
 // profile to launch with its mods.
 struct LaunchFindings;
 struct OfflineLaunch;
-
-// The running launch as the list keeps it and the launch pipeline reports it.
-struct LaunchStatus {
-    std::string text;
-    // The saved server's id; for an offline profile minus the profile's id
-    // (ids below 1 taken as 1), so never 0 or positive.
-    std::int64_t target_id = 0;
-    // 0 none, 1 checking mods, 2 downloading mods, 3 starting DayZ, 4 DayZ
-    // running, 5 clearing caches, 6 waiting for the user's answer, 7 waiting
-    // for Steam, 8 waiting for the user to sign in to Steam.
-    std::int32_t phase = 0;
-    std::uint32_t counters[4] = {0, 0, 0, 0};
-    // Whole seconds waited so far for Steam's window, in phase 7.
-    std::uint32_t wait_seconds = 0;
-    bool operator==(const LaunchStatus&) const = default;
-};
 
 // One server's play time, as the play-time reads send it back.
 struct PlayStats {

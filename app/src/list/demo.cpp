@@ -1,11 +1,11 @@
 #include "app/src/list/demo.hpp"
 
 #include "app/src/launch/launch_findings.hpp"
-#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/bar.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/fix_bugs.hpp"
+#include "app/src/list/launching.hpp"
 #include "app/src/list/loadorder.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/rows.hpp"
@@ -325,7 +325,7 @@ bool apply_demo_scene(ListState& state, std::string_view scene) {
         if (auto tasks = demo_fix_bar(scene, name)) {
             // The failed fix shows its tasks, as after Details.
             post_fix_bar(state.window, *tasks, scene == "bar-failed");
-            state.fix_bar = std::make_shared<launch::FixTasks>(std::move(*tasks));
+            state.launch.fix_bar = std::make_shared<launch::FixTasks>(std::move(*tasks));
         }
         return false;
     }

@@ -2,11 +2,11 @@
 
 #include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/launch/launch_findings.hpp"
-#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/actions_dispatch.hpp"
 #include "app/src/list/bar.hpp"
 #include "app/src/list/demo.hpp"
 #include "app/src/list/dialogs.hpp"
+#include "app/src/list/launching.hpp"
 #include "app/src/list/loadorder.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/presence.hpp"
@@ -19,7 +19,6 @@
 #include "app/src/list/tasks.hpp"
 #include "app/src/view/server_view_rules.hpp"
 #include "rt/src/log.hpp"
-#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -123,36 +122,33 @@ void move_selection(ListState& state, std::int32_t steps) {
 
 // DayZ started or ended: the overlay follows the session.
 void tell_overlay_of_session(ListState& state) {
-    if (state.launch_status.phase != 4) {
+    if (state.launch.launch_status.phase != 4) {
         send_to(state.overlay_sender, to_overlay::SessionEnded{});
         return;
     }
     to_overlay::SessionStarted started;
-    const auto target = state.launch_status.target_id;
+    const auto target = state.launch.launch_status.target_id;
     if (const auto* row = target > 0 ? list_row_by_id(state, target) : nullptr) {
         started.server = row->server;
         started.group_id = row->server.group_id;
-    } else if (target < 0 && state.launched_profile) {
-        const auto& p = *state.launched_profile;
+    } else if (target < 0 && state.launch.launched_profile) {
+        const auto& p = *state.launch.launched_profile;
         started.profile = to_overlay::SessionProfile{p.name, p.id, p.overlay};
     }
     send_to(state.overlay_sender, std::move(started));
 }
 
 void launch_status_changed(ListState& state, LaunchStatus status) {
-    const auto old_phase = state.launch_status.phase;
-    const bool was_running = old_phase >= 1;
-    state.launch_status = std::move(status);
-    const auto new_phase = state.launch_status.phase;
-    if ((old_phase == 4) != (new_phase == 4)) {
+    const auto change =
+        take_launch_status(state.launch, std::move(status), list_now_ms(state) / 1000);
+    if (change.game_running_changed) {
         presence_on_phase_change(state);
         tell_overlay_of_session(state);
     }
-    post_launch_status(state, state.launch_status);
-    if (new_phase == 0 && was_running) {
-        state.launch_answers.reset();
+    post_launch_status(state, state.launch.launch_status);
+    if (change.ended) {
         // The launched server's play time and last-played time changed.
-        const auto target = state.launch_status.target_id;
+        const auto target = state.launch.launch_status.target_id;
         if (target > 0 && state.services && state.active_account)
             spawn_list_task(state, "read_played_server_task",
                             read_played_server_task(state.services->db, state.active_account->id,
@@ -392,14 +388,11 @@ struct ApplyRequest {
 
     // Launch.
     bool operator()(cmd::LaunchAnswer& c) {
-        constexpr auto last = static_cast<std::int32_t>(ui::FixBarAction::Dismiss);
-        if (state.launch_answers && c.answer >= 0 && c.answer <= last)
-            state.launch_answers->send(static_cast<std::uint8_t>(c.answer));
+        answer_fix(state.launch, c.answer);
         return false;
     }
     bool operator()(cmd::CancelLaunch&) {
-        if (state.launch_token)
-            state.launch_token->cancel();
+        cancel_launch(state.launch);
         return false;
     }
     bool operator()(cmd::LaunchOffline& c) {
@@ -583,11 +576,8 @@ bool list_dispatch(ListState& state, ListCommand command) {
 
 void launch_server(ListState& state, std::int64_t server_id) {
     send_to(state.discover_sender, to_discover::Focus{server_id});
-    if (state.launch_status.phase > 0 || state.launch_answers) {
-        list_logger()->info("a launch is under way; Launch waits for it (LAUNCH-005)");
-        post_list_notice(state, OutcomeKind::LaunchBusy, {});
+    if (refuse_second_launch(state, "Launch"))
         return;
-    }
     start_launch(state, server_id);
 }
 

@@ -2,6 +2,7 @@
 // Applying one ListCommand to the list's state.
 
 #include "app/src/list/command.hpp"
+#include "app/src/list/list_log.hpp"
 #include "app/src/list/state.hpp"
 
 #include <spdlog/logger.h>
@@ -13,9 +14,6 @@
 namespace tarnik::app {
 
 using ListClock = std::chrono::steady_clock;
-
-// The list service's logger (tarnik::list).
-const std::shared_ptr<spdlog::logger>& list_logger();
 
 // Applies the command; true when the list is to be published at once.
 bool list_dispatch(ListState& state, ListCommand command);

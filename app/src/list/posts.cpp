@@ -19,11 +19,7 @@ void post_takeover_notice(const ListState& state, std::string text) {
 }
 
 void post_launch_status(const ListState& state, const LaunchStatus& status) {
-    // An offline launch's target is minus its profile's id.
-    const std::int64_t profile =
-        status.target_id < 0 && status.target_id > std::numeric_limits<std::int64_t>::min()
-            ? -status.target_id
-            : 0;
+    const std::int64_t profile = offline_profile_of(status);
     state.window.post([task = launch_task(status), profile](ListWindow& w) mutable {
         w.launch_status(std::move(task), profile);
     });

@@ -22,8 +22,7 @@ void apply_discord_settings(ListState& state, DiscordChoices choices) {
 }
 
 void presence_on_phase_change(ListState& state) {
-    if (state.launch_status.phase == 4)
-        state.game_started_at = list_now_ms(state) / 1000;
+    // The launch has kept DayZ's start (game_started_at) as it took the phase.
     publish_presence(state);
 }
 
@@ -31,15 +30,15 @@ void publish_presence(ListState& state) {
     if (!state.presence_sender)
         return;
     PresencePost post;
-    if (state.launch_status.phase == 4) {
-        if (const auto* row = list_row_by_id(state, state.launch_status.target_id)) {
+    if (state.launch.launch_status.phase == 4) {
+        if (const auto* row = list_row_by_id(state, state.launch.launch_status.target_id)) {
             post.server_name = row->server.name;
             post.address_line = address_line(row->server);
             post.players = row->server.last_known.players.value_or(0);
         }
     }
     post.sender = *state.presence_sender;
-    post.started_at = state.game_started_at;
+    post.started_at = state.launch.game_started_at;
     post.show_playing = state.discord.show_playing;
     post.show_server = state.discord.show_server;
     state.window.post(

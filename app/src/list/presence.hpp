@@ -16,8 +16,8 @@ struct ListState;
 // go of it when they turn it off.
 void apply_discord_settings(ListState& state, DiscordChoices choices);
 
-// The launch entered or left the running phase: the start is stamped on
-// entering it.
+// The launch entered or left the running phase (the launch has stamped
+// the start on entering it): the presence follows.
 void presence_on_phase_change(ListState& state);
 
 void publish_presence(ListState& state);

@@ -59,7 +59,8 @@ void apply_outcome(ListState& state, QueryOutcome outcome) {
     }
     send_row_ping_to_overlay(state, pos);
 
-    if (state.launch_status.phase == 4 && state.launch_status.target_id == outcome.server_id &&
+    if (state.launch.launch_status.phase == 4 &&
+        state.launch.launch_status.target_id == outcome.server_id &&
         players_before != known.players)
         publish_presence(state);
 }

@@ -1,6 +1,6 @@
 #include "app/src/list/state.hpp"
 
-#include "app/src/launch/start_launch.hpp"
+#include "app/src/list/launching.hpp"
 #include "app/src/view/country.hpp"
 
 #include <algorithm>

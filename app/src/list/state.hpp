@@ -8,6 +8,7 @@
 #include "a2s/src/latest.hpp"
 #include "a2s/src/ping.hpp"
 #include "a2s/src/resolve.hpp"
+#include "app/src/launch/launch_state.hpp"
 #include "app/src/list/actions_state.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
@@ -90,13 +91,6 @@ struct ProfilesFolders {
     std::optional<std::filesystem::path> second;
 };
 
-// The offline profile that was launched last.
-struct LaunchedProfile {
-    std::string name;
-    std::int64_t id = 0;
-    bool overlay = false;
-};
-
 // The server a row-menu dialog waits on.
 struct PendingDialog {
     std::int64_t server_id = 0;
@@ -130,15 +124,10 @@ struct ListState {
     std::vector<std::size_t> visible;
     std::vector<db::ServerGroup> groups;
 
-    // Launch.
-    LaunchStatus launch_status;
-    std::optional<rt::Sender<std::uint8_t>> launch_answers;
-    std::optional<rt::CancelToken> launch_token;
-    std::optional<LaunchedProfile> launched_profile;
+    // Launch: the launch's own record, and what the list gives a launch.
+    LaunchState launch;
     LaunchPrefs launch_prefs;
     ProfilesFolders profiles_folders;
-    std::shared_ptr<launch::FixTasks> fix_bar;
-    std::int64_t game_started_at = 0;
 
     // Account and what other services told the list.
     std::optional<db::SteamAccount> active_account;

@@ -394,8 +394,8 @@ TEST_F(ByAddressTest, JoinWithoutSavingRunsTheRealLaunchOfTheOneTimeServer) {
     list_them();
     join(join::Start{"127.0.0.1:2302", false, std::string("pw")});
     pump(); // the lookup's outcome: the launch starts
-    EXPECT_EQ(state.launch_status.target_id, 0);
-    EXPECT_EQ(state.launch_status.phase, 1);
+    EXPECT_EQ(state.launch.launch_status.target_id, 0);
+    EXPECT_EQ(state.launch.launch_status.phase, 1);
     std::optional<std::uint32_t> end_kind;
     while (!end_kind) {
         auto c = next_command();

@@ -2,9 +2,9 @@
 // the first blocker and the note, and the list carrying the question to the
 // window and the user's answer back to the waiting launch.
 #include "app/src/launch/launch_findings.hpp"
-#include "app/src/launch/start_launch.hpp"
 #include "app/src/list/demo.hpp"
 #include "app/src/list/launch_summary.hpp"
+#include "app/src/list/launching.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/tests/actions/fixture.hpp"
 

@@ -199,7 +199,7 @@ TEST_F(SelectionTest, SelectRowPastTheEndKeepsTheSelectionAndStillTellsDiscover)
 TEST_F(SelectionTest, LaunchIsRefusedWhileAModFixWaitsAndDiscoverIsToldAllTheSame) {
     LogCapture log;
     auto answers = rt::channel<std::uint8_t>();
-    state.launch_answers = answers.first;
+    state.launch.launch_answers = answers.first;
     dispatch(cmd::LaunchServer{c});
     run_posts();
     ASSERT_EQ(window->notices.size(), 1u);

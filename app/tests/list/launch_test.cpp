@@ -5,6 +5,7 @@
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/launch/start_launch.hpp"
 #include "app/src/list/demo.hpp"
+#include "app/src/list/dialogs.hpp"
 #include "app/src/list/search.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "app/tests/log_capture.hpp"
@@ -62,7 +63,7 @@ TEST_F(LaunchTest, WithoutSteamTheLaunchEndsAndASecondLaunchWaitsForIt) {
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back().phase, 0);
     EXPECT_EQ(statuses.back().counters[3], 4u); // NoSteam
-    EXPECT_EQ(state.launch_status.phase, 0);
+    EXPECT_EQ(state.launch.launch_status.phase, 0);
     EXPECT_TRUE(log.has("info tarnik::launcher: the launch ended server=" + std::to_string(alpha)));
 }
 
@@ -105,8 +106,8 @@ TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorR
     ASSERT_TRUE(state.actions.start_one_time_launch);
     LogCapture log;
     state.actions.start_one_time_launch(state, OneTimeLaunch{once, std::string("secret")});
-    EXPECT_EQ(state.launch_status.target_id, 0);
-    EXPECT_GE(state.launch_status.phase, 1);
+    EXPECT_EQ(state.launch.launch_status.target_id, 0);
+    EXPECT_GE(state.launch.launch_status.phase, 1);
     // A saved server's Launch waits for it, and so does another join.
     dispatch(cmd::LaunchServer{alpha});
     state.actions.start_one_time_launch(state, OneTimeLaunch{once, std::nullopt});
@@ -115,7 +116,7 @@ TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorR
               2u);
 
     // A host name isn't queried: the summary asks, and goes unanswered.
-    while (state.launch_status.phase != 0 || statuses.empty()) {
+    while (state.launch.launch_status.phase != 0 || statuses.empty()) {
         auto c = next_command();
         ASSERT_TRUE(c);
         ASSERT_EQ(command_as<cmd::ServerChanged>(*c), nullptr) << "a one-time server re-read";
@@ -157,15 +158,16 @@ TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServe
     for (const auto c : {Case{7, -7}, Case{0, -1}}) {
         statuses.clear();
         dispatch(offline(c.profile_id));
-        ASSERT_TRUE(state.launched_profile);
-        EXPECT_EQ(state.launched_profile->id, c.profile_id);
-        EXPECT_TRUE(state.launched_profile->overlay);
-        EXPECT_EQ(state.launch_status.target_id, c.target);
+        ASSERT_TRUE(state.launch.launched_profile);
+        EXPECT_EQ(state.launch.launched_profile->id, c.profile_id);
+        EXPECT_TRUE(state.launch.launched_profile->overlay);
+        EXPECT_EQ(state.launch.launch_status.target_id, c.target);
         dispatch(offline(99));
-        EXPECT_EQ(state.launched_profile->id, c.profile_id) << "the refused launch replaced it";
+        EXPECT_EQ(state.launch.launched_profile->id, c.profile_id)
+            << "the refused launch replaced it";
 
         // Without Steam it ends at once; nothing is read back for it.
-        while (state.launch_status.phase != 0) {
+        while (state.launch.launch_status.phase != 0) {
             auto cmd = next_command();
             ASSERT_TRUE(cmd);
             ASSERT_EQ(command_as<cmd::ServerChanged>(*cmd), nullptr);
@@ -176,7 +178,7 @@ TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServe
         ASSERT_FALSE(statuses.empty());
         EXPECT_EQ(statuses.back().target_id, c.target);
         EXPECT_EQ(statuses.back().counters[3], 4u); // NoSteam
-        EXPECT_FALSE(state.launch_answers);
+        EXPECT_FALSE(state.launch.launch_answers);
     }
     EXPECT_EQ(log.count("info tarnik::list: a launch is under way; Launch Local waits for it "
                         "(LAUNCH-005)"),
@@ -192,7 +194,7 @@ TEST_F(LaunchTest, AModsScreenDownloadWithoutAModsServiceEndsAndFreesTheFix) {
     LogCapture log;
     const ModDownloadEntry entry{"Made Up Mod", 4242, true, 1000};
     dispatch(cmd::ModsScreenDownload{{entry}});
-    EXPECT_TRUE(state.launch_answers);
+    EXPECT_TRUE(state.launch.launch_answers);
     dispatch(cmd::ModsScreenDownload{{entry}});
     EXPECT_TRUE(log.has("a launch or a mod fix is under way; the Mods screen's download waits "
                         "for it (LAUNCH-005)"));
@@ -206,9 +208,9 @@ TEST_F(LaunchTest, AModsScreenDownloadWithoutAModsServiceEndsAndFreesTheFix) {
         }
     }
     ASSERT_TRUE(ended);
-    EXPECT_FALSE(state.launch_answers);
-    ASSERT_TRUE(state.fix_bar);
-    EXPECT_EQ(state.fix_bar->fix.phase, ui::TaskPhase::None);
+    EXPECT_FALSE(state.launch.launch_answers);
+    ASSERT_TRUE(state.launch.fix_bar);
+    EXPECT_EQ(state.launch.fix_bar->fix.phase, ui::TaskPhase::None);
     EXPECT_TRUE(log.has("the mods can't be downloaded: the mods service hasn't started"));
 }
 

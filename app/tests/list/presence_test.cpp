@@ -126,7 +126,7 @@ TEST_F(PresenceTest, TheOverlayHearsEachSessionsStartAndEnd) {
     EXPECT_TRUE(next(static_cast<Ended*>(nullptr)));
 
     // An offline profile's game carries the profile and its own switch.
-    state.launched_profile = LaunchedProfile{"Offline", 7, true};
+    state.launch.launched_profile = LaunchedProfile{"Offline", 7, true};
     phase(4, -7);
     s = next(static_cast<Started*>(nullptr));
     ASSERT_TRUE(s);

@@ -1,0 +1,202 @@
+#include "app/src/list/launching.hpp"
+
+#include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/start_launch.hpp"
+#include "app/src/list/dispatch.hpp"
+#include "app/src/list/launch_summary.hpp"
+#include "app/src/list/posts.hpp"
+#include "app/src/list/rows.hpp"
+#include "app/src/list/state.hpp"
+#include "app/src/list/tasks.hpp"
+#include "db/src/servers.hpp"
+#include "rt/src/log.hpp"
+
+#include <spdlog/logger.h>
+
+namespace tarnik::app {
+
+namespace asio = boost::asio;
+
+namespace {
+
+// The mod-fix behaviour as the store numbers it (0 ask, 1 fix
+// automatically, 2 never) from the list's choice (0 fix automatically,
+// 1 ask, 2 never).
+std::uint8_t stored_behaviour(std::int32_t choice) {
+    return choice == 1 ? 0 : choice == 0 ? 1 : 2;
+}
+
+std::optional<std::uint8_t> stored_override(std::optional<std::int64_t> v) {
+    if (!v || *v < 0 || *v > 2)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(*v);
+}
+
+// Hands the panel's answer to the waiting launch.
+asio::awaitable<void>
+relay_answer(rt::OneshotReceiver<FindingsAnswer> answer,
+             std::shared_ptr<rt::OneshotSender<launch::SummaryAnswer>> reply) {
+    auto got = co_await answer.receive();
+    if (got)
+        reply->send(summary_answer_of(*got));
+    // No answer: the reply slot goes with this frame, which the launch
+    // reads as no answer.
+}
+
+LaunchPorts launch_ports_of(const ListState& state) {
+    return LaunchPorts{*state.services, state.list_sender, state.window, state.task_executor,
+                       state.mods_screen_sender};
+}
+
+} // namespace
+
+launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a) {
+    launch::SummaryAnswer out;
+    out.password = a.text;
+    out.remember = a.flag;
+    out.choice = a.choice == 0   ? launch::SummaryChoice::GoOn
+                 : a.choice == 1 ? launch::SummaryChoice::WithoutFixing
+                                 : launch::SummaryChoice::NoAnswer;
+    return out;
+}
+
+launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServer& server,
+                                    std::optional<std::string> password) {
+    launch::LaunchInput in;
+    auto& s = in.server;
+    s.id = server.id;
+    s.name = server.name;
+    s.address = server.address;
+    s.game_port = server.game_port;
+    s.query_port = server.query_port;
+    s.experimental = server.branch != 0;
+    s.password_state = server.password_state;
+    s.mod_fix = stored_override(server.fix_mods_override);
+    s.auto_launch = server.auto_launch_override;
+    s.group_id = server.group_id;
+    if (server.group_id) {
+        for (const auto& g : state.groups) {
+            if (g.id != *server.group_id)
+                continue;
+            s.group_mod_fix = stored_override(g.fix_mods_override);
+            s.group_auto_launch = g.auto_launch_override;
+        }
+    }
+    s.extra_arguments = server.extra_args;
+    s.last_version = server.last_known.version;
+    if (const auto& dlc = server.last_known.required_dlc_flags; dlc && *dlc >= 0 && *dlc <= 0xffff)
+        s.last_dlc = static_cast<std::uint16_t>(*dlc);
+    in.password = std::move(password);
+
+    in.account = launch_account_of(state);
+    in.profiles.profiles = state.profiles_folders.folder;
+    in.profiles.previous_root = state.profiles_folders.second;
+    return in;
+}
+
+launch::LaunchAccount launch_account_of(const ListState& state) {
+    launch::LaunchAccount a;
+    const auto& prefs = state.launch_prefs;
+    if (const auto& account = state.active_account) {
+        a.id = account->id;
+        a.player = launch::LaunchPlayer{account->default_name.value_or(""), account->profile_path,
+                                        account->steam_id};
+    }
+    a.extra_arguments = prefs.extra_args;
+    a.options.no_splash = prefs.options.no_splash;
+    a.options.no_benchmark = prefs.options.no_benchmark;
+    a.options.script_debug = prefs.options.script_debug;
+    a.options.window = prefs.options.window;
+    if (prefs.options.no_pause_mode != 2)
+        a.options.no_pause = prefs.options.no_pause_mode == 1;
+    a.mod_fix = stored_behaviour(prefs.mod_fix_choice);
+    a.auto_launch = prefs.auto_launch;
+    return a;
+}
+
+bool refuse_second_launch(ListState& state, const char* what) {
+    if (!launch_busy(state.launch))
+        return false;
+    list_logger()->info("a launch is under way; {} waits for it (LAUNCH-005)", what);
+    post_list_notice(state, OutcomeKind::LaunchBusy, {});
+    return true;
+}
+
+namespace {
+
+void start_launch_of(ListState& state, const db::SavedServer& server,
+                     std::optional<std::string> password) {
+    if (!state.services) {
+        list_logger()->warn("the launch can't start: the services haven't started");
+        return;
+    }
+    start_server_launch(state.launch, launch_ports_of(state),
+                        launch_input_of(state, server, std::move(password)));
+}
+
+} // namespace
+
+void start_launch(ListState& state, std::int64_t server_id, std::optional<std::string> password) {
+    const auto* row = list_row_by_id(state, server_id);
+    if (!row)
+        return;
+    start_launch_of(state, row->server, std::move(password));
+}
+
+void start_one_time_launch(ListState& state, OneTimeLaunch launch) {
+    if (refuse_second_launch(state, "Launch"))
+        return;
+    // Nothing of a server joined once is stored: no id, no group.
+    launch.server.id = 0;
+    launch.server.group_id.reset();
+    start_launch_of(state, launch.server, std::move(launch.password));
+}
+
+void launch_local(ListState& state, OfflineLaunch launch) {
+    if (refuse_second_launch(state, "Launch Local"))
+        return;
+    if (!state.services)
+        return;
+    launch::OfflineLaunchInput input;
+    input.profile = std::move(launch.profile);
+    input.workshop_mods = std::move(launch.workshop_mods);
+    input.account = launch_account_of(state);
+    input.profiles.profiles = state.profiles_folders.folder;
+    input.profiles.previous_root = state.profiles_folders.second;
+    start_offline_launch(state.launch, launch_ports_of(state), std::move(input));
+}
+
+void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> requested) {
+    if (!state.services)
+        return;
+    std::vector<launch::ModFixEntry> entries;
+    entries.reserve(requested.size());
+    for (auto& r : requested) {
+        launch::ModFixEntry e;
+        e.name = std::move(r.name);
+        e.id = r.workshop_id;
+        if (r.has_value && r.value >= 0)
+            e.size = static_cast<std::uint64_t>(r.value);
+        entries.push_back(std::move(e));
+    }
+    start_fix_download(state.launch, launch_ports_of(state), std::move(entries));
+}
+
+void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings) {
+    if (!findings || !findings->request.reply)
+        return;
+    auto& a = state.actions;
+    // A question still open is answered "no answer" before the new one.
+    if (auto old = std::move(a.prompt_reply)) {
+        a.prompt_reply.reset();
+        old->send(FindingsAnswer{2, std::nullopt, false});
+    }
+    auto [answer_tx, answer_rx] = rt::oneshot<FindingsAnswer>();
+    a.prompt_reply = std::make_shared<rt::OneshotSender<FindingsAnswer>>(std::move(answer_tx));
+    a.prompt_mode = findings->request.password == launch::PasswordNeed::Known ? 2 : 0;
+    spawn_list_task(state, "launch_answer_task",
+                    relay_answer(std::move(answer_rx), std::move(findings->request.reply)));
+    show_launch_question(state, findings->request);
+}
+
+} // namespace tarnik::app

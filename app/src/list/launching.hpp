@@ -1,0 +1,61 @@
+#pragma once
+// The list's side of a launch: the launch's input gathered from the list's
+// state, the refusal of a second launch, the hand-over to the launch's own
+// side (app/src/launch/start_launch.hpp), and the summary's answer handed
+// back to the waiting launch.
+
+#include "app/src/list/dialogs.hpp"
+#include "launch/src/pipeline.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnik::db {
+struct SavedServer;
+}
+
+namespace tarnik::app {
+
+struct ListState;
+struct LaunchFindings;
+struct OneTimeLaunch;
+struct OfflineLaunch;
+struct ModDownloadEntry;
+
+// What a launch of the saved server reads from the list's state.
+launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServer& server,
+                                    std::optional<std::string> password);
+
+// The account's part of a launch, from the list's state.
+launch::LaunchAccount launch_account_of(const ListState& state);
+
+// The summary's answer as the launch takes it.
+launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a);
+
+// Refuses `what` (a launch or a fix) while a launch runs or a mod fix can
+// still ask, telling the user; false when it may start.
+bool refuse_second_launch(ListState& state, const char* what);
+
+// Starts the launch of a listed saved server; the caller refuses it while
+// one runs.
+void start_launch(ListState& state, std::int64_t server_id,
+                  std::optional<std::string> password = std::nullopt);
+
+// Starts the launch of a server joined by its address without saving it;
+// refused while one runs. Nothing of it is stored.
+void start_one_time_launch(ListState& state, OneTimeLaunch launch);
+
+// Starts the launch of an offline profile; refused while one runs.
+void launch_local(ListState& state, OfflineLaunch launch);
+
+// Downloads the Mods screen's chosen mods through the mod fix, shown in the
+// fix bar; the caller has made sure no launch or fix runs.
+void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> requested);
+
+// A launch asks: the panel's answer will go back to it.
+void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings);
+
+} // namespace tarnik::app

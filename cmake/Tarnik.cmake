@@ -5,9 +5,8 @@
 # every test program (each compiled once, see tarnik_pch_provider), fmt's
 # formatting engine taken from libfmt instead of compiled into every file
 # (rt/src/fmt_instances.hpp), few test programs (a library's tests in
-# one program, run in shards). Unity builds were measured and left out: with
-# the shared header they save a fifth of a library's compile time while
-# making each step several times longer.
+# one program, run in shards), and each target's files compiled in batches
+# (CMAKE_UNITY_BUILD, in the top CMakeLists).
 
 # Standard library, Asio, spdlog and fmt, compiled once for all libraries.
 set(TARNIK_PCH_HEADERS

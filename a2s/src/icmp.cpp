@@ -16,7 +16,7 @@ namespace tarnik::a2s {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& icmp_log() {
     static const auto cached = tarnik::log::get("tarnik::ping");
     return cached;
 }
@@ -106,8 +106,8 @@ RoundTrip ping_address(const boost::asio::ip::address& address, std::chrono::mil
     if (r)
         return *r;
     if (!unavailable_logged.exchange(true))
-        logger()->warn("ping isn't available on this PC, so every server says no ping: {}",
-                       r.error().message());
+        icmp_log()->warn("ping isn't available on this PC, so every server says no ping: {}",
+                         r.error().message());
     return RoundTrip{};
 }
 

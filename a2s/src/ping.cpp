@@ -16,7 +16,7 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& ping_log() {
     static const auto cached = tarnik::log::get("tarnik::ping");
     return cached;
 }
@@ -72,8 +72,8 @@ asio::awaitable<void> ping_task(LatestReceiver<PingTargets> targets, rt::Sender<
                 if (done->value)
                     sweep.push_back(*done->value);
                 else
-                    logger()->warn("a ping task failed: {}",
-                                   done->cancelled ? "cancelled" : describe(done->error));
+                    ping_log()->warn("a ping task failed: {}",
+                                     done->cancelled ? "cancelled" : describe(done->error));
             }
         }
         if (!sweep.empty() && !results.send(std::move(sweep)))

@@ -19,7 +19,7 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& querier_log() {
     static const auto cached = tarnik::log::get("tarnik_a2s::querier");
     return cached;
 }
@@ -159,8 +159,8 @@ asio::awaitable<Queried<Bytes>> query_with_retry(const Querier& querier, SocketA
         auto result = co_await query_once(querier, target, kind, token);
         if (result || !worth_retrying(result.error()) || attempts >= querier.config().retries)
             co_return result;
-        logger()->trace("no reply; trying once more addr={} kind={} error={}", target.to_string(),
-                        query_kind_name(kind), result.error().display());
+        querier_log()->trace("no reply; trying once more addr={} kind={} error={}",
+                             target.to_string(), query_kind_name(kind), result.error().display());
     }
 }
 
@@ -173,8 +173,8 @@ asio::awaitable<Queried<InfoReply>> query_info(const Querier& querier, SocketAdd
     if (!info)
         co_return err(QueryError::bad_data(info.error()));
     if (info->extra_bytes != 0)
-        logger()->debug("unexpected bytes after the INFO reply's last field addr={} bytes={}",
-                        target.to_string(), info->extra_bytes);
+        querier_log()->debug("unexpected bytes after the INFO reply's last field addr={} bytes={}",
+                             target.to_string(), info->extra_bytes);
     co_return std::move(*info);
 }
 

@@ -26,7 +26,7 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& resolve_log() {
     static const auto cached = tarnik::log::get("tarnik_a2s::resolve");
     return cached;
 }
@@ -242,9 +242,10 @@ asio::awaitable<ProbeOutcome> probe_candidate(Querier querier, rt::CancelToken t
     if (reply->game_port == candidate.game_port)
         co_return ProbeOutcome{ProbeOutcome::Kind::Accepted,
                                QueryPortAnswer{std::move(*reply), at}};
-    logger()->debug("a server answered for another game port addr={} game_port={} answered_for={}",
-                    at.to_string(), candidate.game_port,
-                    reply->game_port ? std::to_string(*reply->game_port) : "none");
+    resolve_log()->debug(
+        "a server answered for another game port addr={} game_port={} answered_for={}",
+        at.to_string(), candidate.game_port,
+        reply->game_port ? std::to_string(*reply->game_port) : "none");
     co_return ProbeOutcome{ProbeOutcome::Kind::Rejected, std::nullopt};
 }
 

@@ -8,13 +8,6 @@ using namespace tarnik::a2s::testing;
 using State = DayzModsState::Kind;
 
 namespace {
-Bytes bytes(std::initializer_list<int> v) {
-    Bytes out;
-    for (int b : v)
-        out.push_back(static_cast<std::uint8_t>(b));
-    return out;
-}
-
 DayzRules decode(const std::vector<std::pair<std::pair<int, int>, Bytes>>& chunks) {
     std::vector<DayzChunk> c;
     for (const auto& [key, content] : chunks)

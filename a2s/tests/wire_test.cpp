@@ -9,12 +9,6 @@ using namespace tarnik::a2s;
 using namespace tarnik::a2s::testing;
 
 namespace {
-Bytes bytes(std::initializer_list<int> v) {
-    Bytes out;
-    for (int b : v)
-        out.push_back(static_cast<std::uint8_t>(b));
-    return out;
-}
 std::string text(const WireError& e) {
     return display_wire_error(e);
 }

@@ -17,7 +17,7 @@ namespace tarnik::db {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& discover_state_log() {
     static const auto cached = log::get("tarnik_db::discover");
     return cached;
 }
@@ -188,8 +188,8 @@ boost::asio::awaitable<void> set_discover_sign_in(const DatabaseService& db,
                                                   std::uint64_t steam_id) {
     auto store_id = co_await store_id_of(db);
     if (!store_id) {
-        logger()->warn("the Discover sign-in couldn't be {} error={}", token ? "kept" : "removed",
-                       store_id.error().display());
+        discover_state_log()->warn("the Discover sign-in couldn't be {} error={}",
+                                   token ? "kept" : "removed", store_id.error().display());
         co_return;
     }
     auto owner = discover_sign_in_owner(*store_id, steam_id);
@@ -202,30 +202,32 @@ boost::asio::awaitable<void> set_discover_sign_in(const DatabaseService& db,
     auto remove = delete_keyring_items(SecretKind::DiscoverToken, std::move(owner));
     auto removed = co_await std::move(remove);
     if (!removed)
-        logger()->warn("the Discover sign-in couldn't be removed from the desktop keyring error={}",
-                       removed.error().text);
+        discover_state_log()->warn(
+            "the Discover sign-in couldn't be removed from the desktop keyring error={}",
+            removed.error().text);
 }
 
 boost::asio::awaitable<std::optional<std::string>> load_discover_sign_in(const DatabaseService& db,
                                                                          std::uint64_t steam_id) {
     auto store_id = co_await store_id_of(db);
     if (!store_id) {
-        logger()->warn("the Discover sign-in couldn't be read error={}",
-                       store_id.error().display());
+        discover_state_log()->warn("the Discover sign-in couldn't be read error={}",
+                                   store_id.error().display());
         co_return std::nullopt;
     }
     auto fetch = fetch_keyring_secret(SecretKind::DiscoverToken,
                                       discover_sign_in_owner(*store_id, steam_id));
     auto secret = co_await std::move(fetch);
     if (!secret) {
-        logger()->warn("the desktop keyring couldn't give the Discover sign-in error={}",
-                       secret.error().text);
+        discover_state_log()->warn(
+            "the desktop keyring couldn't give the Discover sign-in error={}", secret.error().text);
         co_return std::nullopt;
     }
     if (!*secret)
         co_return std::nullopt;
     if (!usable_sign_in_token(**secret)) {
-        logger()->warn("the kept Discover sign-in isn't one line of text; it is left unused");
+        discover_state_log()->warn(
+            "the kept Discover sign-in isn't one line of text; it is left unused");
         co_return std::nullopt;
     }
     co_return std::move(**secret);

@@ -12,7 +12,7 @@ namespace tarnik::db {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& passwords_log() {
     static const auto cached = log::get("tarnik_db::passwords");
     return cached;
 }
@@ -51,9 +51,9 @@ boost::asio::awaitable<std::optional<KeyringSecret>> legacy_item_of(const Server
     if (!item || !*item)
         co_return std::nullopt;
     if (!legacy_label_names_server((*item)->label, server)) {
-        logger()->info("an older keyring item under this server's number belongs to another "
-                       "data folder's server; it is left alone server={}",
-                       server.server_id);
+        passwords_log()->info("an older keyring item under this server's number belongs to another "
+                              "data folder's server; it is left alone server={}",
+                              server.server_id);
         co_return std::nullopt;
     }
     co_return std::move(**item);
@@ -74,21 +74,22 @@ boost::asio::awaitable<std::optional<std::string>> take_legacy_password(ServerKe
     auto stored = co_await std::move(store);
     if (!stored) {
         // Still readable where it is; the move is tried again at the next join.
-        logger()->warn("an older keyring item couldn't be moved to this data folder's key "
-                       "server={} error={}",
-                       server.server_id, stored.error().text);
+        passwords_log()->warn("an older keyring item couldn't be moved to this data folder's key "
+                              "server={} error={}",
+                              server.server_id, stored.error().text);
         co_return text;
     }
     auto remove = delete_keyring_items(SecretKind::ServerPassword, legacy_owner(server.server_id));
     auto deleted = co_await std::move(remove);
     if (!deleted)
-        logger()->warn("an older keyring item was copied but couldn't be deleted server={} "
-                       "error={}",
-                       server.server_id, deleted.error().text);
+        passwords_log()->warn("an older keyring item was copied but couldn't be deleted server={} "
+                              "error={}",
+                              server.server_id, deleted.error().text);
     else
-        logger()->info("a password kept by an earlier version moved to this data folder's key "
-                       "server={}",
-                       server.server_id);
+        passwords_log()->info(
+            "a password kept by an earlier version moved to this data folder's key "
+            "server={}",
+            server.server_id);
     co_return text;
 }
 
@@ -133,8 +134,9 @@ boost::asio::awaitable<void> drop_legacy_password(ServerKeyring server) {
     auto remove = delete_keyring_items(SecretKind::ServerPassword, legacy_owner(server.server_id));
     auto deleted = co_await std::move(remove);
     if (!deleted)
-        logger()->warn("couldn't delete an older keyring item of this server server={} error={}",
-                       server.server_id, deleted.error().text);
+        passwords_log()->warn(
+            "couldn't delete an older keyring item of this server server={} error={}",
+            server.server_id, deleted.error().text);
 }
 
 DbResult<void> set_password_state_sql(Connection& conn, std::int64_t server_id,
@@ -152,7 +154,7 @@ void delete_server_secret_sql(Connection& conn, std::string_view owner) {
 std::optional<std::string> password_from_secret(std::string bytes, std::int64_t server_id) {
     if (g_utf8_validate_len(bytes.data(), bytes.size(), nullptr))
         return bytes;
-    logger()->warn("a stored password isn't text server={}", server_id);
+    passwords_log()->warn("a stored password isn't text server={}", server_id);
     return std::nullopt;
 }
 
@@ -182,14 +184,15 @@ boost::asio::awaitable<DbResult<PasswordLookup>> load_server_password(const Data
     auto fetch = fetch_keyring_secret(SecretKind::ServerPassword, keys.owner);
     auto secret = co_await std::move(fetch);
     if (!secret) {
-        logger()->warn("the desktop keyring couldn't give a stored password server={} error={}",
-                       server_id, secret.error().text);
+        passwords_log()->warn(
+            "the desktop keyring couldn't give a stored password server={} error={}", server_id,
+            secret.error().text);
     } else if (!*secret) {
         auto take = take_legacy_password(keys);
         if (auto moved = co_await std::move(take))
             co_return PasswordLookup::text(std::move(*moved));
-        logger()->warn("a stored password is missing from the desktop keyring server={}",
-                       server_id);
+        passwords_log()->warn("a stored password is missing from the desktop keyring server={}",
+                              server_id);
     } else if (auto text = password_from_secret(std::move(**secret), server_id)) {
         co_return PasswordLookup::text(std::move(*text));
     }
@@ -241,9 +244,10 @@ forget_server_password(const DatabaseService& db, std::int64_t server_id, Passwo
     auto remove = delete_keyring_items(SecretKind::ServerPassword, written->owner);
     auto deleted = co_await std::move(remove);
     if (!deleted)
-        logger()->warn("couldn't delete a forgotten password from the desktop keyring server={} "
-                       "error={}",
-                       server_id, deleted.error().text);
+        passwords_log()->warn(
+            "couldn't delete a forgotten password from the desktop keyring server={} "
+            "error={}",
+            server_id, deleted.error().text);
     auto drop = drop_legacy_password(std::move(*written));
     co_await std::move(drop);
     co_return DbResult<void>{};
@@ -254,8 +258,8 @@ boost::asio::awaitable<bool> store_secret_or_warn(SecretKind kind, std::string o
     auto stored = co_await store_keyring_item(kind, owner, std::move(label), std::move(secret));
     if (stored)
         co_return false;
-    logger()->warn("no desktop keyring could hold a secret kind={} owner={} error={}",
-                   secret_kind_text(kind), owner, stored.error().text);
+    passwords_log()->warn("no desktop keyring could hold a secret kind={} owner={} error={}",
+                          secret_kind_text(kind), owner, stored.error().text);
     co_return true;
 }
 

@@ -47,7 +47,7 @@ bool send_read(ServiceShared& s, DbCommand cmd) {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& service_log() {
     static const auto cached = log::get("tarnik_db::service");
     return cached;
 }
@@ -65,10 +65,11 @@ bool run_command(DbCommand& cmd, Connection& conn, const std::string& thread) {
         cmd(conn);
         return true;
     } catch (const std::exception& e) {
-        logger()->error("a database request ended abnormally; {} stops thread={} error={}", thread,
-                        thread, e.what());
+        service_log()->error("a database request ended abnormally; {} stops thread={} error={}",
+                             thread, thread, e.what());
     } catch (...) {
-        logger()->error("a database request ended abnormally; {} stops thread={}", thread, thread);
+        service_log()->error("a database request ended abnormally; {} stops thread={}", thread,
+                             thread);
     }
     return false;
 }
@@ -288,7 +289,7 @@ boost::asio::awaitable<DbResult<DatabaseService>> open_database_service(std::fil
         shared->stopped.push_back(std::move(stop_rx));
     }
 
-    logger()->info("database service started path={} readers={}", path.string(), readers);
+    service_log()->info("database service started path={} readers={}", path.string(), readers);
     co_return DatabaseService(std::move(shared));
 }
 
@@ -306,7 +307,7 @@ boost::asio::awaitable<void> stop_database_service(DatabaseService service) {
     }
     for (auto& r : stopped)
         (void)co_await r.receive();
-    logger()->info("database service stopped path={}", s.path.string());
+    service_log()->info("database service stopped path={}", s.path.string());
 }
 
 bool wait_for_database_threads(std::chrono::milliseconds limit) {

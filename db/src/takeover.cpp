@@ -38,7 +38,7 @@ constexpr std::int64_t kMaxCopiedBytes = std::int64_t{256} << 20;
 // The longest value the staged copy hands over.
 constexpr int kMaxValueBytes = 1 << 20;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& takeover_log() {
     static const auto log = tarnik::log::get("tarnik_db::takeover");
     return log;
 }
@@ -242,8 +242,8 @@ asio::awaitable<bool> store_secrets(const DatabaseService& db, std::vector<Pendi
         auto recorded = co_await set_taken_password_state(db, id, state);
         if (!recorded) {
             all_recorded = false;
-            logger()->warn("a taken password's state couldn't be recorded server={} error={}", id,
-                           recorded.error().display());
+            takeover_log()->warn("a taken password's state couldn't be recorded server={} error={}",
+                                 id, recorded.error().display());
             continue;
         }
         if (refused)
@@ -336,9 +336,10 @@ asio::awaitable<void> delete_staging_on_pool(fs::path staging) {
     auto deleted = co_await rt::spawn_blocking(std::move(work));
     const DbResult<Unit> r = deleted ? std::move(*deleted) : err(DbError::request_failed());
     if (!r)
-        logger()->warn("the takeover's staging copy is left behind; the next takeover clears it "
-                       "error={}",
-                       r.error().display());
+        takeover_log()->warn(
+            "the takeover's staging copy is left behind; the next takeover clears it "
+            "error={}",
+            r.error().display());
 }
 
 // True when a takeover was recorded whose passwords never all reached the
@@ -362,9 +363,10 @@ asio::awaitable<bool> record_keyring_step_done(const DatabaseService& db) {
     };
     auto done = co_await db.write(std::move(body));
     if (!done)
-        logger()->warn("the end of the takeover's keyring step couldn't be recorded; the next "
-                       "start tries again error={}",
-                       done.error().display());
+        takeover_log()->warn(
+            "the end of the takeover's keyring step couldn't be recorded; the next "
+            "start tries again error={}",
+            done.error().display());
     co_return done.ok();
 }
 
@@ -374,8 +376,9 @@ asio::awaitable<bool>
 finish_interrupted_keyring_step(const std::optional<PreviousDatabase>& previous,
                                 const DatabaseService& db, const DataPaths& paths) {
     if (!previous) {
-        logger()->warn("an interrupted takeover's passwords can't be stored: Tarnik 3's data is "
-                       "no longer there");
+        takeover_log()->warn(
+            "an interrupted takeover's passwords can't be stored: Tarnik 3's data is "
+            "no longer there");
         co_return co_await record_keyring_step_done(db);
     }
     fs::path source = previous->path;
@@ -390,17 +393,18 @@ finish_interrupted_keyring_step(const std::optional<PreviousDatabase>& previous,
     }
     co_await delete_staging_on_pool(std::move(staging));
     if (!owed) {
-        logger()->warn("an interrupted takeover's passwords couldn't be stored; the next start "
-                       "tries again error={}",
-                       owed.error().display());
+        takeover_log()->warn(
+            "an interrupted takeover's passwords couldn't be stored; the next start "
+            "tries again error={}",
+            owed.error().display());
         co_return false;
     }
     std::vector<std::string> needed;
     const auto count = owed->size();
     const bool recorded = co_await store_secrets(db, std::move(owed).value(), needed);
-    logger()->info("an interrupted takeover's passwords were stored secrets={} "
-                   "passwords_needed={}",
-                   count, needed.size());
+    takeover_log()->info("an interrupted takeover's passwords were stored secrets={} "
+                         "passwords_needed={}",
+                         count, needed.size());
     if (!recorded)
         co_return false;
     co_return co_await record_keyring_step_done(db);
@@ -445,7 +449,7 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
     const auto start = std::chrono::steady_clock::now();
     const std::int64_t started_at = now_unix_ms();
     const std::string source_text = utf8_lossy(previous->path.native());
-    logger()->info("taking over the 3.x data source={}", source_text);
+    takeover_log()->info("taking over the 3.x data source={}", source_text);
 
     fs::path source = previous->path;
     fs::path staging = paths.takeover;
@@ -465,9 +469,10 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
     co_await delete_staging_on_pool(std::move(staging));
 
     if (!answer) {
-        logger()->error("the 3.x takeover failed; nothing was taken, and it is tried again at the "
-                        "next start error={}",
-                        answer.error().display());
+        takeover_log()->error(
+            "the 3.x takeover failed; nothing was taken, and it is tried again at the "
+            "next start error={}",
+            answer.error().display());
         co_return err(std::move(answer).error());
     }
     if (answer->already_done) {
@@ -502,12 +507,13 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
 
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
-    logger()->info("the 3.x takeover completed servers={} groups={} offline_profiles={} "
-                   "duplicates_merged={} passwords_needed={} settings_dropped={} "
-                   "unknown_columns={} counts={} elapsed_ms={}",
-                   report.servers, report.groups, report.offline_profiles, report.duplicates_merged,
-                   report.passwords_needed.size(), report.settings_dropped, report.unknown_columns,
-                   counts_text(report.counts), elapsed.count());
+    takeover_log()->info("the 3.x takeover completed servers={} groups={} offline_profiles={} "
+                         "duplicates_merged={} passwords_needed={} settings_dropped={} "
+                         "unknown_columns={} counts={} elapsed_ms={}",
+                         report.servers, report.groups, report.offline_profiles,
+                         report.duplicates_merged, report.passwords_needed.size(),
+                         report.settings_dropped, report.unknown_columns,
+                         counts_text(report.counts), elapsed.count());
     co_return outcome;
 }
 

@@ -1,4 +1,5 @@
 #include "discover/src/client.hpp"
+#include "rt/src/overloaded.hpp"
 
 #include "db/src/discover_state.hpp"
 #include "rt/src/log.hpp"
@@ -26,7 +27,7 @@ using net::HttpMethod;
 // The credentials' pieces, made by the build from its settings.
 #include "discover_credential_pieces.inc"
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& client_log() {
     static const auto cached = log::get("tarnik::discover::net");
     return cached;
 }
@@ -38,13 +39,6 @@ constexpr std::string_view v3 = "/api/v3/discovery";
 constexpr std::size_t max_export_bytes = 64u << 20;
 constexpr std::size_t max_answer_bytes = 8u << 20;
 constexpr std::size_t max_report_characters = 2000;
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // What an operation sends, before the client's identity is added.
 struct Plan {
@@ -98,7 +92,7 @@ std::string first_characters(std::string_view text, std::size_t n) {
 
 Plan plan_of(const DiscoverRequest& request) {
     return std::visit(
-        Overloaded{
+        rt::Overloaded{
             [](const op::ExportCheck&) {
                 return Plan{HttpMethod::Get, with_v2("/export/check")};
             },
@@ -334,14 +328,14 @@ net::HttpRequest DiscoverClient::http_request(const DiscoverRequest& request) co
 boost::asio::awaitable<ApiResult<net::HttpResponse>>
 DiscoverClient::exchange(const DiscoverRequest& request, net::HttpRequest http,
                          rt::CancelToken cancel) const {
-    logger()->debug("asking Discover: {}", describe(request));
+    client_log()->debug("asking Discover: {}", describe(request));
     auto sent = co_await http_.send(std::move(http), std::move(cancel));
     if (!sent) {
-        logger()->debug("Discover didn't answer {}: {}", operation_name(request),
-                        sent.error().display());
+        client_log()->debug("Discover didn't answer {}: {}", operation_name(request),
+                            sent.error().display());
         co_return err(DiscoverApiError::unreachable(sent.error().display()));
     }
-    logger()->debug("Discover answered {} to {}", sent->status, operation_name(request));
+    client_log()->debug("Discover answered {} to {}", sent->status, operation_name(request));
     if (sent->status == 401)
         co_return err(DiscoverApiError::sign_in_refused());
     if (sent->status < 200 || sent->status > 299)
@@ -361,7 +355,7 @@ ApiResult<DiscoverAnswer> as_answer(ApiResult<T> r) {
 // The answer of an operation other than MyLists, from its successful body.
 ApiResult<DiscoverAnswer> read_answer(const DiscoverRequest& request, const std::string& body) {
     return std::visit(
-        Overloaded{
+        rt::Overloaded{
             [&](const op::ExportCheck&) -> ApiResult<DiscoverAnswer> {
                 auto v = read_export_check(body);
                 if (!v)

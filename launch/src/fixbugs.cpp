@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& fixbugs_log() {
     static const auto log = tarnik::log::get("tarnik::launcher::fixbugs");
     return log;
 }
@@ -29,8 +29,8 @@ std::shared_ptr<const rt::DeletionRoot> open_root(const fs::path& folder,
     if (!root) {
         std::error_code ec;
         if (fs::exists(fs::symlink_status(folder, ec)))
-            logger()->warn("Fix Bugs won't look for caches in this folder: {}",
-                           root.error().display());
+            fixbugs_log()->warn("Fix Bugs won't look for caches in this folder: {}",
+                                root.error().display());
         return nullptr;
     }
     return std::make_shared<const rt::DeletionRoot>(std::move(*root));
@@ -77,8 +77,8 @@ boost::asio::awaitable<void> remember_launch_trouble(const db::DatabaseService& 
                                                      std::optional<LaunchTrouble> trouble) {
     auto stored = co_await db::set_launch_trouble(db, trouble);
     if (!stored)
-        logger()->warn("the last session's outcome couldn't be stored: {}",
-                       stored.error().display());
+        fixbugs_log()->warn("the last session's outcome couldn't be stored: {}",
+                            stored.error().display());
 }
 
 bool is_cache_folder_name(std::string_view name) {
@@ -110,11 +110,11 @@ std::uint64_t delete_cache_folders(const std::vector<CacheFolder>& folders) {
             removed = err(rt::DeletionError{folder.path(), gone.message(), gone});
         }
         if (!removed) {
-            logger()->warn("Fix Bugs couldn't delete a cache folder: {} folder={}",
-                           removed.error().text, folder.path().string());
+            fixbugs_log()->warn("Fix Bugs couldn't delete a cache folder: {} folder={}",
+                                removed.error().text, folder.path().string());
             continue;
         }
-        logger()->info("Fix Bugs deleted a cache folder folder={}", folder.path().string());
+        fixbugs_log()->info("Fix Bugs deleted a cache folder folder={}", folder.path().string());
         ++deleted;
     }
     return deleted;

@@ -24,7 +24,7 @@ using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& mod_fix_log() {
     static const auto log = tarnik::log::get("tarnik::launcher::fix");
     return log;
 }
@@ -123,7 +123,8 @@ asio::awaitable<mods::DownloadResult> download_pass(std::vector<std::uint64_t> i
                     if (!answer) {
                         answers_open = false;
                     } else if (*answer == static_cast<std::uint8_t>(FixAnswer::Cancel)) {
-                        logger()->info("the mod fix was cancelled server={}", request.server_id);
+                        mod_fix_log()->info("the mod fix was cancelled server={}",
+                                            request.server_id);
                         cancelled = true;
                         cancel.cancel();
                     }
@@ -196,8 +197,9 @@ asio::awaitable<bool> wait_for_steam_pass(const ModFixRequest& request, ModFixSt
         if (got.index() == 1) {
             if (!std::get<1>(got))
                 co_return false;
-            logger()->info("Steam was started outside Tarnik while the mod fix asked for it: it "
-                           "carries on");
+            mod_fix_log()->info(
+                "Steam was started outside Tarnik while the mod fix asked for it: it "
+                "carries on");
             no_start = true;
             continue;
         }
@@ -267,8 +269,8 @@ asio::awaitable<ModFixOutcome> fix_body(std::vector<ModFixEntry> mods, const Mod
                     steam_away = failure_debug(*failed) + ": " + failed->message;
                 if (!entry)
                     continue;
-                logger()->warn("a mod couldn't be downloaded id={} failure={} message={}", id,
-                               failure_debug(*failed), failed->message);
+                mod_fix_log()->warn("a mod couldn't be downloaded id={} failure={} message={}", id,
+                                    failure_debug(*failed), failed->message);
                 entry->state = ModFixState::Failed;
                 entry->failure = failure_of(*failed);
             } else if (entry) {
@@ -296,8 +298,8 @@ asio::awaitable<ModFixOutcome> fix_body(std::vector<ModFixEntry> mods, const Mod
         const bool any_failed = std::any_of(status.mods.begin(), status.mods.end(),
                                             [](auto& e) { return e.state == ModFixState::Failed; });
         if (!any_failed) {
-            logger()->info("the mod fix is done server={} mods={}", request.server_id,
-                           status.mods.size());
+            mod_fix_log()->info("the mod fix is done server={} mods={}", request.server_id,
+                                status.mods.size());
             if (request.auto_launch)
                 co_return finish(ModFixOutcome::GoOn);
             if (request.nothing_to_launch)
@@ -311,9 +313,9 @@ asio::awaitable<ModFixOutcome> fix_body(std::vector<ModFixEntry> mods, const Mod
         const bool steam_gone = request.steam && request.steam_running && !request.steam_running();
         if (steam_gone || (steam_away && automatic_retries < 2)) {
             ++automatic_retries;
-            logger()->info("Steam went away during the mod fix: its mods wait for Steam, then "
-                           "are tried again server={}",
-                           request.server_id);
+            mod_fix_log()->info("Steam went away during the mod fix: its mods wait for Steam, then "
+                                "are tried again server={}",
+                                request.server_id);
             ids = take_failed_mods(status);
             no_start = true;
             continue;

@@ -35,7 +35,7 @@ const std::shared_ptr<spdlog::logger>& offline_logger() {
     return log;
 }
 
-const std::shared_ptr<spdlog::logger>& mods_logger() {
+const std::shared_ptr<spdlog::logger>& offline_mods_log() {
     static const auto log = tarnik::log::get("tarnik_launch::mods");
     return log;
 }
@@ -45,8 +45,8 @@ offline_mod_states(LaunchEnv& env, std::vector<OfflineWorkshopMod> mods) {
     auto states = co_await env.profile_mod_states(std::move(mods));
     const auto groups = group_mods_by_state(states);
     if (!groups.not_checked.empty())
-        mods_logger()->info("mods not checked yet, linked anyway: {}",
-                            names_of(groups.not_checked));
+        offline_mods_log()->info("mods not checked yet, linked anyway: {}",
+                                 names_of(groups.not_checked));
     co_return states;
 }
 

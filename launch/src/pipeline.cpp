@@ -26,7 +26,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& pipeline_log() {
     static const auto log = tarnik::log::get("tarnik::launcher");
     return log;
 }
@@ -137,7 +137,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     } else {
         auto read = co_await db::load_server_password(env.db(), server.id);
         if (!read) {
-            logger()->warn("the server's password couldn't be read: {}", read.error().display());
+            pipeline_log()->warn("the server's password couldn't be read: {}",
+                                 read.error().display());
             need = need_from_state(server.password_state, info_password);
         } else if (read->kind == db::PasswordLookup::Kind::Text) {
             known_password = std::move(read->password);
@@ -155,8 +156,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
         std::vector<std::string> kinds;
         for (const auto& f : findings)
             kinds.push_back(std::to_string(finding_look(f).kind));
-        logger()->info("the pre-launch summary server={} findings=[{}]", server.id,
-                       fmt::join(kinds, ", "));
+        pipeline_log()->info("the pre-launch summary server={} findings=[{}]", server.id,
+                             fmt::join(kinds, ", "));
         auto asked = findings;
         answer = co_await ask_user_summary(status, channels, std::move(asked), server.id,
                                            input.trouble, need);
@@ -197,10 +198,11 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
         auto typed = *answer.password;
         auto saved = co_await db::remember_server_password(env.db(), server.id, std::move(typed));
         if (saved)
-            logger()->info("the password was remembered server={} saved={}", server.id,
-                           *saved ? "ask" : "stored");
+            pipeline_log()->info("the password was remembered server={} saved={}", server.id,
+                                 *saved ? "ask" : "stored");
         else
-            logger()->warn("the password couldn't be remembered: {}", saved.error().display());
+            pipeline_log()->warn("the password couldn't be remembered: {}",
+                                 saved.error().display());
     }
 
     // The player name and this account's profile choice for the server.
@@ -213,7 +215,7 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     const ProfilePlacement place{steam,          dayz,
                                  input.profiles, choice ? choice->profile_path : std::nullopt,
                                  input.account,  input.trouble};
-    auto placed = co_await place_profile_folder(status, channels, env, *logger(), place);
+    auto placed = co_await place_profile_folder(status, channels, env, *pipeline_log(), place);
     if (auto* ended = std::get_if<LaunchEnd>(&placed))
         co_return std::move(*ended);
     const auto profile = std::get<PreparedProfile>(std::move(placed));
@@ -269,8 +271,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
 
     // The hand-off.
     auto command = build_launch_command(request, mod_argument);
-    logger()->info("handing DayZ over line={} password={}", command_line_text(command),
-                   command.password_argument ? "given" : "none");
+    pipeline_log()->info("handing DayZ over line={} password={}", command_line_text(command),
+                         command.password_argument ? "given" : "none");
     SessionFacts facts;
     if (is_stored(server))
         facts.server_id = server.id;
@@ -291,7 +293,7 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
         const auto at = now_unix_ms();
         auto stored = co_await db::set_last_played(env.db(), server.id, at);
         if (!stored)
-            logger()->warn("last played couldn't be stored: {}", stored.error().display());
+            pipeline_log()->warn("last played couldn't be stored: {}", stored.error().display());
     };
     auto ended = co_await watch_and_record(status, env, channels, std::move(hand_off),
                                            std::move(facts), std::move(on_running));
@@ -311,16 +313,16 @@ launch_task(LaunchInput input, std::shared_ptr<LaunchEnv> env, LaunchChannels ch
     auto run = run_until_stopped(run_launch(status, input, *env, channels), env->stop);
     auto finished = co_await std::move(run);
     if (!finished) {
-        logger()->info("the launch stopped where it was: the program is ending server={}",
-                       input.server.id);
+        pipeline_log()->info("the launch stopped where it was: the program is ending server={}",
+                             input.server.id);
         co_return std::nullopt;
     }
     auto ended = std::move(*finished);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - began)
                         .count();
-    logger()->info("the launch ended server={} ms={} outcome={}", input.server.id, ms,
-                   ended ? end_debug_form(*ended) : std::string("played"));
+    pipeline_log()->info("the launch ended server={} ms={} outcome={}", input.server.id, ms,
+                         ended ? end_debug_form(*ended) : std::string("played"));
     LaunchStatus last;
     last.server_id = input.server.id;
     last.phase = LaunchPhase::Idle;

@@ -23,7 +23,7 @@ using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& prelaunch_checks_log() {
     static const auto log = tarnik::log::get("tarnik::launcher");
     return log;
 }
@@ -88,8 +88,8 @@ rules_check(LaunchEnv& env, std::optional<QueryTarget> target,
                 }
             }
         } else {
-            logger()->info("Steam didn't say within {} ms which DLC are owned",
-                           env.dlc_limit.count());
+            prelaunch_checks_log()->info("Steam didn't say within {} ms which DLC are owned",
+                                         env.dlc_limit.count());
         }
     }
     std::vector<std::string> keys;

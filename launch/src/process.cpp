@@ -26,10 +26,6 @@ constexpr ExeName dayz_executables[] = {
     {"DayZDiag_x64.exe", GameExeKind::GameExe},
 };
 
-std::string errno_text(int e) {
-    return std::error_code(e, std::system_category()).message();
-}
-
 // The whole of a small file under /proc; none when it can't be read.
 std::optional<std::string> read_small_file(int dir_fd, const char* name) {
     int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC);

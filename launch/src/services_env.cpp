@@ -19,7 +19,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& services_env_log() {
     static const auto log = tarnik::log::get("tarnik::launcher");
     return log;
 }
@@ -160,7 +160,7 @@ ServicesLaunchEnv::wait_for_steam(std::function<void(LaunchPhase, std::uint32_t)
     if (!s_.steam_status) {
         // Nothing follows Steam's state: the launch can't tell whether Steam
         // is up, and goes on as the user asked.
-        logger()->warn("Steam's state isn't followed: the launch doesn't wait for Steam");
+        services_env_log()->warn("Steam's state isn't followed: the launch doesn't wait for Steam");
         co_return std::nullopt;
     }
     steam_install::SteamWaitInputs in;
@@ -184,7 +184,7 @@ asio::awaitable<std::optional<InfoAnswer>> ServicesLaunchEnv::query_info(QueryTa
     auto token = rt::CancelToken();
     auto reply = co_await a2s::query_info(*s_.querier, *addr, std::move(token));
     if (!reply) {
-        logger()->info("no answer at Play: {}", reply.error().display());
+        services_env_log()->info("no answer at Play: {}", reply.error().display());
         co_return std::nullopt;
     }
     InfoAnswer a;
@@ -204,12 +204,12 @@ asio::awaitable<std::optional<RulesAnswer>> ServicesLaunchEnv::query_rules(Query
     auto bytes =
         co_await a2s::query_with_retry(*s_.querier, *addr, a2s::QueryKind::Rules, std::move(token));
     if (!bytes) {
-        logger()->info("no RULES at Play: {}", bytes.error().display());
+        services_env_log()->info("no RULES at Play: {}", bytes.error().display());
         co_return std::nullopt;
     }
     auto rules = a2s::parse_a2s_rules(*bytes);
     if (!rules) {
-        logger()->info("no RULES at Play: {}", rules.error().display());
+        services_env_log()->info("no RULES at Play: {}", rules.error().display());
         co_return std::nullopt;
     }
     RulesAnswer a;
@@ -296,7 +296,7 @@ ServicesLaunchEnv::profile_choice(std::int64_t account_id, std::int64_t server_i
                                   std::optional<std::int64_t> group_id) {
     auto read = co_await db::load_server_identity_choice(s_.db, account_id, server_id, group_id);
     if (!read) {
-        logger()->info("the profile choice couldn't be read: {}", read.error().display());
+        services_env_log()->info("the profile choice couldn't be read: {}", read.error().display());
         co_return std::nullopt;
     }
     if (!read->name_override && !read->profile_path)

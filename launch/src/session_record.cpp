@@ -12,7 +12,7 @@ namespace tarnik::launch {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& session_record_log() {
     static const auto log = tarnik::log::get("tarnik::launcher");
     return log;
 }
@@ -54,8 +54,9 @@ boost::asio::awaitable<SessionVerdict> record_session_end(const db::DatabaseServ
         // A session that wasn't followed to its end is not "normal": the
         // records stay as they were, and so does the mark that asks the
         // next launch to clear caches.
-        logger()->warn("the DayZ session wasn't followed to its end: nothing is recorded of it, "
-                       "and the last session's trouble stays as it was");
+        session_record_log()->warn(
+            "the DayZ session wasn't followed to its end: nothing is recorded of it, "
+            "and the last session's trouble stays as it was");
         co_return SessionVerdict::Unknown;
     }
 
@@ -65,8 +66,8 @@ boost::asio::awaitable<SessionVerdict> record_session_end(const db::DatabaseServ
         auto stored =
             co_await db::record_play_time(db, *facts.server_id, *facts.account_id, now, *seconds);
         if (!stored)
-            logger()->warn("the session's play time couldn't be stored: {}",
-                           stored.error().display());
+            session_record_log()->warn("the session's play time couldn't be stored: {}",
+                                       stored.error().display());
     }
 
     const auto trouble = trouble_of(final->outcome);
@@ -83,7 +84,8 @@ boost::asio::awaitable<SessionVerdict> record_session_end(const db::DatabaseServ
         last.crash_dump = final->crash_dump->string();
     auto recorded = co_await db::record_last_session(db, std::move(last));
     if (!recorded)
-        logger()->warn("the last session couldn't be recorded: {}", recorded.error().display());
+        session_record_log()->warn("the last session couldn't be recorded: {}",
+                                   recorded.error().display());
 
     if (!trouble)
         co_return SessionVerdict::Played;

@@ -1,4 +1,5 @@
 #include "launch/src/start.hpp"
+#include "rt/src/text.hpp"
 
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -32,13 +33,9 @@ using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& start_log() {
     static const auto log = tarnik::log::get("tarnik_launch::start");
     return log;
-}
-
-std::string errno_text(int e) {
-    return std::error_code(e, std::system_category()).message();
 }
 
 std::vector<std::string> inherited_environment(const std::vector<std::string>& removals) {
@@ -79,7 +76,7 @@ asio::awaitable<void> reap_when_done(pid_t pid, int pidfd, std::function<void(in
         r = ::waitpid(pid, &status, ec ? WNOHANG : 0);
     } while (r < 0 && errno == EINTR);
     if (r == pid) {
-        logger()->debug("the started {} ended status={}", pid, status);
+        start_log()->debug("the started {} ended status={}", pid, status);
         if (on_reaped)
             on_reaped(status);
     }
@@ -96,8 +93,8 @@ asio::awaitable<void> handoff_timeout_task(rt::WatchReceiver<WatchStatus> status
         auto race = std::move(changed) || std::move(timed_out);
         auto woke = co_await std::move(race);
         if (woke.index() == 1) {
-            logger()->info("DayZ isn't running 2 minutes after the hand-off; Steam operations "
-                           "may start again");
+            start_log()->info("DayZ isn't running 2 minutes after the hand-off; Steam operations "
+                              "may start again");
             break;
         }
         if (!std::get<0>(woke))
@@ -139,7 +136,7 @@ Result<pid_t, std::string> start_launch_command(const LaunchCommand& command,
                        asio::detached);
     } else {
         // A kernel without process fds: a pool thread waits instead.
-        logger()->debug("no process fd for the started program: {}", errno_text(errno));
+        start_log()->debug("no process fd for the started program: {}", errno_text(errno));
         auto wait = [pid, on_reaped = std::move(on_reaped)] {
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -179,11 +176,12 @@ hand_over_to_dayz(LaunchCommand command, std::optional<fs::path> profile_folder,
         for (const auto& p : *running)
             before.push_back(p.pid);
     } else {
-        logger()->warn("couldn't list DayZ's processes before the hand-off: {}", running.error());
+        start_log()->warn("couldn't list DayZ's processes before the hand-off: {}",
+                          running.error());
     }
 
-    logger()->info("handing DayZ over: {} password={}", command_line_text(command),
-                   command.password_argument ? "given" : "none");
+    start_log()->info("handing DayZ over: {} password={}", command_line_text(command),
+                      command.password_argument ? "given" : "none");
     const auto handed_off_at = now_unix_ms();
     auto started = start_launch_command(command, ex, {}, stop);
     if (!started)

@@ -21,7 +21,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& watcher_log() {
     static const auto log = tarnik::log::get("tarnik_launch::watcher");
     return log;
 }
@@ -194,7 +194,7 @@ asio::awaitable<WatchStatus> dayz_watcher(WatcherInputs in, rt::WatchSender<Watc
         auto stopped = in.stop.cancelled();
         auto woke = co_await (std::move(ticked) || std::move(stopped));
         if (woke.index() == 1) {
-            logger()->info("the program is ending: DayZ goes on running, no longer followed");
+            watcher_log()->info("the program is ending: DayZ goes on running, no longer followed");
             co_return current;
         }
         auto proc = in.proc;
@@ -207,21 +207,21 @@ asio::awaitable<WatchStatus> dayz_watcher(WatcherInputs in, rt::WatchSender<Watc
         for (auto& e : watch_step(state, t, list)) {
             switch (e.kind) {
             case WatchEvent::Kind::DayzSeen:
-                logger()->info("DayZ started {} ms after the hand-off", e.at.count());
+                watcher_log()->info("DayZ started {} ms after the hand-off", e.at.count());
                 current.started_at = epoch_at(in.handed_off_at, e.at);
                 current.phase = std::max(current.phase, WatchPhase::DayzStarted);
                 break;
             case WatchEvent::Kind::WindowSeen:
-                logger()->info("DayZ is running: its window was seen {} ms after the hand-off",
-                               e.at.count());
+                watcher_log()->info("DayZ is running: its window was seen {} ms after the hand-off",
+                                    e.at.count());
                 current.window_seen_at = epoch_at(in.handed_off_at, e.at);
                 current.phase = WatchPhase::DayzRunning;
                 break;
             case WatchEvent::Kind::ListFailed:
-                logger()->warn("couldn't read the process list: {}", e.text);
+                watcher_log()->warn("couldn't read the process list: {}", e.text);
                 break;
             case WatchEvent::Kind::ListRecovered:
-                logger()->info("the process list can be read again");
+                watcher_log()->info("the process list can be read again");
                 break;
             case WatchEvent::Kind::DayzGone:
             case WatchEvent::Kind::StartTimedOut:
@@ -237,9 +237,9 @@ asio::awaitable<WatchStatus> dayz_watcher(WatcherInputs in, rt::WatchSender<Watc
     if (final->kind == WatchEvent::Kind::ListLost) {
         // No verdict can be given: the session is left as last seen, not
         // judged on times that stopped meaning anything.
-        logger()->warn("the process list has failed for {} s: the DayZ session can't be "
-                       "followed any more",
-                       in.timings.list_failure_limit.count() / 1000);
+        watcher_log()->warn("the process list has failed for {} s: the DayZ session can't be "
+                            "followed any more",
+                            in.timings.list_failure_limit.count() / 1000);
         co_return current;
     }
 
@@ -250,16 +250,16 @@ asio::awaitable<WatchStatus> dayz_watcher(WatcherInputs in, rt::WatchSender<Watc
         };
         auto found = co_await rt::spawn_blocking(std::move(search));
         if (!found)
-            logger()->warn("looking for a crash dump panicked: {}", "the search stopped");
+            watcher_log()->warn("looking for a crash dump panicked: {}", "the search stopped");
         else if (!*found)
-            logger()->debug("couldn't look for a crash dump: {}", found->error());
+            watcher_log()->debug("couldn't look for a crash dump: {}", found->error());
         else
             dump = std::move(**found);
     }
     auto outcome = watch_outcome(state, *final, dump.has_value());
-    logger()->info("the DayZ session ended {} ms after the hand-off how={} crash_dump={}",
-                   final->at.count(), debug_form(outcome),
-                   dump ? dump->string() : std::string("none"));
+    watcher_log()->info("the DayZ session ended {} ms after the hand-off how={} crash_dump={}",
+                        final->at.count(), debug_form(outcome),
+                        dump ? dump->string() : std::string("none"));
     current.phase = WatchPhase::SessionEnded;
     current.ended_at = epoch_at(in.handed_off_at, final->at);
     current.outcome = outcome;

@@ -4,6 +4,7 @@
 
 #include "launch/src/findings.hpp"
 #include "launch/src/launch_end.hpp"
+#include "launch/tests/pipeline_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,7 @@ using namespace tarnik::launch;
 using tarnik::mods::ModState;
 using K = tarnik::mods::ModStateKind;
 
-namespace {
-
-ModState mod(K kind, std::uint64_t id, std::string name = {}) {
-    ModState m;
-    m.kind = kind;
-    m.workshop_id = id;
-    m.name = std::move(name);
-    return m;
-}
-
-} // namespace
+using tarnik::launch::test::mod;
 
 TEST(Findings, DlcBitsGiveBadlandsByNameAndOthersUnnamed) {
     auto dlc = dlc_from_mask((1u << 2) | (1u << 5));

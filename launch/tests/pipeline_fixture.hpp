@@ -30,7 +30,7 @@ namespace tarnik::launch::test {
 
 std::string path_with(const std::filesystem::path& first);
 
-mods::ModState mod(mods::ModStateKind kind, std::uint64_t id, std::string name);
+mods::ModState mod(mods::ModStateKind kind, std::uint64_t id, std::string name = {});
 
 // Everything the launch asks of the rest of the program, scripted.
 class ScriptedEnv : public LaunchEnv {

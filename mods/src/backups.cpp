@@ -20,7 +20,7 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& backups_log() {
     static const auto log = tarnik::log::get("tarnik_mods::backups");
     return log;
 }
@@ -96,26 +96,26 @@ asio::awaitable<void> auto_clean_backups(ModsService& svc) {
         auto work = [guard, r] { return remove_kept(guard, r); };
         auto done = co_await rt::spawn_blocking(std::move(work));
         if (!done) {
-            logger()->warn("auto-clean stopped: the blocking job ended without a result id={}",
-                           r.id);
+            backups_log()->warn("auto-clean stopped: the blocking job ended without a result id={}",
+                                r.id);
             continue;
         }
         if (!*done) {
-            logger()->warn("auto-clean couldn't remove a backup: {} id={}", done->error().display(),
-                           r.id);
+            backups_log()->warn("auto-clean couldn't remove a backup: {} id={}",
+                                done->error().display(), r.id);
             continue;
         }
         auto forgot = co_await db::forget_mod_backup(svc.db, stored_id(r.id));
         if (!forgot)
-            logger()->warn("the cleaned backup's record couldn't be removed: {} id={}",
-                           forgot.error().display(), r.id);
+            backups_log()->warn("the cleaned backup's record couldn't be removed: {} id={}",
+                                forgot.error().display(), r.id);
         {
             auto held = co_await svc.lock.acquire();
             svc.state.index.backups.erase(r.id);
             svc.touch(r.id);
         }
-        logger()->info("auto-clean removed a backup no launch used id={} days={}", r.id,
-                       settings->clean_days);
+        backups_log()->info("auto-clean removed a backup no launch used id={} days={}", r.id,
+                            settings->clean_days);
     }
     auto held = co_await svc.lock.acquire();
     svc.publish();
@@ -214,7 +214,8 @@ asio::awaitable<void> delete_all_backups(fs::path backups_folder, std::shared_pt
     for (const auto& r : removals) {
         auto forgot = co_await db::forget_mod_backup(svc->db, stored_id(r.id));
         if (!forgot)
-            logger()->warn("a backup's record couldn't be removed: {}", forgot.error().display());
+            backups_log()->warn("a backup's record couldn't be removed: {}",
+                                forgot.error().display());
     }
     {
         auto held = co_await svc->lock.acquire();
@@ -229,8 +230,8 @@ asio::awaitable<void> delete_all_backups(fs::path backups_folder, std::shared_pt
     auto work = [guard, removals, backups_folder] {
         for (const auto& r : removals)
             if (auto removed = remove_kept(guard, r); !removed)
-                logger()->warn("a backup couldn't be removed: {} id={}", removed.error().display(),
-                               r.id);
+                backups_log()->warn("a backup couldn't be removed: {} id={}",
+                                    removed.error().display(), r.id);
         remove_folder_if_empty(backups_folder);
     };
     (void)co_await rt::spawn_blocking(std::move(work));

@@ -1,4 +1,5 @@
 #include "mods/src/check.hpp"
+#include "rt/src/numbers.hpp"
 
 #include "db/src/mod_store.hpp"
 #include "mods/src/scan.hpp"
@@ -14,12 +15,10 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& check_log() {
     static const auto log = tarnik::log::get("tarnik_mods::check");
     return log;
 }
-
-constexpr auto i64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 } // namespace
 
@@ -37,16 +36,16 @@ asio::awaitable<ModCheckRun> check_installed_mods(std::shared_ptr<ModsService> s
     for (std::size_t i = 0; i < libraries.size(); ++i) {
         const std::string library = utf8_lossy(libraries[i].native());
         if (!readings) {
-            logger()->warn("the installed-mods check couldn't read a library: the blocking job "
-                           "ended without a result library={}",
-                           library);
+            check_log()->warn("the installed-mods check couldn't read a library: the blocking job "
+                              "ended without a result library={}",
+                              library);
             run.unreadable.push_back(library);
             continue;
         }
         auto& r = (*readings)[i];
         if (!r) {
-            logger()->warn("the installed-mods check couldn't read a library: {} library={}",
-                           r.error().display(), library);
+            check_log()->warn("the installed-mods check couldn't read a library: {} library={}",
+                              r.error().display(), library);
             run.unreadable.push_back(library);
             continue;
         }
@@ -70,12 +69,12 @@ asio::awaitable<ModCheckRun> check_installed_mods(std::shared_ptr<ModsService> s
     if (!cleared.empty()) {
         std::vector<std::int64_t> ids;
         for (auto id : cleared)
-            if (id <= i64_max)
+            if (id <= rt::i64_max)
                 ids.push_back(static_cast<std::int64_t>(id));
         auto r = co_await db::mark_mods_unsubscribed(svc->db, std::move(ids), false);
         if (!r)
-            logger()->warn("the installed-mods check couldn't clear the uninstalled marks: {}",
-                           r.error().display());
+            check_log()->warn("the installed-mods check couldn't clear the uninstalled marks: {}",
+                              r.error().display());
     }
 
     co_await reload_installed_mods(*svc);
@@ -92,19 +91,19 @@ asio::awaitable<ModCheckRun> check_installed_mods(std::shared_ptr<ModsService> s
         const auto n = names.find(id);
         run.found.push_back(FoundMod{id, n != names.end() ? n->second : std::to_string(id)});
     }
-    logger()->info("the installed-mods check ran installed={} marks_cleared={} unreadable={}",
-                   run.installed, cleared.size(), run.unreadable.size());
+    check_log()->info("the installed-mods check ran installed={} marks_cleared={} unreadable={}",
+                      run.installed, cleared.size(), run.unreadable.size());
 
     run.checked_at = svc->clock->unix_ms();
     std::vector<db::ModCheckFound> found;
     for (const auto& f : run.found)
-        if (f.workshop_id <= i64_max)
+        if (f.workshop_id <= rt::i64_max)
             found.push_back(db::ModCheckFound{static_cast<std::int64_t>(f.workshop_id), f.name});
     auto stored = co_await db::store_mod_check_result(svc->db, std::move(found), run.unreadable,
                                                       run.checked_at, run.installed);
     if (!stored)
-        logger()->warn("the installed-mods check ran but its result couldn't be kept: {}",
-                       stored.error().display());
+        check_log()->warn("the installed-mods check ran but its result couldn't be kept: {}",
+                          stored.error().display());
     co_return run;
 }
 

@@ -1,4 +1,5 @@
 #include "mods/src/collection.hpp"
+#include "rt/src/numbers.hpp"
 
 #include "db/src/mod_store.hpp"
 #include "rt/src/log.hpp"
@@ -13,7 +14,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& collection_log() {
     static const auto log = tarnik::log::get("tarnik_mods::collection");
     return log;
 }
@@ -74,21 +75,20 @@ asio::awaitable<void> look_up_collection_task(std::string text, std::shared_ptr<
 
 asio::awaitable<void> keep_collection(FoundCollection found, std::shared_ptr<ModsService> svc,
                                       TaskResultSink report) {
-    constexpr auto i64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (found.workshop_id == 0 || found.workshop_id > i64_max) {
-        logger()->warn("the collection couldn't be kept: its id {} doesn't fit the store",
-                       found.workshop_id);
+    if (found.workshop_id == 0 || found.workshop_id > rt::i64_max) {
+        collection_log()->warn("the collection couldn't be kept: its id {} doesn't fit the store",
+                               found.workshop_id);
         co_return;
     }
     std::vector<std::int64_t> members;
     for (auto m : found.members)
-        if (m <= i64_max)
+        if (m <= rt::i64_max)
             members.push_back(static_cast<std::int64_t>(m));
     auto stored =
         co_await db::store_mod_collection(svc->db, static_cast<std::int64_t>(found.workshop_id),
                                           found.title, std::move(members), svc->clock->unix_ms());
     if (!stored) {
-        logger()->warn("the collection couldn't be kept: {}", stored.error().display());
+        collection_log()->warn("the collection couldn't be kept: {}", stored.error().display());
         co_return;
     }
     CollectionKept kept;
@@ -121,7 +121,8 @@ asio::awaitable<void> forget_collection(std::string title, std::shared_ptr<ModsS
         co_return;
     auto removed = co_await db::forget_mod_collection(svc->db, *id);
     if (!removed) {
-        logger()->warn("the collection couldn't be forgotten: {}", removed.error().display());
+        collection_log()->warn("the collection couldn't be forgotten: {}",
+                               removed.error().display());
         co_return;
     }
     auto held = co_await svc->lock.acquire();

@@ -29,7 +29,7 @@ using steam_op::ErrorCode;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& download_log() {
     static const auto log = tarnik::log::get("tarnik_mods::download");
     return log;
 }
@@ -54,7 +54,7 @@ struct Batch {
 
     void send(DownloadEvent e) const {
         if (!job.events.send(std::move(e)))
-            logger()->trace("download progress with nobody listening");
+            download_log()->trace("download progress with nobody listening");
     }
     void record(std::uint64_t id, DownloadOutcome o) {
         retry.erase(id);
@@ -106,7 +106,7 @@ bool forward_download_progress(Batch& b, const steam_op::Event& e) {
             } else if constexpr (std::is_same_v<E, ev::Dlc> || std::is_same_v<E, ev::Appdir> ||
                                  std::is_same_v<E, ev::Ticket>) {
                 // The kind only: a ticket is a secret.
-                logger()->debug("download: ignoring {}", steam_op::event_word(e));
+                download_log()->debug("download: ignoring {}", steam_op::event_word(e));
             } else {
                 return true; // done, cancelled, error
             }
@@ -261,8 +261,8 @@ asio::awaitable<DownloadResult> run_batch(DownloadJob job) {
                     auto line = sc::send_cancel_line(op, steam_op::Control{});
                     auto sent = co_await std::move(line);
                     if (!sent)
-                        logger()->debug("couldn't send cancel, the operation has ended: {}",
-                                        sent.error());
+                        download_log()->debug("couldn't send cancel, the operation has ended: {}",
+                                              sent.error());
                 } else if (woke.kind == Woke::Kind::ItemCancel) {
                     b.cancel_requested.insert(woke.item);
                     if (b.in_run.count(woke.item) && !b.outcomes.count(woke.item)) {
@@ -270,7 +270,7 @@ asio::awaitable<DownloadResult> run_batch(DownloadJob job) {
                         auto line = sc::send_cancel_line(op, c);
                         auto sent = co_await std::move(line);
                         if (!sent)
-                            logger()->debug("couldn't send an item cancel: {}", sent.error());
+                            download_log()->debug("couldn't send an item cancel: {}", sent.error());
                     }
                 } else if (woke.kind == Woke::Kind::CancelsGone) {
                     watch_cancels = false;
@@ -325,8 +325,8 @@ asio::awaitable<DownloadResult> run_batch(DownloadJob job) {
                                                            failure.exit});
                 continue;
             }
-            logger()->info("download failed ({}); retrying id={} attempt={}", r->second.message,
-                           item.id, attempt);
+            download_log()->info("download failed ({}); retrying id={} attempt={}",
+                                 r->second.message, item.id, attempt);
             next.push_back(item);
         }
         pending = std::move(next);
@@ -345,7 +345,7 @@ asio::awaitable<DownloadResult> run_batch(DownloadJob job) {
             auto wait = settle(fs::path(*ok->folder), *j.clock, j.settle_quiet, j.settle_limit);
             auto settled = co_await std::move(wait);
             if (!settled)
-                logger()->warn("the folder didn't settle: {} id={}", settled.error(), id);
+                download_log()->warn("the folder didn't settle: {} id={}", settled.error(), id);
         }
         b.send(download_event::ItemDone{id});
     }

@@ -1,4 +1,5 @@
 #include "mods/src/launch_links.hpp"
+#include "rt/src/numbers.hpp"
 
 #include "db/src/mod_store.hpp"
 #include "rt/src/log.hpp"
@@ -13,12 +14,10 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& launch_links_log() {
     static const auto log = tarnik::log::get("tarnik_mods::launch");
     return log;
 }
-
-constexpr auto i64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 bool same_path(const fs::path& a, const fs::path& b) {
     return a.native() == b.native() || a.lexically_normal() == b.lexically_normal();
@@ -78,25 +77,26 @@ link_mods_for_launch(fs::path game_folder, std::shared_ptr<ModsService> svc,
 
     const std::int64_t now = svc->clock->unix_ms();
     for (const auto& [id, title] : plan.kept_used) {
-        logger()->info("using your previous version of {}: this server hasn't updated yet id={}",
-                       title, id);
-        const std::int64_t stored = id > i64_max ? 0 : static_cast<std::int64_t>(id);
+        launch_links_log()->info(
+            "using your previous version of {}: this server hasn't updated yet id={}", title, id);
+        const std::int64_t stored = id > rt::i64_max ? 0 : static_cast<std::int64_t>(id);
         auto recorded = co_await db::record_mod_backup_use(svc->db, stored, now);
         if (!recorded)
-            logger()->warn("the backup's use couldn't be recorded: {} id={}",
-                           recorded.error().display(), id);
+            launch_links_log()->warn("the backup's use couldn't be recorded: {} id={}",
+                                     recorded.error().display(), id);
         auto held = co_await svc->lock.acquire();
         if (auto k = svc->state.index.backups.find(id); k != svc->state.index.backups.end())
             k->second.used_at = now;
     }
     std::vector<std::int64_t> used;
     for (const auto& l : links.links)
-        if (l.workshop_id <= i64_max)
+        if (l.workshop_id <= rt::i64_max)
             used.push_back(static_cast<std::int64_t>(l.workshop_id));
     auto last_use =
         co_await db::record_mods_last_used(svc->db, std::move(used), svc->clock->unix_ms());
     if (!last_use)
-        logger()->warn("couldn't record the mods' last use: {}", last_use.error().display());
+        launch_links_log()->warn("couldn't record the mods' last use: {}",
+                                 last_use.error().display());
     co_return links;
 }
 

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& link_log() {
     static const auto log = tarnik::log::get("tarnik_mods::link");
     return log;
 }
@@ -423,8 +423,8 @@ LinkResult<void> refresh_workshop_links(const fs::path& game_folder,
             return r;
     }
     if (elsewhere > 0)
-        logger()->info("removed !Workshop links into another Steam's Workshop folder elsewhere={}",
-                       elsewhere);
+        link_log()->info(
+            "removed !Workshop links into another Steam's Workshop folder elsewhere={}", elsewhere);
     if (auto r = link_installed_mods(game_folder, installed); !r)
         return err(std::move(r).error());
     return {};
@@ -483,7 +483,7 @@ LinkResult<LaunchLinks> run_link_job(const std::vector<fs::path>& libraries,
     for (const auto& lib : libraries)
         content.push_back(workshop_paths(lib).content);
     if (auto r = refresh_workshop_links(game_folder, installed, content); !r)
-        logger()->warn("!Workshop couldn't take every installed mod: {}", r.error().display());
+        link_log()->warn("!Workshop couldn't take every installed mod: {}", r.error().display());
     return link_launch_mods(game_folder, launch_link_folder(game_folder), launch_mods);
 }
 

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<spdlog::logger> logger() {
+std::shared_ptr<spdlog::logger> mod_copy_log() {
     static auto l = log::get("tarnik_mods::remove");
     return l;
 }
@@ -310,8 +310,8 @@ FsResult<BackupFolder> backup_mod_folder(const fs::path& root, std::uint64_t wor
     }
     const auto drop_incoming = [&] {
         if (auto r = remove_path_if_present(incoming); !r)
-            logger()->warn("a replaced backup couldn't be removed: {} id={}", r.error().display(),
-                           workshop_id);
+            mod_copy_log()->warn("a replaced backup couldn't be removed: {} id={}",
+                                 r.error().display(), workshop_id);
     };
     const auto st = fs::symlink_status(mod_dir, ec);
     if (!ec && fs::exists(st)) {
@@ -341,8 +341,8 @@ FsResult<BackupFolder> backup_mod_folder(const fs::path& root, std::uint64_t wor
             return fail(mod_dir, e);
         }
         if (auto r = remove_path_if_present(previous); !r)
-            logger()->warn("a replaced backup couldn't be removed: {} id={}", r.error().display(),
-                           workshop_id);
+            mod_copy_log()->warn("a replaced backup couldn't be removed: {} id={}",
+                                 r.error().display(), workshop_id);
         return BackupFolder{target, *copied};
     }
     if (::rename(incoming.c_str(), mod_dir.c_str()) != 0) {

@@ -22,10 +22,6 @@ using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
-std::string errno_text(int e) {
-    return std::error_code(e, std::system_category()).message();
-}
-
 constexpr char hex_digits[] = "0123456789abcdef";
 
 void append_hex(std::string& out, const std::uint8_t* bytes, std::size_t n) {

@@ -16,10 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string errno_text(int e) {
-    return std::error_code(e, std::generic_category()).message();
-}
-
 fs::path resolved(const fs::path& p) {
     std::error_code ec;
     auto r = fs::weakly_canonical(p, ec);

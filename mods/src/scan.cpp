@@ -1,4 +1,5 @@
 #include "mods/src/scan.hpp"
+#include "rt/src/numbers.hpp"
 
 #include "db/src/mod_store.hpp"
 #include "db/src/mods.hpp"
@@ -22,12 +23,11 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& scan_log() {
     static const auto log = tarnik::log::get("tarnik_mods::scan");
     return log;
 }
 
-constexpr auto i64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 constexpr std::size_t jobs_in_flight = 4;
 
 using Reading = Result<InstalledMods, SteamFileError>;
@@ -45,7 +45,7 @@ struct HashDone {
 };
 
 std::optional<std::int64_t> known_size(const std::optional<std::uint64_t>& size) {
-    if (!size || *size > i64_max)
+    if (!size || *size > rt::i64_max)
         return std::nullopt;
     return static_cast<std::int64_t>(*size);
 }
@@ -110,8 +110,8 @@ asio::awaitable<void> reload_installed_mods(ModsService& svc) {
                 s.library_readings[libraries[i]] = std::move(*r);
                 continue;
             }
-            logger()->warn("couldn't read the installed mods: {} library={}", r.error().display(),
-                           utf8_lossy(libraries[i].native()));
+            scan_log()->warn("couldn't read the installed mods: {} library={}", r.error().display(),
+                             utf8_lossy(libraries[i].native()));
             if (!first)
                 first = r.error();
         }
@@ -135,7 +135,7 @@ asio::awaitable<void> reload_installed_mods(ModsService& svc) {
             }
             if (m->second.subscribed_by) {
                 // Steam lists it subscribed again: the user took it back.
-                if (*it <= i64_max)
+                if (*it <= rt::i64_max)
                     resubscribed.push_back(static_cast<std::int64_t>(*it));
                 it = s.uninstalled_marks.erase(it);
             } else {
@@ -143,9 +143,9 @@ asio::awaitable<void> reload_installed_mods(ModsService& svc) {
                 ++it;
             }
         }
-        logger()->info("read the installed mods installed={} per_library=[{}] "
-                       "marked_uninstalled={}",
-                       merged.size(), fmt::join(per_library, ", "), s.uninstalled_marks.size());
+        scan_log()->info("read the installed mods installed={} per_library=[{}] "
+                         "marked_uninstalled={}",
+                         merged.size(), fmt::join(per_library, ", "), s.uninstalled_marks.size());
         s.index.installed = std::move(merged);
         if (!first) {
             s.installed_read_at = svc.clock->unix_ms();
@@ -160,8 +160,8 @@ asio::awaitable<void> reload_installed_mods(ModsService& svc) {
     if (!resubscribed.empty()) {
         auto r = co_await db::mark_mods_unsubscribed(svc.db, std::move(resubscribed), false);
         if (!r)
-            logger()->warn("the resubscribed mods' uninstalled mark couldn't be cleared: {}",
-                           r.error().display());
+            scan_log()->warn("the resubscribed mods' uninstalled mark couldn't be cleared: {}",
+                             r.error().display());
     }
 }
 
@@ -225,18 +225,18 @@ asio::awaitable<void> hash_installed_mods(ModsService& svc,
             const std::string& name =
                 names[got->job].empty() ? std::to_string(job.id) : names[got->job];
             if (!progress->send(scan_task(name, finished, total)))
-                logger()->trace("scan progress with nobody listening");
+                scan_log()->trace("scan progress with nobody listening");
         }
         ModHashed hashed;
         if (!got->result) {
             if (got->result.error().kind == ModHashError::Kind::Cancelled)
                 co_return;
-            logger()->warn("couldn't hash the mod: {} id={}", got->result.error().display(),
-                           job.id);
+            scan_log()->warn("couldn't hash the mod: {} id={}", got->result.error().display(),
+                             job.id);
         } else {
             hashed = std::move(got->result).value();
         }
-        if (job.id > i64_max)
+        if (job.id > rt::i64_max)
             continue;
         db::ModHash record;
         record.workshop_id = static_cast<std::int64_t>(job.id);
@@ -248,8 +248,8 @@ asio::awaitable<void> hash_installed_mods(ModsService& svc,
         auto pbos = store_form(hashed.pbos);
         auto stored = co_await db::store_mod_hash(svc.db, record, pbos);
         if (!stored)
-            logger()->warn("couldn't store the mod's hash: {} id={}", stored.error().display(),
-                           job.id);
+            scan_log()->warn("couldn't store the mod's hash: {} id={}", stored.error().display(),
+                             job.id);
         auto held = co_await svc.lock.acquire();
         svc.state.hash_records[job.id] = std::move(record);
         svc.state.pbo_records[job.id] = std::move(pbos);

@@ -19,7 +19,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& service_log() {
     static const auto log = tarnik::log::get("tarnik_mods::service");
     return log;
 }
@@ -479,7 +479,7 @@ asio::awaitable<void> load_mods_state(ModsService& svc) {
     auto backups = co_await db::load_mod_backups(svc.db);
     auto collections = co_await db::load_mod_collections(svc.db);
     auto warn = [](const char* what, const db::DbError& e) {
-        logger()->warn("couldn't read {}: {}", what, e.display());
+        service_log()->warn("couldn't read {}: {}", what, e.display());
     };
     {
         auto held = co_await svc.lock.acquire();
@@ -538,7 +538,7 @@ asio::awaitable<void> load_mods_state(ModsService& svc) {
         svc.publish();
     }
     if (auto r = co_await reload_mod_lists(svc); !r)
-        logger()->warn("couldn't read the servers' mods: {}", r.error().display());
+        service_log()->warn("couldn't read the servers' mods: {}", r.error().display());
 }
 
 asio::awaitable<Result<void, db::DbError>> reload_mod_lists(ModsService& svc) {
@@ -685,8 +685,8 @@ asio::awaitable<void> check_needed_mods(ModsService& svc, LibraryList libraries,
             reason =
                 fmt::format("no folder for it in any library read ({} of them)", libraries.size());
         }
-        logger()->warn("a mod this server needs counts as missing: {} id={} libraries={}", reason,
-                       id, fmt::join(library_texts, ", "));
+        service_log()->warn("a mod this server needs counts as missing: {} id={} libraries={}",
+                            reason, id, fmt::join(library_texts, ", "));
     }
 }
 

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<spdlog::logger> logger() {
+std::shared_ptr<spdlog::logger> steam_files_log() {
     static auto l = log::get("tarnik_mods::steam");
     return l;
 }
@@ -170,8 +170,8 @@ read_library_folders(const fs::path& path, std::string_view text, const fs::path
     if (read.error) {
         if (!folders)
             return err(SteamFileError::bad_syntax(path, std::move(*read.error)));
-        logger()->warn("Steam's library list is read up to an error: {} file={}",
-                       read.error->display(), log::debug_form(utf8_lossy(path.native())));
+        steam_files_log()->warn("Steam's library list is read up to an error: {} file={}",
+                                read.error->display(), log::debug_form(utf8_lossy(path.native())));
     }
     if (!folders)
         return err(SteamFileError::unexpected(path));
@@ -196,10 +196,11 @@ read_library_folders(const fs::path& path, std::string_view text, const fs::path
         else if (written->find('\0') != std::string::npos)
             why = "holds a NUL byte";
         if (why) {
-            logger()->warn("a library of Steam's list is passed over: its path {} entry={} path={} "
-                           "file={}",
-                           why, key, log::debug_form(utf8_lossy(*written)),
-                           log::debug_form(utf8_lossy(path.native())));
+            steam_files_log()->warn(
+                "a library of Steam's list is passed over: its path {} entry={} path={} "
+                "file={}",
+                why, key, log::debug_form(utf8_lossy(*written)),
+                log::debug_form(utf8_lossy(path.native())));
             continue;
         }
         fs::path library(*written);
@@ -304,9 +305,10 @@ Result<std::optional<fs::path>, SteamFileError> find_dayz_folder(const LibraryLi
         // DayZ's folder gets links made and removed and caches deleted in
         // it: a name that climbs out of steamapps/common is not taken.
         if (!is_plain_folder_name(*name)) {
-            logger()->warn("DayZ's app manifest names an install folder that isn't one plain "
-                           "name, so it is passed over manifest={} installdir={:?}",
-                           utf8_lossy(path.native()), *name);
+            steam_files_log()->warn(
+                "DayZ's app manifest names an install folder that isn't one plain "
+                "name, so it is passed over manifest={} installdir={:?}",
+                utf8_lossy(path.native()), *name);
             continue;
         }
         return std::optional<fs::path>(steamapps / "common" / *name);

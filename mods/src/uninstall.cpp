@@ -1,4 +1,5 @@
 #include "mods/src/uninstall.hpp"
+#include "rt/src/numbers.hpp"
 
 #include "db/src/mod_store.hpp"
 #include "mods/src/installed_mods.hpp"
@@ -23,12 +24,10 @@ namespace uo = uninstall_outcome;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& uninstall_log() {
     static const auto log = tarnik::log::get("tarnik_mods::uninstall");
     return log;
 }
-
-constexpr auto i64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 using Outcomes = std::map<std::uint64_t, UninstallOutcome>;
 
@@ -123,8 +122,8 @@ asio::awaitable<void> uninstall_mods_via_helper(std::vector<std::uint64_t> ids,
         auto remove = [guard, id, folder]() -> std::pair<bool, std::optional<std::string>> {
             if (!path_present(folder))
                 return {false, std::nullopt};
-            logger()->info("Steam hasn't removed the unsubscribed mod's files; deleting them id={}",
-                           id);
+            uninstall_log()->info(
+                "Steam hasn't removed the unsubscribed mod's files; deleting them id={}", id);
             std::optional<std::string> message;
             if (auto r = remove_mod_folder_guarded(guard, folder, id); !r)
                 message = r.error().display();
@@ -143,26 +142,26 @@ asio::awaitable<void> uninstall_mods_via_helper(std::vector<std::uint64_t> ids,
         if (!stayed)
             continue;
         const std::string why = message.value_or("the folder is still there");
-        logger()->warn("the uninstalled mod's files stayed: {} id={}", why, id);
+        uninstall_log()->warn("the uninstalled mod's files stayed: {} id={}", why, id);
         outcomes[id] = uo::FilesStayed{why};
     }
 
     std::vector<std::int64_t> to_record;
     for (const auto& [id, o] : outcomes) {
         if (std::holds_alternative<uo::Unsubscribed>(o)) {
-            if (id <= i64_max)
+            if (id <= rt::i64_max)
                 to_record.push_back(static_cast<std::int64_t>(id));
         } else if (std::holds_alternative<uo::StillSubscribed>(o)) {
-            logger()->info("Steam still has the mod subscribed; its files stay id={}", id);
+            uninstall_log()->info("Steam still has the mod subscribed; its files stay id={}", id);
         } else if (const auto* f = std::get_if<uo::Failed>(&o)) {
-            logger()->warn("Steam didn't unsubscribe the mod: {} id={}", f->message, id);
+            uninstall_log()->warn("Steam didn't unsubscribe the mod: {} id={}", f->message, id);
         }
     }
     if (!to_record.empty()) {
         auto marked = co_await db::mark_mods_unsubscribed(svc->db, to_record, true);
         if (!marked)
-            logger()->warn("the uninstalled mods couldn't be recorded: {}",
-                           marked.error().display());
+            uninstall_log()->warn("the uninstalled mods couldn't be recorded: {}",
+                                  marked.error().display());
         auto held = co_await svc->lock.acquire();
         for (auto id : to_record)
             svc->state.uninstalled_marks.insert(static_cast<std::uint64_t>(id));
@@ -174,13 +173,15 @@ asio::awaitable<void> uninstall_mods_via_helper(std::vector<std::uint64_t> ids,
         auto sweep = [folder = *dayz_folder] { return remove_dead_workshop_links(folder); };
         auto swept = co_await rt::spawn_blocking(std::move(sweep));
         if (!swept)
-            logger()->warn("removing the !Workshop links stopped: the blocking job ended without "
-                           "a result");
+            uninstall_log()->warn(
+                "removing the !Workshop links stopped: the blocking job ended without "
+                "a result");
         else if (!*swept)
-            logger()->warn("the uninstalled mods' !Workshop links couldn't be removed: {}",
-                           swept->error().display());
+            uninstall_log()->warn("the uninstalled mods' !Workshop links couldn't be removed: {}",
+                                  swept->error().display());
         else
-            logger()->debug("!Workshop links to uninstalled mods removed n={}", swept->value());
+            uninstall_log()->debug("!Workshop links to uninstalled mods removed n={}",
+                                   swept->value());
     }
 
     if (report)

@@ -1,4 +1,5 @@
 #include "mods/src/update.hpp"
+#include "rt/src/numbers.hpp"
 
 #include "db/src/mod_store.hpp"
 #include "mods/src/mod_copy.hpp"
@@ -20,12 +21,10 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& update_log() {
     static const auto log = tarnik::log::get("tarnik_mods::update");
     return log;
 }
-
-constexpr auto i64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // Settle waits and attempts as the launch's updates use them.
 constexpr auto settle_quiet = std::chrono::seconds(5);
@@ -57,34 +56,34 @@ asio::awaitable<void> back_up(ModsService& svc, BackupSettings settings,
         };
         auto made = co_await rt::spawn_blocking(std::move(copy));
         if (!made) {
-            logger()->warn("the backup stopped: the blocking job ended without a result id={}",
-                           c.id);
+            update_log()->warn("the backup stopped: the blocking job ended without a result id={}",
+                               c.id);
             continue;
         }
         if (!*made) {
-            logger()->warn("the mod couldn't be backed up before its update: {} id={}",
-                           made->error().display(), c.id);
+            update_log()->warn("the mod couldn't be backed up before its update: {} id={}",
+                               made->error().display(), c.id);
             continue;
         }
         const BackupFolder folder = std::move(*made).value();
         db::ModBackup row;
-        row.workshop_id = c.id > i64_max ? 0 : static_cast<std::int64_t>(c.id);
+        row.workshop_id = c.id > rt::i64_max ? 0 : static_cast<std::int64_t>(c.id);
         row.mod_hash = c.hash;
         row.backup_path = utf8_lossy(folder.path.native());
         row.original_path = utf8_lossy(c.folder.native());
         row.created_at = svc.clock->unix_ms();
-        row.size = folder.size > i64_max ? std::numeric_limits<std::int64_t>::max()
-                                         : static_cast<std::int64_t>(folder.size);
+        row.size = folder.size > rt::i64_max ? std::numeric_limits<std::int64_t>::max()
+                                             : static_cast<std::int64_t>(folder.size);
         const KeptVersion kept = kept_version_from_row(row);
         auto stored = co_await db::store_mod_backup(svc.db, std::move(row));
         if (!stored)
-            logger()->warn("the backup's record couldn't be stored: {} id={}",
-                           stored.error().display(), c.id);
+            update_log()->warn("the backup's record couldn't be stored: {} id={}",
+                               stored.error().display(), c.id);
         auto held = co_await svc.lock.acquire();
         svc.state.index.backups[c.id] = kept;
         svc.touch(c.id);
-        logger()->info("backed up the version an update replaces id={} hash={:08X} size={}", c.id,
-                       c.hash, folder.size);
+        update_log()->info("backed up the version an update replaces id={} hash={:08X} size={}",
+                           c.id, c.hash, folder.size);
     }
 }
 
@@ -103,7 +102,7 @@ asio::awaitable<void> relay(rt::Receiver<DownloadEvent> batch, ModsService& svc,
             svc.publish();
         }
         if (caller && !caller->send(std::move(*next)))
-            logger()->trace("download progress with nobody listening");
+            update_log()->trace("download progress with nobody listening");
     }
 }
 

@@ -16,7 +16,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& validate_log() {
     static const auto log = tarnik::log::get("tarnik_mods::validate");
     return log;
 }
@@ -56,23 +56,25 @@ asio::awaitable<void> validate_mods(std::vector<std::uint64_t> ids,
         damaged.push_back(e.id);
         if (!e.expected || !on_disk) {
             // Nothing to compare with: deleting could throw away a good mod.
-            logger()->info("validate couldn't judge the mod's files; they stay id={} on_disk={} "
-                           "expected={}",
-                           e.id, maybe(on_disk), maybe(e.expected));
+            validate_log()->info(
+                "validate couldn't judge the mod's files; they stay id={} on_disk={} "
+                "expected={}",
+                e.id, maybe(on_disk), maybe(e.expected));
             continue;
         }
-        logger()->info("validate found the mod's files differ from Steam's record id={} "
-                       "on_disk={} expected={}",
-                       e.id, maybe(on_disk), maybe(e.expected));
+        validate_log()->info("validate found the mod's files differ from Steam's record id={} "
+                             "on_disk={} expected={}",
+                             e.id, maybe(on_disk), maybe(e.expected));
         auto remove = [guard, e] { return remove_mod_folder_guarded(guard, e.folder, e.id); };
         auto removed = co_await rt::spawn_blocking(std::move(remove));
         if (!removed)
-            logger()->warn("the damaged mod's folder couldn't be removed: the blocking job ended "
-                           "without a result id={}",
-                           e.id);
+            validate_log()->warn(
+                "the damaged mod's folder couldn't be removed: the blocking job ended "
+                "without a result id={}",
+                e.id);
         else if (!*removed)
-            logger()->warn("the damaged mod's folder couldn't be removed: {} id={}",
-                           removed->error().display(), e.id);
+            validate_log()->warn("the damaged mod's folder couldn't be removed: {} id={}",
+                                 removed->error().display(), e.id);
     }
     if (report)
         (void)report(ValidateFinished{std::move(damaged), ids.size()});

@@ -1,4 +1,5 @@
 #include "mods/src/workshop_check.hpp"
+#include "rt/src/numbers.hpp"
 
 #include "db/src/service.hpp"
 #include "rt/src/log.hpp"
@@ -18,12 +19,10 @@ using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
-std::shared_ptr<spdlog::logger> logger() {
+std::shared_ptr<spdlog::logger> workshop_check_log() {
     static auto l = log::get("tarnik_mods::workshop");
     return l;
 }
-
-constexpr auto i64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // Waits until `deadline` unless `cancel` comes first; true when it came.
 asio::awaitable<bool> cancelled_while_waiting(rt::Clock& clock, rt::Clock::TimePoint deadline,
@@ -111,12 +110,12 @@ asio::awaitable<void> workshop_check(WorkshopAccess& workshop, WorkshopFacts& fa
                 continue;
             }
             const auto text = answer.error().display();
-            logger()->warn("Workshop check: {}", text);
+            workshop_check_log()->warn("Workshop check: {}", text);
             report.errors.push_back(text);
             if (++pacing.failures >= workshop_failures_to_pause) {
                 pacing.paused_until = clock.now() + pacing.pause;
                 pacing.failures = 0;
-                logger()->warn(
+                workshop_check_log()->warn(
                     "Workshop check paused for {}s after {} failures",
                     std::chrono::duration_cast<std::chrono::seconds>(pacing.pause).count(),
                     workshop_failures_to_pause);
@@ -129,14 +128,14 @@ asio::awaitable<void> workshop_check(WorkshopAccess& workshop, WorkshopFacts& fa
     std::vector<db::WorkshopItem> rows;
     rows.reserve(kept.size());
     for (const auto& d : kept) {
-        if (d.publishedfileid > i64_max)
+        if (d.publishedfileid > rt::i64_max)
             continue;
         db::WorkshopItem row;
         row.workshop_id = static_cast<std::int64_t>(d.publishedfileid);
         row.found = d.found;
         row.title = d.title;
         row.time_updated = d.time_updated;
-        if (d.file_size && *d.file_size <= i64_max)
+        if (d.file_size && *d.file_size <= rt::i64_max)
             row.file_size = static_cast<std::int64_t>(*d.file_size);
         row.fetched_at = report.checked_at;
         rows.push_back(std::move(row));
@@ -145,7 +144,8 @@ asio::awaitable<void> workshop_check(WorkshopAccess& workshop, WorkshopFacts& fa
         auto copy = rows;
         auto stored = co_await db::store_workshop_items(db, std::move(copy));
         if (!stored)
-            logger()->warn("couldn't store the Workshop answers: {}", stored.error().display());
+            workshop_check_log()->warn("couldn't store the Workshop answers: {}",
+                                       stored.error().display());
     }
     co_await facts.workshop_checked(std::move(rows), std::move(report));
 }

@@ -1,4 +1,5 @@
 #include "mods/src/workshop_replies.hpp"
+#include "rt/src/numbers.hpp"
 
 #include "db/src/servers_text.hpp"
 #include "mods/src/steam_files.hpp"
@@ -15,8 +16,6 @@ namespace tarnik::mods {
 using json = nlohmann::json;
 
 namespace {
-
-constexpr auto i64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // Steam's answers nest five levels; an answer nested deeper is no answer of
 // Steam's and is refused as soon as it goes past this, before it costs more.
@@ -52,7 +51,7 @@ std::optional<std::uint64_t> id_or_size(const Scalar& v) {
 std::optional<std::int64_t> signed_integer(const Scalar& v) {
     if (v.kind == Scalar::Kind::Signed)
         return v.i;
-    if (v.kind == Scalar::Kind::Unsigned && v.u <= i64_max)
+    if (v.kind == Scalar::Kind::Unsigned && v.u <= rt::i64_max)
         return static_cast<std::int64_t>(v.u);
     return std::nullopt;
 }

@@ -27,10 +27,6 @@ namespace {
 // the bound keeps the descriptors a removal holds open few.
 constexpr int max_depth = 128;
 
-std::string errno_text(int e) {
-    return std::error_code(e, std::system_category()).message();
-}
-
 Err<DeletionError> refused(const fs::path& where, std::string why) {
     return err(DeletionError{where, "refused: " + why,
                              std::make_error_code(std::errc::operation_not_permitted)});

@@ -9,6 +9,10 @@
 
 namespace tarnik::rt {
 
+// The largest 64-bit signed value, as the unsigned IDs compare with it.
+inline constexpr auto i64_max =
+    static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+
 // An optional "+", then only digits, within T's range.
 template <class T>
 std::optional<T> parse_unsigned(std::string_view text) {

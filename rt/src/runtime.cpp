@@ -20,7 +20,7 @@ namespace tarnik::rt {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& runtime_log() {
     static const auto log = tarnik::log::get("tarnik::runtime");
     return log;
 }
@@ -138,9 +138,9 @@ bool Runtime::shutdown(std::chrono::milliseconds limit) {
     PoolJoin join(impl_->pool);
     if (join.wait(limit))
         return true;
-    logger()->error("the runtime's work didn't end within {} ms; abandoned services: {}; tasks: {}",
-                    limit.count(), names_or_none(running_services()),
-                    names_or_none(running_detached_tasks()));
+    runtime_log()->error(
+        "the runtime's work didn't end within {} ms; abandoned services: {}; tasks: {}",
+        limit.count(), names_or_none(running_services()), names_or_none(running_detached_tasks()));
     // Handlers that run now finish; what is queued behind them never runs.
     impl_->pool.stop();
     if (!join.wait(limit)) {
@@ -163,7 +163,7 @@ bool shutdown_blocking_pool(std::chrono::milliseconds limit) {
     PoolJoin join(pool);
     if (join.wait(limit))
         return true;
-    logger()->error("blocking work didn't end within {} ms", limit.count());
+    runtime_log()->error("blocking work didn't end within {} ms", limit.count());
     pool.stop();
     return false;
 }

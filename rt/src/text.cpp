@@ -2,6 +2,7 @@
 #include "rt/src/utf8_append.hpp"
 
 #include <cstdint>
+#include <system_error>
 
 namespace tarnik {
 
@@ -268,6 +269,10 @@ std::string format_byte_size(std::optional<std::uint64_t> bytes) {
         return std::to_string(divide_rounded(n, 1'000'000)) + " MB";
     auto tenths = divide_rounded(n, 100'000'000);
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GB";
+}
+
+std::string errno_text(int e) {
+    return std::error_code(e, std::system_category()).message();
 }
 
 } // namespace tarnik

@@ -70,4 +70,7 @@ bool holds_quote_or_control(std::string_view text);
 // and the window's task words both use it.
 std::string format_byte_size(std::optional<std::uint64_t> bytes);
 
+// What the system says of an errno value.
+std::string errno_text(int e);
+
 } // namespace tarnik

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& discovery_log() {
     static const auto log = tarnik::log::get("tarnik::steam");
     return log;
 }
@@ -194,22 +194,23 @@ Result<SteamSearch, std::string> find_steam(const db::PathSettings& settings,
     std::vector<std::string> found;
     for (const auto& c : candidates)
         found.push_back(fmt::format("{} {}", kind_name(c.kind), c.root.string()));
-    logger()->info("chose the Steam in use kind={} root={} why={} found={}", kind_name(chosen.kind),
-                   log::debug_form(chosen.root.string()), choice_name(why), log::debug_form(found));
+    discovery_log()->info("chose the Steam in use kind={} root={} why={} found={}",
+                          kind_name(chosen.kind), log::debug_form(chosen.root.string()),
+                          choice_name(why), log::debug_form(found));
 
     auto libraries = steam_libraries(chosen, candidates, roots.home);
     if (!libraries)
         return err(display_of(libraries.error()));
     for (const auto& [root, error] : libraries->unreadable)
-        logger()->warn(
+        discovery_log()->warn(
             "another Steam's libraries couldn't be read, so its mods are left out: {} root={}",
             display_of(error), log::debug_form(root.string()));
     if (!libraries->others.empty()) {
         std::vector<std::string> others;
         for (const auto& p : libraries->others)
             others.push_back(p.string());
-        logger()->info("reading mods from another Steam's libraries too others={}",
-                       log::debug_form(others));
+        discovery_log()->info("reading mods from another Steam's libraries too others={}",
+                              log::debug_form(others));
     }
 
     SteamSearch s;

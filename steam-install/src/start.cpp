@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& start_log() {
     static const auto log = tarnik::log::get("tarnik::steam");
     return log;
 }
@@ -63,7 +63,7 @@ Result<void, std::string> start_steam_client(const std::optional<SteamInstall>& 
 
 boost::asio::awaitable<Result<void, std::string>>
 start_steam_for(std::optional<SteamInstall> install, std::string reason) {
-    logger()->info("Steam isn't running: starting it for {}", reason);
+    start_log()->info("Steam isn't running: starting it for {}", reason);
     auto work = [install = std::move(install)] {
         return start_steam_client(install, std::nullopt, "start");
     };
@@ -98,7 +98,8 @@ Result<void, std::string> open_in_desktop(const fs::path& p) {
         error = "xdg-open ended with " + rt::describe_child_exit(*end);
     }
     if (!error.empty()) {
-        logger()->warn("couldn't be opened: {} path={}", error, log::debug_form(target.string()));
+        start_log()->warn("couldn't be opened: {} path={}", error,
+                          log::debug_form(target.string()));
         return err(std::move(error));
     }
     return {};

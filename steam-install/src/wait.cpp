@@ -16,7 +16,7 @@ using namespace boost::asio::experimental::awaitable_operators;
 using std::chrono::duration_cast;
 using std::chrono::seconds;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& wait_log() {
     static const auto log = tarnik::log::get("tarnik::launcher::steamwait");
     return log;
 }
@@ -50,8 +50,8 @@ wait_for_steam_window(SteamWaitInputs in) {
 
     if (!status.running) {
         if (!in.may_start) {
-            logger()->info("Steam isn't running and {} may not start it: asking the user",
-                           in.caller);
+            wait_log()->info("Steam isn't running and {} may not start it: asking the user",
+                             in.caller);
             co_return err(end_of(SteamWaitEnd::Kind::AskUser));
         }
         auto install = in.install;
@@ -67,7 +67,7 @@ wait_for_steam_window(SteamWaitInputs in) {
         } else if (!in.no_limit) {
             co_return err(end_of(SteamWaitEnd::Kind::StartFailed, started.error()));
         } else {
-            logger()->warn("Steam couldn't be started for {}: {}", in.caller, started.error());
+            wait_log()->warn("Steam couldn't be started for {}: {}", in.caller, started.error());
             start_failed = true;
         }
     }
@@ -80,15 +80,15 @@ wait_for_steam_window(SteamWaitInputs in) {
         const auto kind = status.login.kind;
 
         if (kind == Kind::SignedIn) {
-            logger()->info("Steam is signed in; {} carries on waited_s={}", in.caller,
-                           whole_seconds(wait_start, now));
+            wait_log()->info("Steam is signed in; {} carries on waited_s={}", in.caller,
+                             whole_seconds(wait_start, now));
             co_return status;
         }
         if (kind == Kind::NeedsSignIn && status.login.reason == logged_in_elsewhere &&
             is_new_sign_out(status, in.reported)) {
-            logger()->info("Steam signed this PC out: the account is playing on another PC; {} "
-                           "asks the user",
-                           in.caller);
+            wait_log()->info("Steam signed this PC out: the account is playing on another PC; {} "
+                             "asks the user",
+                             in.caller);
             co_return err(
                 end_of(SteamWaitEnd::Kind::PlayingElsewhere, {}, status.known ? status.since : 0));
         }
@@ -97,9 +97,9 @@ wait_for_steam_window(SteamWaitInputs in) {
             if (in.report)
                 in.report->waiting_for_sign_in();
         } else if (kind == Kind::NotRunning && seen_running) {
-            logger()->warn("Steam was closed while {} waited for it: asking the user, not "
-                           "starting it again",
-                           in.caller);
+            wait_log()->warn("Steam was closed while {} waited for it: asking the user, not "
+                             "starting it again",
+                             in.caller);
             co_return err(end_of(SteamWaitEnd::Kind::AskUser));
         } else if (!limit_passed) {
             const auto waited_s = static_cast<std::int32_t>(
@@ -109,7 +109,7 @@ wait_for_steam_window(SteamWaitInputs in) {
             else if (in.report)
                 in.report->waiting_for_steam(waited_s);
         } else if (!in.no_limit) {
-            logger()->warn("Steam's window didn't appear within 2 minutes");
+            wait_log()->warn("Steam's window didn't appear within 2 minutes");
             co_return err(end_of(SteamWaitEnd::Kind::TimedOut));
         }
 

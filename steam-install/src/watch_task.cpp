@@ -17,7 +17,7 @@ namespace {
 using namespace boost::asio::experimental::awaitable_operators;
 using std::chrono::seconds;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& watch_task_log() {
     static const auto log = tarnik::log::get("tarnik::steamwatch");
     return log;
 }
@@ -37,7 +37,8 @@ struct Watcher {
     std::optional<AttachMark> mark;
 
     void change(SteamState state, std::int64_t at) {
-        logger()->warn("Steam: {} signal={}", state.login.display(), log::debug_form(state.why));
+        watch_task_log()->warn("Steam: {} signal={}", state.login.display(),
+                               log::debug_form(state.why));
         current = std::move(state);
         since = at;
     }
@@ -121,7 +122,7 @@ boost::asio::awaitable<void> steam_watch_task(SteamWatchInputs in) {
                 };
                 auto observed = co_await rt::spawn_blocking(std::move(work));
                 if (!observed) {
-                    logger()->error("the Steam watcher stopped: an observation failed");
+                    watch_task_log()->error("the Steam watcher stopped: an observation failed");
                     co_return;
                 }
                 logs = std::move(observed->logs);

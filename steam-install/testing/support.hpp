@@ -4,9 +4,12 @@
 
 #include "steam-install/src/clock.hpp"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/use_future.hpp>
 #include <fmt/format.h>
 
 #include <chrono>
@@ -21,6 +24,15 @@
 #include <vector>
 
 namespace tarnik::steam_install::testing {
+
+// Runs a task on an executor of its own until it ends, and gives its result.
+template <class T>
+T run_to_end(boost::asio::awaitable<T> task) {
+    boost::asio::io_context io;
+    auto fut = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
+    io.run();
+    return fut.get();
+}
 
 namespace fs = std::filesystem;
 

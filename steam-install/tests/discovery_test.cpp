@@ -18,14 +18,6 @@ using tarnik::db::PathSettings;
 
 namespace {
 
-template <class T>
-T run(boost::asio::awaitable<T> task) {
-    boost::asio::io_context io;
-    auto fut = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
-    io.run();
-    return fut.get();
-}
-
 struct Home {
     TempDir dir;
     fs::path home = dir / "home";
@@ -389,7 +381,7 @@ TEST(SteamSearch, DayzFolderFromTheSettingOnlyWhenItHoldsTheGame) {
         c.make();
         PathSettings settings;
         settings.dayz = fs::path("  " + setting.string() + " ");
-        auto found = run(find_steam_install(settings, h.roots()));
+        auto found = run_to_end(find_steam_install(settings, h.roots()));
         ASSERT_TRUE(found) << c.name << ": " << found.error();
         EXPECT_EQ(found->dayz_dir, c.expected) << c.name;
         EXPECT_EQ(found->root, h.native);
@@ -399,13 +391,13 @@ TEST(SteamSearch, DayzFolderFromTheSettingOnlyWhenItHoldsTheGame) {
 
 TEST(SteamSearch, FailuresAreTexts) {
     Home h;
-    auto none = run(find_steam_install(PathSettings{}, h.roots()));
+    auto none = run_to_end(find_steam_install(PathSettings{}, h.roots()));
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error(), "no Steam folder found");
 
     h.make_steam(h.native);
     write_file(h.native / "steamapps/libraryfolders.vdf", "}");
-    auto broken = run(find_steam_install(PathSettings{}, h.roots()));
+    auto broken = run_to_end(find_steam_install(PathSettings{}, h.roots()));
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error(), (h.native / "steamapps/libraryfolders.vdf").string() +
                                   " isn't readable: line 1: a '}' with no '{'");
@@ -416,7 +408,7 @@ TEST(SteamSearch, LibraryModsAreReadPerLibraryInOrder) {
     fs::create_directories(t / "a/steamapps/workshop/content/221100/111/addons");
     write_file(t / "a/steamapps/workshop/content/221100/111/addons/x.pbo", "pbo");
     write_file(t / "b/steamapps/workshop/appworkshop_221100.acf", "{");
-    auto read = run(read_library_mods({t / "a", t / "b", t / "c"}));
+    auto read = run_to_end(read_library_mods({t / "a", t / "b", t / "c"}));
     ASSERT_EQ(read.size(), 3u);
     ASSERT_TRUE(read[0]);
     EXPECT_EQ(read[0]->count(111), 1u);

@@ -31,14 +31,6 @@ using tarnik::Result;
 
 namespace {
 
-template <class T>
-T run(boost::asio::awaitable<T> task) {
-    boost::asio::io_context io;
-    auto fut = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
-    io.run();
-    return fut.get();
-}
-
 // Sets an environment variable for the test's duration.
 class EnvVar {
 public:
@@ -407,7 +399,7 @@ TEST(SteamWait, EndsAsTheStatusAndChoicesSay) {
                 co_return tarnik::err(*c.start_error);
             co_return Result<void, std::string>{};
         };
-        auto result = run(wait_for_steam_window(std::move(in)));
+        auto result = run_to_end(wait_for_steam_window(std::move(in)));
         EXPECT_EQ(started, c.starts) << c.name;
         EXPECT_EQ(clock->elapsed().count(), c.ends_at_ms) << c.name;
         if (c.end) {
@@ -460,7 +452,7 @@ TEST(SteamWait, ASteamNotAnsweringIsWaitedForAsSuch) {
             in.report = answers;
         else
             in.report = plain;
-        auto result = run(wait_for_steam_window(std::move(in)));
+        auto result = run_to_end(wait_for_steam_window(std::move(in)));
         ASSERT_TRUE(result);
         EXPECT_EQ(result->steam_id, 42u);
         if (tells_apart) {
@@ -481,7 +473,7 @@ TEST(SteamWait, EndsWhenTheWatcherHasGone) {
     in.caller = "the mod fix";
     in.status = status->subscribe();
     in.clock = clock;
-    auto result = run(wait_for_steam_window(std::move(in)));
+    auto result = run_to_end(wait_for_steam_window(std::move(in)));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, SteamWaitEnd::Kind::Cancelled);
 }
@@ -496,7 +488,7 @@ TEST(SteamWait, FailedStartOfAMissingProgramEndsTheFirstWait) {
     in.install = install_of(SteamInstallKind::Flatpak);
     in.status = status.subscribe();
     in.clock = std::make_shared<ScriptedClock>(0);
-    auto result = run(wait_for_steam_window(std::move(in)));
+    auto result = run_to_end(wait_for_steam_window(std::move(in)));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), (SteamWaitEnd{SteamWaitEnd::Kind::StartFailed,
                                             "Steam couldn't start: No such file or directory", 0}));

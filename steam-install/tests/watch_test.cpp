@@ -48,14 +48,6 @@ std::vector<ProcessInfo> launcher_and_client() {
     return {{t0 - 5000, 100, 1, true}, {t0, 101, 100, true}, {t0, 102, 101, false}};
 }
 
-template <class T>
-T run(boost::asio::awaitable<T> task) {
-    boost::asio::io_context io;
-    auto fut = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
-    io.run();
-    return fut.get();
-}
-
 // Sets TZ for the test's duration.
 class LocalZone {
 public:
@@ -347,7 +339,7 @@ TEST(SteamWatcher, AttachNoticesHoldBackASignInFor30SecondsOrUntilSteamRestarts)
     clock->at(std::chrono::milliseconds(50000), [&] { notices_tx.reset(); });
 
     SteamWatchInputs in{install, std::move(status), std::move(notices.second), clock, proc.path()};
-    run(steam_watch_task(std::move(in)));
+    run_to_end(steam_watch_task(std::move(in)));
 
     const auto signed_in = SteamLogin::signed_in(id_12345);
     const std::vector<std::pair<int, SteamLogin>> expected = {
@@ -380,7 +372,7 @@ TEST(SteamWatcher, WithoutSteamTheStatusStaysUnknown) {
         tx.send(SteamNotice{"attach_failed", std::move(ack.first)});
     });
     clock->at(std::chrono::milliseconds(3000), [&] { tx.reset(); });
-    run(steam_watch_task(
+    run_to_end(steam_watch_task(
         {std::nullopt, std::move(status), std::move(notices.second), clock, "/nonexistent"}));
     EXPECT_EQ(reader.borrow(), SteamStatus{});
     EXPECT_TRUE(applied && applied->try_receive());
@@ -396,7 +388,7 @@ TEST(SteamWatcher, TheProgramsEndStopsItThoughNoticesCanStillCome) {
     clock->at(std::chrono::milliseconds(2500), [&] { stop.cancel(); });
     SteamWatchInputs in{std::nullopt, std::move(status), std::move(notices.second),
                         clock,        "/nonexistent",    stop};
-    run(steam_watch_task(std::move(in)));
+    run_to_end(steam_watch_task(std::move(in)));
     EXPECT_TRUE(stop.is_cancelled());
     EXPECT_TRUE(notices.first) << "the sender was held all along";
 }

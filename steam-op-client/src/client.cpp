@@ -1,4 +1,5 @@
 #include "steam-op-client/src/client.hpp"
+#include "rt/src/overloaded.hpp"
 
 #include "rt/src/runtime.hpp"
 #include "steam-op-client/src/client_log.hpp"
@@ -37,18 +38,11 @@ std::string SteamOpError::display() const {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 // nlohmann's json keeps object keys sorted, which is the order we write.
 json serialize_request(const Request& r) {
     json j = json::object();
     j["op"] = std::string(steam_op::op_word(r));
-    std::visit(Overloaded{
+    std::visit(rt::Overloaded{
                    [&](const steam_op::req::Download& d) {
                        json items = json::array();
                        for (const auto& item : d.items) {

@@ -1,4 +1,5 @@
 #include "steam-op-client/src/helper_tasks.hpp"
+#include "rt/src/overloaded.hpp"
 
 #include "rt/src/child_process.hpp"
 #include "rt/src/runtime.hpp"
@@ -8,15 +9,6 @@
 #include "steam-op/src/event_codec.hpp"
 
 namespace tarnik::steam_op_client {
-
-namespace {
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-} // namespace
 
 boost::asio::awaitable<void> route_helper_events(rt::UniqueFd stdout_pipe,
                                                  rt::Sender<steam_op::Event> events,
@@ -39,7 +31,7 @@ boost::asio::awaitable<void> route_helper_events(rt::UniqueFd stdout_pipe,
         auto shown = [&] { return steam_op::redact_event_line(trim_unicode_space_end(text)); };
         auto parsed = steam_op::parse_event_line(text);
         std::visit(
-            Overloaded{
+            rt::Overloaded{
                 [&](steam_op::PlainText) { log_op(word, "steam: {}", shown()); },
                 [&](const steam_op::UnknownEvent& u) {
                     log_op(word, "steam operation sent an unknown event {}: {}", u.word, shown());

@@ -14,7 +14,7 @@ namespace tarnik::ui {
 
 namespace {
 
-constexpr const char* ctx = "Inspector";
+constexpr const char* inspector_rules_ctx = "Inspector";
 
 // A difference of interface-clock seconds as the 32-bit count the word
 // functions take.
@@ -62,15 +62,17 @@ InspectorView inspector_view(const InspectorInputs& in) {
     if (v.launching_here)
         v.launch_label = launching_progress(launch);
     else if (try_again)
-        v.launch_label = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Try again"));
+        v.launch_label = tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "Try again"));
     else if (in.steam == SteamState::NotRunning)
-        v.launch_label = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Start Steam and launch"));
+        v.launch_label =
+            tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "Start Steam and launch"));
     else
-        v.launch_label = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Launch"));
+        v.launch_label = tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "Launch"));
     v.launch_icon = try_again ? QStringLiteral("refresh") : QStringLiteral("play");
     if (!v.launch_idle && !v.launch_here)
-        v.launch_hint = tr_text(
-            ctx, QT_TRANSLATE_NOOP("Inspector", "DayZ is already running from another launch"));
+        v.launch_hint =
+            tr_text(inspector_rules_ctx,
+                    QT_TRANSLATE_NOOP("Inspector", "DayZ is already running from another launch"));
     v.show_key_cap = !v.launching_here && !in.launch_unavailable;
 
     // The header.
@@ -79,10 +81,11 @@ InspectorView inspector_view(const InspectorInputs& in) {
     v.show_refresh_line =
         state != QueryState::NotResponding && state != QueryState::UnreadableReply && s.has_values;
     v.refresh_line =
-        s.refreshing
-            ? QStringLiteral("· ") + tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "refreshing…"))
-            : QStringLiteral("· ") + tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "updated {}"),
-                                             {ago_words(now - s.last_refresh)});
+        s.refreshing ? QStringLiteral("· ") + tr_text(inspector_rules_ctx,
+                                                      QT_TRANSLATE_NOOP("Inspector", "refreshing…"))
+                     : QStringLiteral("· ") + tr_text(inspector_rules_ctx,
+                                                      QT_TRANSLATE_NOOP("Inspector", "updated {}"),
+                                                      {ago_words(now - s.last_refresh)});
     QString second = s.kind_code > 0 ? QStringLiteral(" · ") : QString();
     if (!s.map.isEmpty())
         second += s.map + QStringLiteral(" · ");
@@ -91,19 +94,23 @@ InspectorView inspector_view(const InspectorInputs& in) {
     // The notices.
     v.show_not_responding = state == QueryState::NotResponding;
     if (!s.answered)
-        v.last_answer_title = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "No answer yet"));
+        v.last_answer_title =
+            tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "No answer yet"));
     else if (in.answer_days == 0)
         v.last_answer_title =
-            tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: today {}"), {in.answer_time});
+            tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: today {}"),
+                    {in.answer_time});
     else if (in.answer_days < 7)
-        v.last_answer_title = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: {} {}"),
-                                      {words_weekday_name(in.answer_weekday), in.answer_time});
+        v.last_answer_title =
+            tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: {} {}"),
+                    {words_weekday_name(in.answer_weekday), in.answer_time});
     else
-        v.last_answer_title = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: {}"),
-                                      {ago_words(now - s.last_answer)});
+        v.last_answer_title =
+            tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "Last answer: {}"),
+                    {ago_words(now - s.last_answer)});
     v.show_unreadable = state == QueryState::UnreadableReply;
     v.unreadable_text = tr_text(
-        ctx,
+        inspector_rules_ctx,
         QT_TRANSLATE_NOOP("Inspector",
                           "{}. Tarnik keeps asking; one bad reply is usually a busy network. If "
                           "it lasts, tell the server's owner. The values below are from its last "
@@ -114,22 +121,23 @@ InspectorView inspector_view(const InspectorInputs& in) {
                           (!v.launch_here || outcome != LaunchEnd::SteamDidNotOpen);
     v.show_steam_wait = v.launch_here && phase == LaunchPhase::WaitingForSteam;
     v.steam_wait_text = tr_text(
-        ctx,
+        inspector_rules_ctx,
         QT_TRANSLATE_NOOP("Inspector", "Waiting for Steam to open: {} s so far. Once it's open, "
                                        "Tarnik waits for you to sign in as long as it takes."),
         {num(launch.seconds)});
     v.show_sign_in = v.launch_here && phase == LaunchPhase::WaitingForSignIn;
     v.show_crash_notice = no_launch_busy && in.crash_pending && (!v.launch_here || !ended);
-    v.crash_title = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "DayZ closed unexpectedly, {}"),
-                            {in.crash_time});
+    v.crash_title =
+        tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "DayZ closed unexpectedly, {}"),
+                {in.crash_time});
     const QString ran = duration_words(in.crash_seconds);
     v.crash_text =
         in.crash_mod.isEmpty()
-            ? tr_text(ctx,
+            ? tr_text(inspector_rules_ctx,
                       QT_TRANSLATE_NOOP("Inspector",
                                         "After {}. The next launch clears DayZ's caches first."),
                       {ran})
-            : tr_text(ctx,
+            : tr_text(inspector_rules_ctx,
                       QT_TRANSLATE_NOOP("Inspector", "After {}. DayZ's report points at the mod "
                                                      "{}. The next launch clears DayZ's caches "
                                                      "first."),
@@ -148,9 +156,10 @@ InspectorView inspector_view(const InspectorInputs& in) {
                                     : num(s.players) + QStringLiteral(" / ") + num(s.max_players);
     v.players_note = s.queue > 0 ? QStringLiteral("· ") + words_queue_extra(s.queue) : QString();
     v.ping_known = s.ping >= 0;
-    const QString ms = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "ms"));
-    v.ping_value = v.ping_known ? num(s.ping) + QLatin1Char(' ') + ms
-                                : tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "no ping"));
+    const QString ms = tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "ms"));
+    v.ping_value = v.ping_known
+                       ? num(s.ping) + QLatin1Char(' ') + ms
+                       : tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "no ping"));
     v.ping_note = v.ping_known ? words_ping_quality(s.ping) : QString();
     v.query_value = s.query_ms >= 0 && state == QueryState::Online
                         ? num(s.query_ms) + QLatin1Char(' ') + ms
@@ -159,37 +168,43 @@ InspectorView inspector_view(const InspectorInputs& in) {
     if (game_time < 0) {
         v.in_game_value = QStringLiteral("—");
     } else {
-        const QString part = game_time >= 300 && game_time <= 1139
-                                 ? tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "day"))
-                                 : tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "night"));
-        v.in_game_value = words_clock_time(game_time) + QLatin1Char(' ') + part +
-                          (state == QueryState::NotResponding
-                               ? tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", ", approx."))
-                               : QString());
+        const QString part =
+            game_time >= 300 && game_time <= 1139
+                ? tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "day"))
+                : tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "night"));
+        v.in_game_value =
+            words_clock_time(game_time) + QLatin1Char(' ') + part +
+            (state == QueryState::NotResponding
+                 ? tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", ", approx."))
+                 : QString());
     }
     const int reboot_in = words_reboot_countdown(fields, in.clock);
-    v.next_reboot_value = reboot_in < 0
-                              ? tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "No schedule set"))
-                              : tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "in {}"),
-                                        {words_hours_minutes(reboot_in)});
+    v.next_reboot_value =
+        reboot_in < 0
+            ? tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "No schedule set"))
+            : tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "in {}"),
+                      {words_hours_minutes(reboot_in)});
 
     // The mods.
     if (s.mods < 0)
-        v.mods_line = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "Not read yet"));
+        v.mods_line = tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "Not read yet"));
     else if (s.mods == 0)
-        v.mods_line = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "No mods"));
+        v.mods_line = tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "No mods"));
     else
-        v.mods_line = tr_count(ctx, "%n mod", QT_TRANSLATE_N_NOOP("Inspector", "%n mods"), s.mods) +
+        v.mods_line = tr_count(inspector_rules_ctx, "%n mod",
+                               QT_TRANSLATE_N_NOOP("Inspector", "%n mods"), s.mods) +
                       QStringLiteral(" · ");
     v.show_mods_status = s.mods > 0;
     v.mods_ready = in.mods_to_download == 0;
     if (in.mods_to_download < 0)
-        v.mods_status = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "checking"));
+        v.mods_status = tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "checking"));
     else if (in.mods_to_download == 0)
-        v.mods_status = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "all installed"));
+        v.mods_status =
+            tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "all installed"));
     else
-        v.mods_status = tr_text(ctx, QT_TRANSLATE_NOOP("Inspector", "{} to download"),
-                                {num(in.mods_to_download)});
+        v.mods_status =
+            tr_text(inspector_rules_ctx, QT_TRANSLATE_NOOP("Inspector", "{} to download"),
+                    {num(in.mods_to_download)});
 
     if (v.launch_here &&
         (phase == LaunchPhase::WaitingForSteam || phase == LaunchPhase::WaitingForSignIn))

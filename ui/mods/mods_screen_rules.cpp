@@ -12,21 +12,21 @@ namespace tarnik::ui {
 
 namespace {
 
-constexpr const char* ctx = "ModsScreen";
+constexpr const char* mods_screen_rules_ctx = "ModsScreen";
 
 QString subtitle_of(const ModsScreenFacts& f, const ModsScreenView& v) {
     if (v.blocked)
         return {};
     if (f.loading)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("ModsScreen", "Loading…"));
+        return tr_text(mods_screen_rules_ctx, QT_TRANSLATE_NOOP("ModsScreen", "Loading…"));
     if (v.no_mods)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("ModsScreen", "none installed"));
+        return tr_text(mods_screen_rules_ctx, QT_TRANSLATE_NOOP("ModsScreen", "none installed"));
     if (f.filtering) {
         const int all = f.state_counts.isEmpty() ? 0 : f.state_counts.front();
-        return tr_text(ctx, QT_TRANSLATE_NOOP("ModsScreen", "{} of {} shown"),
+        return tr_text(mods_screen_rules_ctx, QT_TRANSLATE_NOOP("ModsScreen", "{} of {} shown"),
                        {num(f.shown_count), num(all)});
     }
-    return tr_text(ctx, QT_TRANSLATE_NOOP("ModsScreen", "{} installed · {}"),
+    return tr_text(mods_screen_rules_ctx, QT_TRANSLATE_NOOP("ModsScreen", "{} installed · {}"),
                    {num(f.installed_count), f.installed_size});
 }
 
@@ -50,16 +50,19 @@ QString filter_word(int filter) {
 
 QString empty_explanation_of(const ModsScreenFacts& f, const ModsScreenView& v) {
     if (v.no_mods)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("ModsScreen", "Mods download when you launch a "
-                                                            "server, or add one from the "
-                                                            "Workshop."));
+        return tr_text(mods_screen_rules_ctx,
+                       QT_TRANSLATE_NOOP("ModsScreen", "Mods download when you launch a "
+                                                       "server, or add one from the "
+                                                       "Workshop."));
     if (!f.search_text.isEmpty() && f.state_filter > 0)
-        return tr_text(ctx,
+        return tr_text(mods_screen_rules_ctx,
                        QT_TRANSLATE_NOOP("ModsScreen", "Nothing matches “{}” among the {} mods."),
                        {f.search_text, filter_word(f.state_filter)});
     if (f.search_text.isEmpty())
-        return tr_text(ctx, QT_TRANSLATE_NOOP("ModsScreen", "No mod fits the filters chosen."));
-    return tr_text(ctx, QT_TRANSLATE_NOOP("ModsScreen", "Nothing matches “{}”."), {f.search_text});
+        return tr_text(mods_screen_rules_ctx,
+                       QT_TRANSLATE_NOOP("ModsScreen", "No mod fits the filters chosen."));
+    return tr_text(mods_screen_rules_ctx, QT_TRANSLATE_NOOP("ModsScreen", "Nothing matches “{}”."),
+                   {f.search_text});
 }
 
 } // namespace

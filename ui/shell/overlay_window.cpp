@@ -19,7 +19,7 @@ namespace tarnik::ui {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& overlay_window_log() {
     static const auto cached = tarnik::log::get("tarnik::overlay");
     return cached;
 }
@@ -75,7 +75,8 @@ void apply_overlay_frame(QQuickWindow& window, const Frame& frame) {
     }
     OverlayBridge* bridge = bridge_of(window);
     if (!bridge) {
-        logger()->warn("the overlay window has no OverlayBridge: the design was skipped");
+        overlay_window_log()->warn(
+            "the overlay window has no OverlayBridge: the design was skipped");
         return;
     }
     bridge->line_model().replace(line_rows(frame.items));
@@ -111,7 +112,8 @@ int run_overlay_loop(QQuickWindow& window, int input_fd) {
             return;
         auto frame = parse_overlay_design(QByteArrayView(line.data(), qsizetype(line.size())));
         if (!frame) {
-            logger()->warn("an overlay design line was skipped: {}", frame.error().toStdString());
+            overlay_window_log()->warn("an overlay design line was skipped: {}",
+                                       frame.error().toStdString());
             return;
         }
         QMetaObject::invokeMethod(
@@ -123,7 +125,8 @@ int run_overlay_loop(QQuickWindow& window, int input_fd) {
             Qt::QueuedConnection);
     };
     handlers.on_overlong = [] {
-        logger()->warn("an overlay design line longer than {} bytes was skipped", overlay_max_line);
+        overlay_window_log()->warn("an overlay design line longer than {} bytes was skipped",
+                                   overlay_max_line);
     };
     handlers.on_end = [loop] {
         QMetaObject::invokeMethod(

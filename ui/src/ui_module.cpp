@@ -21,7 +21,7 @@ namespace tarnik::ui {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& ui_module_log() {
     static const auto cached = tarnik::log::get("tarnik_ui::module");
     return cached;
 }
@@ -58,7 +58,7 @@ void register_fonts() {
         ":/tarnik/fonts/JetBrainsMono-Regular.ttf"};
     for (const char* path : fonts) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(path)) < 0)
-            logger()->warn("the font {} couldn't be registered", path);
+            ui_module_log()->warn("the font {} couldn't be registered", path);
     }
 }
 
@@ -72,7 +72,7 @@ void install_translations(const QLocale& locale) {
         QCoreApplication::installTranslator(english.get()))
         installed.push_back(std::move(english));
     else
-        logger()->warn("the English message catalogue couldn't be loaded");
+        ui_module_log()->warn("the English message catalogue couldn't be loaded");
     if (locale.language() == QLocale::English || locale.language() == QLocale::C)
         return;
     auto native = std::make_unique<QTranslator>();

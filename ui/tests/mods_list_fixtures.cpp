@@ -1,5 +1,7 @@
 #include "mods_list_fixtures.hpp"
 
+#include "field_values.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,19 +13,9 @@ using namespace tarnik::ui;
 
 namespace {
 
-void take(std::string& field, const QVariant& v) {
-    field = v.toString().toStdString();
-}
-void take(std::int32_t& field, const QVariant& v) {
-    field = v.toInt();
-}
-void take(bool& field, const QVariant& v) {
-    field = v.toBool();
-}
-
 #define TARNIK_MODS_FIXTURE_FIELD(kind, name, init)                                                \
     if (auto it = fields.constFind(QStringLiteral(#name)); it != fields.cend()) {                  \
-        take(record.name, *it);                                                                    \
+        tarnik::ui::testing::take_field(record.name, *it);                                         \
         used.insert(QStringLiteral(#name));                                                        \
     }
 

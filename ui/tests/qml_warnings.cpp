@@ -9,6 +9,6 @@ void on_qml_warnings(std::function<void(const std::string&)> on_warning) {
 }
 
 void fail_tests_on_qml_warnings() {
-    on_qml_warnings(
+    ::on_qml_warnings(
         [](const std::string& message) { ADD_FAILURE() << "QML warning: " << message; });
 }

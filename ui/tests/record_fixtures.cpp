@@ -1,5 +1,7 @@
 #include "record_fixtures.hpp"
 
+#include "field_values.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,30 +11,9 @@ using namespace tarnik::ui;
 
 namespace {
 
-void take(std::string& field, const QVariant& v) {
-    field = v.toString().toStdString();
-}
-void take(std::int32_t& field, const QVariant& v) {
-    field = v.toInt();
-}
-void take(float& field, const QVariant& v) {
-    field = v.toFloat();
-}
-void take(bool& field, const QVariant& v) {
-    field = v.toBool();
-}
-void take(std::int64_t& field, const QVariant& v) {
-    field = v.toLongLong();
-}
-template <class E>
-requires std::is_enum_v<E>
-void take(E& field, const QVariant& v) {
-    field = static_cast<E>(v.toInt());
-}
-
 #define TARNIK_FIXTURE_FIELD(kind, name, init)                                                     \
     if (auto it = fields.constFind(QStringLiteral(#name)); it != fields.cend()) {                  \
-        take(record.name, *it);                                                                    \
+        tarnik::ui::testing::take_field(record.name, *it);                                         \
         used.insert(QStringLiteral(#name));                                                        \
     }
 

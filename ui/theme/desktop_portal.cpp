@@ -19,7 +19,7 @@ const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString scheme_key = QStringLiteral("color-scheme");
 const QString accent_key = QStringLiteral("accent-color");
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& desktop_portal_log() {
     static const auto cached = tarnik::log::get("tarnik_ui::desktop_theme");
     return cached;
 }
@@ -62,7 +62,7 @@ QColor portal_accent_color(const QVariant& value) {
 DesktopPortal::DesktopPortal(QObject* parent) : QObject(parent) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        logger()->debug("no session bus, so the desktop's colour scheme is unknown");
+        desktop_portal_log()->debug("no session bus, so the desktop's colour scheme is unknown");
         return;
     }
     // Matched without a sender, since resolving the portal's name would block;
@@ -70,8 +70,8 @@ DesktopPortal::DesktopPortal(QObject* parent) : QObject(parent) {
     const char* slot = "1on_setting_changed(QString,QString,QDBusMessage)";
     if (!bus.connect(QString(), portal_path, settings_interface, QStringLiteral("SettingChanged"),
                      this, slot))
-        logger()->warn("the desktop's colour scheme changes can't be followed: {}",
-                       bus.lastError().message().toStdString());
+        desktop_portal_log()->warn("the desktop's colour scheme changes can't be followed: {}",
+                                   bus.lastError().message().toStdString());
     read_all();
 }
 
@@ -86,8 +86,8 @@ void DesktopPortal::read_all() {
         const QDBusMessage reply = w->reply();
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             // Portals before version 2 only have Read.
-            logger()->debug("the settings portal's ReadAll failed ({}); trying Read",
-                            reply.errorName().toStdString());
+            desktop_portal_log()->debug("the settings portal's ReadAll failed ({}); trying Read",
+                                        reply.errorName().toStdString());
             read_one(scheme_key);
             read_one(accent_key);
             return;
@@ -127,8 +127,8 @@ void DesktopPortal::read_one(const QString& key) {
                 w->deleteLater();
                 const QDBusMessage reply = w->reply();
                 if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                    logger()->debug("the settings portal gave no {} ({})", key.toStdString(),
-                                    reply.errorName().toStdString());
+                    desktop_portal_log()->debug("the settings portal gave no {} ({})",
+                                                key.toStdString(), reply.errorName().toStdString());
                     return;
                 }
                 portal_owner_ = reply.service();
@@ -139,8 +139,8 @@ void DesktopPortal::read_one(const QString& key) {
 void DesktopPortal::on_setting_changed(const QString& ns, const QString& key,
                                        const QDBusMessage& message) {
     if (portal_owner_.isEmpty() || message.service() != portal_owner_) {
-        logger()->debug("a settings change from {} was ignored: it isn't the portal",
-                        message.service().toStdString());
+        desktop_portal_log()->debug("a settings change from {} was ignored: it isn't the portal",
+                                    message.service().toStdString());
         return;
     }
     if (ns == appearance && message.arguments().size() >= 3)

@@ -5,7 +5,7 @@
 namespace tarnik::ui {
 
 namespace {
-constexpr const char* ctx = "App";
+constexpr const char* app_global_ctx = "App";
 }
 
 QString app_toast_message(int kind, const QString& text) {
@@ -75,7 +75,7 @@ QString app_toast_message(int kind, const QString& text) {
     default:
         return QString();
     }
-    return tr_text(ctx, source, {text});
+    return tr_text(app_global_ctx, source, {text});
 }
 
 bool app_toast_failed(int kind) {

@@ -8,7 +8,7 @@
 namespace tarnik::ui {
 
 namespace {
-constexpr const char* ctx = "Bar";
+constexpr const char* bar_ctx = "Bar";
 }
 
 FixBarState fix_bar_state_of(const Task& fix) {
@@ -43,36 +43,39 @@ QString finished_note(const Task& fix) {
 QString bar_download_status(const Task& b) {
     const FixBarState state = fix_bar_state_of(b);
     if (state == FixBarState::Ready)
-        return tr_count(ctx, "%n mod updated · {}",
+        return tr_count(bar_ctx, "%n mod updated · {}",
                         QT_TRANSLATE_N_NOOP("Bar", "%n mods updated · {}"), b.done,
                         {finished_note(b)});
     if (state == FixBarState::Failed)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {} updated · {}"),
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "{} of {} updated · {}"),
                        {num(b.done), num(b.total), finished_note(b)});
     if (state == FixBarState::WaitingForSteam) {
         switch (static_cast<SteamWait>(b.step)) {
         case SteamWait::NotSignedIn:
-            return tr_text(
-                ctx, QT_TRANSLATE_NOOP("Bar", "The mods download as soon as you're signed in."));
+            return tr_text(bar_ctx, QT_TRANSLATE_NOOP(
+                                        "Bar", "The mods download as soon as you're signed in."));
         case SteamWait::DidNotStart:
-            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Start Steam yourself; the mods download "
-                                                         "once you're signed in."));
+            return tr_text(bar_ctx,
+                           QT_TRANSLATE_NOOP("Bar", "Start Steam yourself; the mods download "
+                                                    "once you're signed in."));
         case SteamWait::Closed:
-            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Start Steam to download the mods."));
+            return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Start Steam to download the mods."));
         case SteamWait::PlayingElsewhere:
-            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Close the game there, then Retry."));
+            return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Close the game there, then Retry."));
         case SteamWait::NotAnswering:
-            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam isn't answering Tarnik; the mods "
-                                                         "download once it does."));
+            return tr_text(bar_ctx,
+                           QT_TRANSLATE_NOOP("Bar", "Steam isn't answering Tarnik; the mods "
+                                                    "download once it does."));
         default:
-            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "The mods download once Steam is open and "
-                                                         "you're signed in."));
+            return tr_text(bar_ctx,
+                           QT_TRANSLATE_NOOP("Bar", "The mods download once Steam is open and "
+                                                    "you're signed in."));
         }
     }
     if (b.current > 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {} · {} · {}%"),
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "{} of {} · {} · {}%"),
                        {num(b.current), num(b.total), b.name, num(b.item_percent)});
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "{} of {}"), {num(b.done), num(b.total)});
+    return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "{} of {}"), {num(b.done), num(b.total)});
 }
 
 QString bar_mod_fix_status(const Task& b) {
@@ -82,59 +85,62 @@ QString bar_mod_fix_status(const Task& b) {
     const bool plain = b.subject.isEmpty();
     const FixBarState state = fix_bar_state_of(b);
     if (state == FixBarState::Ready)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Mods ready · {}"), subject);
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Mods ready · {}"), subject);
     if (state == FixBarState::Failed) {
         if (plain)
-            return tr_count(ctx, "%n mod failed", QT_TRANSLATE_N_NOOP("Bar", "%n mods failed"),
+            return tr_count(bar_ctx, "%n mod failed", QT_TRANSLATE_N_NOOP("Bar", "%n mods failed"),
                             b.failed);
-        return tr_count(ctx, "%n mod failed · {}",
+        return tr_count(bar_ctx, "%n mod failed · {}",
                         QT_TRANSLATE_N_NOOP("Bar", "%n mods failed · {}"), b.failed, subject);
     }
     if (state == FixBarState::WaitingForSteam) {
         switch (static_cast<SteamWait>(b.step)) {
         case SteamWait::NotSignedIn:
-            return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Sign in to Steam"))
-                         : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Sign in to Steam · {}"), subject);
+            return plain ? tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Sign in to Steam"))
+                         : tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Sign in to Steam · {}"),
+                                   subject);
         case SteamWait::DidNotStart:
-            return plain
-                       ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't start"))
-                       : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't start · {}"), subject);
+            return plain ? tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't start"))
+                         : tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't start · {}"),
+                                   subject);
         case SteamWait::Closed:
-            return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam was closed"))
-                         : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam was closed · {}"), subject);
+            return plain ? tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Steam was closed"))
+                         : tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Steam was closed · {}"),
+                                   subject);
         case SteamWait::PlayingElsewhere:
-            return tr_text(ctx,
+            return tr_text(bar_ctx,
                            QT_TRANSLATE_NOOP("Bar", "Your Steam account is playing on another PC"));
         case SteamWait::NotAnswering:
-            return plain
-                       ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Waiting for Steam"))
-                       : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Waiting for Steam · {}"), subject);
+            return plain ? tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Waiting for Steam"))
+                         : tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Waiting for Steam · {}"),
+                                   subject);
         default:
-            return plain ? tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Starting Steam"))
-                         : tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Starting Steam · {}"), subject);
+            return plain
+                       ? tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Starting Steam"))
+                       : tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Starting Steam · {}"), subject);
         }
     }
     if (plain)
-        return tr_count(ctx, "Downloading %n mod",
+        return tr_count(bar_ctx, "Downloading %n mod",
                         QT_TRANSLATE_N_NOOP("Bar", "Downloading %n mods"), b.total);
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Updating mods · {}"), subject);
+    return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Updating mods · {}"), subject);
 }
 
 QString bar_download_state(const Task& mod) {
     switch (static_cast<TaskPhase>(mod.phase)) {
     case TaskPhase::Working:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Downloading"));
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Downloading"));
     case TaskPhase::Finishing:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Installing"));
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Installing"));
     case TaskPhase::Ended:
         switch (static_cast<TaskOutcome>(mod.outcome)) {
         case TaskOutcome::Done:
-            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Done"));
+            return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Done"));
         case TaskOutcome::Failed:
-            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Failed: {}"),
+            return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Failed: {}"),
                            {bar_failure_reason(mod.reason)});
         case TaskOutcome::Cancelled:
-            return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Cancelled"));
+            return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Cancelled"));
         default:
             break;
         }
@@ -142,23 +148,23 @@ QString bar_download_state(const Task& mod) {
     default:
         break;
     }
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Queued"));
+    return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Queued"));
 }
 
 QString bar_failure_reason(int reason) {
     switch (static_cast<FixFailure>(reason)) {
     case FixFailure::SteamNotRunning:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam isn't running"));
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Steam isn't running"));
     case FixFailure::SteamStopped:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam stopped the download"));
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Steam stopped the download"));
     case FixFailure::SteamRefused:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam refused it"));
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Steam refused it"));
     case FixFailure::SteamDidNotInstall:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't install it"));
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "Steam didn't install it"));
     case FixFailure::HelperDidNotStart:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "the Steam helper couldn't be started"));
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "the Steam helper couldn't be started"));
     default:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Bar", "the Steam helper stopped"));
+        return tr_text(bar_ctx, QT_TRANSLATE_NOOP("Bar", "the Steam helper stopped"));
     }
 }
 

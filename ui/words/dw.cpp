@@ -9,7 +9,7 @@
 namespace tarnik::ui {
 
 namespace {
-constexpr const char* ctx = "DW";
+constexpr const char* dw_ctx = "DW";
 
 // Rounded to the nearest whole number, halves away from zero.
 int rounded(double x) {
@@ -20,19 +20,19 @@ int rounded(double x) {
 QString dw_sort_key_name(int key) {
     switch (key) {
     case 1:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "Name"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Name"));
     case 2:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "Ping"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Ping"));
     case 3:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "Map"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Map"));
     case 4:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "Recently wiped"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Recently wiped"));
     case 5:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "Next reboot"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Next reboot"));
     case 6:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "Newest listing"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Newest listing"));
     default:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "Players"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Players"));
     }
 }
 
@@ -61,7 +61,7 @@ QString dw_sort_order_name(int key, bool descending) {
     default:
         break;
     }
-    return tr_text(ctx, descending ? down : up);
+    return tr_text(dw_ctx, descending ? down : up);
 }
 
 QString dw_server_type_name(int type) {
@@ -70,17 +70,17 @@ QString dw_server_type_name(int type) {
         QT_TRANSLATE_NOOP("DW", "PvP"),         QT_TRANSLATE_NOOP("DW", "PvP zones"),
         QT_TRANSLATE_NOOP("DW", "Weekend PvP"), QT_TRANSLATE_NOOP("DW", "Roleplay"),
         QT_TRANSLATE_NOOP("DW", "Wipe")};
-    return tr_text(ctx, names[(type >= 1 && type <= 6) ? type : 0]);
+    return tr_text(dw_ctx, names[(type >= 1 && type <= 6) ? type : 0]);
 }
 
 QString dw_last_answer(int kind, int seconds) {
     switch (kind) {
     case 1:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "checked {}"), {words_ago(seconds)});
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "checked {}"), {words_ago(seconds)});
     case 2:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "for {}"), {words_duration(seconds)});
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "for {}"), {words_duration(seconds)});
     case 3:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "last answered {}"), {words_ago(seconds)});
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "last answered {}"), {words_ago(seconds)});
     default:
         return QString();
     }
@@ -88,41 +88,42 @@ QString dw_last_answer(int kind, int seconds) {
 
 QString dw_relative_date(int days) {
     if (days < 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "not set"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "not set"));
     if (days == 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "today"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "today"));
     if (days == 1)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "yesterday"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "yesterday"));
     if (days <= 13)
-        return tr_count(ctx, "%n day ago", QT_TRANSLATE_N_NOOP("DW", "%n days ago"), days);
+        return tr_count(dw_ctx, "%n day ago", QT_TRANSLATE_N_NOOP("DW", "%n days ago"), days);
     if (days <= 59)
-        return tr_count(ctx, "%n week ago", QT_TRANSLATE_N_NOOP("DW", "%n weeks ago"),
+        return tr_count(dw_ctx, "%n week ago", QT_TRANSLATE_N_NOOP("DW", "%n weeks ago"),
                         rounded(days / 7.0));
-    return tr_count(ctx, "%n month ago", QT_TRANSLATE_N_NOOP("DW", "%n months ago"),
+    return tr_count(dw_ctx, "%n month ago", QT_TRANSLATE_N_NOOP("DW", "%n months ago"),
                     rounded(days / 30.0));
 }
 
 QString dw_countdown(int seconds) {
     if (seconds < 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "not set"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "not set"));
     const double m = std::ceil(seconds / 60.0);
     if (m < 60)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "in {} min"), {num(static_cast<long long>(m))});
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "in {} min"),
+                       {num(static_cast<long long>(m))});
     const double hours = std::floor(m / 60.0);
     const double rest = std::fmod(m, 60.0);
     if (std::fabs(rest) < 1e-6)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "in {} h"),
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "in {} h"),
                        {num(static_cast<long long>(hours))});
-    return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "in {} h {} min"),
+    return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "in {} h {} min"),
                    {num(static_cast<long long>(hours)), num(static_cast<long long>(rest))});
 }
 
 QString dw_listing_state(int state) {
     if (state == 1)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "Online"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Online"));
     if (state == 2)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "Not responding"));
-    return tr_text(ctx, QT_TRANSLATE_NOOP("DW", "Checking"));
+        return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Not responding"));
+    return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Checking"));
 }
 
 QString DW::dw_sort_key_name(double key) const {

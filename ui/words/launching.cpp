@@ -6,50 +6,53 @@
 namespace tarnik::ui {
 
 namespace {
-constexpr const char* ctx = "Launching";
+constexpr const char* launching_ctx = "Launching";
 }
 
 QString launching_progress(const Task& s) {
     switch (static_cast<LaunchPhase>(s.step)) {
     case LaunchPhase::CheckingMods:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Checking mods…"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Checking mods…"));
     case LaunchPhase::DownloadingMods:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Downloading {} of {} mods · {}%"),
+        return tr_text(launching_ctx,
+                       QT_TRANSLATE_NOOP("Launching", "Downloading {} of {} mods · {}%"),
                        {num(s.done), num(s.total), num(s.percent)});
     case LaunchPhase::StartingDayZ:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Starting DayZ…"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Starting DayZ…"));
     case LaunchPhase::DayZRunning:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "DayZ is running"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "DayZ is running"));
     case LaunchPhase::ClearingCaches:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Clearing caches…"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Clearing caches…"));
     case LaunchPhase::WaitingForAnswer:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Waiting for your answer…"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Waiting for your answer…"));
     case LaunchPhase::WaitingForSteam:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Waiting for Steam…"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Waiting for Steam…"));
     case LaunchPhase::WaitingForSignIn:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Waiting for you to sign in…"));
+        return tr_text(launching_ctx,
+                       QT_TRANSLATE_NOOP("Launching", "Waiting for you to sign in…"));
     default:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Launch"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Launch"));
     }
 }
 
 QString launching_failure_title(int kind) {
     switch (static_cast<LaunchEnd>(kind)) {
     case LaunchEnd::DayZDidNotStart:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "DayZ didn't start"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "DayZ didn't start"));
     case LaunchEnd::DayZClosedUnexpectedly:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "DayZ closed unexpectedly"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "DayZ closed unexpectedly"));
     case LaunchEnd::ModsReadyNotLaunched:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Mods ready"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Mods ready"));
     case LaunchEnd::SteamDidNotOpen:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Steam didn't open"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Steam didn't open"));
     case LaunchEnd::SteamClosed:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Steam was closed"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Steam was closed"));
     case LaunchEnd::SteamInUseElsewhere:
         return tr_text(
-            ctx, QT_TRANSLATE_NOOP("Launching", "Your Steam account is playing on another PC"));
+            launching_ctx,
+            QT_TRANSLATE_NOOP("Launching", "Your Steam account is playing on another PC"));
     default:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Launching", "Couldn't launch"));
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Couldn't launch"));
     }
 }
 
@@ -113,7 +116,7 @@ QString launching_failure_detail(int kind, const QString& detail) {
         // The detail is already the whole explanation.
         return detail;
     }
-    return tr_text(ctx, text, {detail});
+    return tr_text(launching_ctx, text, {detail});
 }
 
 QString Launching::launching_progress(const Task& launch) const {

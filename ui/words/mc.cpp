@@ -5,17 +5,17 @@
 namespace tarnik::ui {
 
 namespace {
-constexpr const char* ctx = "Mc";
+constexpr const char* mc_ctx = "Mc";
 }
 
 QString mc_join_names(int count, const QString& a, const QString& b, const QString& c, int more) {
     if (count < 2)
         return a;
     if (count == 2)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Mc", "{} and {}"), {a, b});
+        return tr_text(mc_ctx, QT_TRANSLATE_NOOP("Mc", "{} and {}"), {a, b});
     if (more <= 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Mc", "{}, {} and {}"), {a, b, c});
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Mc", "{}, {}, {} and {} more"), {a, b, c, num(more)});
+        return tr_text(mc_ctx, QT_TRANSLATE_NOOP("Mc", "{}, {} and {}"), {a, b, c});
+    return tr_text(mc_ctx, QT_TRANSLATE_NOOP("Mc", "{}, {}, {} and {} more"), {a, b, c, num(more)});
 }
 
 QString mc_unlisted_names(const McState& s) {
@@ -24,20 +24,21 @@ QString mc_unlisted_names(const McState& s) {
 }
 
 QString mc_installed_count(const McState& s) {
-    return tr_count(ctx, "%n mod installed", QT_TRANSLATE_N_NOOP("Mc", "%n mods installed"),
+    return tr_count(mc_ctx, "%n mod installed", QT_TRANSLATE_N_NOOP("Mc", "%n mods installed"),
                     s.installed_count);
 }
 
 QString mc_checked_when(const McState& s) {
     if (s.check_day == 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Mc", "today {}"), {s.check_time_text});
+        return tr_text(mc_ctx, QT_TRANSLATE_NOOP("Mc", "today {}"), {s.check_time_text});
     if (s.check_day == 1)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Mc", "yesterday {}"), {s.check_time_text});
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Mc", "{} {}"), {s.check_date_text, s.check_time_text});
+        return tr_text(mc_ctx, QT_TRANSLATE_NOOP("Mc", "yesterday {}"), {s.check_time_text});
+    return tr_text(mc_ctx, QT_TRANSLATE_NOOP("Mc", "{} {}"),
+                   {s.check_date_text, s.check_time_text});
 }
 
 QString mc_found_unlisted_mods(const McState& s) {
-    return tr_count(ctx, "Found %n installed mod Tarnik wasn't showing: {}",
+    return tr_count(mc_ctx, "Found %n installed mod Tarnik wasn't showing: {}",
                     QT_TRANSLATE_N_NOOP("Mc", "Found %n installed mods Tarnik wasn't showing: {}"),
                     s.unlisted_found, {mc_unlisted_names(s)});
 }
@@ -45,10 +46,10 @@ QString mc_found_unlisted_mods(const McState& s) {
 QString mc_mod_check_summary(const McState& s) {
     switch (static_cast<CheckPhase>(s.check_phase)) {
     case CheckPhase::SteamMissing:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Mc", "Tarnik couldn't find Steam on this PC, so "
-                                                    "there are no mods to check."));
+        return tr_text(mc_ctx, QT_TRANSLATE_NOOP("Mc", "Tarnik couldn't find Steam on this PC, so "
+                                                       "there are no mods to check."));
     case CheckPhase::Checking:
-        return tr_count(ctx, "Checking… reading %n Steam library",
+        return tr_count(mc_ctx, "Checking… reading %n Steam library",
                         QT_TRANSLATE_N_NOOP("Mc", "Checking… reading %n Steam libraries"),
                         s.libraries_reading);
     case CheckPhase::Done:
@@ -58,7 +59,7 @@ QString mc_mod_check_summary(const McState& s) {
     }
     if (s.unreadable_library_count >= 1)
         return tr_count(
-            ctx,
+            mc_ctx,
             "Checked {}: {}. Couldn't read your Steam library on {}, so its mods were left as "
             "they were.",
             QT_TRANSLATE_N_NOOP("Mc", "Checked {}: {}. Couldn't read your Steam libraries on {}, "
@@ -69,12 +70,12 @@ QString mc_mod_check_summary(const McState& s) {
                            s.unreadable_library_2, s.unreadable_library_3,
                            s.unreadable_library_more)});
     if (s.unlisted_found >= 1)
-        return tr_count(ctx, "Checked {}: {}. Found %n Tarnik wasn't showing: {}.",
+        return tr_count(mc_ctx, "Checked {}: {}. Found %n Tarnik wasn't showing: {}.",
                         QT_TRANSLATE_N_NOOP("Mc", "Checked {}: {}. Found %n Tarnik wasn't showing: "
                                                   "{}."),
                         s.unlisted_found,
                         {mc_checked_when(s), mc_installed_count(s), mc_unlisted_names(s)});
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Mc", "Checked {}: {}, all showing."),
+    return tr_text(mc_ctx, QT_TRANSLATE_NOOP("Mc", "Checked {}: {}, all showing."),
                    {mc_checked_when(s), mc_installed_count(s)});
 }
 

@@ -7,7 +7,7 @@
 namespace tarnik::ui {
 
 namespace {
-constexpr const char* ctx = "MW";
+constexpr const char* mw_ctx = "MW";
 
 int state_row(int state) {
     return (state >= 0 && state <= 6) ? state : 7;
@@ -23,7 +23,7 @@ QString mw_mod_state(int state) {
         QT_TRANSLATE_NOOP("MW", "missing"),     QT_TRANSLATE_NOOP("MW", "out of date"),
         QT_TRANSLATE_NOOP("MW", "mismatch"),    QT_TRANSLATE_NOOP("MW", "not checked"),
         QT_TRANSLATE_NOOP("MW", "unused"),      QT_TRANSLATE_NOOP("MW", "up to date")};
-    return tr_text(ctx, words[state_row(state)]);
+    return tr_text(mw_ctx, words[state_row(state)]);
 }
 
 QString mw_mod_state_title(int state) {
@@ -32,7 +32,7 @@ QString mw_mod_state_title(int state) {
         QT_TRANSLATE_NOOP("MW", "Missing"),     QT_TRANSLATE_NOOP("MW", "Out of date"),
         QT_TRANSLATE_NOOP("MW", "Mismatch"),    QT_TRANSLATE_NOOP("MW", "Not checked"),
         QT_TRANSLATE_NOOP("MW", "Unused"),      QT_TRANSLATE_NOOP("MW", "Up to date")};
-    return tr_text(ctx, words[state_row(state)]);
+    return tr_text(mw_ctx, words[state_row(state)]);
 }
 
 QString mw_state_icon_name(int state) {
@@ -56,20 +56,20 @@ QString mw_action_label(int action, int state) {
     switch (static_cast<ModAction>(action_row(action))) {
     case ModAction::Download:
         return state == static_cast<int>(ModStatus::Missing)
-                   ? tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Download"))
-                   : tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Update"));
+                   ? tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Download"))
+                   : tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Update"));
     case ModAction::Refresh:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Refresh"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Refresh"));
     case ModAction::Validate:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Validate"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Validate"));
     case ModAction::ServersUsingIt:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Servers using it"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Servers using it"));
     case ModAction::OpenInWorkshop:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Open in Workshop"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Open in Workshop"));
     case ModAction::OpenFolder:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Open folder"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Open folder"));
     default:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Uninstall"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Uninstall"));
     }
 }
 
@@ -82,22 +82,24 @@ QString mw_action_icon(int action) {
 QString mw_action_hint(int action) {
     switch (static_cast<ModAction>(action)) {
     case ModAction::Refresh:
-        return tr_text(ctx,
+        return tr_text(mw_ctx,
                        QT_TRANSLATE_NOOP("MW", "Reads this mod again and asks the Workshop for its "
                                                "version"));
     case ModAction::Validate:
-        return tr_text(ctx,
+        return tr_text(mw_ctx,
                        QT_TRANSLATE_NOOP("MW", "Steam checks this mod's files and replaces any "
                                                "that are damaged"));
     case ModAction::ServersUsingIt:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Shows the saved servers and offline profiles "
-                                                    "that need it"));
+        return tr_text(mw_ctx,
+                       QT_TRANSLATE_NOOP("MW", "Shows the saved servers and offline profiles "
+                                               "that need it"));
     case ModAction::OpenInWorkshop:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Opens its Workshop page in Steam"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Opens its Workshop page in Steam"));
     case ModAction::OpenFolder:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Opens its folder"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Opens its folder"));
     case ModAction::Uninstall:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Unsubscribes in Steam and deletes its files"));
+        return tr_text(mw_ctx,
+                       QT_TRANSLATE_NOOP("MW", "Unsubscribes in Steam and deletes its files"));
     default:
         return QString();
     }
@@ -109,7 +111,7 @@ QString mw_row_action_result(int action, const ModRowFields& row) {
         switch (static_cast<ModStatus>(row.state)) {
         case ModStatus::Downloading:
         case ModStatus::Queued:
-            return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "downloading"));
+            return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "downloading"));
         case ModStatus::Missing:
         case ModStatus::OutOfDate:
         case ModStatus::Mismatch:
@@ -117,11 +119,12 @@ QString mw_row_action_result(int action, const ModRowFields& row) {
         default:
             break;
         }
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "already up to date"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "already up to date"));
     case ModAction::Validate:
     case ModAction::OpenFolder:
     case ModAction::Uninstall:
-        return row.installed ? QString() : tr_text(ctx, QT_TRANSLATE_NOOP("MW", "not installed"));
+        return row.installed ? QString()
+                             : tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "not installed"));
     default:
         return QString();
     }
@@ -130,17 +133,17 @@ QString mw_row_action_result(int action, const ModRowFields& row) {
 QString mw_column_name(int column) {
     switch (static_cast<ModsSort>(column)) {
     case ModsSort::Status:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Status"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Status"));
     case ModsSort::Size:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Size"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Size"));
     case ModsSort::Installed:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Date installed"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Date installed"));
     case ModsSort::Servers:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Servers"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Servers"));
     case ModsSort::LastUsed:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Last used"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Last used"));
     default:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Name"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Name"));
     }
 }
 
@@ -168,25 +171,25 @@ QString mw_sort_direction_name(int column, bool reversed) {
     default:
         break;
     }
-    return tr_text(ctx, reversed ? down : up);
+    return tr_text(mw_ctx, reversed ? down : up);
 }
 
 QString mw_sort_description(int column, bool reversed) {
     if (column == static_cast<int>(ModsSort::Status))
-        return reversed ? tr_text(ctx, QT_TRANSLATE_NOOP("MW", "status, reversed"))
-                        : tr_text(ctx, QT_TRANSLATE_NOOP("MW", "status"));
-    return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "{}, {}"),
+        return reversed ? tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "status, reversed"))
+                        : tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "status"));
+    return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "{}, {}"),
                    {mw_column_name(column).toLower(), mw_sort_direction_name(column, reversed)});
 }
 
 QString mw_relative_day(int days) {
     if (days < 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "never"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "never"));
     if (days == 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "today"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "today"));
     if (days < 60)
-        return tr_count(ctx, "%n day ago", QT_TRANSLATE_N_NOOP("MW", "%n days ago"), days);
-    return tr_count(ctx, "%n month ago", QT_TRANSLATE_N_NOOP("MW", "%n months ago"), days / 30);
+        return tr_count(mw_ctx, "%n day ago", QT_TRANSLATE_N_NOOP("MW", "%n days ago"), days);
+    return tr_count(mw_ctx, "%n month ago", QT_TRANSLATE_N_NOOP("MW", "%n months ago"), days / 30);
 }
 
 QString mw_month_abbrev(int month) {
@@ -197,19 +200,19 @@ QString mw_month_abbrev(int month) {
         QT_TRANSLATE_NOOP("MW", "Jul"), QT_TRANSLATE_NOOP("MW", "Aug"),
         QT_TRANSLATE_NOOP("MW", "Sep"), QT_TRANSLATE_NOOP("MW", "Oct"),
         QT_TRANSLATE_NOOP("MW", "Nov"), QT_TRANSLATE_NOOP("MW", "Dec")};
-    return tr_text(ctx, names[(month >= 1 && month <= 11) ? month - 1 : 11]);
+    return tr_text(mw_ctx, names[(month >= 1 && month <= 11) ? month - 1 : 11]);
 }
 
 QString mw_date_time(const CalendarDate& date) {
-    return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "{} {} {}"),
+    return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "{} {} {}"),
                    {num(date.day), mw_month_abbrev(date.month), num(date.year)});
 }
 
 QString mw_install_state(const ModRowFields& row) {
     if (!row.installed)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "not installed"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "not installed"));
     if (!row.installed_date_known)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "unknown"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "unknown"));
     return mw_date_time(row.installed_date);
 }
 
@@ -217,17 +220,17 @@ QString mw_mod_dates_line(const ModRowFields& row) {
     const QString dot = QStringLiteral(" · ");
     QString line = dot;
     if (row.installed)
-        line += tr_text(ctx, QT_TRANSLATE_NOOP("MW", "installed {}"), {mw_install_state(row)});
+        line += tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "installed {}"), {mw_install_state(row)});
     else
-        line += tr_text(ctx, QT_TRANSLATE_NOOP("MW", "not installed"));
+        line += tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "not installed"));
     if (row.workshop_date.year >= 1)
-        line += dot + tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Workshop {}"),
+        line += dot + tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Workshop {}"),
                               {mw_date_time(row.workshop_date)});
     line += dot;
     if (row.days_since_used < 0)
-        line += tr_text(ctx, QT_TRANSLATE_NOOP("MW", "never used"));
+        line += tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "never used"));
     else
-        line += tr_text(ctx, QT_TRANSLATE_NOOP("MW", "used {}"),
+        line += tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "used {}"),
                         {mw_relative_day(row.days_since_used)});
     return line;
 }
@@ -235,21 +238,21 @@ QString mw_mod_dates_line(const ModRowFields& row) {
 QString mw_mod_need_line(const ModRowFields& row) {
     switch (static_cast<ModNeed>(row.need)) {
     case ModNeed::Download:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "{} to download"), {row.detail});
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "{} to download"), {row.detail});
     case ModNeed::Missing:
-        return tr_count(ctx, "needed by %n server",
+        return tr_count(mw_ctx, "needed by %n server",
                         QT_TRANSLATE_N_NOOP("MW", "needed by %n servers"), row.need_count);
     case ModNeed::Mismatch:
-        return tr_count(ctx, "differs from %n server",
+        return tr_count(mw_ctx, "differs from %n server",
                         QT_TRANSLATE_N_NOOP("MW", "differs from %n servers"), row.need_count);
     case ModNeed::NotCheckedUndated:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "installed version unknown"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "installed version unknown"));
     case ModNeed::NotChecked:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Workshop hasn't answered"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Workshop hasn't answered"));
     case ModNeed::Unused:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "no saved server needs it"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "no saved server needs it"));
     case ModNeed::Queued:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "after {}"), {row.detail});
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "after {}"), {row.detail});
     default:
         return QString();
     }
@@ -257,46 +260,47 @@ QString mw_mod_need_line(const ModRowFields& row) {
 
 QString mw_mod_users(int servers, int profiles) {
     if (servers == 0 && profiles == 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "nothing"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "nothing"));
     const QString profile_text =
-        tr_count(ctx, "%n profile", QT_TRANSLATE_N_NOOP("MW", "%n profiles"), profiles);
+        tr_count(mw_ctx, "%n profile", QT_TRANSLATE_N_NOOP("MW", "%n profiles"), profiles);
     const QString server_text =
-        tr_count(ctx, "%n server", QT_TRANSLATE_N_NOOP("MW", "%n servers"), servers);
+        tr_count(mw_ctx, "%n server", QT_TRANSLATE_N_NOOP("MW", "%n servers"), servers);
     if (servers == 0)
         return profile_text;
     if (profiles == 0)
         return server_text;
-    return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "{}, {}"), {server_text, profile_text});
+    return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "{}, {}"), {server_text, profile_text});
 }
 
 QString mw_bulk_action_result(int kind, int n, const QString& text) {
     switch (static_cast<ModsNotice>(kind)) {
     case ModsNotice::ScanCancelled:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Scan cancelled"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Scan cancelled"));
     case ModsNotice::Cancelled:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Cancelled"));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "Cancelled"));
     case ModsNotice::Uninstalled:
-        return tr_count(ctx, "Uninstalled %n mod", QT_TRANSLATE_N_NOOP("MW", "Uninstalled %n mods"),
-                        n);
+        return tr_count(mw_ctx, "Uninstalled %n mod",
+                        QT_TRANSLATE_N_NOOP("MW", "Uninstalled %n mods"), n);
     case ModsNotice::StillSubscribed:
-        return tr_text(ctx,
+        return tr_text(mw_ctx,
                        QT_TRANSLATE_NOOP("MW", "Steam didn't uninstall {}: you're still subscribed "
                                                "to them in Steam, or Steam didn't answer"),
                        {text});
     case ModsNotice::Checked:
-        return tr_count(ctx, "Checked %n mod: its files match Steam's",
+        return tr_count(mw_ctx, "Checked %n mod: its files match Steam's",
                         QT_TRANSLATE_N_NOOP("MW", "Checked %n mods: their files match Steam's"), n);
     case ModsNotice::DamagedDownloading:
-        return tr_count(ctx, "%n damaged mod is downloading again",
+        return tr_count(mw_ctx, "%n damaged mod is downloading again",
                         QT_TRANSLATE_N_NOOP("MW", "%n damaged mods are downloading again"), n);
     case ModsNotice::CollectionAdded:
-        return tr_count(ctx, "Collection added: %n mod to download",
+        return tr_count(mw_ctx, "Collection added: %n mod to download",
                         QT_TRANSLATE_N_NOOP("MW", "Collection added: %n mods to download"), n);
     case ModsNotice::NoAccount:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Uninstalling needs your Steam account: start "
-                                                    "Steam and sign in, then try again"));
+        return tr_text(mw_ctx,
+                       QT_TRANSLATE_NOOP("MW", "Uninstalling needs your Steam account: start "
+                                               "Steam and sign in, then try again"));
     case ModsNotice::FilesStayed:
-        return tr_text(ctx,
+        return tr_text(mw_ctx,
                        QT_TRANSLATE_NOOP("MW", "Steam unsubscribed {}, but the files are still "
                                                "there: is DayZ running? Uninstall again once it's "
                                                "closed"),
@@ -309,21 +313,22 @@ QString mw_bulk_action_result(int kind, int n, const QString& text) {
 QString mw_collection_link_error(int code, const QString& text) {
     switch (static_cast<CollectionRefusal>(code)) {
     case CollectionRefusal::SingleMod:
-        return tr_text(ctx,
+        return tr_text(mw_ctx,
                        QT_TRANSLATE_NOOP("MW",
                                          "That's a single mod ({}), not a collection. Paste a "
                                          "collection's link, or add the mod from the "
                                          "Workshop."),
                        {text});
     case CollectionRefusal::NotAWorkshopLink:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "That isn't a Workshop link or ID. Copy the "
-                                                    "collection's link from its Steam page."));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP("MW", "That isn't a Workshop link or ID. Copy the "
+                                                       "collection's link from its Steam page."));
     case CollectionRefusal::NothingByThatId:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("MW", "Steam has nothing by that ID. Check the link "
-                                                    "and try again."));
+        return tr_text(mw_ctx,
+                       QT_TRANSLATE_NOOP("MW", "Steam has nothing by that ID. Check the link "
+                                               "and try again."));
     default:
-        return tr_text(
-            ctx, QT_TRANSLATE_NOOP("MW", "Steam's Web API didn't answer. Try again in a minute."));
+        return tr_text(mw_ctx, QT_TRANSLATE_NOOP(
+                                   "MW", "Steam's Web API didn't answer. Try again in a minute."));
     }
 }
 

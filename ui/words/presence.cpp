@@ -5,32 +5,32 @@
 namespace tarnik::ui {
 
 namespace {
-constexpr const char* ctx = "Presence";
+constexpr const char* presence_ctx = "Presence";
 }
 
 QString presence_players_line(const QString& text, int count) {
-    return tr_count(ctx, "{} | %n player", QT_TRANSLATE_N_NOOP("Presence", "{} | %n players"),
-                    count, {text});
+    return tr_count(presence_ctx, "{} | %n player",
+                    QT_TRANSLATE_N_NOOP("Presence", "{} | %n players"), count, {text});
 }
 
 QString presence_browsing() {
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Presence", "Browsing servers"));
+    return tr_text(presence_ctx, QT_TRANSLATE_NOOP("Presence", "Browsing servers"));
 }
 
 QString presence_playing_on(const QString& text) {
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Presence", "Playing on {}"), {text});
+    return tr_text(presence_ctx, QT_TRANSLATE_NOOP("Presence", "Playing on {}"), {text});
 }
 
 QString presence_game_name() {
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Presence", "DayZ"));
+    return tr_text(presence_ctx, QT_TRANSLATE_NOOP("Presence", "DayZ"));
 }
 
 QString presence_app_name() {
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Presence", "Tarnik"));
+    return tr_text(presence_ctx, QT_TRANSLATE_NOOP("Presence", "Tarnik"));
 }
 
 QString presence_in_app() {
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Presence", "In Tarnik"));
+    return tr_text(presence_ctx, QT_TRANSLATE_NOOP("Presence", "In Tarnik"));
 }
 
 QString Presence::presence_players_line(const QString& text, int count) const {

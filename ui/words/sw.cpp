@@ -7,7 +7,7 @@
 namespace tarnik::ui {
 
 namespace {
-constexpr const char* ctx = "SW";
+constexpr const char* sw_ctx = "SW";
 }
 
 QString sw_section_name(int section, bool desktop_section) {
@@ -19,17 +19,17 @@ QString sw_section_name(int section, bool desktop_section) {
     // The sections from Account to Window, in their order.
     if (section >= static_cast<int>(SettingsSection::Account) &&
         section <= static_cast<int>(SettingsSection::WindowLayout))
-        return tr_text(ctx, names[section]);
+        return tr_text(sw_ctx, names[section]);
     switch (static_cast<SettingsSection>(section)) {
     case SettingsSection::DesktopAndStartup:
-        return desktop_section ? tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Desktop & startup"))
-                               : tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Windows & startup"));
+        return desktop_section ? tr_text(sw_ctx, QT_TRANSLATE_NOOP("SW", "Desktop & startup"))
+                               : tr_text(sw_ctx, QT_TRANSLATE_NOOP("SW", "Windows & startup"));
     case SettingsSection::Overlay:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "In-game overlay"));
+        return tr_text(sw_ctx, QT_TRANSLATE_NOOP("SW", "In-game overlay"));
     case SettingsSection::Discord:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Discord"));
+        return tr_text(sw_ctx, QT_TRANSLATE_NOOP("SW", "Discord"));
     default:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Diagnostics"));
+        return tr_text(sw_ctx, QT_TRANSLATE_NOOP("SW", "Diagnostics"));
     }
 }
 
@@ -38,7 +38,7 @@ QString sw_log_level_name(int level) {
         QT_TRANSLATE_NOOP("SW", "Verbose"),     QT_TRANSLATE_NOOP("SW", "Debug"),
         QT_TRANSLATE_NOOP("SW", "Information"), QT_TRANSLATE_NOOP("SW", "Warning"),
         QT_TRANSLATE_NOOP("SW", "Error"),       QT_TRANSLATE_NOOP("SW", "Critical only (normal)")};
-    return tr_text(ctx, names[(level >= 0 && level <= 4) ? level : 5]);
+    return tr_text(sw_ctx, names[(level >= 0 && level <= 4) ? level : 5]);
 }
 
 QString sw_server_action_name(int action) {
@@ -46,17 +46,17 @@ QString sw_server_action_name(int action) {
         QT_TRANSLATE_NOOP("SW", "Launch"), QT_TRANSLATE_NOOP("SW", "Refresh"),
         QT_TRANSLATE_NOOP("SW", "Update mods"), QT_TRANSLATE_NOOP("SW", "Edit"),
         QT_TRANSLATE_NOOP("SW", "Nothing")};
-    return tr_text(ctx, names[(action >= 0 && action <= 3) ? action : 4]);
+    return tr_text(sw_ctx, names[(action >= 0 && action <= 3) ? action : 4]);
 }
 
 QString sw_measured_ago(int seconds) {
     if (seconds < 60)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("SW", "Measured just now."));
+        return tr_text(sw_ctx, QT_TRANSLATE_NOOP("SW", "Measured just now."));
     // Rounded to the nearest minute or hour: 90 s is 2 min, 5,400 s 2 h.
     if (seconds < 3600)
-        return tr_count(ctx, "Measured %n min ago.",
+        return tr_count(sw_ctx, "Measured %n min ago.",
                         QT_TRANSLATE_N_NOOP("SW", "Measured %n min ago."), (seconds + 30) / 60);
-    return tr_count(ctx, "Measured %n h ago.", QT_TRANSLATE_N_NOOP("SW", "Measured %n h ago."),
+    return tr_count(sw_ctx, "Measured %n h ago.", QT_TRANSLATE_N_NOOP("SW", "Measured %n h ago."),
                     (seconds + 1800) / 3600);
 }
 

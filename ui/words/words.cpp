@@ -10,7 +10,7 @@ namespace tarnik::ui {
 
 namespace {
 
-constexpr const char* ctx = "Words";
+constexpr const char* words_ctx = "Words";
 
 long long floor_div(long long a, long long b) {
     long long q = a / b;
@@ -36,37 +36,37 @@ QString two_digits(long long v) {
 }
 
 QString days_text(long long days) {
-    return tr_count(ctx, "%n day", QT_TRANSLATE_N_NOOP("Words", "%n days"), clamp64(days));
+    return tr_count(words_ctx, "%n day", QT_TRANSLATE_N_NOOP("Words", "%n days"), clamp64(days));
 }
 
 } // namespace
 
 QString words_duration(int seconds) {
     if (seconds < 60)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "{} s"), {num(seconds)});
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "{} s"), {num(seconds)});
     if (seconds < 3600)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "{} min"), {num(seconds / 60)});
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "{} min"), {num(seconds / 60)});
     if (seconds < 86400)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "{} h"), {num(seconds / 3600)});
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "{} h"), {num(seconds / 3600)});
     return days_text(seconds / 86400);
 }
 
 QString words_ago(int seconds) {
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "{} ago"), {words_duration(seconds)});
+    return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "{} ago"), {words_duration(seconds)});
 }
 
 QString words_day_count(int seconds) {
     if (seconds >= 86400)
         return days_text(seconds / 86400);
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "{} h"), {num(floor_div(seconds, 3600))});
+    return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "{} h"), {num(floor_div(seconds, 3600))});
 }
 
 QString words_hours_minutes(int seconds) {
     // Any started minute counts: m is the ceiling of seconds / 60.
     const long long m = -floor_div(-static_cast<long long>(seconds), 60);
     if (m < 60)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "{} min"), {num(m)});
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "{} h {} min"),
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "{} min"), {num(m)});
+    return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "{} h {} min"),
                    {num(m / 60), two_digits(m % 60)});
 }
 
@@ -78,15 +78,16 @@ QString words_clock_time(int minutes) {
 
 QString words_relative_day(int days) {
     if (days < 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "never"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "never"));
     if (days == 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "today"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "today"));
     if (days < 30)
-        return tr_count(ctx, "%n day ago", QT_TRANSLATE_N_NOOP("Words", "%n days ago"), days);
+        return tr_count(words_ctx, "%n day ago", QT_TRANSLATE_N_NOOP("Words", "%n days ago"), days);
     if (days < 365)
-        return tr_count(ctx, "%n month ago", QT_TRANSLATE_N_NOOP("Words", "%n months ago"),
+        return tr_count(words_ctx, "%n month ago", QT_TRANSLATE_N_NOOP("Words", "%n months ago"),
                         days / 30);
-    return tr_count(ctx, "%n year ago", QT_TRANSLATE_N_NOOP("Words", "%n years ago"), days / 365);
+    return tr_count(words_ctx, "%n year ago", QT_TRANSLATE_N_NOOP("Words", "%n years ago"),
+                    days / 365);
 }
 
 QString words_weekday_name(int n) {
@@ -95,7 +96,7 @@ QString words_weekday_name(int n) {
         QT_TRANSLATE_NOOP("Words", "Wednesday"), QT_TRANSLATE_NOOP("Words", "Thursday"),
         QT_TRANSLATE_NOOP("Words", "Friday"),    QT_TRANSLATE_NOOP("Words", "Saturday"),
         QT_TRANSLATE_NOOP("Words", "Sunday")};
-    return tr_text(ctx, names[(n >= 0 && n <= 5) ? n : 6]);
+    return tr_text(words_ctx, names[(n >= 0 && n <= 5) ? n : 6]);
 }
 
 QString words_tenths(int tenths) {
@@ -104,20 +105,21 @@ QString words_tenths(int tenths) {
 
 QString words_hours_played(int tenths) {
     if (tenths > 0)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "{} h played"), {words_tenths(tenths)});
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "no hours yet"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "{} h played"),
+                       {words_tenths(tenths)});
+    return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "no hours yet"));
 }
 
 QString words_queue_extra(int count) {
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "+{} in queue"), {num(count)});
+    return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "+{} in queue"), {num(count)});
 }
 
 QString words_ping_quality(int ms) {
     if (ms < 80)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "good"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "good"));
     if (ms < 160)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "fair"));
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "poor"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "fair"));
+    return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "poor"));
 }
 
 QString words_join_dot(const QString& a, const QString& b) {
@@ -131,44 +133,46 @@ QString words_join_dot(const QString& a, const QString& b) {
 QString words_server_state(const ServerRowFields& row, bool with_duration, int clock) {
     switch (static_cast<QueryState>(row.state)) {
     case QueryState::Checking:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "Checking"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "Checking"));
     case QueryState::Online:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "Online"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "Online"));
     case QueryState::UnreadableReply:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "Unreadable reply"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "Unreadable reply"));
     default:
         break;
     }
     const long long d = static_cast<long long>(clock) - row.last_answer;
     if (!with_duration || !row.answered || d <= 3599)
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "Not responding"));
-    return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "Not responding for {}"),
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "Not responding"));
+    return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "Not responding for {}"),
                    {words_day_count(clamp64(d))});
 }
 
 QString words_reply_problem(int kind) {
     switch (static_cast<ReplyProblem>(kind)) {
     case ReplyProblem::CutShort:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "the reply was cut short"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "the reply was cut short"));
     case ReplyProblem::KeptRefusing:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "it kept refusing the query"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "it kept refusing the query"));
     case ReplyProblem::TooBig:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "the reply was too big to read"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "the reply was too big to read"));
     default:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "the reply wasn't one Tarnik can read"));
+        return tr_text(words_ctx,
+                       QT_TRANSLATE_NOOP("Words", "the reply wasn't one Tarnik can read"));
     }
 }
 
 QString words_reply_problem_sentence(int kind) {
     switch (static_cast<ReplyProblem>(kind)) {
     case ReplyProblem::CutShort:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "The reply was cut short"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "The reply was cut short"));
     case ReplyProblem::KeptRefusing:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "It kept refusing the query"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "It kept refusing the query"));
     case ReplyProblem::TooBig:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "The reply was too big to read"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "The reply was too big to read"));
     default:
-        return tr_text(ctx, QT_TRANSLATE_NOOP("Words", "The reply wasn't one Tarnik can read"));
+        return tr_text(words_ctx,
+                       QT_TRANSLATE_NOOP("Words", "The reply wasn't one Tarnik can read"));
     }
 }
 
@@ -216,7 +220,7 @@ QString words_column_name(int column) {
         QT_TRANSLATE_NOOP("Words", "Players"),     QT_TRANSLATE_NOOP("Words", "Ping"),
         QT_TRANSLATE_NOOP("Words", "Last played"), QT_TRANSLATE_NOOP("Words", "Hours played"),
         QT_TRANSLATE_NOOP("Words", "Map"),         QT_TRANSLATE_NOOP("Words", "Next reboot")};
-    return tr_text(ctx, names[(column >= 0 && column <= 6) ? column : 7]);
+    return tr_text(words_ctx, names[(column >= 0 && column <= 6) ? column : 7]);
 }
 
 QString words_sort_order_name(int column, bool descending) {
@@ -235,7 +239,8 @@ QString words_sort_order_name(int column, bool descending) {
         {QT_TRANSLATE_NOOP("Words", "map, A to Z"), QT_TRANSLATE_NOOP("Words", "map, Z to A")},
         {QT_TRANSLATE_NOOP("Words", "next reboot, soonest first"),
          QT_TRANSLATE_NOOP("Words", "next reboot, latest first")}};
-    return tr_text(ctx, orders[(column >= 0 && column <= 6) ? column : 7][descending ? 1 : 0]);
+    return tr_text(words_ctx,
+                   orders[(column >= 0 && column <= 6) ? column : 7][descending ? 1 : 0]);
 }
 
 QString words_sort_direction_name(int column, bool descending) {
@@ -267,7 +272,7 @@ QString words_sort_direction_name(int column, bool descending) {
     default:
         break;
     }
-    return tr_text(ctx, descending ? down : up);
+    return tr_text(words_ctx, descending ? down : up);
 }
 
 QString words_kind_name(int kind) {
@@ -277,7 +282,7 @@ QString words_kind_name(int kind) {
         QT_TRANSLATE_NOOP("Words", "Roleplay")};
     if (kind < 1 || kind > 5)
         return QString();
-    return tr_text(ctx, names[kind - 1]);
+    return tr_text(words_ctx, names[kind - 1]);
 }
 
 // The QML global.

@@ -5,6 +5,13 @@
 
 namespace tarnik::a2s::testing {
 
+Bytes bytes(std::initializer_list<int> v) {
+    Bytes out;
+    for (int b : v)
+        out.push_back(static_cast<std::uint8_t>(b));
+    return out;
+}
+
 Packet& Packet::u8(std::uint8_t v) {
     return le(v, 1);
 }

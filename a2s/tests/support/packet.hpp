@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ struct InfoFields {
 };
 
 // A well-formed INFO reply as a DayZ server sends it.
+// Bytes written as numbers, as a packet dump shows them.
+Bytes bytes(std::initializer_list<int> v);
+
 Bytes info_reply(const InfoFields& f = {});
 
 // A DayZ mods/DLC block before escaping.

@@ -11,7 +11,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& identity_log() {
     static const auto log = tarnik::log::get("tarnik::accounts");
     return log;
 }
@@ -75,7 +75,7 @@ asio::awaitable<void> add_name_task(db::DatabaseService db, std::string name, Ac
         added = err(valid.error());
     }
     if (!added) {
-        logger()->info("a player name wasn't added: {}", added.error().display());
+        identity_log()->info("a player name wasn't added: {}", added.error().display());
         window.post([](AccountsWindow& w) { w.name_refused(); });
         co_return;
     }
@@ -87,7 +87,7 @@ asio::awaitable<void> set_default_name_task(db::DatabaseService db, std::int64_t
                                             std::string name, rt::Sender<AccountsCommand> self) {
     auto r = co_await db::set_default_player_name(db, account_id, std::move(name));
     if (!r)
-        logger()->info("the default name wasn't changed: {}", r.error().display());
+        identity_log()->info("the default name wasn't changed: {}", r.error().display());
     (void)self.send(accounts_cmd::RefreshIdentity{});
 }
 
@@ -102,7 +102,7 @@ asio::awaitable<void> make_default_task(db::DatabaseService db, std::int64_t acc
         made = err(valid.error());
     }
     if (!made)
-        logger()->warn("the default name couldn't change: {}", made.error().display());
+        identity_log()->warn("the default name couldn't change: {}", made.error().display());
     (void)self.send(accounts_cmd::RefreshIdentity{});
 }
 
@@ -110,7 +110,7 @@ asio::awaitable<void> delete_name_task(db::DatabaseService db, std::string name,
                                        rt::Sender<AccountsCommand> self) {
     auto r = co_await db::delete_player_name(db, std::move(name));
     if (!r)
-        logger()->warn("a player name couldn't be deleted: {}", r.error().display());
+        identity_log()->warn("a player name couldn't be deleted: {}", r.error().display());
     (void)self.send(accounts_cmd::RefreshIdentity{});
 }
 

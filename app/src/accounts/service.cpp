@@ -21,14 +21,14 @@ using steam_install::SteamStatus;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& service_log() {
     static const auto log = tarnik::log::get("tarnik::accounts");
     return log;
 }
 
 void spawn_accounts_task(const AccountsState& state, std::string name, asio::awaitable<void> task) {
     if (!state.task_executor) {
-        logger()->debug("an accounts task has nowhere to run: {}", name);
+        service_log()->debug("an accounts task has nowhere to run: {}", name);
         return;
     }
     rt::spawn_detached(state.task_executor, std::move(name), std::move(task));
@@ -79,10 +79,10 @@ asio::awaitable<void> activate_signed_in_account(std::string name, std::uint64_t
                                                  rt::Sender<AccountsCommand> self) {
     auto row = co_await db::activate_steam_account(db, steam_id, std::move(name));
     if (!row) {
-        logger()->error("the active account couldn't change: {}", row.error().display());
+        service_log()->error("the active account couldn't change: {}", row.error().display());
         co_return;
     }
-    logger()->info("Steam signed in as another account; it is now the active one");
+    service_log()->info("Steam signed in as another account; it is now the active one");
     (void)send_list_command(list, cmd::AccountChanged{std::make_unique<db::SteamAccount>(*row)});
     (void)self.send(accounts_cmd::ActiveAccountChanged{std::move(row).value()});
 }
@@ -121,7 +121,7 @@ void post_switch_failed(AccountsState& state) {
 }
 
 void switch_steam_account(AccountsState& state, LoginUser target, std::optional<LoginUser> from) {
-    logger()->info("switching Steam account persona={}", target.persona_name);
+    service_log()->info("switching Steam account persona={}", target.persona_name);
     state.app_window.post(
         [name = target.persona_name](AppWindow& w) mutable { w.switching_to(std::move(name)); });
     auto login = target.account_name;
@@ -139,11 +139,11 @@ void confirm_switch(AccountsState& state) {
     if (!target)
         return;
     if (state.dayz_running) {
-        logger()->info("the switch waits: DayZ is running");
+        service_log()->info("the switch waits: DayZ is running");
         return;
     }
     if (state.restart_running) {
-        logger()->info("the switch waits: Steam is already restarting");
+        service_log()->info("the switch waits: Steam is already restarting");
         return;
     }
     std::optional<LoginUser> from;
@@ -158,7 +158,7 @@ void switch_back(AccountsState& state) {
     if (!state.switching)
         return;
     if (state.restart_running) {
-        logger()->info("going back waits: Steam is already restarting");
+        service_log()->info("going back waits: Steam is already restarting");
         return;
     }
     auto record = std::move(*state.switching);
@@ -174,10 +174,10 @@ void restart_ended(AccountsState& state, accounts_cmd::RestartEnded c) {
     if (!c.error)
         return;
     if (!c.for_switch) {
-        logger()->warn("Add another account couldn't restart Steam: {}", *c.error);
+        service_log()->warn("Add another account couldn't restart Steam: {}", *c.error);
         return;
     }
-    logger()->warn("the switch couldn't restart Steam: {}", *c.error);
+    service_log()->warn("the switch couldn't restart Steam: {}", *c.error);
     // The switch stays for Try again and Back; the user hears of it at once.
     if (state.switching) {
         state.switch_started.reset();
@@ -188,7 +188,7 @@ void restart_ended(AccountsState& state, accounts_cmd::RestartEnded c) {
 void watch_switch(AccountsState& state, const SteamStatus& s) {
     auto& sw = *state.switching;
     if (s.signed_in && s.steam_id == sw.target.steam_id) {
-        logger()->info("the switch of account finished");
+        service_log()->info("the switch of account finished");
         state.switching.reset();
         state.switch_started.reset();
         state.app_window.post([](AppWindow& w) { w.switching_to(std::string()); });
@@ -200,8 +200,8 @@ void watch_switch(AccountsState& state, const SteamStatus& s) {
     if (!state.switch_started)
         state.switch_started = now;
     if (now - *state.switch_started >= switch_sign_in_limit) {
-        logger()->warn("the switch of account didn't finish in 2 minutes persona={}",
-                       sw.target.persona_name);
+        service_log()->warn("the switch of account didn't finish in 2 minutes persona={}",
+                            sw.target.persona_name);
         state.switch_started.reset();
         post_switch_failed(state);
     }
@@ -259,11 +259,11 @@ asio::awaitable<void> start_steam_task(std::optional<SteamInstall> install) {
     };
     auto done = co_await rt::spawn_blocking(std::move(run));
     if (!done)
-        logger()->warn("Start Steam stopped: the start failed unexpectedly");
+        service_log()->warn("Start Steam stopped: the start failed unexpectedly");
     else if (!*done)
-        logger()->warn("{}", done->error());
+        service_log()->warn("{}", done->error());
     else
-        logger()->info("Steam started from the account menu");
+        service_log()->info("Steam started from the account menu");
 }
 
 // Starting a process blocks, so even this quick one runs on the pool.
@@ -274,7 +274,7 @@ asio::awaitable<void> show_steam_task(std::optional<SteamInstall> install) {
     };
     auto done = co_await rt::spawn_blocking(std::move(run));
     if (done && !*done)
-        logger()->warn("Steam's window couldn't be shown: {}", done->error());
+        service_log()->warn("Steam's window couldn't be shown: {}", done->error());
 }
 
 void choose_account(AccountsState& state, std::uint64_t index) {
@@ -369,7 +369,7 @@ void accounts_dispatch(AccountsState& state, AccountsCommand command) {
                 spawn_accounts_task(state, "show_steam_window", show_steam_task(state.install));
             } else if constexpr (std::is_same_v<C, a::AddAccount>) {
                 if (state.restart_running)
-                    logger()->info("adding an account waits: Steam is already restarting");
+                    service_log()->info("adding an account waits: Steam is already restarting");
                 else
                     start_restart(state, std::string(), false);
             } else if constexpr (std::is_same_v<C, a::ChooseAccount>) {

@@ -24,7 +24,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-std::shared_ptr<spdlog::logger> logger() {
+std::shared_ptr<spdlog::logger> export_log() {
     static const auto l = log::get("tarnik::backup");
     return l;
 }
@@ -133,10 +133,10 @@ asio::awaitable<Result<ExportReport, std::string>> export_setup_file(db::Databas
         co_await rt::spawn_blocking(std::move(remove));
     }
     if (r)
-        logger()->info("the setup was exported servers={} profiles={} passwords={}",
-                       r->counts.servers, r->counts.offline_profiles, r->counts.export_secrets);
+        export_log()->info("the setup was exported servers={} profiles={} passwords={}",
+                           r->counts.servers, r->counts.offline_profiles, r->counts.export_secrets);
     else
-        logger()->warn("the setup couldn't be exported: {}", r.error());
+        export_log()->warn("the setup couldn't be exported: {}", r.error());
     co_return r;
 }
 
@@ -144,8 +144,8 @@ asio::awaitable<ExportSummary> summarise_export(db::DatabaseService db) {
     ExportSummary out;
     auto counted = [](const char* what, auto r) -> std::int64_t {
         if (!r) {
-            logger()->warn("the {} for the export couldn't be counted: {}", what,
-                           r.error().display());
+            export_log()->warn("the {} for the export couldn't be counted: {}", what,
+                               r.error().display());
             return 0;
         }
         if constexpr (std::is_same_v<std::decay_t<decltype(*r)>, std::int64_t>)

@@ -13,7 +13,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-std::shared_ptr<spdlog::logger> logger() {
+std::shared_ptr<spdlog::logger> import_log() {
     static const auto l = log::get("tarnik::backup");
     return l;
 }
@@ -68,7 +68,7 @@ open_setup_passwords(std::filesystem::path database, std::optional<std::string> 
     if (!r)
         co_return err(database_failure("background task failed"));
     if (!*r)
-        logger()->info("the setup wasn't imported: {}", r->error().display());
+        import_log()->info("the setup wasn't imported: {}", r->error().display());
     co_return std::move(*r);
 }
 
@@ -82,7 +82,7 @@ import_setup_file(db::DatabaseService db, const SetupPreview& preview,
     auto merged = co_await db::merge_setup_database(db, std::move(database), choices, account,
                                                     std::move(carried));
     if (!merged) {
-        logger()->error("the setup couldn't be imported: {}", merged.error().display());
+        import_log()->error("the setup couldn't be imported: {}", merged.error().display());
         co_return err(database_failure(merged.error().display()));
     }
 
@@ -92,9 +92,9 @@ import_setup_file(db::DatabaseService db, const SetupPreview& preview,
         auto password = std::move(p.password);
         auto kept = co_await db::remember_server_password(db, id, std::move(password));
         if (!kept || *kept) {
-            logger()->warn("an imported password couldn't be protected: {} server={}",
-                           kept ? std::string("no keyring could hold it") : kept.error().display(),
-                           id);
+            import_log()->warn(
+                "an imported password couldn't be protected: {} server={}",
+                kept ? std::string("no keyring could hold it") : kept.error().display(), id);
             report.unprotected_passwords.push_back(id);
         }
     }
@@ -104,8 +104,8 @@ import_setup_file(db::DatabaseService db, const SetupPreview& preview,
     report.overlays = merged->overlay_items;
     report.added_servers = std::move(merged->new_server_ids);
     report.summary = import_summary(report.servers, report.names, report.profiles, report.overlays);
-    logger()->info("a setup was imported servers={} names={} profiles={} overlays={}",
-                   report.servers, report.names, report.profiles, report.overlays);
+    import_log()->info("a setup was imported servers={} names={} profiles={} overlays={}",
+                       report.servers, report.names, report.profiles, report.overlays);
     co_return report;
 }
 

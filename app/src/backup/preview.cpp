@@ -17,7 +17,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-std::shared_ptr<spdlog::logger> logger() {
+std::shared_ptr<spdlog::logger> preview_log() {
     static const auto l = log::get("tarnik::backup");
     return l;
 }
@@ -40,7 +40,7 @@ struct Preview {
         return SetupRefusal{file_name, std::move(detail), kind};
     }
     SetupRefusal damaged(std::string_view what, const std::string& why) const {
-        logger()->warn("{}: {}", what, why);
+        preview_log()->warn("{}: {}", what, why);
         return refuse(RefusalKind::Damaged);
     }
 };

@@ -25,7 +25,7 @@ namespace {
 
 using json = nlohmann::json;
 
-std::shared_ptr<spdlog::logger> logger() {
+std::shared_ptr<spdlog::logger> setup_file_log() {
     static const auto l = log::get("tarnik::backup");
     return l;
 }
@@ -249,8 +249,8 @@ void remove_scratch_folder(const db::DataPaths& paths, const std::filesystem::pa
         return;
     // The shared deletion: by descriptor, never through a link.
     if (auto removed = rt::remove_tree(folder, {}); !removed)
-        logger()->warn("a backup scratch folder couldn't be removed: {} folder={}",
-                       removed.error().text, folder.string());
+        setup_file_log()->warn("a backup scratch folder couldn't be removed: {} folder={}",
+                               removed.error().text, folder.string());
 }
 
 std::string count_phrase(std::uint64_t count, std::string_view singular, std::string_view plural) {

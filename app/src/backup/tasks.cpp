@@ -21,7 +21,7 @@ namespace {
 
 using namespace backup_cmd;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& tasks_log() {
     static const auto log = tarnik::log::get("tarnik::backup");
     return log;
 }
@@ -35,8 +35,8 @@ constexpr const char* setup_filter = "Tarnik setup";
 } // namespace
 
 void post_refusal(const BackupPosts& window, backup::SetupRefusal refusal) {
-    logger()->info("a setup file was refused file={} why={}", refusal.file_name,
-                   static_cast<std::uint32_t>(refusal.kind));
+    tasks_log()->info("a setup file was refused file={} why={}", refusal.file_name,
+                      static_cast<std::uint32_t>(refusal.kind));
     window.post([r = std::move(refusal)](BackupWindow& w) mutable {
         w.refusal(std::move(r.file_name), static_cast<ui::SetupRefusalKind>(r.kind),
                   std::move(r.detail));
@@ -88,8 +88,8 @@ asio::awaitable<void> pick_setup_file(std::shared_ptr<FileDialogs> dialogs,
     // The name only: the full path goes no further.
     chosen.name = utf8_lossy(file.filename().native());
     if (!bytes || !*bytes)
-        logger()->warn("the chosen setup file couldn't be read: {}",
-                       bytes ? bytes->error() : std::string("background task failed"));
+        tasks_log()->warn("the chosen setup file couldn't be read: {}",
+                          bytes ? bytes->error() : std::string("background task failed"));
     else
         chosen.bytes = std::move(*bytes).value();
     (void)to.send(std::move(chosen));

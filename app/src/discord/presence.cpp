@@ -25,7 +25,7 @@ namespace {
 
 namespace asio = boost::asio;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& presence_log() {
     static const auto log = tarnik::log::get("tarnik::discord");
     return log;
 }
@@ -120,7 +120,7 @@ rt::UniqueFd connect_socket(const std::filesystem::path& path, std::chrono::mill
     socklen_t size = sizeof peer;
     if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
         peer.uid != ::getuid()) {
-        logger()->debug("a Discord socket of another user is passed over path={}", text);
+        presence_log()->debug("a Discord socket of another user is passed over path={}", text);
         return {};
     }
     return fd;
@@ -196,7 +196,7 @@ void presence_thread(std::shared_ptr<StateQueue> queue, PresenceOptions options)
                 return;
             continue;
         }
-        logger()->debug("Discord presence connected");
+        presence_log()->debug("Discord presence connected");
         std::uint64_t nonce = 1;
         const auto show = [&]() -> std::optional<std::string> {
             auto frame = encode_ipc_frame(ipc_frame, build_set_activity(*current, nonce++, pid));
@@ -216,7 +216,7 @@ void presence_thread(std::shared_ptr<StateQueue> queue, PresenceOptions options)
                 return;
             failed = show();
         }
-        logger()->debug("Discord presence ended: {}", *failed);
+        presence_log()->debug("Discord presence ended: {}", *failed);
         fd.reset();
         if (!queue->wait(current, options.retry))
             return;
@@ -301,7 +301,7 @@ rt::Sender<PresenceState> start_discord_presence(rt::Runtime& runtime, PresenceO
             presence_thread(std::move(queue), std::move(options));
         }).detach();
     } catch (const std::system_error& e) {
-        logger()->warn("Discord presence couldn't start: {}", e.what());
+        presence_log()->warn("Discord presence couldn't start: {}", e.what());
         return tx; // nothing receives: the sends are dropped with the receiver
     }
     rt::spawn_detached(runtime.executor(), "forward_presence",

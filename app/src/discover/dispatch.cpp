@@ -23,7 +23,7 @@ using discover_cmd::TextAct;
 constexpr std::int64_t fetch_every_ms = 3'600'000;
 constexpr std::int64_t retry_after_ms = 300'000;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& dispatch_log() {
     static const auto log = tarnik::log::get("tarnik::discover");
     return log;
 }
@@ -374,7 +374,8 @@ bool loaded(DiscoverServiceState& s, DiscoverLoaded& l) {
         if (made)
             s.client = std::move(*made);
         else
-            logger()->error("Discover's HTTP client couldn't start: {}", made.error().display());
+            dispatch_log()->error("Discover's HTTP client couldn't start: {}",
+                                  made.error().display());
     }
     // 2 to 4. The cache, the kept addresses and the earlier addresses.
     set_listings(s, std::move(l.listings));
@@ -446,9 +447,9 @@ bool sync_done(DiscoverServiceState& s, DiscoverSyncResult& r) {
 bool sync_failed(DiscoverServiceState& s, const discover::DiscoverApiError& e) {
     s.fetch_task.reset();
     if (e.is(discover::DiscoverApiError::Kind::NotKept))
-        logger()->info("{}", e.display());
+        dispatch_log()->info("{}", e.display());
     else
-        logger()->info("Discover's list couldn't be fetched: {}", e.display());
+        dispatch_log()->info("Discover's list couldn't be fetched: {}", e.display());
     if (e.is(discover::DiscoverApiError::Kind::SignInRefused))
         sign_out(s);
     const auto now = discover_now(s);

@@ -28,7 +28,7 @@ namespace op = discover::op;
 
 constexpr std::int64_t day_ms = 86'400'000;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& editor_log() {
     static const auto log = tarnik::log::get("tarnik::discover::panels");
     return log;
 }
@@ -334,7 +334,7 @@ bool listing_saved(DiscoverServiceState& s, std::optional<DiscoverApiError> erro
     }
     const bool refused = error->is(DiscoverApiError::Kind::Refused);
     auto text = refused ? error->text : error->display();
-    logger()->info("the listing couldn't be saved: {}", error->display());
+    editor_log()->info("the listing couldn't be saved: {}", error->display());
     s.window.post([refused, text = std::move(text)](DiscoverWindow& w) mutable {
         w.panel_busy(false);
         w.submit_outcome(refused ? ui::DiscoverSubmit::Refused : ui::DiscoverSubmit::Failed,

@@ -20,7 +20,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& follow_log() {
     static const auto log = tarnik::log::get("tarnik::discover");
     return log;
 }
@@ -42,12 +42,13 @@ asio::awaitable<void> follow_listing_task(db::DatabaseService db,
     auto move = move_saved_server_address(db, server_id, std::move(address), game_port, query_port);
     auto moved = co_await std::move(move);
     if (!moved) {
-        logger()->warn("a saved server couldn't follow its listing's address: {} server={}",
-                       moved.error().display(), server_id);
+        follow_log()->warn("a saved server couldn't follow its listing's address: {} server={}",
+                           moved.error().display(), server_id);
         co_return;
     }
-    logger()->info("a saved server follows its listing to a new address server={} from={} to={}",
-                   server_id, from, to);
+    follow_log()->info(
+        "a saved server follows its listing to a new address server={} from={} to={}", server_id,
+        from, to);
     if (list)
         list->send(cmd::FromDiscover{discover_msg::ServerChanged{server_id}});
 }
@@ -65,8 +66,8 @@ asio::awaitable<void> carry_schedule_task(db::DatabaseService db,
                                             std::move(schedule.reboot));
     auto carried = co_await std::move(carry);
     if (!carried) {
-        logger()->warn("the listing's wipe and reboot couldn't be carried: {} server={}",
-                       carried.error().display(), server_id);
+        follow_log()->warn("the listing's wipe and reboot couldn't be carried: {} server={}",
+                           carried.error().display(), server_id);
         co_return;
     }
     if (*carried && list)
@@ -79,8 +80,8 @@ asio::awaitable<void> save_address_changes_task(db::DatabaseService db,
     auto set = db::set_address_changes(db, server_id, policy);
     auto saved = co_await std::move(set);
     if (!saved) {
-        logger()->warn("Address changes couldn't be saved: {} server={}", saved.error().display(),
-                       server_id);
+        follow_log()->warn("Address changes couldn't be saved: {} server={}",
+                           saved.error().display(), server_id);
         co_return;
     }
     if (list)
@@ -99,8 +100,8 @@ asio::awaitable<void> save_view_task(db::DatabaseService db, ViewSave save,
     auto write = db::save_discover_view(db, save.account, std::move(save.view));
     auto saved = co_await std::move(write);
     if (!saved)
-        logger()->warn("the Discover screen's choices couldn't be saved: {}",
-                       saved.error().display());
+        follow_log()->warn("the Discover screen's choices couldn't be saved: {}",
+                           saved.error().display());
     discover_send_task_result(reply, discover_result::ViewSaved{});
 }
 
@@ -119,9 +120,10 @@ asio::awaitable<void> load_cache_task(db::DatabaseService db,
             auto save = db::save_discover_state(db, l.state);
             auto saved = co_await std::move(save);
             if (!saved)
-                logger()->warn("Discover's state couldn't be saved: {}", saved.error().display());
+                follow_log()->warn("Discover's state couldn't be saved: {}",
+                                   saved.error().display());
         } else {
-            logger()->warn("Discover's state couldn't be saved: {}", made.error());
+            follow_log()->warn("Discover's state couldn't be saved: {}", made.error());
         }
     }
     // 3. The sign-in token of whoever is signed in, else of the account.

@@ -24,7 +24,7 @@ using Kind = DiscoverPanelAction::Kind;
 using discover::DiscoverApiError;
 namespace op = discover::op;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& panels_log() {
     static const auto log = tarnik::log::get("tarnik::discover::panels");
     return log;
 }
@@ -77,8 +77,8 @@ asio::awaitable<void> keep_mine_task(db::DatabaseService db,
     auto set = db::set_kept_address(db, server_id, std::move(address));
     auto saved = co_await std::move(set);
     if (!saved)
-        logger()->warn("Keep mine couldn't be saved: {} server={}", saved.error().display(),
-                       server_id);
+        panels_log()->warn("Keep mine couldn't be saved: {} server={}", saved.error().display(),
+                           server_id);
     if (list)
         list->send(cmd::FromDiscover{discover_msg::ServerChanged{server_id}});
 }
@@ -90,13 +90,13 @@ asio::awaitable<void> use_new_address_task(db::DatabaseService db,
                                           offer.game_port, offer.query_port);
     auto moved = co_await std::move(move);
     if (!moved)
-        logger()->warn("the new address couldn't be saved: {} server={}", moved.error().display(),
-                       offer.server_id);
+        panels_log()->warn("the new address couldn't be saved: {} server={}",
+                           moved.error().display(), offer.server_id);
     auto set = db::set_address_changes(db, offer.server_id, policy);
     auto saved = co_await std::move(set);
     if (!saved)
-        logger()->warn("Address changes couldn't be saved: {} server={}", saved.error().display(),
-                       offer.server_id);
+        panels_log()->warn("Address changes couldn't be saved: {} server={}",
+                           saved.error().display(), offer.server_id);
     if (list)
         list->send(cmd::FromDiscover{discover_msg::ServerChanged{offer.server_id}});
 }
@@ -235,7 +235,7 @@ bool write_done(DiscoverServiceState& s, discover_result::WriteDone& w) {
         message = w.error->is(DiscoverApiError::Kind::Refused) && !w.error->text.empty()
                       ? w.error->text
                       : w.error->display();
-        logger()->info("a Discover write didn't go through: {} panel={}", message, w.panel);
+        panels_log()->info("a Discover write didn't go through: {} panel={}", message, w.panel);
     }
     follow_up(s, w, message);
     if (!w.error && w.refetch)

@@ -19,7 +19,7 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& sign_in_log() {
     static const auto log = tarnik::log::get("tarnik::discover::panels");
     return log;
 }
@@ -51,9 +51,9 @@ asio::awaitable<void> sign_in_steps(SignInTask t) {
         };
         auto opened = co_await rt::spawn_blocking(std::move(open));
         if (opened && *opened)
-            logger()->warn("Steam's sign-in page couldn't be opened: {}", **opened);
+            sign_in_log()->warn("Steam's sign-in page couldn't be opened: {}", **opened);
         else if (!opened)
-            logger()->warn("Steam's sign-in page couldn't be opened: the opener failed");
+            sign_in_log()->warn("Steam's sign-in page couldn't be opened: the opener failed");
     }
     const auto until = t.clock->now() + t.limit;
     for (;;) {
@@ -95,7 +95,7 @@ asio::awaitable<void> keep_sign_in_task(db::DatabaseService db, std::string toke
     auto save = db::save_discover_account(db, id, std::move(user_name));
     auto saved = co_await std::move(save);
     if (!saved)
-        logger()->warn("Discover's state couldn't be saved: {}", saved.error().display());
+        sign_in_log()->warn("Discover's state couldn't be saved: {}", saved.error().display());
 }
 
 void end_sign_in_task(DiscoverServiceState& s) {
@@ -135,7 +135,7 @@ bool sign_in_not_started(DiscoverServiceState& s, std::uint64_t attempt,
                          const discover::DiscoverApiError& error) {
     if (attempt != s.sign_in_attempt || !s.sign_in_task)
         return false;
-    logger()->info("Discover sign-in couldn't start: {}", error.display());
+    sign_in_log()->info("Discover sign-in couldn't start: {}", error.display());
     s.sign_in_task.reset();
     s.window.post([](DiscoverWindow& w) { w.sign_in(ui::DiscoverSignIn::Failed); });
     return false;
@@ -162,7 +162,7 @@ bool sign_in_finished(DiscoverServiceState& s, std::uint64_t attempt, std::uint6
         start_discover_task(
             s, "discover_keep_sign_in_task",
             keep_sign_in_task(s.context->db, std::move(*token), signed_in, s.state.user_name));
-    logger()->info("signed in to Discover steam_id={}", signed_in);
+    sign_in_log()->info("signed in to Discover steam_id={}", signed_in);
     s.window.post([](DiscoverWindow& w) { w.sign_in(ui::DiscoverSignIn::Finished); });
     discover_start_fetch(s, true);
     send_discover_links(s);

@@ -15,7 +15,7 @@ using namespace boost::asio::experimental::awaitable_operators;
 using discover::DiscoverApiError;
 namespace op = discover::op;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& sync_log() {
     static const auto cached = log::get("tarnik::discover::net");
     return cached;
 }
@@ -63,23 +63,23 @@ boost::asio::awaitable<DiscoverSyncReport> run_sync(DiscoverSyncInput in) {
         } else if (own.error().is(DiscoverApiError::Kind::SignInRefused)) {
             sign_in_refused = true;
         } else {
-            logger()->info("Discover's own listings couldn't be fetched: {}",
-                           own.error().display());
+            sync_log()->info("Discover's own listings couldn't be fetched: {}",
+                             own.error().display());
         }
     }
     if (in.auth && !sign_in_refused) {
         auto rights_call = discover::call_as(client, op::CheckPermissions{*in.auth}, abort);
         auto rights = co_await std::move(rights_call);
         if (!rights)
-            logger()->info("Discover's admin rights couldn't be read: {}",
-                           rights.error().display());
+            sync_log()->info("Discover's admin rights couldn't be read: {}",
+                             rights.error().display());
         else
             admin = rights->admin || admin.value_or(false);
 
         auto lists_call = discover::call_as(client, op::MyLists{*in.auth}, abort);
         auto mine = co_await std::move(lists_call);
         if (!mine)
-            logger()->info("Discover's lists couldn't be fetched: {}", mine.error().display());
+            sync_log()->info("Discover's lists couldn't be fetched: {}", mine.error().display());
         else
             lists = std::move(*mine);
     }
@@ -117,8 +117,8 @@ boost::asio::awaitable<DiscoverSyncReport> run_sync(DiscoverSyncInput in) {
     auto addresses = co_await std::move(addresses_call);
     if (!addresses)
         co_return not_kept(addresses.error());
-    logger()->debug("Discover's list is kept: {} listings written, {} removed, {} cached{}", given,
-                    stored->removed, kept->size(), unchanged ? " (export unchanged)" : "");
+    sync_log()->debug("Discover's list is kept: {} listings written, {} removed, {} cached{}",
+                      given, stored->removed, kept->size(), unchanged ? " (export unchanged)" : "");
     result->state = std::move(*state);
     result->listings = std::move(*kept);
     result->addresses = std::move(*addresses);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& previous_cleanup_log() {
     static const auto cached = tarnik::log::get("tarnik::handover");
     return cached;
 }
@@ -36,9 +36,10 @@ MoveOutcome move_folder(const fs::path& source, const fs::path& target, const st
     if (!fs::is_directory(source, ec))
         return {};
     auto fail = [&](const std::error_code& e) {
-        logger()->error("Tarnik 3's files couldn't be moved out of its Wine prefix, so it stays: "
-                        "{} folder={}",
-                        e.message(), name);
+        previous_cleanup_log()->error(
+            "Tarnik 3's files couldn't be moved out of its Wine prefix, so it stays: "
+            "{} folder={}",
+            e.message(), name);
         return MoveOutcome{false, false};
     };
     if (fs::exists(target, ec)) {
@@ -53,9 +54,10 @@ MoveOutcome move_folder(const fs::path& source, const fs::path& target, const st
             std::error_code eec;
             if (fs::exists(dest, eec)) {
                 out.clashed = true;
-                logger()->warn("Tarnik 3's file stays in its Wine prefix: the data folder has one "
-                               "of the same name path={}",
-                               it->path().string());
+                previous_cleanup_log()->warn(
+                    "Tarnik 3's file stays in its Wine prefix: the data folder has one "
+                    "of the same name path={}",
+                    it->path().string());
                 continue;
             }
             fs::rename(it->path(), dest, ec);
@@ -135,9 +137,10 @@ void remove_previous_file(const fs::path& path) {
         return;
     fs::remove(path, ec);
     if (ec)
-        logger()->error("couldn't remove Tarnik 3's file: {} path={}", ec.message(), path.string());
+        previous_cleanup_log()->error("couldn't remove Tarnik 3's file: {} path={}", ec.message(),
+                                      path.string());
     else
-        logger()->info("removed Tarnik 3's file path={}", path.string());
+        previous_cleanup_log()->info("removed Tarnik 3's file path={}", path.string());
 }
 
 void find_wine_entries(const fs::path& folder, const fs::path& prefix, std::vector<fs::path>& out) {
@@ -201,7 +204,7 @@ void clean_up_previous_version(const fs::path& data_folder,
 
     // The prefix goes only when nothing of Tarnik 3 is left in it unmoved,
     // and only when it is Tarnik 3's prefix and not a folder the program needs.
-    auto log = logger();
+    auto log = previous_cleanup_log();
     auto db_rel =
         previous.database->lexically_normal().lexically_relative(prefix.lexically_normal());
     bool db_inside = !db_rel.empty() && *db_rel.begin() != "..";

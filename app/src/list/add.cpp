@@ -24,7 +24,7 @@ namespace {
 
 namespace asio = boost::asio;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& add_log() {
     static const auto log = tarnik::log::get("tarnik::list::dialogs");
     return log;
 }
@@ -51,8 +51,8 @@ asio::awaitable<void> apply_shared_record(const db::DatabaseService& db, std::in
         auto op = db::remember_server_password(db, id, *record.password);
         auto stored = co_await std::move(op);
         if (!stored)
-            logger()->warn("the imported password couldn't be stored: {} server={}",
-                           stored.error().display(), id);
+            add_log()->warn("the imported password couldn't be stored: {} server={}",
+                            stored.error().display(), id);
     }
     auto read = read_server(db, id);
     auto server = co_await std::move(read);
@@ -69,8 +69,8 @@ asio::awaitable<void> apply_shared_record(const db::DatabaseService& db, std::in
     auto op = db::update_server(db, std::move(edit));
     auto saved = co_await std::move(op);
     if (!saved)
-        logger()->warn("the imported server's settings couldn't be saved: {} server={}",
-                       saved.error().display(), id);
+        add_log()->warn("the imported server's settings couldn't be saved: {} server={}",
+                        saved.error().display(), id);
 }
 
 } // namespace
@@ -109,8 +109,8 @@ asio::awaitable<void> add_server_task(ListServices services, rt::Sender<ListComm
             auto set = db::set_server_query_port(db, saved_id, request.query_port);
             auto r = co_await std::move(set);
             if (!r)
-                logger()->warn("the saved server's query port couldn't be updated: {}",
-                               r.error().display());
+                add_log()->warn("the saved server's query port couldn't be updated: {}",
+                                r.error().display());
         }
         auto report =
             make_dialog(dialog::ServerAlreadySaved{saved_id, changed, request.query_port});
@@ -118,7 +118,7 @@ asio::awaitable<void> add_server_task(ListServices services, rt::Sender<ListComm
         co_return;
     }
     if (!added) {
-        logger()->error("the server couldn't be added: {}", added.error().display());
+        add_log()->error("the server couldn't be added: {}", added.error().display());
         post_to_actions(window, [](ActionsWindow& w) { w.open_panel(ServerPanel::None); });
         show_toast(window, static_cast<std::int32_t>(ui::ToastKind::ServerNotSaved), std::string());
         co_return;

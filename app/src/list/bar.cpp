@@ -15,14 +15,14 @@ namespace tarnik::app {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& bar_log() {
     static const auto log = tarnik::log::get("tarnik::list::bar");
     return log;
 }
 
 bool refused_while_busy(const ListState& state, const char* line) {
     if (launch_busy(state.launch)) {
-        logger()->info("{}", line);
+        bar_log()->info("{}", line);
         return true;
     }
     return false;
@@ -47,7 +47,7 @@ void update_mods_guard(ListState& state, std::int32_t row) {
     if (!state.services || !list_row_by_id(state, *id))
         return;
     // The task runs the pre-launch mod fix, which comes with the launch.
-    logger()->debug("updating a server's mods isn't built yet");
+    bar_log()->debug("updating a server's mods isn't built yet");
 }
 
 void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entries) {

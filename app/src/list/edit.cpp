@@ -50,7 +50,7 @@ std::string account_folder_in_force(const ListState& state) {
 
 namespace asio = boost::asio;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& edit_log() {
     static const auto log = tarnik::log::get("tarnik::list::edit");
     return log;
 }
@@ -280,9 +280,9 @@ void save_edit_request(ListState& state, EditSubmission form) {
     // The address ends up in DayZ's command line as "-connect=": only a
     // plain host name or IP address goes there.
     if (!share::passes_host_check(e.address)) {
-        logger()->warn("Edit couldn't save: the address isn't a host name or an IP address "
-                       "server={}",
-                       stored.id);
+        edit_log()->warn("Edit couldn't save: the address isn't a host name or an IP address "
+                         "server={}",
+                         stored.id);
         post_to_actions(state.window, [](ActionsWindow& w) { w.edit_save_error(2); });
         return;
     }
@@ -364,7 +364,7 @@ asio::awaitable<void> save_edit(EditSaveJob job, db::DatabaseService db,
                 if (made) {
                     job.edit.group_id = *made;
                 } else {
-                    logger()->warn("the new group couldn't be made: {}", made.error().display());
+                    edit_log()->warn("the new group couldn't be made: {}", made.error().display());
                     later_step_failed = true;
                 }
             }
@@ -374,7 +374,7 @@ asio::awaitable<void> save_edit(EditSaveJob job, db::DatabaseService db,
         auto op = db::update_server(db, job.edit);
         auto updated = co_await std::move(op);
         if (!updated) {
-            logger()->warn("Edit couldn't save: {} server={}", updated.error().display(), id);
+            edit_log()->warn("Edit couldn't save: {} server={}", updated.error().display(), id);
             const std::int32_t code = updated.error().is(db::DbError::Kind::AlreadySaved) ? 1 : 2;
             auto failed = make_dialog(dialog::EditFailed{code});
             list.send(cmd::Dialog{std::move(failed)});
@@ -400,7 +400,8 @@ asio::awaitable<void> save_edit(EditSaveJob job, db::DatabaseService db,
             password_error = r.error().display();
     }
     if (password_error) {
-        logger()->warn("the password change couldn't be saved: {} server={}", *password_error, id);
+        edit_log()->warn("the password change couldn't be saved: {} server={}", *password_error,
+                         id);
         later_step_failed = true;
     }
 
@@ -410,15 +411,15 @@ asio::awaitable<void> save_edit(EditSaveJob job, db::DatabaseService db,
             name = trimmed_or_none(*job.player_name);
         auto name_op = db::set_server_name_override(db, *job.account_id, id, std::move(name));
         if (auto r = co_await std::move(name_op); !r) {
-            logger()->warn("the player name couldn't be saved: {} server={}", r.error().display(),
-                           id);
+            edit_log()->warn("the player name couldn't be saved: {} server={}", r.error().display(),
+                             id);
             later_step_failed = true;
         }
         auto folder_op = db::set_server_profile_folder(db, *job.account_id, id,
                                                        trimmed_or_none(job.profile_folder));
         if (auto r = co_await std::move(folder_op); !r) {
-            logger()->warn("the profile folder couldn't be saved: {} server={}",
-                           r.error().display(), id);
+            edit_log()->warn("the profile folder couldn't be saved: {} server={}",
+                             r.error().display(), id);
             later_step_failed = true;
         }
     }

@@ -24,7 +24,7 @@ namespace {
 
 namespace asio = boost::asio;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& export_log() {
     static const auto log = tarnik::log::get("tarnik::list::dialogs");
     return log;
 }
@@ -123,7 +123,8 @@ asio::awaitable<void> share_server_task(ShareSource source, bool include_passwor
         if (!took)
             co_return; // the window went before it could copy
         if (!*took) {
-            logger()->warn("the link couldn't be put on the clipboard server={}", source.server_id);
+            export_log()->warn("the link couldn't be put on the clipboard server={}",
+                               source.server_id);
             co_return;
         }
         const auto kind = with_password ? OutcomeKind::CopiedWithPassword
@@ -153,8 +154,8 @@ asio::awaitable<void> share_server_task(ShareSource source, bool include_passwor
     auto written = co_await rt::spawn_blocking(std::move(write));
     if (!written || !*written) {
         const std::string why = written ? written->error() : std::string("the write failed");
-        logger()->error("the server couldn't be exported: {} file={}", why,
-                        log::debug_form(path.string()));
+        export_log()->error("the server couldn't be exported: {} file={}", why,
+                            log::debug_form(path.string()));
         show_toast(window, static_cast<std::int32_t>(ui::ToastKind::ExportFailed), std::string());
         co_return;
     }

@@ -23,7 +23,7 @@ namespace {
 
 namespace asio = boost::asio;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& fix_bugs_log() {
     static const auto log = tarnik::log::get("tarnik::list::fix_bugs");
     return log;
 }
@@ -64,7 +64,7 @@ asio::awaitable<void> fixbugs_run(std::filesystem::path profiles,
     auto running = [hooks] { return running_now(hooks); };
     auto is_running = co_await rt::spawn_blocking(std::move(running));
     if (is_running.value_or(false)) {
-        logger()->info("Fix Bugs waits: DayZ is running");
+        fix_bugs_log()->info("Fix Bugs waits: DayZ is running");
         send_fixbugs(list, fixbugs::Open{});
         co_return;
     }
@@ -73,7 +73,7 @@ asio::awaitable<void> fixbugs_run(std::filesystem::path profiles,
                                   : fix_bugs_job(profiles, dayz);
     };
     auto cleared = co_await rt::spawn_blocking(std::move(clear));
-    logger()->info("Maintenance's Fix Bugs is done cleared={}", cleared.value_or(0));
+    fix_bugs_log()->info("Maintenance's Fix Bugs is done cleared={}", cleared.value_or(0));
     send_fixbugs(list, fixbugs::Done{});
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 namespace asio = boost::asio;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& import_log() {
     static const auto log = tarnik::log::get("tarnik::list::dialogs");
     return log;
 }
@@ -68,7 +68,7 @@ void import_text(ListState& state, const std::string& text) {
         }
     }
     // The text itself may hold a password: only the reason is logged.
-    logger()->info("an import wasn't a server link or file why={}", why.debug());
+    import_log()->info("an import wasn't a server link or file why={}", why.debug());
     post_open_panel(state, ServerPanel::ImportFailed);
 }
 
@@ -94,8 +94,8 @@ asio::awaitable<void> open_tnk_file_task(std::shared_ptr<FileDialogs> dialogs,
     auto text = co_await rt::spawn_blocking(std::move(read));
     if (!text || !*text) {
         const std::string why = text ? text->error() : std::string("the read failed");
-        logger()->warn("the .tnk file couldn't be read: {} file={}", why,
-                       log::debug_form(file.string()));
+        import_log()->warn("the .tnk file couldn't be read: {} file={}", why,
+                           log::debug_form(file.string()));
         auto failed = make_dialog(dialog::ShowImportFailed{});
         list.send(cmd::Dialog{std::move(failed)});
         co_return;

@@ -23,7 +23,7 @@ namespace {
 
 namespace asio = boost::asio;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& join_log() {
     static const auto log = tarnik::log::get("tarnik::list::join");
     return log;
 }
@@ -58,7 +58,7 @@ void join_server(ListState& state, const a2s::QueryPortAnswer& answer) {
         return;
     }
     if (!state.actions.start_one_time_launch) {
-        logger()->debug("launching a server joined once isn't built yet");
+        join_log()->debug("launching a server joined once isn't built yet");
         return;
     }
     state.actions.start_one_time_launch(
@@ -68,7 +68,7 @@ void join_server(ListState& state, const a2s::QueryPortAnswer& answer) {
 void join_lookup_done(ListState& state, join::LookupDone& done) {
     auto answers =
         take_lookup_report({state.join_token, state.join_address}, std::move(done.outcome),
-                           done.address, done.lookup, "Join by address", logger());
+                           done.address, done.lookup, "Join by address", join_log());
     if (!answers)
         return;
     if (answers->empty()) {
@@ -203,7 +203,7 @@ asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListComm
     } else if (added.error().is(db::DbError::Kind::AlreadySaved)) {
         id = added.error().id;
     } else {
-        logger()->error("the joined server couldn't be saved: {}", added.error().display());
+        join_log()->error("the joined server couldn't be saved: {}", added.error().display());
         // The panel has closed already: without the toast the join would
         // just not happen.
         show_toast(window, static_cast<std::int32_t>(ui::ToastKind::ServerNotSaved), std::string());
@@ -213,8 +213,8 @@ asio::awaitable<void> join_save_task(db::DatabaseService db, rt::Sender<ListComm
         auto op2 = db::remember_server_password(db, id, std::move(*password));
         auto stored = co_await std::move(op2);
         if (!stored)
-            logger()->warn("the joined server's password couldn't be stored: {}",
-                           stored.error().display());
+            join_log()->warn("the joined server's password couldn't be stored: {}",
+                             stored.error().display());
     }
     list.send(cmd::LaunchServer{id});
 }

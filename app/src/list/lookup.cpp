@@ -22,7 +22,7 @@ namespace {
 namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& lookup_log() {
     static const auto log = tarnik::log::get("tarnik::list::dialogs");
     return log;
 }
@@ -105,7 +105,7 @@ void look_up_address(ListState& state, const std::string& text) {
     if (!parsed)
         return;
     if (!state.services || !state.actions.queries) {
-        logger()->info("a lookup was asked before start-up had ended; ignored");
+        lookup_log()->info("a lookup was asked before start-up had ended; ignored");
         return;
     }
     auto& a = state.actions;
@@ -128,7 +128,7 @@ void lookup_done(ListState& state, LookupShown result, const std::string& addres
                  const rt::CancelToken& lookup) {
     auto& a = state.actions;
     auto found = take_lookup_report({a.add_lookup_token, a.add_query}, std::move(result), address,
-                                    lookup, "Add", logger());
+                                    lookup, "Add", lookup_log());
     if (!found)
         return;
     if (found->empty()) {

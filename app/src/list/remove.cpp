@@ -24,7 +24,7 @@ namespace {
 
 namespace asio = boost::asio;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& remove_log() {
     static const auto log = tarnik::log::get("tarnik::list::dialogs");
     return log;
 }
@@ -48,8 +48,8 @@ asio::awaitable<void> remove_server_task(db::DatabaseService db, std::int64_t se
     auto op = db::remove_server(db, server_id);
     auto removed = co_await std::move(op);
     if (!removed) {
-        logger()->error("the server couldn't be removed: {} server={}", removed.error().display(),
-                        server_id);
+        remove_log()->error("the server couldn't be removed: {} server={}",
+                            removed.error().display(), server_id);
         co_return;
     }
     auto report = make_dialog(dialog::ServerRemoved{server_id});
@@ -149,8 +149,8 @@ asio::awaitable<void> pick_profile_folder_task(std::shared_ptr<FileDialogs> dial
     if (!picked || !*picked)
         co_return;
     if (!**picked) {
-        logger()->warn("a profile folder was refused: the top folder, the home folder or one "
-                       "above it, not a folder, or a name that isn't UTF-8");
+        remove_log()->warn("a profile folder was refused: the top folder, the home folder or one "
+                           "above it, not a folder, or a name that isn't UTF-8");
         post_to_actions(window, [](ActionsWindow& w) { w.profile_folder_refused(); });
         co_return;
     }

@@ -29,7 +29,7 @@ using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
-auto& logger() {
+auto& tasks_log() {
     static auto log = tarnik::log::get("tarnik::list");
     return log;
 }
@@ -38,7 +38,7 @@ auto& logger() {
 
 void spawn_list_task(const ListState& state, std::string name, asio::awaitable<void> task) {
     if (!state.task_executor) {
-        logger()->debug("a background task has nowhere to run: {}", name);
+        tasks_log()->debug("a background task has nowhere to run: {}", name);
         return;
     }
     rt::spawn_detached(state.task_executor, std::move(name), std::move(task));
@@ -61,7 +61,7 @@ asio::awaitable<void> save_custom_orders_task(db::DatabaseService db,
         }
         auto r = co_await db::save_custom_order(db, std::move(ids));
         if (!r)
-            logger()->warn("the custom order couldn't be saved: {}", r.error().display());
+            tasks_log()->warn("the custom order couldn't be saved: {}", r.error().display());
     }
 }
 
@@ -178,7 +178,7 @@ asio::awaitable<void> reload_mod_lists_task(std::shared_ptr<ModsLink> mods) {
         co_return;
     auto r = co_await mods->reload_mod_lists();
     if (!r)
-        logger()->warn("the mods pipeline couldn't reload the servers' lists: {}", r.error());
+        tasks_log()->warn("the mods pipeline couldn't reload the servers' lists: {}", r.error());
 }
 
 asio::awaitable<void> reload_mod_lists_and_details_task(ListServices services,
@@ -198,7 +198,7 @@ asio::awaitable<void> load_groups_task(db::DatabaseService db, rt::Sender<ListCo
 asio::awaitable<void> account_settings_task(db::DatabaseService db, rt::Sender<ListCommand> list) {
     auto r = co_await db::load_settings(db);
     if (!r) {
-        logger()->error("the new account's settings couldn't be read: {}", r.error().display());
+        tasks_log()->error("the new account's settings couldn't be read: {}", r.error().display());
         co_return;
     }
     list.send(cmd::SettingsLoaded{std::make_unique<db::Settings>(std::move(r).value())});
@@ -210,18 +210,18 @@ asio::awaitable<void> read_tnk_file_task(std::filesystem::path file, rt::Sender<
     auto read = [file] { return read_share_file(file); };
     auto r = co_await rt::spawn_blocking(std::move(read));
     if (!r) {
-        logger()->warn("the .tnk file couldn't be read: {} file={}", "the reading failed",
-                       log::debug_form(file.string()));
+        tasks_log()->warn("the .tnk file couldn't be read: {} file={}", "the reading failed",
+                          log::debug_form(file.string()));
         co_return;
     }
     if (!*r) {
-        logger()->warn("the .tnk file couldn't be read: {} file={}", r->error(),
-                       log::debug_form(file.string()));
+        tasks_log()->warn("the .tnk file couldn't be read: {} file={}", r->error(),
+                          log::debug_form(file.string()));
         co_return;
     }
     auto request = import_text_request(std::move(*r).value());
     if (!request) {
-        logger()->debug("the import dialog isn't built yet");
+        tasks_log()->debug("the import dialog isn't built yet");
         co_return;
     }
     list.send(cmd::Dialog{std::move(request)});

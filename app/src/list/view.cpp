@@ -79,7 +79,7 @@ float acceleration(const std::optional<double>& v) {
     return static_cast<float>(*v);
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0)
@@ -121,7 +121,7 @@ ServerRowView make_server_row_view(const ListRow& row, std::int64_t time_base_ms
     v.country = row_country(row);
     if (k.required_dlc_flags)
         v.dlc_names =
-            join(dlc_names(static_cast<std::uint16_t>(*k.required_dlc_flags & 0xFFFF)), ", ");
+            joined(dlc_names(static_cast<std::uint16_t>(*k.required_dlc_flags & 0xFFFF)), ", ");
     v.label = row.group_name.value_or("");
     if (k.map)
         v.map = map_display_name(*k.map);

@@ -18,7 +18,7 @@ using namespace maintenance_cmd;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& service_log() {
     static const auto log = tarnik::log::get("tarnik::maintenance");
     return log;
 }
@@ -135,7 +135,7 @@ void free_space(MaintenanceState& s) {
     if (!s.database || !s.paths || !s.commands)
         return;
     if (s.freeing) {
-        logger()->info("freeing space is already under way");
+        service_log()->info("freeing space is already under way");
         return;
     }
     s.freeing = true;
@@ -195,7 +195,7 @@ void move_files(MaintenanceState& s) {
     if (!s.database || !s.paths || !s.new_place || !s.commands)
         return;
     if (s.moving) {
-        logger()->info("the data folder is already being moved");
+        service_log()->info("the data folder is already being moved");
         return;
     }
     s.moving = true;
@@ -232,11 +232,11 @@ void move_files(MaintenanceState& s) {
 void move_ended(MaintenanceState& s, const MoveEnded& e) {
     s.moving = false;
     if (e.error) {
-        logger()->warn("the move stopped: {}", *e.error);
+        service_log()->warn("the move stopped: {}", *e.error);
         s.window.post([](MaintenanceWindow& w) { w.move_state(ui::MoveState::StoppedOrFailed); });
         return;
     }
-    logger()->info("the data folder is moved; restarting");
+    service_log()->info("the data folder is moved; restarting");
     s.app.post([](AppWindow& w) { w.quit(); });
 }
 

@@ -23,7 +23,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& storage_log() {
     static const auto log = tarnik::log::get("tarnik::maintenance");
     return log;
 }
@@ -260,8 +260,8 @@ asio::awaitable<std::uint64_t> free_storage(FreeInput in) {
         if (!removed || !*removed)
             continue;
         freed += b.size;
-        logger()->info("deleted a mod backup no launch used for 7 days workshop_id={}",
-                       b.workshop_id);
+        storage_log()->info("deleted a mod backup no launch used for 7 days workshop_id={}",
+                            b.workshop_id);
     }
     if (!in.dayz_running && !in.findings.leftover_folders.empty()) {
         // Checked again: still unlisted by Steam, still needed by nothing.
@@ -292,8 +292,8 @@ asio::awaitable<std::uint64_t> free_storage(FreeInput in) {
                 if (!done || !*done)
                     continue;
                 freed += leftover.size;
-                logger()->info("deleted a leftover mod folder Steam doesn't list folder={}",
-                               utf8_lossy(leftover.path.native()));
+                storage_log()->info("deleted a leftover mod folder Steam doesn't list folder={}",
+                                    utf8_lossy(leftover.path.native()));
             }
         }
     }

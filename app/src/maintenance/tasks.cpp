@@ -27,7 +27,7 @@ using namespace maintenance_cmd;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& tasks_log() {
     static const auto log = tarnik::log::get("tarnik::maintenance");
     return log;
 }
@@ -192,7 +192,7 @@ asio::awaitable<void> dismiss_crash_task(db::DatabaseService db) {
     auto saved = co_await db::save_setting(db, std::nullopt,
                                            db::setting::CrashDismissedAt{(*loaded)->started_at});
     if (!saved)
-        logger()->warn("the dismissed crash couldn't be saved: {}", saved.error().display());
+        tasks_log()->warn("the dismissed crash couldn't be saved: {}", saved.error().display());
 }
 
 asio::awaitable<void> measure_task(MeasureInput in, Commands commands,
@@ -276,7 +276,7 @@ asio::awaitable<void> copy_latest_log_task(fs::path logs, db::DatabaseService db
     auto read = [logs, secrets = std::move(secrets)] { return read_newest_log(logs, secrets); };
     auto text = co_await rt::spawn_blocking(std::move(read));
     if (!text || !*text) {
-        logger()->warn("there is no log to copy yet");
+        tasks_log()->warn("there is no log to copy yet");
         co_return;
     }
     app.post([t = std::move(**text)](AppWindow& w) mutable { w.copy_to_clipboard(std::move(t)); });
@@ -306,10 +306,10 @@ asio::awaitable<void> save_support_file_task(std::shared_ptr<FileDialogs> dialog
     };
     auto written = co_await rt::spawn_blocking(std::move(write));
     if (!written) {
-        logger()->warn("the support file stopped: {}", "its job ended without a result");
+        tasks_log()->warn("the support file stopped: {}", "its job ended without a result");
         show_toast(app, static_cast<std::int32_t>(ui::ToastKind::SupportFileFailed), "");
     } else if (!*written) {
-        logger()->warn("the support file couldn't be saved: {}", written->error());
+        tasks_log()->warn("the support file couldn't be saved: {}", written->error());
         show_toast(app, static_cast<std::int32_t>(ui::ToastKind::SupportFileFailed), "");
     } else {
         show_toast(app, static_cast<std::int32_t>(ui::ToastKind::SupportFileSaved), "");
@@ -323,8 +323,8 @@ open_folder_task(std::function<Result<void, std::string>(const fs::path&)> open,
     auto work = [open, path] { return open(path); };
     auto opened = co_await rt::spawn_blocking(std::move(work));
     if (opened && !*opened)
-        logger()->warn("couldn't be opened: {} path={}", opened->error(),
-                       utf8_lossy(path.native()));
+        tasks_log()->warn("couldn't be opened: {} path={}", opened->error(),
+                          utf8_lossy(path.native()));
 }
 
 } // namespace tarnik::app::maintenance

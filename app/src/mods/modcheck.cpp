@@ -26,7 +26,7 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& modcheck_log() {
     static const auto log = tarnik::log::get("tarnik::modcheck");
     return log;
 }
@@ -57,8 +57,8 @@ asio::awaitable<void> run_installed_mods_check(std::shared_ptr<mods::ModsService
     const mods::ModCheckRun run = co_await std::move(checking);
     post_mod_check_status(posts, outcome_of(run));
     if (announce && !run.found.empty()) {
-        logger()->info("the installed-mods check found mods the program wasn't showing n={}",
-                       run.found.size());
+        modcheck_log()->info("the installed-mods check found mods the program wasn't showing n={}",
+                             run.found.size());
         const auto n = static_cast<std::int32_t>(
             std::min<std::size_t>(run.found.size(), std::numeric_limits<std::int32_t>::max()));
         mods_posts.post([n](ModsWindow& w) { w.check_found(n); });
@@ -71,8 +71,8 @@ asio::awaitable<void> run_installed_mods_check(std::shared_ptr<mods::ModsService
 asio::awaitable<void> show_stored_result(std::shared_ptr<mods::ModsService> svc, AppPosts posts) {
     auto stored = co_await db::load_mod_check_result(svc->db);
     if (!stored) {
-        logger()->warn("the installed-mods check's last result couldn't be read: {}",
-                       stored.error().display());
+        modcheck_log()->warn("the installed-mods check's last result couldn't be read: {}",
+                             stored.error().display());
         co_return;
     }
     if (!*stored)
@@ -148,11 +148,11 @@ asio::awaitable<void> modcheck_service(rt::Receiver<ModcheckCommand> commands,
             auto looking = hooks.find_steam(std::move(paths));
             auto found = co_await std::move(looking);
             if (!found) {
-                logger()->info("Steam still isn't found: {}", found.error());
+                modcheck_log()->info("Steam still isn't found: {}", found.error());
                 continue;
             }
-            logger()->info("Steam is found now; restarting to read it root={}",
-                           utf8_lossy(found->native()));
+            modcheck_log()->info("Steam is found now; restarting to read it root={}",
+                                 utf8_lossy(found->native()));
             auto restarted =
                 hooks.relaunch
                     ? hooks.relaunch()
@@ -160,7 +160,8 @@ asio::awaitable<void> modcheck_service(rt::Receiver<ModcheckCommand> commands,
             if (restarted)
                 post_quit_event_loop(kept.posts);
             else
-                logger()->error("Tarnik couldn't restart to read Steam: {}", restarted.error());
+                modcheck_log()->error("Tarnik couldn't restart to read Steam: {}",
+                                      restarted.error());
         } else if (std::holds_alternative<modcheck::OpenSteamSite>(*command)) {
             if (hooks.open_url)
                 hooks.open_url(std::string(steam_download_page));

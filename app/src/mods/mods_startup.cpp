@@ -14,7 +14,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& mods_startup_log() {
     static const auto log = tarnik::log::get("tarnik_mods::service");
     return log;
 }
@@ -60,7 +60,8 @@ asio::awaitable<std::shared_ptr<mods::ModsService>> make_mods_service(ModsServic
         if (api)
             setup.workshop = std::make_shared<mods::WorkshopAccess>(std::move(*api), setup.clock);
         else
-            logger()->error("the Workshop can't be asked about mods: {}", api.error().display());
+            mods_startup_log()->error("the Workshop can't be asked about mods: {}",
+                                      api.error().display());
     }
     auto svc = std::make_shared<mods::ModsService>(std::move(setup));
     svc->set_backup_settings(std::move(in.backups));

@@ -20,22 +20,22 @@ namespace tarnik::app {
 
 namespace asio = boost::asio;
 
+void start_task(ModsScreenState& s, std::string name, asio::awaitable<void> task) {
+    if (!s.executor)
+        return;
+    ++s.started_tasks[name];
+    rt::spawn_detached(s.executor, std::move(name), std::move(task));
+}
+
 namespace {
 
 // The Workshop's pages as Steam opens them.
 constexpr std::string_view workshop_page = "steam://url/SteamWorkshopPage/221100";
 constexpr std::string_view item_page = "steam://url/CommunityFilePage/";
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& actions_log() {
     static const auto log = tarnik::log::get("tarnik::mods");
     return log;
-}
-
-void start_task(ModsScreenState& s, std::string name, asio::awaitable<void> task) {
-    if (!s.executor)
-        return;
-    ++s.started_tasks[name];
-    rt::spawn_detached(s.executor, std::move(name), std::move(task));
 }
 
 mods::TaskResultSink result_sink(const ModsScreenState& s) {
@@ -73,9 +73,9 @@ asio::awaitable<void> open_task(std::function<std::optional<std::string>(std::st
     auto run = [open = std::move(open), target] { return open(target); };
     auto error = co_await rt::spawn_blocking(std::move(run));
     if (!error)
-        logger()->warn("{}the opener failed unexpectedly", failure);
+        actions_log()->warn("{}the opener failed unexpectedly", failure);
     else if (*error)
-        logger()->warn("{}{} link={}", failure, **error, target);
+        actions_log()->warn("{}{} link={}", failure, **error, target);
 }
 
 void open_link(ModsScreenState& s, std::string link) {
@@ -295,7 +295,7 @@ void collection_looked_up(ModsScreenState& s, const mods::CollectionLookedUp& r)
         case Kind::NoAnswer:
         case Kind::Found:
             p.refusal = ui::CollectionRefusal::NoAnswer;
-            logger()->warn("Add collection's Find: the Web API didn't answer: {}", r.error);
+            actions_log()->warn("Add collection's Find: the Web API didn't answer: {}", r.error);
             break;
         }
     }
@@ -363,7 +363,7 @@ void start_uninstall_listing(ModsScreenState& s, std::vector<std::uint64_t> ids,
     // Whose subscriptions Steam keeps is the account's: without one nothing
     // can be judged safe to uninstall, and the screen says so.
     if (!s.owner) {
-        logger()->info("uninstalling needs a Steam account; none is active");
+        actions_log()->info("uninstalling needs a Steam account; none is active");
         post_mods_notice(s, ui::ModsNotice::NoAccount, 0, "");
         return;
     }

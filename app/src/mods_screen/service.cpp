@@ -16,16 +16,9 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& service_log() {
     static const auto log = tarnik::log::get("tarnik::mods");
     return log;
-}
-
-void start_task(ModsScreenState& s, std::string name, asio::awaitable<void> task) {
-    if (!s.executor)
-        return;
-    ++s.started_tasks[name];
-    rt::spawn_detached(s.executor, std::move(name), std::move(task));
 }
 
 asio::awaitable<void> load_last_used_task(db::DatabaseService db, rt::Sender<ModsCommand> reply) {
@@ -48,7 +41,8 @@ asio::awaitable<void> save_choices_task(db::DatabaseService db, std::optional<st
                                         db::ModsViewChoices choices) {
     auto saved = co_await db::save_mods_view(db, owner, std::move(choices));
     if (!saved)
-        logger()->warn("the Mods screen's choices couldn't be saved: {}", saved.error().display());
+        service_log()->warn("the Mods screen's choices couldn't be saved: {}",
+                            saved.error().display());
 }
 
 void save_choices(ModsScreenState& s) {

@@ -10,6 +10,7 @@
 #include "rt/src/channel.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -111,6 +112,8 @@ void act_on_selection(ModsScreenState& s, std::int32_t action);
 void handle_action_command(ModsScreenState& s, const mods_cmd::Plain& command);
 void handle_text_action(ModsScreenState& s, mods_cmd::Text& command);
 void show_scan_progress(ModsScreenState& s, ui::TaskView progress);
+// Runs a task of the screen's on its executor, counted by name.
+void start_task(ModsScreenState& s, std::string name, boost::asio::awaitable<void> task);
 void handle_task_result(ModsScreenState& s, mods::ModsTaskResult result);
 void start_uninstall_listing(ModsScreenState& s, std::vector<std::uint64_t> ids, bool unused_only);
 void start_mod_validation(ModsScreenState& s, bool all);

@@ -15,7 +15,7 @@ using namespace offline_cmd;
 using db::OfflineProfile;
 using db::ProfileKind;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& service_log() {
     static const auto log = tarnik::log::get("tarnik::offline");
     return log;
 }
@@ -77,7 +77,7 @@ OfflineProfile new_profile() {
 
 void profile_file_read(OfflineState& s, ProfileFileRead& c) {
     if (c.error) {
-        logger()->info("the profile wasn't imported: {}", *c.error);
+        service_log()->info("the profile wasn't imported: {}", *c.error);
         show_toast(s.app, toast_profile_import_failed, *c.error);
         return;
     }

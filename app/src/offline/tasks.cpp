@@ -27,7 +27,7 @@ namespace {
 using namespace offline_cmd;
 using db::OfflineProfile;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& tasks_log() {
     static const auto log = tarnik::log::get("tarnik::offline");
     return log;
 }
@@ -59,7 +59,7 @@ asio::awaitable<void> read_offline_profiles_task(db::DatabaseService db,
     if (profiles)
         send(to, ProfilesLoaded{select, std::move(*profiles)});
     else
-        logger()->error("the offline profiles couldn't be read: {}", profiles.error().display());
+        tasks_log()->error("the offline profiles couldn't be read: {}", profiles.error().display());
     auto names = co_await db::load_player_names(db);
     if (names)
         send(to, PlayerNamesLoaded{std::move(*names)});
@@ -71,7 +71,7 @@ asio::awaitable<void> save_offline_profile_task(db::DatabaseService db,
     auto name = profile.name;
     auto saved = co_await db::save_offline_profile(db, std::move(profile));
     if (!saved) {
-        logger()->warn("the profile couldn't be saved: {}", saved.error().display());
+        tasks_log()->warn("the profile couldn't be saved: {}", saved.error().display());
         send(to, Plain{Act::SaveFailed});
         co_return;
     }
@@ -83,7 +83,7 @@ asio::awaitable<void> set_favourite_task(db::DatabaseService db, rt::Sender<Offl
                                          std::int64_t id, bool favourite) {
     auto set = co_await db::set_offline_profile_favourite(db, id, favourite);
     if (!set)
-        logger()->warn("the favourite couldn't be saved: {}", set.error().display());
+        tasks_log()->warn("the favourite couldn't be saved: {}", set.error().display());
     const std::optional<std::int64_t> none;
     (void)co_await load_profiles_into(db, to, none);
 }
@@ -92,7 +92,7 @@ asio::awaitable<void> delete_offline_profile_task(db::DatabaseService db,
                                                   rt::Sender<OfflineCommand> to, std::int64_t id) {
     auto deleted = co_await db::delete_offline_profile(db, id);
     if (!deleted)
-        logger()->error("the profile couldn't be deleted: {}", deleted.error().display());
+        tasks_log()->error("the profile couldn't be deleted: {}", deleted.error().display());
     const std::optional<std::int64_t> none;
     (void)co_await load_profiles_into(db, to, none);
 }
@@ -103,7 +103,7 @@ asio::awaitable<void> import_offline_profiles_task(db::DatabaseService db,
     std::string name = profiles.empty() ? std::string() : profiles.front().name;
     auto ids = co_await db::import_offline_profiles(db, std::move(profiles));
     if (!ids) {
-        logger()->error("the profile couldn't be imported: {}", ids.error().display());
+        tasks_log()->error("the profile couldn't be imported: {}", ids.error().display());
         co_return;
     }
     show_toast(app, toast_profile_imported, std::move(name));
@@ -116,8 +116,8 @@ asio::awaitable<void> import_offline_profiles_task(db::DatabaseService db,
 asio::awaitable<void> reload_profile_mod_lists_task(std::shared_ptr<ModsLink> mods) {
     auto reloaded = co_await mods->reload_mod_lists();
     if (!reloaded)
-        logger()->warn("the mods pipeline couldn't reload the profiles' lists: {}",
-                       reloaded.error());
+        tasks_log()->warn("the mods pipeline couldn't reload the profiles' lists: {}",
+                          reloaded.error());
 }
 
 asio::awaitable<void> installed_mods_feed_task(rt::WatchReceiver<mods::SnapshotPtr> snapshots,
@@ -193,8 +193,8 @@ asio::awaitable<void> save_profile_file_task(std::shared_ptr<FileDialogs> dialog
     };
     auto written = co_await rt::spawn_blocking(std::move(write));
     if (!written || !*written) {
-        logger()->warn("the profile file couldn't be saved: {}",
-                       written ? written->error() : std::string("background task failed"));
+        tasks_log()->warn("the profile file couldn't be saved: {}",
+                          written ? written->error() : std::string("background task failed"));
         co_return;
     }
     show_toast(app, toast_profile_file_saved, utf8_lossy(file.filename().native()));
@@ -208,7 +208,7 @@ asio::awaitable<void> open_folder_task(OfflineHooks hooks, std::filesystem::path
         if (!shown)
             return;
         if (auto r = hooks.open_folder(*shown); !r)
-            logger()->warn("{} couldn't be opened: {}", shown->string(), r.error());
+            tasks_log()->warn("{} couldn't be opened: {}", shown->string(), r.error());
     };
     (void)co_await rt::spawn_blocking(std::move(work));
 }

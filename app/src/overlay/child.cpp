@@ -17,7 +17,7 @@ namespace tarnik::app::overlay {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& child_log() {
     static const auto log = tarnik::log::get("tarnik::overlay::linux");
     return log;
 }
@@ -36,14 +36,14 @@ std::optional<OverlayChild> start_overlay_child(const ChildPrograms& programs) {
         std::error_code ec;
         program = std::filesystem::read_symlink("/proc/self/exe", ec);
         if (ec) {
-            logger()->warn("the overlay can't find its program: {}", ec.message());
+            child_log()->warn("the overlay can't find its program: {}", ec.message());
             return std::nullopt;
         }
     }
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) {
-        logger()->warn("the overlay's window couldn't be started: {}",
-                       std::error_code(errno, std::generic_category()).message());
+        child_log()->warn("the overlay's window couldn't be started: {}",
+                          std::error_code(errno, std::generic_category()).message());
         return std::nullopt;
     }
     rt::UniqueFd read_end(ends[0]);
@@ -62,10 +62,11 @@ std::optional<OverlayChild> start_overlay_child(const ChildPrograms& programs) {
     o.default_signals = true;
     auto started = rt::start_child(o);
     if (!started) {
-        logger()->warn("the overlay's window couldn't be started: {}", started.error().message());
+        child_log()->warn("the overlay's window couldn't be started: {}",
+                          started.error().message());
         return std::nullopt;
     }
-    logger()->info("the overlay's window process started pid={}", *started);
+    child_log()->info("the overlay's window process started pid={}", *started);
     return OverlayChild{*started, std::move(write_end)};
 }
 
@@ -102,7 +103,8 @@ void play_warning_sound(const ChildPrograms& programs) {
     // Detached: nothing waits for the sound, and it leaves no zombie.
     auto started = rt::start_detached(o);
     if (!started)
-        logger()->debug("the overlay's warning sound couldn't play: {}", started.error().message());
+        child_log()->debug("the overlay's warning sound couldn't play: {}",
+                           started.error().message());
 }
 
 } // namespace tarnik::app::overlay

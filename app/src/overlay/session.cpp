@@ -19,7 +19,7 @@ namespace {
 
 using namespace boost::asio::experimental::awaitable_operators;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& session_log() {
     static const auto log = tarnik::log::get("tarnik::overlay");
     return log;
 }
@@ -84,8 +84,9 @@ struct Session {
             co_return std::nullopt;
         if (found->exclusive_fullscreen && !fullscreen_noticed) {
             fullscreen_noticed = true;
-            logger()->info("DayZ is in exclusive Fullscreen: Windows draws nothing over it, so "
-                           "the overlay can't show");
+            session_log()->info(
+                "DayZ is in exclusive Fullscreen: Windows draws nothing over it, so "
+                "the overlay can't show");
             show_toast(start.app_window,
                        static_cast<std::int32_t>(ui::ToastKind::OverlayNeedsWindowed), {});
         }
@@ -138,7 +139,7 @@ struct Session {
         }
         if (write_frame_line(child->input.get(), frame))
             co_return;
-        logger()->warn("the overlay's window process ended; starting it again");
+        session_log()->warn("the overlay's window process ended; starting it again");
         stop_child();
         // A process that lived a while gets a new one at the first
         // backoff; one that keeps ending at once waits longer each time.
@@ -204,7 +205,7 @@ boost::asio::awaitable<void> overlay_session(SessionStart start, SessionHooks ho
     const auto owners = session_owners(start);
     Session s{std::move(start), std::move(hooks), {}, 0, std::nullopt, {}, false, false, {}, {}};
     s.design = co_await load_overlay_design(s.start.db, owners);
-    logger()->info("the overlay is on for this session overlays={}", s.design.items.size());
+    session_log()->info("the overlay is on for this session overlays={}", s.design.items.size());
 
     auto due = s.hooks.clock->now() + s.hooks.period;
     for (;;) {
@@ -222,8 +223,8 @@ boost::asio::awaitable<void> overlay_session(SessionStart start, SessionHooks ho
                 continue;
             }
             s.design = co_await load_overlay_design(s.start.db, owners);
-            logger()->debug("the overlay's design was saved; it is redrawn overlays={}",
-                            s.design.items.size());
+            session_log()->debug("the overlay's design was saved; it is redrawn overlays={}",
+                                 s.design.items.size());
         } else {
             due = s.hooks.clock->now() + s.hooks.period;
         }

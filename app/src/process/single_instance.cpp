@@ -1,4 +1,5 @@
 #include "app/src/process/single_instance.hpp"
+#include "rt/src/text.hpp"
 
 #include "app/src/view/text_util.hpp"
 #include "rt/src/log.hpp"
@@ -31,10 +32,6 @@ namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
 
 namespace {
-
-std::string errno_text(int e) {
-    return std::strerror(e);
-}
 
 std::optional<sockaddr_un> socket_address(const fs::path& path) {
     sockaddr_un addr{};

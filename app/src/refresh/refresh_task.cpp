@@ -23,7 +23,7 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& refresh_task_log() {
     static const auto cached = tarnik::log::get("tarnik::refresh");
     return cached;
 }
@@ -118,8 +118,8 @@ asio::awaitable<void> run_pass(State& s) {
     if (auto loaded = co_await db::load_saved_servers(s.setup.db))
         servers = std::move(*loaded);
     else
-        logger()->error("the saved servers couldn't be read for a refresh: {}",
-                        loaded.error().display());
+        refresh_task_log()->error("the saved servers couldn't be read for a refresh: {}",
+                                  loaded.error().display());
     if (!pass.ids.empty())
         std::erase_if(servers, [&](const auto& srv) { return !pass.ids.contains(srv.id); });
 
@@ -165,8 +165,8 @@ asio::awaitable<void> run_pass(State& s) {
                 auto saved = co_await db::set_server_query_port(s.setup.db, step.server_id,
                                                                 *step.new_query_port);
                 if (!saved)
-                    logger()->warn("the new query port couldn't be saved: {} server={}",
-                                   saved.error().display(), step.server_id);
+                    refresh_task_log()->warn("the new query port couldn't be saved: {} server={}",
+                                             saved.error().display(), step.server_id);
             }
             if (step.outcome->mods)
                 rules_read = true;
@@ -176,7 +176,8 @@ asio::awaitable<void> run_pass(State& s) {
     }
 
     if (auto stored = co_await db::store_query_result(s.setup.db, std::move(batch)); !stored)
-        logger()->error("the refresh pass couldn't be stored: {}", stored.error().display());
+        refresh_task_log()->error("the refresh pass couldn't be stored: {}",
+                                  stored.error().display());
     if (pass.ids.empty())
         s.next_due =
             started + std::chrono::duration_cast<rt::Clock::TimePoint::duration>(s.interval);

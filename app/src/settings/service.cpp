@@ -23,7 +23,7 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& service_log() {
     static const auto log = tarnik::log::get("tarnik::settings");
     return log;
 }
@@ -286,9 +286,10 @@ void set_text(SettingsState& state, settings_cmd::SetText c) {
     if (c.id == "extra-args") {
         auto trimmed = std::string(trim_unicode_space(c.text));
         if (!extra_args_acceptable(trimmed)) {
-            logger()->info("extra launch arguments refused: a line break, a NUL or more than {} "
-                           "bytes",
-                           extra_args_max_bytes);
+            service_log()->info(
+                "extra launch arguments refused: a line break, a NUL or more than {} "
+                "bytes",
+                extra_args_max_bytes);
             show_clamp_notice(state, ui::ClampedRow::ExtraArgs);
             post_view(state); // the stored arguments come back
             return;
@@ -366,7 +367,8 @@ void action(SettingsState& state, const std::string& id) {
     } else if (id == "overlay-edit") {
         (void)send_list_command(state.list_sender, cmd::OpenOverlayEditor{0, 0});
     } else {
-        logger()->info("a Settings action that opens another screen's design step action={}", id);
+        service_log()->info("a Settings action that opens another screen's design step action={}",
+                            id);
     }
 }
 

@@ -19,7 +19,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& tasks_log() {
     static const auto log = tarnik::log::get("tarnik::settings");
     return log;
 }
@@ -63,8 +63,8 @@ asio::awaitable<std::vector<SettingsGroupRow>> read_group_rows(const db::Databas
 asio::awaitable<void> report_account_not_saved(const SaveJob& job, const AccountUpdate& update) {
     auto accounts = co_await db::load_steam_accounts(job.db);
     if (!accounts) {
-        logger()->warn("the account's stored name couldn't be read back: {}",
-                       accounts.error().display());
+        tasks_log()->warn("the account's stored name couldn't be read back: {}",
+                          accounts.error().display());
         co_return;
     }
     for (auto& account : *accounts)
@@ -76,7 +76,7 @@ asio::awaitable<void> report_account_not_saved(const SaveJob& job, const Account
 
 void spawn_settings_task(const SettingsState& state, std::string name, asio::awaitable<void> task) {
     if (!state.task_executor) {
-        logger()->debug("a settings task has nowhere to run: {}", name);
+        tasks_log()->debug("a settings task has nowhere to run: {}", name);
         return;
     }
     rt::spawn_detached(state.task_executor, std::move(name), std::move(task));
@@ -98,7 +98,7 @@ asio::awaitable<void> save_queue_task(rt::Receiver<SaveJob> jobs) {
             auto change = std::get<db::SettingChange>(std::move(job->change));
             auto r = co_await db::save_setting(job->db, job->account, std::move(change));
             if (!r) {
-                logger()->warn("a setting couldn't be saved: {}", r.error().display());
+                tasks_log()->warn("a setting couldn't be saved: {}", r.error().display());
                 continue;
             }
         }
@@ -222,7 +222,7 @@ asio::awaitable<void> pick_folder_task(std::shared_ptr<FileDialogs> dialogs, std
         if (answer)
             picked = std::move(*answer);
     } else {
-        logger()->debug("no folder chooser: the choice counts as cancelled");
+        tasks_log()->debug("no folder chooser: the choice counts as cancelled");
     }
     (void)own.send(settings_cmd::FolderPicked{std::move(kind), std::move(picked)});
 }
@@ -244,7 +244,7 @@ asio::awaitable<void> delete_backups_task(SettingsHooks hooks,
                                           std::filesystem::path folder,
                                           rt::Sender<SettingsCommand> own) {
     if (!hooks.delete_all_backups || !mods) {
-        logger()->info("the mod backups can't be deleted: the mods service isn't running");
+        tasks_log()->info("the mod backups can't be deleted: the mods service isn't running");
         co_return;
     }
     auto bytes = co_await hooks.delete_all_backups(std::move(mods), std::move(folder));
@@ -267,8 +267,8 @@ asio::awaitable<void> open_folder_task(SettingsHooks hooks, std::filesystem::pat
             std::error_code ec;
             std::filesystem::create_directories(folder, ec);
             if (ec)
-                logger()->warn("the backups folder {} couldn't be made: {}", folder.string(),
-                               ec.message());
+                tasks_log()->warn("the backups folder {} couldn't be made: {}", folder.string(),
+                                  ec.message());
         }
         if (!hooks.open_folder)
             return;
@@ -276,7 +276,7 @@ asio::awaitable<void> open_folder_task(SettingsHooks hooks, std::filesystem::pat
         if (!shown)
             return;
         if (auto r = hooks.open_folder(*shown); !r)
-            logger()->warn("{} couldn't be opened: {}", shown->string(), r.error());
+            tasks_log()->warn("{} couldn't be opened: {}", shown->string(), r.error());
     };
     (void)co_await rt::spawn_blocking(std::move(work));
 }

@@ -22,7 +22,7 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& service_log() {
     static const auto log = tarnik::log::get("tarnik::setup");
     return log;
 }
@@ -33,7 +33,7 @@ std::int64_t now_ms(const std::function<std::int64_t()>& clock) {
 
 void spawn_setup_task(const SetupState& state, std::string name, asio::awaitable<void> task) {
     if (!state.task_executor) {
-        logger()->debug("a setup task has nowhere to run: {}", name);
+        service_log()->debug("a setup task has nowhere to run: {}", name);
         return;
     }
     rt::spawn_detached(state.task_executor, std::move(name), std::move(task));
@@ -44,13 +44,13 @@ asio::awaitable<void> save_queue_task(rt::Receiver<SetupSave> saves) {
         auto change = std::move(save->change);
         auto r = co_await db::save_setting(save->db, std::nullopt, std::move(change));
         if (!r)
-            logger()->warn("a setup choice couldn't be saved: {}", r.error().display());
+            service_log()->warn("a setup choice couldn't be saved: {}", r.error().display());
     }
 }
 
 void store(SetupState& state, db::SettingChange change) {
     if (!state.database) {
-        logger()->warn("a setup choice couldn't be saved: the database isn't open");
+        service_log()->warn("a setup choice couldn't be saved: the database isn't open");
         return;
     }
     if (state.saves)
@@ -61,7 +61,7 @@ asio::awaitable<void> player_name_task(db::DatabaseService db, std::int64_t acco
                                        std::string name) {
     auto r = co_await db::set_default_player_name(db, account_id, std::move(name));
     if (!r)
-        logger()->warn("the player name couldn't be saved: {}", r.error().display());
+        service_log()->warn("the player name couldn't be saved: {}", r.error().display());
 }
 
 void init(SetupState& state, setup_cmd::Init c) {
@@ -117,12 +117,13 @@ void finish(SetupState& state, setup_cmd::Finish c) {
             state, "player_name_task",
             player_name_task(*state.database, state.account->id, std::move(c.player_name)));
     } else if (!trim_unicode_space(c.player_name).empty()) {
-        logger()->warn("the player name couldn't be saved: {}",
-                       state.database ? "no Steam account is known" : "the database isn't open");
+        service_log()->warn("the player name couldn't be saved: {}",
+                            state.database ? "no Steam account is known"
+                                           : "the database isn't open");
     }
     store(state, db::setting::FirstSetupDone{true});
-    logger()->info("first-run setup finished choice={} tour={}", static_cast<int>(c.choice),
-                   c.show_tour);
+    service_log()->info("first-run setup finished choice={} tour={}", static_cast<int>(c.choice),
+                        c.show_tour);
     if (state.funding_notice_up)
         state.pending_start = std::pair(c.choice, c.show_tour);
 
@@ -141,7 +142,7 @@ void finish(SetupState& state, setup_cmd::Finish c) {
 void funding_notice_closed(SetupState& state) {
     state.funding_notice_up = false;
     store(state, db::setting::FundingNoticeShown{true});
-    logger()->info("the funding notice was closed");
+    service_log()->info("the funding notice was closed");
     auto pending = std::move(state.pending_start);
     state.pending_start.reset();
     state.window.post([](SetupWindow& w) { w.funding_notice(false); });

@@ -61,7 +61,7 @@ using Clock = std::chrono::steady_clock;
 // blocking work. They end in milliseconds; the limit is for a hang.
 constexpr std::chrono::seconds shutdown_limit{5};
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& program_log() {
     static const auto log = tarnik::log::get("tarnik");
     return log;
 }
@@ -186,10 +186,10 @@ Result<rt::UniqueFd, int> decide_instance(const std::string& name,
     if (lock)
         return std::move(lock).value();
     if (lock.error().kind == DataFolderLockError::Kind::Taken)
-        say_error(logger(), "another client is using the data folder " + data.string() +
-                                " and couldn't be handed this start's link; this start ends");
+        say_error(program_log(), "another client is using the data folder " + data.string() +
+                                     " and couldn't be handed this start's link; this start ends");
     else
-        say_error(logger(),
+        say_error(program_log(),
                   "the data folder " + data.string() + " can't be written: " + lock.error().cause);
     return err(1);
 }
@@ -224,14 +224,14 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
     if (p.snapshots)
         ui::on_qml_warnings([qml_warnings](const std::string& message) {
             qml_warnings->fetch_add(1);
-            logger()->error("QML warning: {}", message);
+            program_log()->error("QML warning: {}", message);
         });
 
     int status = 0;
     {
         auto made = ui::main_window_new();
         if (!made) {
-            logger()->error("the window couldn't be created: {}", made.error().toStdString());
+            program_log()->error("the window couldn't be created: {}", made.error().toStdString());
             rt::shutdown_token().cancel();
             p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
             return 1;
@@ -380,9 +380,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         hub.close_senders();
         p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
-            logger()->error("the window failed: the event loop ended with {}", status);
+            program_log()->error("the window failed: the event loop ended with {}", status);
         if (const int warned = qml_warnings->load(); warned > 0) {
-            logger()->error("the snapshots fail on QML's warnings count={}", warned);
+            program_log()->error("the snapshots fail on QML's warnings count={}", warned);
             status = 1;
         }
         clock.stop();
@@ -401,13 +401,13 @@ int finish(int status, bool ended_cleanly, std::unique_ptr<rt::Runtime>& runtime
            std::optional<LogGuard>& log_guard) {
     rt::shutdown_token().cancel();
     if (!db::wait_for_database_threads(shutdown_limit)) {
-        logger()->error("the database didn't close within {} s", shutdown_limit.count());
+        program_log()->error("the database didn't close within {} s", shutdown_limit.count());
         ended_cleanly = false;
     }
     if (!rt::shutdown_blocking_pool(shutdown_limit))
         ended_cleanly = false;
     if (!ended_cleanly) {
-        logger()->error("the program ends without waiting longer for its work to end");
+        program_log()->error("the program ends without waiting longer for its work to end");
         log_guard.reset(); // every queued line reaches the file
         std::fflush(nullptr);
         std::_Exit(status);
@@ -465,10 +465,11 @@ int run_client(int argc, char** argv) {
     const auto& data = p.folders.paths.data;
 
     log_guard = set_up_logging(p.folders.paths.state);
-    logger()->info("Tarnik Client 4.0 starting version={} data={}", version_text, data.string());
+    program_log()->info("Tarnik Client 4.0 starting version={} data={}", version_text,
+                        data.string());
     if (p.folders.adopted)
-        logger()->info("Live uses the 4.0 Test's data where it is folder={}",
-                       p.folders.adopted->string());
+        program_log()->info("Live uses the 4.0 Test's data where it is folder={}",
+                            p.folders.adopted->string());
 
     if (!p.opts.snapshot_list) {
         // Made before it is locked and named: on a first start it may not
@@ -496,7 +497,7 @@ int run_client(int argc, char** argv) {
     } else {
         auto jobs = prepare_snapshots(*p.opts.snapshot_list);
         if (!jobs) {
-            logger()->error("the snapshots can't run: {}", jobs.error());
+            program_log()->error("the snapshots can't run: {}", jobs.error());
             return finish(1, runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         p.snapshots = std::move(jobs).value();

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& seed_maintenance_log() {
     static const auto log = tarnik::log::get("tarnik");
     return log;
 }
@@ -102,7 +102,8 @@ boost::asio::awaitable<void> seed_demo_maintenance(db::DatabaseService db, db::D
             fs::create_directories(folder / "addons", ec);
             if (ec ||
                 !make_sparse_file(folder / "addons" / fmt::format("mod_{}.pbo", d.k), d.bytes)) {
-                logger()->warn("a demo mod backup couldn't be made: {}", folder.string());
+                seed_maintenance_log()->warn("a demo mod backup couldn't be made: {}",
+                                             folder.string());
                 continue;
             }
             db::ModBackup row;
@@ -113,8 +114,8 @@ boost::asio::awaitable<void> seed_demo_maintenance(db::DatabaseService db, db::D
             row.used_at = now - d.last_used_days * day;
             row.size = static_cast<std::int64_t>(d.bytes);
             if (auto stored = co_await db::store_mod_backup(db, std::move(row)); !stored)
-                logger()->warn("a demo mod backup couldn't be stored: {}",
-                               stored.error().display());
+                seed_maintenance_log()->warn("a demo mod backup couldn't be stored: {}",
+                                             stored.error().display());
         }
     }
 
@@ -130,7 +131,8 @@ boost::asio::awaitable<void> seed_demo_maintenance(db::DatabaseService db, db::D
             set_mtime(script, ended);
             set_mtime(crash, ended);
         } else {
-            logger()->warn("the demo DayZ profile couldn't be made: {}", profile.string());
+            seed_maintenance_log()->warn("the demo DayZ profile couldn't be made: {}",
+                                         profile.string());
         }
         db::LastSession s;
         s.server_name = seed_server_row(0, 0).name;
@@ -139,7 +141,8 @@ boost::asio::awaitable<void> seed_demo_maintenance(db::DatabaseService db, db::D
         s.outcome = db::SessionOutcome::Crashed;
         s.profile_path = profile.string();
         if (auto recorded = co_await db::record_last_session(db, std::move(s)); !recorded)
-            logger()->warn("the demo session couldn't be stored: {}", recorded.error().display());
+            seed_maintenance_log()->warn("the demo session couldn't be stored: {}",
+                                         recorded.error().display());
     }
 
     // An old log, for the old files that freeing takes.

@@ -24,7 +24,7 @@ namespace {
 
 using namespace boost::asio::experimental::awaitable_operators;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& seeding_log() {
     static const auto log = tarnik::log::get("tarnik");
     return log;
 }
@@ -186,7 +186,7 @@ boost::asio::awaitable<void> seed_demo_directory(db::DatabaseService db) {
     };
     auto seeded = co_await db.write(std::move(fill));
     if (!seeded)
-        logger()->error("the demo directory couldn't be seeded: {}", seeded.error().display());
+        seeding_log()->error("the demo directory couldn't be seeded: {}", seeded.error().display());
 }
 
 std::string seed_server_address(std::uint64_t i) {
@@ -241,7 +241,8 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
     };
     auto seeded = co_await db.write(std::move(fill));
     if (!seeded)
-        logger()->error("the bench's servers couldn't be seeded: {}", seeded.error().display());
+        seeding_log()->error("the bench's servers couldn't be seeded: {}",
+                             seeded.error().display());
 }
 
 boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64_t) {
@@ -250,8 +251,8 @@ boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64
         const std::optional<std::int64_t> global_row; // named: see HACKING.md
         auto saved_setting = co_await db::save_setting(db, global_row, std::move(change));
         if (!saved_setting)
-            logger()->error("the seeded data's setup couldn't be marked done: {}",
-                            saved_setting.error().display());
+            seeding_log()->error("the seeded data's setup couldn't be marked done: {}",
+                                 saved_setting.error().display());
     }
 }
 
@@ -264,7 +265,7 @@ boost::asio::awaitable<void> seed_demo_settings(db::DatabaseService db, std::uin
     if (accounts && accounts->empty()) {
         auto made = co_await db::activate_steam_account(db, seed_demo_steam_id, "Survivor");
         if (!made)
-            logger()->error("the demo account couldn't be seeded: {}", made.error().display());
+            seeding_log()->error("the demo account couldn't be seeded: {}", made.error().display());
     }
     auto groups = co_await db::load_server_groups(db);
     if (!groups || !groups->empty())
@@ -273,7 +274,7 @@ boost::asio::awaitable<void> seed_demo_settings(db::DatabaseService db, std::uin
     for (const char* name : {"Friends", "Night raids", "Tournament"}) {
         auto made = co_await db::create_server_group(db, name);
         if (!made) {
-            logger()->error("the demo groups couldn't be seeded: {}", made.error().display());
+            seeding_log()->error("the demo groups couldn't be seeded: {}", made.error().display());
             co_return;
         }
         ids.push_back(*made);
@@ -291,8 +292,8 @@ boost::asio::awaitable<void> seed_demo_settings(db::DatabaseService db, std::uin
         return {};
     };
     if (auto placed = co_await db.write(std::move(place)); !placed)
-        logger()->error("the demo groups' servers couldn't be seeded: {}",
-                        placed.error().display());
+        seeding_log()->error("the demo groups' servers couldn't be seeded: {}",
+                             placed.error().display());
 }
 
 boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uint64_t) {
@@ -303,7 +304,8 @@ boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uin
     std::error_code ec;
     std::filesystem::create_directories(folder / "addons", ec);
     if (ec)
-        logger()->warn("the demo profiles' local mod folder couldn't be made: {}", ec.message());
+        seeding_log()->warn("the demo profiles' local mod folder couldn't be made: {}",
+                            ec.message());
     auto workshop = [](std::uint64_t k) {
         return db::OfflineProfileMod{
             static_cast<std::int64_t>(seed_mod_list(k, k + 1)[0].workshop_id), std::nullopt,
@@ -332,7 +334,8 @@ boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uin
         profile("Demo Standalone", db::ProfileKind::Plain, {workshop(0), std::move(local)}));
     auto imported = co_await db::import_offline_profiles(db, std::move(profiles));
     if (!imported)
-        logger()->error("the demo profiles couldn't be seeded: {}", imported.error().display());
+        seeding_log()->error("the demo profiles couldn't be seeded: {}",
+                             imported.error().display());
 }
 
 boost::asio::awaitable<void> seed_task(std::vector<std::int64_t> ids,

@@ -25,7 +25,7 @@ namespace tarnik::app {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& snapshot_runner_log() {
     static const auto log = tarnik::log::get("tarnik");
     return log;
 }
@@ -87,7 +87,7 @@ void do_form_step(SnapshotRunner& r, ui::MainWindow& main, EditFormStep step) {
             form->save_edit();
             r.await_answer = true;
         } else {
-            logger()->error("the save error can't be shown: no other saved server");
+            snapshot_runner_log()->error("the save error can't be shown: no other saved server");
         }
         return;
     }
@@ -242,7 +242,8 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
             for (EditFormStep step : r.form_steps)
                 do_form_step(r, *main, step);
         } else {
-            logger()->error("the edit panel didn't open; the picture shows the page without it");
+            snapshot_runner_log()->error(
+                "the edit panel didn't open; the picture shows the page without it");
         }
         r.form_steps.clear();
         r.step_at = now;
@@ -260,7 +261,8 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
         if (!answered && since(r.step_at) < r.timings.panel_limit)
             return;
         if (!answered)
-            logger()->error("the edit form's save wasn't answered; the picture shows it without");
+            snapshot_runner_log()->error(
+                "the edit form's save wasn't answered; the picture shows it without");
         r.step_at = now;
         r.phase = SnapshotRunner::Phase::Settle;
         return;
@@ -274,9 +276,10 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
             return;
         const std::string& out = r.entries[r.index].name;
         if (auto done = capture(*w, out); done)
-            logger()->info("snapshot out={}", out);
+            snapshot_runner_log()->info("snapshot out={}", out);
         else
-            logger()->error("the snapshot couldn't be written: {} out={}", done.error(), out);
+            snapshot_runner_log()->error("the snapshot couldn't be written: {} out={}",
+                                         done.error(), out);
         ++r.index;
         r.phase = SnapshotRunner::Phase::Prepare;
         return;

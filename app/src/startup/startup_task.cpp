@@ -40,7 +40,7 @@ namespace tarnik::app {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& startup_task_log() {
     static const auto log = tarnik::log::get("tarnik");
     return log;
 }
@@ -61,14 +61,15 @@ find_steam_for_startup(const db::Settings& settings, bool seeded) {
     auto roots = steam_install::SearchRoots::from_environment();
     auto found = co_await steam_install::find_steam_install(std::move(paths), std::move(roots));
     if (!found) {
-        logger()->warn("Steam wasn't found: {}", found.error());
+        startup_task_log()->warn("Steam wasn't found: {}", found.error());
         co_return std::nullopt;
     }
     std::optional<std::string> dayz;
     if (found->dayz_dir)
         dayz = found->dayz_dir->string();
-    logger()->info("found Steam kind={} root={} dayz={}", steam_install::kind_name(found->kind),
-                   log::debug_form(found->root.string()), log::debug_form(dayz));
+    startup_task_log()->info("found Steam kind={} root={} dayz={}",
+                             steam_install::kind_name(found->kind),
+                             log::debug_form(found->root.string()), log::debug_form(dayz));
     co_return std::move(found).value();
 }
 
@@ -99,7 +100,7 @@ boost::asio::awaitable<std::size_t> own_library_count(const SteamInstall& steam)
 // and on standard error: the window alone is no help to someone who
 // started the program from a terminal or reads its log afterwards.
 void fail(const rt::Sender<ListCommand>& list, std::string text) {
-    logger()->error("{}", text);
+    startup_task_log()->error("{}", text);
     std::fprintf(stderr, "%s\n", text.c_str());
     (void)send_list_command(list, cmd::StartupFailed{std::move(text)});
 }
@@ -283,7 +284,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     http_config.timeout = std::chrono::seconds(30);
     http_config.ca_file = web.ca_file;
     if (auto http = net::HttpClient::build(http_config); !http) {
-        logger()->error("the services couldn't start: {}", http.error());
+        startup_task_log()->error("the services couldn't start: {}", http.error());
     } else {
         queries.http = std::move(*http);
         std::shared_ptr<ModsLink> mods_link;

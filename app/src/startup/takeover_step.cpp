@@ -11,7 +11,7 @@ namespace tarnik::app {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& takeover_step_log() {
     static const auto log = tarnik::log::get("tarnik");
     return log;
 }
@@ -25,17 +25,17 @@ take_over_at_start(const db::DatabaseService& db, db::DataPaths paths,
     auto outcome = co_await std::move(taking);
     if (!outcome) {
         const auto error = outcome.error().display();
-        logger()->error("the takeover of the 3.x data failed: {}", error);
+        takeover_step_log()->error("the takeover of the 3.x data failed: {}", error);
         co_return takeover_failure_text(error);
     }
     switch (outcome->kind) {
     case db::TakeoverOutcome::Kind::TakenOver:
-        logger()->info("took over the 3.x data servers={} groups={} merged={}",
-                       outcome->report.servers, outcome->report.groups,
-                       outcome->report.duplicates_merged);
+        takeover_step_log()->info("took over the 3.x data servers={} groups={} merged={}",
+                                  outcome->report.servers, outcome->report.groups,
+                                  outcome->report.duplicates_merged);
         break;
     case db::TakeoverOutcome::Kind::NoPreviousData:
-        logger()->info("no 3.x data to take over");
+        takeover_step_log()->info("no 3.x data to take over");
         break;
     case db::TakeoverOutcome::Kind::AlreadyTakenOver:
         break;

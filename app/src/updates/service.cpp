@@ -21,7 +21,7 @@ using namespace updates_cmd;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& service_log() {
     static const auto log = tarnik::log::get("tarnik::updates");
     return log;
 }
@@ -173,7 +173,7 @@ asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription>
         }
         if (!running)
             break;
-        logger()->info("Restart and update waits for DayZ to close");
+        service_log()->info("Restart and update waits for DayZ to close");
         const bool go_on = co_await pause(*clock, hooks.dayz_poll);
         if (!go_on)
             co_return;
@@ -192,12 +192,12 @@ asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription>
     }
     auto started = hooks.start_apply(ready->package->package);
     if (!started) {
-        logger()->error("the update couldn't be applied: {}", started.error());
+        service_log()->error("the update couldn't be applied: {}", started.error());
         (void)commands.send(ApplyFailed{started.error()});
         co_return;
     }
-    logger()->info("the update is applied once Tarnik has closed version={}",
-                   ready->release.version);
+    service_log()->info("the update is applied once Tarnik has closed version={}",
+                        ready->release.version);
     app.post([](AppWindow& w) { w.quit(); });
 }
 
@@ -205,7 +205,7 @@ asio::awaitable<void> save_task(db::DatabaseService db, db::SettingChange change
                                 std::string failure) {
     auto saved = co_await db::save_setting(db, std::nullopt, std::move(change));
     if (!saved)
-        logger()->warn("{}: {}", failure, saved.error().display());
+        service_log()->warn("{}: {}", failure, saved.error().display());
 }
 
 asio::awaitable<void> open_task(std::function<Result<void, std::string>(const std::string&)> open,
@@ -215,7 +215,7 @@ asio::awaitable<void> open_task(std::function<Result<void, std::string>(const st
     auto work = [open, what] { return open(what); };
     auto done = co_await rt::spawn_blocking(std::move(work));
     if (done && !*done)
-        logger()->warn("{}: {}", failure, done->error());
+        service_log()->warn("{}: {}", failure, done->error());
 }
 
 // The handlers.
@@ -252,21 +252,21 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
         });
         break;
     case K::Unreachable:
-        logger()->info("{} didn't answer the update check", feed_host(s));
+        service_log()->info("{} didn't answer the update check", feed_host(s));
         s.window.post([](UpdatesWindow& w) {
             w.checked(false);
             w.state(ui::UpdateState::Unreachable);
         });
         break;
     case K::NoFeed:
-        logger()->info("{} has no 4.0 feed for this track yet", feed_host(s));
+        service_log()->info("{} has no 4.0 feed for this track yet", feed_host(s));
         s.window.post([](UpdatesWindow& w) {
             w.checked(true);
             w.state(ui::UpdateState::NoFeed);
         });
         break;
     case K::CheckError:
-        logger()->warn("the update check failed: {}", o.error);
+        service_log()->warn("the update check failed: {}", o.error);
         s.window.post([text = o.error](UpdatesWindow& w) mutable {
             w.checked(false);
             w.failure(std::move(text));
@@ -277,7 +277,7 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
         // A download that runs, or an update that waits, is the one.
         if (s.download_running || s.ready || (!s.hooks.feed && !s.hooks.demo_feed) || !s.commands)
             break;
-        logger()->info("an update is available; downloading it version={}", o.release.version);
+        service_log()->info("an update is available; downloading it version={}", o.release.version);
         s.download_running = true;
         s.download_cancelled = false;
         auto update = std::make_shared<UpdateDescription>();
@@ -309,7 +309,7 @@ void downloaded(UpdatesState& s, Downloaded& d) {
         return;
     }
     if (d.error) {
-        logger()->warn("the update didn't download: {}", *d.error);
+        service_log()->warn("the update didn't download: {}", *d.error);
         s.window.post([text = *d.error](UpdatesWindow& w) mutable {
             w.failure(std::move(text));
             w.state(ui::UpdateState::Failed);
@@ -320,7 +320,7 @@ void downloaded(UpdatesState& s, Downloaded& d) {
         post_state(s, ui::UpdateState::Idle);
         return;
     }
-    logger()->info("the update is downloaded and ready version={}", update->release.version);
+    service_log()->info("the update is downloaded and ready version={}", update->release.version);
     s.ready = update;
     const auto version = update->release.version;
     s.app.post([version](AppWindow& w) { w.update_ready(version); });
@@ -373,7 +373,7 @@ void act(UpdatesState& s, Act a) {
         post_state(s, ui::UpdateState::Idle);
         break;
     case Act::Later:
-        logger()->info("the ready update waits for the next start");
+        service_log()->info("the ready update waits for the next start");
         break;
     case Act::RestartAndUpdate:
         if (!s.ready || s.applying || !s.commands)
@@ -495,7 +495,7 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
         post_rows(s);
     } else if (auto* f = std::get_if<ApplyFailed>(&command)) {
         s.applying = false;
-        logger()->error("the update couldn't be applied: {}", f->reason);
+        service_log()->error("the update couldn't be applied: {}", f->reason);
         s.window.post([text = f->reason](UpdatesWindow& w) mutable {
             w.failure(std::move(text));
             w.state(ui::UpdateState::Failed);

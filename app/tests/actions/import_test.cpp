@@ -22,8 +22,6 @@ void write_text(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-using a2s::testing::LogCapture;
-
 class ImportTest : public ActionsTest {
 protected:
     // Imports a text and carries the adding task's report back.
@@ -145,7 +143,7 @@ TEST_F(ImportTest, AFileBringsItsScheduleAndBranchAndPassword) {
 }
 
 TEST_F(ImportTest, RefusedTextsChangeNothingAndLogOnlyTheReason) {
-    LogCapture log("tarnik::list::dialogs");
+    a2s::testing::LogCapture log("tarnik::list::dialogs");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"tnk://server?ip=1.2.3.4&gamePort=0&password=c2VjcmV0", "BadAddress"},
         {"tnk://launch?ip=1.2.3.4&gamePort=2302", "UnknownAction"},

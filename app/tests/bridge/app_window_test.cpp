@@ -19,12 +19,12 @@ using namespace tarnik::app;
 
 namespace {
 
-struct Fixture {
+struct AppWindowFixture {
     std::shared_ptr<tarnik::ui::MainWindow> window;
     std::unique_ptr<WindowBridge> bridge;
     AppPosts posts;
 
-    Fixture() {
+    AppWindowFixture() {
         auto made = tarnik::ui::main_window_new();
         EXPECT_TRUE(made);
         if (!made)
@@ -46,7 +46,7 @@ struct Fixture {
 } // namespace
 
 TEST(AppWindowBridge, AccountAndSteamState) {
-    Fixture f;
+    AppWindowFixture f;
     ASSERT_TRUE(f.window);
     f.post([](AppWindow& w) {
         w.identity("ärger");
@@ -71,7 +71,7 @@ TEST(AppWindowBridge, AccountAndSteamState) {
 // What the accounts service posts of Steam reaches the rail's caption in
 // the real window.
 TEST(AppWindowBridge, TheRailsCaptionSaysWhereSteamStands) {
-    Fixture f;
+    AppWindowFixture f;
     ASSERT_TRUE(f.window);
     f.window->global<tarnik::ui::ServerListBridge>()->set_show_nav_labels(true);
     test::run_pending_events();
@@ -104,7 +104,7 @@ TEST(AppWindowBridge, TheRailsCaptionSaysWhereSteamStands) {
 }
 
 TEST(AppWindowBridge, ModCheckResultNamesThreeAndCountsTheRest) {
-    Fixture f;
+    AppWindowFixture f;
     ASSERT_TRUE(f.window);
     f.post([](AppWindow& w) { w.mods_reading(2); });
     EXPECT_EQ(f.mc("check_phase").toInt(), 1);
@@ -127,7 +127,7 @@ TEST(AppWindowBridge, ModCheckResultNamesThreeAndCountsTheRest) {
 }
 
 TEST(AppWindowBridge, TrayCountShowsTheWindowAndSaturates) {
-    Fixture f;
+    AppWindowFixture f;
     ASSERT_TRUE(f.window);
     f.post([](AppWindow& w) { w.tray_count(3, 2); });
     EXPECT_EQ(f.window->global<tarnik::ui::TrayBridge>()->property("downloading_count").toInt(), 5);

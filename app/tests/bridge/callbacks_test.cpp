@@ -30,12 +30,12 @@ namespace ui = tarnik::ui;
 
 namespace {
 
-struct Fixture {
+struct CallbacksFixture {
     std::shared_ptr<MainWindow> window;
     std::unique_ptr<WindowBridge> bridge;
     tarnik::rt::Receiver<ListCommand> commands;
 
-    Fixture() {
+    CallbacksFixture() {
         auto made = tarnik::ui::main_window_new();
         EXPECT_TRUE(made);
         if (!made)
@@ -67,7 +67,7 @@ const T* dialog_as(ListCommand& c) {
 } // namespace
 
 TEST(ListCallbacks, ScreenCallbacksSendTheirCommands) {
-    Fixture f;
+    CallbacksFixture f;
     ASSERT_TRUE(f.window);
     ui::ListBridge* list = f.list();
 
@@ -122,7 +122,7 @@ TEST(ListCallbacks, ScreenCallbacksSendTheirCommands) {
 // Each press of the fix bar answers the running fix with the answer of its
 // own number.
 TEST(ListCallbacks, FixBarPressesAnswerTheFix) {
-    Fixture f;
+    CallbacksFixture f;
     auto* bar = f.window->global<ui::SteamBridge>();
     ASSERT_TRUE(bar);
     const std::pair<ui::FixBarAction, int> cases[] = {{ui::FixBarAction::Cancel, 0},
@@ -139,7 +139,7 @@ TEST(ListCallbacks, FixBarPressesAnswerTheFix) {
 }
 
 TEST(ListCallbacks, PanelCallbacksReadTheirFields) {
-    Fixture f;
+    CallbacksFixture f;
     ASSERT_TRUE(f.window);
     auto* panels = f.window->global<ui::ServerPanelsBridge>();
 
@@ -247,7 +247,7 @@ TEST(ListCallbacks, PanelCallbacksReadTheirFields) {
 
 TEST(ListCallbacks, AfterTheServiceEndedOnlyTheLoggingCallbacksLog) {
     test::LogCapture log;
-    Fixture f;
+    CallbacksFixture f;
     ASSERT_TRUE(f.window);
     f.commands = {}; // the list service has ended
 
@@ -262,7 +262,7 @@ TEST(ListCallbacks, AfterTheServiceEndedOnlyTheLoggingCallbacksLog) {
 }
 
 TEST(WindowCallbacks, AppAndTrayCallbacksAndTheCloseRequest) {
-    Fixture f;
+    CallbacksFixture f;
     ASSERT_TRUE(f.window);
     std::vector<std::string> sent;
     AppCallbacks c;

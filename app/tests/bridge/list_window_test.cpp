@@ -30,14 +30,14 @@ using tarnik::ui::MainWindow;
 
 namespace {
 
-struct Fixture {
+struct ListWindowFixture {
     std::shared_ptr<MainWindow> window;
     std::shared_ptr<test::ManualTimers> timers = std::make_shared<test::ManualTimers>();
     std::vector<std::int32_t> timed_rows;
     std::unique_ptr<WindowBridge> bridge;
     ListPosts posts;
 
-    Fixture() {
+    ListWindowFixture() {
         auto made = tarnik::ui::main_window_new();
         EXPECT_TRUE(made) << (made ? "" : made.error().toStdString());
         if (!made)
@@ -69,7 +69,7 @@ ServerRowView row(std::int32_t id, std::string name) {
 } // namespace
 
 TEST(ListWindowBridge, PublishSetsTheRowsAndTheListState) {
-    Fixture f;
+    ListWindowFixture f;
     ASSERT_TRUE(f.window);
     ListPublish p;
     p.rows = {row(7, "Alpha"), row(9, "Bravo")};
@@ -133,7 +133,7 @@ TEST(ListWindowBridge, PublishSetsTheRowsAndTheListState) {
 // state the window passes through on the way may read "no saved servers" or
 // "nothing matches", or the window makes its empty state until the rows come.
 TEST(ListWindowBridge, TheEmptyStateNeverShowsWhileSavedServersAreOnTheirWay) {
-    Fixture f;
+    ListWindowFixture f;
     ASSERT_TRUE(f.window);
     auto* list = f.list();
     std::vector<std::string> empty_states;
@@ -175,7 +175,7 @@ TEST(ListWindowBridge, TheEmptyStateNeverShowsWhileSavedServersAreOnTheirWay) {
 }
 
 TEST(ListWindowBridge, AnOfflineLaunchReachesItsProfilesPageOnly) {
-    Fixture f;
+    ListWindowFixture f;
     ASSERT_TRUE(f.window);
     auto* offline = f.window->global<tarnik::ui::OfflineBridge>();
     offline->set_open_profile_id(5);
@@ -198,7 +198,7 @@ TEST(ListWindowBridge, AnOfflineLaunchReachesItsProfilesPageOnly) {
 }
 
 TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
-    Fixture f;
+    ListWindowFixture f;
     ASSERT_TRUE(f.window);
     tarnik::ui::TaskView launch;
     launch.kind = tarnik::ui::TaskKind::Launch;
@@ -242,7 +242,7 @@ TEST(ListWindowBridge, SmallerPostsSetTheirGlobals) {
 }
 
 TEST(ListWindowBridge, FixBarAndJoinCancelPostsReachTheirGlobals) {
-    Fixture f;
+    ListWindowFixture f;
     ASSERT_TRUE(f.window);
     auto* status = f.window->global<tarnik::ui::StatusBarBridge>();
     auto* steam = f.window->global<tarnik::ui::SteamBridge>();
@@ -289,7 +289,7 @@ TEST(ListWindowBridge, FixBarAndJoinCancelPostsReachTheirGlobals) {
 }
 
 TEST(ListWindowBridge, TheLaunchsQuestionOpensItsPanelWithItsRowsAndMods) {
-    Fixture f;
+    ListWindowFixture f;
     ASSERT_TRUE(f.window);
     auto* panels = f.window->global<tarnik::ui::ServerPanelsBridge>();
     panels->set_summary_password(QStringLiteral("from before"));
@@ -344,7 +344,7 @@ TEST(ListWindowBridge, TheLaunchsQuestionOpensItsPanelWithItsRowsAndMods) {
 
 TEST(ListWindowBridge, PostsAfterTheBridgeClosedAreDroppedAndLogged) {
     test::LogCapture log;
-    Fixture f;
+    ListWindowFixture f;
     ASSERT_TRUE(f.window);
     bool ran = false;
     ASSERT_TRUE(f.posts.post([&](ListWindow&) { ran = true; }));

@@ -321,8 +321,8 @@ struct UpdatesRun {
     }
 };
 
-using updates_cmd::Act;
-using updates_cmd::Do;
+using UpdatesAct = updates_cmd::Act;
+using UpdatesDo = updates_cmd::Do;
 
 TEST(UpdatesService, FindsDownloadsAndAppliesOnceOverTheLoopbackFeed) {
     db::test::TempDir t;
@@ -341,9 +341,9 @@ TEST(UpdatesService, FindsDownloadsAndAppliesOnceOverTheLoopbackFeed) {
         hooks.appimage = image;
         auto starting = run.start(std::move(hooks));
         co_await std::move(starting);
-        run.dispatch(Do{Act::CheckNow});
+        run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
         // A second check while the first runs starts nothing more.
-        run.dispatch(Do{Act::CheckNow});
+        run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
         EXPECT_EQ(run.started("check_update_task"), 1);
         const std::function<bool()> holds1 = [&] {
             return run.window->last() == ui::UpdateState::Ready;
@@ -359,8 +359,8 @@ TEST(UpdatesService, FindsDownloadsAndAppliesOnceOverTheLoopbackFeed) {
         run.dispatch(std::move(again));
         EXPECT_EQ(run.started("download_update_task"), 1);
         // "Restart and update" twice applies once.
-        run.dispatch(Do{Act::RestartAndUpdate});
-        run.dispatch(Do{Act::RestartAndUpdate});
+        run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
+        run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
         const std::function<bool()> holds2 = [&] { return run.applies == 1; };
         const bool holds2_ok = co_await run.until(holds2);
         EXPECT_TRUE(holds2_ok);
@@ -389,7 +389,7 @@ TEST(UpdatesService, TwoAnswersStartOneDownloadAndNoAppImageSaysWhy) {
         };
         const bool holds3_ok = co_await run.until(holds3);
         EXPECT_TRUE(holds3_ok);
-        run.dispatch(Do{Act::RestartAndUpdate});
+        run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
         const std::function<bool()> holds4 = [&] {
             return run.window->last() == ui::UpdateState::Failed;
         };
@@ -414,7 +414,7 @@ TEST(UpdatesService, TheDemoFeedOffersABuildPerTrackAndNeverAppliesIt) {
         hooks.appimage = t / "none";
         auto starting = run.start(std::move(hooks));
         co_await std::move(starting);
-        run.dispatch(Do{Act::CheckNow});
+        run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
         const std::function<bool()> holds5 = [&] {
             return run.window->last() == ui::UpdateState::Ready && run.window->rows.size() == 3 &&
                    run.window->rows[2].version == demo[2].version;
@@ -422,7 +422,7 @@ TEST(UpdatesService, TheDemoFeedOffersABuildPerTrackAndNeverAppliesIt) {
         const bool holds5_ok = co_await run.until(holds5);
         EXPECT_TRUE(holds5_ok);
         EXPECT_EQ(run.window->ready_version, "4.0.5");
-        run.dispatch(Do{Act::RestartAndUpdate});
+        run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
         const std::function<bool()> holds6 = [&] {
             return run.window->last() == ui::UpdateState::Failed;
         };

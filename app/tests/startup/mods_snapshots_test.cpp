@@ -17,15 +17,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Shot {
+struct ModsShot {
     const char* token;
     bool light;
     int width, height;
 };
 
 // The Mods screen's snapshot states.
-const std::vector<Shot>& mods_shots() {
-    static const std::vector<Shot> shots = {
+const std::vector<ModsShot>& mods_shots() {
+    static const std::vector<ModsShot> shots = {
         {"mods:default", true, 1280, 800},        {"mods:nosel", false, 1920, 1080},
         {"mods:empty", true, 1920, 1080},         {"mods:nomatch", false, 1280, 800},
         {"mods:missing", true, 1280, 800},        {"mods:readfail", false, 1920, 1080},
@@ -34,7 +34,7 @@ const std::vector<Shot>& mods_shots() {
     return shots;
 }
 
-std::string file_of(const Shot& s) {
+std::string file_of(const ModsShot& s) {
     std::string name = std::string(s.token).substr(5);
     return name + (s.light ? "-light-" : "-dark-") + std::to_string(s.width) + "x" +
            std::to_string(s.height) + ".png";
@@ -52,7 +52,7 @@ TEST(ModsSnapshots, EachStateOnceInBothThemesAndSizes) {
     const auto runtime = dir / "run";
     std::filesystem::create_directories(runtime);
     std::string list;
-    for (const Shot& s : mods_shots())
+    for (const ModsShot& s : mods_shots())
         list += (dir / "out" / file_of(s)).string() + "\t" + std::to_string(s.width) + "x" +
                 std::to_string(s.height) + "\t" + (s.light ? "light" : "dark") + "\t" + s.token +
                 "\n";
@@ -61,7 +61,7 @@ TEST(ModsSnapshots, EachStateOnceInBothThemesAndSizes) {
                          runtime, dir / "stderr");
     ASSERT_EQ(client.wait(240s), 0) << read_logs(data / "logs");
 
-    for (const Shot& s : mods_shots()) {
+    for (const ModsShot& s : mods_shots()) {
         SCOPED_TRACE(s.token);
         const QImage image(QString::fromStdString((dir / "out" / file_of(s)).string()));
         ASSERT_FALSE(image.isNull());

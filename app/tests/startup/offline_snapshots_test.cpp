@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Shot {
+struct OfflineShot {
     const char* token;
     bool light;
     int width, height;
@@ -26,8 +26,8 @@ struct Shot {
     bool panel;
 };
 
-const std::vector<Shot>& shots() {
-    static const std::vector<Shot> list = {
+const std::vector<OfflineShot>& shots() {
+    static const std::vector<OfflineShot> list = {
         {"offline:list", true, 1280, 800, false},
         {"offline:list", false, 1920, 1080, false},
         {"offline:none", false, 1280, 800, false},
@@ -56,7 +56,7 @@ const std::vector<Shot>& shots() {
     return list;
 }
 
-std::string file_of(int index, const Shot& s) {
+std::string file_of(int index, const OfflineShot& s) {
     return std::to_string(index) + (s.light ? "-light-" : "-dark-") + std::to_string(s.width) +
            "x" + std::to_string(s.height) + ".png";
 }
@@ -68,7 +68,7 @@ TEST(OfflineSnapshots, EachStateOnceWithItsPanelOverTheDimmedWindow) {
     std::filesystem::create_directories(runtime);
     std::string list;
     int i = 0;
-    for (const Shot& s : shots())
+    for (const OfflineShot& s : shots())
         list += (dir / "out" / file_of(i++, s)).string() + "\t" + std::to_string(s.width) + "x" +
                 std::to_string(s.height) + "\t" + (s.light ? "light" : "dark") + "\t" + s.token +
                 "\n";
@@ -79,7 +79,7 @@ TEST(OfflineSnapshots, EachStateOnceWithItsPanelOverTheDimmedWindow) {
     ASSERT_EQ(client.wait(240s), 0) << read_logs(data / "logs");
 
     i = 0;
-    for (const Shot& s : shots()) {
+    for (const OfflineShot& s : shots()) {
         SCOPED_TRACE(std::string(s.token) + (s.light ? " light" : " dark"));
         const QImage image(QString::fromStdString((dir / "out" / file_of(i++, s)).string()));
         ASSERT_FALSE(image.isNull());

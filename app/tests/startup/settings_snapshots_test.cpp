@@ -17,14 +17,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Shot {
+struct SettingsShot {
     const char* token;
     bool light;
     int width, height;
 };
 
-const std::vector<Shot>& settings_shots() {
-    static const std::vector<Shot> shots = {
+const std::vector<SettingsShot>& settings_shots() {
+    static const std::vector<SettingsShot> shots = {
         {"settings:top", true, 1280, 800},
         {"settings:top", false, 1920, 1080},
         {"settings:search:keybinds", false, 1280, 800},
@@ -47,7 +47,7 @@ const std::vector<Shot>& settings_shots() {
     return shots;
 }
 
-std::string file_of(const Shot& s, std::size_t i) {
+std::string file_of(const SettingsShot& s, std::size_t i) {
     std::string name = std::string(s.token).substr(9);
     for (char& c : name)
         if (c == ':')
@@ -64,7 +64,7 @@ TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
     const auto& shots = settings_shots();
     std::string list;
     for (std::size_t i = 0; i < shots.size(); ++i) {
-        const Shot& s = shots[i];
+        const SettingsShot& s = shots[i];
         list += (dir / "out" / file_of(s, i)).string() + "\t" + std::to_string(s.width) + "x" +
                 std::to_string(s.height) + "\t" + (s.light ? "light" : "dark") + "\t" + s.token +
                 "\n";
@@ -76,7 +76,7 @@ TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
     ASSERT_EQ(client.wait(240s), 0) << read_logs(data / "logs");
 
     for (std::size_t i = 0; i < shots.size(); ++i) {
-        const Shot& s = shots[i];
+        const SettingsShot& s = shots[i];
         SCOPED_TRACE(s.token);
         const QImage image(QString::fromStdString((dir / "out" / file_of(s, i)).string()));
         ASSERT_FALSE(image.isNull());

@@ -1,21 +1,13 @@
 #include "steam-op/src/ops/dispatch.hpp"
+#include "rt/src/overloaded.hpp"
 
 #include "steam-op/src/log_line.hpp"
 #include "steam-op/src/ops/operations.hpp"
 
 namespace tarnik::steam_op {
 
-namespace {
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-} // namespace
-
 OpOutcome run_operation(OpContext& ctx, const Request& request) {
-    return std::visit(Overloaded{
+    return std::visit(rt::Overloaded{
                           [&](const req::Download& r) { return run_download(ctx, r.items); },
                           [&](const req::Unsubscribe& r) { return run_unsubscribe(ctx, r.items); },
                           [&](const req::State& r) { return run_state(ctx, r.items); },

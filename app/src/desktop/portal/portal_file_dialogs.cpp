@@ -94,7 +94,7 @@ const QString chooser_interface = QStringLiteral("org.freedesktop.portal.FileCho
 const QString request_interface = QStringLiteral("org.freedesktop.portal.Request");
 const char* response_slot = SLOT(on_response(uint, QVariantMap));
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& portal_file_dialogs_log() {
     static const auto log = tarnik::log::get("tarnik::desktop::file_chooser");
     return log;
 }
@@ -136,13 +136,15 @@ QString predicted_handle(const QDBusConnection& bus, const QString& token) {
 std::optional<fs::path> ask(const QString& service, const QString& method, const QString& title,
                             QVariantMap options) {
     if (!QCoreApplication::instance()) {
-        logger()->warn("the desktop's file chooser can't be shown without the application");
+        portal_file_dialogs_log()->warn(
+            "the desktop's file chooser can't be shown without the application");
         return std::nullopt;
     }
     register_types();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        logger()->warn("the desktop's file chooser isn't available: there is no session bus");
+        portal_file_dialogs_log()->warn(
+            "the desktop's file chooser isn't available: there is no session bus");
         return std::nullopt;
     }
     static std::atomic<std::uint64_t> requests{0};
@@ -163,8 +165,8 @@ std::optional<fs::path> ask(const QString& service, const QString& method, const
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         bus.disconnect(service, handle, request_interface, QStringLiteral("Response"), &waiter,
                        response_slot);
-        logger()->warn("the desktop's file chooser isn't available: {}",
-                       reply.errorMessage().toStdString());
+        portal_file_dialogs_log()->warn("the desktop's file chooser isn't available: {}",
+                                        reply.errorMessage().toStdString());
         return std::nullopt;
     }
     const QString given = reply.arguments().constFirst().value<QDBusObjectPath>().path();
@@ -188,8 +190,8 @@ std::optional<fs::path> ask(const QString& service, const QString& method, const
         return std::nullopt;
     const QUrl url(uris.constFirst());
     if (!url.isLocalFile()) {
-        logger()->warn("the file chooser gave a place that isn't a local file: {}",
-                       url.scheme().toStdString());
+        portal_file_dialogs_log()->warn("the file chooser gave a place that isn't a local file: {}",
+                                        url.scheme().toStdString());
         return std::nullopt;
     }
     return fs::path(url.toLocalFile().toStdString());

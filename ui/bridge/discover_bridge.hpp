@@ -127,9 +127,13 @@ class DiscoverBridge : public QObject {
     // The screen's own values.
     TARNIK_PROPERTY(tarnik::ui::discover_menu_enum::DiscoverMenu, open_menu,
                     tarnik::ui::discover_menu_enum::DiscoverMenu::None)
-    // Where the open menu opens, in window coordinates.
+    // Where the open menu opens, in window coordinates. A negative menu_x
+    // makes the filters, sort and your-listings menus stand at the screen's
+    // own anchor (menu_anchor_x/y, which the screen keeps for them).
     TARNIK_PROPERTY(double, menu_x, 0)
     TARNIK_PROPERTY(double, menu_y, 0)
+    TARNIK_PROPERTY(double, menu_anchor_x, 0)
+    TARNIK_PROPERTY(double, menu_anchor_y, 0)
     // The row menu's entries (RowActionView roles).
     Q_PROPERTY(tarnik::ui::RecordModel* row_menu READ row_menu_model CONSTANT)
 

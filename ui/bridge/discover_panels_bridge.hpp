@@ -60,9 +60,9 @@ class DiscoverPanelsBridge : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
-    // The open panel (the service opens and closes them).
-    TARNIK_PROPERTY(tarnik::ui::discover_panel_enum::DiscoverPanel, open_panel,
-                    tarnik::ui::discover_panel_enum::DiscoverPanel::None)
+    // The open panel (the service opens and closes them; QML only reads it).
+    TARNIK_POSTED(tarnik::ui::discover_panel_enum::DiscoverPanel, open_panel,
+                  tarnik::ui::discover_panel_enum::DiscoverPanel::None)
     // A request of the open panel is under way.
     TARNIK_POSTED(bool, panel_busy, false)
     // The message line of the groups, blacklist and administrator panels:

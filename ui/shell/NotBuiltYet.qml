@@ -39,19 +39,12 @@ QtObject {
     readonly property Component maint_panel: layer
 
     // The Discover screen's panels and menus.
-    readonly property Component d_lists_panel: layer
-    readonly property Component d_sign_in_panel: layer
     readonly property Component d_listing_panel: layer
     readonly property Component d_report_panel: layer
     readonly property Component d_moved_panel: layer
     readonly property Component d_groups_panel: layer
     readonly property Component d_blacklist_panel: layer
     readonly property Component d_admin_panel: layer
-    readonly property Component d_filters: layer
-    readonly property Component d_sort: layer
-    readonly property Component d_add_list: layer
-    readonly property Component d_yours: layer
-    readonly property Component d_set_group: layer
 
     // Maintenance.
     readonly property Component clean_panel: layer

@@ -121,6 +121,48 @@ private:
     std::weak_ptr<RecordedActions> to_;
 };
 
+// The Discover panels' callbacks (the listing editor's form is written
+// down by name only).
+class DiscoverPanelsRecorder final : public DiscoverPanelsActions {
+public:
+    explicit DiscoverPanelsRecorder(std::weak_ptr<RecordedActions> to) : to_(std::move(to)) {}
+
+    void close_panel() override { note("close_panel"); }
+    void start_sign_in() override { note("start_sign_in"); }
+    void sign_out_discover() override { note("sign_out_discover"); }
+    void follow_list(const QString& text) override { note("follow_list", text); }
+    void unfollow_list(const QString& id) override { note("unfollow_list", id); }
+    void create_list(const QString& name) override { note("create_list", name); }
+    void delete_list(const QString& id) override { note("delete_list", id); }
+    void copy_list_id(const QString& id) override { note("copy_list_id", id); }
+    void toggle_list_server(const QString& id) override { note("toggle_list_server", id); }
+    void edit_listing(const QString& id) override { note("edit_listing", id); }
+    void add_listing() override { note("add_listing"); }
+    void check_address(const QString& address) override { note("check_address", address); }
+    void submit_listing(const DiscoverPanelsBridge&) override { note("submit_listing"); }
+    void add_owner(const QString& text) override { note("add_owner", text); }
+    void remove_owner(const QString& steam_id) override { note("remove_owner", steam_id); }
+    void send_report(const QString& details, int reason) override {
+        note("send_report", details, reason);
+    }
+    void keep_my_address() override { note("keep_my_address"); }
+    void use_new_address(AddressChanges choice) override { note("use_new_address", choice); }
+    void set_group(const QString& id) override { note("set_group", id); }
+    void create_group(const QString& name) override { note("create_group", name); }
+    void delete_group(const QString& id) override { note("delete_group", id); }
+    void remove_blacklist_entry(const QString& id) override { note("remove_blacklist_entry", id); }
+    void confirm_blacklist(const QString& reason) override { note("confirm_blacklist", reason); }
+    void confirm_delete_listing() override { note("confirm_delete_listing"); }
+
+private:
+    template <class... A>
+    void note(const char* name, const A&... args) {
+        if (auto to = to_.lock())
+            to->record(call_line(name, args...));
+    }
+    std::weak_ptr<RecordedActions> to_;
+};
+
 } // namespace
 
 QObject* engine_global(QQmlEngine& engine, const char* class_name) {
@@ -155,6 +197,8 @@ std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
     global_of<App>(engine)->set_actions(made);
     global_of<OfflineBridge>(engine)->set_actions(std::make_shared<OfflineRecorder>(made));
     global_of<BackupBridge>(engine)->set_actions(std::make_shared<BackupRecorder>(made));
+    global_of<DiscoverPanelsBridge>(engine)->set_actions(
+        std::make_shared<DiscoverPanelsRecorder>(made));
     // The rows the window made before registered their words as it connected:
     // what a test asks for comes after.
     made->calls_.clear();

@@ -8,6 +8,7 @@
 #include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/cache_panel_bridge.hpp"
 #include "ui/bridge/discover_bridge.hpp"
+#include "ui/bridge/discover_panels_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"

@@ -99,7 +99,7 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
           {"layer_SkipPanel", {12}},
           {"layer_MaintPanel", {13}}}},
         {"DiscoverPanel",
-         [&](int n) { discover->set_open_panel(static_cast<DiscoverPanel>(n)); },
+         [&](int n) { discover->post_open_panel(static_cast<DiscoverPanel>(n)); },
          {{"layer_DListsPanel", {1}},
           {"layer_DSignInPanel", {2, 3}},
           {"layer_DListingPanel", {4}},
@@ -227,7 +227,7 @@ TEST_F(LayersTest, EveryPageAndPanelHasAComponent) {
         {&mods_menu_enum::staticMetaObject,
          [&](int n) { mods->set_open_menu(static_cast<ModsMenu>(n)); }},
         {&discover_panel_enum::staticMetaObject,
-         [&](int n) { discover_panels->set_open_panel(static_cast<DiscoverPanel>(n)); }},
+         [&](int n) { discover_panels->post_open_panel(static_cast<DiscoverPanel>(n)); }},
         {&discover_menu_enum::staticMetaObject,
          [&](int n) { discover->set_open_menu(static_cast<DiscoverMenu>(n)); }},
         {&offline_panel_enum::staticMetaObject,
@@ -493,7 +493,7 @@ TEST_F(LayersTest, RowMenusRunTheirActions) {
     discover->row_menu().replace({add, report});
     discover->set_open_menu(DiscoverMenu::RowMenu);
     settle();
-    click(w, entry(loaded_item(w, "layer_DiscoverRowMenu"), QStringLiteral("Report")));
+    click(w, entry(loaded_item(w, "layer_DRowMenu"), QStringLiteral("Report")));
     EXPECT_EQ(calls->take(), Calls{"listing_action 7"});
     EXPECT_EQ(discover->open_menu(), DiscoverMenu::None);
 }

@@ -37,6 +37,12 @@ std::vector<std::string> every_token() {
         tokens.push_back("offline:" + std::string(t));
     for (const char* t : {"export", "preview", "passphrase", "refused-damaged", "refused-newer"})
         tokens.push_back("backup:" + std::string(t));
+    // The Discover popups and panels (discover/demo.cpp), each in both
+    // themes: the list alternates them.
+    for (const char* t : {"filters", "sort", "menu", "setgroup", "yours", "addlist", "lists",
+                          "signin", "signin-waiting", "signin-failed"})
+        for (int theme = 0; theme < 2; ++theme)
+            tokens.push_back("discover:" + std::string(t));
     return tokens;
 }
 

@@ -111,12 +111,12 @@ void DiscoverWindowBridge::copy_to_clipboard(std::string t) {
 
 void DiscoverWindowBridge::open_panel(ui::DiscoverPanel panel) {
     if (auto* p = panels_.data())
-        p->set_open_panel(panel);
+        p->post_open_panel(panel);
 }
 
 void DiscoverWindowBridge::close_panel() {
     if (auto* p = panels_.data())
-        p->set_open_panel(ui::DiscoverPanel::None);
+        p->post_open_panel(ui::DiscoverPanel::None);
 }
 
 void DiscoverWindowBridge::panel_busy(bool busy) {
@@ -133,15 +133,15 @@ void DiscoverWindowBridge::sign_in(ui::DiscoverSignIn state) {
     switch (state) {
     case ui::DiscoverSignIn::Needed:
     case ui::DiscoverSignIn::Waiting:
-        p->set_open_panel(ui::DiscoverPanel::SignInFirst);
+        p->post_open_panel(ui::DiscoverPanel::SignInFirst);
         break;
     case ui::DiscoverSignIn::Failed:
-        p->set_open_panel(ui::DiscoverPanel::SignInLast);
+        p->post_open_panel(ui::DiscoverPanel::SignInLast);
         break;
     case ui::DiscoverSignIn::Finished:
         if (p->open_panel() == ui::DiscoverPanel::SignInFirst ||
             p->open_panel() == ui::DiscoverPanel::SignInLast)
-            p->set_open_panel(ui::DiscoverPanel::None);
+            p->post_open_panel(ui::DiscoverPanel::None);
         break;
     }
 }
@@ -156,7 +156,7 @@ void DiscoverWindowBridge::lists(std::vector<ui::DiscoverItemView> followed,
     p->own_lists().replace(std::move(own));
     p->post_lists_notice(text(notice));
     if (open)
-        p->set_open_panel(ui::DiscoverPanel::Lists);
+        p->post_open_panel(ui::DiscoverPanel::Lists);
 }
 
 void DiscoverWindowBridge::clear_follow_input() {
@@ -193,7 +193,7 @@ void DiscoverWindowBridge::report_panel(std::string listing_name) {
     p->post_report_error({});
     p->post_report_sent(false);
     p->post_panel_busy(false);
-    p->set_open_panel(ui::DiscoverPanel::Report);
+    p->post_open_panel(ui::DiscoverPanel::Report);
 }
 
 void DiscoverWindowBridge::report_result(std::string error) {
@@ -350,7 +350,7 @@ void DiscoverWindowBridge::moved(DiscoverMovedPanel m) {
 
 void DiscoverWindowBridge::close_moved() {
     if (auto* p = panels_.data(); p && p->open_panel() == ui::DiscoverPanel::MovedServer)
-        p->set_open_panel(ui::DiscoverPanel::None);
+        p->post_open_panel(ui::DiscoverPanel::None);
 }
 
 // ---- The callbacks ----

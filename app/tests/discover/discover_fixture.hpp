@@ -121,6 +121,8 @@ protected:
     // client, no probes.
     DiscoverHooks hooks();
     DiscoverServiceState make_state(DiscoverHooks h);
+    // The same over another window (the real one's bridges).
+    DiscoverServiceState make_state_over(DiscoverHooks h, std::shared_ptr<DiscoverWindow> to);
     std::shared_ptr<DiscoverContext> context(bool querier = false) const;
 
     // Applies a command as the loop would, then runs the window's posts.

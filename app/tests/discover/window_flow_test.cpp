@@ -3,18 +3,13 @@
 // asks for reaches the service, and what the service answers shows in the
 // popup.
 
-#include "app/src/discover/bridge/discover_window_bridge.hpp"
 #include "app/tests/discover/discover_fixture.hpp"
+#include "app/tests/discover/flow_window.hpp"
 #include "db/src/discover_state.hpp"
 #include "rt/tests/support/harness.hpp"
-#include "ui/shell/main_window.hpp"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tarnik::app::test {
@@ -23,21 +18,9 @@ namespace {
 using rt::testing::run;
 using rt::testing::test_runtime;
 
-QQuickItem* flow_item(QQuickItem* root, const QString& name) {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = flow_item(child, name))
-            return found;
-    return nullptr;
-}
-
 class DiscoverWindowFlow : public DiscoverService {
 protected:
-    std::shared_ptr<ui::MainWindow> main;
-    std::shared_ptr<DiscoverWindow> bridges;
+    FlowWindow w;
     db::SteamAccount account;
 
     void SetUp() override {
@@ -46,65 +29,26 @@ protected:
         account.display_name = "Player";
         sql("INSERT INTO steam_account (id, steam_id, display_name, created_at) VALUES (1, "
             "76561197960287930, 'Player', 0)");
+        w.run_posts = [this] { queue->run_pending(); };
         open_window();
     }
-    void TearDown() override { main.reset(); }
+    void TearDown() override { w.close(); }
 
-    // A new window, its bridges and a service writing into them (a restart
-    // of both).
+    // A new window and a service writing into it (a restart of both).
     void open_window() {
-        bridges.reset();
-        main.reset();
-        auto made = ui::main_window_new();
-        ASSERT_TRUE(made.ok());
-        main = std::move(made).value();
-        main->window()->resize(1280, 800);
-        main->window()->show();
-        bridges =
-            connect_discover_bridges(main->global<ui::DiscoverBridge>(),
-                                     main->global<ui::DiscoverPanelsBridge>(), *own_tx, [] {});
-        auto [list_tx, list_rx] = rt::channel<ListCommand>();
-        list = std::move(list_rx);
-        DiscoverServiceInit init;
-        init.window = DiscoverPosts(queue, bridges, nullptr);
-        init.sender = *own_tx;
-        init.list_sender = std::move(list_tx);
-        init.executor = test_runtime().executor();
-        init.hooks = hooks();
-        s = make_discover_state(std::move(init));
+        ASSERT_TRUE(w.open(*own_tx));
+        s = make_state_over(hooks(), w.bridges);
     }
-    ui::DiscoverBridge& screen() { return *main->global<ui::DiscoverBridge>(); }
-    ui::DiscoverPanelsBridge& panels() { return *main->global<ui::DiscoverPanelsBridge>(); }
-    void pump() {
-        queue->run_pending();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+    // Clicks and hands the command the click sent to the service.
+    void click(const char* name) {
+        ASSERT_TRUE(w.click(name)) << name;
+        ASSERT_TRUE(apply_next(std::chrono::seconds(5))) << name << " sent nothing";
     }
-    QQuickItem* item(const char* name) {
-        pump();
-        return flow_item(main->window()->contentItem(), QString::fromLatin1(name));
-    }
-    // Clicks an element once the window has laid it out, then hands the
-    // command the click sent to the service.
-    void click(const char* name, bool sends = true) {
-        QQuickItem* it = nullptr;
-        for (int i = 0; i < 100 && !(it = item(name)); ++i)
-            QTest::qWait(10);
-        ASSERT_NE(it, nullptr) << name;
-        QTest::qWait(20);
-        const QPointF c = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
-        QTest::mouseClick(main->window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
-        pump();
-        if (sends)
-            ASSERT_TRUE(apply_next(std::chrono::seconds(5))) << name << " sent nothing";
-    }
-    void open_menu(ui::DiscoverMenu menu) {
-        screen().set_menu_x(300);
-        screen().set_menu_y(120);
-        screen().set_open_menu(menu);
-        pump();
-    }
+    ui::DiscoverBridge& screen() { return w.screen(); }
+    ui::DiscoverPanelsBridge& panels() { return w.panels(); }
+    void pump() { w.pump(); }
+    QQuickItem* item(const char* name) { return w.item(name); }
+    void open_menu(ui::DiscoverMenu menu) { w.open_menu(menu); }
 };
 
 TEST_F(DiscoverWindowFlow, PingChosenTwiceIsKeptAfterARestart) {

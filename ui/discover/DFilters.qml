@@ -14,7 +14,6 @@ MenuFrame {
     // 0 nothing unfolded, 1 to 4 the choice section at 0 to 3, 5 the pings.
     property int open_section: 0
     readonly property int ping_section: 5
-    readonly property list<int> ping_choices: [0, 50, 100, 150, 250]
     readonly property list<int> sections: [DiscoverTextFilter.Language, DiscoverTextFilter.List, DiscoverTextFilter.Group, DiscoverTextFilter.Map]
 
     function options_of(section: int): list<string> {
@@ -39,13 +38,16 @@ MenuFrame {
         }
         return DiscoverBridge.map_filter;
     }
-    // "Any" (the empty text) first, then the service's values in its order.
-    function choices_of(section: int): list<string> {
+    // "Any" first, then the service's values in its order.
+    function labels_of(section: int): list<string> {
         const options = root.options_of(section);
-        const out = [""];
+        const out = [DiscoverMenuRules.choice_text("")];
         for (let i = 0; i < options.length; ++i)
             out.push(options[i]);
         return out;
+    }
+    function ping_labels(): list<string> {
+        return DiscoverMenuRules.ping_labels();
     }
     function toggle(section: int) {
         root.open_section = root.open_section === section ? 0 : section;
@@ -80,20 +82,19 @@ MenuFrame {
                     onClicked: root.toggle(section.index + 1)
                 }
             }
-            Repeater {
-                model: section.unfolded ? root.choices_of(section.modelData) : []
-                delegate: MenuItem {
-                    id: choice
-                    required property int index
-                    required property string modelData
-                    objectName: "dfilters_choice_" + section.index + "_" + index
-                    x: 16
-                    width: root.row_width - 16
-                    text: index === 0 ? DiscoverMenuRules.choice_text("") : modelData
-                    highlighted: index === 0 ? section.selected === "" : section.selected === modelData
-                    onClicked: {
-                        DiscoverBridge.set_filter_choice(section.modelData, choice.modelData);
+            BoundLoader {
+                active: section.unfolded
+                x: 16
+                width: root.row_width - 16
+                sourceComponent: DChoiceList {
+                    objectName: "dfilters_choice_" + section.index
+                    labels: root.labels_of(section.modelData)
+                    current: DiscoverMenuRules.choice_index(root.options_of(section.modelData), section.selected)
+                    onChosen: index => {
+                        const options = root.options_of(section.modelData);
+                        const value = index === 0 ? "" : options[index - 1];
                         root.open_section = 0;
+                        DiscoverBridge.set_filter_choice(section.modelData, value);
                     }
                 }
             }
@@ -110,20 +111,18 @@ MenuFrame {
             onClicked: root.toggle(root.ping_section)
         }
     }
-    Repeater {
-        model: root.open_section === root.ping_section ? root.ping_choices : []
-        delegate: MenuItem {
-            id: ping_row
-            required property int index
-            required property int modelData
-            objectName: "dfilters_ping_" + index
-            x: 16
-            width: root.row_width - 16
-            text: DiscoverMenuRules.ping_text(modelData)
-            highlighted: DiscoverBridge.max_ping === modelData
-            onClicked: {
-                DiscoverBridge.set_max_ping(ping_row.modelData);
+    BoundLoader {
+        active: root.open_section === root.ping_section
+        x: 16
+        width: root.row_width - 16
+        sourceComponent: DChoiceList {
+            objectName: "dfilters_ping"
+            labels: root.ping_labels()
+            current: DiscoverMenuRules.ping_index(DiscoverBridge.max_ping)
+            onChosen: index => {
+                const ms = DiscoverMenuRules.ping_choice(index);
                 root.open_section = 0;
+                DiscoverBridge.set_max_ping(ms);
             }
         }
     }

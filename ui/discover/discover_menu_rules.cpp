@@ -3,6 +3,7 @@
 #include "ui/words/translate.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tarnik::ui {
 
@@ -30,6 +31,20 @@ QString discover_ping_text(int ms) {
 QString discover_choice_text(const QString& selected) {
     return selected.isEmpty() ? tr_text("DFilters", QT_TRANSLATE_NOOP("DFilters", "Any"))
                               : selected;
+}
+
+int discover_choice_index(const QStringList& options, const QString& selected) {
+    if (selected.isEmpty())
+        return 0;
+    const auto at = options.indexOf(selected);
+    return at < 0 ? -1 : static_cast<int>(at) + 1;
+}
+
+int discover_ping_index(int ms) {
+    for (int i = 0; i < static_cast<int>(std::size(discover_ping_choices)); ++i)
+        if (discover_ping_choices[i] == ms)
+            return i;
+    return -1;
 }
 
 QString discover_shown_count(int shown, int total) {
@@ -139,6 +154,24 @@ QString DiscoverMenuRules::ping_text(int ms) const {
 QString DiscoverMenuRules::choice_text(const QString& selected) const {
     depend_on_language();
     return discover_choice_text(selected);
+}
+int DiscoverMenuRules::choice_index(const QStringList& options, const QString& selected) const {
+    return discover_choice_index(options, selected);
+}
+int DiscoverMenuRules::ping_index(int ms) const {
+    return discover_ping_index(ms);
+}
+QStringList DiscoverMenuRules::ping_labels() const {
+    depend_on_language();
+    QStringList out;
+    for (int ms : discover_ping_choices)
+        out.push_back(discover_ping_text(ms));
+    return out;
+}
+int DiscoverMenuRules::ping_choice(int row) const {
+    if (row < 0 || row >= static_cast<int>(std::size(discover_ping_choices)))
+        return 0;
+    return discover_ping_choices[row];
 }
 QString DiscoverMenuRules::shown_count(int shown, int total) const {
     depend_on_language();

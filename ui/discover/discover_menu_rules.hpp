@@ -9,6 +9,7 @@
 #include "ui/words/catalogue_base.hpp"
 
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tarnik::ui {
@@ -25,6 +26,14 @@ double discover_menu_y(double anchor_x, double anchor_y, double fallback_y);
 QString discover_ping_text(int ms);
 // A choice filter's value, "Any" while it is off.
 QString discover_choice_text(const QString& selected);
+// The marked row of a choice section's list ("Any", then the options): 0
+// while the filter is off, the option's row, or -1 for a value the options
+// don't hold.
+int discover_choice_index(const QStringList& options, const QString& selected);
+// The ping limits offered, no limit first, and the marked one's row (-1
+// for a limit not offered).
+inline constexpr int discover_ping_choices[] = {0, 50, 100, 150, 250};
+int discover_ping_index(int ms);
 // The filters' footer, "{} of {}".
 QString discover_shown_count(int shown, int total);
 // The title of the choice section at `section` (DiscoverTextFilter).
@@ -73,6 +82,11 @@ public:
     Q_INVOKABLE double menu_y(double anchor_x, double anchor_y, double fallback_y) const;
     Q_INVOKABLE QString ping_text(int ms) const;
     Q_INVOKABLE QString choice_text(const QString& selected) const;
+    Q_INVOKABLE int choice_index(const QStringList& options, const QString& selected) const;
+    Q_INVOKABLE int ping_index(int ms) const;
+    // The ping list's rows' words, and the limit of a row.
+    Q_INVOKABLE QStringList ping_labels() const;
+    Q_INVOKABLE int ping_choice(int row) const;
     Q_INVOKABLE QString shown_count(int shown, int total) const;
     Q_INVOKABLE QString
     filter_title(tarnik::ui::discover_text_filter_enum::DiscoverTextFilter section) const;

@@ -32,7 +32,7 @@ TEST(DiscoverMenuRules, APopupStandsAtItsAnchorInsideTheWindow) {
         {-1, 900, 1000, 220, 776},  // the fallback is kept inside too
         {100, 500, 300, 300, 4},    // a window narrower than the popup
         {0, 0, 0, 260, 4},          // a window not laid out yet
-        {250, 500, 300, 250, 46},    {20, 500, 300, 220, 20},
+        {250, 500, 300, 250, 46},   {20, 500, 300, 220, 20},
     };
     for (const Case& c : cases)
         EXPECT_EQ(discover_menu_x(c.anchor_x, c.fallback_x, c.window, c.width), c.x)
@@ -47,6 +47,15 @@ TEST(DiscoverMenuRules, Words) {
     EXPECT_EQ(discover_ping_text(150), u"150 ms"_qs);
     EXPECT_EQ(discover_choice_text(QString()), u"Any"_qs);
     EXPECT_EQ(discover_choice_text(u"Deutsch"_qs), u"Deutsch"_qs);
+    const QStringList options{u"Deutsch"_qs, u"English"_qs};
+    EXPECT_EQ(discover_choice_index(options, QString()), 0);
+    EXPECT_EQ(discover_choice_index(options, u"English"_qs), 2);
+    EXPECT_EQ(discover_choice_index(options, u"english"_qs), -1) << "exact text only";
+    EXPECT_EQ(discover_choice_index({}, u"Gone"_qs), -1);
+    EXPECT_EQ(discover_ping_index(0), 0);
+    EXPECT_EQ(discover_ping_index(150), 3);
+    EXPECT_EQ(discover_ping_index(120), -1);
+    EXPECT_EQ(discover_ping_index(-1), -1);
     EXPECT_EQ(discover_shown_count(12, 340), u"12 of 340"_qs);
     EXPECT_EQ(discover_shown_count(0, 0), u"0 of 0"_qs);
     EXPECT_EQ(discover_filter_title(DiscoverTextFilter::Group), u"Group"_qs);

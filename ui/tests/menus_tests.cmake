@@ -6,3 +6,9 @@ tarnik_test(tarnik_ui_menus_test
           shell_support.cpp
           qml_support.cpp recorded_actions.cpp test_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
+
+# The Discover filters unfolding and scrolling 500 maps on the software
+# renderer; prints frame times. Not a test: run it by hand.
+add_executable(tarnik_ui_discover_bench discover_bench.cpp frame_bench.cpp qml_support.cpp)
+target_link_libraries(tarnik_ui_discover_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+  GTest::gtest)

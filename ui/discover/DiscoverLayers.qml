@@ -29,12 +29,12 @@ Item {
     ShellLayer {
         objectName: "layer_DReportPanel"
         when: root.panel === DiscoverPanel.Report
-        sourceComponent: NotBuiltYet.d_report_panel
+        sourceComponent: DReportPanel {}
     }
     ShellLayer {
         objectName: "layer_DMovedPanel"
         when: root.panel === DiscoverPanel.MovedServer
-        sourceComponent: NotBuiltYet.d_moved_panel
+        sourceComponent: DMovedPanel {}
     }
     ShellLayer {
         objectName: "layer_DGroupsPanel"

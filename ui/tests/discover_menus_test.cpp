@@ -8,8 +8,10 @@
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/discover_panels_bridge.hpp"
 #include "ui/discover/discover_menu_rules.hpp"
+#include "ui/discover/discover_panel_rules.hpp"
 
 #include <QQmlProperty>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -122,6 +124,41 @@ TEST(DiscoverMenuRules, TheSignInPanelsStates) {
         EXPECT_EQ(!w.note.isEmpty(), c.note);
         EXPECT_TRUE(w.body.startsWith(QString::fromUtf8(c.body_start))) << w.body.toStdString();
     }
+}
+
+TEST(DiscoverPanelRules, TheReportAndTheMovedServer) {
+    struct Send {
+        int reason;
+        bool busy, can;
+    };
+    for (const Send& c : {Send{-1, false, false}, Send{0, false, true}, Send{2, false, true},
+                          Send{2, true, false}, Send{3, false, false}})
+        EXPECT_EQ(discover_report_can_send(c.reason, c.busy), c.can) << c.reason << c.busy;
+    EXPECT_EQ(discover_report_send_label(true), u"Sending…"_qs);
+    EXPECT_EQ(discover_report_send_label(false), u"Send report"_qs);
+    EXPECT_EQ(discover_reason_title(ReportReason::Impersonation), u"Impersonation"_qs);
+    // Scalar values, not UTF-16 units: 2,000 emoji are 4,000 units.
+    QString emoji;
+    for (int i = 0; i < 2000; ++i)
+        emoji += QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(discover_report_count(emoji), u"2000 / 2000"_qs);
+    EXPECT_FALSE(discover_report_too_long(emoji));
+    EXPECT_TRUE(discover_report_too_long(emoji + u"x"_qs));
+
+    EXPECT_EQ(discover_moved_title(u"A {}"_qs), u"A {} has moved"_qs);
+    struct Line {
+        const char* address;
+        const char* port;
+        const char* line;
+    };
+    for (const Line& c : {Line{"192.0.2.1:2302", "2303", "192.0.2.1:2302 \xC2\xB7 query port 2303"},
+                          Line{"192.0.2.1:2302", "", "192.0.2.1:2302"}})
+        EXPECT_EQ(
+            discover_moved_address_line(QString::fromUtf8(c.address), QString::fromUtf8(c.port)),
+            QString::fromUtf8(c.line));
+    const QString keep = discover_moved_answer_text(-1);
+    EXPECT_TRUE(keep.startsWith(u"Your name, note"_qs));
+    EXPECT_EQ(discover_moved_answer_text(0), u"The new address answered 0 s ago. "_qs + keep);
 }
 
 // ---- In the window ----
@@ -566,6 +603,70 @@ TEST_F(DiscoverMenus, TheSignInPanelsKeysInEachState) {
         key(w, Qt::Key_Escape);
         EXPECT_EQ(calls->take(), Calls{"close_panel"});
     }
+}
+
+TEST_F(DiscoverMenus, TheReportSendsOnlyWithAReason) {
+    panels->post_report_listing_name(u"Chernarus"_qs);
+    panels->post_open_panel(DiscoverPanel::Report);
+    settle();
+    QQuickItem* send = in_layer("layer_DReportPanel", "dreport_send");
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->isEnabled());
+    key(w, Qt::Key_Return);
+    EXPECT_TRUE(calls->take().empty()) << "Enter waits for a reason";
+    click(w, in_layer("layer_DReportPanel", "dreport_reason_1"));
+    EXPECT_EQ(panels->report_reason(), 1);
+    EXPECT_TRUE(send->isEnabled());
+    // Enter in the text box makes a line.
+    click(w, in_layer("layer_DReportPanel", "dreport_details"));
+    QTest::keyClick(w, 'a');
+    key(w, Qt::Key_Return);
+    QTest::keyClick(w, 'b');
+    settle();
+    EXPECT_EQ(panels->report_details(), u"a\nb"_qs);
+    EXPECT_TRUE(calls->take().empty());
+    // A text past the limit isn't sent cut: it is refused with its count.
+    panels->set_report_details(QString(2001, u'x'));
+    settle();
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(text_of(in_layer("layer_DReportPanel", "dreport_count")), u"2001 / 2000"_qs);
+    panels->set_report_details(QString(2000, u'x'));
+    settle();
+    click(w, send);
+    EXPECT_EQ(calls->take(), Calls{"send_report " + std::string(2000, 'x') + " 1"});
+    panels->post_panel_busy(true);
+    settle();
+    EXPECT_EQ(text_of(send), u"Sending…"_qs);
+    EXPECT_FALSE(send->isEnabled());
+    panels->post_panel_busy(false);
+    panels->post_report_error(u"Discover refused it (429)"_qs);
+    settle();
+    EXPECT_TRUE(in_layer("layer_DReportPanel", "dreport_error")->isVisible());
+    // The frame's keys again, away from the text box.
+    in_layer("layer_DReportPanel", "panel_keys")->forceActiveFocus();
+    key(w, Qt::Key_Return);
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(calls->take(),
+              (Calls{"send_report " + std::string(2000, 'x') + " 1", "close_panel"}));
+}
+
+TEST_F(DiscoverMenus, TheMovedServerAsksWhatAddressChangesBecomes) {
+    panels->post_moved_server_name(u"Livonia"_qs);
+    panels->post_moved_old_address(u"192.0.2.20:2302"_qs);
+    panels->post_moved_new_address(u"203.0.113.40:27016"_qs);
+    panels->post_moved_new_query_port(u"27017"_qs);
+    panels->set_moved_choice(AddressChanges::Ask);
+    panels->post_open_panel(DiscoverPanel::MovedServer);
+    settle();
+    EXPECT_EQ(text_of(in_layer("layer_DMovedPanel", "dmoved_old")), u"192.0.2.20:2302"_qs);
+    EXPECT_EQ(text_of(in_layer("layer_DMovedPanel", "dmoved_new")),
+              QString::fromUtf8("203.0.113.40:27016 \xC2\xB7 query port 27017"));
+    key(w, Qt::Key_Down);
+    EXPECT_EQ(panels->moved_choice(), AddressChanges::Ask) << "Up and Down change nothing";
+    panels->set_moved_choice(AddressChanges::Off);
+    key(w, Qt::Key_Return);
+    click(w, in_layer("layer_DMovedPanel", "dmoved_keep"));
+    EXPECT_EQ(calls->take(), (Calls{"use_new_address 2", "keep_my_address"}));
 }
 
 } // namespace

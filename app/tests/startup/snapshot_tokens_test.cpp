@@ -39,8 +39,9 @@ std::vector<std::string> every_token() {
         tokens.push_back("backup:" + std::string(t));
     // The Discover popups and panels (discover/demo.cpp), each in both
     // themes: the list alternates them.
-    for (const char* t : {"filters", "sort", "menu", "setgroup", "yours", "addlist", "lists",
-                          "signin", "signin-waiting", "signin-failed"})
+    for (const char* t :
+         {"filters", "sort", "menu", "setgroup", "yours", "addlist", "lists", "signin",
+          "signin-waiting", "signin-failed", "report", "report-failed", "moved"})
         for (int theme = 0; theme < 2; ++theme)
             tokens.push_back("discover:" + std::string(t));
     return tokens;

@@ -174,4 +174,13 @@ TARNIK_SEAM_ENUM(DiscoverBlacklistKind, discover_blacklist_kind_enum,
                      Creator = 1,
                  })
 
+// The report panel's reasons, in the order it shows them
+// (DiscoverPanelsBridge.report_reason; -1 while none is chosen).
+TARNIK_SEAM_ENUM(ReportReason, report_reason_enum,
+                 {
+                     Offensive = 0,
+                     Impersonation = 1,
+                     Other = 2,
+                 })
+
 } // namespace tarnik::ui

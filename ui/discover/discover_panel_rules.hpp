@@ -1,0 +1,56 @@
+#pragma once
+// What the Discover report and moved-server panels decide: the reasons'
+// words, when a report can go, its send label and its length against the
+// limit, the moved server's title, address lines and answer paragraph.
+// Each name or number is filled in once, after translation.
+
+#include "ui/bridge/enums/discover_enums.hpp"
+#include "ui/words/catalogue_base.hpp"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tarnik::ui {
+
+// The most a report's details hold, in Unicode scalar values (the
+// directory takes no more).
+inline constexpr int discover_report_limit = 2000;
+
+QString discover_reason_title(ReportReason reason);
+QString discover_reason_detail(ReportReason reason);
+// A reason is chosen and no report is under way.
+bool discover_report_can_send(int reason, bool busy);
+QString discover_report_send_label(bool busy);
+// "{} / 2000", counting scalar values, not UTF-16 units.
+QString discover_report_count(const QString& details);
+bool discover_report_too_long(const QString& details);
+
+QString discover_moved_title(const QString& server_name);
+// "address:port", with " · query port {}" when the query port is known.
+QString discover_moved_address_line(const QString& address, const QString& query_port);
+// When the new address last answered (when known), then what keeping does.
+QString discover_moved_answer_text(int last_answer_age);
+
+class DiscoverPanelRules : public CatalogueBase {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit DiscoverPanelRules(QQmlEngine* engine) : CatalogueBase(engine) {}
+    static DiscoverPanelRules* create(QQmlEngine* engine, QJSEngine*) {
+        return new DiscoverPanelRules(engine);
+    }
+
+    Q_INVOKABLE QString reason_title(tarnik::ui::report_reason_enum::ReportReason reason) const;
+    Q_INVOKABLE QString reason_detail(tarnik::ui::report_reason_enum::ReportReason reason) const;
+    Q_INVOKABLE bool report_can_send(int reason, bool busy) const;
+    Q_INVOKABLE QString report_send_label(bool busy) const;
+    Q_INVOKABLE QString report_count(const QString& details) const;
+    Q_INVOKABLE bool report_too_long(const QString& details) const;
+    Q_INVOKABLE QString moved_title(const QString& server_name) const;
+    Q_INVOKABLE QString moved_address_line(const QString& address, const QString& query_port) const;
+    Q_INVOKABLE QString moved_answer_text(int last_answer_age) const;
+};
+
+} // namespace tarnik::ui

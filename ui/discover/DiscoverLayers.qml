@@ -39,12 +39,12 @@ Item {
     ShellLayer {
         objectName: "layer_DGroupsPanel"
         when: root.panel === DiscoverPanel.Groups
-        sourceComponent: NotBuiltYet.d_groups_panel
+        sourceComponent: DGroupsPanel {}
     }
     ShellLayer {
         objectName: "layer_DBlacklistPanel"
         when: root.panel === DiscoverPanel.Blacklist
-        sourceComponent: NotBuiltYet.d_blacklist_panel
+        sourceComponent: DBlacklistPanel {}
     }
     ShellLayer {
         objectName: "layer_DAdminPanel"

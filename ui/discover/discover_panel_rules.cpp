@@ -78,6 +78,33 @@ QString discover_moved_answer_text(int last_answer_age) {
            u' ' + keep;
 }
 
+QString discover_group_count(int count) {
+    return tr_count("DGroupsPanel", "%n server", QT_TRANSLATE_N_NOOP("DGroupsPanel", "%n servers"),
+                    count);
+}
+
+QString discover_blacklist_detail(const QString& kind, const QString& reason) {
+    const QString what =
+        kind == u"server_ip"
+            ? tr_text("DBlacklistPanel", QT_TRANSLATE_NOOP("DBlacklistPanel", "address"))
+            : tr_text("DBlacklistPanel", QT_TRANSLATE_NOOP("DBlacklistPanel", "Steam account"));
+    if (reason.isEmpty())
+        return what;
+    return what + QString::fromUtf8(" \xC2\xB7 ") + reason;
+}
+
+QString discover_blacklist_empty_text(int rows, bool busy, const QString& message) {
+    if (rows > 0)
+        return {};
+    if (busy)
+        return tr_text("DBlacklistPanel",
+                       QT_TRANSLATE_NOOP("DBlacklistPanel", "Loading the blacklist…"));
+    if (!message.isEmpty())
+        return {};
+    return tr_text("DBlacklistPanel",
+                   QT_TRANSLATE_NOOP("DBlacklistPanel", "Nothing is blacklisted."));
+}
+
 QString DiscoverPanelRules::reason_title(ReportReason reason) const {
     depend_on_language();
     return discover_reason_title(reason);
@@ -112,6 +139,20 @@ QString DiscoverPanelRules::moved_address_line(const QString& address,
 QString DiscoverPanelRules::moved_answer_text(int last_answer_age) const {
     depend_on_language();
     return discover_moved_answer_text(last_answer_age);
+}
+
+QString DiscoverPanelRules::group_count(int count) const {
+    depend_on_language();
+    return discover_group_count(count);
+}
+QString DiscoverPanelRules::blacklist_detail(const QString& kind, const QString& reason) const {
+    depend_on_language();
+    return discover_blacklist_detail(kind, reason);
+}
+QString DiscoverPanelRules::blacklist_empty_text(int rows, bool busy,
+                                                 const QString& message) const {
+    depend_on_language();
+    return discover_blacklist_empty_text(rows, busy, message);
 }
 
 } // namespace tarnik::ui

@@ -31,6 +31,15 @@ QString discover_moved_address_line(const QString& address, const QString& query
 // When the new address last answered (when known), then what keeping does.
 QString discover_moved_answer_text(int last_answer_age);
 
+// A group's "{n} server" / "{n} servers".
+QString discover_group_count(int count);
+// A blacklist entry's second line: what it is ("address" for a server
+// address, else "Steam account"), then its reason when it has one.
+QString discover_blacklist_detail(const QString& kind, const QString& reason);
+// What the blacklist says without rows: that it is loading, nothing beside
+// a failure (the message line says it), or that nothing is blacklisted.
+QString discover_blacklist_empty_text(int rows, bool busy, const QString& message);
+
 class DiscoverPanelRules : public CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
@@ -51,6 +60,9 @@ public:
     Q_INVOKABLE QString moved_title(const QString& server_name) const;
     Q_INVOKABLE QString moved_address_line(const QString& address, const QString& query_port) const;
     Q_INVOKABLE QString moved_answer_text(int last_answer_age) const;
+    Q_INVOKABLE QString group_count(int count) const;
+    Q_INVOKABLE QString blacklist_detail(const QString& kind, const QString& reason) const;
+    Q_INVOKABLE QString blacklist_empty_text(int rows, bool busy, const QString& message) const;
 };
 
 } // namespace tarnik::ui

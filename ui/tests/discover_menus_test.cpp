@@ -161,6 +161,35 @@ TEST(DiscoverPanelRules, TheReportAndTheMovedServer) {
     EXPECT_EQ(discover_moved_answer_text(0), u"The new address answered 0 s ago. "_qs + keep);
 }
 
+TEST(DiscoverPanelRules, GroupsAndTheBlacklist) {
+    EXPECT_EQ(discover_group_count(1), u"1 server"_qs);
+    EXPECT_EQ(discover_group_count(0), u"0 servers"_qs);
+    struct Detail {
+        const char* kind;
+        const char* reason;
+        const char* line;
+    };
+    for (const Detail& c :
+         {Detail{"server_ip", "cheating", "address \xC2\xB7 cheating"},
+          Detail{"steam_user", "", "Steam account"}, Detail{"", "", "Steam account"},
+          Detail{"server_ip", " ", "address \xC2\xB7  "}})
+        EXPECT_EQ(discover_blacklist_detail(QString::fromUtf8(c.kind), QString::fromUtf8(c.reason)),
+                  QString::fromUtf8(c.line));
+    struct Empty {
+        int rows;
+        bool busy;
+        const char* message;
+        const char* text;
+    };
+    for (const Empty& c :
+         {Empty{0, false, "", "Nothing is blacklisted."},
+          Empty{0, true, "", "Loading the blacklist\xE2\x80\xA6"},
+          Empty{0, false, "Discover refused it (403)", ""}, Empty{2, false, "", ""}})
+        EXPECT_EQ(discover_blacklist_empty_text(c.rows, c.busy, QString::fromUtf8(c.message)),
+                  QString::fromUtf8(c.text))
+            << c.rows << c.busy << c.message;
+}
+
 // ---- In the window ----
 
 class DiscoverMenus : public ::testing::Test {
@@ -667,6 +696,39 @@ TEST_F(DiscoverMenus, TheMovedServerAsksWhatAddressChangesBecomes) {
     key(w, Qt::Key_Return);
     click(w, in_layer("layer_DMovedPanel", "dmoved_keep"));
     EXPECT_EQ(calls->take(), (Calls{"use_new_address 2", "keep_my_address"}));
+}
+
+TEST_F(DiscoverMenus, TheGroupsAndBlacklistPanelsSendTheirRowsIds) {
+    panels->groups().replace({item("5", "Network", 1)});
+    panels->post_open_panel(DiscoverPanel::Groups);
+    settle();
+    QQuickItem* row = in_layer("layer_DGroupsPanel", "dgroups_row_0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(text_of(find_quietly(row, "list_row_detail")), u"1 server"_qs);
+    click(w, find_quietly(row, "list_row_action"));
+    QQuickItem* create = in_layer("layer_DGroupsPanel", "dgroups_create");
+    EXPECT_FALSE(create->isEnabled());
+    click(w, in_layer("layer_DGroupsPanel", "dgroups_field"));
+    key(w, Qt::Key_Return);
+    panels->set_group_name_input(u"New"_qs);
+    settle();
+    click(w, create);
+    EXPECT_EQ(calls->take(), (Calls{"delete_group 5", "create_group ", "create_group New"}));
+
+    DiscoverItemView entry = item("7", "192.0.2.99");
+    entry.kind = "server_ip";
+    panels->post_panel_busy(true);
+    panels->post_open_panel(DiscoverPanel::Blacklist);
+    settle();
+    EXPECT_EQ(text_of(in_layer("layer_DBlacklistPanel", "dblacklist_empty")),
+              QString::fromUtf8("Loading the blacklist\xE2\x80\xA6"));
+    panels->blacklist_entries().replace({entry});
+    panels->post_panel_busy(false);
+    settle();
+    EXPECT_FALSE(in_layer("layer_DBlacklistPanel", "dblacklist_empty")->isVisible());
+    click(w,
+          find_quietly(in_layer("layer_DBlacklistPanel", "dblacklist_row_0"), "list_row_action"));
+    EXPECT_EQ(calls->take(), Calls{"remove_blacklist_entry 7"});
 }
 
 } // namespace

@@ -165,6 +165,9 @@ class DiscoverPanelsBridge : public QObject {
     TARNIK_PROPERTY(QString, blacklist_reason)
     TARNIK_POSTED(bool, blacklist_added, false)
     TARNIK_POSTED(QStringList, listing_mods)
+    // The name of the listing the administrator's panel acts on, kept from
+    // its opening (the selection may move meanwhile).
+    TARNIK_POSTED(QString, admin_listing_name)
 
 public:
     explicit DiscoverPanelsBridge(QObject* parent = nullptr);

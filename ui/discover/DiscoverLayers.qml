@@ -49,7 +49,7 @@ Item {
     ShellLayer {
         objectName: "layer_DAdminPanel"
         when: root.panel >= DiscoverPanel.AdminFirst && root.panel <= DiscoverPanel.AdminLast
-        sourceComponent: NotBuiltYet.d_admin_panel
+        sourceComponent: DAdminPanel {}
     }
 
     MenuBackdrop {

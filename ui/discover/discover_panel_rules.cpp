@@ -105,6 +105,32 @@ QString discover_blacklist_empty_text(int rows, bool busy, const QString& messag
                    QT_TRANSLATE_NOOP("DBlacklistPanel", "Nothing is blacklisted."));
 }
 
+QString discover_admin_title(DiscoverPanel mode, DiscoverBlacklistKind kind) {
+    if (mode == DiscoverPanel::RemoveListing)
+        return tr_text("DAdminPanel", QT_TRANSLATE_NOOP("DAdminPanel", "Delete listing"));
+    if (mode == DiscoverPanel::AdminLast)
+        return tr_text("DAdminPanel", QT_TRANSLATE_NOOP("DAdminPanel", "Mods"));
+    return kind == DiscoverBlacklistKind::Address
+               ? tr_text("DAdminPanel", QT_TRANSLATE_NOOP("DAdminPanel", "Blacklist address"))
+               : tr_text("DAdminPanel", QT_TRANSLATE_NOOP("DAdminPanel", "Blacklist creator"));
+}
+
+QString discover_admin_icon(DiscoverPanel mode) {
+    if (mode == DiscoverPanel::RemoveListing)
+        return QStringLiteral("trash");
+    if (mode == DiscoverPanel::AdminLast)
+        return QStringLiteral("mods");
+    return QStringLiteral("close");
+}
+
+bool discover_admin_can_act(DiscoverPanel mode, const QString& reason, bool busy) {
+    if (busy)
+        return false;
+    if (mode == DiscoverPanel::AdminFirst)
+        return !reason.isEmpty();
+    return mode == DiscoverPanel::RemoveListing;
+}
+
 QString DiscoverPanelRules::reason_title(ReportReason reason) const {
     depend_on_language();
     return discover_reason_title(reason);
@@ -141,6 +167,16 @@ QString DiscoverPanelRules::moved_answer_text(int last_answer_age) const {
     return discover_moved_answer_text(last_answer_age);
 }
 
+QString DiscoverPanelRules::admin_title(DiscoverPanel mode, DiscoverBlacklistKind kind) const {
+    depend_on_language();
+    return discover_admin_title(mode, kind);
+}
+QString DiscoverPanelRules::admin_icon(DiscoverPanel mode) const {
+    return discover_admin_icon(mode);
+}
+bool DiscoverPanelRules::admin_can_act(DiscoverPanel mode, const QString& reason, bool busy) const {
+    return discover_admin_can_act(mode, reason, busy);
+}
 QString DiscoverPanelRules::group_count(int count) const {
     depend_on_language();
     return discover_group_count(count);

@@ -40,6 +40,12 @@ QString discover_blacklist_detail(const QString& kind, const QString& reason);
 // a failure (the message line says it), or that nothing is blacklisted.
 QString discover_blacklist_empty_text(int rows, bool busy, const QString& message);
 
+// The administrator's panel by its mode (blacklist, delete, mods): its
+// title, its icon, and whether its action can go now.
+QString discover_admin_title(DiscoverPanel mode, DiscoverBlacklistKind kind);
+QString discover_admin_icon(DiscoverPanel mode);
+bool discover_admin_can_act(DiscoverPanel mode, const QString& reason, bool busy);
+
 class DiscoverPanelRules : public CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
@@ -61,6 +67,12 @@ public:
     Q_INVOKABLE QString moved_address_line(const QString& address, const QString& query_port) const;
     Q_INVOKABLE QString moved_answer_text(int last_answer_age) const;
     Q_INVOKABLE QString group_count(int count) const;
+    Q_INVOKABLE QString
+    admin_title(tarnik::ui::discover_panel_enum::DiscoverPanel mode,
+                tarnik::ui::discover_blacklist_kind_enum::DiscoverBlacklistKind kind) const;
+    Q_INVOKABLE QString admin_icon(tarnik::ui::discover_panel_enum::DiscoverPanel mode) const;
+    Q_INVOKABLE bool admin_can_act(tarnik::ui::discover_panel_enum::DiscoverPanel mode,
+                                   const QString& reason, bool busy) const;
     Q_INVOKABLE QString blacklist_detail(const QString& kind, const QString& reason) const;
     Q_INVOKABLE QString blacklist_empty_text(int rows, bool busy, const QString& message) const;
 };

@@ -40,7 +40,6 @@ QtObject {
 
     // The Discover screen's panels and menus.
     readonly property Component d_listing_panel: layer
-    readonly property Component d_admin_panel: layer
 
     // Maintenance.
     readonly property Component clean_panel: layer

@@ -190,6 +190,35 @@ TEST(DiscoverPanelRules, GroupsAndTheBlacklist) {
             << c.rows << c.busy << c.message;
 }
 
+TEST(DiscoverPanelRules, TheAdministratorsPanel) {
+    struct Case {
+        DiscoverPanel mode;
+        DiscoverBlacklistKind kind;
+        const char* reason;
+        bool busy;
+        const char* title;
+        bool can_act;
+    };
+    const Case cases[] = {
+        {DiscoverPanel::AdminFirst, DiscoverBlacklistKind::Address, "", false, "Blacklist address",
+         false},
+        {DiscoverPanel::AdminFirst, DiscoverBlacklistKind::Creator, " ", false, "Blacklist creator",
+         true},
+        {DiscoverPanel::AdminFirst, DiscoverBlacklistKind::Address, "spam", true,
+         "Blacklist address", false},
+        {DiscoverPanel::RemoveListing, DiscoverBlacklistKind::Address, "", false, "Delete listing",
+         true},
+        {DiscoverPanel::RemoveListing, DiscoverBlacklistKind::Address, "", true, "Delete listing",
+         false},
+        {DiscoverPanel::AdminLast, DiscoverBlacklistKind::Address, "x", false, "Mods", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(discover_admin_title(c.mode, c.kind), QString::fromUtf8(c.title));
+        EXPECT_EQ(discover_admin_can_act(c.mode, QString::fromUtf8(c.reason), c.busy), c.can_act)
+            << c.title << " " << c.reason << c.busy;
+    }
+}
+
 // ---- In the window ----
 
 class DiscoverMenus : public ::testing::Test {
@@ -729,6 +758,27 @@ TEST_F(DiscoverMenus, TheGroupsAndBlacklistPanelsSendTheirRowsIds) {
     click(w,
           find_quietly(in_layer("layer_DBlacklistPanel", "dblacklist_row_0"), "list_row_action"));
     EXPECT_EQ(calls->take(), Calls{"remove_blacklist_entry 7"});
+}
+
+TEST_F(DiscoverMenus, TheAdministratorsPanelActsOnlyByItsButton) {
+    panels->post_blacklist_kind(DiscoverBlacklistKind::Address);
+    panels->post_blacklist_target(u"192.0.2.10"_qs);
+    panels->post_open_panel(DiscoverPanel::AdminFirst);
+    settle();
+    QQuickItem* act = in_layer("layer_DAdminPanel", "dadmin_act");
+    ASSERT_NE(act, nullptr);
+    EXPECT_FALSE(act->isEnabled());
+    panels->set_blacklist_reason(u"cheating"_qs);
+    settle();
+    EXPECT_TRUE(act->isEnabled());
+    key(w, Qt::Key_Return);
+    EXPECT_TRUE(calls->take().empty()) << "Enter neither blacklists nor deletes";
+    click(w, act);
+    EXPECT_EQ(calls->take(), Calls{"confirm_blacklist cheating"});
+    panels->post_open_panel(DiscoverPanel::AdminLast);
+    settle();
+    EXPECT_TRUE(in_layer("layer_DAdminPanel", "dadmin_no_mods")->isVisible());
+    EXPECT_FALSE(in_layer("layer_DAdminPanel", "dadmin_act")->isVisible());
 }
 
 } // namespace

@@ -622,10 +622,10 @@ bool apply_panel_action(DiscoverServiceState& s, DiscoverPanelAction a) {
     }
     case Kind::RemoveListing: {
         auto auth = discover_auth(s);
-        if (!s.selected || !auth)
+        if (!s.panel_target || !auth)
             return false;
         mark_panel_busy(s);
-        start_discover_write(s, op::DeleteListing{std::move(*auth), *s.selected}, 11, true);
+        start_discover_write(s, op::DeleteListing{std::move(*auth), *s.panel_target}, 11, true);
         return false;
     }
     }

@@ -73,6 +73,7 @@ struct SeenWindow final : DiscoverWindow {
     void listing_mods(std::vector<std::string> names) override;
     void moved(DiscoverMovedPanel panel) override;
     void close_moved() override;
+    void admin_listing(std::string name) override;
 };
 
 // The directory's stand-in: an answer per path ending, each request counted.

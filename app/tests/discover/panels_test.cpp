@@ -170,6 +170,31 @@ TEST_F(DiscoverService, ASubmitIsCheckedSentOnceAndKeptThroughASignIn) {
     EXPECT_FALSE(s.kept_form);
 }
 
+// Delete acts on the listing its panel opened for: moving the selection
+// meanwhile changes neither the panel's name nor what is deleted.
+TEST_F(DiscoverService, DeleteKeepsTheListingItsPanelOpenedFor) {
+    start();
+    s.sign_in_token = "token";
+    s.state.steam_id = 76561197960287930u;
+    s.admin_allowed = true;
+    s.admin_mode = true;
+    show({listing(1, "192.0.2.1"), listing(2, "192.0.2.2")});
+    directory.answer("/servers/1/client", {200, "{}"});
+    directory.answer("/servers/2/client", {200, "{}"});
+    apply(Plain{Act::SelectRow, 0});
+    const std::string first = window->published.back().details->name;
+    posted();
+    apply(Plain{Act::AdminAction, 4});
+    EXPECT_TRUE(holds(posted(), "admin_listing " + first));
+    apply(Plain{Act::SelectRow, 1});
+    apply(panel(Kind::RemoveListing));
+    ASSERT_TRUE(apply_until([&] {
+        return directory.asked("/servers/1/client") + directory.asked("/servers/2/client") > 0;
+    }));
+    EXPECT_EQ(directory.asked("/servers/1/client"), 1u);
+    EXPECT_EQ(directory.asked("/servers/2/client"), 0u);
+}
+
 class DiscoverWindowFlow : public DiscoverService {
 protected:
     FlowWindow w;

@@ -348,6 +348,11 @@ void DiscoverWindowBridge::moved(DiscoverMovedPanel m) {
     p->set_moved_choice(ui::AddressChanges::Ask);
 }
 
+void DiscoverWindowBridge::admin_listing(std::string name) {
+    if (auto* p = panels_.data())
+        p->post_admin_listing_name(text(name));
+}
+
 void DiscoverWindowBridge::close_moved() {
     if (auto* p = panels_.data(); p && p->open_panel() == ui::DiscoverPanel::MovedServer)
         p->post_open_panel(ui::DiscoverPanel::None);

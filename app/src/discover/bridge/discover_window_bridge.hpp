@@ -60,6 +60,7 @@ public:
     void listing_mods(std::vector<std::string> names) override;
     void moved(DiscoverMovedPanel panel) override;
     void close_moved() override;
+    void admin_listing(std::string name) override;
 
 private:
     QPointer<ui::DiscoverBridge> screen_;

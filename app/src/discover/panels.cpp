@@ -238,7 +238,14 @@ bool write_done(DiscoverServiceState& s, discover_result::WriteDone& w) {
         logger()->info("a Discover write didn't go through: {} panel={}", message, w.panel);
     }
     follow_up(s, w, message);
-    if (!w.error && w.refetch)
+    // An administrator's write the directory forbids keeps its words in the
+    // panel and asks for the rights again (a fetch reads them), so that
+    // admin mode follows what the directory now allows.
+    const bool admin_write =
+        w.panel == 0 || w.panel == 7 || w.panel == 8 || w.panel == 9 || w.panel == 11;
+    const bool forbidden = w.error && w.error->is(DiscoverApiError::Kind::Refused) &&
+                           w.error->status == 403 && admin_write;
+    if ((!w.error && w.refetch) || forbidden)
         discover_start_fetch(s, true);
     return true;
 }

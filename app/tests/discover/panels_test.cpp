@@ -170,6 +170,27 @@ TEST_F(DiscoverService, ASubmitIsCheckedSentOnceAndKeptThroughASignIn) {
     EXPECT_FALSE(s.kept_form);
 }
 
+// A blacklisting the directory forbids keeps the panel with its words and
+// asks for the administrator's rights again.
+TEST_F(DiscoverService, AForbiddenAdminWriteShowsTheDirectorysWordsAndAsksTheRightsAgain) {
+    start();
+    s.sign_in_token = "token";
+    s.state.steam_id = 76561197960287930u;
+    s.admin_allowed = true;
+    s.admin_mode = true;
+    show({listing(1, "192.0.2.1")});
+    directory.answer("/blacklist", {403, R"({"error": "not an admin any more"})"});
+    apply(Plain{Act::SelectRow, 0});
+    apply(Plain{Act::AdminAction, 2});
+    posted();
+    const auto asked = directory.asked("/client/check-permissions");
+    apply(panel(Kind::BlacklistTarget, "cheating"));
+    ASSERT_TRUE(apply_until([&] { return directory.asked("/client/check-permissions") > asked; }));
+    const auto calls = posted();
+    EXPECT_TRUE(holds(calls, "panel_message not an admin any more"));
+    EXPECT_FALSE(holds(calls, "close_panel")) << "the panel stays";
+}
+
 // Delete acts on the listing its panel opened for: moving the selection
 // meanwhile changes neither the panel's name nor what is deleted.
 TEST_F(DiscoverService, DeleteKeepsTheListingItsPanelOpenedFor) {

@@ -64,7 +64,7 @@ struct LaunchView {
     // A mod fix can still ask (a launch's, or the Mods screen's download).
     bool fix_can_ask = false;
     // How many starts (launches and downloads) the service has taken,
-    // refused ones too: a start sent and not taken yet still counts as busy.
+    // refused ones too: while the list has sent more, one is on its way.
     std::uint64_t starts_taken = 0;
     bool operator==(const LaunchView&) const = default;
 };

@@ -125,7 +125,8 @@ launch::LaunchAccount launch_account_of(const ListState& state) {
 }
 
 bool list_launch_busy(const ListState& state) {
-    return launch_busy(state.launch) || state.launch_starts_sent != state.launch.starts_taken;
+    // More sent than taken: one of the list's starts is still on its way.
+    return launch_busy(state.launch) || state.launch_starts_sent > state.launch.starts_taken;
 }
 
 void tell_launch_refused(ListState& state, const char* what) {

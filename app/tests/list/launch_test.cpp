@@ -7,6 +7,8 @@
 #include "app/src/launch/start_launch.hpp"
 #include "app/src/list/demo.hpp"
 #include "app/src/list/dialogs.hpp"
+#include "app/src/list/launching.hpp"
+#include "app/src/list/rows.hpp"
 #include "app/src/list/search.hpp"
 #include "app/src/list/send_command.hpp"
 #include "app/tests/list/list_fixture.hpp"
@@ -106,6 +108,47 @@ TEST_F(LaunchTest, WithoutSteamTheLaunchEndsAndASecondLaunchWaitsForIt) {
     EXPECT_EQ(state.launch.launch_status.phase, 0);
     EXPECT_EQ(launch_side->launch().launch_status.phase, 0);
     EXPECT_TRUE(log.has("info tarnik::launcher: the launch ended server=" + std::to_string(alpha)));
+}
+
+// A start that reaches the service while a launch runs (it crossed the
+// watch's news on its way) is refused there, and the list tells the user as
+// if it had refused it itself; the list isn't left counting it as waiting.
+TEST_F(LaunchTest, TheServiceRefusesAStartThatCrossedItsWatchAndTheListShowsTheNotice) {
+    const auto alpha = save_server("Alpha", "10.0.0.5", 2302);
+    start_both();
+    LogCapture log;
+    dispatch(cmd::LaunchServer{alpha});
+    // A second start the list's early refusal never saw.
+    const auto* row = list_row_by_id(state, alpha);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(launch_side->link()->sender.send(
+        to_launch::LaunchServer{launch_input_of(state, row->server, std::nullopt)}));
+    ASSERT_EQ(launch_side->pump(2), 2u);
+    EXPECT_EQ(launch_side->launch().starts_taken, 2u);
+
+    bool refused = false;
+    bool fresh = false;
+    while (!refused) {
+        auto c = next_command();
+        ASSERT_TRUE(c) << "the refusal didn't reach the list";
+        refused = command_as<cmd::LaunchRefused>(*c) != nullptr;
+        fresh = fresh || command_as<cmd::ServerChanged>(*c) != nullptr;
+        take(std::move(*c));
+    }
+    run_posts();
+    ASSERT_EQ(window->notices.size(), 1u);
+    EXPECT_EQ(window->notices[0].first, ui::OutcomeKind::LaunchBusy);
+    EXPECT_TRUE(
+        log.has("info tarnik::list: a launch is under way; Launch waits for it (LAUNCH-005)"));
+
+    // The first launch ends without Steam; the list may start the next.
+    if (fresh)
+        settle();
+    else
+        ASSERT_TRUE(follow_launch());
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().phase, 0);
+    EXPECT_FALSE(list_launch_busy(state));
 }
 
 TEST_F(LaunchTest, TheSummaryClosedWithoutAnAnswerCancelsTheLaunch) {

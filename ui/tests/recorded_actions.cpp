@@ -42,11 +42,27 @@ std::string call_line(const char* name, const A&... args) {
     return out.str();
 }
 
+// What the recorders of the screens whose callbacks share names with
+// others' share: each writes its calls into the one RecordedActions.
+class ForwardingRecorder {
+protected:
+    explicit ForwardingRecorder(std::weak_ptr<RecordedActions> to) : to_(std::move(to)) {}
+    template <class... A>
+    void note(const char* name, const A&... args) const {
+        if (auto to = to_.lock())
+            to->record(call_line(name, args...));
+    }
+
+private:
+    std::weak_ptr<RecordedActions> to_;
+};
+
 // The Offline screen's callbacks, written down under their own names (some
 // are named as other screens' callbacks).
-class OfflineRecorder final : public OfflineActions {
+class OfflineRecorder final : public OfflineActions, ForwardingRecorder {
 public:
-    explicit OfflineRecorder(std::weak_ptr<RecordedActions> to) : to_(std::move(to)) {}
+    explicit OfflineRecorder(std::weak_ptr<RecordedActions> to)
+        : ForwardingRecorder(std::move(to)) {}
 
     void add_local_folder() override { note("add_local_folder"); }
     void add_workshop_mod(const QString& text) override { note("add_workshop_mod", text); }
@@ -87,21 +103,14 @@ public:
     void share_variant(ShareMode mode) override { note("share_variant", mode); }
     void toggle_favourite(std::int64_t id) override { note("toggle_favourite", id); }
     void confirm_import() override { note("confirm_import"); }
-
-private:
-    template <class... A>
-    void note(const char* name, const A&... args) {
-        if (auto to = to_.lock())
-            to->record(call_line(name, args...));
-    }
-    std::weak_ptr<RecordedActions> to_;
 };
 
 // The Backup screen's callbacks. The passphrase is written down only as its
 // length, as a test needs no more of it.
-class BackupRecorder final : public BackupActions {
+class BackupRecorder final : public BackupActions, ForwardingRecorder {
 public:
-    explicit BackupRecorder(std::weak_ptr<RecordedActions> to) : to_(std::move(to)) {}
+    explicit BackupRecorder(std::weak_ptr<RecordedActions> to)
+        : ForwardingRecorder(std::move(to)) {}
 
     void prepare_export() override { note("prepare_export"); }
     void choose_export_file(bool include_secrets, const QString& passphrase) override {
@@ -111,21 +120,14 @@ public:
     void import_setup(const QList<bool>& choices, const QString& passphrase) override {
         note("import_setup", choices, static_cast<int>(passphrase.size()));
     }
-
-private:
-    template <class... A>
-    void note(const char* name, const A&... args) {
-        if (auto to = to_.lock())
-            to->record(call_line(name, args...));
-    }
-    std::weak_ptr<RecordedActions> to_;
 };
 
 // The Discover panels' callbacks (the listing editor's form is written
 // down by name only).
-class DiscoverPanelsRecorder final : public DiscoverPanelsActions {
+class DiscoverPanelsRecorder final : public DiscoverPanelsActions, ForwardingRecorder {
 public:
-    explicit DiscoverPanelsRecorder(std::weak_ptr<RecordedActions> to) : to_(std::move(to)) {}
+    explicit DiscoverPanelsRecorder(std::weak_ptr<RecordedActions> to)
+        : ForwardingRecorder(std::move(to)) {}
 
     void close_panel() override { note("close_panel"); }
     void start_sign_in() override { note("start_sign_in"); }
@@ -153,14 +155,6 @@ public:
     void remove_blacklist_entry(const QString& id) override { note("remove_blacklist_entry", id); }
     void confirm_blacklist(const QString& reason) override { note("confirm_blacklist", reason); }
     void confirm_delete_listing() override { note("confirm_delete_listing"); }
-
-private:
-    template <class... A>
-    void note(const char* name, const A&... args) {
-        if (auto to = to_.lock())
-            to->record(call_line(name, args...));
-    }
-    std::weak_ptr<RecordedActions> to_;
 };
 
 } // namespace

@@ -170,14 +170,18 @@ TEST_F(DiscoverService, ASubmitIsCheckedSentOnceAndKeptThroughASignIn) {
     EXPECT_FALSE(s.kept_form);
 }
 
-// A blacklisting the directory forbids keeps the panel with its words and
-// asks for the administrator's rights again.
-TEST_F(DiscoverService, AForbiddenAdminWriteShowsTheDirectorysWordsAndAsksTheRightsAgain) {
-    start();
+void sign_in_as_admin(DiscoverServiceState& s) {
     s.sign_in_token = "token";
     s.state.steam_id = 76561197960287930u;
     s.admin_allowed = true;
     s.admin_mode = true;
+}
+
+// A blacklisting the directory forbids keeps the panel with its words and
+// asks for the administrator's rights again.
+TEST_F(DiscoverService, AForbiddenAdminWriteShowsTheDirectorysWordsAndAsksTheRightsAgain) {
+    start();
+    sign_in_as_admin(s);
     show({listing(1, "192.0.2.1")});
     directory.answer("/blacklist", {403, R"({"error": "not an admin any more"})"});
     apply(Plain{Act::SelectRow, 0});
@@ -195,10 +199,7 @@ TEST_F(DiscoverService, AForbiddenAdminWriteShowsTheDirectorysWordsAndAsksTheRig
 // meanwhile changes neither the panel's name nor what is deleted.
 TEST_F(DiscoverService, DeleteKeepsTheListingItsPanelOpenedFor) {
     start();
-    s.sign_in_token = "token";
-    s.state.steam_id = 76561197960287930u;
-    s.admin_allowed = true;
-    s.admin_mode = true;
+    sign_in_as_admin(s);
     show({listing(1, "192.0.2.1"), listing(2, "192.0.2.2")});
     directory.answer("/servers/1/client", {200, "{}"});
     directory.answer("/servers/2/client", {200, "{}"});

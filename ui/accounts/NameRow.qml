@@ -23,7 +23,9 @@ Column {
         spacing: 16
         Text {
             width: 280
-            anchors.verticalCenter: box.verticalCenter
+            // Level with the name box, the first line of its column.
+            height: 28
+            verticalAlignment: Text.AlignVCenter
             text: qsTr("Another name")
             textFormat: Text.PlainText
             font.family: "Inter"
@@ -33,7 +35,6 @@ Column {
         Column {
             spacing: 4
             IdentityNameBox {
-                id: box
                 text: root.name
             }
             Text {

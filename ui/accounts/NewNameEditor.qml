@@ -23,7 +23,9 @@ Column {
         spacing: 16
         Text {
             width: 280
-            anchors.verticalCenter: field.verticalCenter
+            // Level with the field, the first line of its column.
+            height: 28
+            verticalAlignment: Text.AlignVCenter
             text: qsTr("New name")
             textFormat: Text.PlainText
             font.family: "Inter"

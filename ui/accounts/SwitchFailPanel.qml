@@ -13,7 +13,8 @@ Panel {
 
     objectName: "switch_fail_panel"
 
-    title: IdentityRules.fail_title(AccountsBridge.switch_target_name)
+    title: IdentityRules.fail_title(AccountsBridge.switch_target_name,
+                                    AccountsBridge.switch_fail_reason)
     subtitle: IdentityRules.subtitle(AccountsBridge.switch_target_account)
     icon: "warn"
     icon_color: ThemeColours.warning
@@ -34,14 +35,21 @@ Panel {
     PanelText {
         objectName: "fail_strong"
         Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 4
         strong: true
         text: IdentityRules.fail_strong(AccountsBridge.switch_target_name,
                                         AccountsBridge.switch_fail_reason)
     }
     PanelText {
         Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 4
         text: IdentityRules.fail_body(AccountsBridge.switch_target_name,
-                                      AccountsBridge.switch_back_name)
+                                      AccountsBridge.switch_back_name,
+                                      AccountsBridge.switch_fail_reason)
     }
 
     footer: [

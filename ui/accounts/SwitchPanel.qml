@@ -36,11 +36,17 @@ Panel {
     PanelText {
         objectName: "switch_strong"
         Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 4
         strong: true
         text: IdentityRules.strong(AccountsBridge.switch_target_name)
     }
     PanelText {
         Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 4
         text: IdentityRules.body(AccountsBridge.switch_target_name, App.account_name)
     }
 

@@ -119,7 +119,10 @@ QString switch_button(const QString& target) {
     return tr_text(switch_ctx, QT_TRANSLATE_NOOP("SwitchPanel", "Switch to {}"), {target});
 }
 
-QString switch_fail_title(const QString& target) {
+QString switch_fail_title(const QString& target, const QString& reason) {
+    if (!reason.isEmpty())
+        return tr_text(fail_ctx, QT_TRANSLATE_NOOP("SwitchFailPanel", "Couldn't switch to {}"),
+                       {target});
     return tr_text(fail_ctx, QT_TRANSLATE_NOOP("SwitchFailPanel", "Couldn't sign in as {}"),
                    {target});
 }
@@ -138,7 +141,13 @@ QString switch_fail_strong(const QString& target, const QString& reason) {
                    {target});
 }
 
-QString switch_fail_body(const QString& target, const QString& back) {
+QString switch_fail_body(const QString& target, const QString& back, const QString& reason) {
+    if (!reason.isEmpty())
+        return tr_text(fail_ctx,
+                       QT_TRANSLATE_NOOP("SwitchFailPanel",
+                                         "Steam is back as it was. Try again once the cause is "
+                                         "sorted, or go back to {}."),
+                       {back});
     return tr_text(fail_ctx,
                    QT_TRANSLATE_NOOP("SwitchFailPanel",
                                      "Steam may need {}'s password or code: answer it in Steam and "
@@ -174,11 +183,12 @@ TARNIK_IDENTITY_RULE(strong, switch_strong(target), const QString& target)
 TARNIK_IDENTITY_RULE(body, switch_body(target, active), const QString& target,
                      const QString& active)
 TARNIK_IDENTITY_RULE(button, switch_button(target), const QString& target)
-TARNIK_IDENTITY_RULE(fail_title, switch_fail_title(target), const QString& target)
+TARNIK_IDENTITY_RULE(fail_title, switch_fail_title(target, reason), const QString& target,
+                     const QString& reason)
 TARNIK_IDENTITY_RULE(fail_strong, switch_fail_strong(target, reason), const QString& target,
                      const QString& reason)
-TARNIK_IDENTITY_RULE(fail_body, switch_fail_body(target, back), const QString& target,
-                     const QString& back)
+TARNIK_IDENTITY_RULE(fail_body, switch_fail_body(target, back, reason), const QString& target,
+                     const QString& back, const QString& reason)
 TARNIK_IDENTITY_RULE(back_label, switch_back_label(back), const QString& back)
 
 #undef TARNIK_IDENTITY_RULE

@@ -36,9 +36,9 @@ QString switch_body(const QString& target, const QString& active);
 QString switch_button(const QString& target);
 // The failure panel: its first paragraph names the restart's own failure
 // when there is one, else the sign-in that didn't finish.
-QString switch_fail_title(const QString& target);
+QString switch_fail_title(const QString& target, const QString& reason);
 QString switch_fail_strong(const QString& target, const QString& reason);
-QString switch_fail_body(const QString& target, const QString& back);
+QString switch_fail_body(const QString& target, const QString& back, const QString& reason);
 QString switch_back_label(const QString& back);
 
 class IdentityRules : public CatalogueBase {
@@ -71,9 +71,10 @@ public:
     Q_INVOKABLE QString strong(const QString& target) const;
     Q_INVOKABLE QString body(const QString& target, const QString& active) const;
     Q_INVOKABLE QString button(const QString& target) const;
-    Q_INVOKABLE QString fail_title(const QString& target) const;
+    Q_INVOKABLE QString fail_title(const QString& target, const QString& reason) const;
     Q_INVOKABLE QString fail_strong(const QString& target, const QString& reason) const;
-    Q_INVOKABLE QString fail_body(const QString& target, const QString& back) const;
+    Q_INVOKABLE QString fail_body(const QString& target, const QString& back,
+                                  const QString& reason) const;
     Q_INVOKABLE QString back_label(const QString& back) const;
 };
 

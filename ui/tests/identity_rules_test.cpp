@@ -156,6 +156,12 @@ TEST(SwitchPanels, NotesBlocksAndReasons) {
     EXPECT_EQ(switch_fail_strong(QStringLiteral("Bo"), QStringLiteral("it broke")),
               QStringLiteral("Steam couldn't be switched to Bo: it broke. Steam's files are as "
                              "they were."));
+    EXPECT_EQ(switch_fail_title(QStringLiteral("Bo"), QString()),
+              QStringLiteral("Couldn't sign in as Bo"));
+    EXPECT_EQ(switch_fail_title(QStringLiteral("Bo"), QStringLiteral("it broke")),
+              QStringLiteral("Couldn't switch to Bo"));
+    EXPECT_TRUE(switch_fail_body(QStringLiteral("Bo"), QStringLiteral("Ada"), QString())
+                    .startsWith(QStringLiteral("Steam may need Bo's password")));
     EXPECT_EQ(switch_back_label(QString()), QStringLiteral("Back to "));
 }
 

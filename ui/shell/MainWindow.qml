@@ -502,7 +502,7 @@ Window {
             objectName: "screen_IdentityScreen"
             page_number: Page.Identity
             area: pages.area
-            sourceComponent: NotBuiltYet.identity_screen
+            sourceComponent: IdentityScreen {}
         }
         ScreenSlot {
             objectName: "screen_SettingsScreen"

@@ -29,7 +29,6 @@ QtObject {
 
     // Pages.
     readonly property Component discover_screen: screen
-    readonly property Component identity_screen: screen
     readonly property Component maintenance_screen: screen
     readonly property Component help_screen: screen
     readonly property Component about_screen: screen
@@ -45,13 +44,8 @@ QtObject {
     readonly property Component clean_panel: layer
     readonly property Component move_panel: layer
 
-    // Accounts.
-    readonly property Component account_menu: layer
-    readonly property Component switch_panel: layer
-    readonly property Component switch_fail_panel: layer
 
-    // First run, the tour, About, funding and the tray.
-    readonly property Component first_run: layer
+    // The tour, About, funding and the tray.
     readonly property Component tour_layer: layer
     readonly property Component licences_panel: layer
     readonly property Component funding_panel: layer

@@ -59,6 +59,10 @@ double tooltip_box_width(double text_width);
 QPointF tooltip_box_position(double tip_x, double tip_y, double box_width, double box_height,
                              double window_width, double window_height);
 
+// The account menu's top: it opens upwards from menu_y and keeps 4 px clear
+// of the window's bottom and top, the top winning in a low window.
+double account_menu_top(double menu_y, double menu_height, double window_height);
+
 // Where an overlay line's box of box_width x box_height goes in a window of
 // window_width x window_height: column anchor mod 3, row floor(anchor / 3),
 // offsets measured inwards from the anchored edges.
@@ -101,6 +105,10 @@ public:
                                              double window_height) const {
         return tarnik::ui::tooltip_box_position(tip_x, tip_y, box_width, box_height, window_width,
                                                 window_height);
+    }
+    Q_INVOKABLE double account_menu_top(double menu_y, double menu_height,
+                                        double window_height) const {
+        return tarnik::ui::account_menu_top(menu_y, menu_height, window_height);
     }
     Q_INVOKABLE QPointF overlay_line_position(double anchor, double offset_x, double offset_y,
                                               double box_width, double box_height,

@@ -621,3 +621,6 @@ void RecordedActions::show_funding_notice() {
 void RecordedActions::funding_notice_closed() {
     note("funding_notice_closed");
 }
+void RecordedActions::open_steam_page() {
+    note("open_steam_page");
+}

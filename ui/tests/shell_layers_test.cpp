@@ -17,6 +17,7 @@
 #include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/settings_bridge.hpp"
+#include "ui/bridge/tour_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/shell/shell_rules.hpp"
@@ -135,11 +136,12 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
     }
 
     // A component the interface doesn't have yet leaves its layer empty.
-    accounts->set_switch_state(static_cast<SwitchState>(1));
+    auto* tour = main->global<TourBridge>();
+    tour->post_tour_step(1);
     settle();
-    EXPECT_TRUE(shows("layer_SwitchPanel"));
-    EXPECT_EQ(loaded_item(w, "layer_SwitchPanel"), nullptr);
-    accounts->set_switch_state(static_cast<SwitchState>(0));
+    EXPECT_TRUE(shows("layer_TourLayer"));
+    EXPECT_EQ(loaded_item(w, "layer_TourLayer"), nullptr);
+    tour->post_tour_step(0);
 }
 
 namespace {

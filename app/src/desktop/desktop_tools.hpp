@@ -9,6 +9,9 @@
 
 namespace tarnik::app {
 
+// Steam's download page.
+inline constexpr std::string_view steam_download_page = "https://store.steampowered.com/about/";
+
 // Runs the tool (found through PATH) and waits for it. A tool that can't
 // start, or ends with anything but success, is logged at warn
 // (tarnik::desktop); callers go on either way.

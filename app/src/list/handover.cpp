@@ -72,7 +72,8 @@ void apply_startup_results(ListState& state, StartupResults results) {
         send_to(state.offline_sender,
                 to_offline::Startup{services->db, services->mods, results.active_account});
         send_to(state.accounts_sender,
-                to_accounts::Startup{services->db, services->steam, results.active_account});
+                to_accounts::Startup{services->db, services->steam, results.active_account,
+                                     services->mods_busy});
     }
 
     // 17: from here on the list publishes.

@@ -293,6 +293,8 @@ boost::asio::awaitable<void> seed_demo_settings(db::DatabaseService db, std::uin
     if (auto placed = co_await db.write(std::move(place)); !placed)
         logger()->error("the demo groups' servers couldn't be seeded: {}",
                         placed.error().display());
+    auto identity = seed_demo_identity(db);
+    co_await std::move(identity);
 }
 
 boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uint64_t) {

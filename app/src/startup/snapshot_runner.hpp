@@ -123,6 +123,8 @@ void servers_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool servers_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 void mods_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool mods_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+void accounts_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool accounts_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 void setup_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool setup_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 // The Offline and Backup screens' parts: their panels closed, and their

@@ -299,6 +299,11 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
                 const auto snapshot = mods->snapshot();
                 return snapshot ? snapshot->counts.installed : std::uint64_t{0};
             };
+        if (mods_service)
+            services->mods_busy = [mods = mods_service] {
+                const auto snapshot = mods->snapshot();
+                return snapshot && snapshot->counts.downloading + snapshot->counts.queued > 0;
+            };
     }
 
     // The mods service's periodic task starts once the first installed-mods

@@ -30,13 +30,9 @@ QtObject {
     // Pages.
     readonly property Component discover_screen: screen
     readonly property Component identity_screen: screen
-    readonly property Component maintenance_screen: screen
     readonly property Component help_screen: screen
     readonly property Component about_screen: screen
     readonly property Component overlay_screen: screen
-
-    // The Servers page's panels.
-    readonly property Component maint_panel: layer
 
     // The Discover screen's panels and menus.
     readonly property Component d_lists_panel: layer
@@ -53,9 +49,6 @@ QtObject {
     readonly property Component d_yours: layer
     readonly property Component d_set_group: layer
 
-    // Maintenance.
-    readonly property Component clean_panel: layer
-    readonly property Component move_panel: layer
 
     // Accounts.
     readonly property Component account_menu: layer

@@ -49,7 +49,10 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_reset = discover_snapshot_reset,
          .snapshot_token = discover_snapshot_token,
          .seed = seed_demo_directory_part},
-        {.name = "maintenance", .start = start_maintenance},
+        {.name = "maintenance",
+         .start = start_maintenance,
+         .snapshot_reset = maintenance_snapshot_reset,
+         .snapshot_token = maintenance_snapshot_token},
     };
     return table;
 }

@@ -40,6 +40,7 @@ struct MaintSaved {
     int move_percent = 0;
     ui::CheckPhase check = ui::CheckPhase::NotStarted;
     int libraries_reading = 0;
+    QString data_folder, log_folder, disk, files_size, install_id;
 };
 
 std::optional<MaintSaved>& maint_saved() {
@@ -73,17 +74,28 @@ void keep_posted(MaintenanceBridge& m, ui::Mc* mc) {
     s.new_place_free = m.new_place_free();
     s.move_progress = m.move_progress();
     s.move_percent = m.move_percent();
+    s.data_folder = m.data_folder();
+    s.log_folder = m.log_folder();
+    s.disk = m.files_disk_text();
+    s.files_size = m.files_size_text();
+    s.install_id = m.install_id();
     if (mc) {
         s.check = mc->check_phase();
         s.libraries_reading = mc->libraries_reading();
     }
     maint_saved() = std::move(s);
+    // A snapshot run configures no maintenance service: the folders, their
+    // size and the Install ID as it would post them.
+    m.post_data_folder(QStringLiteral("/home/player/.local/share/tarnik"));
+    m.post_log_folder(QStringLiteral("/home/player/.local/share/tarnik/logs"));
+    m.post_files_disk_text(QStringLiteral("/home/player"));
+    m.post_files_size_text(QStringLiteral("2.9 GB"));
+    m.post_install_id(QStringLiteral("3F2A-9C41-7B0E"));
 }
 
 void post_freeable(MaintenanceBridge& m, int clock) {
-    m.clean_rows().replace(std::vector<ui::CleanRowRecord>{{"1.1 GB", 0},
-                                                           {"312 MB", 1},
-                                                           {"48 MB", 2}});
+    m.clean_rows().replace(
+        std::vector<ui::CleanRowRecord>{{"1.1 GB", 0}, {"312 MB", 1}, {"48 MB", 2}});
     m.post_storage_total(QStringLiteral("1.5 GB"));
     m.post_storage_checked_at(clock - 180);
     m.post_storage_state(ui::StorageState::Freeable);
@@ -138,6 +150,11 @@ void maintenance_snapshot_reset(SnapshotRunner&, ui::MainWindow& main) {
     const MaintSaved s = std::move(*saved);
     saved.reset();
     m->set_clean_panel_open(false);
+    m->post_data_folder(s.data_folder);
+    m->post_log_folder(s.log_folder);
+    m->post_files_disk_text(s.disk);
+    m->post_files_size_text(s.files_size);
+    m->post_install_id(s.install_id);
     m->post_move_state(s.move);
     m->post_new_place(s.new_place);
     m->post_new_place_free(s.new_place_free);

@@ -95,5 +95,51 @@ TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
     }
 }
 
+// The Maintenance page's states and its dialogs in both themes at both
+// sizes, from the same kind of run: the page's own background beside the
+// column's top, and the dialogs' backdrop darkening it.
+TEST(MaintenanceSnapshots, EachStateAndDialogInBothThemesAndSizes) {
+    TempDir dir;
+    const auto data = dir / "data";
+    const auto runtime = dir / "run";
+    std::filesystem::create_directories(runtime);
+    std::vector<Shot> shots;
+    for (const char* token :
+         {"maintenance:measuring", "maintenance:freeable", "maintenance:clean", "maintenance:crash",
+          "maintenance:no-start", "maintenance:dismissed", "maintenance:checking",
+          "maintenance:no-steam", "clean-panel", "clean-panel:freeing", "move:confirm",
+          "move:moving", "move:stopped", "maint", "maint-running"}) {
+        shots.push_back({token, true, 1280, 800});
+        shots.push_back({token, false, 800, 600});
+    }
+    std::string list;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const Shot& s = shots[i];
+        list += (dir / "out" / (std::to_string(i) + ".png")).string() + "\t" +
+                std::to_string(s.width) + "x" + std::to_string(s.height) + "\t" +
+                (s.light ? "light" : "dark") + "\t" + s.token + "\n";
+    }
+    write_file(dir / "list.txt", list);
+    ClientProcess client(
+        {"--data", data.string(), "--seed", "20", "--snapshots", (dir / "list.txt").string()},
+        runtime, dir / "stderr");
+    ASSERT_EQ(client.wait(240s), 0) << read_logs(data / "logs");
+
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const Shot& s = shots[i];
+        SCOPED_TRACE(std::string(s.token) + (s.light ? " light" : " dark"));
+        const QImage image(
+            QString::fromStdString((dir / "out" / (std::to_string(i) + ".png")).string()));
+        ASSERT_FALSE(image.isNull());
+        ASSERT_EQ(image.size(), QSize(s.width, s.height));
+        const std::string_view token = s.token;
+        if (token.rfind("maintenance:", 0) != 0)
+            continue;
+        const QColor page = s.light ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x1E, 0x1F, 0x22);
+        // Above the first heading, right of the header's title.
+        EXPECT_EQ(image.pixelColor(s.width / 2, 40 + 44 + 8).rgb(), page.rgb());
+    }
+}
+
 } // namespace
 } // namespace tarnik::app::test

@@ -13,6 +13,7 @@
 #include "ui/words/app_global.hpp"
 #include "ui/words/mc.hpp"
 
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -137,8 +138,7 @@ TEST_F(MaintenancePage, TheStorageRowFollowsTheMeasurementAndTheClock) {
 TEST_F(MaintenancePage, TheCleanPanelFreesOnceAndClosesWhileFreeing) {
     open();
     m->post_storage_total(QStringLiteral("1.2 GB"));
-    m->clean_rows().replace(
-        std::vector<CleanRowRecord>{{"800 MB", 0}, {"400 MB", 7}});
+    m->clean_rows().replace(std::vector<CleanRowRecord>{{"800 MB", 0}, {"400 MB", 7}});
     m->set_clean_panel_open(true);
     sync(w);
     QQuickItem* panel = layer("layer_CleanPanel");
@@ -308,6 +308,42 @@ TEST_F(MaintenancePage, TheColumnAndTheCardsFollowTheWindow) {
         EXPECT_EQ(in(layer("layer_MaintPanel"), "panel_card")->width(), card) << width;
         main->global<ServerPanelsBridge>()->set_open_panel(ServerPanel::None);
         sync(w);
+    }
+}
+
+// The Identity page's pieces this page's work made for it: the name box
+// keeps its size with a long name, and only the header's Folder column
+// follows the table's width.
+TEST_F(MaintenancePage, TheIdentityNameBoxAndOwnProfileHeaderKeepTheirSizes) {
+    open();
+    QQmlComponent component(&main->engine());
+    component.setData(R"(
+import QtQuick
+import Tarnik
+Column {
+    property alias header: header_item
+    IdentityNameBox { name: "A player name far longer than the box can hold in one line" }
+    OwnProfileTableHeader { id: header_item; width: 960 }
+})",
+                      QUrl(QStringLiteral("qrc:/test/IdentityPieces.qml")));
+    std::unique_ptr<QObject> made(component.create());
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    auto* column = qobject_cast<QQuickItem*>(made.get());
+    column->setParentItem(w->contentItem());
+    sync(w);
+    QQuickItem* box = column->childItems().at(0);
+    EXPECT_EQ(box->width(), 240);
+    EXPECT_EQ(box->height(), 28);
+    QQuickItem* name = in(box, "name_box_text");
+    EXPECT_EQ(name->width(), 224);
+    EXPECT_TRUE(name->property("truncated").toBool());
+    auto* header = made->property("header").value<QQuickItem*>();
+    const std::pair<double, double> widths[] = {{960, 620}, {560, 220}, {300, 0}};
+    for (const auto& [table, folder] : widths) {
+        header->setWidth(table);
+        sync(w);
+        EXPECT_EQ(in(header, "own_profile_header_folder")->width(), folder) << table;
+        EXPECT_EQ(in(header, "own_profile_header_kind")->x(), 220) << table;
     }
 }
 

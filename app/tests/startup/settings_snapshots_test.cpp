@@ -9,6 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,16 +57,17 @@ std::string file_of(const Shot& s, std::size_t i) {
            std::to_string(s.width) + "x" + std::to_string(s.height) + ".png";
 }
 
-TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
-    TempDir dir;
+// Runs tarnik-client's --snapshots under --seed over the shots, each into
+// dir/out/files[i]; true when it ended well.
+bool take_shots(const TempDir& dir, const std::vector<Shot>& shots,
+                const std::vector<std::string>& files) {
     const auto data = dir / "data";
     const auto runtime = dir / "run";
     std::filesystem::create_directories(runtime);
-    const auto& shots = settings_shots();
     std::string list;
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const Shot& s = shots[i];
-        list += (dir / "out" / file_of(s, i)).string() + "\t" + std::to_string(s.width) + "x" +
+        list += (dir / "out" / files[i]).string() + "\t" + std::to_string(s.width) + "x" +
                 std::to_string(s.height) + "\t" + (s.light ? "light" : "dark") + "\t" + s.token +
                 "\n";
     }
@@ -73,7 +75,18 @@ TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
     ClientProcess client(
         {"--data", data.string(), "--seed", "20", "--snapshots", (dir / "list.txt").string()},
         runtime, dir / "stderr");
-    ASSERT_EQ(client.wait(240s), 0) << read_logs(data / "logs");
+    const std::optional<int> status = client.wait(240s);
+    EXPECT_EQ(status, 0) << read_logs(data / "logs");
+    return status == 0;
+}
+
+TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
+    TempDir dir;
+    const auto& shots = settings_shots();
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        files.push_back(file_of(shots[i], i));
+    ASSERT_TRUE(take_shots(dir, shots, files));
 
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const Shot& s = shots[i];
@@ -100,9 +113,6 @@ TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
 // column's top, and the dialogs' backdrop darkening it.
 TEST(MaintenanceSnapshots, EachStateAndDialogInBothThemesAndSizes) {
     TempDir dir;
-    const auto data = dir / "data";
-    const auto runtime = dir / "run";
-    std::filesystem::create_directories(runtime);
     std::vector<Shot> shots;
     for (const char* token :
          {"maintenance:measuring", "maintenance:freeable", "maintenance:clean", "maintenance:crash",
@@ -112,18 +122,10 @@ TEST(MaintenanceSnapshots, EachStateAndDialogInBothThemesAndSizes) {
         shots.push_back({token, true, 1280, 800});
         shots.push_back({token, false, 800, 600});
     }
-    std::string list;
-    for (std::size_t i = 0; i < shots.size(); ++i) {
-        const Shot& s = shots[i];
-        list += (dir / "out" / (std::to_string(i) + ".png")).string() + "\t" +
-                std::to_string(s.width) + "x" + std::to_string(s.height) + "\t" +
-                (s.light ? "light" : "dark") + "\t" + s.token + "\n";
-    }
-    write_file(dir / "list.txt", list);
-    ClientProcess client(
-        {"--data", data.string(), "--seed", "20", "--snapshots", (dir / "list.txt").string()},
-        runtime, dir / "stderr");
-    ASSERT_EQ(client.wait(240s), 0) << read_logs(data / "logs");
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        files.push_back(std::to_string(i) + ".png");
+    ASSERT_TRUE(take_shots(dir, shots, files));
 
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const Shot& s = shots[i];

@@ -60,5 +60,4 @@ QtObject {
     readonly property Component tour_layer: layer
     readonly property Component licences_panel: layer
     readonly property Component funding_panel: layer
-    readonly property Component quit_panel: layer
 }

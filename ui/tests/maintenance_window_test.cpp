@@ -9,6 +9,7 @@
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/tray_bridge.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/words/app_global.hpp"
 #include "ui/words/mc.hpp"
@@ -345,6 +346,33 @@ Column {
         EXPECT_EQ(in(header, "own_profile_header_folder")->width(), folder) << table;
         EXPECT_EQ(in(header, "own_profile_header_kind")->x(), 220) << table;
     }
+}
+
+// The tray's quit question over the same window: Esc, Return and Keep
+// running only close it; Quit anyway asks once and leaves it up.
+TEST_F(MaintenancePage, TheQuitQuestionKeepsRunningOrQuits) {
+    open();
+    auto* tray = main->global<TrayBridge>();
+    for (const Qt::Key k : {Qt::Key_Escape, Qt::Key_Return}) {
+        tray->post_downloading_count(3);
+        sync(w);
+        QQuickItem* panel = layer("layer_QuitPanel");
+        ASSERT_TRUE(panel) << k;
+        EXPECT_EQ(text_of(in(panel, "panel_title")), "Quit while 3 mods download?");
+        press(k);
+        EXPECT_EQ(tray->downloading_count(), 0) << k;
+    }
+    tray->post_downloading_count(1);
+    sync(w);
+    QQuickItem* panel = layer("layer_QuitPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(in(panel, "quit_anyway_button")->property("badge").toString(), QString());
+    click(w, in(panel, "quit_anyway_button"));
+    EXPECT_EQ(calls->take(), (Calls{"quit_anyway"}));
+    EXPECT_EQ(tray->downloading_count(), 1) << "up until the program has ended";
+    click(w, in(panel, "keep_running_button"));
+    EXPECT_EQ(tray->downloading_count(), 0);
+    EXPECT_TRUE(calls->take().empty());
 }
 
 } // namespace

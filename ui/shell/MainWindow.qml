@@ -496,7 +496,7 @@ Window {
             objectName: "screen_MaintenanceScreen"
             page_number: Page.Maintenance
             area: pages.area
-            sourceComponent: NotBuiltYet.maintenance_screen
+            sourceComponent: MaintenanceScreen {}
         }
         ScreenSlot {
             objectName: "screen_IdentityScreen"

@@ -29,25 +29,17 @@ QtObject {
 
     // Pages.
     readonly property Component discover_screen: screen
-    readonly property Component maintenance_screen: screen
     readonly property Component help_screen: screen
     readonly property Component about_screen: screen
     readonly property Component overlay_screen: screen
 
-    // The Servers page's panels.
-    readonly property Component maint_panel: layer
-
     // The Discover screen's panels and menus.
     readonly property Component d_listing_panel: layer
 
-    // Maintenance.
-    readonly property Component clean_panel: layer
-    readonly property Component move_panel: layer
 
 
     // The tour, About, funding and the tray.
     readonly property Component tour_layer: layer
     readonly property Component licences_panel: layer
     readonly property Component funding_panel: layer
-    readonly property Component quit_panel: layer
 }

@@ -1,5 +1,7 @@
 #include "ui/shell/shell_rules.hpp"
 
+#include "ui/words/translate.hpp"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -50,6 +52,11 @@ bool rail_button_selected(Page current_page, Page button_page) {
         return current_page == Page::Settings || current_page == Page::OverlayEditor ||
                static_cast<int>(current_page) == 11;
     return current_page == button_page;
+}
+
+QString quit_panel_title(int downloads) {
+    return tr_count("QuitPanel", "Quit while %n mod downloads?",
+                    QT_TRANSLATE_N_NOOP("QuitPanel", "Quit while %n mods download?"), downloads);
 }
 
 int tour_step_page(int step) {

@@ -52,6 +52,9 @@ bool rail_button_selected(Page current_page, Page button_page);
 // The page a tour step shows, or -1 when the step changes no page.
 int tour_step_page(int step);
 
+// The quit question's title for `downloads` mods downloading or queued.
+QString quit_panel_title(int downloads);
+
 // The tooltip bubble's box: at most 320 px wide, kept 4 px inside the
 // window's sides (the left margin wins in a window too narrow for both), and
 // moved above its anchor when it would pass the window's bottom edge.
@@ -97,6 +100,9 @@ public:
         return tarnik::ui::rail_button_selected(current_page, button_page);
     }
     Q_INVOKABLE int tour_step_page(int step) const { return tarnik::ui::tour_step_page(step); }
+    Q_INVOKABLE QString quit_panel_title(int downloads) const {
+        return tarnik::ui::quit_panel_title(downloads);
+    }
     Q_INVOKABLE double tooltip_box_width(double text_width) const {
         return tarnik::ui::tooltip_box_width(text_width);
     }

@@ -189,6 +189,7 @@ std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
     global_of<ServerPanelsExtraBridge>(engine)->set_actions(made);
     global_of<DiscoverBridge>(engine)->set_actions(made);
     global_of<App>(engine)->set_actions(made);
+    global_of<TrayBridge>(engine)->set_actions(made);
     global_of<OfflineBridge>(engine)->set_actions(std::make_shared<OfflineRecorder>(made));
     global_of<BackupBridge>(engine)->set_actions(std::make_shared<BackupRecorder>(made));
     global_of<DiscoverPanelsBridge>(engine)->set_actions(
@@ -533,6 +534,9 @@ void RecordedActions::set_address_changes(AddressChanges policy) {
 }
 void RecordedActions::dismiss_crash() {
     note("dismiss_crash");
+}
+void RecordedActions::quit_anyway() {
+    note("quit_anyway");
 }
 void RecordedActions::notice_restart_and_update() {
     note("notice_restart_and_update");

@@ -19,6 +19,7 @@
 #include "ui/bridge/settings_bridge.hpp"
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
+#include "ui/bridge/tray_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/words/app_global.hpp"
@@ -52,7 +53,8 @@ class RecordedActions final : public tarnik::ui::ListActions,
                               public tarnik::ui::ServerPanelsActions,
                               public tarnik::ui::EditFormActions,
                               public tarnik::ui::DiscoverActions,
-                              public tarnik::ui::AppActions {
+                              public tarnik::ui::AppActions,
+                              public tarnik::ui::TrayActions {
 public:
     // Makes one and hands it to the globals of `engine`.
     static std::shared_ptr<RecordedActions> install(QQmlEngine& engine);
@@ -184,6 +186,8 @@ public:
     void dismiss_crash() override;
     void notice_restart_and_update() override;
     void show_crash_details() override;
+
+    void quit_anyway() override;
 
     void index_row(const QString& text, int row, int section) override;
     void search(const QString& text) override;

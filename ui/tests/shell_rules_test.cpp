@@ -56,6 +56,12 @@ TEST(PageNumbers, FocusTargetRailSelectionAndTourPages) {
         EXPECT_EQ(tour_step_page(step), tour[step]) << step;
 }
 
+TEST(ShellRules, TheQuitQuestionCountsItsDownloads) {
+    EXPECT_EQ(quit_panel_title(1).toStdString(), "Quit while 1 mod downloads?");
+    EXPECT_EQ(quit_panel_title(2).toStdString(), "Quit while 2 mods download?");
+    EXPECT_EQ(quit_panel_title(2147483647).toStdString(), "Quit while 2147483647 mods download?");
+}
+
 TEST(WindowKeys, EachKeyDoesTheFirstThingThatApplies) {
     const WindowKeyState quiet;
     WindowKeyState menu;

@@ -186,6 +186,8 @@ struct ListState {
     std::optional<rt::CancelToken> join_token;
     bool join_save = false;
     bool fixbugs_running = false;
+    // Fix Bugs' clearing is under way: a second Confirm is refused.
+    bool fixbugs_clearing = false;
 
     // What the row actions keep for themselves.
     ActionsState actions;

@@ -18,7 +18,10 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_token = servers_snapshot_token,
          .seed = seed_demo_servers},
         {.name = "launch", .start = start_launch_service},
-        {.name = "tray", .start = start_tray},
+        {.name = "tray",
+         .start = start_tray,
+         .snapshot_reset = tray_snapshot_reset,
+         .snapshot_token = tray_snapshot_token},
         {.name = "backup",
          .start = start_backup,
          .snapshot_reset = backup_snapshot_reset,
@@ -53,7 +56,10 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_reset = discover_snapshot_reset,
          .snapshot_token = discover_snapshot_token,
          .seed = seed_demo_directory_part},
-        {.name = "maintenance", .start = start_maintenance},
+        {.name = "maintenance",
+         .start = start_maintenance,
+         .snapshot_reset = maintenance_snapshot_reset,
+         .snapshot_token = maintenance_snapshot_token},
     };
     return table;
 }

@@ -51,6 +51,7 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     std::vector<std::int32_t> save_errors;
     std::vector<std::string> folders;
     std::vector<std::pair<std::int32_t, bool>> fixbugs;
+    std::vector<bool> clearing;
     std::vector<LoadOrderView> load_orders;
     std::vector<ui::TaskView> fix_bars;
     std::vector<std::vector<ui::ModItemView>> prompt_lists;
@@ -139,6 +140,7 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     void fixbugs_dialog(std::int32_t count, bool running) override {
         fixbugs.emplace_back(count, running);
     }
+    void fixbugs_clearing(bool on) override { clearing.push_back(on); }
     void load_order(LoadOrderView view) override { load_orders.push_back(std::move(view)); }
     void fix_bar(ui::TaskView fix, std::vector<ui::TaskView>, bool) override {
         fix_bars.push_back(std::move(fix));

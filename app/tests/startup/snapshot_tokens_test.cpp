@@ -29,6 +29,10 @@ std::vector<std::string> every_token() {
         tokens.emplace_back(t);
     for (auto t : demo_scene_names())
         tokens.emplace_back(t);
+    for (auto t : maintenance_snapshot_names())
+        tokens.emplace_back(t);
+    tokens.emplace_back("quit:1");
+    tokens.emplace_back("quit:4294967301");
     for (auto t : mods_demo_names())
         tokens.push_back("mods:" + std::string(t));
     // The offline profiles' and the backups' demo states (offline/demo.cpp,

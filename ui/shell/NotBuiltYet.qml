@@ -28,7 +28,6 @@ QtObject {
     }
 
     // Pages.
-    readonly property Component discover_screen: screen
     readonly property Component identity_screen: screen
     readonly property Component maintenance_screen: screen
     readonly property Component help_screen: screen
@@ -37,6 +36,13 @@ QtObject {
 
     // The Servers page's panels.
     readonly property Component maint_panel: layer
+
+    // The Discover screen's parts: the listing's details, the cards, the
+    // panel that says why there is no list, and the footer's fetch state.
+    readonly property Component d_inspector: layer
+    readonly property Component discover_card_view: layer
+    readonly property Component discover_states_panel: layer
+    readonly property Component discover_status_line: layer
 
     // The Discover screen's panels and menus.
     readonly property Component d_lists_panel: layer

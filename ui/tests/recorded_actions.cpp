@@ -493,6 +493,12 @@ void RecordedActions::clear_selection() {
 void RecordedActions::set_address_changes(AddressChanges policy) {
     note("set_address_changes", policy);
 }
+void RecordedActions::go_to_servers() {
+    note("go_to_servers");
+}
+void RecordedActions::open_discover_link(const QString& address) {
+    note("open_discover_link", address);
+}
 void RecordedActions::dismiss_crash() {
     note("dismiss_crash");
 }

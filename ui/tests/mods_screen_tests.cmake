@@ -1,8 +1,10 @@
-# The Mods screen's frame: its rules as tables of cases, then the screen in
-# the real main window on the off-screen platform, with pictures of its
-# states in both themes (PNGs in mods-screen-snapshots/ in the build folder).
+# The Mods and Discover screens' frames: their rules as tables of cases,
+# then the screens in the real main window on the off-screen platform, with
+# pictures of the Mods screen's states in both themes (PNGs in
+# mods-screen-snapshots/ in the build folder).
 tarnik_test(tarnik_ui_mods_screen_test
-  SOURCES mods_screen_rules_test.cpp mods_screen_window_test.cpp shell_support.cpp
+  SOURCES mods_screen_rules_test.cpp mods_screen_window_test.cpp discover_screen_rules_test.cpp
+          discover_window_test.cpp shell_support.cpp
           recorded_actions.cpp test_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
 target_compile_definitions(tarnik_ui_mods_screen_test PRIVATE

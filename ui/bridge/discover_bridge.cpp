@@ -41,6 +41,11 @@ void DiscoverBridge::open_link(const QString& address) {
         actions_->open_discover_link(address);
 }
 
+void DiscoverBridge::open_about_link(const QString& target) {
+    if (actions_)
+        actions_->open_about_link(target);
+}
+
 DiscoverBridge::~DiscoverBridge() = default;
 
 #define TARNIK_DISCOVER_FORWARD(call)                                                              \

@@ -59,6 +59,8 @@ public:
     // listing's web address in the desktop's browser.
     virtual void go_to_servers() = 0;
     virtual void open_discover_link(const QString& address) = 0;
+    // A link of the selected listing's About.
+    virtual void open_about_link(const QString& target) = 0;
 };
 
 class DiscoverBridge : public QObject {
@@ -171,6 +173,7 @@ public:
     Q_INVOKABLE void open_row_menu(int row, double x, double y);
     Q_INVOKABLE void go_to_servers();
     Q_INVOKABLE void open_link(const QString& address);
+    Q_INVOKABLE void open_about_link(const QString& target);
 
     Q_INVOKABLE void
     listing_action(tarnik::ui::discover_listing_action_enum::DiscoverListingAction action);

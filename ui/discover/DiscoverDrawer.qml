@@ -4,7 +4,8 @@ import Tarnik
 
 // The narrow window's details of the selected listing: a 340 px column at
 // the right over a dimmed page. A click on the dimmed part, like the
-// details' own close control, closes it and hands the keyboard back.
+// details' own close control, asks to close it; the screen closes it and
+// takes the keyboard back.
 Item {
     id: root
 
@@ -38,7 +39,12 @@ Item {
             objectName: "drawer_details"
             anchors.fill: parent
             active: true
-            sourceComponent: NotBuiltYet.d_inspector
+            sourceComponent: DInspector {
+                objectName: "drawer_inspector"
+                compact: root.compact
+                show_close: true
+                onClose_requested: root.close_requested()
+            }
         }
     }
 }

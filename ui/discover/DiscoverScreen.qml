@@ -472,13 +472,22 @@ FocusScope {
             objectName: "layer_DiscoverCardView"
             active: root.v.card_view
             anchors.fill: parent
-            sourceComponent: NotBuiltYet.discover_card_view
+            sourceComponent: DiscoverCardView {
+                columns: root.v.card_columns
+                card_width: root.v.card_width
+                onSelected_by_click: root.open_details()
+                onFocus_requested: root.focus_key_handler()
+            }
         }
         BoundLoader {
             objectName: "layer_DiscoverStatesPanel"
             active: root.v.state_panel
             anchors.fill: parent
-            sourceComponent: NotBuiltYet.discover_states_panel
+            sourceComponent: DiscoverStatesPanel {
+                panel: DiscoverInspectorRules.panel(DiscoverBridge.fetch_status, root.v.no_rows,
+                                                    DiscoverBridge.search_text,
+                                                    DiscoverBridge.directory_host)
+            }
         }
     }
 
@@ -490,7 +499,10 @@ FocusScope {
         y: root.v.top_height
         width: root.v.side_width
         height: Math.max(0, root.height - root.v.top_height - 24)
-        sourceComponent: NotBuiltYet.d_inspector
+        sourceComponent: DInspector {
+            objectName: "docked_inspector"
+            compact: root.v.compact
+        }
     }
 
     // The footer.
@@ -518,7 +530,14 @@ FocusScope {
                 objectName: "layer_DiscoverStatusLine"
                 Layout.preferredHeight: 24
                 active: true
-                sourceComponent: NotBuiltYet.discover_status_line
+                sourceComponent: DiscoverStatusLine {
+                    parts: DiscoverInspectorRules.status_line(
+                        DiscoverBridge.fetch_status, DiscoverBridge.unreachable,
+                        DiscoverBridge.failed_for_s, DiscoverBridge.next_fetch_s,
+                        DiscoverBridge.list_age_s, DiscoverBridge.fetching,
+                        DiscoverBridge.answering_count, DiscoverBridge.listing_count, root.v.wide,
+                        DiscoverBridge.directory_host)
+                }
             }
             Item {
                 Layout.fillWidth: true

@@ -37,13 +37,6 @@ QtObject {
     // The Servers page's panels.
     readonly property Component maint_panel: layer
 
-    // The Discover screen's parts: the listing's details, the cards, the
-    // panel that says why there is no list, and the footer's fetch state.
-    readonly property Component d_inspector: layer
-    readonly property Component discover_card_view: layer
-    readonly property Component discover_states_panel: layer
-    readonly property Component discover_status_line: layer
-
     // The Discover screen's panels and menus.
     readonly property Component d_lists_panel: layer
     readonly property Component d_sign_in_panel: layer

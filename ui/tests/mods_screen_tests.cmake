@@ -4,7 +4,7 @@
 # mods-screen-snapshots/ in the build folder).
 tarnik_test(tarnik_ui_mods_screen_test
   SOURCES mods_screen_rules_test.cpp mods_screen_window_test.cpp discover_screen_rules_test.cpp
-          discover_window_test.cpp shell_support.cpp
+          discover_window_test.cpp discover_inspector_rules_test.cpp shell_support.cpp
           recorded_actions.cpp test_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
 target_compile_definitions(tarnik_ui_mods_screen_test PRIVATE

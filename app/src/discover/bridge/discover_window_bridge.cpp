@@ -3,6 +3,7 @@
 #include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/discover/view.hpp"
 #include "rt/src/log.hpp"
+#include "ui/discover/discover_inspector_rules.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -450,6 +451,17 @@ void DiscoverActionsBridge::open_discover_link(const QString& address) {
         return;
     }
     open_web_link(link);
+}
+
+void DiscoverActionsBridge::open_about_link(const QString& target) {
+    if (!ui::discover_about_link_opens(target)) {
+        const QString scheme = QUrl(target).scheme();
+        tarnik::log::get("tarnik::discover")
+            ->info("an About link wasn't opened: its scheme is {}",
+                   scheme.isEmpty() ? std::string("none") : plain(scheme.left(32)));
+        return;
+    }
+    open_web_link(plain(target));
 }
 
 void DiscoverActionsBridge::close_panel() {

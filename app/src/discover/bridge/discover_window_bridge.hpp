@@ -99,6 +99,9 @@ public:
     void go_to_servers() override;
     // Only an http(s) address opens, through xdg-open; the rest is logged.
     void open_discover_link(const QString& address) override;
+    // Only an absolute http(s) address with a host opens; of any other,
+    // only its scheme is logged.
+    void open_about_link(const QString& target) override;
 
     // The panels'.
     void close_panel() override;

@@ -314,3 +314,111 @@ TEST_F(DiscoverPage, TheNarrowWindowsDrawerOpensOnTheSelectionAndItsScrimClosesI
     EXPECT_DOUBLE_EQ(global_of<DiscoverColumns>(main->engine())->list_width(), 1400 - 176 - 340)
         << "the heads and rows follow";
 }
+
+TEST_F(DiscoverPage, TheDockedDetailsActThroughTheirCellsAndPlaceTheMenuUnderThem) {
+    open(1501, 800);
+    publish(fixture_listings(3));
+    select(0);
+    QQuickItem* inspector = layer("layer_DiscoverSidePanel");
+    ASSERT_TRUE(inspector);
+    EXPECT_DOUBLE_EQ(inspector->width(), 360) << "1325 + 176 is above 1500";
+    EXPECT_FALSE(inspector->property("compact").toBool());
+
+    click(w, find_quietly(inspector, "inspector_primary"));
+    EXPECT_EQ(calls->take(), Calls{"listing_action 0"});
+    QQuickItem* copy = find_quietly(inspector, "discover_cell_2");
+    ASSERT_TRUE(copy);
+    const QPointF top = copy->mapToScene(QPointF(0, 0));
+    click(w, copy);
+    EXPECT_EQ(calls->take(), Calls{"listing_action 2"});
+    EXPECT_DOUBLE_EQ(bridge->menu_x(), top.x());
+    EXPECT_DOUBLE_EQ(bridge->menu_y(), top.y() + 30);
+    click(w, find_quietly(inspector, "discover_cell_1"));
+    EXPECT_EQ(calls->take(), Calls{}) << "not in your servers: the cell is inert";
+    EXPECT_FALSE(find_quietly(inspector, "discover_cell_0")->isVisible()) << "Launch is the button";
+    EXPECT_FALSE(find_quietly(inspector, "discover_cell_8"));
+    EXPECT_FALSE(find_quietly(inspector, "admin_cell_0"));
+
+    DiscoverListingView l;
+    l.can_edit = true;
+    l.has_adder = true;
+    bridge->post_selected_listing(DiscoverListing(l));
+    bridge->post_admin_mode(true);
+    sync_window(w);
+    ASSERT_TRUE(find_quietly(inspector, "discover_cell_8")) << "Edit listing in the last cell";
+    click(w, find_quietly(inspector, "discover_cell_8"));
+    EXPECT_EQ(calls->take(), Calls{"listing_action 8"});
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(find_quietly(inspector, ("admin_cell_" + std::to_string(i)).c_str())) << i;
+    EXPECT_FALSE(find_quietly(inspector, "admin_cell_5"));
+    click(w, find_quietly(inspector, "admin_cell_1"));
+    click(w, find_quietly(inspector, "admin_cell_3"));
+    EXPECT_EQ(calls->take(), Calls{"admin_action 3"}) << "Change owner is never chosen";
+
+    resize_window(w, 1500, 760);
+    sync_window(w);
+    inspector = layer("layer_DiscoverSidePanel");
+    ASSERT_TRUE(inspector);
+    EXPECT_DOUBLE_EQ(inspector->width(), 340);
+    EXPECT_TRUE(inspector->property("compact").toBool()) << "the screen is 720 px high";
+    resize_window(w, 1500, 761);
+    sync_window(w);
+    EXPECT_FALSE(layer("layer_DiscoverSidePanel")->property("compact").toBool());
+}
+
+TEST_F(DiscoverPage, TheDrawersCloseControlClosesItAndTheCardsOpenTheMenuAtThePointer) {
+    open(1000, 700);
+    publish(fixture_listings(5));
+    select(2);
+    bridge->set_details_open(true);
+    sync_window(w);
+    QQuickItem* drawer = layer("layer_DiscoverDrawer");
+    ASSERT_TRUE(drawer);
+    QQuickItem* close = find_quietly(drawer, "inspector_close");
+    ASSERT_TRUE(close);
+    click(w, close);
+    EXPECT_FALSE(bridge->details_open());
+    EXPECT_TRUE(key_handler_has_focus());
+
+    // 956 px of list: three columns, once nothing selected takes the side.
+    resize_window(w, 176 + 956, 800);
+    bridge->post_has_selection(false);
+    bridge->post_cards(true);
+    sync_window(w);
+    QQuickItem* grid = layer("layer_DiscoverCardView");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->property("columns").toInt(), 3);
+    QQuickItem* card = find_quietly(grid, "discover_card_4");
+    ASSERT_TRUE(card);
+    const QPointF origin = card->mapToScene(QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(card->mapToItem(grid, QPointF(0, 0)).x(), 16 + 312);
+    const QPointF at = origin + QPointF(10, 20);
+    QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, at.toPoint());
+    QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, at.toPoint());
+    sync_window(w);
+    EXPECT_EQ(calls->take(), Calls{"select_row 4"});
+    EXPECT_EQ(bridge->open_menu(), DiscoverMenu::RowMenu);
+    EXPECT_DOUBLE_EQ(bridge->menu_x(), origin.x() + 10);
+    EXPECT_DOUBLE_EQ(bridge->menu_y(), origin.y() + 20);
+}
+
+TEST_F(DiscoverPage, TheStatesPanelOffersTheNextStep) {
+    open(1280, 800);
+    bridge->post_fetch_status(DiscoverFetchStatus::Unavailable);
+    sync_window(w);
+    QQuickItem* panel = layer("layer_DiscoverStatesPanel");
+    ASSERT_TRUE(panel);
+    click(w, find_quietly(panel, "states_fetch"));
+    click(w, find_quietly(panel, "states_servers"));
+    EXPECT_EQ(calls->take(), (Calls{"refresh_clicked", "go_to_servers"}));
+    bridge->post_fetch_status(DiscoverFetchStatus::NotFetched);
+    sync_window(w);
+    click(w, find_quietly(panel, "states_cancel"));
+    EXPECT_EQ(calls->take(), Calls{"cancel_fetch"});
+    EXPECT_FALSE(find_quietly(panel, "states_servers")->isVisible());
+    publish({});
+    panel = layer("layer_DiscoverStatesPanel");
+    ASSERT_TRUE(panel) << "a fetched list with no rows";
+    click(w, find_quietly(panel, "states_clear"));
+    EXPECT_EQ(calls->take(), Calls{"clear_search_and_filters"});
+}

@@ -15,6 +15,8 @@ Item {
     property string hint: ""
     property bool danger: false
     property bool available: true
+    // The note's name, for those who look for it.
+    property string note_name: "cell_note"
 
     signal clicked
 
@@ -51,7 +53,7 @@ Item {
                  : root.warning ? ThemeColours.danger : ThemeColours.text_secondary
         }
         BoundLoader {
-            objectName: "cell_note"
+            objectName: root.note_name
             width: parent.width
             active: !root.available && root.hint !== ""
             visible: active

@@ -563,18 +563,32 @@ Rectangle {
                     active: root.listing.has_about
                     visible: active
                     width: parent.width
-                    sourceComponent: Text {
-                        text: DiscoverInspectorRules.about_html(root.listing.about)
-                        textFormat: Text.RichText
-                        wrapMode: Text.Wrap
+                    sourceComponent: TextEdit {
+                        id: about_text
+                        objectName: "about_text"
+                        // Filled from C++ whenever the About or the theme changes.
+                        readonly property string source: root.listing.about
+                        readonly property color link_colour: WindowTheme.accent
+                        function fill() {
+                            DiscoverInspectorRules.show_about(about_text.textDocument,
+                                                              about_text.source,
+                                                              about_text.link_colour);
+                        }
+                        readOnly: true
+                        selectByMouse: false
+                        activeFocusOnPress: false
+                        textFormat: TextEdit.RichText
+                        wrapMode: TextEdit.Wrap
                         font.family: "Inter"
                         font.pixelSize: 12
                         color: ThemeColours.text_secondary
-                        linkColor: WindowTheme.accent
+                        onSourceChanged: about_text.fill()
+                        onLink_colourChanged: about_text.fill()
+                        Component.onCompleted: about_text.fill()
                         onLinkActivated: (link) => DiscoverBridge.open_about_link(link)
                         HoverHandler {
-                            cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor
-                                                                   : Qt.ArrowCursor
+                            cursorShape: about_text.hoveredLink !== "" ? Qt.PointingHandCursor
+                                                                       : Qt.ArrowCursor
                         }
                     }
                 }

@@ -473,6 +473,7 @@ FocusScope {
             active: root.v.card_view
             anchors.fill: parent
             sourceComponent: DiscoverCardView {
+                objectName: "discover_cards"
                 columns: root.v.card_columns
                 card_width: root.v.card_width
                 onSelected_by_click: root.open_details()

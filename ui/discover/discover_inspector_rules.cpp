@@ -6,11 +6,12 @@
 #include "ui/words/translate.hpp"
 #include "ui/words/words.hpp"
 
-#include <QFont>
+#include <QQuickTextDocument>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFragment>
 #include <QUrl>
 
@@ -214,14 +215,10 @@ DiscoverStatesPanel discover_states_panel(DiscoverFetchStatus status, bool no_ro
     return p;
 }
 
-QString discover_about_html(const QString& markdown) {
-    QTextDocument doc;
-    QFont font(QStringLiteral("Inter"));
-    font.setPixelSize(12);
-    doc.setDefaultFont(font);
+void discover_fill_about(QTextDocument& doc, const QString& markdown, const QColor& link_colour) {
     doc.setMarkdown(markdown, QTextDocument::MarkdownNoHTML);
-    // Every picture goes: drawing one would fetch it. Links take the text
-    // element's link colour rather than one of their own.
+    // Every picture goes: drawing one would fetch it. Links take the
+    // theme's link colour.
     std::vector<std::pair<int, int>> pictures;
     struct LinkRun {
         int at;
@@ -243,7 +240,7 @@ QString discover_about_html(const QString& markdown) {
         QTextCursor cursor(&doc);
         cursor.setPosition(link.at);
         cursor.setPosition(link.at + link.length, QTextCursor::KeepAnchor);
-        link.format.clearForeground();
+        link.format.setForeground(link_colour);
         cursor.setCharFormat(link.format);
     }
     for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
@@ -252,6 +249,11 @@ QString discover_about_html(const QString& markdown) {
         cursor.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
+}
+
+QString discover_about_html(const QString& markdown) {
+    QTextDocument doc;
+    discover_fill_about(doc, markdown, QColor(0x1A, 0x5C, 0xAD));
     return doc.toHtml();
 }
 
@@ -266,13 +268,21 @@ bool discover_about_link_opens(const QString& target) {
     return scheme == u"https" || scheme == u"http";
 }
 
-QString DiscoverInspectorRules::about_html(const QString& markdown) const {
-    if (!about_made_ || markdown != about_source_) {
-        about_source_ = markdown;
-        about_document_ = discover_about_html(markdown);
-        about_made_ = true;
-    }
-    return about_document_;
+void DiscoverInspectorRules::show_about(QQuickTextDocument* target, const QString& markdown,
+                                        const QColor& link_colour) const {
+    QTextDocument* shown = target ? target->textDocument() : nullptr;
+    if (!shown)
+        return;
+    // Made aside and put in as one edit: the element lays its document out
+    // again after each edit, and the Markdown reader makes one per run.
+    QTextDocument made;
+    discover_fill_about(made, markdown, link_colour);
+    QTextCursor cursor(shown);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.insertFragment(QTextDocumentFragment(&made));
+    cursor.endEditBlock();
 }
 
 } // namespace tarnik::ui

@@ -12,8 +12,12 @@
 #include "ui/bridge/enums/discover_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
+#include <QColor>
+#include <QQuickTextDocument>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+class QTextDocument;
 
 namespace tarnik::ui {
 
@@ -172,8 +176,10 @@ public:
 DiscoverStatesPanel discover_states_panel(DiscoverFetchStatus status, bool no_rows,
                                           const QString& search_text, const QString& host);
 
-// The About's Markdown as the HTML of a document that took no raw HTML and
-// holds no image, so that drawing it fetches nothing.
+// Fills `doc` with the About's Markdown, taking no raw HTML and keeping no
+// image, so that drawing it fetches nothing; its links in `link_colour`.
+void discover_fill_about(QTextDocument& doc, const QString& markdown, const QColor& link_colour);
+// The same document as HTML, for the tests and the benchmark.
 QString discover_about_html(const QString& markdown);
 // An About link opens only when it is an absolute http or https address
 // with a host and no control character.
@@ -212,14 +218,10 @@ public:
         return discover_states_panel(fetch_status, no_rows, search_text, host);
     }
 
-    // The last About's document is kept: the selected listing is posted
-    // again with every publish, its About seldom changes.
-    Q_INVOKABLE QString about_html(const QString& markdown) const;
-
-private:
-    mutable QString about_source_;
-    mutable QString about_document_;
-    mutable bool about_made_ = false;
+    // Fills the About's text element (its textDocument) straight from the
+    // Markdown: no HTML made and read back.
+    Q_INVOKABLE void show_about(QQuickTextDocument* target, const QString& markdown,
+                                const QColor& link_colour) const;
 };
 
 } // namespace tarnik::ui

@@ -9,3 +9,10 @@ tarnik_test(tarnik_ui_mods_screen_test
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
 target_compile_definitions(tarnik_ui_mods_screen_test PRIVATE
   TARNIK_MODS_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/mods-screen-snapshots")
+
+# The Discover page with 5,000 listings on the software renderer: a search
+# keystroke's publish, the list's and the cards' scroll, a selection with a
+# 64 KiB About; prints the times. Not a test: run it by hand.
+add_executable(tarnik_ui_discover_bench discover_bench.cpp frame_bench.cpp qml_support.cpp)
+target_link_libraries(tarnik_ui_discover_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+  GTest::gtest)

@@ -17,6 +17,7 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_reset = servers_snapshot_reset,
          .snapshot_token = servers_snapshot_token,
          .seed = seed_demo_servers},
+        {.name = "launch", .start = start_launch_service},
         {.name = "tray", .start = start_tray},
         {.name = "backup",
          .start = start_backup,

@@ -12,6 +12,7 @@
 #include "app/src/list/state.hpp"
 #include "app/src/services/window_posts.hpp"
 #include "app/tests/list_services.hpp"
+#include "app/tests/support/launch_side.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/tests/support.hpp"
@@ -195,8 +196,14 @@ protected:
     ListState state = make_state();
     // Commands that the actions don't handle, as they came back.
     std::vector<ListCommand> others;
+    // The launch service, for a test that launches (run_launch_service()).
+    std::unique_ptr<LaunchSide> launch_side;
 
     ListState make_state();
+
+    // Runs the launch service beside the list, handed the list's services:
+    // next_command() pumps it.
+    LaunchSide& run_launch_service();
 
     void TearDown() override;
 

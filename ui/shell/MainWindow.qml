@@ -451,7 +451,9 @@ Window {
             objectName: "screen_DiscoverScreen"
             page_number: Page.Discover
             area: pages.area
-            sourceComponent: NotBuiltYet.discover_screen
+            sourceComponent: DiscoverScreen {
+                version_text: App.version
+            }
         }
         ScreenSlot {
             objectName: "screen_ModsScreen"

@@ -28,7 +28,6 @@ QtObject {
     }
 
     // Pages.
-    readonly property Component discover_screen: screen
     readonly property Component help_screen: screen
     readonly property Component about_screen: screen
     readonly property Component overlay_screen: screen

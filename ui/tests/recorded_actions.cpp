@@ -532,6 +532,15 @@ void RecordedActions::clear_selection() {
 void RecordedActions::set_address_changes(AddressChanges policy) {
     note("set_address_changes", policy);
 }
+void RecordedActions::go_to_servers() {
+    note("go_to_servers");
+}
+void RecordedActions::open_discover_link(const QString& address) {
+    note("open_discover_link", address);
+}
+void RecordedActions::open_about_link(const QString& target) {
+    note("open_about_link", target);
+}
 void RecordedActions::dismiss_crash() {
     note("dismiss_crash");
 }

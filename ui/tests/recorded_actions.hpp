@@ -182,6 +182,9 @@ public:
     void select_row(int row) override;
     void clear_selection() override;
     void set_address_changes(tarnik::ui::AddressChanges policy) override;
+    void go_to_servers() override;
+    void open_discover_link(const QString& address) override;
+    void open_about_link(const QString& target) override;
 
     void dismiss_crash() override;
     void notice_restart_and_update() override;

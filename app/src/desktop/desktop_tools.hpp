@@ -19,7 +19,7 @@ void run_tool(const std::string& program, const std::vector<std::string>& args);
 
 // The address that open_web_link hands to the desktop: trimmed, with
 // "https://" in front unless it starts with "https://" or "http://".
-// Empty when the text is blank.
+// Empty when the text is blank or holds a control character.
 std::string web_link_address(std::string_view text);
 
 // Opens a web address in the desktop's browser through xdg-open, without

@@ -11,8 +11,10 @@
 namespace tarnik::app {
 
 void discover_snapshot_reset(SnapshotRunner&, ui::MainWindow& main) {
-    if (auto* discover = main.global<ui::DiscoverBridge>())
+    if (auto* discover = main.global<ui::DiscoverBridge>()) {
         discover->set_open_menu(ui::DiscoverMenu::None);
+        discover->set_details_open(false);
+    }
     if (auto* panels = main.global<ui::DiscoverPanelsBridge>())
         panels->post_open_panel(ui::DiscoverPanel::None);
 }
@@ -50,14 +52,19 @@ void open_discover_menu(ui::MainWindow& main, const std::string& scene, double w
 } // namespace
 
 bool discover_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token) {
-    if (token.size() <= 9 || token.rfind("discover:", 0) != 0)
+    // `discover` alone is the demo directory as it stands; `discover:<scene>`
+    // one of its scenes.
+    if (token != "discover" && (token.size() <= 9 || token.rfind("discover:", 0) != 0))
         return false;
     main.go_to_page(static_cast<int>(ui::Page::Discover));
     QQuickWindow* w = main.window();
-    const std::string scene = token.substr(9);
+    const std::string scene = token.size() > 9 ? token.substr(9) : std::string("list");
     if (r.discover.show) {
         r.discover.show(scene, static_cast<float>(w->width()), static_cast<float>(w->height()));
         r.discover_shown = true;
+        // What the screen keeps of its own: the narrow window's details.
+        if (auto* discover = main.global<ui::DiscoverBridge>(); discover && scene == "drawer")
+            discover->set_details_open(true);
     }
     open_discover_menu(main, scene, w->width());
     return true;

@@ -1,9 +1,13 @@
 #include "app/src/discover/bridge/discover_window_bridge.hpp"
 
+#include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/discover/view.hpp"
+#include "rt/src/log.hpp"
+#include "ui/discover/discover_inspector_rules.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QUrl>
 
 #include <limits>
 
@@ -441,6 +445,30 @@ void DiscoverActionsBridge::set_address_changes(ui::AddressChanges policy) {
     send(Act::SetAddressChanges, static_cast<std::int64_t>(policy));
 }
 
+void DiscoverActionsBridge::go_to_servers() {
+    if (show_servers_)
+        show_servers_();
+}
+void DiscoverActionsBridge::open_discover_link(const QString& address) {
+    const auto link = web_link_address(plain(address));
+    if (link.empty()) {
+        tarnik::log::get("tarnik::discover")->info("a link that isn't a web address wasn't opened");
+        return;
+    }
+    open_web_link(link);
+}
+
+void DiscoverActionsBridge::open_about_link(const QString& target) {
+    if (!ui::discover_about_link_opens(target)) {
+        const QString scheme = QUrl(target).scheme();
+        tarnik::log::get("tarnik::discover")
+            ->info("an About link wasn't opened: its scheme is {}",
+                   scheme.isEmpty() ? std::string("none") : plain(scheme.left(32)));
+        return;
+    }
+    open_web_link(plain(target));
+}
+
 void DiscoverActionsBridge::close_panel() {
     panel(PanelKind::ClosePanels);
 }
@@ -519,6 +547,12 @@ void DiscoverActionsBridge::confirm_delete_listing() {
     panel(PanelKind::RemoveListing);
 }
 
+QString directory_host_of(const std::string& api_address) {
+    const QUrl url(QString::fromStdString(api_address));
+    const QString host = url.host();
+    return host.isEmpty() ? QString::fromStdString(api_address) : host;
+}
+
 ListingForm listing_form_of(const ui::DiscoverPanelsBridge& p) {
     ListingForm f;
     f.address = plain(p.listing_address());
@@ -544,8 +578,10 @@ ListingForm listing_form_of(const ui::DiscoverPanelsBridge& p) {
 std::shared_ptr<DiscoverWindow> connect_discover_bridges(ui::DiscoverBridge* screen,
                                                          ui::DiscoverPanelsBridge* panels,
                                                          rt::Sender<DiscoverCommand> discover,
-                                                         std::function<void()> show_page) {
-    auto actions = std::make_shared<DiscoverActionsBridge>(std::move(discover));
+                                                         std::function<void()> show_page,
+                                                         std::function<void()> show_servers) {
+    auto actions =
+        std::make_shared<DiscoverActionsBridge>(std::move(discover), std::move(show_servers));
     if (screen)
         screen->set_actions(actions);
     if (panels)

@@ -35,7 +35,7 @@ Column {
         Column {
             spacing: 4
             IdentityNameBox {
-                text: root.name
+                name: root.name
             }
             Text {
                 text: root.users !== "" ? root.users : qsTr("no server uses it")

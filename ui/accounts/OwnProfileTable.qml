@@ -10,34 +10,8 @@ Column {
 
     objectName: "own_profile_rows"
 
-    // The head row: 32 px, a line along its top.
-    Item {
+    OwnProfileTableHeader {
         width: root.width
-        height: 32
-        Rectangle {
-            width: parent.width
-            height: 1
-            color: ThemeColours.hover
-        }
-        Repeater {
-            model: [
-                { x: 8, w: 200, t: qsTr("Uses its own profile") },
-                { x: 220, w: 110, t: qsTr("Kind") },
-                { x: 340, w: Math.max(0, root.width - 340), t: qsTr("Folder") }
-            ]
-            delegate: Text {
-                required property var modelData
-                x: modelData.x
-                width: modelData.w
-                anchors.verticalCenter: parent.verticalCenter
-                text: modelData.t
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: "Inter"
-                font.pixelSize: 12
-                color: ThemeColours.text_secondary
-            }
-        }
     }
 
     Repeater {

@@ -16,6 +16,8 @@
 #include "app/src/updates/apply.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/client_process.hpp"
+#include "app/tests/support/discord_stand_in.hpp"
+#include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/src/passwords.hpp"
 #include "db/src/servers_edit.hpp"
@@ -35,8 +37,8 @@
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
-#include "ui/shell/shell.hpp"
 #include "ui/bridge/updates_bridge.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/tests/qml_warnings.hpp"
 #include "ui/words/app_global.hpp"
 
@@ -53,6 +55,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <xcb/xcb.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -531,6 +534,30 @@ std::vector<Step> path_steps(const std::string& scenario) {
         steps.push_back({"DayZ runs; the test is told", dayz_runs,
                          [](const Screen&) { write_file(argument(), "running"); }});
         steps.push_back({"the test ends the program", [](const Screen&) { return false; }});
+        return steps;
+    }
+    if (scenario == "overlay-session") {
+        // The argument is a folder the driver and the test tell each other
+        // through: DayZ runs, the launch has ended, the test has seen enough.
+        auto dayz_runs = [](const Screen& s) {
+            return s.list().launch_status().step == static_cast<int>(ui::LaunchPhase::DayZRunning);
+        };
+        auto steps = launching_play_here(dayz_runs);
+        steps.push_back({"DayZ runs; the test is told", dayz_runs, [](const Screen&) {
+                             write_file(std::filesystem::path(argument()) / "running", "running");
+                         }});
+        steps.push_back({"DayZ ends and the launch with it; the test is told",
+                         [](const Screen& s) {
+                             return s.list().launch_status().step ==
+                                    static_cast<int>(ui::LaunchPhase::None);
+                         },
+                         [](const Screen&) {
+                             write_file(std::filesystem::path(argument()) / "ended", "ended");
+                         }});
+        steps.push_back({"the test is done watching", [](const Screen&) {
+                             return std::filesystem::exists(std::filesystem::path(argument()) /
+                                                            "done");
+                         }});
         return steps;
     }
     if (scenario == "summary-words") {
@@ -1051,6 +1078,10 @@ struct ProgramRun {
         const char* path = std::getenv("PATH");
         extra_env["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
         extra_env["TARNIK_STANDIN_RECORD"] = (dir / "record").string();
+        // DayZ is looked for in a process table of the run's own, which no
+        // other test's game reaches.
+        fs::create_directories(dir / "dayz-proc");
+        extra_env["TARNIK_PROCESS_TABLE"] = (dir / "dayz-proc").string();
     }
 
     // "steam" on the program's search path is the launch tests' stand-in,
@@ -1071,6 +1102,9 @@ struct ProgramRun {
         extra_env["TARNIK_FAKE_RECORD"] = (dir / "record").string();
         extra_env["TARNIK_FAKE_PROC"] = (dir / "dayz-proc").string();
         extra_env["TARNIK_FAKE_DAYZ_HOLD"] = (dir / "dayz-hold").string();
+        // The stand-in DayZ enters itself there: the launch and the overlay
+        // find it, and no other test's game.
+        extra_env["TARNIK_PROCESS_TABLE"] = (dir / "dayz-proc").string();
     }
     // The stand-in DayZs that still run.
     std::size_t dayz_running() const {
@@ -1586,6 +1620,137 @@ TEST(UserPaths, SigtermWhileDayZRunsEndsTheProgramAtOnceAndLeavesDayZRunning) {
     EXPECT_TRUE(eventually([&] { return run.dayz_running() == 0; }, 30s));
 }
 
+// The test's X server as the overlay sees it: a stand-in DayZ window it can
+// focus, and the top-level windows shown with their places.
+class OverlayXScreen {
+public:
+    explicit OverlayXScreen(const std::string& display)
+        : c_(xcb_connect(display.c_str(), nullptr)),
+          screen_(xcb_setup_roots_iterator(xcb_get_setup(c_)).data) {}
+    ~OverlayXScreen() { xcb_disconnect(c_); }
+    OverlayXScreen(const OverlayXScreen&) = delete;
+    OverlayXScreen& operator=(const OverlayXScreen&) = delete;
+
+    // A window of DayZ's process `pid` at (x, y, w, h), mapped and focused
+    // as a window manager marks the active window.
+    xcb_window_t focused_window_of(std::uint32_t pid, std::int16_t x, std::int16_t y,
+                                   std::uint16_t w, std::uint16_t h) {
+        const xcb_window_t win = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, win, screen_->root, x, y, w, h, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, win, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                            32, 1, &pid);
+        xcb_map_window(c_, win);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, screen_->root, atom("_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &win);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        return win;
+    }
+
+    // The shown top-level windows other than `besides` that lie exactly at
+    // (x, y, w, h).
+    int shown_at(xcb_window_t besides, int x, int y, int w, int h) {
+        int n = 0;
+        auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr);
+        if (!tree)
+            return 0;
+        const auto* kids = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            if (kids[i] == besides)
+                continue;
+            auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, kids[i]),
+                                                      nullptr);
+            auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, kids[i]), nullptr);
+            if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && g->x == x && g->y == y &&
+                g->width == w && g->height == h)
+                ++n;
+            std::free(a);
+            std::free(g);
+        }
+        std::free(tree);
+        return n;
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const auto a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+
+    xcb_connection_t* c_;
+    xcb_screen_t* screen_;
+};
+
+// Whether Discord was last told `details` (an activity cleared counts as
+// none).
+bool discord_last_says(StandInDiscord& discord, const std::string& details) {
+    const auto all = discord.activities();
+    if (all.empty())
+        return false;
+    const auto& activity = all.back()["args"]["activity"];
+    return activity.is_object() && activity.value("details", std::string()) == details;
+}
+
+// A server played through the fake Steam on an X server of the test's own:
+// while the stand-in DayZ's window has the focus, the overlay's window lies
+// over it and Discord's stand-in shows the server played; when DayZ ends,
+// the overlay goes and Discord is back to Tarnik. DayZ is looked for only
+// in the run's own process table.
+TEST(UserPaths, APlayedServerHasTheOverlayOverTheFocusedDayZAndDiscordShowsItUntilDayZEnds) {
+    XvfbDisplay x;
+    ASSERT_TRUE(x.up()) << "Xvfb didn't start (scripts/install-deps installs it)";
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.saved("Play Here", 2302);
+    run.account_was_active();
+    run.store("INSERT INTO account_notice_setting (account_id, overlay) VALUES (NULL, 1) "
+              "ON CONFLICT DO UPDATE SET overlay = 1;"
+              "INSERT INTO discord_account_setting (account_id, enabled, show_server, "
+              "show_playing) VALUES (NULL, 1, 1, 1) "
+              "ON CONFLICT DO UPDATE SET enabled = 1, show_server = 1, show_playing = 1;");
+    run.dayz_on_path();
+    run.extra_env["QT_QPA_PLATFORM"] = "xcb";
+    run.extra_env["DISPLAY"] = x.name();
+    StandInDiscord discord(run.runtime / "discord-ipc-0");
+    OverlayXScreen screen(x.name());
+    const auto told = run.dir / "told";
+    std::filesystem::create_directories(told);
+
+    run.drive("overlay-session", told.string(), [&] {
+        // The driver waits for this file before it ends the program, so
+        // every way out of here writes it.
+        struct Done {
+            std::filesystem::path file;
+            ~Done() { write_file(file, "done"); }
+        } done{told / "done"};
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(told / "running"); }, 240s))
+            << read_file(run.report) << run.logs();
+        std::uint32_t dayz = 0;
+        for (const auto& e : std::filesystem::directory_iterator(run.dir / "dayz-proc"))
+            dayz = static_cast<std::uint32_t>(std::stoul(e.path().filename().string()));
+        ASSERT_NE(dayz, 0u);
+        const xcb_window_t game = screen.focused_window_of(dayz, 40, 30, 800, 600);
+        EXPECT_TRUE(eventually([&] { return screen.shown_at(game, 40, 30, 800, 600) == 1; }, 60s))
+            << "no overlay window over DayZ's: " << run.logs();
+        EXPECT_TRUE(
+            eventually([&] { return discord_last_says(discord, "Playing on Play Here"); }, 60s))
+            << discord.activities().size() << " activities: " << run.logs();
+
+        run.release_dayz();
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(told / "ended"); }, 60s))
+            << run.logs();
+        EXPECT_TRUE(eventually([&] { return screen.shown_at(game, 40, 30, 800, 600) == 0; }, 30s))
+            << "the overlay stayed after DayZ ended";
+        EXPECT_TRUE(eventually([&] { return discord_last_says(discord, "In Tarnik"); }, 60s))
+            << discord.activities().back().dump();
+    });
+    EXPECT_EQ(run.dayz_running(), 0u);
+}
+
 // The launch summary's and the skip panel's scenes of a snapshot run, each
 // with the words of its findings: the mods to download with their list, the
 // password with its choice, the full server, the server that didn't answer.
@@ -1738,6 +1903,9 @@ bool is_user_path_run() {
 }
 
 int run_user_path(int argc, char** argv) {
+    // The overlay's window process is this program again: it drives nothing.
+    if (argc > 1 && std::string_view(argv[1]) == "--overlay-child")
+        return run_client(argc, argv);
     static Driver driver;
     driver.steps = path_steps(std::getenv(scenario_variable));
     driver.report_file = std::getenv(report_variable) ? std::getenv(report_variable) : "";

@@ -38,6 +38,7 @@
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
+#include "ui/offline/offline_screen_rules.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/tests/qml_warnings.hpp"
 #include "ui/words/app_global.hpp"
@@ -694,6 +695,129 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.offline().launch_phase() != ui::LaunchPhase::None;
                  }}};
     }
+    if (scenario == "offline-page") {
+        // Under --seed the Offline page lists the demo profiles; a new
+        // profile gets a mod by its Workshop link and one by its id, the
+        // second dragged above the first, a name, and is saved.
+        auto mods_are = [](std::vector<std::string> names) {
+            return [names](const Screen& s) {
+                std::vector<std::string> shown;
+                for (const auto& m : s.offline().profile_mods().records())
+                    shown.push_back(m.name);
+                return shown == names;
+            };
+        };
+        const std::string first = "1559212040", second = "1828439124";
+        return {loaded(),
+                {"page 5 opens", [](const Screen&) { return true; },
+                 [](const Screen& s) { s.global<ui::Shell>()->go_to_page(ui::Page::Offline); }},
+                {"it lists the demo profiles; New profile is pressed",
+                 [](const Screen& s) { return s.offline().profile_count() >= 3; },
+                 [](const Screen& s) { s.offline().new_profile(); }},
+                {"the new profile opens empty; a mod is added by its Workshop link",
+                 [](const Screen& s) {
+                     return s.offline().has_profile() &&
+                            s.offline().profile_name() == QStringLiteral("New profile") &&
+                            s.offline().profile_mods().records().empty();
+                 },
+                 [](const Screen& s) {
+                     s.offline().add_workshop_mod(QStringLiteral(
+                         "https://steamcommunity.com/sharedfiles/filedetails/?id=1559212040"));
+                 }},
+                {"the mod is listed; another is added by its id", mods_are({first}),
+                 [second](const Screen& s) {
+                     s.offline().add_workshop_mod(QString::fromStdString(second));
+                 }},
+                {"both are listed; the second is dragged above the first",
+                 mods_are({first, second}),
+                 [](const Screen& s) {
+                     // A drag of one row's height upwards, landing where
+                     // the page works out.
+                     s.offline().move_mod(1, ui::offline_drag_target(1, -36));
+                 }},
+                {"the order follows the drag; the profile is renamed and saved",
+                 mods_are({second, first}),
+                 [](const Screen& s) {
+                     s.offline().set_name(QStringLiteral("Night Run"));
+                     // No Steam helper here to download the mods: they are
+                     // left out when it launches.
+                     s.offline().set_fix_mods(ui::FixModsChoice::Skip);
+                     s.offline().save_profile();
+                 }},
+                {"the page says it is saved, and lists it", [](const Screen& s) {
+                     bool listed = false;
+                     for (const auto& row : s.offline().profile_rows().records())
+                         listed = listed || row.name == "Night Run";
+                     return listed && !s.offline().unsaved() && !s.offline().saved_at().isEmpty();
+                 }}};
+    }
+    if (scenario == "offline-page-launch") {
+        // The saved profile is opened and launched from its page, which
+        // follows the launch; the phases it showed are written down.
+        auto seen = std::make_shared<std::set<int>>();
+        auto phase = [seen](const Screen& s) {
+            const auto p = static_cast<int>(s.offline().launch_phase());
+            seen->insert(p);
+            return p;
+        };
+        auto summary = [](const Screen& s) {
+            return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
+        };
+        auto skip = [](const Screen& s) {
+            return s.panels().open_panel() == ui::ServerPanel::SkipMods;
+        };
+        const auto running = static_cast<int>(ui::LaunchPhase::DayZRunning);
+        const auto none = static_cast<int>(ui::LaunchPhase::None);
+        auto night_run = [](const Screen& s) {
+            const auto& rows = s.offline().profile_rows().records();
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].name == "Night Run")
+                    return static_cast<int>(i);
+            return -1;
+        };
+        return {loaded(),
+                {"the saved profile is listed; it is opened",
+                 [=](const Screen& s) {
+                     return night_run(s) >= 0 &&
+                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+                 },
+                 [=](const Screen& s) {
+                     s.global<ui::Shell>()->go_to_page(ui::Page::Offline);
+                     s.offline().select_profile(night_run(s));
+                 }},
+                {"its page shows it; Launch is pressed",
+                 [](const Screen& s) {
+                     return s.offline().has_profile() &&
+                            s.offline().profile_name() == QStringLiteral("Night Run") &&
+                            s.offline().profile_mods().records().size() == 2;
+                 },
+                 [](const Screen& s) { s.offline().launch_profile(); }},
+                {"the summary, if one shows, is answered: without the mods that aren't here",
+                 [=](const Screen& s) { return summary(s) || skip(s) || phase(s) == running; },
+                 [=](const Screen& s) {
+                     if (summary(s) || skip(s))
+                         s.panels().summary_choice(ui::SummaryAnswer::WithoutMods);
+                 }},
+                {"the panel naming the mods left out, if one shows, launches without them",
+                 [=](const Screen& s) { return skip(s) || phase(s) == running; },
+                 [=](const Screen& s) {
+                     if (skip(s))
+                         s.panels().summary_choice(ui::SummaryAnswer::WithoutMods);
+                 }},
+                {"the page shows DayZ running; the test is told",
+                 [=](const Screen& s) { return phase(s) == running; },
+                 [](const Screen&) {
+                     write_file(std::filesystem::path(argument()) / "running", "running");
+                 }},
+                {"DayZ ends and the page is idle again",
+                 [=](const Screen& s) { return phase(s) == none; },
+                 [seen](const Screen&) {
+                     std::string phases;
+                     for (const int p : *seen)
+                         phases += std::to_string(p) + "\n";
+                     write_file(std::filesystem::path(argument()) / "phases", phases);
+                 }}};
+    }
     if (scenario == "setup-export") {
         return {loaded(),
                 chooser_answers_the_argument(),
@@ -713,15 +837,33 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }}};
     }
     if (scenario == "setup-import") {
+        // The first file chosen is the argument's name with ".txt", which
+        // isn't a setup file; the next is the argument.
         return {loaded(),
                 chooser_answers_the_argument(),
-                {"an import file is chosen", [](const Screen&) { return true; },
+                {"a file that isn't a setup file is chosen", [](const Screen&) { return true; },
+                 [](const Screen& s) {
+                     g_chooser->then(0, file_uri(argument() + ".txt"));
+                     s.backup().choose_import_file();
+                 }},
+                {"the failure panel says why it was refused; another file is chosen from it",
+                 [](const Screen& s) {
+                     return s.backup().panel_state() == ui::BackupState::ImportFailed &&
+                            s.backup().refusal_kind() == ui::SetupRefusalKind::NotSetupFile;
+                 },
                  [](const Screen& s) { s.backup().choose_import_file(); }},
-                {"its preview counts what it brings; it is imported with its passwords",
+                {"its preview counts what it brings; a wrong passphrase is tried",
                  [](const Screen& s) {
                      return s.backup().panel_state() == ui::BackupState::ImportPreview &&
                             s.backup().import_server_count() == 3 &&
                             s.backup().import_secret_count() == 2;
+                 },
+                 [](const Screen& s) { s.backup().import_setup(QStringLiteral("not the one")); }},
+                {"the preview stays, saying the passphrase doesn't fit; it is imported with the "
+                 "right one",
+                 [](const Screen& s) {
+                     return s.backup().panel_state() == ui::BackupState::ImportPreview &&
+                            s.backup().passphrase_problem() == ui::PassphraseProblem::Wrong;
                  },
                  [](const Screen& s) { s.backup().import_setup(setup_passphrase); }},
                 {"the servers are listed and the window says what came", [](const Screen& s) {
@@ -1508,6 +1650,44 @@ TEST(UserPaths, TheSettingsPagesLaunchSwitchesReachTheNextLaunch) {
     EXPECT_EQ(args.find("arg -nobenchmark\n"), std::string::npos) << args;
 }
 
+// The Offline page as a new user works it: under --seed it lists the demo
+// profiles; a new profile gets a mod by its Workshop link and one by its
+// id, the second dragged first, a name, and is saved in that order. At the
+// next start, with Steam signed in, the profile is launched from its page,
+// which follows the launch to DayZ running and back to idle when DayZ ends.
+TEST(UserPaths, ANewOfflineProfileGetsModsByLinkIsReorderedSavedAndLaunchedFromItsPage) {
+    ProgramRun run;
+    run.account_was_active();
+    run.extra_args = {"--seed", "12"};
+    run.drive("offline-page");
+    const auto db = run.data / "client.db";
+    const std::string night_run =
+        "FROM offline_profile_mod m JOIN offline_profile p ON p.id = m.profile_id "
+        "WHERE p.name = 'Night Run'";
+    EXPECT_EQ(count_rows(db, "SELECT count(*) " + night_run), 2);
+    EXPECT_EQ(count_rows(db, "SELECT m.workshop_id " + night_run + " ORDER BY m.sort_order"),
+              1828439124);
+
+    // The demo servers lie outside loopback: they go before a start that
+    // queries its servers.
+    run.store("PRAGMA foreign_keys = ON; DELETE FROM server;");
+    run.extra_args.clear();
+    SignedInSteam steam(run.home);
+    run.dayz_on_path();
+    const auto told = run.dir / "told";
+    std::filesystem::create_directories(told);
+    run.drive("offline-page-launch", told.string(), [&] {
+        if (eventually([&] { return std::filesystem::exists(told / "running"); }, 240s))
+            EXPECT_EQ(run.dayz_running(), 1u);
+        run.release_dayz();
+    });
+    const auto phases = read_file(told / "phases");
+    EXPECT_NE(phases.find(std::to_string(static_cast<int>(ui::LaunchPhase::DayZRunning)) + "\n"),
+              std::string::npos)
+        << phases;
+    EXPECT_TRUE(std::filesystem::exists(run.dir / "record/steam.json")) << "Steam wasn't asked";
+}
+
 // A setup saved with its passwords under a passphrase, from one data folder
 // into another: the file holds no password, and the second folder gets the
 // servers, the name, the profile and the passwords in the keyring.
@@ -1544,6 +1724,7 @@ TEST(UserPaths, ASetupExportedWithAPassphraseImportsIntoASecondDataFolder) {
         EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
 
     ProgramRun two;
+    write_file(file.string() + ".txt", "not a setup file\n");
     two.drive("setup-import", file.string());
     EXPECT_EQ(two.count("1"), 3);
     EXPECT_EQ(count_rows(two.data / "client.db", "SELECT count(*) FROM player_name"), 1);

@@ -181,10 +181,10 @@ QString offline_kind_tag(int kind) {
 }
 
 QString offline_mod_source(int source) {
-    switch (static_cast<ProfileModSource>(source)) {
-    case ProfileModSource::Workshop:
+    switch (static_cast<OfflineModSource>(source)) {
+    case OfflineModSource::Workshop:
         return tr_text(ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Workshop"));
-    case ProfileModSource::LocalFolder:
+    case OfflineModSource::LocalFolder:
         return tr_text(ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Local folder"));
     default:
         return tr_text(ctx, QT_TRANSLATE_NOOP("OfflineScreen", "From the modpack"));
@@ -196,12 +196,12 @@ QString offline_mod_size(const QString& size) {
 }
 
 QString offline_mod_state(int state) {
-    switch (static_cast<ProfileModState>(state)) {
-    case ProfileModState::Installed:
+    switch (static_cast<OfflineModState>(state)) {
+    case OfflineModState::Installed:
         return tr_text(ctx, QT_TRANSLATE_NOOP("OfflineScreen", "installed"));
-    case ProfileModState::OutOfDate:
+    case OfflineModState::OutOfDate:
         return tr_text(ctx, QT_TRANSLATE_NOOP("OfflineScreen", "out of date"));
-    case ProfileModState::Missing:
+    case OfflineModState::Missing:
         return tr_text(ctx, QT_TRANSLATE_NOOP("OfflineScreen", "missing"));
     default:
         return tr_text(ctx, QT_TRANSLATE_NOOP("OfflineScreen", "not checked"));
@@ -271,24 +271,24 @@ QString OfflineScreenRules::row_detail(const ProfileListRow& row) const {
     return offline_row_detail(row);
 }
 
-QString OfflineScreenRules::kind_note(int kind) const {
+QString OfflineScreenRules::kind_note(ProfileKind kind) const {
     depend_on_language();
-    return offline_kind_note(kind);
+    return offline_kind_note(static_cast<int>(kind));
 }
 
-QString OfflineScreenRules::kind_tag(int kind) const {
+QString OfflineScreenRules::kind_tag(ProfileKind kind) const {
     depend_on_language();
-    return offline_kind_tag(kind);
+    return offline_kind_tag(static_cast<int>(kind));
 }
 
-QString OfflineScreenRules::mod_source(int source) const {
+QString OfflineScreenRules::mod_source(OfflineModSource source) const {
     depend_on_language();
-    return offline_mod_source(source);
+    return offline_mod_source(static_cast<int>(source));
 }
 
-QString OfflineScreenRules::mod_state(int state) const {
+QString OfflineScreenRules::mod_state(OfflineModState state) const {
     depend_on_language();
-    return offline_mod_state(state);
+    return offline_mod_state(static_cast<int>(state));
 }
 
 QString OfflineScreenRules::player_name_text(int index, const QStringList& names,

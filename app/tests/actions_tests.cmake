@@ -4,6 +4,7 @@
 file(GLOB TARNIK_APP_ACTIONS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/actions/*_test.cpp)
 tarnik_test(tarnik_app_actions_tests
   SOURCES ${TARNIK_APP_ACTIONS_TESTS} ${CMAKE_CURRENT_SOURCE_DIR}/actions/fixture.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/support/launch_side.cpp
           ${CMAKE_SOURCE_DIR}/app/src/share/fuzz/fuzz_entry.cpp
   DEPS tarnik_app_list tarnik_db_test_support tarnik_a2s_testing)
 if(TARGET tarnik_app_actions_tests)

@@ -207,6 +207,8 @@ TEST(WebLinks, AddressesAndTheOpener) {
     EXPECT_EQ(web_link_address(" http://example.com "), "http://example.com");
     EXPECT_EQ(web_link_address("HTTPS://example.com"), "https://HTTPS://example.com");
     EXPECT_EQ(web_link_address("   "), "");
+    EXPECT_EQ(web_link_address("example.com/\nfile:///etc"), "") << "a control character";
+    EXPECT_EQ(web_link_address("example.com/\x7f"), "");
 
     TempDir bin;
     auto record = bin / "opened";

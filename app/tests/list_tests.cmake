@@ -6,6 +6,7 @@ list(FILTER TARNIK_APP_LIST_TESTS EXCLUDE REGEX "/list/(view|search|demo)_test\\
 if(TARGET tarnik_app_list AND TARNIK_APP_LIST_TESTS)
   tarnik_test(tarnik_app_list_tests
     SOURCES ${TARNIK_APP_LIST_TESTS} ${CMAKE_CURRENT_SOURCE_DIR}/list/list_fixture.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/support/launch_side.cpp
     DEPS tarnik_app_list tarnik_db_test_support tarnik_a2s_testing tarnik_net_testing)
 endif()
 

@@ -9,7 +9,7 @@ tarnik_test(tarnik_app_startup_test
           startup/window_main.cpp desktop/standin_chooser.cpp
           ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
   DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus
-       tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json
+       tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json PkgConfig::XCB
   TIMEOUT 900 SHARDS 2 COST 60)
 add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op
   steam_api_standin tarnik_launch_fake_steam)
@@ -35,6 +35,7 @@ target_compile_definitions(tarnik_app_startup_test PRIVATE
 tarnik_test(tarnik_app_client_test
   SOURCES startup/program_test.cpp startup/mods_snapshots_test.cpp
           startup/settings_snapshots_test.cpp startup/offline_snapshots_test.cpp
+          startup/discover_snapshots_test.cpp
           startup/client_process.cpp startup/tray_program_test.cpp
           ${CMAKE_SOURCE_DIR}/ui/tests/private_bus.cpp
   DEPS tarnik_app_core tarnik_db tarnik_db_takeover_fixture tarnik_net_testing Qt6::Gui

@@ -72,7 +72,7 @@ boost::asio::awaitable<DbResult<SteamAccount>> activate_steam_account(const Data
 boost::asio::awaitable<DbResult<void>>
 set_default_player_name(const DatabaseService& db, std::int64_t account_id, std::string name) {
     auto trimmed = trim_white_space(name);
-    if (count_chars(trimmed) > kMaxPlayerNameChars)
+    if (!player_name_fits(trimmed))
         co_return err(too_long());
     std::optional<std::string> value;
     if (!trimmed.empty())
@@ -111,7 +111,7 @@ DbResult<std::string> validate_player_name(std::string_view name) {
     auto trimmed = trim_white_space(name);
     if (trimmed.empty())
         return err(DbError::refused("a player name can't be empty"));
-    if (count_chars(trimmed) > kMaxPlayerNameChars)
+    if (!player_name_fits(trimmed))
         return err(too_long());
     return std::string(trimmed);
 }

@@ -6,6 +6,7 @@
 
 #include "db/src/error.hpp"
 #include "db/src/sqlite.hpp"
+#include "rt/src/player_name.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -29,8 +30,8 @@ struct SteamAccount {
     bool operator==(const SteamAccount&) const = default;
 };
 
-// The longest player name, in Unicode characters of the trimmed name.
-inline constexpr std::size_t kMaxPlayerNameChars = 24;
+// The longest player name (rt/src/player_name.hpp, the one rule).
+using tarnik::kMaxPlayerNameChars;
 
 // Builds the record from columns 0 to 5: id, steam_id, display_name,
 // is_active, default_name, profile_path. A value of the wrong type throws

@@ -136,7 +136,7 @@ std::optional<fs::path> proton_dayz_appdata_dir(const fs::path& dayz_folder) {
     return grandparent / "compatdata/221100/pfx/drive_c/users/steamuser/AppData/Local/DayZ";
 }
 
-std::uint64_t fixbugs_clear_caches(const std::optional<fs::path>& proton_data,
+CacheClearing fixbugs_clear_caches(const std::optional<fs::path>& proton_data,
                                    const std::vector<fs::path>& profile_folders,
                                    const std::optional<fs::path>& dayz_folder,
                                    const fs::path& profiles_root) {
@@ -151,7 +151,8 @@ std::uint64_t fixbugs_clear_caches(const std::optional<fs::path>& proton_data,
     if (dayz_folder)
         find_cache_folders(folders, *dayz_folder, {}, 0);
     sort_by_path(folders);
-    return delete_cache_folders(folders);
+    const std::uint64_t cleared = delete_cache_folders(folders);
+    return CacheClearing{cleared, folders.size() - cleared};
 }
 
 } // namespace tarnik::launch

@@ -5,6 +5,7 @@
 // and deleting block: callers run them on the blocking pool.
 
 #include "db/src/session.hpp"
+#include "launch/src/cache_clearing.hpp"
 #include "rt/src/result.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -79,7 +80,7 @@ proton_dayz_appdata_dir(const std::filesystem::path& dayz_folder);
 // The maintenance action: the whole Proton data folder, the caches of each
 // profile folder (three levels) and of the DayZ folder (directly inside).
 // Each folder reached twice (given twice, or written another way) goes once.
-std::uint64_t fixbugs_clear_caches(const std::optional<std::filesystem::path>& proton_data,
+CacheClearing fixbugs_clear_caches(const std::optional<std::filesystem::path>& proton_data,
                                    const std::vector<std::filesystem::path>& profile_folders,
                                    const std::optional<std::filesystem::path>& dayz_folder,
                                    const std::filesystem::path& profiles_root);

@@ -115,16 +115,16 @@ TEST(FixBugs, MaintenanceClearsTheProtonFolderAndEachCacheOnce) {
     fs::create_directory_symlink(profiles / "A", t / "A-link");
     auto cleared = fixbugs_clear_caches(
         proton, {profiles / "A", profiles / "A/", profiles / "A", t / "A-link"}, dayz, profiles);
-    EXPECT_EQ(cleared, 4u);
+    EXPECT_EQ(cleared, (CacheClearing{4, 0}));
     EXPECT_FALSE(fs::exists(*proton));
     EXPECT_TRUE(fs::exists(proton->parent_path()));
     EXPECT_FALSE(fs::exists(profiles / "A/x/y/datacache"));
-    EXPECT_EQ(fixbugs_clear_caches(std::nullopt, {}, std::nullopt, profiles), 0u);
+    EXPECT_EQ(fixbugs_clear_caches(std::nullopt, {}, std::nullopt, profiles), (CacheClearing{}));
 
     // A Proton folder that is a link goes itself, not what it leads to.
     write_file(t / "kept/settings.xml", "x");
     fs::create_directory_symlink(t / "kept", *proton);
-    EXPECT_EQ(fixbugs_clear_caches(proton, {}, std::nullopt, profiles), 1u);
+    EXPECT_EQ(fixbugs_clear_caches(proton, {}, std::nullopt, profiles), (CacheClearing{1, 0}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(*proton)));
     EXPECT_TRUE(fs::exists(t / "kept/settings.xml"));
 }

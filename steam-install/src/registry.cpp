@@ -10,9 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <system_error>
+#include <vector>
 
 namespace tarnik::steam_install {
 
@@ -49,8 +53,62 @@ std::error_code last_error() {
     return {errno, std::system_category()};
 }
 
+std::error_code write_all(int fd, std::string_view text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return last_error();
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// A rename is only on disk once its folder is.
+std::error_code sync_folder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return last_error();
+    std::error_code failure;
+    if (::fsync(fd) != 0)
+        failure = last_error();
+    ::close(fd);
+    return failure;
+}
+
+// "20261219T134501.123Z": sorts as it was made.
+std::string registry_backup_stamp() {
+    const auto now = std::chrono::system_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    const std::time_t secs = static_cast<std::time_t>(ms.count() / 1000);
+    std::tm utc{};
+    ::gmtime_r(&secs, &utc);
+    return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}.{:03}Z", utc.tm_year + 1900, utc.tm_mon + 1,
+                       utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms.count() % 1000);
+}
+
+constexpr std::string_view registry_backup_prefix = "registry.vdf-";
+
+void prune_registry_backups(const fs::path& folder) {
+    std::vector<fs::path> copies;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const auto name = e.path().filename().string();
+        if (name.starts_with(registry_backup_prefix) && e.is_regular_file(ec))
+            copies.push_back(e.path());
+    }
+    if (copies.size() <= registry_backups_kept)
+        return;
+    std::sort(copies.begin(), copies.end());
+    for (std::size_t i = 0; i + registry_backups_kept < copies.size(); ++i)
+        fs::remove(copies[i], ec);
+}
+
 // Writes the text to a new file beside `target` with the target's
-// permissions, flushes it to disk and renames it over the target.
+// permissions, flushes it and its folder to disk and renames it over the
+// target.
 std::error_code replace_file(const fs::path& target, std::string_view text) {
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0)
@@ -62,28 +120,58 @@ std::error_code replace_file(const fs::path& target, std::string_view text) {
     std::error_code failure;
     if (::fchmod(fd, st.st_mode & 07777) != 0)
         failure = last_error();
-    std::size_t done = 0;
-    while (!failure && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            failure = last_error();
-        else
-            done += static_cast<std::size_t>(n);
-    }
+    if (!failure)
+        failure = write_all(fd, text);
     if (!failure && ::fsync(fd) != 0)
         failure = last_error();
     if (::close(fd) != 0 && !failure)
         failure = last_error();
     if (!failure && ::rename(temp.c_str(), target.c_str()) != 0)
         failure = last_error();
-    if (failure)
+    if (failure) {
         ::unlink(temp.c_str());
-    return failure;
+        return failure;
+    }
+    return sync_folder(target.parent_path());
 }
 
 } // namespace
+
+Result<fs::path, std::string> back_up_registry(const fs::path& folder, std::string_view bytes) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return err(fmt::format("the backup folder {} couldn't be made: {}", folder.string(),
+                               ec.message()));
+    const std::string stamp = registry_backup_stamp();
+    fs::path copy;
+    int fd = -1;
+    // Two copies in one millisecond get a number after the time.
+    for (int n = 0; n < 100 && fd < 0; ++n) {
+        copy = folder / (std::string(registry_backup_prefix) + stamp +
+                         (n == 0 ? std::string() : fmt::format("-{}", n)));
+        fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return err(fmt::format("Steam's registry.vdf couldn't be backed up in {}: {}",
+                               folder.string(), last_error().message()));
+    auto failure = write_all(fd, bytes);
+    if (!failure && ::fsync(fd) != 0)
+        failure = last_error();
+    if (::close(fd) != 0 && !failure)
+        failure = last_error();
+    if (!failure)
+        failure = sync_folder(folder);
+    if (failure) {
+        ::unlink(copy.c_str());
+        return err(fmt::format("Steam's registry.vdf couldn't be backed up in {}: {}",
+                               folder.string(), failure.message()));
+    }
+    prune_registry_backups(folder);
+    return copy;
+}
 
 std::optional<std::string> with_auto_login_user(std::string_view registry, std::string_view name) {
     constexpr std::string_view key = "\"AutoLoginUser\"";
@@ -119,7 +207,8 @@ std::optional<std::string> with_auto_login_user(std::string_view registry, std::
 }
 
 Result<void, std::string> set_auto_login_user(const std::optional<SteamInstall>& install,
-                                              std::string_view account_name) {
+                                              std::string_view account_name,
+                                              const fs::path& backup_folder) {
     if (!install)
         return err(std::string("no Steam was found"));
     if (has_control_character(account_name))
@@ -132,6 +221,9 @@ Result<void, std::string> set_auto_login_user(const std::optional<SteamInstall>&
     auto updated = with_auto_login_user(*text, account_name);
     if (!updated)
         return err(std::string("Steam's registry.vdf has no AutoLoginUser"));
+    if (!backup_folder.empty())
+        if (auto copy = back_up_registry(backup_folder, *text); !copy)
+            return err(std::move(copy).error());
     // Through a link, the file it leads to is replaced, not the link.
     if (auto ec = replace_file(canonical_or_same(path), *updated))
         return err(fmt::format("{} couldn't be written: {}", path.string(), ec.message()));

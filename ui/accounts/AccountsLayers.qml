@@ -20,16 +20,18 @@ Item {
     ShellLayer {
         objectName: "layer_AccountMenu"
         when: AccountsBridge.account_menu_open
-        sourceComponent: NotBuiltYet.account_menu
+        sourceComponent: AccountMenu {
+            onOpen_settings: root.open_account_settings()
+        }
     }
     ShellLayer {
         objectName: "layer_SwitchPanel"
         when: AccountsBridge.switch_state === SwitchState.Switching
-        sourceComponent: NotBuiltYet.switch_panel
+        sourceComponent: SwitchPanel {}
     }
     ShellLayer {
         objectName: "layer_SwitchFailPanel"
         when: AccountsBridge.switch_state === SwitchState.Failed
-        sourceComponent: NotBuiltYet.switch_fail_panel
+        sourceComponent: SwitchFailPanel {}
     }
 }

@@ -51,12 +51,17 @@ class AccountsBridge : public QObject {
     TARNIK_POSTED(QString, switch_target_name, QString())
     TARNIK_POSTED(QString, switch_target_account, QString())
     TARNIK_POSTED(QString, switch_back_name, QString())
+    // Why the restart itself failed (Steam's file couldn't be backed up or
+    // written); empty when the sign-in didn't finish in time.
+    TARNIK_POSTED(QString, switch_fail_reason, QString())
     TARNIK_PROPERTY(bool, account_menu_open, false)
     // Where the account menu opens, in window coordinates.
     TARNIK_PROPERTY(double, account_menu_x, 0)
     TARNIK_PROPERTY(double, account_menu_y, 0)
     TARNIK_PROPERTY(bool, adding_name, false)
     TARNIK_PROPERTY(bool, name_refused, false)
+    // The new-name editor's text.
+    TARNIK_PROPERTY(QString, new_name, QString())
     TARNIK_POSTED(QString, default_name, QString())
     TARNIK_POSTED(QString, profile_folder, QString())
 

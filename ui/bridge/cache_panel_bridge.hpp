@@ -26,6 +26,8 @@ class CachePanelBridge : public QObject {
     TARNIK_POSTED(int, cache_profiles, 0)
     // DayZ uses the caches: the clear button does nothing while set.
     TARNIK_POSTED(bool, cache_blocked, false)
+    // Clearing runs: Clear waits for its end.
+    TARNIK_POSTED(bool, cache_clearing, false)
 
 public:
     explicit CachePanelBridge(QObject* parent = nullptr) : QObject(parent) {}
@@ -37,8 +39,11 @@ public:
             actions_->count_cache_profiles();
     }
     Q_INVOKABLE void clear_caches() {
-        if (actions_ && !cache_blocked())
-            actions_->clear_caches();
+        // Held until the service's next post, so a second press sends nothing.
+        if (!actions_ || cache_blocked() || cache_clearing())
+            return;
+        post_cache_clearing(true);
+        actions_->clear_caches();
     }
 
 private:

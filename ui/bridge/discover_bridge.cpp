@@ -1,10 +1,50 @@
 #include "ui/bridge/discover_bridge.hpp"
 
+#include "ui/discover/discover_screen_rules.hpp"
+
 namespace tarnik::ui {
 
 DiscoverBridge::DiscoverBridge(QObject* parent)
     : QObject(parent), rows_(new DiscoverRowModel(this)), my_listings_(new DiscoverItemModel(this)),
-      row_menu_(new RowActionModel(this)) {}
+      row_menu_(new RowActionModel(this)), edit_entry_(new RowActionModel(this)),
+      admin_menu_(new RowActionModel(this)) {
+    connect(this, &DiscoverBridge::selected_listing_changed, this, &DiscoverBridge::rebuild_menus);
+    connect(this, &DiscoverBridge::directory_host_changed, this, &DiscoverBridge::rebuild_menus);
+    rebuild_menus();
+}
+
+void DiscoverBridge::rebuild_menus() {
+    const DiscoverListing& l = selected_listing();
+    row_menu_->replace(discover_row_entries(l.saved, l.has_website, l.has_discord));
+    std::vector<RowActionView> edit;
+    if (l.can_edit)
+        edit.push_back(discover_edit_entry());
+    edit_entry_->replace(std::move(edit));
+    admin_menu_->replace(discover_admin_entries(directory_host(), l.has_adder));
+}
+
+void DiscoverBridge::open_row_menu(int row, double x, double y) {
+    select_row(row);
+    post_menu_row(row);
+    set_menu_x(x);
+    set_menu_y(y);
+    set_open_menu(DiscoverMenu::RowMenu);
+}
+
+void DiscoverBridge::go_to_servers() {
+    if (actions_)
+        actions_->go_to_servers();
+}
+
+void DiscoverBridge::open_link(const QString& address) {
+    if (actions_)
+        actions_->open_discover_link(address);
+}
+
+void DiscoverBridge::open_about_link(const QString& target) {
+    if (actions_)
+        actions_->open_about_link(target);
+}
 
 DiscoverBridge::~DiscoverBridge() = default;
 

@@ -55,6 +55,12 @@ public:
     virtual void clear_selection() = 0;
     // What the selected listing's saved server does when the listing moves.
     virtual void set_address_changes(AddressChanges policy) = 0;
+    // Carried out by the window, not the service: the Servers page, and a
+    // listing's web address in the desktop's browser.
+    virtual void go_to_servers() = 0;
+    virtual void open_discover_link(const QString& address) = 0;
+    // A link of the selected listing's About.
+    virtual void open_about_link(const QString& target) = 0;
 };
 
 class DiscoverBridge : public QObject {
@@ -127,11 +133,27 @@ class DiscoverBridge : public QObject {
     // The screen's own values.
     TARNIK_PROPERTY(tarnik::ui::discover_menu_enum::DiscoverMenu, open_menu,
                     tarnik::ui::discover_menu_enum::DiscoverMenu::None)
-    // Where the open menu opens, in window coordinates.
+    // Where the open menu opens, in window coordinates. A negative menu_x
+    // makes the filters, sort and your-listings menus stand at the screen's
+    // own anchor (menu_anchor_x/y, which the screen keeps for them).
     TARNIK_PROPERTY(double, menu_x, 0)
     TARNIK_PROPERTY(double, menu_y, 0)
-    // The row menu's entries (RowActionView roles).
+    TARNIK_PROPERTY(double, menu_anchor_x, 0)
+    TARNIK_PROPERTY(double, menu_anchor_y, 0)
+    // The row menu's entries (RowActionView roles): the eight every
+    // listing has, then (edit_entry) "Edit listing" while the selected
+    // listing may be edited, else nothing; and the administrator's five.
+    // Each is made again from every selected listing posted.
     Q_PROPERTY(tarnik::ui::RecordModel* row_menu READ row_menu_model CONSTANT)
+    Q_PROPERTY(tarnik::ui::RecordModel* edit_entry READ edit_entry_model CONSTANT)
+    Q_PROPERTY(tarnik::ui::RecordModel* admin_menu READ admin_menu_model CONSTANT)
+    // The row the row menu was opened on; -1 until one was.
+    TARNIK_POSTED(int, menu_row, -1)
+    // The narrow window's details over the list are open. Only the screen
+    // writes it; it outlives the selection.
+    TARNIK_PROPERTY(bool, details_open, false)
+    // The host of the directory the program asks, for the words that name it.
+    TARNIK_POSTED(QString, directory_host)
 
 public:
     explicit DiscoverBridge(QObject* parent = nullptr);
@@ -142,9 +164,20 @@ public:
     DiscoverRowModel& rows() { return *rows_; }
     DiscoverItemModel& my_listings() { return *my_listings_; }
     RowActionModel& row_menu() { return *row_menu_; }
+    RowActionModel& edit_entry() { return *edit_entry_; }
+    RowActionModel& admin_menu() { return *admin_menu_; }
     RecordModel* rows_model() const { return rows_; }
     RecordModel* my_listings_model() const { return my_listings_; }
     RecordModel* row_menu_model() const { return row_menu_; }
+    RecordModel* edit_entry_model() const { return edit_entry_; }
+    RecordModel* admin_menu_model() const { return admin_menu_; }
+
+    // A right press on a row: selects it, places the menu at (x, y) in
+    // window coordinates and opens it, in that order.
+    Q_INVOKABLE void open_row_menu(int row, double x, double y);
+    Q_INVOKABLE void go_to_servers();
+    Q_INVOKABLE void open_link(const QString& address);
+    Q_INVOKABLE void open_about_link(const QString& target);
 
     Q_INVOKABLE void
     listing_action(tarnik::ui::discover_listing_action_enum::DiscoverListingAction action);
@@ -173,10 +206,14 @@ public:
     Q_INVOKABLE void set_address_changes(tarnik::ui::address_changes_enum::AddressChanges policy);
 
 private:
+    void rebuild_menus();
+
     std::shared_ptr<DiscoverActions> actions_;
     DiscoverRowModel* rows_;
     DiscoverItemModel* my_listings_;
     RowActionModel* row_menu_;
+    RowActionModel* edit_entry_;
+    RowActionModel* admin_menu_;
 };
 
 } // namespace tarnik::ui

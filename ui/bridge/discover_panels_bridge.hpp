@@ -60,9 +60,9 @@ class DiscoverPanelsBridge : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
-    // The open panel (the service opens and closes them).
-    TARNIK_PROPERTY(tarnik::ui::discover_panel_enum::DiscoverPanel, open_panel,
-                    tarnik::ui::discover_panel_enum::DiscoverPanel::None)
+    // The open panel (the service opens and closes them; QML only reads it).
+    TARNIK_POSTED(tarnik::ui::discover_panel_enum::DiscoverPanel, open_panel,
+                  tarnik::ui::discover_panel_enum::DiscoverPanel::None)
     // A request of the open panel is under way.
     TARNIK_POSTED(bool, panel_busy, false)
     // The message line of the groups, blacklist and administrator panels:
@@ -165,6 +165,9 @@ class DiscoverPanelsBridge : public QObject {
     TARNIK_PROPERTY(QString, blacklist_reason)
     TARNIK_POSTED(bool, blacklist_added, false)
     TARNIK_POSTED(QStringList, listing_mods)
+    // The name of the listing the administrator's panel acts on, kept from
+    // its opening (the selection may move meanwhile).
+    TARNIK_POSTED(QString, admin_listing_name)
 
 public:
     explicit DiscoverPanelsBridge(QObject* parent = nullptr);

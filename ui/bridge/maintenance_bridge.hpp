@@ -61,6 +61,8 @@ class MaintenanceBridge : public QObject {
     TARNIK_POSTED(QString, new_place_free)
     TARNIK_POSTED(QString, move_progress)
     TARNIK_POSTED(int, move_percent, 0)
+    // "Move and restart" was pressed: it waits for the service's next post.
+    TARNIK_POSTED(bool, move_starting, false)
     // The folders and what they hold.
     TARNIK_POSTED(QString, data_folder)
     TARNIK_POSTED(QString, log_folder)
@@ -109,9 +111,13 @@ public:
         if (actions_)
             actions_->measure_storage();
     }
+    // Held until the service posts the clean-up's end, so a second press
+    // sends nothing.
     Q_INVOKABLE void free_space() {
-        if (actions_)
-            actions_->free_space();
+        if (!actions_ || freeing())
+            return;
+        post_freeing(true);
+        actions_->free_space();
     }
     Q_INVOKABLE void open_crash_report() {
         if (actions_)
@@ -149,9 +155,20 @@ public:
         if (actions_)
             actions_->move_data_folder();
     }
+    // Only from the question, once, until the service answers.
     Q_INVOKABLE void move_files() {
-        if (actions_)
-            actions_->move_files();
+        if (!actions_ || move_state() != MoveState::Confirm || move_starting())
+            return;
+        post_move_starting(true);
+        actions_->move_files();
+    }
+    // The move panel's Cancel or Close outside a move: the chosen place is
+    // dropped. During a move it stops the move instead, and the panel stays.
+    Q_INVOKABLE void close_move_panel() {
+        if (move_state() == MoveState::Moving)
+            stop_move();
+        else
+            post_move_state(MoveState::None);
     }
     Q_INVOKABLE void stop_move() {
         if (actions_)

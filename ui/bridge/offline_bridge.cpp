@@ -6,7 +6,7 @@ namespace tarnik::ui {
 
 OfflineBridge::OfflineBridge(QObject* parent)
     : QObject(parent), profile_rows_(new ProfileListRowModel(this)),
-      profile_mods_(new ProfileModRowModel(this)), picker_mods_(new PickerModRowModel(this)),
+      profile_mods_(new ProfileModRowModel(this)), picker_rows_(new PickerModRowModel(this)),
       import_values_(new LaunchValueRowModel(this)) {}
 
 OfflineBridge::~OfflineBridge() = default;

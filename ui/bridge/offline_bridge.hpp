@@ -132,7 +132,7 @@ class OfflineBridge : public QObject {
     TARNIK_PROPERTY(QString, picker_search)
     // Ticked picker rows among all of them, not only those the search shows.
     TARNIK_POSTED(int, picker_chosen_count, 0)
-    Q_PROPERTY(tarnik::ui::RecordModel* picker_mods READ picker_mods_model CONSTANT)
+    Q_PROPERTY(tarnik::ui::RecordModel* picker_rows READ picker_rows_model CONSTANT)
     Q_PROPERTY(tarnik::ui::RecordModel* profile_rows READ profile_rows_model CONSTANT)
     // The local "%H:%M" of the last finished save; empty on a never-stored profile.
     TARNIK_POSTED(QString, saved_at)
@@ -164,11 +164,11 @@ public:
 
     ProfileListRowModel& profile_rows() { return *profile_rows_; }
     ProfileModRowModel& profile_mods() { return *profile_mods_; }
-    PickerModRowModel& picker_mods() { return *picker_mods_; }
+    PickerModRowModel& picker_rows() { return *picker_rows_; }
     LaunchValueRowModel& import_values() { return *import_values_; }
     RecordModel* profile_rows_model() const { return profile_rows_; }
     RecordModel* profile_mods_model() const { return profile_mods_; }
-    RecordModel* picker_mods_model() const { return picker_mods_; }
+    RecordModel* picker_rows_model() const { return picker_rows_; }
     RecordModel* import_values_model() const { return import_values_; }
 
     // The stored id of each row of profile_rows (0 for a head row), posted
@@ -243,7 +243,7 @@ private:
     std::int64_t launched_id_ = 0;
     ProfileListRowModel* profile_rows_;
     ProfileModRowModel* profile_mods_;
-    PickerModRowModel* picker_mods_;
+    PickerModRowModel* picker_rows_;
     LaunchValueRowModel* import_values_;
 };
 

@@ -39,9 +39,9 @@ struct ProfileListRowView {
     X(text, name, "")                                                                              \
     /* Its size as the mods service knows it; empty when unknown and for local mods. */            \
     X(text, size, "")                                                                              \
-    /* A ProfileModSource. */                                                                      \
+    /* An OfflineModSource. */                                                                     \
     X(int32, source, 0)                                                                            \
-    /* A ProfileModState. */                                                                       \
+    /* An OfflineModState. */                                                                      \
     X(int32, state, 2)                                                                             \
     /* One of a variant's modpack's mods: it can't be moved or removed here. */                    \
     X(flag, inherited, false)
@@ -51,7 +51,7 @@ struct ProfileModRowView {
     bool operator==(const ProfileModRowView&) const = default;
 };
 
-// One installed mod the picker offers (OfflineBridge.picker_mods).
+// One installed mod the picker offers (OfflineBridge.picker_rows).
 #define TARNIK_PICKER_MOD_ROW_FIELDS(X)                                                            \
     /* The Workshop id in decimal (the row's key). */                                              \
     X(text, workshop_id, "")                                                                       \

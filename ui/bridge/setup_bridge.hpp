@@ -27,6 +27,8 @@ public:
     virtual void tour_ended() = 0;
     virtual void show_funding_notice() = 0;
     virtual void funding_notice_closed() = 0;
+    // Opens Steam's download page in the desktop's browser.
+    virtual void open_steam_page() = 0;
 };
 
 class SetupBridge : public QObject {
@@ -40,7 +42,12 @@ class SetupBridge : public QObject {
     TARNIK_POSTED(tarnik::ui::region_choice_enum::RegionChoice, chosen_format,
                   tarnik::ui::region_choice_enum::RegionChoice::System)
     TARNIK_POSTED(QString, format_sample, QString())
-    TARNIK_POSTED(QString, player_name, QString())
+    // The flow's own values: its step and the tour switch, which the
+    // opening resets, and the name, which the field writes.
+    TARNIK_PROPERTY(tarnik::ui::first_run_step_enum::FirstRunStep, step,
+                    tarnik::ui::first_run_step_enum::FirstRunStep::Welcome)
+    TARNIK_PROPERTY(bool, show_tour, true)
+    TARNIK_PROPERTY(QString, player_name, QString())
     TARNIK_POSTED(bool, name_taken_over, false)
     TARNIK_POSTED(int, other_name_count, 0)
     TARNIK_POSTED(bool, check_running, false)
@@ -83,6 +90,10 @@ public:
     Q_INVOKABLE void show_funding_notice() {
         if (actions_)
             actions_->show_funding_notice();
+    }
+    Q_INVOKABLE void open_steam_page() {
+        if (actions_)
+            actions_->open_steam_page();
     }
     Q_INVOKABLE void funding_notice_closed() {
         if (actions_)

@@ -35,6 +35,9 @@ public:
         if (actions_)
             actions_->quit_anyway();
     }
+    // The question's Keep running, Esc and Return: the downloads go on and
+    // nothing is sent.
+    Q_INVOKABLE void keep_running() { post_downloading_count(0); }
 
 private:
     std::shared_ptr<TrayActions> actions_;

@@ -9,6 +9,8 @@ RowLayout {
     id: root
 
     property string text: ""
+    // Outside words (a directory's answer) stay on one line, cut at its end.
+    property bool one_line: false
 
     spacing: 4
 
@@ -24,7 +26,9 @@ RowLayout {
         Layout.fillWidth: true
         text: root.text
         textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+        wrapMode: root.one_line ? Text.NoWrap : Text.Wrap
+        elide: root.one_line ? Text.ElideRight : Text.ElideNone
+        maximumLineCount: root.one_line ? 1 : 2147483647
         font.family: "Inter"
         font.pixelSize: 12
         color: ThemeColours.danger

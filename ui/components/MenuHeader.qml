@@ -16,7 +16,11 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         anchors.left: parent.left
         anchors.leftMargin: 8
+        anchors.right: parent.right
+        anchors.rightMargin: 8
         text: root.text
+        elide: Text.ElideRight
+        maximumLineCount: 1
         textFormat: Text.PlainText
         font.family: "Inter"
         font.pixelSize: 12

@@ -8,6 +8,8 @@ Rectangle {
     id: root
 
     property string text: ""
+    // Said after the title, smaller and grey; none while empty.
+    property string subtitle: ""
     default property alias extras: extras_row.data
 
     implicitHeight: 44
@@ -18,8 +20,7 @@ Rectangle {
         id: title
         anchors.left: parent.left
         anchors.leftMargin: 8
-        anchors.right: extras_row.left
-        anchors.rightMargin: 8
+        width: Math.min(implicitWidth, extras_row.x - 16)
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
         textFormat: Text.PlainText
@@ -28,6 +29,22 @@ Rectangle {
         font.pixelSize: 18
         font.weight: Font.Bold
         color: ThemeColours.text
+    }
+
+    Text {
+        objectName: "page_subtitle"
+        visible: root.subtitle !== ""
+        anchors.left: title.right
+        anchors.leftMargin: 12
+        anchors.right: extras_row.left
+        anchors.rightMargin: 8
+        anchors.baseline: title.baseline
+        text: root.subtitle
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.family: "Inter"
+        font.pixelSize: 12
+        color: ThemeColours.text_muted
     }
 
     Row {

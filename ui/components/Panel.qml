@@ -15,6 +15,9 @@ Item {
 
     property string title: ""
     property string subtitle: ""
+    // The subtitle wraps over as many lines as it needs (else it is cut at
+    // its end).
+    property bool subtitle_wraps: false
     // Said after the subtitle, on its line, in the accent colour.
     property string subtitle_accent: ""
     property string icon: ""
@@ -206,8 +209,9 @@ Item {
                         Layout.fillWidth: root.subtitle_accent === ""
                         text: root.subtitle
                         textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        wrapMode: root.subtitle_wraps ? Text.Wrap : Text.NoWrap
+                        elide: root.subtitle_wraps ? Text.ElideNone : Text.ElideRight
+                        maximumLineCount: root.subtitle_wraps ? 2147483647 : 1
                         font.family: "Inter"
                         font.pixelSize: 12
                         color: ThemeColours.text_secondary

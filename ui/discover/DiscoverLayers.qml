@@ -14,12 +14,12 @@ Item {
     ShellLayer {
         objectName: "layer_DListsPanel"
         when: root.panel === DiscoverPanel.Lists
-        sourceComponent: NotBuiltYet.d_lists_panel
+        sourceComponent: DListsPanel {}
     }
     ShellLayer {
         objectName: "layer_DSignInPanel"
         when: root.panel >= DiscoverPanel.SignInFirst && root.panel <= DiscoverPanel.SignInLast
-        sourceComponent: NotBuiltYet.d_sign_in_panel
+        sourceComponent: DSignInPanel {}
     }
     ShellLayer {
         objectName: "layer_DListingPanel"
@@ -29,27 +29,27 @@ Item {
     ShellLayer {
         objectName: "layer_DReportPanel"
         when: root.panel === DiscoverPanel.Report
-        sourceComponent: NotBuiltYet.d_report_panel
+        sourceComponent: DReportPanel {}
     }
     ShellLayer {
         objectName: "layer_DMovedPanel"
         when: root.panel === DiscoverPanel.MovedServer
-        sourceComponent: NotBuiltYet.d_moved_panel
+        sourceComponent: DMovedPanel {}
     }
     ShellLayer {
         objectName: "layer_DGroupsPanel"
         when: root.panel === DiscoverPanel.Groups
-        sourceComponent: NotBuiltYet.d_groups_panel
+        sourceComponent: DGroupsPanel {}
     }
     ShellLayer {
         objectName: "layer_DBlacklistPanel"
         when: root.panel === DiscoverPanel.Blacklist
-        sourceComponent: NotBuiltYet.d_blacklist_panel
+        sourceComponent: DBlacklistPanel {}
     }
     ShellLayer {
         objectName: "layer_DAdminPanel"
         when: root.panel >= DiscoverPanel.AdminFirst && root.panel <= DiscoverPanel.AdminLast
-        sourceComponent: NotBuiltYet.d_admin_panel
+        sourceComponent: DAdminPanel {}
     }
 
     MenuBackdrop {
@@ -61,41 +61,31 @@ Item {
     ShellLayer {
         objectName: "layer_DFilters"
         when: DiscoverBridge.open_menu === DiscoverMenu.Filters
-        sourceComponent: NotBuiltYet.d_filters
+        sourceComponent: DFilters {}
     }
     ShellLayer {
         objectName: "layer_DSort"
         when: DiscoverBridge.open_menu === DiscoverMenu.Sort
-        sourceComponent: NotBuiltYet.d_sort
+        sourceComponent: DSort {}
     }
     ShellLayer {
-        objectName: "layer_DiscoverRowMenu"
+        objectName: "layer_DRowMenu"
         when: DiscoverBridge.open_menu === DiscoverMenu.RowMenu
-        sourceComponent: Item {
-            ModelMenu {
-                model: DiscoverBridge.row_menu
-                anchor_x: DiscoverBridge.menu_x
-                anchor_y: DiscoverBridge.menu_y
-                onChosen: (action) => {
-                    DiscoverBridge.open_menu = DiscoverMenu.None;
-                    DiscoverBridge.listing_action(action);
-                }
-            }
-        }
+        sourceComponent: DRowMenu {}
     }
     ShellLayer {
         objectName: "layer_DAddList"
         when: DiscoverBridge.open_menu === DiscoverMenu.AddToList
-        sourceComponent: NotBuiltYet.d_add_list
+        sourceComponent: DAddList {}
     }
     ShellLayer {
         objectName: "layer_DYours"
         when: DiscoverBridge.open_menu === DiscoverMenu.YourListings
-        sourceComponent: NotBuiltYet.d_yours
+        sourceComponent: DYours {}
     }
     ShellLayer {
         objectName: "layer_DSetGroup"
         when: DiscoverBridge.open_menu === DiscoverMenu.SetGroup
-        sourceComponent: NotBuiltYet.d_set_group
+        sourceComponent: DSetGroup {}
     }
 }

@@ -598,57 +598,15 @@ Item {
                             width: (lower.width - 16 - 1) / 2
                             height: 30
 
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: 4
-                                color: cell.usable && cell_area.containsMouse
-                                       ? ThemeColours.hover : "transparent"
-                            }
-
-                            Icon {
-                                x: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: cell.icon
-                                color: cell.warning ? ThemeColours.danger : ThemeColours.text_muted
-                            }
-                            Column {
-                                x: 32
-                                width: parent.width - 40
-                                anchors.verticalCenter: parent.verticalCenter
-
-                                Text {
-                                    width: parent.width
-                                    text: cell.label
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.family: "Inter"
-                                    font.pixelSize: 12
-                                    color: !cell.usable ? ThemeColours.text_muted
-                                         : cell.warning ? ThemeColours.danger
-                                         : ThemeColours.text_secondary
-                                }
-                                // Why the entry can't be chosen now.
-                                BoundLoader {
-                                    objectName: "action_reason_" + cell.action
-                                    width: parent.width
-                                    active: !cell.usable && cell.hint !== ""
-                                    visible: active
-                                    sourceComponent: Text {
-                                        text: cell.hint
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        font.family: "Inter"
-                                        font.pixelSize: 11
-                                        color: ThemeColours.text_muted
-                                    }
-                                }
-                            }
-
-                            ClickArea {
-                                id: cell_area
-                                anchors.fill: parent
-                                enabled: cell.usable
-                                onClicked: if (cell.usable) root.row_action(cell.action)
+                            ActionCell {
+                                width: cell.width
+                                icon: cell.icon
+                                label: cell.label
+                                hint: cell.hint
+                                danger: cell.danger
+                                available: cell.usable
+                                note_name: "action_reason_" + cell.action
+                                onClicked: root.row_action(cell.action)
                             }
                         }
                     }

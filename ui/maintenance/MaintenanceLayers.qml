@@ -8,11 +8,11 @@ Item {
     ShellLayer {
         objectName: "layer_CleanPanel"
         when: MaintenanceBridge.clean_panel_open
-        sourceComponent: NotBuiltYet.clean_panel
+        sourceComponent: CleanPanel {}
     }
     ShellLayer {
         objectName: "layer_MovePanel"
         when: MaintenanceBridge.move_state !== MoveState.None
-        sourceComponent: NotBuiltYet.move_panel
+        sourceComponent: MovePanel {}
     }
 }

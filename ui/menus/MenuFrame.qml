@@ -7,8 +7,9 @@ import Tarnik
 // panel and its border, and keeps clicks on the panel from reaching the
 // backdrop under it. The menu's rows go into the frame's column, 4 px in
 // from the panel's sides, and the panel is as high as the column plus 4 px
-// above and below. The frame closes nothing itself: the family's backdrop,
-// Esc and a page change do.
+// above and below, but no higher than the window leaves it: a longer
+// column scrolls inside the panel. The frame closes nothing itself: the
+// family's backdrop, Esc and a page change do.
 Item {
     id: root
 
@@ -34,6 +35,10 @@ Item {
     // A menu lifted to end above the bar never starts above the window: a
     // menu taller than the room keeps its first rows (Launch) reachable.
     readonly property real menu_y: bottom_room < 0 ? anchor_y : Math.max(4, Math.min(anchor_y, height - bottom_room - menu_height))
+    // What the window leaves below the menu's top: 4 px, or the room kept
+    // free. A window not laid out yet (no height) caps nothing.
+    readonly property real room_below: height > 0 ? Math.max(36, height - menu_y - (bottom_room < 0 ? 4 : bottom_room)) : menu_height
+    readonly property real panel_height: Math.min(menu_height, room_below)
 
     Item {
         id: panel
@@ -41,7 +46,7 @@ Item {
         x: root.menu_x
         y: root.menu_y
         width: root.menu_width
-        height: root.menu_height
+        height: root.panel_height
 
         Rectangle {
             objectName: "menu_shadow"
@@ -66,11 +71,31 @@ Item {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
         }
-        Column {
-            id: column
-            x: 4
+        Flickable {
+            id: scroller
+            objectName: "menu_scroller"
             y: 4
-            width: root.row_width
+            width: parent.width
+            height: parent.height - 8
+            clip: contentHeight > height
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            contentWidth: width
+            contentHeight: column.implicitHeight
+
+            Column {
+                id: column
+                x: 4
+                width: root.row_width
+            }
+        }
+        PanelScrollBar {
+            objectName: "menu_scroll_bar"
+            view: scroller
+            vertical: true
+            anchors.right: parent.right
+            anchors.top: scroller.top
+            anchors.bottom: scroller.bottom
         }
     }
 }

@@ -107,7 +107,7 @@ Item {
             elide: Text.ElideRight
             font.family: "Inter"
             font.pixelSize: 13
-            color: root.record.state === ProfileModState.Installed ? ThemeColours.success
+            color: root.record.state === OfflineModState.Installed ? ThemeColours.success
                                                                   : ThemeColours.text_secondary
         }
         Item {

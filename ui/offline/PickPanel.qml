@@ -89,7 +89,7 @@ Panel {
         Layout.preferredHeight: Math.min(contentHeight, root.list_room)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: OfflineBridge.picker_mods
+        model: OfflineBridge.picker_rows
         reuseItems: true
 
         delegate: Rectangle {

@@ -19,35 +19,25 @@ constexpr const char* offline_screen_rules_ctx = "OfflineScreen";
 QString phase_label(int phase, bool steam_running) {
     switch (static_cast<LaunchPhase>(phase)) {
     case LaunchPhase::CheckingMods:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen", "Checking mods…"));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Checking mods…"));
     case LaunchPhase::DownloadingMods:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen", "Downloading mods…"));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Downloading mods…"));
     case LaunchPhase::StartingDayZ:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen", "Starting DayZ…"));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Starting DayZ…"));
     case LaunchPhase::DayZRunning:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen", "DayZ is running"));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "DayZ is running"));
     case LaunchPhase::ClearingCaches:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen", "Clearing caches…"));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Clearing caches…"));
     case LaunchPhase::WaitingForAnswer:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen", "Waiting for your answer…"));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Waiting for your answer…"));
     case LaunchPhase::WaitingForSteam:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen", "Waiting for Steam…"));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Waiting for Steam…"));
     case LaunchPhase::WaitingForSignIn:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen", "Waiting for you to sign in…"));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Waiting for you to sign in…"));
     default:
         return steam_running
-                   ? tr_text(offline_screen_rules_ctx,
-                             QT_TRANSLATE_NOOP("OfflineScreen", "Launch Local"))
-                   : tr_text(offline_screen_rules_ctx,
-                             QT_TRANSLATE_NOOP("OfflineScreen", "Start Steam and launch"));
+                   ? tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Launch Local"))
+                   : tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Start Steam and launch"));
     }
 }
 
@@ -72,23 +62,20 @@ OfflineLaunchBar offline_launch_bar(const OfflineLaunchFacts& f) {
     bar.cancel = waiting_for_steam(f.phase);
     bar.checking = checking_phase(f.phase);
     if (bar.checking)
-        bar.status =
-            tr_text(offline_screen_rules_ctx,
-                    QT_TRANSLATE_NOOP("OfflineScreen", "The same check and fix as a server launch. "
-                                                       "The mod-fix bar shows below if anything "
-                                                       "needs downloading."));
+        bar.status = tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen",
+                                                    "The same check and fix as a server launch. "
+                                                    "The mod-fix bar shows below if anything "
+                                                    "needs downloading."));
     else if (!f.steam_running)
-        bar.status =
-            tr_text(offline_screen_rules_ctx,
-                    QT_TRANSLATE_NOOP("OfflineScreen", "Steam isn't running. Tarnik starts it, "
-                                                       "waits for it to sign in, then launches."));
+        bar.status = tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen",
+                                                    "Steam isn't running. Tarnik starts it, "
+                                                    "waits for it to sign in, then launches."));
     else if (f.unsaved)
-        bar.status = tr_text(
-            offline_screen_rules_ctx,
-            QT_TRANSLATE_NOOP("OfflineScreen", "Unsaved changes. Launch Local saves them first."));
+        bar.status =
+            tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen",
+                                           "Unsaved changes. Launch Local saves them first."));
     else if (!f.saved_at.isEmpty())
-        bar.status = tr_text(offline_screen_rules_ctx,
-                             QT_TRANSLATE_NOOP("OfflineScreen", "Saved {}."), {f.saved_at});
+        bar.status = tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Saved {}."), {f.saved_at});
     bar.status_warning = f.unsaved && f.phase == 0;
     return bar;
 }
@@ -134,16 +121,13 @@ QStringList offline_menu_rows(OfflineMenu kind, const QStringList& modpacks,
     case OfflineMenu::Modpack:
         return modpacks;
     case OfflineMenu::PlayerName:
-        return QStringList{tr_text(offline_screen_rules_ctx,
-                                   QT_TRANSLATE_NOOP("OfflineScreen", "Default ({})"),
+        return QStringList{tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Default ({})"),
                                    {default_name})} +
                player_names;
     case OfflineMenu::ProfileFolder:
-        return {tr_text(offline_screen_rules_ctx,
-                        QT_TRANSLATE_NOOP("OfflineScreen", "This account's ({})"),
+        return {tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "This account's ({})"),
                         {account_folder}),
-                tr_text(offline_screen_rules_ctx,
-                        QT_TRANSLATE_NOOP("OfflineScreen", "Choose a folder…"))};
+                tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Choose a folder…"))};
     default:
         return {};
     }
@@ -152,8 +136,7 @@ QStringList offline_menu_rows(OfflineMenu kind, const QStringList& modpacks,
 QString offline_count_text(int count) {
     if (count <= 0)
         return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "No profiles"));
-    return tr_count(offline_screen_rules_ctx, "%n profile",
-                    QT_TRANSLATE_N_NOOP("OfflineScreen", "%n profiles"), count);
+    return tr_count(offline_screen_rules_ctx, "%n profile", QT_TRANSLATE_N_NOOP("OfflineScreen", "%n profiles"), count);
 }
 
 QString offline_mods_heading(int count) {
@@ -165,33 +148,29 @@ QString offline_mods_heading(int count) {
 QString offline_row_detail(const ProfileListRow& row) {
     const QString mods =
         row.mod_count != 0
-            ? tr_count(offline_screen_rules_ctx, "%n mod",
-                       QT_TRANSLATE_N_NOOP("OfflineScreen", "%n mods"), row.mod_count)
+            ? tr_count(offline_screen_rules_ctx, "%n mod", QT_TRANSLATE_N_NOOP("OfflineScreen", "%n mods"),
+                       row.mod_count)
             : tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "No mods"));
-    const QString launched =
-        row.last_launched < 0
-            ? tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "never"))
-            : words_ago(row.last_launched);
+    const QString launched = row.last_launched < 0
+                                 ? tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "never"))
+                                 : words_ago(row.last_launched);
     return mods + QStringLiteral(" · ") + launched;
 }
 
 QString offline_kind_note(int kind) {
     switch (static_cast<ProfileKind>(kind)) {
     case ProfileKind::Variant:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen",
-                                         "Change it to Standalone to stop following the "
-                                         "modpack; its mods are copied in."));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen",
+                                              "Change it to Standalone to stop following the "
+                                              "modpack; its mods are copied in."));
     case ProfileKind::Modpack:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen",
-                                         "A modpack's variants follow it: a mod added here "
-                                         "appears in each of them."));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen",
+                                              "A modpack's variants follow it: a mod added here "
+                                              "appears in each of them."));
     default:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen",
-                                         "A profile of its own. A modpack's variants follow "
-                                         "it; a variant adds mods to a modpack's."));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen",
+                                              "A profile of its own. A modpack's variants follow "
+                                              "it; a variant adds mods to a modpack's."));
     }
 }
 
@@ -202,15 +181,13 @@ QString offline_kind_tag(int kind) {
 }
 
 QString offline_mod_source(int source) {
-    switch (static_cast<ProfileModSource>(source)) {
-    case ProfileModSource::Workshop:
+    switch (static_cast<OfflineModSource>(source)) {
+    case OfflineModSource::Workshop:
         return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Workshop"));
-    case ProfileModSource::LocalFolder:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen", "Local folder"));
+    case OfflineModSource::LocalFolder:
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Local folder"));
     default:
-        return tr_text(offline_screen_rules_ctx,
-                       QT_TRANSLATE_NOOP("OfflineScreen", "From the modpack"));
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "From the modpack"));
     }
 }
 
@@ -219,12 +196,12 @@ QString offline_mod_size(const QString& size) {
 }
 
 QString offline_mod_state(int state) {
-    switch (static_cast<ProfileModState>(state)) {
-    case ProfileModState::Installed:
+    switch (static_cast<OfflineModState>(state)) {
+    case OfflineModState::Installed:
         return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "installed"));
-    case ProfileModState::OutOfDate:
+    case OfflineModState::OutOfDate:
         return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "out of date"));
-    case ProfileModState::Missing:
+    case OfflineModState::Missing:
         return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "missing"));
     default:
         return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "not checked"));
@@ -233,26 +210,22 @@ QString offline_mod_state(int state) {
 
 QString offline_player_name_text(int index, const QStringList& names, const QString& default_name) {
     if (index == 0)
-        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Default ({})"),
-                       {default_name});
+        return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Default ({})"), {default_name});
     return index > 0 && index <= names.size() ? names[index - 1] : QString();
 }
 
 QString offline_profile_folder_text(bool own, const QString& folder) {
     return own ? folder
-               : tr_text(offline_screen_rules_ctx,
-                         QT_TRANSLATE_NOOP("OfflineScreen", "This account's ({})"), {folder});
+               : tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "This account's ({})"), {folder});
 }
 
 QString offline_discard_title(const QString& profile_name) {
-    return tr_text(offline_screen_rules_ctx,
-                   QT_TRANSLATE_NOOP("OfflineScreen", "Discard the changes to {}?"),
+    return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Discard the changes to {}?"),
                    {profile_name});
 }
 
 QString offline_checking_line(const QString& profile_name) {
-    return tr_text(offline_screen_rules_ctx,
-                   QT_TRANSLATE_NOOP("OfflineScreen", "Launching {}: checking mods"),
+    return tr_text(offline_screen_rules_ctx, QT_TRANSLATE_NOOP("OfflineScreen", "Launching {}: checking mods"),
                    {profile_name});
 }
 
@@ -298,24 +271,24 @@ QString OfflineScreenRules::row_detail(const ProfileListRow& row) const {
     return offline_row_detail(row);
 }
 
-QString OfflineScreenRules::kind_note(int kind) const {
+QString OfflineScreenRules::kind_note(ProfileKind kind) const {
     depend_on_language();
-    return offline_kind_note(kind);
+    return offline_kind_note(static_cast<int>(kind));
 }
 
-QString OfflineScreenRules::kind_tag(int kind) const {
+QString OfflineScreenRules::kind_tag(ProfileKind kind) const {
     depend_on_language();
-    return offline_kind_tag(kind);
+    return offline_kind_tag(static_cast<int>(kind));
 }
 
-QString OfflineScreenRules::mod_source(int source) const {
+QString OfflineScreenRules::mod_source(OfflineModSource source) const {
     depend_on_language();
-    return offline_mod_source(source);
+    return offline_mod_source(static_cast<int>(source));
 }
 
-QString OfflineScreenRules::mod_state(int state) const {
+QString OfflineScreenRules::mod_state(OfflineModState state) const {
     depend_on_language();
-    return offline_mod_state(state);
+    return offline_mod_state(static_cast<int>(state));
 }
 
 QString OfflineScreenRules::player_name_text(int index, const QStringList& names,

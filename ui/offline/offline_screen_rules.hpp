@@ -182,11 +182,12 @@ public:
     Q_INVOKABLE QString count_text(int count) const;
     Q_INVOKABLE QString mods_heading(int count) const;
     Q_INVOKABLE QString row_detail(const tarnik::ui::ProfileListRow& row) const;
-    Q_INVOKABLE QString kind_note(int kind) const;
-    Q_INVOKABLE QString kind_tag(int kind) const;
-    Q_INVOKABLE QString mod_source(int source) const;
+    Q_INVOKABLE QString kind_note(tarnik::ui::profile_kind_enum::ProfileKind kind) const;
+    Q_INVOKABLE QString kind_tag(tarnik::ui::profile_kind_enum::ProfileKind kind) const;
+    Q_INVOKABLE QString
+    mod_source(tarnik::ui::offline_mod_source_enum::OfflineModSource source) const;
     Q_INVOKABLE QString mod_size(const QString& size) const { return offline_mod_size(size); }
-    Q_INVOKABLE QString mod_state(int state) const;
+    Q_INVOKABLE QString mod_state(tarnik::ui::offline_mod_state_enum::OfflineModState state) const;
     Q_INVOKABLE QString player_name_text(int index, const QStringList& names,
                                          const QString& default_name) const;
     Q_INVOKABLE QString profile_folder_text(bool own, const QString& folder) const;

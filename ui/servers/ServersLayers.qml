@@ -48,7 +48,7 @@ Item {
     ShellLayer {
         objectName: "layer_MaintPanel"
         when: root.panel === ServerPanel.ClearCaches
-        sourceComponent: NotBuiltYet.maint_panel
+        sourceComponent: MaintPanel {}
     }
     ShellLayer {
         objectName: "layer_JoinPanel"

@@ -4,24 +4,28 @@ import Tarnik
 
 // A chip of the type row: one kind of server (or "All"), or the "+2 types"
 // chip that stands for the two folded ones. Drawn as chosen while
-// `selected`; a folded chip takes no width and draws nothing.
+// `selected`; a folded chip takes no width and draws nothing, and, with
+// `keeps_gap`, keeps its place in the row (the gaps on both its sides).
 Rectangle {
     id: root
 
     property string text: ""
     property bool selected: false
     property bool folded: false
+    property bool keeps_gap: false
+    // The room beside the label, both sides together.
+    property real padding: 16
 
     signal clicked
 
     readonly property bool hovered: area.containsMouse
 
-    implicitWidth: folded ? 0 : label.implicitWidth + 16
+    implicitWidth: folded ? 0 : label.implicitWidth + padding
     implicitHeight: 28
     width: implicitWidth
     height: 28
     clip: true
-    visible: !folded
+    visible: !folded || keeps_gap
     radius: 4
     color: selected ? (WindowTheme.light ? "#DFE1E5" : "#43454A")
          : hovered ? ThemeColours.hover

@@ -99,6 +99,12 @@ OutcomeView outcome_view(OutcomeKind kind, const QString& path) {
     case OutcomeKind::CachesCleared:
         source = QT_TRANSLATE_NOOP("Outcome", "DayZ's caches are cleared");
         break;
+    case OutcomeKind::CachesNotCleared:
+        source = QT_TRANSLATE_NOOP(
+            "Outcome", "Some of DayZ's caches couldn't be cleared; the log says which.");
+        v.icon = QStringLiteral("warn");
+        v.warning = true;
+        break;
     case OutcomeKind::LaunchBusy:
         source = QT_TRANSLATE_NOOP(
             "Outcome", "A launch or mod update is already running: launch again when it ends");

@@ -7,7 +7,7 @@ Item {
     ShellLayer {
         objectName: "layer_FirstRun"
         when: SetupBridge.first_run_open
-        sourceComponent: NotBuiltYet.first_run
+        sourceComponent: FirstRun {}
     }
     ShellLayer {
         objectName: "layer_TourLayer"

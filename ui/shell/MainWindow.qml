@@ -451,7 +451,9 @@ Window {
             objectName: "screen_DiscoverScreen"
             page_number: Page.Discover
             area: pages.area
-            sourceComponent: NotBuiltYet.discover_screen
+            sourceComponent: DiscoverScreen {
+                version_text: App.version
+            }
         }
         ScreenSlot {
             objectName: "screen_ModsScreen"
@@ -496,13 +498,13 @@ Window {
             objectName: "screen_MaintenanceScreen"
             page_number: Page.Maintenance
             area: pages.area
-            sourceComponent: NotBuiltYet.maintenance_screen
+            sourceComponent: MaintenanceScreen {}
         }
         ScreenSlot {
             objectName: "screen_IdentityScreen"
             page_number: Page.Identity
             area: pages.area
-            sourceComponent: NotBuiltYet.identity_screen
+            sourceComponent: IdentityScreen {}
         }
         ScreenSlot {
             objectName: "screen_SettingsScreen"

@@ -28,44 +28,17 @@ QtObject {
     }
 
     // Pages.
-    readonly property Component discover_screen: screen
-    readonly property Component identity_screen: screen
-    readonly property Component maintenance_screen: screen
     readonly property Component help_screen: screen
     readonly property Component about_screen: screen
     readonly property Component overlay_screen: screen
 
-    // The Servers page's panels.
-    readonly property Component maint_panel: layer
-
     // The Discover screen's panels and menus.
-    readonly property Component d_lists_panel: layer
-    readonly property Component d_sign_in_panel: layer
     readonly property Component d_listing_panel: layer
-    readonly property Component d_report_panel: layer
-    readonly property Component d_moved_panel: layer
-    readonly property Component d_groups_panel: layer
-    readonly property Component d_blacklist_panel: layer
-    readonly property Component d_admin_panel: layer
-    readonly property Component d_filters: layer
-    readonly property Component d_sort: layer
-    readonly property Component d_add_list: layer
-    readonly property Component d_yours: layer
-    readonly property Component d_set_group: layer
 
-    // Maintenance.
-    readonly property Component clean_panel: layer
-    readonly property Component move_panel: layer
 
-    // Accounts.
-    readonly property Component account_menu: layer
-    readonly property Component switch_panel: layer
-    readonly property Component switch_fail_panel: layer
 
-    // First run, the tour, About, funding and the tray.
-    readonly property Component first_run: layer
+    // The tour, About, funding and the tray.
     readonly property Component tour_layer: layer
     readonly property Component licences_panel: layer
     readonly property Component funding_panel: layer
-    readonly property Component quit_panel: layer
 }

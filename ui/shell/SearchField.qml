@@ -18,6 +18,8 @@ Rectangle {
     property string placeholder: qsTranslate("MainWindow", "Search servers, mods, groups, notes")
     // The context menu sets "Select all" apart.
     property bool menu_separated: false
+    // The most characters the field takes, typed, pasted or set from outside.
+    property int max_length: 32767
 
     signal edited(string text)
     signal escaped
@@ -32,7 +34,7 @@ Rectangle {
         input.forceActiveFocus(Qt.ShortcutFocusReason);
     }
     function set_value(text) {
-        root.edited(text);
+        root.edited(text.slice(0, root.max_length));
     }
     function set_selection(start, end) {
         input.select(start, end);
@@ -95,6 +97,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         clip: true
         text: root.text
+        maximumLength: root.max_length
         selectByMouse: true
         font.family: "Inter"
         font.pixelSize: 13

@@ -1,5 +1,7 @@
 #include "ui/shell/shell_rules.hpp"
 
+#include "ui/words/translate.hpp"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -52,6 +54,11 @@ bool rail_button_selected(Page current_page, Page button_page) {
     return current_page == button_page;
 }
 
+QString quit_panel_title(int downloads) {
+    return tr_count("QuitPanel", "Quit while %n mod downloads?",
+                    QT_TRANSLATE_N_NOOP("QuitPanel", "Quit while %n mods download?"), downloads);
+}
+
 int tour_step_page(int step) {
     // The tour's steps in their order, from its second; the first and the
     // last show the page in view.
@@ -70,8 +77,14 @@ double tooltip_box_width(double text_width) {
 QPointF tooltip_box_position(double tip_x, double tip_y, double box_width, double box_height,
                              double window_width, double window_height) {
     const double x = std::max(4.0, std::min(tip_x, window_width - box_width - 4));
-    const double y = tip_y + box_height <= window_height ? tip_y : tip_y - box_height - 40;
+    // Moved above, it still keeps 4 px below the window's top.
+    const double y =
+        tip_y + box_height <= window_height ? tip_y : std::max(4.0, tip_y - box_height - 40);
     return {x, y};
+}
+
+double account_menu_top(double menu_y, double menu_height, double window_height) {
+    return std::max(4.0, std::min(menu_y - menu_height, window_height - menu_height - 4));
 }
 
 QPointF overlay_line_position(double anchor, double offset_x, double offset_y, double box_width,

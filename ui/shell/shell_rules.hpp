@@ -52,12 +52,19 @@ bool rail_button_selected(Page current_page, Page button_page);
 // The page a tour step shows, or -1 when the step changes no page.
 int tour_step_page(int step);
 
+// The quit question's title for `downloads` mods downloading or queued.
+QString quit_panel_title(int downloads);
+
 // The tooltip bubble's box: at most 320 px wide, kept 4 px inside the
 // window's sides (the left margin wins in a window too narrow for both), and
 // moved above its anchor when it would pass the window's bottom edge.
 double tooltip_box_width(double text_width);
 QPointF tooltip_box_position(double tip_x, double tip_y, double box_width, double box_height,
                              double window_width, double window_height);
+
+// The account menu's top: it opens upwards from menu_y and keeps 4 px clear
+// of the window's bottom and top, the top winning in a low window.
+double account_menu_top(double menu_y, double menu_height, double window_height);
 
 // Where an overlay line's box of box_width x box_height goes in a window of
 // window_width x window_height: column anchor mod 3, row floor(anchor / 3),
@@ -93,6 +100,9 @@ public:
         return tarnik::ui::rail_button_selected(current_page, button_page);
     }
     Q_INVOKABLE int tour_step_page(int step) const { return tarnik::ui::tour_step_page(step); }
+    Q_INVOKABLE QString quit_panel_title(int downloads) const {
+        return tarnik::ui::quit_panel_title(downloads);
+    }
     Q_INVOKABLE double tooltip_box_width(double text_width) const {
         return tarnik::ui::tooltip_box_width(text_width);
     }
@@ -101,6 +111,10 @@ public:
                                              double window_height) const {
         return tarnik::ui::tooltip_box_position(tip_x, tip_y, box_width, box_height, window_width,
                                                 window_height);
+    }
+    Q_INVOKABLE double account_menu_top(double menu_y, double menu_height,
+                                        double window_height) const {
+        return tarnik::ui::account_menu_top(menu_y, menu_height, window_height);
     }
     Q_INVOKABLE QPointF overlay_line_position(double anchor, double offset_x, double offset_y,
                                               double box_width, double box_height,

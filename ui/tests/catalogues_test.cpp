@@ -254,11 +254,13 @@ TEST(App, NoticeWordsAndFailures) {
               "The server couldn't be saved; the log says why.");
     EXPECT_EQ(s(app_toast_message(23, "ignored")),
               "The overlay couldn't be saved; the log says why.");
-    for (int kind : {0, 11, 12, 13, 24, -1})
+    EXPECT_EQ(s(app_toast_message(25, "ignored")),
+              "Steam wasn't restarted: mods are downloading. Try again once they're done.");
+    for (int kind : {0, 11, 12, 13, 26, -1})
         EXPECT_EQ(s(app_toast_message(kind, "x")), "") << kind;
-    for (int kind = -1; kind <= 24; ++kind)
-        EXPECT_EQ(app_toast_failed(kind),
-                  kind == 6 || kind == 7 || kind == 9 || kind == 18 || kind == 22 || kind == 23)
+    for (int kind = -1; kind <= 26; ++kind)
+        EXPECT_EQ(app_toast_failed(kind), kind == 6 || kind == 7 || kind == 9 || kind == 18 ||
+                                              kind == 22 || kind == 23 || kind == 24 || kind == 25)
             << kind;
 }
 

@@ -147,7 +147,7 @@ TEST_F(MenusParts, FrameStandsAgainstItsAnchorInsideTheWindow) {
              t.mods->set_menu_y(780);
          },
          {300, 800 - 60 - 4 - 213, 270, 213}},
-        {"a row menu taller than the room keeps its top in the window",
+        {"a row menu taller than the room keeps its top in the window and scrolls",
          "MRowMenu",
          1280,
          200,
@@ -155,7 +155,7 @@ TEST_F(MenusParts, FrameStandsAgainstItsAnchorInsideTheWindow) {
              t.mods->set_menu_x(300);
              t.mods->set_menu_y(150);
          },
-         {300, 4, 270, 213}},
+         {300, 4, 270, 200 - 4 - 24 - 4}},
         {"the saved-server row menu",
          "ServerRowMenu",
          1280,

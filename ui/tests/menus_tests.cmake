@@ -2,6 +2,13 @@
 # alone in a test window (placement, heights, entries, marks), then the
 # menus in the real main window (layers, backdrops, Esc, page changes).
 tarnik_test(tarnik_ui_menus_test
-  SOURCES menus_parts_test.cpp menus_window_test.cpp servers_support.cpp shell_support.cpp
+  SOURCES menus_parts_test.cpp menus_window_test.cpp discover_menus_test.cpp servers_support.cpp
+          shell_support.cpp
           qml_support.cpp recorded_actions.cpp test_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
+
+# The Discover filters unfolding and scrolling 500 maps on the software
+# renderer; prints frame times. Not a test: run it by hand.
+add_executable(tarnik_ui_discover_menus_bench discover_menus_bench.cpp frame_bench.cpp qml_support.cpp)
+target_link_libraries(tarnik_ui_discover_menus_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+  GTest::gtest)

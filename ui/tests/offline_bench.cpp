@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     // The mod picker over the window with 2,000 installed mods: each search
     // edit replaces the rows, then the list scrolls through.
     const int installed = bench::argument(argc, argv, 5, 2000);
-    offline->picker_mods().replace(installed_mods(installed, ""));
+    offline->picker_rows().replace(installed_mods(installed, ""));
     TestWindow picker_window(*engine, QStringLiteral(R"(
         PickPanel {
             width: parent.width; height: parent.height
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 3; ++round)
         for (const auto& answer : answers)
             search_times.push_back(
-                frame_after(*pw, [&] { offline->picker_mods().replace(answer); }));
+                frame_after(*pw, [&] { offline->picker_rows().replace(answer); }));
     QQuickItem* list = find_in(pw->contentItem(), QStringLiteral("picker_list"));
     if (!list) {
         std::printf("the picker made no list\n");

@@ -384,7 +384,7 @@ TEST_F(OfflinePanels, ThePickerAddsOnlyWhatIsChosen) {
         {3, "Add 3 mods", true, {"add_picked_mods"}},
     };
     for (const auto& c : cases) {
-        offline->picker_mods().replace(installed(4, c.chosen));
+        offline->picker_rows().replace(installed(4, c.chosen));
         offline->post_picker_chosen_count(c.chosen);
         open_panel(OfflinePanel::ModPicker);
         QQuickItem* add = in_window("picker_add_button");
@@ -427,7 +427,7 @@ TEST_F(OfflinePanels, ThePickerAddsOnlyWhatIsChosen) {
 TEST_F(OfflinePanels, ThePickerMakesOnlyTheRowsInView) {
     open();
     open_page(own_mods(1));
-    offline->picker_mods().replace(installed(2000, 0));
+    offline->picker_rows().replace(installed(2000, 0));
     open_panel(OfflinePanel::ModPicker);
     EXPECT_TRUE(in_window("picker_row_0"));
     EXPECT_FALSE(in_window("picker_row_1999"));

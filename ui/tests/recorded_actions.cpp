@@ -42,11 +42,27 @@ std::string call_line(const char* name, const A&... args) {
     return out.str();
 }
 
+// What the recorders of the screens whose callbacks share names with
+// others' share: each writes its calls into the one RecordedActions.
+class ForwardingRecorder {
+protected:
+    explicit ForwardingRecorder(std::weak_ptr<RecordedActions> to) : to_(std::move(to)) {}
+    template <class... A>
+    void note(const char* name, const A&... args) const {
+        if (auto to = to_.lock())
+            to->record(call_line(name, args...));
+    }
+
+private:
+    std::weak_ptr<RecordedActions> to_;
+};
+
 // The Offline screen's callbacks, written down under their own names (some
 // are named as other screens' callbacks).
-class OfflineRecorder final : public OfflineActions {
+class OfflineRecorder final : public OfflineActions, ForwardingRecorder {
 public:
-    explicit OfflineRecorder(std::weak_ptr<RecordedActions> to) : to_(std::move(to)) {}
+    explicit OfflineRecorder(std::weak_ptr<RecordedActions> to)
+        : ForwardingRecorder(std::move(to)) {}
 
     void add_local_folder() override { note("add_local_folder"); }
     void add_workshop_mod(const QString& text) override { note("add_workshop_mod", text); }
@@ -87,21 +103,14 @@ public:
     void share_variant(ShareMode mode) override { note("share_variant", mode); }
     void toggle_favourite(std::int64_t id) override { note("toggle_favourite", id); }
     void confirm_import() override { note("confirm_import"); }
-
-private:
-    template <class... A>
-    void note(const char* name, const A&... args) {
-        if (auto to = to_.lock())
-            to->record(call_line(name, args...));
-    }
-    std::weak_ptr<RecordedActions> to_;
 };
 
 // The Backup screen's callbacks. The passphrase is written down only as its
 // length, as a test needs no more of it.
-class BackupRecorder final : public BackupActions {
+class BackupRecorder final : public BackupActions, ForwardingRecorder {
 public:
-    explicit BackupRecorder(std::weak_ptr<RecordedActions> to) : to_(std::move(to)) {}
+    explicit BackupRecorder(std::weak_ptr<RecordedActions> to)
+        : ForwardingRecorder(std::move(to)) {}
 
     void prepare_export() override { note("prepare_export"); }
     void choose_export_file(bool include_secrets, const QString& passphrase) override {
@@ -111,14 +120,41 @@ public:
     void import_setup(const QList<bool>& choices, const QString& passphrase) override {
         note("import_setup", choices, static_cast<int>(passphrase.size()));
     }
+};
 
-private:
-    template <class... A>
-    void note(const char* name, const A&... args) {
-        if (auto to = to_.lock())
-            to->record(call_line(name, args...));
+// The Discover panels' callbacks (the listing editor's form is written
+// down by name only).
+class DiscoverPanelsRecorder final : public DiscoverPanelsActions, ForwardingRecorder {
+public:
+    explicit DiscoverPanelsRecorder(std::weak_ptr<RecordedActions> to)
+        : ForwardingRecorder(std::move(to)) {}
+
+    void close_panel() override { note("close_panel"); }
+    void start_sign_in() override { note("start_sign_in"); }
+    void sign_out_discover() override { note("sign_out_discover"); }
+    void follow_list(const QString& text) override { note("follow_list", text); }
+    void unfollow_list(const QString& id) override { note("unfollow_list", id); }
+    void create_list(const QString& name) override { note("create_list", name); }
+    void delete_list(const QString& id) override { note("delete_list", id); }
+    void copy_list_id(const QString& id) override { note("copy_list_id", id); }
+    void toggle_list_server(const QString& id) override { note("toggle_list_server", id); }
+    void edit_listing(const QString& id) override { note("edit_listing", id); }
+    void add_listing() override { note("add_listing"); }
+    void check_address(const QString& address) override { note("check_address", address); }
+    void submit_listing(const DiscoverPanelsBridge&) override { note("submit_listing"); }
+    void add_owner(const QString& text) override { note("add_owner", text); }
+    void remove_owner(const QString& steam_id) override { note("remove_owner", steam_id); }
+    void send_report(const QString& details, int reason) override {
+        note("send_report", details, reason);
     }
-    std::weak_ptr<RecordedActions> to_;
+    void keep_my_address() override { note("keep_my_address"); }
+    void use_new_address(AddressChanges choice) override { note("use_new_address", choice); }
+    void set_group(const QString& id) override { note("set_group", id); }
+    void create_group(const QString& name) override { note("create_group", name); }
+    void delete_group(const QString& id) override { note("delete_group", id); }
+    void remove_blacklist_entry(const QString& id) override { note("remove_blacklist_entry", id); }
+    void confirm_blacklist(const QString& reason) override { note("confirm_blacklist", reason); }
+    void confirm_delete_listing() override { note("confirm_delete_listing"); }
 };
 
 } // namespace
@@ -153,8 +189,11 @@ std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
     global_of<ServerPanelsExtraBridge>(engine)->set_actions(made);
     global_of<DiscoverBridge>(engine)->set_actions(made);
     global_of<App>(engine)->set_actions(made);
+    global_of<TrayBridge>(engine)->set_actions(made);
     global_of<OfflineBridge>(engine)->set_actions(std::make_shared<OfflineRecorder>(made));
     global_of<BackupBridge>(engine)->set_actions(std::make_shared<BackupRecorder>(made));
+    global_of<DiscoverPanelsBridge>(engine)->set_actions(
+        std::make_shared<DiscoverPanelsRecorder>(made));
     // The rows the window made before registered their words as it connected:
     // what a test asks for comes after.
     made->calls_.clear();
@@ -493,8 +532,20 @@ void RecordedActions::clear_selection() {
 void RecordedActions::set_address_changes(AddressChanges policy) {
     note("set_address_changes", policy);
 }
+void RecordedActions::go_to_servers() {
+    note("go_to_servers");
+}
+void RecordedActions::open_discover_link(const QString& address) {
+    note("open_discover_link", address);
+}
+void RecordedActions::open_about_link(const QString& target) {
+    note("open_about_link", target);
+}
 void RecordedActions::dismiss_crash() {
     note("dismiss_crash");
+}
+void RecordedActions::quit_anyway() {
+    note("quit_anyway");
 }
 void RecordedActions::notice_restart_and_update() {
     note("notice_restart_and_update");
@@ -582,4 +633,7 @@ void RecordedActions::show_funding_notice() {
 }
 void RecordedActions::funding_notice_closed() {
     note("funding_notice_closed");
+}
+void RecordedActions::open_steam_page() {
+    note("open_steam_page");
 }

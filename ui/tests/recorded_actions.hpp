@@ -8,6 +8,7 @@
 #include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/cache_panel_bridge.hpp"
 #include "ui/bridge/discover_bridge.hpp"
+#include "ui/bridge/discover_panels_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
@@ -18,6 +19,7 @@
 #include "ui/bridge/settings_bridge.hpp"
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
+#include "ui/bridge/tray_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/words/app_global.hpp"
@@ -51,7 +53,8 @@ class RecordedActions final : public tarnik::ui::ListActions,
                               public tarnik::ui::ServerPanelsActions,
                               public tarnik::ui::EditFormActions,
                               public tarnik::ui::DiscoverActions,
-                              public tarnik::ui::AppActions {
+                              public tarnik::ui::AppActions,
+                              public tarnik::ui::TrayActions {
 public:
     // Makes one and hands it to the globals of `engine`.
     static std::shared_ptr<RecordedActions> install(QQmlEngine& engine);
@@ -179,10 +182,15 @@ public:
     void select_row(int row) override;
     void clear_selection() override;
     void set_address_changes(tarnik::ui::AddressChanges policy) override;
+    void go_to_servers() override;
+    void open_discover_link(const QString& address) override;
+    void open_about_link(const QString& target) override;
 
     void dismiss_crash() override;
     void notice_restart_and_update() override;
     void show_crash_details() override;
+
+    void quit_anyway() override;
 
     void index_row(const QString& text, int row, int section) override;
     void search(const QString& text) override;
@@ -214,6 +222,7 @@ public:
     void tour_ended() override;
     void show_funding_notice() override;
     void funding_notice_closed() override;
+    void open_steam_page() override;
 
 private:
     template <class... A>

@@ -17,6 +17,7 @@
 #include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/settings_bridge.hpp"
+#include "ui/bridge/tour_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/shell/shell_rules.hpp"
@@ -99,7 +100,7 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
           {"layer_SkipPanel", {12}},
           {"layer_MaintPanel", {13}}}},
         {"DiscoverPanel",
-         [&](int n) { discover->set_open_panel(static_cast<DiscoverPanel>(n)); },
+         [&](int n) { discover->post_open_panel(static_cast<DiscoverPanel>(n)); },
          {{"layer_DListsPanel", {1}},
           {"layer_DSignInPanel", {2, 3}},
           {"layer_DListingPanel", {4}},
@@ -135,11 +136,12 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
     }
 
     // A component the interface doesn't have yet leaves its layer empty.
-    accounts->set_switch_state(static_cast<SwitchState>(1));
+    auto* tour = main->global<TourBridge>();
+    tour->post_tour_step(1);
     settle();
-    EXPECT_TRUE(shows("layer_SwitchPanel"));
-    EXPECT_EQ(loaded_item(w, "layer_SwitchPanel"), nullptr);
-    accounts->set_switch_state(static_cast<SwitchState>(0));
+    EXPECT_TRUE(shows("layer_TourLayer"));
+    EXPECT_EQ(loaded_item(w, "layer_TourLayer"), nullptr);
+    tour->post_tour_step(0);
 }
 
 namespace {
@@ -227,7 +229,7 @@ TEST_F(LayersTest, EveryPageAndPanelHasAComponent) {
         {&mods_menu_enum::staticMetaObject,
          [&](int n) { mods->set_open_menu(static_cast<ModsMenu>(n)); }},
         {&discover_panel_enum::staticMetaObject,
-         [&](int n) { discover_panels->set_open_panel(static_cast<DiscoverPanel>(n)); }},
+         [&](int n) { discover_panels->post_open_panel(static_cast<DiscoverPanel>(n)); }},
         {&discover_menu_enum::staticMetaObject,
          [&](int n) { discover->set_open_menu(static_cast<DiscoverMenu>(n)); }},
         {&offline_panel_enum::staticMetaObject,
@@ -493,7 +495,7 @@ TEST_F(LayersTest, RowMenusRunTheirActions) {
     discover->row_menu().replace({add, report});
     discover->set_open_menu(DiscoverMenu::RowMenu);
     settle();
-    click(w, entry(loaded_item(w, "layer_DiscoverRowMenu"), QStringLiteral("Report")));
+    click(w, entry(loaded_item(w, "layer_DRowMenu"), QStringLiteral("Report")));
     EXPECT_EQ(calls->take(), Calls{"listing_action 7"});
     EXPECT_EQ(discover->open_menu(), DiscoverMenu::None);
 }

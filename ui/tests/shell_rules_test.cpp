@@ -56,6 +56,12 @@ TEST(PageNumbers, FocusTargetRailSelectionAndTourPages) {
         EXPECT_EQ(tour_step_page(step), tour[step]) << step;
 }
 
+TEST(ShellRules, TheQuitQuestionCountsItsDownloads) {
+    EXPECT_EQ(quit_panel_title(1).toStdString(), "Quit while 1 mod downloads?");
+    EXPECT_EQ(quit_panel_title(2).toStdString(), "Quit while 2 mods download?");
+    EXPECT_EQ(quit_panel_title(2147483647).toStdString(), "Quit while 2147483647 mods download?");
+}
+
 TEST(WindowKeys, EachKeyDoesTheFirstThingThatApplies) {
     const WindowKeyState quiet;
     WindowKeyState menu;
@@ -141,10 +147,27 @@ TEST(TooltipBubble, StaysInsideTheWindow) {
         {100, 790, 116, 30, 1280, 800, {100, 720}},
         // Touching the bottom edge still fits.
         {100, 770, 116, 30, 1280, 800, {100, 770}},
+        // Moved above in a window too low for the box: 4 px from the top.
+        {100, 50, 116, 60, 1280, 100, {100, 4}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tooltip_box_position(c.tip_x, c.tip_y, c.box_w, c.box_h, c.win_w, c.win_h), c.at)
             << c.tip_x << "," << c.tip_y;
+}
+
+TEST(AccountMenu, OpensUpwardsAndKeepsClearOfBothEdges) {
+    struct Case {
+        double menu_y, height, window;
+        double top;
+    };
+    const Case cases[] = {
+        {700, 300, 800, 400}, // opens upwards from its anchor
+        {200, 300, 800, 4},   // an anchor too high: 4 px below the top
+        {900, 300, 800, 496}, // an anchor below the window: 4 px above the bottom
+        {500, 300, 200, 4},   // a window too low for both: the top wins
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(account_menu_top(c.menu_y, c.height, c.window), c.top) << c.menu_y;
 }
 
 TEST(OverlayLines, AnchorsAndOffsetsPlaceTheBox) {

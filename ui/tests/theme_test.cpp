@@ -5,7 +5,7 @@
 #include "ui/theme/accent_tint.hpp"
 #include "ui/theme/desktop_portal.hpp"
 #include "ui/theme/desktop_theme.hpp"
-#include "ui/theme/table_columns.hpp"
+#include "ui/theme/discover_columns.hpp"
 #include "ui/theme/window_theme.hpp"
 
 #include <QCoreApplication>
@@ -308,19 +308,19 @@ TEST(DesktopPortal, ValuesAsThePortalSendsThem) {
     EXPECT_EQ(portal_color_scheme(QVariant()), 0);
 }
 
-TEST(TableColumns, NameWidthTakesWhatTheOtherColumnsLeave) {
-    EXPECT_FLOAT_EQ(table_name_width(1000, true, true), 340);
-    EXPECT_FLOAT_EQ(table_name_width(700, true, true), 140);
-    EXPECT_FLOAT_EQ(table_name_width(700, false, false), 404);
-    EXPECT_FLOAT_EQ(table_name_width(1000, false, true), 500) << "Map and Mods give 160 px";
-    EXPECT_FLOAT_EQ(table_name_width(1000, true, false), 544)
+TEST(DiscoverColumns, NameWidthTakesWhatTheOtherColumnsLeave) {
+    EXPECT_DOUBLE_EQ(discover_name_width(1000, true, true), 340);
+    EXPECT_DOUBLE_EQ(discover_name_width(700, true, true), 140);
+    EXPECT_DOUBLE_EQ(discover_name_width(700, false, false), 404);
+    EXPECT_DOUBLE_EQ(discover_name_width(1000, false, true), 500) << "Map and Mods give 160 px";
+    EXPECT_DOUBLE_EQ(discover_name_width(1000, true, false), 544)
         << "Wiped and Next reboot give 204 px";
 
-    TableColumns columns;
-    QSignalSpy width_changed(&columns, &TableColumns::name_width_changed);
-    columns.set_table_width(1000);
+    DiscoverColumns columns;
+    QSignalSpy width_changed(&columns, &DiscoverColumns::name_width_changed);
+    columns.set_list_width(1000);
     EXPECT_DOUBLE_EQ(columns.name_width(), 340);
-    columns.set_show_map_and_mods(false);
+    columns.set_show_map_mods(false);
     EXPECT_DOUBLE_EQ(columns.name_width(), 500);
     EXPECT_EQ(width_changed.count(), 2);
 }

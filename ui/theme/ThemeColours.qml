@@ -17,4 +17,10 @@ QtObject {
     readonly property color danger: light ? "#BC2F3E" : "#FF7B72"
     readonly property color warning: light ? "#8F5A00" : "#F2C55C"
     readonly property color success: light ? "#1F7536" : "#5FAD65"
+    // A warning box's outline.
+    readonly property color red: light ? "#CC3645" : "#DB5C5C"
+    // A chosen segment or chip.
+    readonly property color selected_background: light ? "#DFE1E5" : "#43454A"
+    // The dimming under a drawer.
+    readonly property color scrim: light ? Qt.rgba(0, 0, 0, 0x40 / 255) : Qt.rgba(0, 0, 0, 0x73 / 255)
 }

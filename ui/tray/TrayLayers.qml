@@ -7,6 +7,6 @@ Item {
     ShellLayer {
         objectName: "layer_QuitPanel"
         when: TrayBridge.downloading_count > 0
-        sourceComponent: NotBuiltYet.quit_panel
+        sourceComponent: QuitPanel {}
     }
 }

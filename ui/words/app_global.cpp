@@ -72,6 +72,14 @@ QString app_toast_message(int kind, const QString& text) {
     case ToastKind::OverlayNotSaved:
         source = QT_TRANSLATE_NOOP("App", "The overlay couldn't be saved; the log says why.");
         break;
+    case ToastKind::RestartRefusedDayz:
+        source =
+            QT_TRANSLATE_NOOP("App", "Steam wasn't restarted: DayZ is running. Close it first.");
+        break;
+    case ToastKind::RestartRefusedMods:
+        source = QT_TRANSLATE_NOOP("App", "Steam wasn't restarted: mods are downloading. Try again "
+                                          "once they're done.");
+        break;
     default:
         return QString();
     }
@@ -86,6 +94,8 @@ bool app_toast_failed(int kind) {
     case ToastKind::ProfileImportFailed:
     case ToastKind::ServerNotSaved:
     case ToastKind::OverlayNotSaved:
+    case ToastKind::RestartRefusedDayz:
+    case ToastKind::RestartRefusedMods:
         return true;
     default:
         return false;

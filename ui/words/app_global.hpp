@@ -40,6 +40,8 @@ class App : public CatalogueBase {
     TARNIK_POSTED(QString, crash_notice_time)
     TARNIK_POSTED(bool, crash_notice_shown, false)
     TARNIK_POSTED(bool, dayz_running, false)
+    // Mods download or wait in Steam's queue: a restart of Steam is refused.
+    TARNIK_POSTED(bool, mods_busy, false)
     // The transient notice: its kind (None: no notice) and detail text.
     Q_PROPERTY(
         tarnik::ui::toast_kind_enum::ToastKind toast_kind READ toast_kind NOTIFY toast_kind_changed)

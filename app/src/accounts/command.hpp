@@ -3,6 +3,7 @@
 // panels' and the Identity screen's callbacks, the list service's hand-over
 // and requests, the Steam-state relay, and the service's own tasks.
 
+#include "app/src/accounts/switch.hpp"
 #include "app/src/list/links.hpp"
 #include "db/src/accounts.hpp"
 #include "steam-install/src/steam_state.hpp"
@@ -62,7 +63,7 @@ struct ActiveAccountChanged {
 // one; with the error that stopped it.
 struct RestartEnded {
     bool for_switch = false;
-    std::optional<std::string> error;
+    std::optional<RestartFailure> error;
 };
 
 } // namespace accounts_cmd

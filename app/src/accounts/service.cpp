@@ -87,16 +87,26 @@ asio::awaitable<void> activate_signed_in_account(std::string name, std::uint64_t
     (void)self.send(accounts_cmd::ActiveAccountChanged{std::move(row).value()});
 }
 
-asio::awaitable<void> restart_task(std::string name, std::optional<SteamInstall> install,
-                                   bool running, steam_install::SteamStatusReceiver watch,
+asio::awaitable<void> restart_task(RestartInput in, steam_install::SteamStatusReceiver watch,
                                    std::shared_ptr<steam_install::SteamClock> clock,
                                    rt::Sender<AccountsCommand> self, bool for_switch) {
-    auto done = co_await restart_steam(std::move(name), std::move(install), running,
-                                       std::move(watch), std::move(clock));
-    std::optional<std::string> error;
+    auto done = co_await restart_steam(std::move(in), std::move(watch), std::move(clock));
+    std::optional<RestartFailure> error;
     if (!done)
         error = std::move(done).error();
     (void)self.send(accounts_cmd::RestartEnded{for_switch, std::move(error)});
+}
+
+bool mods_busy_now(const AccountsState& state) {
+    return state.mods_busy && state.mods_busy();
+}
+
+RestartRefusal refusal_now(const AccountsState& state) {
+    return restart_refusal(state.dayz_running, mods_busy_now(state));
+}
+
+const char* refusal_words(RestartRefusal r) {
+    return r == RestartRefusal::DayzRunning ? "DayZ is running" : "mods are downloading";
 }
 
 // A restart of Steam, one at a time; its end comes back as RestartEnded.
@@ -104,20 +114,44 @@ asio::awaitable<void> restart_task(std::string name, std::optional<SteamInstall>
 void start_restart(AccountsState& state, std::string login_name, bool for_switch) {
     state.restart_running = true;
     auto watch = state.watch.clone();
-    const bool was_running = watch.borrow_and_mark_seen().running;
-    spawn_accounts_task(state, "restart_steam",
-                        restart_task(std::move(login_name), state.install, was_running,
-                                     std::move(watch), state.clock, state.self_sender, for_switch));
+    RestartInput in;
+    in.login_name = std::move(login_name);
+    in.install = state.install;
+    in.was_running = watch.borrow_and_mark_seen().running;
+    in.backup_folder = state.backup_folder;
+    in.proc = state.proc;
+    in.mods_busy = state.mods_busy;
+    spawn_accounts_task(
+        state, "restart_steam",
+        restart_task(std::move(in), std::move(watch), state.clock, state.self_sender, for_switch));
 }
 
-void post_switch_failed(AccountsState& state) {
+void post_switch_failed(AccountsState& state, std::string reason = {}) {
     const auto& sw = *state.switching;
     SwitchPanel panel{ui::SwitchState::Failed, sw.target.persona_name,
                       std::to_string(sw.target.steam_id),
-                      sw.from ? sw.from->persona_name : std::string()};
+                      sw.from ? sw.from->persona_name : std::string(), std::move(reason)};
     state.window.post([panel = std::move(panel)](AccountsWindow& w) mutable {
         w.switch_panel(std::move(panel));
     });
+}
+
+void post_switch_confirmation(AccountsState& state, const LoginUser& target) {
+    SwitchPanel panel{
+        ui::SwitchState::Switching, target.persona_name, std::to_string(target.steam_id), {}, {}};
+    state.window.post([panel = std::move(panel)](AccountsWindow& w) mutable {
+        w.switch_panel(std::move(panel));
+    });
+}
+
+// A refused restart gives the user back the panel they asked in; its words
+// say why (App.dayz_running, App.mods_busy).
+void reopen_refused_panel(AccountsState& state, ui::SwitchState panel,
+                          const std::optional<LoginUser>& target) {
+    if (panel == ui::SwitchState::Failed && state.switching)
+        post_switch_failed(state);
+    else if (target)
+        post_switch_confirmation(state, *target);
 }
 
 void switch_steam_account(AccountsState& state, LoginUser target, std::optional<LoginUser> from) {
@@ -130,7 +164,8 @@ void switch_steam_account(AccountsState& state, LoginUser target, std::optional<
     start_restart(state, std::move(login), true);
 }
 
-void confirm_switch(AccountsState& state) {
+// Switch (from the confirmation) and Try again (from the failure panel).
+void confirm_switch(AccountsState& state, ui::SwitchState asked_in) {
     std::optional<LoginUser> target;
     if (state.switching)
         target = state.switching->target;
@@ -138,8 +173,9 @@ void confirm_switch(AccountsState& state) {
         target = state.pending;
     if (!target)
         return;
-    if (state.dayz_running) {
-        service_log()->info("the switch waits: DayZ is running");
+    if (auto refused = refusal_now(state); refused != RestartRefusal::None) {
+        service_log()->info("the switch waits: {}", refusal_words(refused));
+        reopen_refused_panel(state, asked_in, target);
         return;
     }
     if (state.restart_running) {
@@ -151,6 +187,8 @@ void confirm_switch(AccountsState& state) {
         from = *user_with_id(state.steam, *id);
     else if (state.switching)
         from = state.switching->from;
+    state.restore_on_refusal.reset();
+    state.reopen_on_refusal = state.switching ? ui::SwitchState::Failed : asked_in;
     switch_steam_account(state, std::move(*target), std::move(from));
 }
 
@@ -161,27 +199,88 @@ void switch_back(AccountsState& state) {
         service_log()->info("going back waits: Steam is already restarting");
         return;
     }
+    if (state.switching->from)
+        if (auto refused = refusal_now(state); refused != RestartRefusal::None) {
+            service_log()->info("going back waits: {}", refusal_words(refused));
+            post_switch_failed(state);
+            return;
+        }
     auto record = std::move(*state.switching);
     state.switching.reset();
     state.switch_started.reset();
     state.app_window.post([](AppWindow& w) { w.switching_to(std::string()); });
-    if (record.from)
-        switch_steam_account(state, std::move(*record.from), std::nullopt);
+    if (record.from) {
+        auto from = *record.from;
+        state.restore_on_refusal = std::move(record);
+        state.reopen_on_refusal = ui::SwitchState::Failed;
+        switch_steam_account(state, std::move(from), std::nullopt);
+    }
+}
+
+void add_account(AccountsState& state) {
+    if (state.restart_running) {
+        service_log()->info("adding an account waits: Steam is already restarting");
+        return;
+    }
+    if (auto refused = refusal_now(state); refused != RestartRefusal::None) {
+        service_log()->info("adding an account waits: {}", refusal_words(refused));
+        show_toast(state.app_window,
+                   static_cast<std::int32_t>(refused == RestartRefusal::DayzRunning
+                                                 ? ui::ToastKind::RestartRefusedDayz
+                                                 : ui::ToastKind::RestartRefusedMods),
+                   std::string());
+        return;
+    }
+    start_restart(state, std::string(), false);
+}
+
+// DayZ or a download started between the confirmation and "-shutdown":
+// nothing was done, and the user is back where they asked.
+void restart_refused(AccountsState& state, bool for_switch, RestartRefusal refused) {
+    auto restore = std::move(state.restore_on_refusal);
+    state.restore_on_refusal.reset();
+    if (!for_switch) {
+        show_toast(state.app_window,
+                   static_cast<std::int32_t>(refused == RestartRefusal::DayzRunning
+                                                 ? ui::ToastKind::RestartRefusedDayz
+                                                 : ui::ToastKind::RestartRefusedMods),
+                   std::string());
+        return;
+    }
+    if (!state.switching)
+        return;
+    state.app_window.post([](AppWindow& w) { w.switching_to(std::string()); });
+    std::optional<LoginUser> target = state.switching->target;
+    if (restore)
+        state.switching = std::move(*restore);
+    else if (state.reopen_on_refusal != ui::SwitchState::Failed)
+        state.switching.reset(); // a new switch isn't remembered, as when refused at once
+    state.switch_started.reset();
+    reopen_refused_panel(state, state.reopen_on_refusal, target);
 }
 
 void restart_ended(AccountsState& state, accounts_cmd::RestartEnded c) {
     state.restart_running = false;
-    if (!c.error)
-        return;
-    if (!c.for_switch) {
-        service_log()->warn("Add another account couldn't restart Steam: {}", *c.error);
+    if (!c.error) {
+        state.restore_on_refusal.reset();
         return;
     }
-    service_log()->warn("the switch couldn't restart Steam: {}", *c.error);
-    // The switch stays for Try again and Back; the user hears of it at once.
+    if (c.error->refused != RestartRefusal::None) {
+        service_log()->info("the restart of Steam waits: {}", c.error->error);
+        restart_refused(state, c.for_switch, c.error->refused);
+        return;
+    }
+    state.restore_on_refusal.reset();
+    if (!c.for_switch) {
+        service_log()->warn("Add another account couldn't restart Steam: {}", c.error->error);
+        return;
+    }
+    service_log()->warn("the switch couldn't restart Steam: {}", c.error->error);
+    // The switch stays for Try again and Back; the user hears of it at once,
+    // with the reason.
     if (state.switching) {
         state.switch_started.reset();
-        post_switch_failed(state);
+        post_switch_failed(state, c.error->error);
     }
 }
 
@@ -229,12 +328,17 @@ void steam_update(AccountsState& state, accounts_cmd::SteamUpdate c) {
     state.dayz_running = c.dayz_running;
     if (changed)
         post_account_menu(state);
+    if (const bool busy = mods_busy_now(state); busy != state.mods_busy_shown) {
+        state.mods_busy_shown = busy;
+        state.app_window.post([busy](AppWindow& w) { w.mods_busy(busy); });
+    }
 }
 
 void init(AccountsState& state, accounts_cmd::Init c) {
     state.db = std::move(c.db);
     state.install = std::move(c.steam);
     state.active = std::move(c.account);
+    state.mods_busy = std::move(c.mods_busy);
     if (state.watch_sender && state.watch_requests) {
         steam_install::SteamWatchInputs in;
         in.install = state.install;
@@ -282,13 +386,7 @@ void choose_account(AccountsState& state, std::uint64_t index) {
     if (index >= users.size())
         return;
     state.pending = users[static_cast<std::size_t>(index)];
-    SwitchPanel panel{ui::SwitchState::Switching,
-                      state.pending->persona_name,
-                      std::to_string(state.pending->steam_id),
-                      {}};
-    state.window.post([panel = std::move(panel)](AccountsWindow& w) mutable {
-        w.switch_panel(std::move(panel));
-    });
+    post_switch_confirmation(state, *state.pending);
 }
 
 asio::awaitable<void> open_folder_task(std::filesystem::path folder) {
@@ -347,6 +445,7 @@ AccountsState make_accounts_state(AccountsStateInit init) {
     s.list_sender = std::move(init.list_sender);
     s.task_executor = std::move(init.task_executor);
     s.profiles_base = std::move(init.profiles_base);
+    s.backup_folder = std::move(init.backup_folder);
     s.watch = init.watch_sender.subscribe();
     s.watch_sender = std::move(init.watch_sender);
     s.watch_requests = std::move(init.watch_requests);
@@ -368,15 +467,13 @@ void accounts_dispatch(AccountsState& state, AccountsCommand command) {
             } else if constexpr (std::is_same_v<C, a::ShowSteamWindow>) {
                 spawn_accounts_task(state, "show_steam_window", show_steam_task(state.install));
             } else if constexpr (std::is_same_v<C, a::AddAccount>) {
-                if (state.restart_running)
-                    service_log()->info("adding an account waits: Steam is already restarting");
-                else
-                    start_restart(state, std::string(), false);
+                add_account(state);
             } else if constexpr (std::is_same_v<C, a::ChooseAccount>) {
                 choose_account(state, c.index);
-            } else if constexpr (std::is_same_v<C, a::ConfirmSwitch> ||
-                                 std::is_same_v<C, a::RetrySwitch>) {
-                confirm_switch(state);
+            } else if constexpr (std::is_same_v<C, a::ConfirmSwitch>) {
+                confirm_switch(state, ui::SwitchState::Switching);
+            } else if constexpr (std::is_same_v<C, a::RetrySwitch>) {
+                confirm_switch(state, ui::SwitchState::Failed);
             } else if constexpr (std::is_same_v<C, a::SwitchBack>) {
                 switch_back(state);
             } else if constexpr (std::is_same_v<C, a::AddPlayerName>) {

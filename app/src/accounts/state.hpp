@@ -56,7 +56,17 @@ struct AccountsState {
     std::optional<std::chrono::steady_clock::time_point> switch_started;
     // A restart of Steam runs: one at a time.
     bool restart_running = false;
+    // What a switch refused just before "-shutdown" gives back: the switch
+    // that Back ended, and the panel the user confirmed in.
+    std::optional<SwitchRecord> restore_on_refusal;
+    ui::SwitchState reopen_on_refusal = ui::SwitchState::Switching;
     bool dayz_running = false;
+    // Whether mods download or wait now (from the mods service's
+    // snapshot), and what the window was last told of it.
+    std::function<bool()> mods_busy;
+    bool mods_busy_shown = false;
+    // Where Steam's registry.vdf is copied before each write.
+    std::filesystem::path backup_folder;
 
     AccountsPosts window;
     AppPosts app_window;
@@ -85,6 +95,7 @@ struct AccountsStateInit {
     rt::Sender<ListCommand> list_sender;
     boost::asio::any_io_executor task_executor;
     std::filesystem::path profiles_base;
+    std::filesystem::path backup_folder;
     steam_install::SteamStatusSender watch_sender;
     rt::Receiver<steam_install::SteamNotice> watch_requests;
 };

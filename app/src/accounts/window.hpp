@@ -37,6 +37,10 @@ struct SwitchPanel {
     std::string target_name;    // the name others see
     std::string target_account; // the Steam ID in decimal
     std::string back_name;      // the account to go back to; empty when unknown
+    // Why the restart failed (a backup or write of Steam's file) when it
+    // didn't get as far as Steam's sign-in; empty for a sign-in that didn't
+    // finish.
+    std::string reason;
     bool operator==(const SwitchPanel&) const = default;
 };
 

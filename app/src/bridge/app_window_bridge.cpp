@@ -90,6 +90,11 @@ void AppWindowBridge::switching_to(std::string account) {
         w->global<ui::App>()->post_switching_to(text(account));
 }
 
+void AppWindowBridge::mods_busy(bool busy) {
+    if (auto w = window_.lock())
+        w->global<ui::App>()->post_mods_busy(busy);
+}
+
 void AppWindowBridge::last_session(bool shown, std::string start_time, std::int32_t seconds,
                                    std::string mod) {
     if (auto w = window_.lock()) {

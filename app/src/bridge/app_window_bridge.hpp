@@ -26,6 +26,7 @@ public:
     void accounts_state(bool steam_running, bool signed_in, std::string signed_in_account,
                         bool dayz_running, bool not_answering) override;
     void switching_to(std::string account) override;
+    void mods_busy(bool busy) override;
     void last_session(bool shown, std::string start_time, std::int32_t seconds,
                       std::string mod) override;
     void crash_dismissed() override;

@@ -24,6 +24,11 @@ std::string web_link_address(std::string_view text) {
     auto t = trim_unicode_space(text);
     if (t.empty())
         return {};
+    // A line break or another control character has no place in an address
+    // and could make the browser read a second one.
+    for (const char c : t)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return {};
     if (t.starts_with("https://") || t.starts_with("http://"))
         return std::string(t);
     return "https://" + std::string(t);

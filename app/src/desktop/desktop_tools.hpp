@@ -9,6 +9,9 @@
 
 namespace tarnik::app {
 
+// Steam's download page.
+inline constexpr std::string_view steam_download_page = "https://store.steampowered.com/about/";
+
 // Runs the tool (found through PATH) and waits for it. A tool that can't
 // start, or ends with anything but success, is logged at warn
 // (tarnik::desktop); callers go on either way.
@@ -16,7 +19,7 @@ void run_tool(const std::string& program, const std::vector<std::string>& args);
 
 // The address that open_web_link hands to the desktop: trimmed, with
 // "https://" in front unless it starts with "https://" or "http://".
-// Empty when the text is blank.
+// Empty when the text is blank or holds a control character.
 std::string web_link_address(std::string_view text);
 
 // Opens a web address in the desktop's browser through xdg-open, without

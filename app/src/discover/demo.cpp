@@ -202,6 +202,7 @@ void panel_scene(DiscoverServiceState& s, const std::string& name) {
                                                      : ui::DiscoverPanel::AdminLast;
         w.post([panel](DiscoverWindow& w) {
             w.blacklist_target(ui::DiscoverBlacklistKind::Address, "192.0.2.10");
+            w.admin_listing("Chernarus Survival | PvE | Loot x2");
             w.listing_mods({"Mod 0", "Mod 1", "1559212038"});
             w.panel_message({});
             w.panel_busy(false);

@@ -141,6 +141,11 @@ void admin_action(DiscoverServiceState& s, std::int64_t action) {
         break;
     }
     case 4:
+        // Delete acts on the listing the panel opened for, even when the
+        // selection moves while it is open.
+        s.panel_target = l->id;
+        s.window.post(
+            [name = l->name](DiscoverWindow& w) mutable { w.admin_listing(std::move(name)); });
         open_admin(ui::DiscoverPanel::RemoveListing);
         break;
     default:

@@ -238,7 +238,14 @@ bool write_done(DiscoverServiceState& s, discover_result::WriteDone& w) {
         panels_log()->info("a Discover write didn't go through: {} panel={}", message, w.panel);
     }
     follow_up(s, w, message);
-    if (!w.error && w.refetch)
+    // An administrator's write the directory forbids keeps its words in the
+    // panel and asks for the rights again (a fetch reads them), so that
+    // admin mode follows what the directory now allows.
+    const bool admin_write =
+        w.panel == 0 || w.panel == 7 || w.panel == 8 || w.panel == 9 || w.panel == 11;
+    const bool forbidden = w.error && w.error->is(DiscoverApiError::Kind::Refused) &&
+                           w.error->status == 403 && admin_write;
+    if ((!w.error && w.refetch) || forbidden)
         discover_start_fetch(s, true);
     return true;
 }
@@ -622,10 +629,10 @@ bool apply_panel_action(DiscoverServiceState& s, DiscoverPanelAction a) {
     }
     case Kind::RemoveListing: {
         auto auth = discover_auth(s);
-        if (!s.selected || !auth)
+        if (!s.panel_target || !auth)
             return false;
         mark_panel_busy(s);
-        start_discover_write(s, op::DeleteListing{std::move(*auth), *s.selected}, 11, true);
+        start_discover_write(s, op::DeleteListing{std::move(*auth), *s.panel_target}, 11, true);
         return false;
     }
     }

@@ -150,6 +150,9 @@ struct DiscoverWindow {
     virtual void listing_mods(std::vector<std::string> names) = 0;
     virtual void moved(DiscoverMovedPanel panel) = 0;
     virtual void close_moved() = 0;
+    // The listing the administrator's panel acts on, as it was when the
+    // panel opened.
+    virtual void admin_listing(std::string name) = 0;
 };
 
 using DiscoverPosts = WindowPosts<DiscoverWindow>;

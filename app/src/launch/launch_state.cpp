@@ -16,22 +16,30 @@ bool fix_failed(const launch::FixTasks* t) {
 
 } // namespace
 
-LaunchStatusChange take_launch_status(LaunchState& s, LaunchStatus status, std::int64_t now_s) {
+LaunchStatusChange launch_status_change(const LaunchStatus& before, const LaunchStatus& now) {
     LaunchStatusChange change;
-    const auto old_phase = s.launch_status.phase;
-    const bool was_running = old_phase >= 1;
-    s.launch_status = std::move(status);
-    const auto new_phase = s.launch_status.phase;
-    if ((old_phase == game_running_phase) != (new_phase == game_running_phase)) {
-        if (new_phase == game_running_phase)
-            s.game_started_at = now_s;
-        change.game_running_changed = true;
-    }
-    if (new_phase == 0 && was_running) {
-        s.launch_answers.reset();
-        change.ended = true;
-    }
+    change.game_running_changed =
+        (before.phase == game_running_phase) != (now.phase == game_running_phase);
+    change.ended = now.phase == 0 && before.phase >= 1;
     return change;
+}
+
+LaunchStatusChange take_launch_status(LaunchState& s, LaunchStatus status) {
+    const auto change = launch_status_change(s.launch_status, status);
+    s.launch_status = std::move(status);
+    if (change.ended)
+        s.launch_answers.reset();
+    return change;
+}
+
+LaunchView launch_view_of(const LaunchState& s) {
+    LaunchView v;
+    v.launch_status = s.launch_status;
+    v.launched_profile = s.launched_profile;
+    v.fix_bar = s.fix_bar;
+    v.fix_can_ask = s.launch_answers.has_value();
+    v.starts_taken = s.starts_taken;
+    return v;
 }
 
 bool take_fix_tasks(LaunchState& s, std::shared_ptr<launch::FixTasks> tasks) {
@@ -41,9 +49,13 @@ bool take_fix_tasks(LaunchState& s, std::shared_ptr<launch::FixTasks> tasks) {
     // fix may start.
     if (tasks->fix.phase == ui::TaskPhase::None)
         s.launch_answers.reset();
-    const bool failed_before = fix_failed(s.fix_bar.get());
+    auto before = std::move(s.fix_bar);
     s.fix_bar = std::move(tasks);
-    return fix_failed(s.fix_bar.get()) && !failed_before;
+    return fix_failed_now(before.get(), s.fix_bar.get());
+}
+
+bool fix_failed_now(const launch::FixTasks* before, const launch::FixTasks* now) {
+    return fix_failed(now) && !fix_failed(before);
 }
 
 void answer_fix(const LaunchState& s, std::int32_t answer) {

@@ -48,7 +48,31 @@ struct LaunchedProfile {
     std::string name;
     std::int64_t id = 0;
     bool overlay = false;
+    bool operator==(const LaunchedProfile&) const = default;
 };
+
+// What a start refused by the launch service was, for the list's notice.
+enum class LaunchStart : std::uint8_t { Launch, LaunchLocal, ModsScreenDownload };
+
+// What the launch service shows of its launch, the value of its watch: the
+// list follows it, posts the status and the fix bar, and refuses a second
+// launch early on it.
+struct LaunchView {
+    LaunchStatus launch_status;
+    std::optional<LaunchedProfile> launched_profile;
+    std::shared_ptr<const launch::FixTasks> fix_bar;
+    // A mod fix can still ask (a launch's, or the Mods screen's download).
+    bool fix_can_ask = false;
+    // How many starts (launches and downloads) the service has taken,
+    // refused ones too: while the list has sent more, one is on its way.
+    std::uint64_t starts_taken = 0;
+    bool operator==(const LaunchView&) const = default;
+};
+
+// A launch runs, or a mod fix can still ask, as the view shows it.
+inline bool launch_busy(const LaunchView& v) {
+    return v.launch_status.phase > 0 || v.fix_can_ask;
+}
 
 struct LaunchState {
     LaunchStatus launch_status;
@@ -58,16 +82,19 @@ struct LaunchState {
     std::optional<rt::CancelToken> launch_token;
     std::optional<LaunchedProfile> launched_profile;
     std::shared_ptr<launch::FixTasks> fix_bar;
-    // When DayZ last started running, Unix seconds.
-    std::int64_t game_started_at = 0;
+    // Starts taken, refused ones too (LaunchView::starts_taken).
+    std::uint64_t starts_taken = 0;
 };
+
+// The launch's record as its watch shows it.
+LaunchView launch_view_of(const LaunchState& s);
 
 // A launch runs, or a mod fix can still ask: another launch or fix waits.
 inline bool launch_busy(const LaunchState& s) {
     return s.launch_status.phase > 0 || s.launch_answers.has_value();
 }
 
-// What a new status changed, for whoever shows the launch.
+// What a new status changed, for the launch and for whoever shows it.
 struct LaunchStatusChange {
     // DayZ began or stopped running.
     bool game_running_changed = false;
@@ -75,9 +102,14 @@ struct LaunchStatusChange {
     bool ended = false;
 };
 
-// Takes the launch's new status; `now_s` is the wall clock in Unix seconds,
-// kept as the game's start when DayZ begins running.
-LaunchStatusChange take_launch_status(LaunchState& s, LaunchStatus status, std::int64_t now_s);
+// What going from status `before` to `now` changed.
+LaunchStatusChange launch_status_change(const LaunchStatus& before, const LaunchStatus& now);
+
+// Takes the launch's new status; a launch that ended frees its fix's answers.
+LaunchStatusChange take_launch_status(LaunchState& s, LaunchStatus status);
+
+// Whether the fix failed in `now` and hadn't in `before` (either may be none).
+bool fix_failed_now(const launch::FixTasks* before, const launch::FixTasks* now);
 
 // Takes the fix's new tasks; true when the fix has failed just now, so that
 // its tasks open as after Details. A record that says no fix runs any more

@@ -49,15 +49,15 @@ launch::ModFixRequest request_from(const FixContext& ctx) {
 }
 
 asio::awaitable<void> forward_fix_bar(rt::Receiver<launch::ModFixStatus> status,
-                                      rt::Sender<ListCommand> list) {
+                                      rt::Sender<LaunchCommand> service) {
     for (;;) {
         auto s = co_await status.receive();
         if (!s)
             break;
         const bool last = s->phase == launch::ModFixPhase::Idle;
         auto record = std::make_shared<launch::FixTasks>(launch::fix_tasks(*s));
-        if (!send_list_command(list, cmd::FixBarUpdate{std::move(record)}))
-            list_logger()->info("the list service has stopped: the fix bar went nowhere");
+        if (!service.send(launch_cmd::FixBar{std::move(record)}))
+            list_logger()->info("the launch service has stopped: the fix bar went nowhere");
         if (last)
             break;
     }
@@ -97,7 +97,7 @@ asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::Fi
     auto [status_tx, status_rx] = rt::channel<launch::ModFixStatus>();
     launch::ModFixChannels channels{std::move(status_tx), std::move(*ctx.answers)};
     auto fixing = launch::run_mod_fix(std::move(entries), request, channels, std::move(observer));
-    auto forwarding = forward_fix_bar(std::move(status_rx), ctx.list);
+    auto forwarding = forward_fix_bar(std::move(status_rx), ctx.service);
     auto both = co_await (std::move(fixing) && std::move(forwarding));
     *ctx.answers = std::move(channels.answers);
     co_return both;
@@ -149,8 +149,8 @@ mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entri
     if (!ctx.mods) {
         bar_logger()->warn("the mods can't be downloaded: the mods service hasn't started");
         // The empty record hides the bar and lets the list start another fix.
-        if (!send_list_command(ctx.list, cmd::FixBarUpdate{std::make_shared<launch::FixTasks>()}))
-            list_logger()->info("the list service has stopped: the fix bar went nowhere");
+        if (!ctx.service.send(launch_cmd::FixBar{std::make_shared<launch::FixTasks>()}))
+            list_logger()->info("the launch service has stopped: the fix bar went nowhere");
         co_return;
     }
     auto request = request_from(ctx);
@@ -161,7 +161,7 @@ mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entri
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     launch::ModFixChannels channels{std::move(status_tx), std::move(fix_answers_rx)};
     auto fixing = launch::run_mod_fix(std::move(entries), request, channels, {});
-    auto forwarding = forward_fix_bar(std::move(status_rx), ctx.list);
+    auto forwarding = forward_fix_bar(std::move(status_rx), ctx.service);
     auto answering =
         pass_fix_answers(std::move(*ctx.answers), std::move(fix_answers_tx), cancelled);
     auto all = std::move(fixing) && std::move(forwarding) && std::move(answering);

@@ -3,6 +3,7 @@
 // and the Mods screen's download through the same fix bar. Apart from the
 // launch's own tasks so that the two sets of coroutines compile apart.
 
+#include "app/src/launch/command.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
 #include "db/src/service.hpp"
@@ -32,7 +33,8 @@ struct FixContext {
     std::shared_ptr<mods::ModsService> mods;
     std::filesystem::path space_folder;
     std::shared_ptr<rt::Receiver<std::uint8_t>> answers;
-    rt::Sender<ListCommand> list;
+    // The launch service, which takes the fix's tasks for the fix bar.
+    rt::Sender<LaunchCommand> service;
     std::optional<launch::FixSteam> steam;
     std::function<bool()> steam_running;
     std::optional<rt::Sender<steam_install::SteamNotice>> steam_notices;

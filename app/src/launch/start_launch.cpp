@@ -4,7 +4,6 @@
 #include "app/src/launch/mod_fix_tasks.hpp"
 #include "app/src/list/links.hpp"
 #include "app/src/list/list_log.hpp"
-#include "app/src/list/search.hpp"
 #include "app/src/list/send_command.hpp"
 #include "db/src/servers.hpp"
 #include "launch/src/services_env.hpp"
@@ -26,18 +25,19 @@ using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
-// Turns the launch's messages into the list's commands until the launch
-// has let go of both channels.
+// Turns the launch's statuses into the service's commands and its question
+// into the list's until the launch has let go of both channels.
 asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
                                      rt::Receiver<launch::SummaryRequest> summary,
-                                     rt::Sender<ListCommand> list) {
+                                     rt::Sender<ListCommand> list,
+                                     rt::Sender<LaunchCommand> service) {
     bool status_open = true;
     bool summary_open = true;
     auto pass_status = [&](std::optional<launch::LaunchStatus> s) {
         if (!s)
             status_open = false;
-        else if (!send_list_command(list, cmd::LaunchStatusChanged{list_launch_status(*s)}))
-            list_logger()->info("the list service has stopped: a launch's status went nowhere");
+        else if (!service.send(launch_cmd::Status{std::move(*s)}))
+            list_logger()->info("the launch service has stopped: a launch's status went nowhere");
     };
     auto pass_summary = [&](std::optional<launch::SummaryRequest> r) {
         if (!r) {
@@ -70,17 +70,18 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
 
 asio::awaitable<void> launch_forwarder(rt::Receiver<launch::LaunchStatus> status,
                                        rt::Receiver<launch::SummaryRequest> summary,
-                                       rt::Sender<ListCommand> list) {
-    auto run = forward_launch(std::move(status), std::move(summary), std::move(list));
+                                       rt::Sender<ListCommand> list,
+                                       rt::Sender<LaunchCommand> service) {
+    auto run =
+        forward_launch(std::move(status), std::move(summary), std::move(list), std::move(service));
     co_await std::move(run);
 }
 
-asio::awaitable<void> server_launch_task(launch::LaunchInput input,
-                                         std::shared_ptr<launch::LaunchEnv> env,
-                                         launch::LaunchChannels channels,
-                                         rt::Receiver<launch::LaunchStatus> status,
-                                         rt::Receiver<launch::SummaryRequest> summary,
-                                         db::DatabaseService db, rt::Sender<ListCommand> list) {
+asio::awaitable<void>
+server_launch_task(launch::LaunchInput input, std::shared_ptr<launch::LaunchEnv> env,
+                   launch::LaunchChannels channels, rt::Receiver<launch::LaunchStatus> status,
+                   rt::Receiver<launch::SummaryRequest> summary, db::DatabaseService db,
+                   rt::Sender<ListCommand> list, rt::Sender<LaunchCommand> service) {
     const auto id = input.server.id;
     const bool stored = id > 0;
     {
@@ -88,7 +89,8 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
         // once the last status is through: the end report reaches the list
         // before the server's fresh record.
         auto run = launch::launch_task(std::move(input), std::move(env), std::move(channels));
-        auto forward = launch_forwarder(std::move(status), std::move(summary), list);
+        auto forward =
+            launch_forwarder(std::move(status), std::move(summary), list, std::move(service));
         co_await (std::move(run) && std::move(forward));
     }
     // A server joined once was never stored: there is no record to re-read;
@@ -113,10 +115,12 @@ asio::awaitable<void> server_launch_task(launch::LaunchInput input,
 asio::awaitable<void>
 offline_task(launch::OfflineLaunchInput input, std::shared_ptr<launch::LaunchEnv> env,
              launch::LaunchChannels channels, rt::Receiver<launch::LaunchStatus> status,
-             rt::Receiver<launch::SummaryRequest> summary, rt::Sender<ListCommand> list) {
+             rt::Receiver<launch::SummaryRequest> summary, rt::Sender<ListCommand> list,
+             rt::Sender<LaunchCommand> service) {
     // An offline launch has no saved server to read again afterwards.
     auto run = launch::offline_launch_task(std::move(input), std::move(env), std::move(channels));
-    auto forward = launch_forwarder(std::move(status), std::move(summary), std::move(list));
+    auto forward = launch_forwarder(std::move(status), std::move(summary), std::move(list),
+                                    std::move(service));
     co_await (std::move(run) && std::move(forward));
 }
 
@@ -143,8 +147,8 @@ LaunchStatus list_launch_status(const launch::LaunchStatus& s) {
 
 namespace {
 
-// The launch's environment made of the list's services, its mod fix
-// answered through the list (LaunchAnswer) while the launch runs.
+// The launch's environment made of the services, its mod fix answered
+// through the service (to_launch::Answer) while the launch runs.
 launch::LaunchServices launch_services_of(const ListServices& services) {
     launch::LaunchServices ls;
     ls.db = services.db;
@@ -158,8 +162,8 @@ launch::LaunchServices launch_services_of(const ListServices& services) {
     return ls;
 }
 
-// The fix's context; its answers come through the list (LaunchAnswer),
-// whose sender the launch keeps as launch_answers while the fix can ask.
+// The fix's context; its answers come through the service (to_launch::
+// Answer), which keeps their sender as launch_answers while the fix can ask.
 FixContext fix_context_of(LaunchState& state, const LaunchPorts& ports,
                           const launch::LaunchServices& ls) {
     const auto& services = ports.services;
@@ -174,7 +178,7 @@ FixContext fix_context_of(LaunchState& state, const LaunchPorts& ports,
     if (services.steam)
         fix.space_folder = services.steam->root;
     fix.answers = std::make_shared<rt::Receiver<std::uint8_t>>(std::move(answers_rx));
-    fix.list = ports.list;
+    fix.service = ports.launch;
     return fix;
 }
 
@@ -190,13 +194,11 @@ std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(LaunchState& state,
 
 // The launch counts as running from now on, so that a second Launch waits
 // for this one.
-void mark_launch_started(LaunchState& state, const LaunchPorts& ports, std::int64_t target_id) {
+void mark_launch_started(LaunchState& state, std::int64_t target_id) {
     LaunchStatus first;
     first.target_id = target_id;
     first.phase = static_cast<std::int32_t>(launch::LaunchPhase::Checking);
     state.launch_status = first;
-    ports.window.post([task = launch_task(first), profile = offline_profile_of(first)](
-                          ListWindow& w) mutable { w.launch_status(std::move(task), profile); });
 }
 
 } // namespace
@@ -211,11 +213,11 @@ void start_server_launch(LaunchState& state, const LaunchPorts& ports, launch::L
     auto [status_tx, status_rx] = rt::channel<launch::LaunchStatus>();
     auto [summary_tx, summary_rx] = rt::channel<launch::SummaryRequest>();
     launch::LaunchChannels channels{std::move(status_tx), std::move(summary_tx)};
-    mark_launch_started(state, ports, target_id);
+    mark_launch_started(state, target_id);
     spawn_launch_task(ports, "launch_task",
                       server_launch_task(std::move(input), std::move(env), std::move(channels),
                                          std::move(status_rx), std::move(summary_rx),
-                                         ports.services.db, ports.list));
+                                         ports.services.db, ports.list, ports.launch));
 }
 
 void start_offline_launch(LaunchState& state, const LaunchPorts& ports,
@@ -230,10 +232,11 @@ void start_offline_launch(LaunchState& state, const LaunchPorts& ports,
     auto [status_tx, status_rx] = rt::channel<launch::LaunchStatus>();
     auto [summary_tx, summary_rx] = rt::channel<launch::SummaryRequest>();
     launch::LaunchChannels channels{std::move(status_tx), std::move(summary_tx)};
-    mark_launch_started(state, ports, launch::offline_launch_identity(input.profile.id));
+    mark_launch_started(state, launch::offline_launch_identity(input.profile.id));
     spawn_launch_task(ports, "offline_launch_task",
                       offline_task(std::move(input), std::move(env), std::move(channels),
-                                   std::move(status_rx), std::move(summary_rx), ports.list));
+                                   std::move(status_rx), std::move(summary_rx), ports.list,
+                                   ports.launch));
 }
 
 void start_fix_download(LaunchState& state, const LaunchPorts& ports,

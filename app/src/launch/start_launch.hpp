@@ -1,14 +1,13 @@
 #pragma once
-// The launch's own side of a launch: the launch task with its channels,
-// their messages turned into the list's commands, and the launch's record
-// (LaunchState) kept as it starts. It reads nothing of the list's state:
-// the list builds the launch's input (app/src/list/launching.hpp) and hands
-// over the ports a launch reaches the program through.
+// The launch service's starts: the launch task with its channels, its
+// statuses turned into the service's commands and its question into the
+// list's, and the launch's record (LaunchState) kept as it starts. The list
+// builds the launch's input (app/src/list/launching.hpp) and sends it.
 
+#include "app/src/launch/command.hpp"
 #include "app/src/launch/launch_state.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
-#include "app/src/list/list_window.hpp"
 #include "launch/src/mod_fix.hpp"
 #include "launch/src/offline.hpp"
 #include "launch/src/pipeline.hpp"
@@ -23,9 +22,10 @@ namespace tarnik::app {
 // What a launch reaches the program through.
 struct LaunchPorts {
     const ListServices& services;
-    // Where the launch's statuses, question and end go.
+    // Where the launch's question and end go.
     rt::Sender<ListCommand> list;
-    const ListPosts& window;
+    // The launch service's own channel, for its tasks' statuses.
+    rt::Sender<LaunchCommand> launch;
     // Where the launch's tasks run; none drops them with a debug line.
     rt::Executor executor;
     // Told when the Mods screen's download is cancelled.

@@ -116,6 +116,8 @@ struct ActionsWindow {
     virtual void skip_panel(std::string name, std::string address_line,
                             std::vector<ui::ModItemView> lines) = 0;
     virtual void fixbugs_dialog(std::int32_t profile_count, bool dayz_running) = 0;
+    // Fix Bugs clears now: the dialog's Clear waits for its end.
+    virtual void fixbugs_clearing(bool clearing) = 0;
     virtual void load_order(LoadOrderView view) = 0;
     // The fix's task and the tasks of its mods, replaced whole;
     // `open_details` opens the task list, and a fix of no phase closes it,

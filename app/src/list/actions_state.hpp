@@ -9,6 +9,7 @@
 #include "app/src/list/file_dialogs.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
+#include "launch/src/cache_clearing.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/oneshot.hpp"
 #include "ui/bridge/view_records.hpp"
@@ -37,9 +38,10 @@ struct OneTimeLaunch {
 struct MaintenanceHooks {
     // Whether DayZ runs now (a scan of the running processes).
     std::function<bool()> dayz_running;
-    // Deletes DayZ's cache folders and gives how many were cleared.
-    std::function<std::uint64_t(const std::filesystem::path& profiles,
-                                const std::optional<std::filesystem::path>& dayz)>
+    // Deletes DayZ's cache folders and gives how many were cleared and how
+    // many couldn't be.
+    std::function<launch::CacheClearing(const std::filesystem::path& profiles,
+                                        const std::optional<std::filesystem::path>& dayz)>
         clear_caches;
     // Opens a link with the desktop's opener of links.
     std::function<void(const std::string& url)> open_url;

@@ -20,8 +20,11 @@ const std::shared_ptr<spdlog::logger>& bar_log() {
     return log;
 }
 
+constexpr const char* download_waits = "a launch or a mod fix is under way; the Mods screen's "
+                                       "download waits for it (LAUNCH-005)";
+
 bool refused_while_busy(const ListState& state, const char* line) {
-    if (launch_busy(state.launch)) {
+    if (list_launch_busy(state)) {
         bar_log()->info("{}", line);
         return true;
     }
@@ -51,19 +54,20 @@ void update_mods_guard(ListState& state, std::int32_t row) {
 }
 
 void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entries) {
-    if (refused_while_busy(state, "a launch or a mod fix is under way; the Mods screen's "
-                                  "download waits for it (LAUNCH-005)"))
+    if (refused_while_busy(state, download_waits))
         return;
     if (!state.services)
         return;
     start_mods_screen_download(state, std::move(entries));
 }
 
-void apply_fix_bar(ListState& state, std::shared_ptr<launch::FixTasks> tasks) {
-    if (!tasks)
-        return;
-    const bool failed_now = take_fix_tasks(state.launch, std::move(tasks));
-    post_fix_bar(state.window, *state.launch.fix_bar, failed_now);
+void show_fix_bar(ListState& state, const launch::FixTasks* before) {
+    if (const auto* now = state.launch.fix_bar.get())
+        post_fix_bar(state.window, *now, fix_failed_now(before, now));
+}
+
+void mods_screen_download_refused() {
+    bar_log()->info("{}", download_waits);
 }
 
 } // namespace tarnik::app

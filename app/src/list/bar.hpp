@@ -29,8 +29,12 @@ void post_fix_bar(const ListPosts& posts, const launch::FixTasks& tasks, bool op
 void update_mods_guard(ListState& state, std::int32_t row);
 void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entries);
 
-// Keeps a fix's latest tasks and shows them; a fix of no phase ends the
-// fix's answers. The task list opens when the fix has just failed.
-void apply_fix_bar(ListState& state, std::shared_ptr<launch::FixTasks> tasks);
+// Shows the fix's tasks the list now holds (state.launch.fix_bar), whose
+// previous ones were `before`; the task list opens when the fix has just
+// failed.
+void show_fix_bar(ListState& state, const launch::FixTasks* before);
+
+// The launch service refused the Mods screen's download.
+void mods_screen_download_refused();
 
 } // namespace tarnik::app

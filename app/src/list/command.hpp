@@ -268,14 +268,20 @@ struct ServerChanged {
 struct SettingsLoaded {
     std::unique_ptr<db::Settings> settings;
 };
-struct LaunchStatusChanged {
-    LaunchStatus status;
+// The launch service's watch showed a new value.
+struct LaunchChanged {
+    LaunchView launch;
+};
+// A launch ended; its server's play time is read again (a server's, > 0).
+struct LaunchEnded {
+    std::int64_t target_id = 0;
+};
+// The launch service refused a start: a launch or fix was under way.
+struct LaunchRefused {
+    LaunchStart what = LaunchStart::Launch;
 };
 struct LaunchFindings {
     std::shared_ptr<app::LaunchFindings> findings;
-};
-struct FixBarUpdate {
-    std::shared_ptr<launch::FixTasks> record;
 };
 
 } // namespace cmd
@@ -300,8 +306,8 @@ using ListRequest = std::variant<
 using TaskResult =
     std::variant<cmd::StartupReady, cmd::StartupFailed, cmd::QueryResults, cmd::PingResults,
                  cmd::ModsStateChanged, cmd::SelectionModsLoaded, cmd::PlayStatsLoaded,
-                 cmd::GroupsLoaded, cmd::ServerChanged, cmd::SettingsLoaded,
-                 cmd::LaunchStatusChanged, cmd::LaunchFindings, cmd::FixBarUpdate>;
+                 cmd::GroupsLoaded, cmd::ServerChanged, cmd::SettingsLoaded, cmd::LaunchChanged,
+                 cmd::LaunchEnded, cmd::LaunchRefused, cmd::LaunchFindings>;
 
 // Every message of the list, each named once: ListCommand has a converting
 // constructor for each, and command.cpp checks that the list and the roles'
@@ -356,9 +362,10 @@ using TaskResult =
     X(GroupsLoaded)                                                                                \
     X(ServerChanged)                                                                               \
     X(SettingsLoaded)                                                                              \
-    X(LaunchStatusChanged)                                                                         \
-    X(LaunchFindings)                                                                              \
-    X(FixBarUpdate)
+    X(LaunchChanged)                                                                               \
+    X(LaunchEnded)                                                                                 \
+    X(LaunchRefused)                                                                               \
+    X(LaunchFindings)
 
 class ListCommand {
 public:

@@ -166,7 +166,12 @@ struct Found {
     std::uint64_t profile_count = 0;
 };
 struct Confirm {};
-struct Done {};
+// The clearing's end; not run when DayZ was found running at the start.
+struct Done {
+    bool ran = true;
+    std::uint64_t cleared = 0;
+    std::uint64_t failed = 0;
+};
 } // namespace fixbugs
 
 struct DialogRequest {

@@ -138,22 +138,31 @@ void tell_overlay_of_session(ListState& state) {
     send_to(state.overlay_sender, std::move(started));
 }
 
-void launch_status_changed(ListState& state, LaunchStatus status) {
-    const auto change =
-        take_launch_status(state.launch, std::move(status), list_now_ms(state) / 1000);
+// The launch service's watch showed a new value: the list keeps its copy
+// and shows what changed.
+void launch_changed(ListState& state, LaunchView view) {
+    const auto change = launch_status_change(state.launch.launch_status, view.launch_status);
+    const bool status_changed = !(state.launch.launch_status == view.launch_status);
+    auto fix_before = state.launch.fix_bar;
+    state.launch = std::move(view);
     if (change.game_running_changed) {
+        if (state.launch.launch_status.phase == 4)
+            state.game_started_at = list_now_ms(state) / 1000;
         presence_on_phase_change(state);
         tell_overlay_of_session(state);
     }
-    post_launch_status(state, state.launch.launch_status);
-    if (change.ended) {
-        // The launched server's play time and last-played time changed.
-        const auto target = state.launch.launch_status.target_id;
-        if (target > 0 && state.services && state.active_account)
-            spawn_list_task(state, "read_played_server_task",
-                            read_played_server_task(state.services->db, state.active_account->id,
-                                                    target, state.list_sender));
-    }
+    if (status_changed)
+        post_launch_status(state, state.launch.launch_status);
+    if (state.launch.fix_bar != fix_before)
+        show_fix_bar(state, fix_before.get());
+}
+
+void launch_ended(ListState& state, std::int64_t target) {
+    // The launched server's play time and last-played time changed.
+    if (target > 0 && state.services && state.active_account)
+        spawn_list_task(state, "read_played_server_task",
+                        read_played_server_task(state.services->db, state.active_account->id,
+                                                target, state.list_sender));
 }
 
 void server_changed(ListState& state, db::SavedServer server) {
@@ -388,11 +397,11 @@ struct ApplyRequest {
 
     // Launch.
     bool operator()(cmd::LaunchAnswer& c) {
-        answer_fix(state.launch, c.answer);
+        send_to_launch(state, to_launch::Answer{c.answer});
         return false;
     }
     bool operator()(cmd::CancelLaunch&) {
-        cancel_launch(state.launch);
+        send_to_launch(state, to_launch::Cancel{});
         return false;
     }
     bool operator()(cmd::LaunchOffline& c) {
@@ -505,16 +514,20 @@ struct ApplyResult {
             apply_settings(state, *c.settings);
         return true;
     }
-    bool operator()(cmd::LaunchStatusChanged& c) {
-        launch_status_changed(state, std::move(c.status));
+    bool operator()(cmd::LaunchChanged& c) {
+        launch_changed(state, std::move(c.launch));
+        return false;
+    }
+    bool operator()(cmd::LaunchEnded& c) {
+        launch_ended(state, c.target_id);
+        return false;
+    }
+    bool operator()(cmd::LaunchRefused& c) {
+        launch_refused(state, c.what);
         return false;
     }
     bool operator()(cmd::LaunchFindings& c) {
         launch_findings_arrived(state, std::move(c.findings));
-        return false;
-    }
-    bool operator()(cmd::FixBarUpdate& c) {
-        apply_fix_bar(state, std::move(c.record));
         return false;
     }
 };

@@ -39,8 +39,8 @@ void send_fixbugs(const rt::Sender<ListCommand>& list, M message) {
 
 } // namespace
 
-std::uint64_t fix_bugs_job(const std::filesystem::path& profiles,
-                           const std::optional<std::filesystem::path>& dayz) {
+launch::CacheClearing fix_bugs_job(const std::filesystem::path& profiles,
+                                   const std::optional<std::filesystem::path>& dayz) {
     std::optional<std::filesystem::path> proton;
     if (dayz)
         proton = launch::proton_dayz_appdata_dir(*dayz);
@@ -65,16 +65,19 @@ asio::awaitable<void> fixbugs_run(std::filesystem::path profiles,
     auto is_running = co_await rt::spawn_blocking(std::move(running));
     if (is_running.value_or(false)) {
         fix_bugs_log()->info("Fix Bugs waits: DayZ is running");
-        send_fixbugs(list, fixbugs::Open{});
+        send_fixbugs(list, fixbugs::Done{.ran = false});
         co_return;
     }
     auto clear = [hooks, profiles, dayz] {
         return hooks.clear_caches ? hooks.clear_caches(profiles, dayz)
                                   : fix_bugs_job(profiles, dayz);
     };
-    auto cleared = co_await rt::spawn_blocking(std::move(clear));
-    fix_bugs_log()->info("Maintenance's Fix Bugs is done cleared={}", cleared.value_or(0));
-    send_fixbugs(list, fixbugs::Done{});
+    auto done = co_await rt::spawn_blocking(std::move(clear));
+    // A job that threw cleared nothing it can vouch for.
+    const auto result = done.value_or(launch::CacheClearing{0, 1});
+    fix_bugs_log()->info("Maintenance's Fix Bugs is done cleared={} failed={}", result.cleared,
+                         result.failed);
+    send_fixbugs(list, fixbugs::Done{true, result.cleared, result.failed});
 }
 
 void on_fixbugs(ListState& state, fixbugs::Open&) {
@@ -92,6 +95,12 @@ void on_fixbugs(ListState& state, fixbugs::Found& r) {
 }
 
 void on_fixbugs(ListState& state, fixbugs::Confirm&) {
+    if (state.fixbugs_clearing) {
+        fix_bugs_log()->info("Fix Bugs is already clearing");
+        return;
+    }
+    state.fixbugs_clearing = true;
+    post_to_actions(state.window, [](ActionsWindow& w) { w.fixbugs_clearing(true); });
     std::optional<std::filesystem::path> dayz;
     if (state.services && state.services->steam)
         dayz = state.services->steam->dayz_dir;
@@ -100,9 +109,18 @@ void on_fixbugs(ListState& state, fixbugs::Confirm&) {
                                 state.actions.maintenance, state.list_sender));
 }
 
-void on_fixbugs(ListState& state, fixbugs::Done&) {
+void on_fixbugs(ListState& state, fixbugs::Done& d) {
+    state.fixbugs_clearing = false;
+    post_to_actions(state.window, [](ActionsWindow& w) { w.fixbugs_clearing(false); });
+    if (!d.ran) {
+        // DayZ runs: the dialog stays and shows it.
+        fixbugs::Open again;
+        on_fixbugs(state, again);
+        return;
+    }
     post_open_panel(state, ServerPanel::None);
-    show_list_notice(state, OutcomeKind::CachesCleared, std::string());
+    show_list_notice(state, d.failed ? OutcomeKind::CachesNotCleared : OutcomeKind::CachesCleared,
+                     std::string());
 }
 
 } // namespace tarnik::app

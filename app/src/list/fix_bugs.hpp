@@ -29,8 +29,8 @@ void on_fixbugs(ListState& state, fixbugs::Done& message);
 // Proton's prefix, and the cache folders of every profile folder of the
 // profiles root and of the DayZ folder. Gives how many folders went.
 // Blocking.
-std::uint64_t fix_bugs_job(const std::filesystem::path& profiles,
-                           const std::optional<std::filesystem::path>& dayz);
+launch::CacheClearing fix_bugs_job(const std::filesystem::path& profiles,
+                                   const std::optional<std::filesystem::path>& dayz);
 
 boost::asio::awaitable<void> fixbugs_prepare(std::filesystem::path profiles, MaintenanceHooks hooks,
                                              rt::Sender<ListCommand> list);

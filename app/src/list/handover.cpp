@@ -1,4 +1,5 @@
 #include "app/src/list/dispatch.hpp"
+#include "app/src/list/launching.hpp"
 #include "app/src/list/posts.hpp"
 #include "app/src/list/presence.hpp"
 #include "app/src/list/publish.hpp"
@@ -56,6 +57,7 @@ void apply_startup_results(ListState& state, StartupResults results) {
     send_to(state.settings_sender, to_settings::Refresh{services, results.active_account,
                                                         results.settings, results.base_folder});
     send_to(state.discover_sender, to_discover::Startup{services, results.active_account});
+    send_to_launch(state, to_launch::Startup{services});
     send_to(state.mods_screen_sender,
             to_mods::Startup{account.has_value(), account, services, results.settings});
     if (services)
@@ -70,7 +72,8 @@ void apply_startup_results(ListState& state, StartupResults results) {
         send_to(state.offline_sender,
                 to_offline::Startup{services->db, services->mods, results.active_account});
         send_to(state.accounts_sender,
-                to_accounts::Startup{services->db, services->steam, results.active_account});
+                to_accounts::Startup{services->db, services->steam, results.active_account,
+                                     services->mods_busy});
     }
 
     // 17: from here on the list publishes.

@@ -1,7 +1,8 @@
 #include "app/src/list/launching.hpp"
 
+#include "app/src/launch/command.hpp"
 #include "app/src/launch/launch_findings.hpp"
-#include "app/src/launch/start_launch.hpp"
+#include "app/src/list/bar.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/launch_summary.hpp"
 #include "app/src/list/posts.hpp"
@@ -43,9 +44,18 @@ relay_answer(rt::OneshotReceiver<FindingsAnswer> answer,
     // reads as no answer.
 }
 
-LaunchPorts launch_ports_of(const ListState& state) {
-    return LaunchPorts{*state.services, state.list_sender, state.window, state.task_executor,
-                       state.mods_screen_sender};
+// Sends a start to the launch service, which counts as under way until the
+// service's watch shows it taken.
+void send_launch_start(ListState& state, LaunchCommand start) {
+    if (!state.launch_link) {
+        list_logger()->warn("the launch can't start: the launch service hasn't started");
+        return;
+    }
+    if (!state.launch_link->sender.send(std::move(start))) {
+        list_logger()->info("the launch service has stopped: a launch went nowhere");
+        return;
+    }
+    ++state.launch_starts_sent;
 }
 
 } // namespace
@@ -114,12 +124,40 @@ launch::LaunchAccount launch_account_of(const ListState& state) {
     return a;
 }
 
-bool refuse_second_launch(ListState& state, const char* what) {
-    if (!launch_busy(state.launch))
-        return false;
+bool list_launch_busy(const ListState& state) {
+    // More sent than taken: one of the list's starts is still on its way.
+    return launch_busy(state.launch) || state.launch_starts_sent > state.launch.starts_taken;
+}
+
+void tell_launch_refused(ListState& state, const char* what) {
     list_logger()->info("a launch is under way; {} waits for it (LAUNCH-005)", what);
     post_list_notice(state, OutcomeKind::LaunchBusy, {});
+}
+
+bool refuse_second_launch(ListState& state, const char* what) {
+    if (!list_launch_busy(state))
+        return false;
+    tell_launch_refused(state, what);
     return true;
+}
+
+void launch_refused(ListState& state, LaunchStart what) {
+    switch (what) {
+    case LaunchStart::Launch:
+        tell_launch_refused(state, "Launch");
+        return;
+    case LaunchStart::LaunchLocal:
+        tell_launch_refused(state, "Launch Local");
+        return;
+    case LaunchStart::ModsScreenDownload:
+        mods_screen_download_refused();
+        return;
+    }
+}
+
+void send_to_launch(const ListState& state, LaunchCommand command) {
+    if (state.launch_link)
+        (void)state.launch_link->sender.send(std::move(command));
 }
 
 namespace {
@@ -130,8 +168,8 @@ void start_launch_of(ListState& state, const db::SavedServer& server,
         list_logger()->warn("the launch can't start: the services haven't started");
         return;
     }
-    start_server_launch(state.launch, launch_ports_of(state),
-                        launch_input_of(state, server, std::move(password)));
+    send_launch_start(state,
+                      to_launch::LaunchServer{launch_input_of(state, server, std::move(password))});
 }
 
 } // namespace
@@ -163,7 +201,7 @@ void launch_local(ListState& state, OfflineLaunch launch) {
     input.account = launch_account_of(state);
     input.profiles.profiles = state.profiles_folders.folder;
     input.profiles.previous_root = state.profiles_folders.second;
-    start_offline_launch(state.launch, launch_ports_of(state), std::move(input));
+    send_launch_start(state, to_launch::LaunchOffline{std::move(input)});
 }
 
 void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> requested) {
@@ -179,7 +217,7 @@ void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> 
             e.size = static_cast<std::uint64_t>(r.value);
         entries.push_back(std::move(e));
     }
-    start_fix_download(state.launch, launch_ports_of(state), std::move(entries));
+    send_launch_start(state, to_launch::FixDownload{std::move(entries)});
 }
 
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings) {

@@ -1,9 +1,10 @@
 #pragma once
 // The list's side of a launch: the launch's input gathered from the list's
-// state, the refusal of a second launch, the hand-over to the launch's own
-// side (app/src/launch/start_launch.hpp), and the summary's answer handed
-// back to the waiting launch.
+// state and sent to the launch service (app/src/launch/service.hpp), the
+// early refusal of a second launch on what the list has seen of the
+// launch, and the summary's answer handed back to the waiting launch.
 
+#include "app/src/launch/command.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "launch/src/pipeline.hpp"
 
@@ -35,9 +36,24 @@ launch::LaunchAccount launch_account_of(const ListState& state);
 // The summary's answer as the launch takes it.
 launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a);
 
+// A launch runs or a mod fix can still ask, as the list last saw it, or a
+// start the list sent hasn't been taken yet.
+bool list_launch_busy(const ListState& state);
+
 // Refuses `what` (a launch or a fix) while a launch runs or a mod fix can
 // still ask, telling the user; false when it may start.
 bool refuse_second_launch(ListState& state, const char* what);
+
+// Tells the user that `what` waits for the launch under way.
+void tell_launch_refused(ListState& state, const char* what);
+
+// The launch service refused a start the list let through: the user is
+// told as if the list had refused it.
+void launch_refused(ListState& state, LaunchStart what);
+
+// Sends the launch service a command (an answer, Cancel, the hand-over);
+// dropped without one.
+void send_to_launch(const ListState& state, LaunchCommand command);
 
 // Starts the launch of a listed saved server; the caller refuses it while
 // one runs.

@@ -79,6 +79,9 @@ struct ListServices {
     // How many installed mods came from the Workshop; empty while nothing
     // has read the installed mods.
     std::function<std::uint64_t()> workshop_mods = {};
+    // Whether mods download or wait in Steam's queue now; empty while no
+    // mods service runs.
+    std::function<bool()> mods_busy = {};
     // Where a mod fix tells Steam's watcher that the helper couldn't reach
     // Steam; empty while nothing watches Steam.
     std::optional<rt::Sender<steam_install::SteamNotice>> steam_notices = {};
@@ -238,6 +241,8 @@ struct Startup {
     db::DatabaseService db;
     std::optional<SteamInstall> steam;
     std::optional<db::SteamAccount> account;
+    // Whether mods download or wait in Steam's queue now (none: never).
+    std::function<bool()> mods_busy = {};
 };
 } // namespace to_accounts
 using ToAccounts = std::variant<to_accounts::ReadAgain, to_accounts::Startup>;

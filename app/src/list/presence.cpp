@@ -22,7 +22,7 @@ void apply_discord_settings(ListState& state, DiscordChoices choices) {
 }
 
 void presence_on_phase_change(ListState& state) {
-    // The launch has kept DayZ's start (game_started_at) as it took the phase.
+    // The list has kept DayZ's start (game_started_at) as it took the phase.
     publish_presence(state);
 }
 
@@ -38,7 +38,7 @@ void publish_presence(ListState& state) {
         }
     }
     post.sender = *state.presence_sender;
-    post.started_at = state.launch.game_started_at;
+    post.started_at = state.game_started_at;
     post.show_playing = state.discord.show_playing;
     post.show_server = state.discord.show_server;
     state.window.post(

@@ -38,6 +38,7 @@ ListState make_list_state(ListStateInit init) {
     s.task_executor = std::move(init.task_executor);
     s.actions.file_dialogs = std::move(init.file_dialogs);
     s.mods_screen_sender = std::move(init.mods_screen_sender);
+    s.launch_link = std::move(init.launch);
     s.settings_sender = std::move(init.settings_sender);
     s.discover_sender = std::move(init.discover_sender);
     s.accounts_sender = std::move(init.accounts_sender);

@@ -39,6 +39,9 @@
 
 namespace tarnik::app {
 
+// The way to the launch service (app/src/launch/command.hpp).
+struct LaunchLink;
+
 // The query state of a row that has not been queried since it was loaded or
 // since its address or game port changed.
 inline constexpr std::uint8_t query_state_initial = 4;
@@ -124,8 +127,16 @@ struct ListState {
     std::vector<std::size_t> visible;
     std::vector<db::ServerGroup> groups;
 
-    // Launch: the launch's own record, and what the list gives a launch.
-    LaunchState launch;
+    // Launch: the launch as the launch service's watch last showed it, and
+    // what the list gives a launch.
+    LaunchView launch;
+    // Starts sent to the launch service: one it hasn't taken yet (the watch
+    // shows how many it took) counts as under way.
+    std::uint64_t launch_starts_sent = 0;
+    // When DayZ last started running, Unix seconds.
+    std::int64_t game_started_at = 0;
+    // The way to the launch service; none in a test without one.
+    std::shared_ptr<LaunchLink> launch_link;
     LaunchPrefs launch_prefs;
     ProfilesFolders profiles_folders;
 
@@ -175,6 +186,8 @@ struct ListState {
     std::optional<rt::CancelToken> join_token;
     bool join_save = false;
     bool fixbugs_running = false;
+    // Fix Bugs' clearing is under way: a second Confirm is refused.
+    bool fixbugs_clearing = false;
 
     // What the row actions keep for themselves.
     ActionsState actions;
@@ -198,6 +211,7 @@ struct ListStateInit {
     rt::Sender<ListCommand> list_sender;
     boost::asio::any_io_executor task_executor;
     std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
+    std::shared_ptr<LaunchLink> launch;
     std::optional<rt::Sender<ToSettings>> settings_sender;
     std::optional<rt::Sender<ToDiscover>> discover_sender;
     std::optional<rt::Sender<ToAccounts>> accounts_sender;

@@ -5,6 +5,7 @@
 // (restarting the program once Steam is found, since every service reads
 // Steam only at start) and open Steam's download page.
 
+#include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/mods_screen/window.hpp"
 #include "app/src/services/app_window.hpp"
 #include "db/src/settings.hpp"
@@ -23,9 +24,6 @@
 #include <variant>
 
 namespace tarnik::app {
-
-// Steam's download page.
-inline constexpr std::string_view steam_download_page = "https://store.steampowered.com/about/";
 
 namespace modcheck {
 // The start-up's one message.

@@ -80,7 +80,7 @@ std::vector<const OfflineProfile*> row_order(const std::vector<OfflineProfile>& 
 // A mod's size and state on this PC.
 void size_and_state(const OfflineState& s, const db::OfflineProfileMod& m,
                     ui::ProfileModRowView& row) {
-    using State = ui::ProfileModState;
+    using State = ui::OfflineModState;
     if (m.workshop_id == 0) {
         std::error_code ec;
         const bool there = m.local_path && std::filesystem::is_directory(*m.local_path, ec);
@@ -110,9 +110,9 @@ ui::ProfileModRowView mod_row(const OfflineState& s, const db::OfflineProfileMod
     ui::ProfileModRowView row;
     row.name = offline::mod_display_name(s.edit, m);
     row.source =
-        static_cast<std::int32_t>(inherited            ? ui::ProfileModSource::FromModpack
-                                  : m.workshop_id != 0 ? ui::ProfileModSource::Workshop
-                                                       : ui::ProfileModSource::LocalFolder);
+        static_cast<std::int32_t>(inherited            ? ui::OfflineModSource::FromModpack
+                                  : m.workshop_id != 0 ? ui::OfflineModSource::Workshop
+                                                       : ui::OfflineModSource::LocalFolder);
     row.inherited = inherited;
     size_and_state(s, m, row);
     return row;

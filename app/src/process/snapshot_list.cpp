@@ -97,8 +97,7 @@ std::vector<std::string> snapshot_tokens(std::string_view state) {
 }
 
 std::chrono::milliseconds snapshot_settle_delay(std::string_view state) {
-    const bool slow = state.find("add:") != std::string_view::npos ||
-                      state.find("page:1") != std::string_view::npos;
+    const bool slow = state.find("add:") != std::string_view::npos;
     return std::chrono::milliseconds(slow ? 15000 : 1500);
 }
 

@@ -38,6 +38,8 @@ struct AppWindow : NoticeWindow {
     virtual void accounts_state(bool steam_running, bool signed_in, std::string signed_in_account,
                                 bool dayz_running, bool not_answering) = 0;
     virtual void switching_to(std::string account) = 0;
+    // Mods download or wait (a restart of Steam is refused meanwhile).
+    virtual void mods_busy(bool) {}
     // The crash notice of DayZ's last session.
     virtual void last_session(bool shown, std::string start_time, std::int32_t seconds,
                               std::string mod) = 0;

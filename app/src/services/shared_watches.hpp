@@ -6,6 +6,7 @@
 // (`watches.account_reader.clone()`); the writer takes the sender once, at
 // its start.
 
+#include "app/src/launch/launch_state.hpp"
 #include "app/src/list/links.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/settings.hpp"
@@ -21,16 +22,19 @@ namespace tarnik::app {
 using AccountWatch = rt::WatchReceiver<std::optional<db::SteamAccount>>;
 using SettingsWatch = rt::WatchReceiver<std::shared_ptr<const db::Settings>>;
 using SavedServersWatch = rt::WatchReceiver<std::shared_ptr<const std::vector<SavedServerRef>>>;
+using LaunchWatch = rt::WatchReceiver<LaunchView>;
 
 struct SharedWatches {
     SharedWatches()
         : steam_status(steam_install::steam_status_channel()), account(std::nullopt),
           settings(std::shared_ptr<const db::Settings>()),
-          saved_servers(std::shared_ptr<const std::vector<SavedServerRef>>()) {
+          saved_servers(std::shared_ptr<const std::vector<SavedServerRef>>()),
+          launch(LaunchView{}) {
         steam_status_reader = steam_status.subscribe();
         account_reader = account.subscribe();
         settings_reader = settings.subscribe();
         saved_servers_reader = saved_servers.subscribe();
+        launch_reader = launch.subscribe();
     }
 
     // Steam's state as its watcher sees it: the accounts service, which
@@ -50,6 +54,10 @@ struct SharedWatches {
     // service writes them after every addition, edit, removal and import.
     rt::WatchSender<std::shared_ptr<const std::vector<SavedServerRef>>> saved_servers;
     SavedServersWatch saved_servers_reader;
+    // The launch as the launch service shows it (its status, the fix bar,
+    // whether a start may go); the list follows it.
+    rt::WatchSender<LaunchView> launch;
+    LaunchWatch launch_reader;
 };
 
 } // namespace tarnik::app

@@ -310,6 +310,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         app_callbacks.load_last_session = [tx = hub.sender<MaintenanceCommand>()] {
             (void)tx.send(maintenance_cmd::Do{maintenance_cmd::Act::LoadLastSession});
         };
+        app_callbacks.tray_quit = [tx = hub.sender<tray::TrayCommand>()] {
+            (void)tx.send(tray::tray_cmd::Quit{});
+        };
         bridge->install_app_callbacks(std::move(app_callbacks));
         bridge->install_window_callbacks(
             [weak = std::weak_ptr(main), tray = hub.sender<tray::TrayCommand>()] {

@@ -40,6 +40,8 @@ std::vector<OutcomeMod> seed_mod_list(std::uint64_t first, std::uint64_t end);
 // are logged; the two first-run settings are marked done in any case.
 boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint64_t count);
 boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64_t count);
+// The demo account's names and own profile folders (after its groups).
+boost::asio::awaitable<void> seed_demo_identity(db::DatabaseService db);
 boost::asio::awaitable<void> seed_demo_directory_part(db::DatabaseService db, std::uint64_t count);
 
 // An empty Discover cache filled with demo listings, one of each kind the

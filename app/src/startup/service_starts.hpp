@@ -19,6 +19,9 @@ struct SnapshotServiceDemos;
 // The server list service, first of all.
 void start_list(StartContext& ctx);
 
+// The launch service, and the list's subscription to its watch.
+void start_launch_service(StartContext& ctx);
+
 // The tray service, with the tray icon and notifications on the session bus.
 void start_tray(StartContext& ctx);
 

@@ -141,10 +141,43 @@ Result<void, std::string> capture(QQuickWindow& w, const std::string& out) {
 } // namespace
 
 const std::vector<std::string_view>& snapshot_runner_tokens() {
-    static const std::vector<std::string_view> tokens = {
-        "edit-advanced", "edit-bad-wipe", "edit-save-error", "mods",    "sort",          "filters",
-        "menu",          "cards",         "slide",           "add",     "import",        "join:1",
-        "join:2",        "join:3",        "join:4",          "outcome", "import-failed", "funding"};
+    static const std::vector<std::string_view> tokens = {"edit-advanced",
+                                                         "edit-bad-wipe",
+                                                         "edit-save-error",
+                                                         "mods",
+                                                         "sort",
+                                                         "filters",
+                                                         "menu",
+                                                         "cards",
+                                                         "slide",
+                                                         "add",
+                                                         "import",
+                                                         "join:1",
+                                                         "join:2",
+                                                         "join:3",
+                                                         "join:4",
+                                                         "outcome",
+                                                         "import-failed",
+                                                         "funding",
+                                                         "identity:adding",
+                                                         "identity:refused",
+                                                         "identity:switching",
+                                                         "identity:notice",
+                                                         "accounts:menu",
+                                                         "accounts:menu-off",
+                                                         "accounts:menu-no-sign-in",
+                                                         "accounts:switch",
+                                                         "accounts:switch-dayz",
+                                                         "accounts:switch-mods",
+                                                         "accounts:switch-failed",
+                                                         "accounts:restart-failed",
+                                                         "first-run:welcome",
+                                                         "first-run:name",
+                                                         "first-run:name-long",
+                                                         "first-run:checking",
+                                                         "first-run:checked",
+                                                         "first-run:start",
+                                                         "first-run:start-nosteam"};
     return tokens;
 }
 

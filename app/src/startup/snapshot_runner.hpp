@@ -123,6 +123,8 @@ void servers_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool servers_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 void mods_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool mods_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+void accounts_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool accounts_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 void setup_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool setup_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 // The Offline and Backup screens' parts: their panels closed, and their
@@ -135,6 +137,14 @@ bool backup_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::s
 // global only.
 void settings_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool settings_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+// The Maintenance page's part: its states (`maintenance:<state>`) and its
+// dialogs (`clean-panel`, `move:<phase>`), posted on its globals only.
+void maintenance_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool maintenance_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+std::vector<std::string_view> maintenance_snapshot_names();
+// The tray's part: the quit question (`quit:<n>`).
+void tray_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool tray_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 void discover_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool discover_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 

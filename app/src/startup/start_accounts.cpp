@@ -17,6 +17,7 @@ void start_accounts(StartContext& ctx) {
     init.self_sender = ctx.hub.sender<AccountsCommand>();
     init.list_sender = ctx.hub.sender<ListCommand>();
     init.profiles_base = profile_folders(ctx.folders.paths, ctx.folders.previous).current;
+    init.backup_folder = ctx.folders.paths.data / "steam-backups";
     init.watch_sender = std::move(ctx.watches.steam_status);
     init.watch_requests = ctx.hub.take_receiver<steam_install::SteamNotice>();
     spawn_accounts_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<AccountsCommand>(),

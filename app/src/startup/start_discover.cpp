@@ -15,18 +15,25 @@ namespace tarnik::app {
 
 void start_discover(StartContext& ctx) {
     auto to_discover = ctx.hub.sender<DiscoverCommand>();
-    auto window = connect_discover_bridges(
-        ctx.main->global<ui::DiscoverBridge>(), ctx.main->global<ui::DiscoverPanelsBridge>(),
-        to_discover, [weak = std::weak_ptr(ctx.main)] {
+    auto page = [weak = std::weak_ptr(ctx.main)](ui::Page p) {
+        return [weak, p] {
             if (auto m = weak.lock())
-                m->go_to_page(static_cast<int>(ui::Page::Discover));
-        });
+                m->go_to_page(static_cast<int>(p));
+        };
+    };
+    auto* screen = ctx.main->global<ui::DiscoverBridge>();
+    auto window =
+        connect_discover_bridges(screen, ctx.main->global<ui::DiscoverPanelsBridge>(), to_discover,
+                                 page(ui::Page::Discover), page(ui::Page::Servers));
     DiscoverServiceInit init;
     init.window = DiscoverPosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::discover"));
     init.sender = to_discover;
     init.list_sender = ctx.hub.sender<ListCommand>();
     init.executor = ctx.runtime.executor();
     const auto web = web_settings_from_environment();
+    if (screen)
+        screen->post_directory_host(directory_host_of(
+            web.discover_api.value_or(std::string(discover::default_discover_api))));
     // A snapshot run asks no web service, and --seed only the directory it
     // is pointed at.
     if (!ctx.snapshot_mode && (!ctx.seeded || web.discover_api))

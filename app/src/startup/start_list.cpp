@@ -1,6 +1,7 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/src/discord/presence.hpp"
+#include "app/src/launch/command.hpp"
 #include "app/src/list/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"
@@ -25,6 +26,7 @@ void start_list(StartContext& ctx) {
     // The Mods screen's service hears from the list through its own
     // forwarder.
     init.mods_screen_sender = ctx.hub.sender<ToModsScreen>();
+    init.launch = std::make_shared<LaunchLink>(LaunchLink{ctx.hub.sender<LaunchCommand>()});
     init.discover_sender = ctx.hub.sender<ToDiscover>();
     init.file_dialogs = std::make_shared<PortalFileDialogs>();
     // What the list publishes for the services that follow it.

@@ -3,6 +3,7 @@
 #include "app/src/files/data_folder_move.hpp"
 #include "app/src/maintenance/bridge/maintenance_window_bridge.hpp"
 #include "app/src/maintenance/service.hpp"
+#include "app/src/process/process_table.hpp"
 #include "app/src/process/relaunch.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "db/src/paths.hpp"
@@ -34,7 +35,9 @@ void start_maintenance(StartContext& ctx) {
     h.relaunch = [](std::optional<std::filesystem::path> data) {
         return relaunch_self(std::move(data));
     };
-    h.dayz_running = [] { return launch::dayz_is_running(); };
+    h.dayz_running = [proc = game_process_table_from_environment()] {
+        return launch::dayz_is_running(proc);
+    };
     h.usual_data_folder = []() -> std::optional<std::filesystem::path> {
         auto usual = db::resolve_data_paths();
         if (!usual)

@@ -1,6 +1,7 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/overlay/bridge/overlay_window_side.hpp"
 #include "app/src/overlay/service.hpp"
+#include "app/src/process/process_table.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/serve.hpp"
@@ -15,6 +16,7 @@ void start_overlay(StartContext& ctx) {
     init.window = overlay::OverlayPosts(ctx.bridge.queue(), window, log);
     init.app_window = ctx.bridge.app_posts(log);
     init.own_sender = ctx.hub.sender<OverlayCommand>();
+    init.session_hooks.proc = game_process_table_from_environment();
     overlay::spawn_overlay_service(ctx.runtime, std::move(init),
                                    ctx.hub.take_receiver<OverlayCommand>());
     // What the list tells the overlay, in its order; the account from its watch.

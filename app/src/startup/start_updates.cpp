@@ -1,5 +1,6 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/desktop/desktop_tools.hpp"
+#include "app/src/process/process_table.hpp"
 #include "app/src/process/relaunch.hpp"
 #include "app/src/process/web_settings.hpp"
 #include "app/src/startup/service_starts.hpp"
@@ -49,7 +50,9 @@ void start_updates(StartContext& ctx) {
         return steam_install::open_in_desktop(what);
     };
     h.links = {"https://tarnik.app", "https://discord.gg/tarnik", "https://tarnik.app/donate"};
-    h.dayz_running = [] { return launch::dayz_is_running(); };
+    h.dayz_running = [proc = game_process_table_from_environment()] {
+        return launch::dayz_is_running(proc);
+    };
     h.appimage = appimage_from_environment();
     h.start_apply = [](const std::filesystem::path& package) -> Result<void, std::string> {
         // The AppImage itself, not the executable inside its mount, which

@@ -8,6 +8,7 @@
 #include "app/src/list/startup_results.hpp"
 #include "app/src/mods/mods_link.hpp"
 #include "app/src/mods/mods_startup.hpp"
+#include "app/src/process/process_table.hpp"
 #include "app/src/process/web_settings.hpp"
 #include "app/src/refresh/refresh.hpp"
 #include "app/src/startup/forward_tasks.hpp"
@@ -295,10 +296,16 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         services->steam_status = in.steam_status;
         services->steam_watch = in.steam_watch;
         services->steam_notices = in.steam_notices;
+        services->proc = game_process_table_from_environment();
         if (mods_service)
             services->workshop_mods = [mods = mods_service] {
                 const auto snapshot = mods->snapshot();
                 return snapshot ? snapshot->counts.installed : std::uint64_t{0};
+            };
+        if (mods_service)
+            services->mods_busy = [mods = mods_service] {
+                const auto snapshot = mods->snapshot();
+                return snapshot && snapshot->counts.downloading + snapshot->counts.queued > 0;
             };
     }
 

@@ -21,6 +21,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
@@ -95,6 +96,8 @@ protected:
         std::make_shared<steam_install::testing::ScriptedClock>(1'750'000'000'000);
     // Steam's status as the watcher would publish it.
     steam_install::SteamStatusSender steam = steam_install::steam_status_channel();
+    // Whether mods download or wait, as the mods service's snapshot says.
+    std::atomic<bool> mods_busy{false};
     AccountsState state = make_state();
 
     // A stand-in "steam" first on PATH that appends each call's arguments
@@ -111,6 +114,7 @@ protected:
         init.list_sender = list.first;
         init.task_executor = tasks.get_executor();
         init.profiles_base = dir / "data/Profiles";
+        init.backup_folder = dir / "data/steam-backups";
         init.watch_sender = steam_install::steam_status_channel();
         init.watch_requests = std::move(notices.second);
         auto s = make_accounts_state(std::move(init));
@@ -118,6 +122,9 @@ protected:
         s.watch_sender.reset();
         s.watch = steam.subscribe();
         s.clock = clock;
+        // DayZ is looked for in a process table of the test's own.
+        s.proc = dir / "proc";
+        s.mods_busy = [this] { return mods_busy.load(); };
         return s;
     }
 
@@ -267,7 +274,7 @@ TEST_F(AccountsTest, ChoosingAnAccountOpensTheConfirmation) {
     queue->run_pending();
     ASSERT_EQ(window->panels.size(), 2u);
     EXPECT_EQ(window->panels[1],
-              (SwitchPanel{ui::SwitchState::Switching, "Bo", std::to_string(bo_id), ""}));
+              (SwitchPanel{ui::SwitchState::Switching, "Bo", std::to_string(bo_id), "", ""}));
     EXPECT_EQ(state.pending->account_name, "bo");
 }
 
@@ -323,8 +330,8 @@ TEST_F(AccountsTest, ASteamThatDoesntCloseFailsTheSwitchAtOnce) {
     EXPECT_TRUE(log.has("the switch couldn't restart Steam: Steam didn't close within a minute"));
     EXPECT_TRUE(log.has("the switch waits: Steam is already restarting"));
     ASSERT_EQ(window->panels.size(), 2u);
-    EXPECT_EQ(window->panels[1],
-              (SwitchPanel{ui::SwitchState::Failed, "Bo", std::to_string(bo_id), "Ada"}));
+    EXPECT_EQ(window->panels[1], (SwitchPanel{ui::SwitchState::Failed, "Bo", std::to_string(bo_id),
+                                              "Ada", "Steam didn't close within a minute"}));
     // The switch stays for Try again and Back.
     ASSERT_TRUE(state.switching.has_value());
 
@@ -346,6 +353,131 @@ TEST_F(AccountsTest, ASwitchWaitsWhileDayzRuns) {
     EXPECT_TRUE(log.has("the switch waits: DayZ is running"));
     EXPECT_EQ(steam_calls(), "");
     EXPECT_FALSE(state.switching.has_value());
+}
+
+std::vector<fs::path> files_of(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(AccountsTest, ASwitchBacksUpRegistryVdfAndChangesOnlyItsAutoLoginLine) {
+    const std::vector<LoginUser> users{user(ada_id, "ada", "Ada"), user(bo_id, "bo", "Bo")};
+    const std::string before =
+        "\"Registry\"\n{\n\t\"HKCU\"\n\t{\n\t\t\"AutoLoginUser\"\t\t\"ada\"\n"
+        "\t\t\"RememberPassword\"\t\t\"1\"\n\t}\n}\n";
+    steam_install::testing::write_file(dir / "home/.steam/registry.vdf", before);
+    // Six older copies: the oldest two go, the new one and four stay.
+    const auto backups = dir / "data/steam-backups";
+    for (int i = 0; i < 6; ++i)
+        steam_install::testing::write_file(
+            backups / ("registry.vdf-2026010" + std::to_string(i) + "T000000.000Z"), "old");
+    steam.send(status(true, ada_id, users));
+    update(status(true, ada_id, users));
+    dispatch(accounts_cmd::ChooseAccount{1});
+    dispatch(accounts_cmd::ConfirmSwitch{});
+    clock->at(std::chrono::seconds(1), [&] {
+        wait_for_calls(1);
+        steam.send(status(false, std::nullopt, users));
+    });
+    settle();
+    EXPECT_EQ(wait_for_calls(2), "[-shutdown]\n[]\n");
+    auto expected = before;
+    expected.replace(expected.find("\"ada\""), 5, "\"bo\"");
+    EXPECT_EQ(registry(), expected);
+
+    const auto copies = files_of(backups);
+    ASSERT_EQ(copies.size(), 5u);
+    EXPECT_EQ(copies.front().filename(), "registry.vdf-20260102T000000.000Z");
+    const auto& made = copies.back();
+    EXPECT_EQ(steam_install::testing::read_file(made), before);
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    // Nothing of the account's names in the copy's name.
+    EXPECT_EQ(made.filename().string().find("Bo"), std::string::npos);
+    EXPECT_FALSE(state.restart_running);
+}
+
+TEST_F(AccountsTest, ACopyThatCantBeMadeWritesNothingAndStartsSteamAgain) {
+    const std::vector<LoginUser> users{user(ada_id, "ada", "Ada"), user(bo_id, "bo", "Bo")};
+    // The backup folder's place is taken by a file.
+    steam_install::testing::write_file(dir / "data/steam-backups", "not a folder");
+    const auto before = registry();
+    steam.send(status(true, ada_id, users));
+    update(status(true, ada_id, users));
+    dispatch(accounts_cmd::ChooseAccount{1});
+    LogCapture log;
+    dispatch(accounts_cmd::ConfirmSwitch{});
+    clock->at(std::chrono::seconds(1), [&] {
+        wait_for_calls(1);
+        steam.send(status(false, std::nullopt, users));
+    });
+    settle();
+    // Closed, then started again as it was.
+    EXPECT_EQ(wait_for_calls(2), "[-shutdown]\n[]\n");
+    EXPECT_EQ(registry(), before);
+    ASSERT_EQ(window->panels.size(), 2u);
+    EXPECT_EQ(window->panels[1].panel, ui::SwitchState::Failed);
+    EXPECT_NE(window->panels[1].reason.find("couldn't be made"), std::string::npos)
+        << window->panels[1].reason;
+    EXPECT_TRUE(log.has("the switch couldn't restart Steam: the backup folder"));
+    EXPECT_TRUE(state.switching.has_value());
+}
+
+TEST_F(AccountsTest, DayzStartedBeforeSteamClosesStopsTheSwitch) {
+    const std::vector<LoginUser> users{user(ada_id, "ada", "Ada"), user(bo_id, "bo", "Bo")};
+    const auto before = registry();
+    steam.send(status(true, ada_id, users));
+    update(status(true, ada_id, users));
+    dispatch(accounts_cmd::ChooseAccount{1});
+    dispatch(accounts_cmd::ConfirmSwitch{});
+    // DayZ starts between the confirmation and "-shutdown".
+    steam_install::testing::FakeProc proc(dir / "proc");
+    proc.add({4242, "DayZ_x64.exe", 1, 0, {"C:\\DayZ\\DayZ_x64.exe"}, {}});
+    settle();
+    EXPECT_EQ(steam_calls(), "");
+    EXPECT_EQ(registry(), before);
+    EXPECT_FALSE(state.switching.has_value());
+    EXPECT_EQ(app->switching, (std::vector<std::string>{"Bo", ""}));
+    // The confirmation opens again; its note says DayZ runs.
+    ASSERT_EQ(window->panels.size(), 2u);
+    EXPECT_EQ(window->panels[1],
+              (SwitchPanel{ui::SwitchState::Switching, "Bo", std::to_string(bo_id), "", ""}));
+}
+
+TEST_F(AccountsTest, MovingModsRefuseEveryRestart) {
+    const std::vector<LoginUser> users{user(ada_id, "ada", "Ada"), user(bo_id, "bo", "Bo")};
+    mods_busy = true;
+    update(status(true, ada_id, users));
+    queue->run_pending();
+    EXPECT_EQ(app->mods_busy_posts, (std::vector<bool>{true}));
+    LogCapture log;
+    dispatch(accounts_cmd::ChooseAccount{1});
+    dispatch(accounts_cmd::ConfirmSwitch{});
+    dispatch(accounts_cmd::AddAccount{});
+    settle();
+    EXPECT_TRUE(log.has("the switch waits: mods are downloading"));
+    EXPECT_TRUE(log.has("adding an account waits: mods are downloading"));
+    EXPECT_EQ(steam_calls(), "");
+    EXPECT_FALSE(state.switching.has_value());
+    // The confirmation again, and the add's notice.
+    ASSERT_EQ(window->panels.size(), 2u);
+    EXPECT_EQ(window->panels[1].panel, ui::SwitchState::Switching);
+    EXPECT_EQ(app->toasts,
+              (std::vector<std::string>{
+                  std::to_string(static_cast<int>(ui::ToastKind::RestartRefusedMods)) + " "}));
+
+    // A download queued after the confirmation: the restart stops before
+    // "-shutdown" and the add's notice shows.
+    mods_busy = false;
+    dispatch(accounts_cmd::AddAccount{});
+    mods_busy = true;
+    settle();
+    EXPECT_EQ(steam_calls(), "");
+    EXPECT_EQ(app->toasts.size(), 2u);
 }
 
 TEST_F(AccountsTest, TwoMinutesOfRunningSteamWithoutTheTargetFailTheSwitch) {

@@ -1,6 +1,6 @@
 // The list's notices, the launch's question, Fix Bugs and the load order.
-#include "app/src/list/loadorder.hpp"
 #include "app/src/list/fix_bugs.hpp"
+#include "app/src/list/loadorder.hpp"
 #include "app/tests/actions/fixture.hpp"
 #include "db/src/servers_mods.hpp"
 #include "db/src/sqlite.hpp"
@@ -87,6 +87,7 @@ class FixBugsTest : public ActionsTest {
 protected:
     std::atomic<bool> running{false};
     std::atomic<int> clears{0};
+    std::atomic<std::uint64_t> failures{0};
     void SetUp() override {
         std::filesystem::create_directories(dir / "profiles" / "one");
         std::filesystem::create_directories(dir / "profiles" / "two");
@@ -94,7 +95,7 @@ protected:
         state.actions.maintenance.dayz_running = [this] { return running.load(); };
         state.actions.maintenance.clear_caches = [this](const auto&, const auto&) {
             ++clears;
-            return std::uint64_t{3};
+            return launch::CacheClearing{3, failures.load()};
         };
     }
     template <class M>
@@ -111,6 +112,23 @@ TEST_F(FixBugsTest, OpenCountsProfilesAndConfirmClearsWhenDayzIsClosed) {
     pump();
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(window->panels.back(), ServerPanel::None);
+    EXPECT_EQ(window->notices.back().first, OutcomeKind::CachesCleared);
+    EXPECT_EQ(window->clearing, (std::vector<bool>{true, false}));
+}
+
+TEST_F(FixBugsTest, FoldersLeftBehindGiveTheFailureNoticeAndASecondConfirmIsRefused) {
+    failures = 2;
+    fixbugs(fixbugs::Confirm{});
+    fixbugs(fixbugs::Confirm{});
+    pump();
+    EXPECT_EQ(clears, 1) << "the second Confirm came while the first ran";
+    EXPECT_EQ(window->notices.back().first, OutcomeKind::CachesNotCleared);
+    EXPECT_EQ(window->clearing, (std::vector<bool>{true, false}));
+    // Once it ended, Confirm clears again.
+    failures = 0;
+    fixbugs(fixbugs::Confirm{});
+    pump();
+    EXPECT_EQ(clears, 2);
     EXPECT_EQ(window->notices.back().first, OutcomeKind::CachesCleared);
 }
 

@@ -21,6 +21,15 @@ ListState ActionsTest::make_state() {
     return s;
 }
 
+LaunchSide& ActionsTest::run_launch_service() {
+    launch_side =
+        std::make_unique<LaunchSide>(channel.first, a2s::testing::test_runtime().make_strand());
+    state.launch_link = launch_side->link();
+    if (state.services)
+        launch_side->hand_over(*state.services);
+    return *launch_side;
+}
+
 void ActionsTest::TearDown() {
     queue->close();
     db::test::run(db::stop_database_service(db));
@@ -50,6 +59,8 @@ CommandPtr ActionsTest::next_command(std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
         flush();
+        if (launch_side)
+            launch_side->pump();
         if (auto c = channel.second.try_receive())
             return CommandPtr(new ListCommand(std::move(*c)));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

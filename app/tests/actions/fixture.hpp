@@ -12,6 +12,7 @@
 #include "app/src/list/state.hpp"
 #include "app/src/services/window_posts.hpp"
 #include "app/tests/list_services.hpp"
+#include "app/tests/support/launch_side.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/tests/support.hpp"
@@ -50,6 +51,7 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     std::vector<std::int32_t> save_errors;
     std::vector<std::string> folders;
     std::vector<std::pair<std::int32_t, bool>> fixbugs;
+    std::vector<bool> clearing;
     std::vector<LoadOrderView> load_orders;
     std::vector<ui::TaskView> fix_bars;
     std::vector<std::vector<ui::ModItemView>> prompt_lists;
@@ -138,6 +140,7 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     void fixbugs_dialog(std::int32_t count, bool running) override {
         fixbugs.emplace_back(count, running);
     }
+    void fixbugs_clearing(bool on) override { clearing.push_back(on); }
     void load_order(LoadOrderView view) override { load_orders.push_back(std::move(view)); }
     void fix_bar(ui::TaskView fix, std::vector<ui::TaskView>, bool) override {
         fix_bars.push_back(std::move(fix));
@@ -195,8 +198,14 @@ protected:
     ListState state = make_state();
     // Commands that the actions don't handle, as they came back.
     std::vector<ListCommand> others;
+    // The launch service, for a test that launches (run_launch_service()).
+    std::unique_ptr<LaunchSide> launch_side;
 
     ListState make_state();
+
+    // Runs the launch service beside the list, handed the list's services:
+    // next_command() pumps it.
+    LaunchSide& run_launch_service();
 
     void TearDown() override;
 

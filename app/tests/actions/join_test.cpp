@@ -392,18 +392,20 @@ TEST_F(ByAddressTest, JoinWithoutSavingRunsTheRealLaunchOfTheOneTimeServer) {
     // ends at once, under the never-stored id 0.
     listed(2302, "Just Once");
     list_them();
+    auto& launch = run_launch_service();
     join(join::Start{"127.0.0.1:2302", false, std::string("pw")});
-    pump(); // the lookup's outcome: the launch starts
-    EXPECT_EQ(state.launch.launch_status.target_id, 0);
-    EXPECT_EQ(state.launch.launch_status.phase, 1);
+    pump();                        // the lookup's outcome: the launch is sent to the launch service
+    ASSERT_EQ(launch.pump(1), 1u); // which starts it
+    EXPECT_EQ(launch.launch().launch_status.target_id, 0);
+    EXPECT_EQ(launch.launch().launch_status.phase, 1);
     std::optional<std::uint32_t> end_kind;
     while (!end_kind) {
         auto c = next_command();
         ASSERT_TRUE(c) << "the launch didn't end";
-        if (auto* s = command_as<cmd::LaunchStatusChanged>(*c)) {
-            EXPECT_EQ(s->status.target_id, 0);
-            if (s->status.phase == 0)
-                end_kind = s->status.counters[3];
+        if (auto* s = command_as<cmd::LaunchChanged>(*c)) {
+            EXPECT_EQ(s->launch.launch_status.target_id, 0);
+            if (s->launch.launch_status.phase == 0)
+                end_kind = s->launch.launch_status.counters[3];
         }
     }
     EXPECT_EQ(*end_kind, 4u); // NoSteam

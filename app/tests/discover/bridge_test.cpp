@@ -5,11 +5,16 @@
 // its one command.
 
 #include "app/src/discover/bridge/discover_window_bridge.hpp"
+#include "app/tests/test_support.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 namespace tarnik::app {
 namespace {
@@ -20,11 +25,13 @@ struct Bridges {
     rt::Receiver<DiscoverCommand> commands;
     std::shared_ptr<DiscoverWindow> window;
     int pages = 0;
+    int servers_pages = 0;
 
     Bridges() {
         auto [tx, rx] = rt::channel<DiscoverCommand>();
         commands = std::move(rx);
-        window = connect_discover_bridges(&screen, &panels, std::move(tx), [this] { ++pages; });
+        window = connect_discover_bridges(
+            &screen, &panels, std::move(tx), [this] { ++pages; }, [this] { ++servers_pages; });
     }
 
     // The one command a callback sent, as a line.
@@ -279,6 +286,42 @@ TEST(DiscoverBridgeCallbacks, EachSendsItsCommand) {
         c.call();
         EXPECT_EQ(b.take(), c.sent);
     }
+}
+
+// The window's own callbacks send no command: Go to Servers shows the
+// Servers page, and a link reaches the desktop's opener (a fake xdg-open
+// first on PATH) only as an http(s) address, one argument; an About link
+// only as an absolute http(s) address with a host.
+TEST(DiscoverBridgeCallbacks, TheWindowsOwnSendNothingAndOpenOnlyWebAddresses) {
+    Bridges b;
+    b.screen.go_to_servers();
+    EXPECT_EQ(b.servers_pages, 1);
+    test::TempDir bin;
+    const auto record = bin / "opened";
+    test::write_file(bin / "xdg-open",
+                     "#!/bin/sh\nprintf '%s|' \"$@\" >> \"" + record.string() + "\"\n");
+    ::chmod((bin / "xdg-open").c_str(), 0755);
+    test::ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
+    const auto opened = [&](std::size_t calls) {
+        for (int i = 0; i < 500; ++i) {
+            const auto text = std::filesystem::exists(record) ? test::read_file(record) : "";
+            if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '|')) >= calls)
+                return text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::string("<not opened>");
+    };
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x",
+                                "steam://run/221100", "tnk://join", "/rules", "example.com/rules"})
+        b.screen.open_about_link(QString::fromUtf8(refused));
+    b.screen.open_link(QStringLiteral("example.com/\nfile:///etc/passwd"));
+    b.screen.open_about_link(QStringLiteral("https://example.com/rules?a=1;b=$(x)"));
+    EXPECT_EQ(opened(1), "https://example.com/rules?a=1;b=$(x)|");
+    b.screen.open_link(QStringLiteral("example.com/site"));
+    EXPECT_EQ(opened(2), "https://example.com/rules?a=1;b=$(x)|https://example.com/site|");
+    EXPECT_FALSE(b.commands.try_receive().has_value()) << "no command for the service";
+    EXPECT_EQ(directory_host_of("https://127.0.0.1:8443/api"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(directory_host_of("not an address"), QStringLiteral("not an address"));
 }
 
 } // namespace

@@ -102,10 +102,15 @@ DiscoverHooks DiscoverService::hooks() {
 }
 
 DiscoverServiceState DiscoverService::make_state(DiscoverHooks h) {
+    return make_state_over(std::move(h), window);
+}
+
+DiscoverServiceState DiscoverService::make_state_over(DiscoverHooks h,
+                                                      std::shared_ptr<DiscoverWindow> to) {
     auto [list_tx, list_rx] = rt::channel<ListCommand>();
     list = std::move(list_rx);
     DiscoverServiceInit init;
-    init.window = DiscoverPosts(queue, window, nullptr);
+    init.window = DiscoverPosts(queue, std::move(to), nullptr);
     init.sender = *own_tx;
     init.list_sender = std::move(list_tx);
     init.executor = test_runtime().executor();

@@ -73,6 +73,7 @@ struct SeenWindow final : DiscoverWindow {
     void listing_mods(std::vector<std::string> names) override;
     void moved(DiscoverMovedPanel panel) override;
     void close_moved() override;
+    void admin_listing(std::string name) override;
 };
 
 // The directory's stand-in: an answer per path ending, each request counted.
@@ -121,6 +122,8 @@ protected:
     // client, no probes.
     DiscoverHooks hooks();
     DiscoverServiceState make_state(DiscoverHooks h);
+    // The same over another window (the real one's bridges).
+    DiscoverServiceState make_state_over(DiscoverHooks h, std::shared_ptr<DiscoverWindow> to);
     std::shared_ptr<DiscoverContext> context(bool querier = false) const;
 
     // Applies a command as the loop would, then runs the window's posts.

@@ -154,5 +154,8 @@ void SeenWindow::moved(DiscoverMovedPanel panel) {
 void SeenWindow::close_moved() {
     add("close_moved");
 }
+void SeenWindow::admin_listing(std::string name) {
+    add("admin_listing " + name);
+}
 
 } // namespace tarnik::app::test

@@ -5,6 +5,7 @@
 // file of the data folder holds the token.
 
 #include "app/tests/discover/discover_fixture.hpp"
+#include "app/tests/discover/flow_window.hpp"
 #include "db/src/discover_state.hpp"
 #include "rt/tests/support/harness.hpp"
 
@@ -57,9 +58,22 @@ protected:
                 return WebReply(200, R"({"authenticated": false})");
             return WebReply(200, R"({"authenticated": true, "steamId": "76561197960287930"})");
         });
+        use_sign_in_hooks();
+    }
+    // The real page opener (the fake xdg-open) and the sign-in's timings.
+    void use_sign_in_hooks() {
         s.hooks.open_page = default_discover_hooks().open_page;
         s.hooks.sign_in_poll = 2s;
         s.hooks.sign_in_limit = 300s;
+    }
+    db::SteamAccount with_account() {
+        db::SteamAccount account;
+        account.id = 1;
+        account.steam_id = steam_id;
+        account.display_name = "Player";
+        sql("INSERT INTO steam_account (id, steam_id, display_name, created_at) VALUES (1, "
+            "76561197960287930, 'Player', 0)");
+        return account;
     }
     void TearDown() override {
         if (keyring())
@@ -92,13 +106,7 @@ protected:
 };
 
 TEST_F(DiscoverSignIn, ConfirmedAtTheThirdPollItOpensTheWaitingEditor) {
-    db::SteamAccount account;
-    account.id = 1;
-    account.steam_id = steam_id;
-    account.display_name = "Player";
-    sql("INSERT INTO steam_account (id, steam_id, display_name, created_at) VALUES (1, "
-        "76561197960287930, 'Player', 0)");
-    start(account);
+    start(with_account());
     apply(panel(Kind::NewListing));
     EXPECT_TRUE(holds(posted(), "sign_in 0")) << "the editor waits for a sign-in";
     apply(panel(Kind::StartSignIn));
@@ -166,6 +174,50 @@ TEST_F(DiscoverSignIn, FiveMinutesWithoutAConfirmationDidntFinish) {
     apply_until([&] { return false; }, 300ms);
     EXPECT_FALSE(s.sign_in_token);
     expect_no_token_anywhere();
+}
+
+// Through the real window: adding a listing to a list without a sign-in
+// opens the sign-in panel, whose button opens Steam's page once; when the
+// directory confirms, the panel closes and the add-to-list popup opens.
+TEST_F(DiscoverSignIn, AddingToAListInTheWindowSignsInFirst) {
+    FlowWindow w;
+    w.run_posts = [this] { queue->run_pending(); };
+    ASSERT_TRUE(w.open(*own_tx));
+    s = make_state_over(hooks(), w.bridges);
+    use_sign_in_hooks();
+    start(with_account());
+    show({listing(1, "192.0.2.1")});
+    apply(discover_cmd::Plain{discover_cmd::Act::SelectRow, 0});
+    w.screen().listing_action(ui::DiscoverListingAction::AddToList);
+    ASSERT_TRUE(apply_next(5s));
+    w.pump();
+    ASSERT_EQ(w.panels().open_panel(), ui::DiscoverPanel::SignInFirst);
+    EXPECT_NE(w.screen().open_menu(), ui::DiscoverMenu::AddToList);
+
+    ASSERT_TRUE(w.click("dsignin_start"));
+    ASSERT_TRUE(apply_next(5s));
+    w.pump();
+    EXPECT_FALSE(w.item("dsignin_start")->isEnabled()) << "it waits for Steam";
+    ASSERT_TRUE(eventually([&] { return !opened().empty(); }));
+    EXPECT_EQ(opened(), std::string("https://steam.example/login?t=") + token + "\n");
+    EXPECT_EQ(directory.asked("/api/auth/steam/client-init"), 1u);
+    for (int i = 0; i < 3; ++i)
+        poll();
+    ASSERT_TRUE(apply_until([&] {
+        w.pump();
+        return w.screen().open_menu() == ui::DiscoverMenu::AddToList;
+    }));
+    EXPECT_EQ(w.panels().open_panel(), ui::DiscoverPanel::None);
+    EXPECT_EQ(*s.sign_in_token, token);
+    if (keyring()) {
+        EXPECT_TRUE(eventually([&] {
+            return run(test_runtime(), db::load_discover_sign_in(db, steam_id)) ==
+                   std::optional<std::string>(token);
+        }));
+    }
+    ASSERT_TRUE(apply_until([&] { return !s.fetch_task; }));
+    expect_no_token_anywhere();
+    w.close();
 }
 
 } // namespace

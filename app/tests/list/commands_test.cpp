@@ -198,8 +198,8 @@ TEST_F(SelectionTest, SelectRowPastTheEndKeepsTheSelectionAndStillTellsDiscover)
 
 TEST_F(SelectionTest, LaunchIsRefusedWhileAModFixWaitsAndDiscoverIsToldAllTheSame) {
     LogCapture log;
-    auto answers = rt::channel<std::uint8_t>();
-    state.launch.launch_answers = answers.first;
+    // The launch service shows a mod fix that can still ask.
+    state.launch.fix_can_ask = true;
     dispatch(cmd::LaunchServer{c});
     run_posts();
     ASSERT_EQ(window->notices.size(), 1u);

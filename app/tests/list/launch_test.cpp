@@ -1,12 +1,16 @@
-// Launch pressed in the list: the launch runs as a task of its own, the
-// list refuses a second one meanwhile, takes its statuses and question,
-// hands the summary's answer back and reads the server again at the end.
+// Launch pressed in the list: the list sends it to the launch service, which
+// runs it as a task of its own; the list refuses a second one meanwhile,
+// follows the service's statuses, takes the launch's question, hands the
+// summary's answer back and reads the server again at the end.
 
 #include "app/src/launch/launch_findings.hpp"
 #include "app/src/launch/start_launch.hpp"
 #include "app/src/list/demo.hpp"
 #include "app/src/list/dialogs.hpp"
+#include "app/src/list/launching.hpp"
+#include "app/src/list/rows.hpp"
 #include "app/src/list/search.hpp"
+#include "app/src/list/send_command.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "app/tests/log_capture.hpp"
 #include "launch/src/fix_tasks.hpp"
@@ -23,36 +27,74 @@ namespace {
 
 class LaunchTest : public ListTest {
 protected:
-    // The launch's statuses as the list took them, in order.
-    std::vector<LaunchStatus> statuses;
+    LaunchTest() { run_launch_service(); }
 
-    // Applies the tasks' commands until the launched server's fresh record.
+    // The list's hand-over, and its services to the launch service.
+    void start_both() {
+        start();
+        launch_side->pump();
+    }
+
+    // The launch's statuses as the list followed them, in order.
+    std::vector<LaunchStatus> statuses;
+    std::vector<std::vector<launch::PreLaunchFinding>> findings;
+
+    // Hands one command to the list, noting the launch's statuses and
+    // closing the summary without an answer when the launch asks.
+    void take(ListCommand c) {
+        if (auto* s = command_as<cmd::LaunchChanged>(c))
+            statuses.push_back(s->launch.launch_status);
+        if (auto* f = command_as<cmd::LaunchFindings>(c)) {
+            findings.push_back(f->findings->request.findings);
+            dispatch(std::move(c));
+            // The panel closed without an answer.
+            dispatch(cmd::Dialog{make_dialog(dialog::CancelDialog{})});
+            return;
+        }
+        dispatch(std::move(c));
+    }
+
+    // Takes what the launch service and the list hold now, until both are
+    // quiet.
+    void settle() {
+        for (;;) {
+            const auto handled = launch_side->pump();
+            auto c = try_receive_list_command(channel.second);
+            if (!c && handled == 0)
+                return;
+            if (c)
+                take(std::move(*c));
+        }
+    }
+
+    // The launch has ended, and the list has followed it to the service's
+    // last value.
+    bool list_followed_the_end() const {
+        return launch_side->launch().launch_status.phase == 0 &&
+               state.launch == launch_side->view();
+    }
+
+    // Applies the tasks' commands until the launched server's fresh record
+    // (sent after the launch's last status), then what the service still
+    // holds.
     bool follow_launch() {
         while (auto c = next_command()) {
             const bool fresh = command_as<cmd::ServerChanged>(*c) != nullptr;
-            if (auto* s = command_as<cmd::LaunchStatusChanged>(*c))
-                statuses.push_back(s->status);
-            if (auto* f = command_as<cmd::LaunchFindings>(*c)) {
-                findings.push_back(f->findings->request.findings);
-                dispatch(std::move(*c));
-                // The panel closed without an answer.
-                dispatch(cmd::Dialog{make_dialog(dialog::CancelDialog{})});
-                continue;
-            }
-            dispatch(std::move(*c));
-            if (fresh)
+            take(std::move(*c));
+            if (fresh) {
+                settle();
                 return true;
+            }
         }
         return false;
     }
-    std::vector<std::vector<launch::PreLaunchFinding>> findings;
 };
 
 } // namespace
 
 TEST_F(LaunchTest, WithoutSteamTheLaunchEndsAndASecondLaunchWaitsForIt) {
     const auto alpha = save_server("Alpha", "10.0.0.5", 2302);
-    start();
+    start_both();
     LogCapture log;
     dispatch(cmd::LaunchServer{alpha});
     dispatch(cmd::LaunchServer{alpha});
@@ -64,17 +106,59 @@ TEST_F(LaunchTest, WithoutSteamTheLaunchEndsAndASecondLaunchWaitsForIt) {
     EXPECT_EQ(statuses.back().phase, 0);
     EXPECT_EQ(statuses.back().counters[3], 4u); // NoSteam
     EXPECT_EQ(state.launch.launch_status.phase, 0);
+    EXPECT_EQ(launch_side->launch().launch_status.phase, 0);
     EXPECT_TRUE(log.has("info tarnik::launcher: the launch ended server=" + std::to_string(alpha)));
+}
+
+// A start that reaches the service while a launch runs (it crossed the
+// watch's news on its way) is refused there, and the list tells the user as
+// if it had refused it itself; the list isn't left counting it as waiting.
+TEST_F(LaunchTest, TheServiceRefusesAStartThatCrossedItsWatchAndTheListShowsTheNotice) {
+    const auto alpha = save_server("Alpha", "10.0.0.5", 2302);
+    start_both();
+    LogCapture log;
+    dispatch(cmd::LaunchServer{alpha});
+    // A second start the list's early refusal never saw.
+    const auto* row = list_row_by_id(state, alpha);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(launch_side->link()->sender.send(
+        to_launch::LaunchServer{launch_input_of(state, row->server, std::nullopt)}));
+    ASSERT_EQ(launch_side->pump(2), 2u);
+    EXPECT_EQ(launch_side->launch().starts_taken, 2u);
+
+    bool refused = false;
+    bool fresh = false;
+    while (!refused) {
+        auto c = next_command();
+        ASSERT_TRUE(c) << "the refusal didn't reach the list";
+        refused = command_as<cmd::LaunchRefused>(*c) != nullptr;
+        fresh = fresh || command_as<cmd::ServerChanged>(*c) != nullptr;
+        take(std::move(*c));
+    }
+    run_posts();
+    ASSERT_EQ(window->notices.size(), 1u);
+    EXPECT_EQ(window->notices[0].first, ui::OutcomeKind::LaunchBusy);
+    EXPECT_TRUE(
+        log.has("info tarnik::list: a launch is under way; Launch waits for it (LAUNCH-005)"));
+
+    // The first launch ends without Steam; the list may start the next.
+    if (fresh)
+        settle();
+    else
+        ASSERT_TRUE(follow_launch());
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().phase, 0);
+    EXPECT_FALSE(list_launch_busy(state));
 }
 
 TEST_F(LaunchTest, TheSummaryClosedWithoutAnAnswerCancelsTheLaunch) {
     const auto alpha = save_server("Alpha", "alpha.example", 2302);
-    start();
+    start_both();
     steam_install::SteamInstall steam;
     steam.root = dir / "steam";
     steam.dayz_dir = dir / "steam/steamapps/common/DayZ";
     steam.libraries = {steam.root};
-    state.services->steam = steam;
+    launch_side->services().steam = steam;
 
     dispatch(cmd::LaunchServer{alpha});
     ASSERT_TRUE(follow_launch());
@@ -89,12 +173,12 @@ TEST_F(LaunchTest, TheSummaryClosedWithoutAnAnswerCancelsTheLaunch) {
 
 TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorReread) {
     const auto alpha = save_server("Alpha", "10.0.0.5", 2302);
-    start();
+    start_both();
     steam_install::SteamInstall steam;
     steam.root = dir / "steam";
     steam.dayz_dir = dir / "steam/steamapps/common/DayZ";
     steam.libraries = {steam.root};
-    state.services->steam = steam;
+    launch_side->services().steam = steam;
 
     db::SavedServer once;
     once.id = 0;
@@ -106,8 +190,9 @@ TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorR
     ASSERT_TRUE(state.actions.start_one_time_launch);
     LogCapture log;
     state.actions.start_one_time_launch(state, OneTimeLaunch{once, std::string("secret")});
-    EXPECT_EQ(state.launch.launch_status.target_id, 0);
-    EXPECT_GE(state.launch.launch_status.phase, 1);
+    ASSERT_EQ(launch_side->pump(1), 1u); // the launch service starts it
+    EXPECT_EQ(launch_side->launch().launch_status.target_id, 0);
+    EXPECT_GE(launch_side->launch().launch_status.phase, 1);
     // A saved server's Launch waits for it, and so does another join.
     dispatch(cmd::LaunchServer{alpha});
     state.actions.start_one_time_launch(state, OneTimeLaunch{once, std::nullopt});
@@ -116,22 +201,16 @@ TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorR
               2u);
 
     // A host name isn't queried: the summary asks, and goes unanswered.
-    while (state.launch.launch_status.phase != 0 || statuses.empty()) {
+    while (!list_followed_the_end() || statuses.empty()) {
         auto c = next_command();
         ASSERT_TRUE(c);
         ASSERT_EQ(command_as<cmd::ServerChanged>(*c), nullptr) << "a one-time server re-read";
-        if (auto* s = command_as<cmd::LaunchStatusChanged>(*c))
-            statuses.push_back(s->status);
         if (auto* f = command_as<cmd::LaunchFindings>(*c)) {
             EXPECT_EQ(f->findings->request.server_id, 0);
             // The password came with the join: it isn't asked for again.
             EXPECT_EQ(f->findings->request.password, launch::PasswordNeed::Known);
-            findings.push_back(f->findings->request.findings);
-            dispatch(std::move(*c));
-            dispatch(cmd::Dialog{make_dialog(dialog::CancelDialog{})});
-            continue;
         }
-        dispatch(std::move(*c));
+        take(std::move(*c));
     }
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<launch::finding::NoAnswer>(findings[0].back()));
@@ -142,7 +221,7 @@ TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorR
 }
 
 TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServerBack) {
-    start();
+    start_both();
     LogCapture log;
     auto offline = [](std::int64_t id) {
         auto l = std::make_shared<OfflineLaunch>();
@@ -158,27 +237,29 @@ TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServe
     for (const auto c : {Case{7, -7}, Case{0, -1}}) {
         statuses.clear();
         dispatch(offline(c.profile_id));
-        ASSERT_TRUE(state.launch.launched_profile);
-        EXPECT_EQ(state.launch.launched_profile->id, c.profile_id);
-        EXPECT_TRUE(state.launch.launched_profile->overlay);
-        EXPECT_EQ(state.launch.launch_status.target_id, c.target);
+        ASSERT_EQ(launch_side->pump(1), 1u); // the launch service starts it
+        const auto& launched = launch_side->launch();
+        ASSERT_TRUE(launched.launched_profile);
+        EXPECT_EQ(launched.launched_profile->id, c.profile_id);
+        EXPECT_TRUE(launched.launched_profile->overlay);
+        EXPECT_EQ(launched.launch_status.target_id, c.target);
         dispatch(offline(99));
-        EXPECT_EQ(state.launch.launched_profile->id, c.profile_id)
-            << "the refused launch replaced it";
+        launch_side->pump();
+        EXPECT_EQ(launched.launched_profile->id, c.profile_id) << "the refused launch replaced it";
 
         // Without Steam it ends at once; nothing is read back for it.
-        while (state.launch.launch_status.phase != 0) {
+        while (!list_followed_the_end()) {
             auto cmd = next_command();
             ASSERT_TRUE(cmd);
             ASSERT_EQ(command_as<cmd::ServerChanged>(*cmd), nullptr);
-            if (auto* s = command_as<cmd::LaunchStatusChanged>(*cmd))
-                statuses.push_back(s->status);
-            dispatch(std::move(*cmd));
+            take(std::move(*cmd));
         }
         ASSERT_FALSE(statuses.empty());
         EXPECT_EQ(statuses.back().target_id, c.target);
         EXPECT_EQ(statuses.back().counters[3], 4u); // NoSteam
-        EXPECT_FALSE(state.launch.launch_answers);
+        EXPECT_FALSE(launched.launch_answers);
+        ASSERT_TRUE(state.launch.launched_profile);
+        EXPECT_EQ(state.launch.launched_profile->id, c.profile_id);
     }
     EXPECT_EQ(log.count("info tarnik::list: a launch is under way; Launch Local waits for it "
                         "(LAUNCH-005)"),
@@ -190,17 +271,19 @@ TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServe
 // record hides the bar and frees the list for a launch or another fix; a
 // second request while it runs is dropped.
 TEST_F(LaunchTest, AModsScreenDownloadWithoutAModsServiceEndsAndFreesTheFix) {
-    start();
+    start_both();
     LogCapture log;
     const ModDownloadEntry entry{"Made Up Mod", 4242, true, 1000};
     dispatch(cmd::ModsScreenDownload{{entry}});
-    EXPECT_TRUE(state.launch.launch_answers);
+    ASSERT_EQ(launch_side->pump(1), 1u); // the launch service starts it
+    EXPECT_TRUE(launch_side->launch().launch_answers);
     dispatch(cmd::ModsScreenDownload{{entry}});
     EXPECT_TRUE(log.has("a launch or a mod fix is under way; the Mods screen's download waits "
                         "for it (LAUNCH-005)"));
     bool ended = false;
     while (auto c = next_command()) {
-        const bool bar = command_as<cmd::FixBarUpdate>(*c) != nullptr;
+        const auto* changed = command_as<cmd::LaunchChanged>(*c);
+        const bool bar = changed && changed->launch.fix_bar;
         dispatch(std::move(*c));
         if (bar) {
             ended = true;
@@ -208,7 +291,10 @@ TEST_F(LaunchTest, AModsScreenDownloadWithoutAModsServiceEndsAndFreesTheFix) {
         }
     }
     ASSERT_TRUE(ended);
-    EXPECT_FALSE(state.launch.launch_answers);
+    EXPECT_FALSE(launch_side->launch().launch_answers);
+    ASSERT_TRUE(launch_side->launch().fix_bar);
+    EXPECT_EQ(launch_side->launch().fix_bar->fix.phase, ui::TaskPhase::None);
+    EXPECT_FALSE(state.launch.fix_can_ask);
     ASSERT_TRUE(state.launch.fix_bar);
     EXPECT_EQ(state.launch.fix_bar->fix.phase, ui::TaskPhase::None);
     EXPECT_TRUE(log.has("the mods can't be downloaded: the mods service hasn't started"));

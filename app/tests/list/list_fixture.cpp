@@ -123,6 +123,12 @@ StartupResults ListTest::results_from_store() {
     return results;
 }
 
+LaunchSide& ListTest::run_launch_service() {
+    launch_side = std::make_unique<LaunchSide>(channel.first, runtime.executor());
+    state.launch_link = launch_side->link();
+    return *launch_side;
+}
+
 bool ListTest::dispatch(ListCommand c) {
     return list_dispatch(state, std::move(c));
 }
@@ -157,6 +163,8 @@ std::vector<std::string> ListTest::shown_names() {
 std::optional<ListCommand> ListTest::next_command(std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
+        if (launch_side)
+            launch_side->pump();
         if (auto c = channel.second.try_receive())
             return c;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -11,6 +11,7 @@
 #include "app/src/list/state.hpp"
 #include "app/src/services/window_posts.hpp"
 #include "app/tests/list_services.hpp"
+#include "app/tests/support/launch_side.hpp"
 #include "db/src/servers.hpp"
 #include "db/tests/support.hpp"
 #include "rt/src/runtime.hpp"
@@ -79,8 +80,13 @@ protected:
     std::shared_ptr<RecordingWindow> window;
     std::int64_t wall_ms = 1'750'000'000'000;
     ListState state;
+    // The launch service, for a test that launches (run_launch_service()).
+    std::unique_ptr<LaunchSide> launch_side;
 
     ListState make_state();
+
+    // Runs the launch service beside the list: next_command() pumps it.
+    LaunchSide& run_launch_service();
 
     void TearDown() override;
 
@@ -105,7 +111,8 @@ protected:
 
     std::vector<std::string> shown_names();
 
-    // The next command a background task sent; none within the bound.
+    // The next command a background task sent; none within the bound. The
+    // launch service, where it runs, handles its own commands meanwhile.
     std::optional<ListCommand>
     next_command(std::chrono::milliseconds limit = std::chrono::seconds(5));
 

@@ -27,10 +27,12 @@ protected:
         dispatch(cmd::SettingsChanged{std::move(s)});
     }
     void phase(std::int32_t p, std::int64_t target) {
-        LaunchStatus status;
-        status.phase = p;
-        status.target_id = target;
-        dispatch(cmd::LaunchStatusChanged{status});
+        // The launch service's view: what the list holds, with the new status.
+        auto view = state.launch;
+        view.launch_status = LaunchStatus{};
+        view.launch_status.phase = p;
+        view.launch_status.target_id = target;
+        dispatch(cmd::LaunchChanged{std::move(view)});
     }
     const PresencePost& posted() {
         run_posts();

@@ -47,8 +47,9 @@ TEST(SnapshotLines, TokensAndDelays) {
         const char* state;
         int ms;
     };
-    for (const Case& c : {Case{"sort", 1500}, Case{"add", 1500}, Case{"add:192.0.2.1", 15000},
-                          Case{"page:1", 15000}, Case{"page:10", 15000}, Case{"page:abc", 1500}})
+    for (const Case& c :
+         {Case{"sort", 1500}, Case{"add", 1500}, Case{"add:192.0.2.1", 15000}, Case{"page:1", 1500},
+          Case{"discover:cards", 1500}, Case{"page:abc", 1500}})
         EXPECT_EQ(snapshot_settle_delay(c.state).count(), c.ms) << c.state;
 
     EXPECT_EQ(snapshot_page_token("page:3"), 3);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,16 +57,17 @@ std::string file_of(const SettingsShot& s, std::size_t i) {
            std::to_string(s.width) + "x" + std::to_string(s.height) + ".png";
 }
 
-TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
-    TempDir dir;
+// Runs tarnik-client's --snapshots under --seed over the shots, each into
+// dir/out/files[i]; true when it ended well.
+bool take_shots(const TempDir& dir, const std::vector<SettingsShot>& shots,
+                const std::vector<std::string>& files) {
     const auto data = dir / "data";
     const auto runtime = dir / "run";
     std::filesystem::create_directories(runtime);
-    const auto& shots = settings_shots();
     std::string list;
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const SettingsShot& s = shots[i];
-        list += (dir / "out" / file_of(s, i)).string() + "\t" + std::to_string(s.width) + "x" +
+        list += (dir / "out" / files[i]).string() + "\t" + std::to_string(s.width) + "x" +
                 std::to_string(s.height) + "\t" + (s.light ? "light" : "dark") + "\t" + s.token +
                 "\n";
     }
@@ -73,7 +75,18 @@ TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
     ClientProcess client(
         {"--data", data.string(), "--seed", "20", "--snapshots", (dir / "list.txt").string()},
         runtime, dir / "stderr");
-    ASSERT_EQ(client.wait(240s), 0) << read_logs(data / "logs");
+    const std::optional<int> status = client.wait(240s);
+    EXPECT_EQ(status, 0) << read_logs(data / "logs");
+    return status == 0;
+}
+
+TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
+    TempDir dir;
+    const auto& shots = settings_shots();
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        files.push_back(file_of(shots[i], i));
+    ASSERT_TRUE(take_shots(dir, shots, files));
 
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const SettingsShot& s = shots[i];
@@ -92,6 +105,41 @@ TEST(SettingsSnapshots, EachStateOnceInBothThemesAndSizes) {
         const QColor title = image.pixelColor(s.width - 400, 8);
         for (int x = 176 + 200; x < s.width - 200; x += 3)
             ASSERT_EQ(image.pixelColor(x, 8).rgb(), title.rgb()) << x;
+    }
+}
+
+// The Maintenance page's states and its dialogs in both themes at both
+// sizes, from the same kind of run: the page's own background beside the
+// column's top, and the dialogs' backdrop darkening it.
+TEST(MaintenanceSnapshots, EachStateAndDialogInBothThemesAndSizes) {
+    TempDir dir;
+    std::vector<SettingsShot> shots;
+    for (const char* token :
+         {"maintenance:measuring", "maintenance:freeable", "maintenance:clean", "maintenance:crash",
+          "maintenance:no-start", "maintenance:dismissed", "maintenance:checking",
+          "maintenance:no-steam", "clean-panel", "clean-panel:freeing", "move:confirm",
+          "move:moving", "move:stopped", "maint", "maint-running"}) {
+        shots.push_back({token, true, 1280, 800});
+        shots.push_back({token, false, 800, 600});
+    }
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        files.push_back(std::to_string(i) + ".png");
+    ASSERT_TRUE(take_shots(dir, shots, files));
+
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const SettingsShot& s = shots[i];
+        SCOPED_TRACE(std::string(s.token) + (s.light ? " light" : " dark"));
+        const QImage image(
+            QString::fromStdString((dir / "out" / (std::to_string(i) + ".png")).string()));
+        ASSERT_FALSE(image.isNull());
+        ASSERT_EQ(image.size(), QSize(s.width, s.height));
+        const std::string_view token = s.token;
+        if (token.rfind("maintenance:", 0) != 0)
+            continue;
+        const QColor page = s.light ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x1E, 0x1F, 0x22);
+        // Above the first heading, right of the header's title.
+        EXPECT_EQ(image.pixelColor(s.width / 2, 40 + 44 + 8).rgb(), page.rgb());
     }
 }
 

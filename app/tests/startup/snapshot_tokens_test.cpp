@@ -29,6 +29,10 @@ std::vector<std::string> every_token() {
         tokens.emplace_back(t);
     for (auto t : demo_scene_names())
         tokens.emplace_back(t);
+    for (auto t : maintenance_snapshot_names())
+        tokens.emplace_back(t);
+    tokens.emplace_back("quit:1");
+    tokens.emplace_back("quit:4294967301");
     for (auto t : mods_demo_names())
         tokens.push_back("mods:" + std::string(t));
     // The offline profiles' and the backups' demo states (offline/demo.cpp,
@@ -37,6 +41,13 @@ std::vector<std::string> every_token() {
         tokens.push_back("offline:" + std::string(t));
     for (const char* t : {"export", "preview", "passphrase", "refused-damaged", "refused-newer"})
         tokens.push_back("backup:" + std::string(t));
+    // The Discover popups and panels (discover/demo.cpp), each in both
+    // themes: the list alternates them.
+    for (const char* t :
+         {"filters", "sort", "menu", "setgroup", "yours", "addlist", "lists", "signin",
+          "signin-waiting", "signin-failed", "report", "report-failed", "moved"})
+        for (int theme = 0; theme < 2; ++theme)
+            tokens.push_back("discover:" + std::string(t));
     return tokens;
 }
 

@@ -16,6 +16,8 @@
 #include "app/src/updates/apply.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/client_process.hpp"
+#include "app/tests/support/discord_stand_in.hpp"
+#include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/src/passwords.hpp"
 #include "db/src/servers_edit.hpp"
@@ -35,8 +37,9 @@
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
-#include "ui/shell/shell.hpp"
 #include "ui/bridge/updates_bridge.hpp"
+#include "ui/offline/offline_screen_rules.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/tests/qml_warnings.hpp"
 #include "ui/words/app_global.hpp"
 
@@ -53,6 +56,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <xcb/xcb.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -533,6 +537,30 @@ std::vector<Step> path_steps(const std::string& scenario) {
         steps.push_back({"the test ends the program", [](const Screen&) { return false; }});
         return steps;
     }
+    if (scenario == "overlay-session") {
+        // The argument is a folder the driver and the test tell each other
+        // through: DayZ runs, the launch has ended, the test has seen enough.
+        auto dayz_runs = [](const Screen& s) {
+            return s.list().launch_status().step == static_cast<int>(ui::LaunchPhase::DayZRunning);
+        };
+        auto steps = launching_play_here(dayz_runs);
+        steps.push_back({"DayZ runs; the test is told", dayz_runs, [](const Screen&) {
+                             write_file(std::filesystem::path(argument()) / "running", "running");
+                         }});
+        steps.push_back({"DayZ ends and the launch with it; the test is told",
+                         [](const Screen& s) {
+                             return s.list().launch_status().step ==
+                                    static_cast<int>(ui::LaunchPhase::None);
+                         },
+                         [](const Screen&) {
+                             write_file(std::filesystem::path(argument()) / "ended", "ended");
+                         }});
+        steps.push_back({"the test is done watching", [](const Screen&) {
+                             return std::filesystem::exists(std::filesystem::path(argument()) /
+                                                            "done");
+                         }});
+        return steps;
+    }
     if (scenario == "summary-words") {
         // Beside a snapshot run of the launch panels: every text the summary
         // and the skip panel show, written down as they come, until the run
@@ -667,6 +695,129 @@ std::vector<Step> path_steps(const std::string& scenario) {
                             s.offline().launch_phase() != ui::LaunchPhase::None;
                  }}};
     }
+    if (scenario == "offline-page") {
+        // Under --seed the Offline page lists the demo profiles; a new
+        // profile gets a mod by its Workshop link and one by its id, the
+        // second dragged above the first, a name, and is saved.
+        auto mods_are = [](std::vector<std::string> names) {
+            return [names](const Screen& s) {
+                std::vector<std::string> shown;
+                for (const auto& m : s.offline().profile_mods().records())
+                    shown.push_back(m.name);
+                return shown == names;
+            };
+        };
+        const std::string first = "1559212040", second = "1828439124";
+        return {loaded(),
+                {"page 5 opens", [](const Screen&) { return true; },
+                 [](const Screen& s) { s.global<ui::Shell>()->go_to_page(ui::Page::Offline); }},
+                {"it lists the demo profiles; New profile is pressed",
+                 [](const Screen& s) { return s.offline().profile_count() >= 3; },
+                 [](const Screen& s) { s.offline().new_profile(); }},
+                {"the new profile opens empty; a mod is added by its Workshop link",
+                 [](const Screen& s) {
+                     return s.offline().has_profile() &&
+                            s.offline().profile_name() == QStringLiteral("New profile") &&
+                            s.offline().profile_mods().records().empty();
+                 },
+                 [](const Screen& s) {
+                     s.offline().add_workshop_mod(QStringLiteral(
+                         "https://steamcommunity.com/sharedfiles/filedetails/?id=1559212040"));
+                 }},
+                {"the mod is listed; another is added by its id", mods_are({first}),
+                 [second](const Screen& s) {
+                     s.offline().add_workshop_mod(QString::fromStdString(second));
+                 }},
+                {"both are listed; the second is dragged above the first",
+                 mods_are({first, second}),
+                 [](const Screen& s) {
+                     // A drag of one row's height upwards, landing where
+                     // the page works out.
+                     s.offline().move_mod(1, ui::offline_drag_target(1, -36));
+                 }},
+                {"the order follows the drag; the profile is renamed and saved",
+                 mods_are({second, first}),
+                 [](const Screen& s) {
+                     s.offline().set_name(QStringLiteral("Night Run"));
+                     // No Steam helper here to download the mods: they are
+                     // left out when it launches.
+                     s.offline().set_fix_mods(ui::FixModsChoice::Skip);
+                     s.offline().save_profile();
+                 }},
+                {"the page says it is saved, and lists it", [](const Screen& s) {
+                     bool listed = false;
+                     for (const auto& row : s.offline().profile_rows().records())
+                         listed = listed || row.name == "Night Run";
+                     return listed && !s.offline().unsaved() && !s.offline().saved_at().isEmpty();
+                 }}};
+    }
+    if (scenario == "offline-page-launch") {
+        // The saved profile is opened and launched from its page, which
+        // follows the launch; the phases it showed are written down.
+        auto seen = std::make_shared<std::set<int>>();
+        auto phase = [seen](const Screen& s) {
+            const auto p = static_cast<int>(s.offline().launch_phase());
+            seen->insert(p);
+            return p;
+        };
+        auto summary = [](const Screen& s) {
+            return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
+        };
+        auto skip = [](const Screen& s) {
+            return s.panels().open_panel() == ui::ServerPanel::SkipMods;
+        };
+        const auto running = static_cast<int>(ui::LaunchPhase::DayZRunning);
+        const auto none = static_cast<int>(ui::LaunchPhase::None);
+        auto night_run = [](const Screen& s) {
+            const auto& rows = s.offline().profile_rows().records();
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].name == "Night Run")
+                    return static_cast<int>(i);
+            return -1;
+        };
+        return {loaded(),
+                {"the saved profile is listed; it is opened",
+                 [=](const Screen& s) {
+                     return night_run(s) >= 0 &&
+                            s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+                 },
+                 [=](const Screen& s) {
+                     s.global<ui::Shell>()->go_to_page(ui::Page::Offline);
+                     s.offline().select_profile(night_run(s));
+                 }},
+                {"its page shows it; Launch is pressed",
+                 [](const Screen& s) {
+                     return s.offline().has_profile() &&
+                            s.offline().profile_name() == QStringLiteral("Night Run") &&
+                            s.offline().profile_mods().records().size() == 2;
+                 },
+                 [](const Screen& s) { s.offline().launch_profile(); }},
+                {"the summary, if one shows, is answered: without the mods that aren't here",
+                 [=](const Screen& s) { return summary(s) || skip(s) || phase(s) == running; },
+                 [=](const Screen& s) {
+                     if (summary(s) || skip(s))
+                         s.panels().summary_choice(ui::SummaryAnswer::WithoutMods);
+                 }},
+                {"the panel naming the mods left out, if one shows, launches without them",
+                 [=](const Screen& s) { return skip(s) || phase(s) == running; },
+                 [=](const Screen& s) {
+                     if (skip(s))
+                         s.panels().summary_choice(ui::SummaryAnswer::WithoutMods);
+                 }},
+                {"the page shows DayZ running; the test is told",
+                 [=](const Screen& s) { return phase(s) == running; },
+                 [](const Screen&) {
+                     write_file(std::filesystem::path(argument()) / "running", "running");
+                 }},
+                {"DayZ ends and the page is idle again",
+                 [=](const Screen& s) { return phase(s) == none; },
+                 [seen](const Screen&) {
+                     std::string phases;
+                     for (const int p : *seen)
+                         phases += std::to_string(p) + "\n";
+                     write_file(std::filesystem::path(argument()) / "phases", phases);
+                 }}};
+    }
     if (scenario == "setup-export") {
         return {loaded(),
                 chooser_answers_the_argument(),
@@ -686,15 +837,33 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }}};
     }
     if (scenario == "setup-import") {
+        // The first file chosen is the argument's name with ".txt", which
+        // isn't a setup file; the next is the argument.
         return {loaded(),
                 chooser_answers_the_argument(),
-                {"an import file is chosen", [](const Screen&) { return true; },
+                {"a file that isn't a setup file is chosen", [](const Screen&) { return true; },
+                 [](const Screen& s) {
+                     g_chooser->then(0, file_uri(argument() + ".txt"));
+                     s.backup().choose_import_file();
+                 }},
+                {"the failure panel says why it was refused; another file is chosen from it",
+                 [](const Screen& s) {
+                     return s.backup().panel_state() == ui::BackupState::ImportFailed &&
+                            s.backup().refusal_kind() == ui::SetupRefusalKind::NotSetupFile;
+                 },
                  [](const Screen& s) { s.backup().choose_import_file(); }},
-                {"its preview counts what it brings; it is imported with its passwords",
+                {"its preview counts what it brings; a wrong passphrase is tried",
                  [](const Screen& s) {
                      return s.backup().panel_state() == ui::BackupState::ImportPreview &&
                             s.backup().import_server_count() == 3 &&
                             s.backup().import_secret_count() == 2;
+                 },
+                 [](const Screen& s) { s.backup().import_setup(QStringLiteral("not the one")); }},
+                {"the preview stays, saying the passphrase doesn't fit; it is imported with the "
+                 "right one",
+                 [](const Screen& s) {
+                     return s.backup().panel_state() == ui::BackupState::ImportPreview &&
+                            s.backup().passphrase_problem() == ui::PassphraseProblem::Wrong;
                  },
                  [](const Screen& s) { s.backup().import_setup(setup_passphrase); }},
                 {"the servers are listed and the window says what came", [](const Screen& s) {
@@ -1051,6 +1220,10 @@ struct ProgramRun {
         const char* path = std::getenv("PATH");
         extra_env["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
         extra_env["TARNIK_STANDIN_RECORD"] = (dir / "record").string();
+        // DayZ is looked for in a process table of the run's own, which no
+        // other test's game reaches.
+        fs::create_directories(dir / "dayz-proc");
+        extra_env["TARNIK_PROCESS_TABLE"] = (dir / "dayz-proc").string();
     }
 
     // "steam" on the program's search path is the launch tests' stand-in,
@@ -1071,6 +1244,9 @@ struct ProgramRun {
         extra_env["TARNIK_FAKE_RECORD"] = (dir / "record").string();
         extra_env["TARNIK_FAKE_PROC"] = (dir / "dayz-proc").string();
         extra_env["TARNIK_FAKE_DAYZ_HOLD"] = (dir / "dayz-hold").string();
+        // The stand-in DayZ enters itself there: the launch and the overlay
+        // find it, and no other test's game.
+        extra_env["TARNIK_PROCESS_TABLE"] = (dir / "dayz-proc").string();
     }
     // The stand-in DayZs that still run.
     std::size_t dayz_running() const {
@@ -1474,6 +1650,44 @@ TEST(UserPaths, TheSettingsPagesLaunchSwitchesReachTheNextLaunch) {
     EXPECT_EQ(args.find("arg -nobenchmark\n"), std::string::npos) << args;
 }
 
+// The Offline page as a new user works it: under --seed it lists the demo
+// profiles; a new profile gets a mod by its Workshop link and one by its
+// id, the second dragged first, a name, and is saved in that order. At the
+// next start, with Steam signed in, the profile is launched from its page,
+// which follows the launch to DayZ running and back to idle when DayZ ends.
+TEST(UserPaths, ANewOfflineProfileGetsModsByLinkIsReorderedSavedAndLaunchedFromItsPage) {
+    ProgramRun run;
+    run.account_was_active();
+    run.extra_args = {"--seed", "12"};
+    run.drive("offline-page");
+    const auto db = run.data / "client.db";
+    const std::string night_run =
+        "FROM offline_profile_mod m JOIN offline_profile p ON p.id = m.profile_id "
+        "WHERE p.name = 'Night Run'";
+    EXPECT_EQ(count_rows(db, "SELECT count(*) " + night_run), 2);
+    EXPECT_EQ(count_rows(db, "SELECT m.workshop_id " + night_run + " ORDER BY m.sort_order"),
+              1828439124);
+
+    // The demo servers lie outside loopback: they go before a start that
+    // queries its servers.
+    run.store("PRAGMA foreign_keys = ON; DELETE FROM server;");
+    run.extra_args.clear();
+    SignedInSteam steam(run.home);
+    run.dayz_on_path();
+    const auto told = run.dir / "told";
+    std::filesystem::create_directories(told);
+    run.drive("offline-page-launch", told.string(), [&] {
+        if (eventually([&] { return std::filesystem::exists(told / "running"); }, 240s))
+            EXPECT_EQ(run.dayz_running(), 1u);
+        run.release_dayz();
+    });
+    const auto phases = read_file(told / "phases");
+    EXPECT_NE(phases.find(std::to_string(static_cast<int>(ui::LaunchPhase::DayZRunning)) + "\n"),
+              std::string::npos)
+        << phases;
+    EXPECT_TRUE(std::filesystem::exists(run.dir / "record/steam.json")) << "Steam wasn't asked";
+}
+
 // A setup saved with its passwords under a passphrase, from one data folder
 // into another: the file holds no password, and the second folder gets the
 // servers, the name, the profile and the passwords in the keyring.
@@ -1510,6 +1724,7 @@ TEST(UserPaths, ASetupExportedWithAPassphraseImportsIntoASecondDataFolder) {
         EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
 
     ProgramRun two;
+    write_file(file.string() + ".txt", "not a setup file\n");
     two.drive("setup-import", file.string());
     EXPECT_EQ(two.count("1"), 3);
     EXPECT_EQ(count_rows(two.data / "client.db", "SELECT count(*) FROM player_name"), 1);
@@ -1584,6 +1799,137 @@ TEST(UserPaths, SigtermWhileDayZRunsEndsTheProgramAtOnceAndLeavesDayZRunning) {
     EXPECT_EQ(run.dayz_running(), 1u) << "DayZ goes on running";
     run.release_dayz();
     EXPECT_TRUE(eventually([&] { return run.dayz_running() == 0; }, 30s));
+}
+
+// The test's X server as the overlay sees it: a stand-in DayZ window it can
+// focus, and the top-level windows shown with their places.
+class OverlayXScreen {
+public:
+    explicit OverlayXScreen(const std::string& display)
+        : c_(xcb_connect(display.c_str(), nullptr)),
+          screen_(xcb_setup_roots_iterator(xcb_get_setup(c_)).data) {}
+    ~OverlayXScreen() { xcb_disconnect(c_); }
+    OverlayXScreen(const OverlayXScreen&) = delete;
+    OverlayXScreen& operator=(const OverlayXScreen&) = delete;
+
+    // A window of DayZ's process `pid` at (x, y, w, h), mapped and focused
+    // as a window manager marks the active window.
+    xcb_window_t focused_window_of(std::uint32_t pid, std::int16_t x, std::int16_t y,
+                                   std::uint16_t w, std::uint16_t h) {
+        const xcb_window_t win = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, win, screen_->root, x, y, w, h, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, win, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                            32, 1, &pid);
+        xcb_map_window(c_, win);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, screen_->root, atom("_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &win);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        return win;
+    }
+
+    // The shown top-level windows other than `besides` that lie exactly at
+    // (x, y, w, h).
+    int shown_at(xcb_window_t besides, int x, int y, int w, int h) {
+        int n = 0;
+        auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr);
+        if (!tree)
+            return 0;
+        const auto* kids = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            if (kids[i] == besides)
+                continue;
+            auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, kids[i]),
+                                                      nullptr);
+            auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, kids[i]), nullptr);
+            if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && g->x == x && g->y == y &&
+                g->width == w && g->height == h)
+                ++n;
+            std::free(a);
+            std::free(g);
+        }
+        std::free(tree);
+        return n;
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const auto a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+
+    xcb_connection_t* c_;
+    xcb_screen_t* screen_;
+};
+
+// Whether Discord was last told `details` (an activity cleared counts as
+// none).
+bool discord_last_says(StandInDiscord& discord, const std::string& details) {
+    const auto all = discord.activities();
+    if (all.empty())
+        return false;
+    const auto& activity = all.back()["args"]["activity"];
+    return activity.is_object() && activity.value("details", std::string()) == details;
+}
+
+// A server played through the fake Steam on an X server of the test's own:
+// while the stand-in DayZ's window has the focus, the overlay's window lies
+// over it and Discord's stand-in shows the server played; when DayZ ends,
+// the overlay goes and Discord is back to Tarnik. DayZ is looked for only
+// in the run's own process table.
+TEST(UserPaths, APlayedServerHasTheOverlayOverTheFocusedDayZAndDiscordShowsItUntilDayZEnds) {
+    XvfbDisplay x;
+    ASSERT_TRUE(x.up()) << "Xvfb didn't start (scripts/install-deps installs it)";
+    ProgramRun run;
+    SignedInSteam steam(run.home);
+    run.saved("Play Here", 2302);
+    run.account_was_active();
+    run.store("INSERT INTO account_notice_setting (account_id, overlay) VALUES (NULL, 1) "
+              "ON CONFLICT DO UPDATE SET overlay = 1;"
+              "INSERT INTO discord_account_setting (account_id, enabled, show_server, "
+              "show_playing) VALUES (NULL, 1, 1, 1) "
+              "ON CONFLICT DO UPDATE SET enabled = 1, show_server = 1, show_playing = 1;");
+    run.dayz_on_path();
+    run.extra_env["QT_QPA_PLATFORM"] = "xcb";
+    run.extra_env["DISPLAY"] = x.name();
+    StandInDiscord discord(run.runtime / "discord-ipc-0");
+    OverlayXScreen screen(x.name());
+    const auto told = run.dir / "told";
+    std::filesystem::create_directories(told);
+
+    run.drive("overlay-session", told.string(), [&] {
+        // The driver waits for this file before it ends the program, so
+        // every way out of here writes it.
+        struct Done {
+            std::filesystem::path file;
+            ~Done() { write_file(file, "done"); }
+        } done{told / "done"};
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(told / "running"); }, 240s))
+            << read_file(run.report) << run.logs();
+        std::uint32_t dayz = 0;
+        for (const auto& e : std::filesystem::directory_iterator(run.dir / "dayz-proc"))
+            dayz = static_cast<std::uint32_t>(std::stoul(e.path().filename().string()));
+        ASSERT_NE(dayz, 0u);
+        const xcb_window_t game = screen.focused_window_of(dayz, 40, 30, 800, 600);
+        EXPECT_TRUE(eventually([&] { return screen.shown_at(game, 40, 30, 800, 600) == 1; }, 60s))
+            << "no overlay window over DayZ's: " << run.logs();
+        EXPECT_TRUE(
+            eventually([&] { return discord_last_says(discord, "Playing on Play Here"); }, 60s))
+            << discord.activities().size() << " activities: " << run.logs();
+
+        run.release_dayz();
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(told / "ended"); }, 60s))
+            << run.logs();
+        EXPECT_TRUE(eventually([&] { return screen.shown_at(game, 40, 30, 800, 600) == 0; }, 30s))
+            << "the overlay stayed after DayZ ended";
+        EXPECT_TRUE(eventually([&] { return discord_last_says(discord, "In Tarnik"); }, 60s))
+            << discord.activities().back().dump();
+    });
+    EXPECT_EQ(run.dayz_running(), 0u);
 }
 
 // The launch summary's and the skip panel's scenes of a snapshot run, each
@@ -1738,6 +2084,9 @@ bool is_user_path_run() {
 }
 
 int run_user_path(int argc, char** argv) {
+    // The overlay's window process is this program again: it drives nothing.
+    if (argc > 1 && std::string_view(argv[1]) == "--overlay-child")
+        return run_client(argc, argv);
     static Driver driver;
     driver.steps = path_steps(std::getenv(scenario_variable));
     driver.report_file = std::getenv(report_variable) ? std::getenv(report_variable) : "";

@@ -76,6 +76,7 @@ struct RecordingAppWindow final : AppWindow {
     };
     std::vector<Steam> steam;
     std::vector<std::string> switching;
+    std::vector<bool> mods_busy_posts;
     std::vector<std::uint64_t> tray_counts;
     int shown = 0;
     int quits = 0;
@@ -92,6 +93,7 @@ struct RecordingAppWindow final : AppWindow {
         steam.push_back({running, signed_in, std::move(account), dayz, not_answering});
     }
     void switching_to(std::string name) override { switching.push_back(std::move(name)); }
+    void mods_busy(bool busy) override { mods_busy_posts.push_back(busy); }
     void last_session(bool, std::string, std::int32_t, std::string) override {}
     void crash_dismissed() override {}
     void update_ready(std::string) override {}

@@ -126,6 +126,25 @@ TARNIK_SEAM_ENUM(DiscoverLastAnswer, discover_last_answer_enum,
                      LastAnswered = 3,
                  })
 
+// What a key does on the Discover screen (DiscoverScreenRules.key_action),
+// in the order the screen tries them.
+TARNIK_SEAM_ENUM(DiscoverKey, discover_key_enum,
+                 {
+                     Unhandled = 0,
+                     CloseMenu,
+                     CloseDetails,
+                     ClearSelection,
+                     // Escape while the first fetch runs.
+                     CancelFetch,
+                     Refresh,
+                     FocusSearch,
+                     CopyAddress,
+                     SelectionUp,
+                     SelectionDown,
+                     // Return on the selected listing: its first row-menu entry.
+                     Activate,
+                 })
+
 // The sign-in panel's state (DiscoverPanelsBridge.sign_in_state).
 TARNIK_SEAM_ENUM(DiscoverSignIn, discover_sign_in_enum,
                  {
@@ -172,6 +191,15 @@ TARNIK_SEAM_ENUM(DiscoverBlacklistKind, discover_blacklist_kind_enum,
                      Address = 0,
                      // The Steam account that added it ("steam_user").
                      Creator = 1,
+                 })
+
+// The report panel's reasons, in the order it shows them
+// (DiscoverPanelsBridge.report_reason; -1 while none is chosen).
+TARNIK_SEAM_ENUM(ReportReason, report_reason_enum,
+                 {
+                     Offensive = 0,
+                     Impersonation = 1,
+                     Other = 2,
                  })
 
 } // namespace tarnik::ui

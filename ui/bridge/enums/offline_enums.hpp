@@ -105,7 +105,7 @@ TARNIK_SEAM_ENUM(ProfileSection, profile_section_enum,
                  })
 
 // Where a profile's mod comes from (a ProfileModRowView's source).
-TARNIK_SEAM_ENUM(ProfileModSource, profile_mod_source_enum,
+TARNIK_SEAM_ENUM(OfflineModSource, offline_mod_source_enum,
                  {
                      Workshop = 0,
                      LocalFolder = 1,
@@ -113,7 +113,7 @@ TARNIK_SEAM_ENUM(ProfileModSource, profile_mod_source_enum,
                  })
 
 // A profile's mod on this PC (a ProfileModRowView's state).
-TARNIK_SEAM_ENUM(ProfileModState, profile_mod_state_enum,
+TARNIK_SEAM_ENUM(OfflineModState, offline_mod_state_enum,
                  {
                      Installed = 0,
                      OutOfDate = 1,

@@ -129,6 +129,8 @@ TARNIK_SEAM_ENUM(OutcomeKind, outcome_kind_enum,
                      // A file asked for with the password, written without it (the keyring
                      // gave none).
                      ExportedWithoutPassword = 8,
+                     // Fix Bugs found cache folders it couldn't delete.
+                     CachesNotCleared = 9,
                  })
 
 // What the store knows of a saved server's password

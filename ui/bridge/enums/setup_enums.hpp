@@ -29,6 +29,15 @@ TARNIK_SEAM_ENUM(SteamCheck, steam_check_enum,
                      SignedIn = 2,
                  })
 
+// The first-run flow's step (SetupBridge.step).
+TARNIK_SEAM_ENUM(FirstRunStep, first_run_step_enum,
+                 {
+                     Welcome = 0,
+                     Name = 1,
+                     Check = 2,
+                     Start = 3,
+                 })
+
 // Where the first-run flow's end leads (SetupBridge.finish).
 TARNIK_SEAM_ENUM(FinishChoice, finish_choice_enum,
                  {

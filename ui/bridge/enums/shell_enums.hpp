@@ -63,6 +63,10 @@ TARNIK_SEAM_ENUM(ToastKind, toast_kind_enum,
                      ServerNotSaved = 22,
                      // The overlay editor's save failed.
                      OverlayNotSaved = 23,
+                     // A Steam restart (adding an account) was refused: DayZ
+                     // runs, or mods download or wait.
+                     RestartRefusedDayz = 24,
+                     RestartRefusedMods = 25,
                  })
 
 // Steam on this PC (App.steam_state).

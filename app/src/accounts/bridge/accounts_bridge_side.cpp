@@ -26,6 +26,7 @@ void AccountsWindowBridge::switch_panel(SwitchPanel panel) {
     global_->post_switch_target_name(text(panel.target_name));
     global_->post_switch_target_account(text(panel.target_account));
     global_->post_switch_back_name(text(panel.back_name));
+    global_->post_switch_fail_reason(text(panel.reason));
     if (panel.panel == ui::SwitchState::Switching)
         global_->set_account_menu_open(false);
     if (panel.panel != ui::SwitchState::None)

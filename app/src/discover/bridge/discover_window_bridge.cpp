@@ -1,9 +1,13 @@
 #include "app/src/discover/bridge/discover_window_bridge.hpp"
 
+#include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/discover/view.hpp"
+#include "rt/src/log.hpp"
+#include "ui/discover/discover_inspector_rules.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QUrl>
 
 #include <limits>
 
@@ -111,12 +115,12 @@ void DiscoverWindowBridge::copy_to_clipboard(std::string t) {
 
 void DiscoverWindowBridge::open_panel(ui::DiscoverPanel panel) {
     if (auto* p = panels_.data())
-        p->set_open_panel(panel);
+        p->post_open_panel(panel);
 }
 
 void DiscoverWindowBridge::close_panel() {
     if (auto* p = panels_.data())
-        p->set_open_panel(ui::DiscoverPanel::None);
+        p->post_open_panel(ui::DiscoverPanel::None);
 }
 
 void DiscoverWindowBridge::panel_busy(bool busy) {
@@ -133,15 +137,15 @@ void DiscoverWindowBridge::sign_in(ui::DiscoverSignIn state) {
     switch (state) {
     case ui::DiscoverSignIn::Needed:
     case ui::DiscoverSignIn::Waiting:
-        p->set_open_panel(ui::DiscoverPanel::SignInFirst);
+        p->post_open_panel(ui::DiscoverPanel::SignInFirst);
         break;
     case ui::DiscoverSignIn::Failed:
-        p->set_open_panel(ui::DiscoverPanel::SignInLast);
+        p->post_open_panel(ui::DiscoverPanel::SignInLast);
         break;
     case ui::DiscoverSignIn::Finished:
         if (p->open_panel() == ui::DiscoverPanel::SignInFirst ||
             p->open_panel() == ui::DiscoverPanel::SignInLast)
-            p->set_open_panel(ui::DiscoverPanel::None);
+            p->post_open_panel(ui::DiscoverPanel::None);
         break;
     }
 }
@@ -156,7 +160,7 @@ void DiscoverWindowBridge::lists(std::vector<ui::DiscoverItemView> followed,
     p->own_lists().replace(std::move(own));
     p->post_lists_notice(text(notice));
     if (open)
-        p->set_open_panel(ui::DiscoverPanel::Lists);
+        p->post_open_panel(ui::DiscoverPanel::Lists);
 }
 
 void DiscoverWindowBridge::clear_follow_input() {
@@ -193,7 +197,7 @@ void DiscoverWindowBridge::report_panel(std::string listing_name) {
     p->post_report_error({});
     p->post_report_sent(false);
     p->post_panel_busy(false);
-    p->set_open_panel(ui::DiscoverPanel::Report);
+    p->post_open_panel(ui::DiscoverPanel::Report);
 }
 
 void DiscoverWindowBridge::report_result(std::string error) {
@@ -348,9 +352,14 @@ void DiscoverWindowBridge::moved(DiscoverMovedPanel m) {
     p->set_moved_choice(ui::AddressChanges::Ask);
 }
 
+void DiscoverWindowBridge::admin_listing(std::string name) {
+    if (auto* p = panels_.data())
+        p->post_admin_listing_name(text(name));
+}
+
 void DiscoverWindowBridge::close_moved() {
     if (auto* p = panels_.data(); p && p->open_panel() == ui::DiscoverPanel::MovedServer)
-        p->set_open_panel(ui::DiscoverPanel::None);
+        p->post_open_panel(ui::DiscoverPanel::None);
 }
 
 // ---- The callbacks ----
@@ -436,6 +445,30 @@ void DiscoverActionsBridge::set_address_changes(ui::AddressChanges policy) {
     send(Act::SetAddressChanges, static_cast<std::int64_t>(policy));
 }
 
+void DiscoverActionsBridge::go_to_servers() {
+    if (show_servers_)
+        show_servers_();
+}
+void DiscoverActionsBridge::open_discover_link(const QString& address) {
+    const auto link = web_link_address(plain(address));
+    if (link.empty()) {
+        tarnik::log::get("tarnik::discover")->info("a link that isn't a web address wasn't opened");
+        return;
+    }
+    open_web_link(link);
+}
+
+void DiscoverActionsBridge::open_about_link(const QString& target) {
+    if (!ui::discover_about_link_opens(target)) {
+        const QString scheme = QUrl(target).scheme();
+        tarnik::log::get("tarnik::discover")
+            ->info("an About link wasn't opened: its scheme is {}",
+                   scheme.isEmpty() ? std::string("none") : plain(scheme.left(32)));
+        return;
+    }
+    open_web_link(plain(target));
+}
+
 void DiscoverActionsBridge::close_panel() {
     panel(PanelKind::ClosePanels);
 }
@@ -514,6 +547,12 @@ void DiscoverActionsBridge::confirm_delete_listing() {
     panel(PanelKind::RemoveListing);
 }
 
+QString directory_host_of(const std::string& api_address) {
+    const QUrl url(QString::fromStdString(api_address));
+    const QString host = url.host();
+    return host.isEmpty() ? QString::fromStdString(api_address) : host;
+}
+
 ListingForm listing_form_of(const ui::DiscoverPanelsBridge& p) {
     ListingForm f;
     f.address = plain(p.listing_address());
@@ -539,8 +578,10 @@ ListingForm listing_form_of(const ui::DiscoverPanelsBridge& p) {
 std::shared_ptr<DiscoverWindow> connect_discover_bridges(ui::DiscoverBridge* screen,
                                                          ui::DiscoverPanelsBridge* panels,
                                                          rt::Sender<DiscoverCommand> discover,
-                                                         std::function<void()> show_page) {
-    auto actions = std::make_shared<DiscoverActionsBridge>(std::move(discover));
+                                                         std::function<void()> show_page,
+                                                         std::function<void()> show_servers) {
+    auto actions =
+        std::make_shared<DiscoverActionsBridge>(std::move(discover), std::move(show_servers));
     if (screen)
         screen->set_actions(actions);
     if (panels)

@@ -60,6 +60,7 @@ public:
     void listing_mods(std::vector<std::string> names) override;
     void moved(DiscoverMovedPanel panel) override;
     void close_moved() override;
+    void admin_listing(std::string name) override;
 
 private:
     QPointer<ui::DiscoverBridge> screen_;
@@ -70,8 +71,9 @@ private:
 // Each callback sends its command; once the service has gone it is dropped.
 class DiscoverActionsBridge final : public ui::DiscoverActions, public ui::DiscoverPanelsActions {
 public:
-    explicit DiscoverActionsBridge(rt::Sender<DiscoverCommand> discover)
-        : discover_(std::move(discover)) {}
+    DiscoverActionsBridge(rt::Sender<DiscoverCommand> discover,
+                          std::function<void()> show_servers = {})
+        : discover_(std::move(discover)), show_servers_(std::move(show_servers)) {}
 
     // The screen's.
     void listing_action(ui::DiscoverListingAction action) override;
@@ -95,6 +97,12 @@ public:
     void move_selection(int step) override;
     void clear_selection() override;
     void set_address_changes(ui::AddressChanges policy) override;
+    void go_to_servers() override;
+    // Only an http(s) address opens, through xdg-open; the rest is logged.
+    void open_discover_link(const QString& address) override;
+    // Only an absolute http(s) address with a host opens; of any other,
+    // only its scheme is logged.
+    void open_about_link(const QString& target) override;
 
     // The panels'.
     void close_panel() override;
@@ -128,6 +136,7 @@ private:
     void panel(DiscoverPanelAction::Kind kind, const QString& text = {}, std::uint32_t number = 0);
 
     rt::Sender<DiscoverCommand> discover_;
+    std::function<void()> show_servers_;
 };
 
 // The editor's fields as the service takes them.
@@ -136,10 +145,15 @@ ListingForm listing_form_of(const ui::DiscoverPanelsBridge& panels);
 // Connects the two globals to the service: their callbacks send on
 // `discover`, and the returned window side (kept alive by the caller as
 // long as the window) takes the service's posts. `show_page` switches the
-// window to the Discover page.
+// window to the Discover page, `show_servers` to the Servers page.
 std::shared_ptr<DiscoverWindow> connect_discover_bridges(ui::DiscoverBridge* screen,
                                                          ui::DiscoverPanelsBridge* panels,
                                                          rt::Sender<DiscoverCommand> discover,
-                                                         std::function<void()> show_page);
+                                                         std::function<void()> show_page,
+                                                         std::function<void()> show_servers = {});
+
+// The host of the directory's address, for the words that name it; the
+// address as it stands when it has none.
+QString directory_host_of(const std::string& api_address);
 
 } // namespace tarnik::app

@@ -457,6 +457,11 @@ void ListWindowBridge::fixbugs_dialog(std::int32_t profile_count, bool dayz_runn
     }
 }
 
+void ListWindowBridge::fixbugs_clearing(bool clearing) {
+    if (auto w = upgrade())
+        w->global<ui::CachePanelBridge>()->post_cache_clearing(clearing);
+}
+
 void ListWindowBridge::load_order(LoadOrderView view) {
     auto w = upgrade();
     if (!w)

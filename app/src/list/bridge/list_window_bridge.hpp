@@ -73,6 +73,7 @@ public:
     void skip_panel(std::string name, std::string address_line,
                     std::vector<ui::ModItemView> lines) override;
     void fixbugs_dialog(std::int32_t profile_count, bool dayz_running) override;
+    void fixbugs_clearing(bool clearing) override;
     void edit_form(EditFormView form) override;
     void load_order(LoadOrderView view) override;
     void fix_bar(ui::TaskView fix, std::vector<ui::TaskView> mods, bool open_details) override;

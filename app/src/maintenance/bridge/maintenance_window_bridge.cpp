@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace tarnik::app {
 
 namespace {
@@ -13,6 +15,20 @@ using namespace maintenance_cmd;
 
 QString text(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// DayZ's report is outside input: a page of error lines is shown, not a
+// file's worth.
+QString crash_lines(const std::string& s) {
+    constexpr qsizetype most = 2000;
+    QString t = text(s);
+    if (t.size() > most) {
+        qsizetype cut = most;
+        if (t.at(cut - 1).isHighSurrogate())
+            --cut;
+        t.truncate(cut);
+    }
+    return t;
 }
 
 // Runs on the interface thread; does nothing once the global has gone.
@@ -44,7 +60,7 @@ public:
         g->post_session_seconds(v.seconds);
         g->post_session_server(text(v.server));
         g->post_crash_mod(text(v.crash_mod));
-        g->post_crash_error(text(v.crash_error));
+        g->post_crash_error(crash_lines(v.crash_error));
         g->post_crash_report_exists(v.crash_report_exists);
         g->post_session_state(v.state);
     }
@@ -95,13 +111,14 @@ public:
                 g->post_move_progress({});
                 g->post_move_percent(0);
             }
+            g->post_move_starting(false);
             g->post_move_state(state);
         }
     }
     void move_progress(std::string t, std::int32_t percent) override {
         if (auto* g = global_.data()) {
             g->post_move_progress(text(t));
-            g->post_move_percent(percent);
+            g->post_move_percent(std::clamp(percent, 0, 100));
         }
     }
 

@@ -75,7 +75,7 @@ public:
     }
     void picker(std::vector<ui::PickerModRowView> rows, std::int32_t chosen) override {
         if (auto* g = global_.data()) {
-            g->picker_mods().replace(std::move(rows));
+            g->picker_rows().replace(std::move(rows));
             g->post_picker_chosen_count(chosen);
         }
     }

@@ -1,5 +1,7 @@
 #include "app/src/setup/bridge/setup_bridge_side.hpp"
 
+#include "app/src/desktop/desktop_tools.hpp"
+
 namespace tarnik::app {
 
 namespace {
@@ -29,7 +31,9 @@ void SetupWindowBridge::first_run_opens(FirstRunOpening opening) {
     global_->post_format_choices(choices);
     global_->post_chosen_format(static_cast<ui::RegionChoice>(opening.chosen_format));
     global_->post_format_sample(text(opening.format_sample));
-    global_->post_player_name(text(opening.player_name));
+    global_->set_player_name(text(opening.player_name));
+    global_->set_step(ui::FirstRunStep::Welcome);
+    global_->set_show_tour(true);
     global_->post_name_taken_over(opening.name_taken_over);
     global_->post_other_name_count(opening.other_name_count);
     global_->post_check_running(false);
@@ -106,6 +110,9 @@ void SetupActionsBridge::tour_ended() {
 }
 void SetupActionsBridge::show_funding_notice() {
     (void)setup_.send(setup_cmd::ShowFundingNotice{});
+}
+void SetupActionsBridge::open_steam_page() {
+    open_web_link(steam_download_page);
 }
 void SetupActionsBridge::funding_notice_closed() {
     (void)setup_.send(setup_cmd::FundingNoticeClosed{});

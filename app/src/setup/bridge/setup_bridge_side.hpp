@@ -44,6 +44,7 @@ public:
     void tour_ended() override;
     void show_funding_notice() override;
     void funding_notice_closed() override;
+    void open_steam_page() override;
 
 private:
     rt::Sender<SetupCommand> setup_;

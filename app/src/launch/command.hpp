@@ -1,0 +1,71 @@
+#pragma once
+// The message type of the launch service: what the list asks of it (the
+// launches it builds the input of, the Mods screen's download, the fix
+// bar's answers, Cancel, and the services at the hand-over), and what the
+// launch's own tasks report (its statuses, the fix's tasks).
+
+#include "app/src/launch/launch_state.hpp"
+#include "app/src/list/links.hpp"
+#include "launch/src/mod_fix.hpp"
+#include "launch/src/offline.hpp"
+#include "launch/src/pipeline.hpp"
+#include "rt/src/channel.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace tarnik::launch {
+struct FixTasks;
+}
+
+namespace tarnik::app {
+
+namespace to_launch {
+// The list has started: the services a launch runs with.
+struct Startup {
+    std::optional<ListServices> services;
+};
+// A server's launch (a saved one, or one joined once under the id 0).
+struct LaunchServer {
+    launch::LaunchInput input;
+};
+struct LaunchOffline {
+    launch::OfflineLaunchInput input;
+};
+// The Mods screen's download through the mod fix, with nothing to launch.
+struct FixDownload {
+    std::vector<launch::ModFixEntry> entries;
+};
+// The fix bar's answer, a FixBarAction.
+struct Answer {
+    std::int32_t answer = 0;
+};
+struct Cancel {};
+} // namespace to_launch
+
+namespace launch_cmd {
+// The running launch's new status.
+struct Status {
+    launch::LaunchStatus status;
+};
+// The fix's new tasks.
+struct FixBar {
+    std::shared_ptr<launch::FixTasks> tasks;
+};
+} // namespace launch_cmd
+
+using LaunchCommand =
+    std::variant<to_launch::Startup, to_launch::LaunchServer, to_launch::LaunchOffline,
+                 to_launch::FixDownload, to_launch::Answer, to_launch::Cancel, launch_cmd::Status,
+                 launch_cmd::FixBar>;
+
+// The list's way to the launch service, apart from the list's state so that
+// the state's many readers needn't see the launch's messages.
+struct LaunchLink {
+    rt::Sender<LaunchCommand> sender;
+};
+
+} // namespace tarnik::app

@@ -1,0 +1,114 @@
+#include "app/src/launch/service.hpp"
+
+#include "app/src/launch/start_launch.hpp"
+#include "app/src/list/send_command.hpp"
+#include "launch/src/fix_tasks.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/serve.hpp"
+
+#include <spdlog/logger.h>
+
+namespace tarnik::app {
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& launch_service_logger() {
+    static const auto log = tarnik::log::get("tarnik::launch_service");
+    return log;
+}
+
+LaunchPorts launch_ports_of(const LaunchServiceState& state) {
+    return LaunchPorts{*state.services, state.list_sender, state.own_sender, state.task_executor,
+                       state.mods_screen_sender};
+}
+
+void tell_list(const LaunchServiceState& state, ListCommand command) {
+    if (!send_list_command(state.list_sender, std::move(command)))
+        launch_service_logger()->info("the list service has stopped: a launch's news went nowhere");
+}
+
+// Counts the start and refuses it while a launch runs or a fix can ask, or
+// before the services came; true when it may go ahead.
+bool take_start(LaunchServiceState& state, LaunchStart what) {
+    ++state.launch.starts_taken;
+    if (launch_busy(state.launch)) {
+        // The list refuses early on what it has seen, so this is a start
+        // that crossed the watch on its way: the list shows the notice.
+        launch_service_logger()->debug("a start waits for the launch under way");
+        tell_list(state, cmd::LaunchRefused{what});
+        return false;
+    }
+    if (!state.services) {
+        launch_service_logger()->warn("the launch can't start: the services haven't started");
+        return false;
+    }
+    return true;
+}
+
+void take_status(LaunchServiceState& state, const launch::LaunchStatus& raw) {
+    const auto change = take_launch_status(state.launch, list_launch_status(raw));
+    // The end goes to the list as a command of its own: the watch keeps
+    // only the latest value, and the play time must be read after every end.
+    if (change.ended)
+        tell_list(state, cmd::LaunchEnded{state.launch.launch_status.target_id});
+}
+
+struct Apply {
+    LaunchServiceState& state;
+
+    void operator()(to_launch::Startup& c) { state.services = std::move(c.services); }
+    void operator()(to_launch::LaunchServer& c) {
+        if (take_start(state, LaunchStart::Launch))
+            start_server_launch(state.launch, launch_ports_of(state), std::move(c.input));
+    }
+    void operator()(to_launch::LaunchOffline& c) {
+        if (take_start(state, LaunchStart::LaunchLocal))
+            start_offline_launch(state.launch, launch_ports_of(state), std::move(c.input));
+    }
+    void operator()(to_launch::FixDownload& c) {
+        if (take_start(state, LaunchStart::ModsScreenDownload))
+            start_fix_download(state.launch, launch_ports_of(state), std::move(c.entries));
+    }
+    void operator()(to_launch::Answer& c) { answer_fix(state.launch, c.answer); }
+    void operator()(to_launch::Cancel&) { cancel_launch(state.launch); }
+    void operator()(launch_cmd::Status& c) { take_status(state, c.status); }
+    void operator()(launch_cmd::FixBar& c) { take_fix_tasks(state.launch, std::move(c.tasks)); }
+};
+
+// The service's shape (rt/src/serve.hpp).
+struct LaunchService {
+    LaunchServiceState state;
+    void handle(LaunchCommand command) { launch_dispatch(state, std::move(command)); }
+};
+
+} // namespace
+
+LaunchServiceState make_launch_service_state(LaunchServiceInit init) {
+    LaunchServiceState s;
+    s.own_sender = std::move(init.own_sender);
+    s.list_sender = std::move(init.list_sender);
+    s.mods_screen_sender = std::move(init.mods_screen_sender);
+    s.task_executor = std::move(init.task_executor);
+    s.view = std::move(init.view);
+    return s;
+}
+
+void launch_dispatch(LaunchServiceState& state, LaunchCommand command) {
+    std::visit(Apply{state}, command);
+    if (state.view)
+        state.view->send_if_changed(launch_view_of(state.launch));
+}
+
+ListCommand list_follows_launch(LaunchView view) {
+    return cmd::LaunchChanged{std::move(view)};
+}
+
+void spawn_launch_service(rt::Runtime& runtime, LaunchServiceInit init,
+                          rt::Receiver<LaunchCommand> commands) {
+    if (!init.task_executor)
+        init.task_executor = runtime.executor();
+    rt::spawn_serve(runtime, "launch_service", std::move(commands),
+                    LaunchService{make_launch_service_state(std::move(init))});
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,56 @@
+#pragma once
+// The launch service: one launch (or one Mods screen download through the
+// mod fix) at a time, its record kept here alone and shown through a watch
+// the list follows. The list builds a launch's input and sends it; the
+// service refuses a start while another runs, and tells the list the
+// launch's question and end.
+
+#include "app/src/launch/command.hpp"
+#include "app/src/launch/launch_state.hpp"
+#include "app/src/list/command.hpp"
+#include "app/src/list/links.hpp"
+#include "rt/src/channel.hpp"
+#include "rt/src/runtime.hpp"
+#include "rt/src/watch.hpp"
+
+#include <optional>
+
+namespace tarnik::app {
+
+struct LaunchServiceInit {
+    // The service's own channel, for its tasks.
+    rt::Sender<LaunchCommand> own_sender;
+    rt::Sender<ListCommand> list_sender;
+    // Told when the Mods screen's download is cancelled.
+    std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
+    // Where the launch's tasks run.
+    rt::Executor task_executor;
+    // What the service shows of its launch; none in a test that doesn't
+    // follow it.
+    std::optional<rt::WatchSender<LaunchView>> view;
+};
+
+struct LaunchServiceState {
+    LaunchState launch;
+    // None until the list's hand-over.
+    std::optional<ListServices> services;
+    rt::Sender<LaunchCommand> own_sender;
+    rt::Sender<ListCommand> list_sender;
+    std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
+    rt::Executor task_executor;
+    std::optional<rt::WatchSender<LaunchView>> view;
+};
+
+LaunchServiceState make_launch_service_state(LaunchServiceInit init);
+
+// Handles one command and shows the launch's record as it now stands.
+void launch_dispatch(LaunchServiceState& state, LaunchCommand command);
+
+// The list's command for a new value of the launch's watch.
+ListCommand list_follows_launch(LaunchView view);
+
+// Runs the service on a strand of its own until the program's shutdown.
+void spawn_launch_service(rt::Runtime& runtime, LaunchServiceInit init,
+                          rt::Receiver<LaunchCommand> commands);
+
+} // namespace tarnik::app

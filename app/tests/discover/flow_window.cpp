@@ -1,0 +1,79 @@
+#include "app/tests/discover/flow_window.hpp"
+
+#include "app/src/discover/bridge/discover_window_bridge.hpp"
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace tarnik::app::test {
+
+namespace {
+
+QQuickItem* flow_item_in(QQuickItem* root, const QString& name) {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = flow_item_in(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+bool FlowWindow::open(rt::Sender<DiscoverCommand> service) {
+    close();
+    auto made = ui::main_window_new();
+    if (!made.ok())
+        return false;
+    main = std::move(made).value();
+    main->window()->resize(1280, 800);
+    main->window()->show();
+    bridges = connect_discover_bridges(main->global<ui::DiscoverBridge>(),
+                                       main->global<ui::DiscoverPanelsBridge>(), std::move(service),
+                                       [] {});
+    return true;
+}
+
+void FlowWindow::close() {
+    bridges.reset();
+    main.reset();
+}
+
+void FlowWindow::pump() const {
+    if (run_posts)
+        run_posts();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+QQuickItem* FlowWindow::item(const char* name) const {
+    pump();
+    return flow_item_in(main->window()->contentItem(), QString::fromLatin1(name));
+}
+
+bool FlowWindow::click(const char* name) const {
+    QQuickItem* it = nullptr;
+    for (int i = 0; i < 100 && !(it = item(name)); ++i)
+        QTest::qWait(10);
+    if (!it)
+        return false;
+    // A frame, so that the element stands where it is drawn.
+    QTest::qWait(20);
+    const QPointF c = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
+    QTest::mouseClick(main->window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
+    pump();
+    return true;
+}
+
+void FlowWindow::open_menu(ui::DiscoverMenu menu) const {
+    screen().set_menu_x(300);
+    screen().set_menu_y(120);
+    screen().set_open_menu(menu);
+    pump();
+}
+
+} // namespace tarnik::app::test

@@ -1,0 +1,76 @@
+#include "app/tests/support/launch_side.hpp"
+
+#include "app/src/launch/command.hpp"
+#include "app/src/launch/service.hpp"
+#include "app/src/list/send_command.hpp"
+#include "rt/src/watch.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tarnik::app::test {
+
+struct LaunchSide::Parts {
+    std::pair<rt::Sender<LaunchCommand>, rt::Receiver<LaunchCommand>> channel =
+        rt::channel<LaunchCommand>();
+    rt::WatchSender<LaunchView> watch{LaunchView{}};
+    rt::WatchReceiver<LaunchView> reader = watch.subscribe();
+    rt::Sender<ListCommand> list;
+    LaunchServiceState state;
+};
+
+LaunchSide::LaunchSide(rt::Sender<ListCommand> list, rt::Executor executor)
+    : parts_(std::make_unique<Parts>()) {
+    parts_->list = list;
+    LaunchServiceInit init;
+    init.own_sender = parts_->channel.first;
+    init.list_sender = std::move(list);
+    init.task_executor = std::move(executor);
+    // No view of its own: pump() writes the watch after each command.
+    parts_->state = make_launch_service_state(std::move(init));
+}
+
+LaunchSide::~LaunchSide() = default;
+
+std::shared_ptr<LaunchLink> LaunchSide::link() const {
+    return std::make_shared<LaunchLink>(LaunchLink{parts_->channel.first});
+}
+
+std::size_t LaunchSide::pump(std::size_t most) {
+    std::size_t handled = 0;
+    while (handled < most) {
+        auto command = parts_->channel.second.try_receive();
+        if (!command)
+            break;
+        launch_dispatch(parts_->state, std::move(*command));
+        ++handled;
+        // What the list's subscription does with each new value.
+        const auto view = launch_view_of(parts_->state.launch);
+        if (parts_->watch.send_if_changed(view))
+            (void)send_list_command(parts_->list,
+                                    list_follows_launch(parts_->reader.borrow_and_mark_seen()));
+    }
+    return handled;
+}
+
+const LaunchState& LaunchSide::launch() const {
+    return parts_->state.launch;
+}
+
+LaunchView LaunchSide::view() const {
+    return launch_view_of(parts_->state.launch);
+}
+
+ListServices& LaunchSide::services() {
+    if (!parts_->state.services)
+        pump();
+    EXPECT_TRUE(parts_->state.services) << "the list handed no services to the launch";
+    if (!parts_->state.services)
+        parts_->state.services.emplace();
+    return *parts_->state.services;
+}
+
+void LaunchSide::hand_over(ListServices services) {
+    launch_dispatch(parts_->state, to_launch::Startup{std::move(services)});
+}
+
+} // namespace tarnik::app::test

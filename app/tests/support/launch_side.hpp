@@ -1,0 +1,53 @@
+#pragma once
+// The launch service beside a test's list: its state driven on the test's
+// thread, its queued commands handled when the test pumps it, and each new
+// value of its watch sent to the list's channel as the list's subscription
+// sends it in the program. The launch's tasks run on the test's executor.
+
+#include "app/src/launch/launch_state.hpp"
+#include "app/src/list/command.hpp"
+#include "app/src/list/links.hpp"
+#include "rt/src/channel.hpp"
+#include "rt/src/runtime.hpp"
+
+#include <cstddef>
+#include <limits>
+#include <memory>
+
+namespace tarnik::app {
+struct LaunchLink;
+}
+
+namespace tarnik::app::test {
+
+class LaunchSide {
+public:
+    LaunchSide(rt::Sender<ListCommand> list, rt::Executor executor);
+    ~LaunchSide();
+    LaunchSide(const LaunchSide&) = delete;
+    LaunchSide& operator=(const LaunchSide&) = delete;
+
+    // The list's way to the service (ListState::launch_link).
+    std::shared_ptr<LaunchLink> link() const;
+
+    // Handles up to `most` of the commands queued for the service now;
+    // how many it handled.
+    std::size_t pump(std::size_t most = std::numeric_limits<std::size_t>::max());
+
+    // The service's own record of the launch, and its watch's value.
+    const LaunchState& launch() const;
+    LaunchView view() const;
+
+    // The services a launch runs with, once the list's hand-over (queued
+    // now) has reached the service.
+    ListServices& services();
+    // Hands the services over as the list's hand-over does, for a test
+    // whose list state was given them directly.
+    void hand_over(ListServices services);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+} // namespace tarnik::app::test

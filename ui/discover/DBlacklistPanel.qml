@@ -1,0 +1,69 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// The Discover blacklist for an administrator: each blacklisted address or
+// Steam account with its reason and Remove. Entries are added from the
+// administration panel. While the list loads it says so, and after a
+// failed fetch only the failure shows: "Nothing is blacklisted." only when
+// that is what the directory said.
+Panel {
+    id: root
+
+    readonly property string empty_text: DiscoverPanelRules.blacklist_empty_text(DiscoverPanelsBridge.blacklist_entries.count, DiscoverPanelsBridge.panel_busy, DiscoverPanelsBridge.panel_message)
+
+    title: qsTr("Blacklist")
+    subtitle: qsTr("Addresses and Steam accounts that can't list a server.")
+    icon: "close"
+    card_max_width: 600
+
+    onClose: DiscoverPanelsBridge.close_panel()
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 8
+        Layout.bottomMargin: 8
+        spacing: 0
+
+        Repeater {
+            model: DiscoverPanelsBridge.blacklist_entries
+            delegate: ListRow {
+                id: entry
+                required property int index
+                required property discoverItem record
+                objectName: "dblacklist_row_" + index
+                Layout.fillWidth: true
+                title: record.title
+                detail: DiscoverPanelRules.blacklist_detail(record.kind, record.info)
+                action_label: qsTr("Remove")
+                onAction: DiscoverPanelsBridge.remove_blacklist_entry(entry.record.id)
+            }
+        }
+        PanelText {
+            objectName: "dblacklist_empty"
+            visible: root.empty_text !== ""
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            text: root.empty_text
+        }
+        ErrorLine {
+            objectName: "dblacklist_message"
+            visible: DiscoverPanelsBridge.panel_message !== ""
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            text: DiscoverPanelsBridge.panel_message
+        }
+    }
+
+    footer: [
+        Button {
+            objectName: "dblacklist_close"
+            text: qsTr("Close")
+            onClicked: DiscoverPanelsBridge.close_panel()
+        }
+    ]
+}

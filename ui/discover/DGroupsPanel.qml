@@ -1,0 +1,81 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// The administrator's Discover groups: every group with its number of
+// servers and Delete, and a field to create one. What it shows is the
+// service's; the field's text lives in DiscoverPanelsBridge. Enter in the
+// field creates past the button's check (the service drops a blank name).
+Panel {
+    id: root
+
+    title: qsTr("Groups")
+    subtitle: qsTr("Servers run by the same people. Owners pick one in their listing.")
+    icon: "group"
+    card_max_width: 560
+
+    onClose: DiscoverPanelsBridge.close_panel()
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 8
+        Layout.bottomMargin: 8
+        spacing: 0
+
+        Repeater {
+            model: DiscoverPanelsBridge.groups
+            delegate: ListRow {
+                id: group_row
+                required property int index
+                required property discoverItem record
+                objectName: "dgroups_row_" + index
+                Layout.fillWidth: true
+                title: record.title
+                detail: DiscoverPanelRules.group_count(record.count)
+                action_label: qsTr("Delete")
+                action_icon: "trash"
+                onAction: DiscoverPanelsBridge.delete_group(group_row.record.id)
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            Layout.bottomMargin: 12
+            spacing: 8
+            Field {
+                objectName: "dgroups_field"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 60
+                max_length: 200
+                placeholder: qsTr("New group name")
+                text: DiscoverPanelsBridge.group_name_input
+                onEdited: text => DiscoverPanelsBridge.group_name_input = text
+                onAccepted: DiscoverPanelsBridge.create_group(DiscoverPanelsBridge.group_name_input)
+            }
+            Button {
+                objectName: "dgroups_create"
+                text: qsTr("Create")
+                icon: "plus"
+                enabled: DiscoverPanelsBridge.group_name_input !== "" && !DiscoverPanelsBridge.panel_busy
+                onClicked: DiscoverPanelsBridge.create_group(DiscoverPanelsBridge.group_name_input)
+            }
+        }
+        ErrorLine {
+            objectName: "dgroups_message"
+            visible: DiscoverPanelsBridge.panel_message !== ""
+            Layout.fillWidth: true
+            text: DiscoverPanelsBridge.panel_message
+        }
+    }
+
+    footer: [
+        Button {
+            objectName: "dgroups_close"
+            text: qsTr("Close")
+            onClicked: DiscoverPanelsBridge.close_panel()
+        }
+    ]
+}

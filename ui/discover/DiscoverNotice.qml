@@ -1,0 +1,53 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// The line over a saved copy of the list: Discover can't be reached, how
+// old the copy is, that players and ping are still live, and Try again.
+Rectangle {
+    id: root
+
+    property int list_age_s: -1
+
+    signal try_again
+
+    height: 40
+    radius: 8
+    color: "transparent"
+    border.width: 1
+    border.color: ThemeColours.warning
+
+    RowLayout {
+        x: 12
+        width: root.width - 24
+        height: root.height
+        spacing: 8
+        Icon {
+            Layout.alignment: Qt.AlignVCenter
+            name: "warn"
+            size: 16
+            color: ThemeColours.warning
+        }
+        Text {
+            objectName: "notice_text"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            text: DiscoverScreenRules.notice_text(root.list_age_s)
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: "Inter"
+            font.pixelSize: 12
+            color: ThemeColours.text_secondary
+        }
+        Button {
+            objectName: "try_again_button"
+            Layout.alignment: Qt.AlignVCenter
+            compact: true
+            icon: "refresh"
+            text: qsTr("Try again")
+            onClicked: root.try_again()
+        }
+    }
+}

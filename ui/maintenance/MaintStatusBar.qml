@@ -1,0 +1,92 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// The Maintenance page's foot: the window's status words, the current
+// notice, how much room Tarnik's files take where, the Install ID and the
+// version.
+Rectangle {
+    id: root
+
+    height: 24
+    color: ThemeColours.surface_header
+
+    Rectangle {
+        width: root.width
+        height: 1
+        color: ThemeColours.hover
+    }
+
+    component BarText: Text {
+        Layout.preferredHeight: 24
+        verticalAlignment: Text.AlignVCenter
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.family: "Inter"
+        font.pixelSize: 12
+        color: ThemeColours.text_muted
+    }
+
+    RowLayout {
+        x: 16
+        width: Math.max(0, root.width - 32)
+        height: 24
+        spacing: 16
+
+        StatusWords {
+            Layout.preferredHeight: 24
+        }
+        Row {
+            objectName: "maintenance_notice"
+            visible: App.toast_kind !== ToastKind.None
+            spacing: 4
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
+
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: App.toast_failed ? "warn" : "tick"
+                size: 13
+                color: App.toast_failed ? ThemeColours.danger : ThemeColours.success
+            }
+            Text {
+                objectName: "maintenance_notice_text"
+                height: 24
+                verticalAlignment: Text.AlignVCenter
+                text: App.toast_message
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: ThemeColours.text
+            }
+        }
+        BarText {
+            objectName: "files_use_text"
+            visible: MaintenanceBridge.files_size_text !== ""
+            Layout.minimumWidth: 0
+            color: ThemeColours.text_secondary
+            text: MaintenanceRules.files_use(MaintenanceBridge.files_size_text,
+                                             MaintenanceBridge.files_disk_text)
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        BarText {
+            text: qsTr("Install ID")
+        }
+        BarText {
+            objectName: "status_install_id"
+            font.family: "JetBrains Mono"
+            color: ThemeColours.text
+            text: MaintenanceBridge.install_id
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        BarText {
+            objectName: "status_version"
+            text: App.version
+        }
+    }
+}

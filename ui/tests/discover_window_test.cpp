@@ -1,0 +1,424 @@
+// The Discover screen in the real main window: the rows' cells and name
+// room as the posted records give them, the heads' sort mark, the row
+// gestures and the row menu's place, the search's edits, the keys, the
+// toolbar's menus and the narrow window's drawer.
+
+#include "recorded_actions.hpp"
+#include "shell_support.hpp"
+
+#include "ui/bridge/discover_bridge.hpp"
+#include "ui/src/ui_module.hpp"
+#include "ui/theme/discover_columns.hpp"
+
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tarnik::ui;
+
+namespace {
+
+void sync_window(QQuickWindow* w) {
+    settle();
+    (void)w->grabWindow();
+    settle();
+}
+
+std::vector<DiscoverRowView> fixture_listings(int count) {
+    std::vector<DiscoverRowView> rows;
+    for (int i = 0; i < count; ++i) {
+        DiscoverRowView r;
+        r.id = 4000 + i;
+        r.name = "Listing " + std::to_string(i + 1);
+        r.map = "chernarusplus";
+        r.answer = DiscoverAnswer::Online;
+        r.players = 10 + i;
+        r.max_players = 60;
+        r.ping = 30 + i;
+        r.mod_count = i;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+class DiscoverPage : public ::testing::Test {
+protected:
+    void open(int width, int height) {
+        install_translations(QLocale(QLocale::English));
+        main = open_main_window(width, height);
+        ASSERT_TRUE(main);
+        w = main->window();
+        calls = RecordedActions::install(main->engine());
+        bridge = main->global<DiscoverBridge>();
+        main->go_to_page(static_cast<int>(Page::Discover));
+        sync_window(w);
+        calls->take();
+    }
+    void publish(std::vector<DiscoverRowView> rows) {
+        const int n = static_cast<int>(rows.size());
+        bridge->rows().replace(std::move(rows));
+        bridge->post_listing_count(n);
+        bridge->post_fetch_status(DiscoverFetchStatus::Listed);
+        sync_window(w);
+    }
+    void select(int position) {
+        auto rows = bridge->rows().records();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i].selected = static_cast<int>(i) == position;
+        DiscoverListingView l;
+        l.id = rows[static_cast<std::size_t>(position)].id;
+        l.name = rows[static_cast<std::size_t>(position)].name;
+        bridge->rows().replace(std::move(rows));
+        bridge->post_selected_listing(DiscoverListing(l));
+        bridge->post_selected_position(position);
+        bridge->post_has_selection(true);
+        sync_window(w);
+    }
+    QQuickItem* screen() { return loaded_item(w, "screen_DiscoverScreen"); }
+    QQuickItem* in_screen(const char* name) {
+        QQuickItem* s = screen();
+        return s ? find_quietly(s, name) : nullptr;
+    }
+    QQuickItem* layer(const char* name) {
+        QQuickItem* loader = in_screen(name);
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    }
+    // The row delegate at `index`, or null while it isn't made.
+    QQuickItem* row(int index) {
+        QQuickItem* list = in_screen("discover_rows");
+        if (!list)
+            return nullptr;
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item),
+                                  Q_ARG(int, index));
+        return item;
+    }
+    QString row_text(int index, const char* name) {
+        QQuickItem* r = row(index);
+        QQuickItem* item = r ? find_quietly(r, name) : nullptr;
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+    bool key_handler_has_focus() {
+        QQuickItem* handler = in_screen("discover_key_handler");
+        return handler && handler->hasActiveFocus();
+    }
+
+    std::shared_ptr<MainWindow> main;
+    QQuickWindow* w = nullptr;
+    std::shared_ptr<RecordedActions> calls;
+    DiscoverBridge* bridge = nullptr;
+};
+
+} // namespace
+
+TEST_F(DiscoverPage, RowsShowTheirCellsAndAHugeNameKeepsTheRowOneLine) {
+    open(1280, 800);
+    auto rows = fixture_listings(4);
+    rows[1].answer = DiscoverAnswer::NotResponding;
+    rows[2].players = 60;
+    rows[2].queue = 3;
+    rows[3].players = 60;
+    rows[3].ping = -1;
+    rows[3].answer = DiscoverAnswer::Checking;
+    rows[0].name = std::string(10 * 1024, 'x') + "\nsecond line";
+    publish(rows);
+
+    EXPECT_EQ(row_text(0, "players_text"), QStringLiteral("10 / 60"));
+    EXPECT_EQ(row_text(1, "players_text"), QStringLiteral("\u2013"));
+    EXPECT_EQ(row_text(1, "players_note"), QStringLiteral("<none>"));
+    EXPECT_EQ(row_text(2, "players_note"), QStringLiteral("+3 in queue"));
+    EXPECT_EQ(row_text(3, "players_note"), QStringLiteral("full"));
+    EXPECT_EQ(row_text(3, "ping_text"), QStringLiteral("checking"));
+    EXPECT_EQ(row_text(0, "ping_text"), QStringLiteral("30 ms"));
+    EXPECT_EQ(row(0)->height(), 40);
+    QQuickItem* name = find_quietly(row(0), "listing_name");
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(name->property("text").toString().contains(u'\n'));
+    EXPECT_LE(name->height(), 20);
+    auto* columns = global_of<DiscoverColumns>(main->engine());
+    ASSERT_TRUE(columns);
+    EXPECT_LE(name->width(), columns->name_width()) << "elided, not 10 kB wide";
+}
+
+TEST_F(DiscoverPage, TheNameGivesUpItsRoomToTheMarks) {
+    open(1280, 800);
+    auto rows = fixture_listings(1);
+    rows[0].name = "A rather long server name that needs far more than two hundred pixels";
+    rows[0].country = "DE";
+    rows[0].passworded = true;
+    rows[0].saved = true;
+    publish(rows);
+    QQuickItem* line = find_quietly(row(0), "name_line");
+    ASSERT_TRUE(line);
+    QQuickItem* name = find_quietly(line, "listing_name");
+    for (auto [avail, room] : {std::pair{200.0, 99.0}, std::pair{120.0, 40.0}}) {
+        line->setProperty("avail_width", avail);
+        sync_window(w);
+        EXPECT_DOUBLE_EQ(name->width(), room) << avail;
+    }
+}
+
+TEST_F(DiscoverPage, TheHeadsMarkTheSortAndAskForOne) {
+    open(1280, 800);
+    publish(fixture_listings(3));
+    auto arrows = [&] {
+        int n = 0;
+        for (const char* head : {"head_server", "head_players", "head_ping"}) {
+            QQuickItem* cell = in_screen(head);
+            QQuickItem* arrow = cell ? find_quietly(cell, "head_arrow") : nullptr;
+            n += arrow && arrow->property("item").value<QQuickItem*>() ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(arrows(), 1) << "players, the first sort";
+    bridge->post_sort_key(DiscoverSort::Newest);
+    sync_window(w);
+    EXPECT_EQ(arrows(), 0) << "no head sorts by the newest listing";
+    click(w, in_screen("head_ping"));
+    EXPECT_EQ(calls->take(), Calls{"set_sort 2"});
+    click(w, in_screen("head_status"));
+    EXPECT_EQ(calls->take(), Calls{}) << "Status can't sort";
+}
+
+TEST_F(DiscoverPage, RowGesturesSelectActAndOpenTheMenuWhereThePointerIs) {
+    open(1280, 800);
+    publish(fixture_listings(5));
+    QQuickItem* r = row(2);
+    ASSERT_TRUE(r);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, centre_of(r).toPoint());
+    settle();
+    const Calls calls_made = calls->take();
+    ASSERT_GE(calls_made.size(), 2u);
+    EXPECT_EQ(calls_made[calls_made.size() - 2], "select_row 2");
+    EXPECT_EQ(calls_made.back(), "listing_action 0");
+
+    const QPointF at = r->mapToScene(QPointF(30, 12));
+    QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, at.toPoint());
+    settle();
+    QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, at.toPoint());
+    sync_window(w);
+    EXPECT_EQ(calls->take(), Calls{"select_row 2"});
+    EXPECT_EQ(bridge->open_menu(), DiscoverMenu::RowMenu);
+    EXPECT_EQ(bridge->menu_row(), 2);
+    EXPECT_DOUBLE_EQ(bridge->menu_x(), at.x());
+    EXPECT_DOUBLE_EQ(bridge->menu_y(), at.y());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(row(i)->property("menu_open").toBool(), i == 2) << i;
+    bridge->set_open_menu(DiscoverMenu::Sort);
+    sync_window(w);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(row(i)->property("menu_open").toBool()) << "another menu marks no row";
+}
+
+TEST_F(DiscoverPage, SearchSendsEveryEditAndAPostSendsNone) {
+    open(1280, 800);
+    publish(fixture_listings(3));
+    key(w, Qt::Key_F, Qt::ControlModifier);
+    QQuickItem* input = find_quietly(in_screen("discover_search"), "search_input");
+    ASSERT_TRUE(input);
+    EXPECT_TRUE(input->hasActiveFocus());
+    QTest::keyClick(w, 'a');
+    QTest::keyClick(w, 'b');
+    settle();
+    EXPECT_EQ(calls->take(), (Calls{"search_changed a", "search_changed ab"}));
+    EXPECT_EQ(bridge->search_text(), QStringLiteral("ab"));
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(calls->take(), Calls{"search_changed "});
+    EXPECT_TRUE(key_handler_has_focus());
+    key(w, Qt::Key_F, Qt::ControlModifier);
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(calls->take(), Calls{"search_changed "}) << "an empty field still reports";
+
+    bridge->set_search_text(QStringLiteral("chern"));
+    sync_window(w);
+    EXPECT_EQ(input->property("text").toString(), QStringLiteral("chern"));
+    EXPECT_EQ(calls->take(), Calls{}) << "a post is no edit";
+
+    EXPECT_EQ(input->property("maximumLength").toInt(), 1024);
+    call(screen(), "set_search_value", QString(5000, u'z'));
+    const Calls long_edit = calls->take();
+    ASSERT_EQ(long_edit.size(), 1u);
+    EXPECT_EQ(long_edit[0].size(), std::string("search_changed ").size() + 1024);
+}
+
+TEST_F(DiscoverPage, KeysActOnTheListAndTheToolbarOpensItsMenus) {
+    open(1280, 800);
+    publish(fixture_listings(3));
+    key(w, Qt::Key_Down);
+    key(w, Qt::Key_Return);
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(calls->take(), (Calls{"move_selection 1", "refresh_clicked"}))
+        << "Return without a selection does nothing";
+    select(1);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(calls->take(), (Calls{"listing_action 2", "listing_action 0"}));
+
+    QQuickItem* sort = in_screen("sort_button");
+    click(w, in_screen("filter_button"));
+    EXPECT_EQ(bridge->open_menu(), DiscoverMenu::Filters);
+    // The window's backdrop lies over the page while a menu is open: the
+    // click beside the menu closes it, the next opens the sort.
+    click(w, sort);
+    EXPECT_EQ(bridge->open_menu(), DiscoverMenu::None);
+    click(w, sort);
+    EXPECT_EQ(bridge->open_menu(), DiscoverMenu::Sort);
+    const QPointF right = sort->mapToScene(QPointF(sort->width(), 0));
+    EXPECT_DOUBLE_EQ(bridge->menu_x(), right.x() - 220);
+    EXPECT_DOUBLE_EQ(bridge->menu_y(), right.y() + 32);
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(bridge->open_menu(), DiscoverMenu::None);
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(calls->take(), Calls{"clear_selection"}) << "the second Escape";
+
+    bridge->post_hide_full(true);
+    sync_window(w);
+    QQuickItem* clear = in_screen("clear_filters_button");
+    ASSERT_TRUE(clear && clear->isVisible());
+    EXPECT_EQ(clear->property("label").toString(), QStringLiteral("Hide full"));
+    click(w, clear);
+    EXPECT_EQ(calls->take(), Calls{"clear_filters"});
+    click(w, in_screen("type_chip_2"));
+    click(w, in_screen("cards_segment"));
+    EXPECT_EQ(calls->take(), (Calls{"chip_chosen 2", "cards_chosen on"}));
+}
+
+TEST_F(DiscoverPage, TheNarrowWindowsDrawerOpensOnTheSelectionAndItsScrimClosesIt) {
+    open(1000, 700);
+    publish(fixture_listings(5));
+    // The first click comes before the service's selection.
+    click(w, row(1));
+    EXPECT_EQ(calls->take(), Calls{"select_row 1"});
+    EXPECT_FALSE(bridge->details_open());
+    EXPECT_FALSE(layer("layer_DiscoverDrawer"));
+    select(1);
+    EXPECT_TRUE(bridge->details_open()) << "it opens once the selection comes";
+    QQuickItem* drawer = layer("layer_DiscoverDrawer");
+    ASSERT_TRUE(drawer);
+    EXPECT_FALSE(layer("layer_DiscoverSidePanel"));
+
+    click_at(w, QPointF(300, 400));
+    EXPECT_FALSE(bridge->details_open());
+    EXPECT_FALSE(layer("layer_DiscoverDrawer"));
+    EXPECT_TRUE(key_handler_has_focus());
+    EXPECT_EQ(calls->take(), Calls{}) << "the scrim's click selects nothing";
+
+    // Wide: the details stand beside the list instead.
+    resize_window(w, 1400, 800);
+    sync_window(w);
+    EXPECT_TRUE(layer("layer_DiscoverSidePanel"));
+    EXPECT_DOUBLE_EQ(in_screen("discover_list_area")->width(), 1400 - 176 - 340);
+    EXPECT_DOUBLE_EQ(global_of<DiscoverColumns>(main->engine())->list_width(), 1400 - 176 - 340)
+        << "the heads and rows follow";
+}
+
+TEST_F(DiscoverPage, TheDockedDetailsActThroughTheirCellsAndPlaceTheMenuUnderThem) {
+    open(1501, 800);
+    publish(fixture_listings(3));
+    select(0);
+    QQuickItem* inspector = layer("layer_DiscoverSidePanel");
+    ASSERT_TRUE(inspector);
+    EXPECT_DOUBLE_EQ(inspector->width(), 360) << "1325 + 176 is above 1500";
+    EXPECT_FALSE(inspector->property("compact").toBool());
+
+    click(w, find_quietly(inspector, "inspector_primary"));
+    EXPECT_EQ(calls->take(), Calls{"listing_action 0"});
+    QQuickItem* copy = find_quietly(inspector, "discover_cell_2");
+    ASSERT_TRUE(copy);
+    const QPointF top = copy->mapToScene(QPointF(0, 0));
+    click(w, copy);
+    EXPECT_EQ(calls->take(), Calls{"listing_action 2"});
+    EXPECT_DOUBLE_EQ(bridge->menu_x(), top.x());
+    EXPECT_DOUBLE_EQ(bridge->menu_y(), top.y() + 30);
+    click(w, find_quietly(inspector, "discover_cell_1"));
+    EXPECT_EQ(calls->take(), Calls{}) << "not in your servers: the cell is inert";
+    EXPECT_FALSE(find_quietly(inspector, "discover_cell_0")->isVisible()) << "Launch is the button";
+    EXPECT_FALSE(find_quietly(inspector, "discover_cell_8"));
+    EXPECT_FALSE(find_quietly(inspector, "admin_cell_0"));
+
+    DiscoverListingView l;
+    l.can_edit = true;
+    l.has_adder = true;
+    bridge->post_selected_listing(DiscoverListing(l));
+    bridge->post_admin_mode(true);
+    sync_window(w);
+    ASSERT_TRUE(find_quietly(inspector, "discover_cell_8")) << "Edit listing in the last cell";
+    click(w, find_quietly(inspector, "discover_cell_8"));
+    EXPECT_EQ(calls->take(), Calls{"listing_action 8"});
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(find_quietly(inspector, ("admin_cell_" + std::to_string(i)).c_str())) << i;
+    EXPECT_FALSE(find_quietly(inspector, "admin_cell_5"));
+    click(w, find_quietly(inspector, "admin_cell_1"));
+    click(w, find_quietly(inspector, "admin_cell_3"));
+    EXPECT_EQ(calls->take(), Calls{"admin_action 3"}) << "Change owner is never chosen";
+
+    resize_window(w, 1500, 760);
+    sync_window(w);
+    inspector = layer("layer_DiscoverSidePanel");
+    ASSERT_TRUE(inspector);
+    EXPECT_DOUBLE_EQ(inspector->width(), 340);
+    EXPECT_TRUE(inspector->property("compact").toBool()) << "the screen is 720 px high";
+    resize_window(w, 1500, 761);
+    sync_window(w);
+    EXPECT_FALSE(layer("layer_DiscoverSidePanel")->property("compact").toBool());
+}
+
+TEST_F(DiscoverPage, TheDrawersCloseControlClosesItAndTheCardsOpenTheMenuAtThePointer) {
+    open(1000, 700);
+    publish(fixture_listings(5));
+    select(2);
+    bridge->set_details_open(true);
+    sync_window(w);
+    QQuickItem* drawer = layer("layer_DiscoverDrawer");
+    ASSERT_TRUE(drawer);
+    QQuickItem* close = find_quietly(drawer, "inspector_close");
+    ASSERT_TRUE(close);
+    click(w, close);
+    EXPECT_FALSE(bridge->details_open());
+    EXPECT_TRUE(key_handler_has_focus());
+
+    // 956 px of list: three columns, once nothing selected takes the side.
+    resize_window(w, 176 + 956, 800);
+    bridge->post_has_selection(false);
+    bridge->post_cards(true);
+    sync_window(w);
+    QQuickItem* grid = layer("layer_DiscoverCardView");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->property("columns").toInt(), 3);
+    QQuickItem* card = find_quietly(grid, "discover_card_4");
+    ASSERT_TRUE(card);
+    const QPointF origin = card->mapToScene(QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(card->mapToItem(grid, QPointF(0, 0)).x(), 16 + 312);
+    const QPointF at = origin + QPointF(10, 20);
+    QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, at.toPoint());
+    QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, at.toPoint());
+    sync_window(w);
+    EXPECT_EQ(calls->take(), Calls{"select_row 4"});
+    EXPECT_EQ(bridge->open_menu(), DiscoverMenu::RowMenu);
+    EXPECT_DOUBLE_EQ(bridge->menu_x(), origin.x() + 10);
+    EXPECT_DOUBLE_EQ(bridge->menu_y(), origin.y() + 20);
+}
+
+TEST_F(DiscoverPage, TheStatesPanelOffersTheNextStep) {
+    open(1280, 800);
+    bridge->post_fetch_status(DiscoverFetchStatus::Unavailable);
+    sync_window(w);
+    QQuickItem* panel = layer("layer_DiscoverStatesPanel");
+    ASSERT_TRUE(panel);
+    click(w, find_quietly(panel, "states_fetch"));
+    click(w, find_quietly(panel, "states_servers"));
+    EXPECT_EQ(calls->take(), (Calls{"refresh_clicked", "go_to_servers"}));
+    bridge->post_fetch_status(DiscoverFetchStatus::NotFetched);
+    sync_window(w);
+    click(w, find_quietly(panel, "states_cancel"));
+    EXPECT_EQ(calls->take(), Calls{"cancel_fetch"});
+    EXPECT_FALSE(find_quietly(panel, "states_servers")->isVisible());
+    publish({});
+    panel = layer("layer_DiscoverStatesPanel");
+    ASSERT_TRUE(panel) << "a fetched list with no rows";
+    click(w, find_quietly(panel, "states_clear"));
+    EXPECT_EQ(calls->take(), Calls{"clear_search_and_filters"});
+}

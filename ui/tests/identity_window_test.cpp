@@ -1,0 +1,244 @@
+// The Identity page, the account menu, the switch panels and the first run
+// in the real main window on the off-screen platform: what their keys and
+// clicks ask of AccountsBridge and SetupBridge, and what they show of it.
+
+#include "recorded_actions.hpp"
+#include "shell_support.hpp"
+
+#include "ui/bridge/accounts_bridge.hpp"
+#include "ui/bridge/setup_bridge.hpp"
+#include "ui/src/ui_module.hpp"
+#include "ui/words/app_global.hpp"
+
+#include <QQmlProperty>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tarnik::ui;
+
+namespace {
+
+class IdentityWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        install_translations(QLocale(QLocale::English));
+        main = open_main_window(1280, 800);
+        ASSERT_TRUE(main);
+        w = main->window();
+        calls = RecordedActions::install(main->engine());
+        accounts = main->global<AccountsBridge>();
+        setup = main->global<SetupBridge>();
+        app = main->global<App>();
+    }
+    void show_identity() {
+        main->go_to_page(static_cast<int>(Page::Identity));
+        settle();
+        (void)calls->take();
+    }
+    QString text_of(const char* name) {
+        QQuickItem* item = find_item(w, name);
+        return item ? item->property("text").toString() : QString();
+    }
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(w, *c);
+        settle();
+    }
+
+    std::shared_ptr<MainWindow> main;
+    QQuickWindow* w = nullptr;
+    std::shared_ptr<RecordedActions> calls;
+    AccountsBridge* accounts = nullptr;
+    SetupBridge* setup = nullptr;
+    App* app = nullptr;
+};
+
+TEST_F(IdentityWindow, EscapeClosesTheNameEditorAndTypingClearsARefusal) {
+    show_identity();
+    click(w, find_item(w, "add_name_button"));
+    settle();
+    ASSERT_TRUE(accounts->adding_name());
+    type("Zoe");
+    EXPECT_EQ(accounts->new_name(), QStringLiteral("Zoe"));
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(calls->take(), (Calls{"add_name Zoe"}));
+    accounts->set_name_refused(true);
+    type("y");
+    EXPECT_FALSE(accounts->name_refused());
+    key(w, Qt::Key_Escape);
+    EXPECT_FALSE(accounts->adding_name());
+    EXPECT_EQ(accounts->new_name(), QStringLiteral("Zoey")); // kept until the next opening
+    // With the editor closed the page takes no Escape: nothing changes.
+    key(w, Qt::Key_Escape);
+    EXPECT_FALSE(accounts->adding_name());
+    EXPECT_TRUE(calls->take().empty());
+}
+
+TEST_F(IdentityWindow, TheDefaultNameGoesOnEnterAndOnceOnLeaving) {
+    accounts->post_default_name(QStringLiteral("Ada"));
+    show_identity();
+    QQuickItem* field = find_item(w, "default_name_field");
+    ASSERT_TRUE(field);
+    click(w, field);
+    type("x");
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(calls->take(), (Calls{"set_default_name Adax"}));
+    // Leaving with the text the service has not posted yet sends it again,
+    // once.
+    click(w, find_item(w, "add_name_button"));
+    settle();
+    EXPECT_EQ(calls->take(), (Calls{"set_default_name Adax"}));
+    // In and out again without a change sends nothing.
+    accounts->post_default_name(QStringLiteral("Adax"));
+    accounts->set_adding_name(false);
+    settle();
+    click(w, find_item(w, "default_name_field"));
+    click(w, find_item(w, "add_name_button"));
+    settle();
+    EXPECT_TRUE(calls->take().empty());
+}
+
+TEST_F(IdentityWindow, TheSwitchingNoticeTakesThePlaceOfTheBody) {
+    show_identity();
+    EXPECT_TRUE(find_quietly(w->contentItem(), "player_names_section"));
+    app->post_switching_to(QStringLiteral("Bo"));
+    settle();
+    EXPECT_FALSE(find_quietly(w->contentItem(), "player_names_section"));
+    EXPECT_EQ(text_of("switching_title"), QStringLiteral("Switching to Bo"));
+    EXPECT_FALSE(
+        find_quietly(w->contentItem(), "identity_caption")->property("item").value<QObject*>());
+    app->post_switching_to(QString());
+    settle();
+    EXPECT_TRUE(find_quietly(w->contentItem(), "player_names_section"));
+}
+
+TEST_F(IdentityWindow, TheMenuOffersWhatSteamsStateAllows) {
+    accounts->account_rows().replace(
+        {{"1", "A", "Ada", true, false}, {"2", "B", "Bo", false, false}});
+    struct Case {
+        SteamState state;
+        bool start, show;
+    };
+    for (const Case c :
+         {Case{SteamState::NotRunning, true, false}, Case{SteamState::NotSignedIn, false, true},
+          Case{SteamState::SignedIn, false, false},
+          Case{static_cast<SteamState>(7), false, false}}) {
+        app->post_steam_state(c.state);
+        accounts->set_account_menu_y(700);
+        accounts->set_account_menu_open(true);
+        settle();
+        EXPECT_EQ(find_quietly(w->contentItem(), "menu_start_steam") != nullptr, c.start)
+            << static_cast<int>(c.state);
+        EXPECT_EQ(find_quietly(w->contentItem(), "menu_show_steam") != nullptr, c.show)
+            << static_cast<int>(c.state);
+        accounts->set_account_menu_open(false);
+        settle();
+    }
+    // The current account's row does nothing; another asks for the switch
+    // and leaves the menu to the service's answer.
+    accounts->set_account_menu_open(true);
+    settle();
+    QQuickItem* box = find_item(w, "account_menu_box");
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->y(), 4);
+    EXPECT_LE(box->y() + box->height(), 700);
+    std::vector<QQuickItem*> rows;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == "account_row")
+            rows.push_back(item);
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(box);
+    ASSERT_EQ(rows.size(), 2u);
+    click(w, rows[0]);
+    click(w, rows[1]);
+    EXPECT_EQ(calls->take(), (Calls{"switch_account 1"}));
+    EXPECT_TRUE(accounts->account_menu_open());
+    click(w, find_item(w, "menu_add_account"));
+    EXPECT_FALSE(accounts->account_menu_open());
+    EXPECT_EQ(calls->take(), (Calls{"add_account"}));
+}
+
+TEST_F(IdentityWindow, TheSwitchPanelsKeys) {
+    accounts->post_switch_target_name(QStringLiteral("Bo"));
+    for (int blocked = 0; blocked < 2; ++blocked) {
+        app->post_dayz_running(blocked == 0);
+        app->post_mods_busy(blocked == 1);
+        accounts->set_switch_state(SwitchState::Switching);
+        settle();
+        key(w, Qt::Key_Return);
+        EXPECT_EQ(accounts->switch_state(), SwitchState::Switching) << blocked;
+        EXPECT_TRUE(calls->take().empty()) << blocked;
+        key(w, Qt::Key_Escape);
+        EXPECT_EQ(accounts->switch_state(), SwitchState::None) << blocked;
+    }
+    app->post_dayz_running(false);
+    app->post_mods_busy(false);
+    accounts->set_switch_state(SwitchState::Switching);
+    settle();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(accounts->switch_state(), SwitchState::None);
+    EXPECT_EQ(calls->take(), (Calls{"confirm_switch"}));
+
+    accounts->post_switch_fail_reason(QStringLiteral("registry.vdf couldn't be written"));
+    accounts->set_switch_state(SwitchState::Failed);
+    settle();
+    EXPECT_TRUE(
+        text_of("fail_strong").contains(QStringLiteral("registry.vdf couldn't be written")));
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(calls->take(), (Calls{"switch_back"}));
+    accounts->set_switch_state(SwitchState::Failed);
+    settle();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(calls->take(), (Calls{"retry_switch"}));
+    EXPECT_EQ(accounts->switch_state(), SwitchState::None);
+}
+
+TEST_F(IdentityWindow, ReturnDoesWhatEachFirstRunStepAllows) {
+    setup->set_player_name(QStringLiteral("Ada"));
+    setup->set_step(FirstRunStep::Welcome);
+    setup->post_first_run_open(true);
+    settle();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(setup->step(), FirstRunStep::Name);
+    // A name past the limit stays on its step.
+    setup->set_player_name(QString(25, QLatin1Char('a')));
+    settle();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(setup->step(), FirstRunStep::Name);
+    setup->set_player_name(QStringLiteral("Ada"));
+    settle();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(setup->step(), FirstRunStep::Check);
+    EXPECT_EQ(calls->take(), (Calls{"run_pc_check"}));
+    // Nothing moves while the check runs.
+    setup->post_check_running(true);
+    settle();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(setup->step(), FirstRunStep::Check);
+    setup->post_check_running(false);
+    settle();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(setup->step(), FirstRunStep::Start);
+    // Back to the check shows its results without another check.
+    click(w, find_item(w, "first_run_back"));
+    settle();
+    EXPECT_EQ(setup->step(), FirstRunStep::Check);
+    key(w, Qt::Key_Return);
+    EXPECT_TRUE(calls->take().empty());
+    setup->post_needs_attention(true);
+    settle();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(calls->take(), (Calls{"finish Ada 3 on"}));
+    setup->post_needs_attention(false);
+    settle();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(calls->take(), (Calls{"finish Ada 0 on"}));
+    click(w, find_item(w, "skip_setup"));
+    EXPECT_EQ(calls->take(), (Calls{"finish Ada 4 on"}));
+}
+
+} // namespace

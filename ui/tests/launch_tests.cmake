@@ -4,6 +4,8 @@ target_sources(tarnik_ui_qml_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/launch_pan
 
 # Opening the launch summary with 500 mods and scrolling it on the software
 # renderer; prints frame times. Not a test: run it by hand.
-add_executable(tarnik_ui_launch_bench launch_bench.cpp frame_bench.cpp qml_support.cpp)
-target_link_libraries(tarnik_ui_launch_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
-  GTest::gtest)
+if(TARNIK_BENCH)
+  add_executable(tarnik_ui_launch_bench launch_bench.cpp frame_bench.cpp qml_support.cpp)
+  target_link_libraries(tarnik_ui_launch_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+    GTest::gtest)
+endif()

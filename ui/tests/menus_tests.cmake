@@ -9,6 +9,8 @@ tarnik_test(tarnik_ui_menus_test
 
 # The Discover filters unfolding and scrolling 500 maps on the software
 # renderer; prints frame times. Not a test: run it by hand.
-add_executable(tarnik_ui_discover_menus_bench discover_menus_bench.cpp frame_bench.cpp qml_support.cpp)
-target_link_libraries(tarnik_ui_discover_menus_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
-  GTest::gtest)
+if(TARNIK_BENCH)
+  add_executable(tarnik_ui_discover_menus_bench discover_menus_bench.cpp frame_bench.cpp qml_support.cpp)
+  target_link_libraries(tarnik_ui_discover_menus_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+    GTest::gtest)
+endif()

@@ -7,6 +7,8 @@ tarnik_test(tarnik_ui_mods_list_test
 
 # Scrolling 1,000 demo mods on the software renderer; prints frame times.
 # Not a test: run it by hand.
-add_executable(tarnik_ui_mods_bench mods_bench.cpp frame_bench.cpp mods_list_fixtures.cpp qml_support.cpp)
-target_link_libraries(tarnik_ui_mods_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
-  GTest::gtest)
+if(TARNIK_BENCH)
+  add_executable(tarnik_ui_mods_bench mods_bench.cpp frame_bench.cpp mods_list_fixtures.cpp qml_support.cpp)
+  target_link_libraries(tarnik_ui_mods_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+    GTest::gtest)
+endif()

@@ -13,6 +13,8 @@ target_compile_definitions(tarnik_ui_mods_screen_test PRIVATE
 # The Discover page with 5,000 listings on the software renderer: a search
 # keystroke's publish, the list's and the cards' scroll, a selection with a
 # 64 KiB About; prints the times. Not a test: run it by hand.
-add_executable(tarnik_ui_discover_bench discover_bench.cpp frame_bench.cpp qml_support.cpp)
-target_link_libraries(tarnik_ui_discover_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
-  GTest::gtest)
+if(TARNIK_BENCH)
+  add_executable(tarnik_ui_discover_bench discover_bench.cpp frame_bench.cpp qml_support.cpp)
+  target_link_libraries(tarnik_ui_discover_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+    GTest::gtest)
+endif()

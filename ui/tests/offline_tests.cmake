@@ -9,6 +9,8 @@ tarnik_test(tarnik_ui_offline_test
 
 # The profile page with 200 mods and the mod picker with 2,000 on the
 # software renderer; prints frame times. Not a test: run it by hand.
-add_executable(tarnik_ui_offline_bench offline_bench.cpp frame_bench.cpp qml_support.cpp)
-target_link_libraries(tarnik_ui_offline_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
-  GTest::gtest)
+if(TARNIK_BENCH)
+  add_executable(tarnik_ui_offline_bench offline_bench.cpp frame_bench.cpp qml_support.cpp)
+  target_link_libraries(tarnik_ui_offline_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+    GTest::gtest)
+endif()

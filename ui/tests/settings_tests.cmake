@@ -10,6 +10,8 @@ tarnik_test(tarnik_ui_settings_test
 
 # Typing a search and scrolling the page on the software renderer; prints
 # frame times. Not a test: run it by hand.
-add_executable(tarnik_ui_settings_bench settings_bench.cpp frame_bench.cpp qml_support.cpp)
-target_link_libraries(tarnik_ui_settings_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
-  GTest::gtest)
+if(TARNIK_BENCH)
+  add_executable(tarnik_ui_settings_bench settings_bench.cpp frame_bench.cpp qml_support.cpp)
+  target_link_libraries(tarnik_ui_settings_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+    GTest::gtest)
+endif()

@@ -12,7 +12,9 @@ target_compile_definitions(tarnik_ui_table_test PRIVATE
 
 # Scrolling 5,000 fixture servers on the software renderer; prints frame
 # times. Not a test: run it by hand.
-add_executable(tarnik_ui_table_bench table_bench.cpp frame_bench.cpp table_fixtures.cpp record_fixtures.cpp
-  qml_support.cpp)
-target_link_libraries(tarnik_ui_table_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
-  GTest::gtest)
+if(TARNIK_BENCH)
+  add_executable(tarnik_ui_table_bench table_bench.cpp frame_bench.cpp table_fixtures.cpp record_fixtures.cpp
+    qml_support.cpp)
+  target_link_libraries(tarnik_ui_table_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+    GTest::gtest)
+endif()

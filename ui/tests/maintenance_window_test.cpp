@@ -23,12 +23,6 @@ using namespace tarnik::ui;
 
 namespace {
 
-void maintenance_sync(QQuickWindow* w) {
-    settle();
-    (void)w->grabWindow();
-    settle();
-}
-
 class MaintenancePage : public ::testing::Test {
 protected:
     void open(int width = 1280, int height = 800) {
@@ -39,7 +33,7 @@ protected:
         calls = RecordedActions::install(main->engine());
         m = main->global<MaintenanceBridge>();
         main->go_to_page(static_cast<int>(Page::Maintenance));
-        maintenance_sync(w);
+        settle_frame(w);
         calls->take();
     }
     QQuickItem* screen() { return loaded_item(w, "screen_MaintenanceScreen"); }
@@ -68,7 +62,7 @@ protected:
     }
     void press(Qt::Key k) {
         key(w, k);
-        maintenance_sync(w);
+        settle_frame(w);
     }
     void post_crash(SessionState state, bool dismissed = false) {
         m->post_session_day(SessionDay::Today);
@@ -78,7 +72,7 @@ protected:
         m->post_session_server(QStringLiteral("<b>Alpha</b>"));
         m->post_crash_dismissed(dismissed);
         m->post_session_state(state);
-        maintenance_sync(w);
+        settle_frame(w);
     }
 
     std::shared_ptr<MainWindow> main;
@@ -110,7 +104,7 @@ TEST_F(MaintenancePage, TheStorageRowFollowsTheMeasurementAndTheClock) {
 
     m->post_storage_places_done(2);
     m->post_storage_state(StorageState::Measuring);
-    maintenance_sync(w);
+    settle_frame(w);
     EXPECT_EQ(text_of(in(in_screen("measuring_line"), "icon_line_text")),
               "Measuring… 2 of 4 places");
 
@@ -119,15 +113,15 @@ TEST_F(MaintenancePage, TheStorageRowFollowsTheMeasurementAndTheClock) {
     m->post_storage_total(QStringLiteral("1.2 GB"));
     m->post_storage_checked_at(1000);
     m->post_storage_state(StorageState::Freeable);
-    maintenance_sync(w);
+    settle_frame(w);
     EXPECT_FALSE(shown(in_screen("measuring_line")));
     EXPECT_EQ(text_of(in_screen("freeable_total")), "1.2 GB");
     EXPECT_EQ(text_of(in_screen("measured_at")), "measured just now");
     clock->post_clock(1059);
-    maintenance_sync(w);
+    settle_frame(w);
     EXPECT_EQ(text_of(in_screen("measured_at")), "measured just now");
     clock->post_clock(1060);
-    maintenance_sync(w);
+    settle_frame(w);
     EXPECT_EQ(text_of(in_screen("measured_at")), "measured 1 min ago");
 
     click(w, in_screen("measure_icon_button"));
@@ -141,7 +135,7 @@ TEST_F(MaintenancePage, TheCleanPanelFreesOnceAndClosesWhileFreeing) {
     m->post_storage_total(QStringLiteral("1.2 GB"));
     m->clean_rows().replace(std::vector<CleanRowRecord>{{"800 MB", 0}, {"400 MB", 7}});
     m->set_clean_panel_open(true);
-    maintenance_sync(w);
+    settle_frame(w);
     QQuickItem* panel = layer("layer_CleanPanel");
     ASSERT_TRUE(panel);
     EXPECT_EQ(text_of(in(panel, "panel_title")), "Free 1.2 GB?");
@@ -180,7 +174,7 @@ TEST_F(MaintenancePage, TheCrashCardShowsTheReportAsTextAndItsButtonsDimWithoutO
     m->post_crash_error(QStringLiteral("<img src=x> NULL pointer"));
     m->post_crash_mod(QStringLiteral("@Trader"));
     m->post_crash_report_exists(true);
-    maintenance_sync(w);
+    settle_frame(w);
     EXPECT_TRUE(shown(in(card, "crash_quote")));
     EXPECT_EQ(in(card, "crash_lines")->property("textFormat").toInt(), Qt::PlainText);
     click(w, in(card, "copy_error_button"));
@@ -207,7 +201,7 @@ TEST_F(MaintenancePage, FixBugsOpensTheCacheDialogWhichAsksAgainAndClearsOnce) {
     ASSERT_TRUE(panel);
     auto* cache = main->global<CachePanelBridge>();
     cache->post_cache_profiles(1);
-    maintenance_sync(w);
+    settle_frame(w);
     QQuickItem* row = in(panel, "cache_profiles_row");
     bool singular = false;
     for (QQuickItem* child : row->childItems())
@@ -226,12 +220,12 @@ TEST_F(MaintenancePage, FixBugsOpensTheCacheDialogWhichAsksAgainAndClearsOnce) {
     calls->take();
 
     cache->post_cache_blocked(true);
-    maintenance_sync(w);
+    settle_frame(w);
     EXPECT_TRUE(shown(in(panel, "cache_running_notice")));
     press(Qt::Key_Return);
     EXPECT_TRUE(calls->take().empty()) << "Return does nothing while DayZ runs";
     cache->post_cache_blocked(false);
-    maintenance_sync(w);
+    settle_frame(w);
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     EXPECT_EQ(calls->take(), (Calls{"clear_caches"}));
@@ -246,7 +240,7 @@ TEST_F(MaintenancePage, TheMovePanelByPhase) {
     EXPECT_EQ(calls->take(), (Calls{"move_data_folder"}));
     auto* app = main->global<App>();
     app->post_dayz_running(true);
-    maintenance_sync(w);
+    settle_frame(w);
     EXPECT_FALSE(in_screen("change_folder_button")->isEnabled());
     click(w, in_screen("change_folder_button"));
     EXPECT_TRUE(calls->take().empty());
@@ -254,21 +248,21 @@ TEST_F(MaintenancePage, TheMovePanelByPhase) {
     m->post_new_place(QStringLiteral("/mnt/big/Tarnik"));
     m->post_new_place_free(QStringLiteral("40 GB"));
     m->post_move_state(MoveState::Confirm);
-    maintenance_sync(w);
+    settle_frame(w);
     QQuickItem* panel = layer("layer_MovePanel");
     ASSERT_TRUE(panel);
     EXPECT_FALSE(in(panel, "move_start_button")->isEnabled()) << "DayZ is running";
     press(Qt::Key_Return);
     EXPECT_TRUE(calls->take().empty());
     app->post_dayz_running(false);
-    maintenance_sync(w);
+    settle_frame(w);
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     EXPECT_EQ(calls->take(), (Calls{"move_files"})) << "once until the service answers";
 
     m->post_move_state(MoveState::Moving);
     m->post_move_percent(50);
-    maintenance_sync(w);
+    settle_frame(w);
     EXPECT_FALSE(shown(in(panel, "choose_other_button")));
     press(Qt::Key_Return);
     press(Qt::Key_Escape);
@@ -276,7 +270,7 @@ TEST_F(MaintenancePage, TheMovePanelByPhase) {
     EXPECT_EQ(m->move_state(), MoveState::Moving) << "the panel stays for the move's end";
 
     m->post_move_state(MoveState::StoppedOrFailed);
-    maintenance_sync(w);
+    settle_frame(w);
     EXPECT_EQ(text_of(in(panel, "panel_title")), "The move stopped");
     click(w, in(panel, "choose_other_button"));
     EXPECT_EQ(calls->take(), (Calls{"move_data_folder"}));
@@ -305,10 +299,10 @@ TEST_F(MaintenancePage, TheColumnAndTheCardsFollowTheWindow) {
         const double page = screen()->width();
         EXPECT_EQ(col->width(), std::max(0.0, std::min(page - 40, 960.0))) << width;
         main->global<ServerPanelsBridge>()->set_open_panel(ServerPanel::ClearCaches);
-        maintenance_sync(w);
+        settle_frame(w);
         EXPECT_EQ(in(layer("layer_MaintPanel"), "panel_card")->width(), card) << width;
         main->global<ServerPanelsBridge>()->set_open_panel(ServerPanel::None);
-        maintenance_sync(w);
+        settle_frame(w);
     }
 }
 
@@ -331,7 +325,7 @@ Column {
     ASSERT_TRUE(made) << component.errorString().toStdString();
     auto* column = qobject_cast<QQuickItem*>(made.get());
     column->setParentItem(w->contentItem());
-    maintenance_sync(w);
+    settle_frame(w);
     QQuickItem* box = column->childItems().at(0);
     EXPECT_EQ(box->width(), 240);
     EXPECT_EQ(box->height(), 28);
@@ -342,7 +336,7 @@ Column {
     const std::pair<double, double> widths[] = {{960, 620}, {560, 220}, {300, 0}};
     for (const auto& [table, folder] : widths) {
         header->setWidth(table);
-        maintenance_sync(w);
+        settle_frame(w);
         EXPECT_EQ(in(header, "own_profile_header_folder")->width(), folder) << table;
         EXPECT_EQ(in(header, "own_profile_header_kind")->x(), 220) << table;
     }
@@ -355,7 +349,7 @@ TEST_F(MaintenancePage, TheQuitQuestionKeepsRunningOrQuits) {
     auto* tray = main->global<TrayBridge>();
     for (const Qt::Key k : {Qt::Key_Escape, Qt::Key_Return}) {
         tray->post_downloading_count(3);
-        maintenance_sync(w);
+        settle_frame(w);
         QQuickItem* panel = layer("layer_QuitPanel");
         ASSERT_TRUE(panel) << k;
         EXPECT_EQ(text_of(in(panel, "panel_title")), "Quit while 3 mods download?");
@@ -363,7 +357,7 @@ TEST_F(MaintenancePage, TheQuitQuestionKeepsRunningOrQuits) {
         EXPECT_EQ(tray->downloading_count(), 0) << k;
     }
     tray->post_downloading_count(1);
-    maintenance_sync(w);
+    settle_frame(w);
     QQuickItem* panel = layer("layer_QuitPanel");
     ASSERT_TRUE(panel);
     EXPECT_EQ(in(panel, "quit_anyway_button")->property("badge").toString(), QString());

@@ -57,13 +57,6 @@ std::vector<ModRowView> fixture_mods(int count) {
     return rows;
 }
 
-void sync(QQuickWindow* w) {
-    settle();
-    // The software renderer's polish pass places the layouts.
-    (void)w->grabWindow();
-    settle();
-}
-
 class ModsPage : public ::testing::Test {
 protected:
     void open(int width, int height) {
@@ -76,7 +69,7 @@ protected:
         mc = main->global<Mc>();
         mc->post_check_phase(CheckPhase::Done);
         main->go_to_page(static_cast<int>(Page::Mods));
-        sync(w);
+        settle_frame(w);
         calls->take();
     }
     // The service's first view: `count` mods, all shown.
@@ -86,11 +79,11 @@ protected:
         mods->post_installed_count(count);
         mods->post_installed_total(QStringLiteral("1.2 GB"));
         mods->post_loading(false);
-        sync(w);
+        settle_frame(w);
     }
     void select(int count) {
         mods->post_selected_count(count);
-        sync(w);
+        settle_frame(w);
     }
     QQuickItem* screen() { return loaded_item(w, "screen_ModsScreen"); }
     QQuickItem* in_screen(const char* name) {
@@ -116,7 +109,7 @@ protected:
     }
     void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         key(w, k, m);
-        sync(w);
+        settle_frame(w);
     }
 
     std::shared_ptr<MainWindow> main;
@@ -179,7 +172,7 @@ TEST_F(ModsPage, BridgeValuesChooseTheBodySubtitleAndButtons) {
         mods->post_filtering(false);
         publish(6);
         c.set(*mods, *mc);
-        sync(w);
+        settle_frame(w);
         for (const char* l :
              {"layer_LoadingLine", "layer_ReadingError", "layer_EmptyState", "layer_ModsListView"})
             EXPECT_EQ(layer(l) != nullptr, std::string(l) == c.layer) << l;
@@ -197,7 +190,7 @@ TEST_F(ModsPage, SteamMissingDimsTheSearchAndAddCollection) {
     open(1280, 800);
     publish(6);
     mc->post_check_phase(CheckPhase::SteamMissing);
-    sync(w);
+    settle_frame(w);
     QQuickItem* reading_error = layer("layer_ReadingError");
     ASSERT_TRUE(reading_error);
     EXPECT_TRUE(find_quietly(reading_error, "try_again_button")->isVisible());
@@ -221,7 +214,7 @@ TEST_F(ModsPage, SteamMissingDimsTheSearchAndAddCollection) {
     mods->post_read_failed(true);
     mods->post_never_read(true);
     mods->post_read_failed_time(QStringLiteral("14:05"));
-    sync(w);
+    settle_frame(w);
     reading_error = layer("layer_ReadingError");
     ASSERT_TRUE(reading_error);
     EXPECT_EQ(find_quietly(reading_error, "state_title")->property("text").toString(),
@@ -247,7 +240,7 @@ TEST_F(ModsPage, TheRailCountsInTheBreakpoints) {
 
     rail->set_show_nav_labels(false);
     resize_window(w, 1040, 800);
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(screen()->width(), 1000);
     EXPECT_FALSE(screen()->property("wide_1100").toBool());
     EXPECT_EQ(in_screen("check_updates_button")->width(), 28);
@@ -268,7 +261,7 @@ TEST_F(ModsPage, DetailsColumnBesideTheList) {
          {Case{1280, 800, 340, false}, Case{1501, 760, 360, true}, Case{1501, 761, 360, false}}) {
         SCOPED_TRACE(c.width);
         resize_window(w, c.width, c.height);
-        sync(w);
+        settle_frame(w);
         QQuickItem* column = in_screen("layer_DetailsColumn");
         ASSERT_TRUE(column && layer("layer_DetailsColumn"));
         EXPECT_EQ(column->width(), c.column);
@@ -295,7 +288,7 @@ TEST_F(ModsPage, KeysOfTheScreen) {
     mods->set_details_open(true);
     select(2);
     mods->post_scan(scan_at(0, 0));
-    sync(w);
+    settle_frame(w);
     press(Qt::Key_Escape);
     EXPECT_EQ(mods->open_menu(), ModsMenu::None);
     EXPECT_TRUE(mods->details_open());
@@ -309,16 +302,16 @@ TEST_F(ModsPage, KeysOfTheScreen) {
     press(Qt::Key_Escape);
     EXPECT_EQ(calls->take(), Calls{"cancel_mods_work"});
     mods->post_scan(scan_at(0, 0, "", true));
-    sync(w);
+    settle_frame(w);
     press(Qt::Key_Escape);
     EXPECT_EQ(calls->take(), Calls{});
     // With the fix bar up, Escape stops its download through the service.
     main->global<SteamBridge>()->post_fix_bar_state(FixBarState::Fixing);
-    sync(w);
+    settle_frame(w);
     press(Qt::Key_Escape);
     EXPECT_EQ(calls->take(), Calls{"cancel_mods_work"});
     main->global<SteamBridge>()->post_fix_bar_state(FixBarState::None);
-    sync(w);
+    settle_frame(w);
 
     press(Qt::Key_F5, Qt::ShiftModifier);
     press(Qt::Key_A, Qt::ControlModifier);
@@ -346,7 +339,7 @@ TEST_F(ModsPage, KeysOfTheScreen) {
     EXPECT_TRUE(input->hasActiveFocus());
     QTest::keyClick(w, Qt::Key_A);
     QTest::keyClick(w, Qt::Key_B);
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(calls->take(), (Calls{"set_search a", "set_search ab"}));
     // The placeholder goes with the first character, before the service
     // posts the search back.
@@ -374,7 +367,7 @@ TEST_F(ModsPage, DrawerClosesAndGivesTheKeyboardBack) {
     publish(6);
     select(1);
     mods->set_details_open(true);
-    sync(w);
+    settle_frame(w);
     QQuickItem* drawer = layer("layer_DetailsDrawer");
     ASSERT_TRUE(drawer);
     QQuickItem* inspector = find_quietly(drawer, "drawer_inspector");
@@ -386,19 +379,19 @@ TEST_F(ModsPage, DrawerClosesAndGivesTheKeyboardBack) {
     auto* steam = main->global<SteamBridge>();
     steam->post_bar_height(56);
     steam->post_fix_bar_state(FixBarState::Fixing);
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(inspector->mapToScene(QPointF(0, inspector->height())).y(), 800 - 56);
     steam->post_fix_bar_state(FixBarState::None);
-    sync(w);
+    settle_frame(w);
     QMetaObject::invokeMethod(inspector, "close_requested");
-    sync(w);
+    settle_frame(w);
     EXPECT_FALSE(mods->details_open());
     EXPECT_FALSE(layer("layer_DetailsDrawer"));
     EXPECT_TRUE(key_handler_has_focus());
 
     // Deselecting the last mod closes the details the user opened.
     mods->set_details_open(true);
-    sync(w);
+    settle_frame(w);
     EXPECT_TRUE(layer("layer_DetailsDrawer"));
     select(0);
     EXPECT_FALSE(mods->details_open());
@@ -425,7 +418,7 @@ TEST_F(ModsPage, MenuButtonsAnchorAndToggle) {
     // reaches the button once it has closed.
     mods->set_open_menu(ModsMenu::Sort);
     mods->set_open_menu(ModsMenu::None);
-    sync(w);
+    settle_frame(w);
 
     // More opens, then switches from another menu; a second click closes.
     click(w, more);
@@ -434,7 +427,7 @@ TEST_F(ModsPage, MenuButtonsAnchorAndToggle) {
     EXPECT_DOUBLE_EQ(mods->menu_y(), more_at.y() + 28 + 6);
     EXPECT_DOUBLE_EQ(mods->menu_anchor_x(), mods->menu_x());
     mods->set_open_menu(ModsMenu::None);
-    sync(w);
+    settle_frame(w);
     QMetaObject::invokeMethod(screen(), "toggle_menu", Q_ARG(QVariant, int(ModsMenu::Sort)));
     QMetaObject::invokeMethod(screen(), "toggle_menu", Q_ARG(QVariant, int(ModsMenu::More)));
     EXPECT_EQ(mods->open_menu(), ModsMenu::More);
@@ -450,7 +443,7 @@ TEST_F(ModsPage, MenuButtonsAnchorAndToggle) {
     mods->set_open_menu(ModsMenu::None);
     mods->post_collection_filter(ModsCollectionFilter::Collection);
     mods->post_collection_filter_name(QStringLiteral("Essentials"));
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(collection->property("label").toString(), QStringLiteral("Essentials"));
     click(w, collection);
     EXPECT_EQ(mods->open_menu(), ModsMenu::None);
@@ -478,7 +471,7 @@ TEST_F(ModsPage, StatusLineOrderDuringAScanAndAfterAResult) {
     mods->post_next_check_seconds(300);
     main->global<ListViewBridge>()->post_clock(180);
     main->global<App>()->post_version(QStringLiteral("4.0.4"));
-    sync(w);
+    settle_frame(w);
     QQuickItem* line = layer("layer_ModsStatusLine");
     ASSERT_TRUE(line);
     // The names of the parts shown, left to right.
@@ -506,7 +499,7 @@ TEST_F(ModsPage, StatusLineOrderDuringAScanAndAfterAResult) {
               QStringLiteral("2 min"));
 
     mods->post_scan(scan_at(7, 8, "Horizon Core"));
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(order(), (Names{"scan_line", "scan_bar", "scan_cancel", "selection_count",
                               "sort_line", "mods_version"}));
     EXPECT_EQ(find_quietly(line, "scan_counts")->property("text").toString(),
@@ -526,7 +519,7 @@ TEST_F(ModsPage, StatusLineOrderDuringAScanAndAfterAResult) {
     mods->post_scan(scan_at(7, 0, "Horizon Core", true));
     mods->post_result_count(4);
     mods->post_result_kind(ModsNotice::Uninstalled);
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(order(), (Names{"result_line", "next_check", "check_period", "selection_count",
                               "sort_line", "mods_version"}));
     EXPECT_EQ(find_quietly(line, "result_line")->property("text").toString(),
@@ -534,12 +527,12 @@ TEST_F(ModsPage, StatusLineOrderDuringAScanAndAfterAResult) {
     // The Workshop not answering takes the left side alone.
     mods->post_unchecked_since(QStringLiteral("13:00"));
     mods->post_retry_time(QStringLiteral("14:10"));
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(order(), (Names{"workshop_warning", "selection_count", "sort_line", "mods_version"}));
     // A view without a check round leaves the older round's words behind:
     // they no longer speak for the Workshop.
     mods->post_has_check(false);
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(order(), (Names{"result_line", "check_period", "selection_count", "sort_line",
                               "mods_version"}));
 }
@@ -550,7 +543,7 @@ TEST_F(ModsPage, StaleBandOverTheOlderList) {
     mods->post_read_failed(true);
     mods->post_read_failed_time(QStringLiteral("14:05"));
     mods->post_list_read_time(QStringLiteral("14:02"));
-    sync(w);
+    settle_frame(w);
     QQuickItem* band = layer("layer_StaleListBand");
     ASSERT_TRUE(band);
     EXPECT_EQ(find_quietly(band, "band_title")->property("text").toString(),
@@ -572,7 +565,7 @@ TEST_F(ModsPage, EmptyStateButtons) {
     publish(6);
     mods->post_state_counts({0, 0, 0, 0, 0, 0, 0});
     mods->mod_rows().replace({});
-    sync(w);
+    settle_frame(w);
     QQuickItem* empty = layer("layer_EmptyState");
     ASSERT_TRUE(empty);
     EXPECT_EQ(find_quietly(empty, "state_title")->property("text").toString(),
@@ -585,7 +578,7 @@ TEST_F(ModsPage, EmptyStateButtons) {
     mods->post_state_counts({6, 6, 0, 0, 0, 0, 0});
     mods->post_search_text(QStringLiteral("abc"));
     mods->post_state_filter(ModsChip::OutOfDate);
-    sync(w);
+    settle_frame(w);
     empty = layer("layer_EmptyState");
     ASSERT_TRUE(empty);
     EXPECT_EQ(find_quietly(empty, "state_explanation")->property("text").toString(),
@@ -625,7 +618,7 @@ TEST_F(ModsPage, PicturesInBothThemes) {
             publish(22);
             select(1);
             s.set(*mods, *mc);
-            sync(w);
+            settle_frame(w);
             const QImage image = w->grabWindow();
             ASSERT_FALSE(image.isNull());
             const QColor bar = light ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
@@ -662,7 +655,7 @@ TEST_F(ModsPage, AClickThatSelectsOpensTheDetailsInANarrowWindow) {
         // The list reports the click before the service's selection comes
         // back; the details follow the selection once it does.
         QMetaObject::invokeMethod(list, "selected_by_click");
-        sync(w);
+        settle_frame(w);
         EXPECT_FALSE(mods->details_open());
         select(1);
         EXPECT_EQ(mods->details_open(), width <= 1100);
@@ -670,12 +663,12 @@ TEST_F(ModsPage, AClickThatSelectsOpensTheDetailsInANarrowWindow) {
         // A press gives the screen the keyboard back.
         in_screen("mods_search")->forceActiveFocus();
         QMetaObject::invokeMethod(list, "focus_requested");
-        sync(w);
+        settle_frame(w);
         EXPECT_TRUE(key_handler_has_focus());
         // With a mod already selected, the click opens them at once.
         mods->set_details_open(false);
         QMetaObject::invokeMethod(list, "selected_by_click");
-        sync(w);
+        settle_frame(w);
         EXPECT_EQ(mods->details_open(), width <= 1100);
     }
 }
@@ -710,7 +703,7 @@ TEST_F(ModsPage, SearchValueSetFromOutsideIsAnEdit) {
     open(1280, 800);
     publish(6);
     call(screen(), "set_search_value", QStringLiteral("core"));
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(calls->take(), Calls{"set_search core"});
     QQuickItem* input = find_quietly(in_screen("mods_search"), "search_input");
     ASSERT_TRUE(input);

@@ -25,13 +25,6 @@ using namespace tarnik::ui;
 
 namespace {
 
-void sync(QQuickWindow* w) {
-    settle();
-    // The software renderer's polish pass places the layouts.
-    (void)w->grabWindow();
-    settle();
-}
-
 ProfileListRowView profile(const char* name, std::int32_t id,
                            ProfileKind kind = ProfileKind::Standalone) {
     ProfileListRowView r;
@@ -64,7 +57,7 @@ protected:
         calls = RecordedActions::install(main->engine());
         offline = main->global<OfflineBridge>();
         main->go_to_page(static_cast<int>(Page::Offline));
-        sync(w);
+        settle_frame(w);
         calls->take();
     }
     // Three rows: the modpacks' head, one modpack whose id is past 32 bits,
@@ -78,7 +71,7 @@ protected:
         offline->profile_rows().replace(
             {head(ProfileSection::ModpacksHead), big, head(ProfileSection::OthersHead), solo});
         offline->post_profile_count(2);
-        sync(w);
+        settle_frame(w);
     }
     void open_page(std::vector<ProfileModRowView> mods, bool unsaved = false) {
         offline->set_open_profile_id(7);
@@ -86,7 +79,7 @@ protected:
         offline->set_profile_name(QStringLiteral("Solo"));
         offline->post_unsaved(unsaved);
         offline->profile_mods().replace(std::move(mods));
-        sync(w);
+        settle_frame(w);
     }
     QQuickItem* screen() { return loaded_item(w, "screen_OfflineScreen"); }
     QQuickItem* in_screen(const char* name) {
@@ -102,7 +95,7 @@ protected:
     }
     void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         key(w, k, m);
-        sync(w);
+        settle_frame(w);
     }
     // Presses the grip of mod row `row`, moves by `dy` and releases there.
     void drag_grip(int row, int dy, Qt::MouseButton button = Qt::LeftButton) {
@@ -113,7 +106,7 @@ protected:
         QTest::mouseMove(w, at + QPoint(0, dy / 2));
         QTest::mouseMove(w, at + QPoint(0, dy));
         QTest::mouseRelease(w, button, Qt::NoModifier, at + QPoint(0, dy));
-        sync(w);
+        settle_frame(w);
     }
 
     std::shared_ptr<MainWindow> main;
@@ -125,7 +118,7 @@ protected:
 TEST_F(OfflinePage, NoProfilesShowsTheNoticeAndNoHeads) {
     open();
     offline->post_profile_count(0);
-    sync(w);
+    settle_frame(w);
     EXPECT_TRUE(shown(in_screen("no_profiles_notice")));
     EXPECT_FALSE(in_screen("profile_row_0")) << "no rows, no heads";
     EXPECT_EQ(text_of(in_screen("profile_count_text")), QStringLiteral("No profiles"));
@@ -133,7 +126,7 @@ TEST_F(OfflinePage, NoProfilesShowsTheNoticeAndNoHeads) {
 
     // Profiles the search hides: the notice stays away.
     offline->post_profile_count(3);
-    sync(w);
+    settle_frame(w);
     EXPECT_FALSE(shown(in_screen("no_profiles_notice")));
     EXPECT_EQ(text_of(in_screen("profile_count_text")), QStringLiteral("3 profiles"));
 }
@@ -211,7 +204,7 @@ TEST_F(OfflinePage, KeysSaveLaunchAndCancelFromTheKeyHandlerOnly) {
     EXPECT_TRUE(calls->take().empty());
     open_page(own_mods(1), true);
     main->go_to_page(static_cast<int>(Page::Offline));
-    sync(w);
+    settle_frame(w);
     calls->take();
     press(Qt::Key_S, Qt::ControlModifier);
     press(Qt::Key_S);
@@ -229,7 +222,7 @@ TEST_F(OfflinePage, KeysSaveLaunchAndCancelFromTheKeyHandlerOnly) {
     };
     for (const auto& c : cases) {
         offline->post_launch(c.phase, LaunchEnd::None, {}, 7);
-        sync(w);
+        settle_frame(w);
         press(Qt::Key_Escape);
         EXPECT_EQ(calls->take(), c.escape) << static_cast<int>(c.phase);
         press(Qt::Key_Return, Qt::ControlModifier);
@@ -253,7 +246,7 @@ TEST_F(OfflinePage, TheLaunchBarFollowsThePhaseAndTheSavedState) {
     click(w, save);
     EXPECT_TRUE(calls->take().empty());
     offline->post_unsaved(true);
-    sync(w);
+    settle_frame(w);
     EXPECT_TRUE(save->isEnabled());
     click(w, save);
     EXPECT_EQ(calls->take(), Calls{"save_profile"});
@@ -263,7 +256,7 @@ TEST_F(OfflinePage, TheLaunchBarFollowsThePhaseAndTheSavedState) {
     EXPECT_EQ(calls->take(), Calls{"launch_profile"});
 
     offline->post_launch(LaunchPhase::WaitingForSteam, LaunchEnd::None, {}, 7);
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(text_of(in_screen("launch_label")), QStringLiteral("Waiting for Steam…"));
     EXPECT_FALSE(in_screen("launch_key_hint"));
     click(w, in_screen("launch_button"));
@@ -271,7 +264,7 @@ TEST_F(OfflinePage, TheLaunchBarFollowsThePhaseAndTheSavedState) {
     EXPECT_EQ(calls->take(), Calls{"cancel_launch"}) << "a running launch's button takes no click";
 
     offline->post_launch(LaunchPhase::CheckingMods, LaunchEnd::None, {}, 7);
-    sync(w);
+    settle_frame(w);
     EXPECT_FALSE(in_screen("cancel_launch_button"));
     EXPECT_TRUE(shown(in_screen("offline_checking_line")));
 
@@ -283,7 +276,7 @@ TEST_F(OfflinePage, TheLaunchBarFollowsThePhaseAndTheSavedState) {
     main->global<WindowTheme>()->set_light(true);
     for (auto [end, colour] : ends) {
         offline->post_launch(LaunchPhase::None, end, QStringLiteral("exit 3"), 7);
-        sync(w);
+        settle_frame(w);
         QQuickItem* title = in_screen("outcome_title");
         EXPECT_EQ(title != nullptr, colour != nullptr) << static_cast<int>(end);
         if (title && colour) {
@@ -292,7 +285,7 @@ TEST_F(OfflinePage, TheLaunchBarFollowsThePhaseAndTheSavedState) {
     }
     // Another profile's end isn't this page's.
     offline->post_launch(LaunchPhase::None, LaunchEnd::DayZDidNotStart, {}, 8);
-    sync(w);
+    settle_frame(w);
     EXPECT_FALSE(in_screen("outcome_title"));
 }
 
@@ -365,7 +358,7 @@ protected:
     QQuickItem* in_window(const char* name) { return find_quietly(w->contentItem(), name); }
     void open_panel(OfflinePanel panel) {
         offline->set_open_panel(panel);
-        sync(w);
+        settle_frame(w);
     }
 };
 
@@ -420,7 +413,7 @@ TEST_F(OfflinePanels, ThePickerAddsOnlyWhatIsChosen) {
     click(w, in_window("picker_search"));
     QTest::keyClick(w, 'd');
     QTest::keyClick(w, 'z');
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(calls->take(), (Calls{"picker_search_changed d", "picker_search_changed dz"}));
 }
 

@@ -20,12 +20,6 @@ using namespace tarnik::ui;
 
 namespace {
 
-void sync(QQuickWindow* w) {
-    settle();
-    (void)w->grabWindow(); // the polish pass places the columns
-    settle();
-}
-
 // Types each character as a key press, as the keyboard would.
 void type_text(QQuickWindow* w, const char* text) {
     for (const char* c = text; *c; ++c)
@@ -47,7 +41,7 @@ protected:
         calls = RecordedActions::install(main->engine());
         settings = main->global<SettingsBridge>();
         main->go_to_page(static_cast<int>(Page::Settings));
-        sync(w);
+        settle_frame(w);
     }
     QQuickItem* row(int key) {
         const std::string name = "row_" + std::to_string(key);
@@ -66,7 +60,7 @@ protected:
     // Brings the row into the scroll area's view, as the list would.
     void show_section(SettingsSection section) {
         settings->set_section_request(section);
-        sync(w);
+        settle_frame(w);
     }
     // The service's answer to a search, as it posts it.
     void answer(const QString& text, const std::vector<int>& rows,
@@ -80,7 +74,7 @@ protected:
         settings->post_shown_rows(r);
         settings->post_shown_sections(s);
         settings->post_no_match(rows.empty());
-        sync(w);
+        settle_frame(w);
     }
 
     std::shared_ptr<MainWindow> main;
@@ -132,7 +126,7 @@ TEST_F(SettingsPage, TheAnswerShowsItsRowsAndHeadingsAndFoldsTheOtherEntries) {
     EXPECT_EQ(row(0), nullptr);
     // The empty search shows all at once, whatever the last answer said.
     settings->set_search_text(QString());
-    sync(w);
+    settle_frame(w);
     for (int k : {0, 1, 2, 3, 12, 13, 20})
         EXPECT_NE(row(k), nullptr) << k;
 }
@@ -143,7 +137,7 @@ TEST_F(SettingsPage, AToggleRowAsksForTheOppositeOfWhatItShows) {
     click(w, row(5)); // nothing posted in between: the same again
     EXPECT_EQ(calls->take(), (Calls{"set_flag no-splash on", "set_flag no-splash on"}));
     settings->post_no_splash(true);
-    sync(w);
+    settle_frame(w);
     EXPECT_TRUE(in_row(5, "toggle_box")->property("checked").toBool());
     click(w, row(5));
     EXPECT_EQ(calls->take(), (Calls{"set_flag no-splash off"}));
@@ -152,7 +146,7 @@ TEST_F(SettingsPage, AToggleRowAsksForTheOppositeOfWhatItShows) {
     click(w, in_row(4, "no_pause_mode"));
     EXPECT_TRUE(calls->take().empty());
     settings->post_no_pause(true);
-    sync(w);
+    settle_frame(w);
     QQuickItem* mode = in_row(4, "no_pause_mode");
     click_at(w, mode->mapToScene(QPointF(10, 12)));
     EXPECT_EQ(calls->take(), (Calls{"set_choice no-pause-mode 0"}));
@@ -175,7 +169,7 @@ TEST_F(SettingsPage, TheSearchBoxSendsEachEditAndEscapeEmptiesItAndGivesTheKeysB
 
     // Escape on the page closes an open choice menu, and only that.
     settings->set_choice_menu(SettingsChoice::DoubleClick);
-    sync(w);
+    settle_frame(w);
     key(w, Qt::Key_Escape);
     EXPECT_EQ(settings->choice_menu(), SettingsChoice::None);
     EXPECT_TRUE(calls->take().empty());
@@ -200,7 +194,7 @@ TEST_F(SettingsPage, ANumberCommitsOnEnterAndOnLeavingAndShowsTheStoredValueAgai
 
     // A clamp warns in the row's note; another row's doesn't.
     settings->post_clamped_row(ClampedRow::RefreshEvery);
-    sync(w);
+    settle_frame(w);
     EXPECT_TRUE(in_row(14, "row_note")->property("warning").toBool());
     EXPECT_FALSE(in_row(15, "row_note")->property("warning").toBool());
 }
@@ -214,14 +208,14 @@ TEST_F(SettingsPage, AChoiceOpensItsMenu4PxUnderItAndTheMenuSendsThePick) {
     EXPECT_EQ(settings->choice_menu(), SettingsChoice::DoubleClick);
     EXPECT_EQ(settings->menu_x(), at.x());
     EXPECT_EQ(settings->menu_y(), at.y() + 32);
-    sync(w);
+    settle_frame(w);
     click(w, find_item(w, "settings_choice_3"));
     EXPECT_EQ(calls->take(), (Calls{"set_choice double-click 3"}));
     EXPECT_EQ(settings->choice_menu(), SettingsChoice::None);
 
     // The field names the posted choice.
     settings->post_double_click(ClickAction::Edit);
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(find_quietly(field, "choice_label")->property("text").toString(),
               QStringLiteral("Edit"));
 }
@@ -229,14 +223,14 @@ TEST_F(SettingsPage, AChoiceOpensItsMenu4PxUnderItAndTheMenuSendsThePick) {
 TEST_F(SettingsPage, ListAndJumpsGoToASectionAndStopAtTheEnd) {
     QQuickItem* list_entry = find_item(w, "section_entry_3");
     click(w, list_entry);
-    sync(w);
+    settle_frame(w);
     const double top3 = find_item(w, "settings_content")->childItems()[3]->y();
     EXPECT_EQ(offset(), top3 - 8);
     EXPECT_TRUE(list_entry->property("current").toBool());
 
     // A jump request is taken and put back to none.
     settings->set_section_request(SettingsSection::Account);
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(offset(), 0);
     EXPECT_EQ(settings->section_request(), SettingsSection::None);
     EXPECT_TRUE(find_item(w, "section_entry_0")->property("current").toBool());
@@ -244,7 +238,7 @@ TEST_F(SettingsPage, ListAndJumpsGoToASectionAndStopAtTheEnd) {
     // Diagnostics can't reach the top: the content stops at its end and the
     // list marks the chosen section all the same.
     settings->set_section_request(SettingsSection::Diagnostics);
-    sync(w);
+    settle_frame(w);
     QQuickItem* f = flick();
     EXPECT_EQ(offset(), f->property("contentHeight").toDouble() - f->height());
     EXPECT_TRUE(find_item(w, "section_entry_10")->property("current").toBool());
@@ -253,7 +247,7 @@ TEST_F(SettingsPage, ListAndJumpsGoToASectionAndStopAtTheEnd) {
 TEST_F(SettingsPage, TheAccountRowsShowTheAccountAndSendTheirRequests) {
     settings->post_account_name(QStringLiteral("Survivor"));
     settings->post_steam_id(QStringLiteral("76561201960265728"));
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(in_row(0, "account_steam_id")->property("text").toString(),
               QStringLiteral("76561201960265728"));
     EXPECT_EQ(find_item(w, "settings_for_account")->property("text").toString(),
@@ -315,11 +309,11 @@ TEST_F(SettingsPage, GroupRowsShowTheirNamesAsTextAndSendPositions) {
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     type_text(w, " Alpha ");
     key(w, Qt::Key_Return);
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(calls->take(), (Calls{"group_action 7 rename= Alpha "}));
     EXPECT_EQ(settings->renaming_group(), -1);
 
-    sync(w);
+    settle_frame(w);
     EXPECT_FALSE(web.hasPendingConnections());
     EXPECT_FALSE(web.waitForNewConnection(200));
 }
@@ -344,7 +338,7 @@ TEST_F(SettingsPage, TheLaterSwitchesSendTheirFlagsAndDisabledOnesSendNothing) {
     };
     settings->post_no_tray(false);
     settings->post_discord(true);
-    sync(w);
+    settle_frame(w);
     for (const Case& c : cases) {
         show_section(c.section);
         calls->take();
@@ -360,7 +354,7 @@ TEST_F(SettingsPage, TheLaterSwitchesSendTheirFlagsAndDisabledOnesSendNothing) {
     settings->post_no_tray(true);
     settings->post_discord(false);
     settings->post_close_to_tray(true);
-    sync(w);
+    settle_frame(w);
     for (const Case& c : {cases[1], cases[2], cases[8], cases[9]}) {
         show_section(c.section);
         calls->take();
@@ -387,7 +381,7 @@ TEST_F(SettingsPage, TheOverlayEditorAndTheBackupRowsWaitForTheirSwitches) {
     click(w, in_row(37, "action_button"));
     EXPECT_TRUE(calls->take().empty());
     settings->post_overlay_notice(true);
-    sync(w);
+    settle_frame(w);
     EXPECT_FALSE(in_row(37, "row_note")->isVisible());
     click(w, in_row(37, "action_button"));
     EXPECT_EQ(calls->take(), (Calls{"action overlay-edit"}));
@@ -412,7 +406,7 @@ TEST_F(SettingsPage, TheOverlayEditorAndTheBackupRowsWaitForTheirSwitches) {
     settings->post_backups_enabled(true);
     settings->post_backup_space(QStringLiteral("3.0 KB"));
     settings->post_backup_measured_ago_s(90);
-    sync(w);
+    settle_frame(w);
     EXPECT_TRUE(in_row(22, "row_note")->property("warning").toBool());
     EXPECT_EQ(in_row(21, "row_note")->property("text").toString(),
               QStringLiteral("Measured 2 min ago."));
@@ -445,7 +439,7 @@ TEST_F(SettingsPage, ASearchThatMatchesNothingSaysSoAndItsClearBringsAllBack) {
     settings->post_no_match(false);
     settings->post_last_saved_time(QStringLiteral("14:05"));
     settings->set_section_request(SettingsSection::Diagnostics);
-    sync(w);
+    settle_frame(w);
     EXPECT_EQ(loaded_item(w, "settings_no_match"), nullptr);
     ASSERT_NE(loaded_item(w, "settings_last_saved"), nullptr);
     EXPECT_EQ(loaded_item(w, "settings_last_saved")->property("text").toString(),

@@ -98,6 +98,12 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
+void settle_frame(QQuickWindow* w) {
+    settle();
+    (void)w->grabWindow();
+    settle();
+}
+
 QVariant call(QObject* object, const char* function, const QVariant& a, const QVariant& b) {
     QVariant result;
     bool ok;

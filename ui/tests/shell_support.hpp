@@ -33,6 +33,9 @@ void key(QQuickWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 bool wait_until(const std::function<bool()>& done);
 // Lets queued events and bindings settle.
 void settle();
+// Settles, draws one frame (the software renderer's polish pass places the
+// layouts) and settles again.
+void settle_frame(QQuickWindow* w);
 
 // Calls a function of the window's QML with these arguments.
 QVariant call(QObject* object, const char* function, const QVariant& a = {},

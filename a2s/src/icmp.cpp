@@ -1,4 +1,5 @@
 #include "a2s/src/icmp.hpp"
+#include "rt/src/last_error.hpp"
 #include "rt/src/log.hpp"
 
 #include <netinet/in.h>
@@ -13,6 +14,8 @@
 #include <string_view>
 
 namespace tarnik::a2s {
+
+using rt::last_error;
 
 namespace {
 
@@ -30,10 +33,6 @@ struct Fd {
             ::close(fd);
     }
 };
-
-std::error_code last_error() {
-    return {errno, std::system_category()};
-}
 
 } // namespace
 

@@ -12,7 +12,7 @@ using namespace tarnik::app;
 
 namespace {
 
-constexpr std::int64_t day = 86'400'000;
+constexpr std::int64_t one_day_ms = 86'400'000;
 constexpr std::int64_t now = 1'700'000'000'000;
 
 ServerRow row(std::int64_t id, std::string name) {
@@ -100,9 +100,9 @@ TEST(ServerFilter, ChipsFiltersAndSearch) {
     auto pve = row(1, "Peaceful Valley"), pvp = row(2, "Warzone"), none = row(3, "Plain");
     pve.kind = ServerKind::PvE;
     pvp.kind = ServerKind::PvP;
-    pve.last_wipe_at_ms = now - 14 * day;               // exactly 14 days: too old
-    pvp.last_wipe_at_ms = now - (14 * day - 3'600'000); // 13 days 23 hours
-    none.last_wipe_at_ms = now + day;                   // in the future
+    pve.last_wipe_at_ms = now - 14 * one_day_ms;               // exactly 14 days: too old
+    pvp.last_wipe_at_ms = now - (14 * one_day_ms - 3'600'000); // 13 days 23 hours
+    none.last_wipe_at_ms = now + one_day_ms;                   // in the future
     pvp.players = 60;
     pvp.max_players = 60;
     none.players = 60;

@@ -1,6 +1,7 @@
 #include "mods/src/link.hpp"
 
 #include "mods/src/steam_files.hpp"
+#include "rt/src/last_error.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/text.hpp"
 #include "rt/src/utf8_append.hpp"
@@ -17,6 +18,8 @@
 #include <wctype.h>
 
 namespace tarnik::mods {
+
+using rt::last_error;
 
 namespace fs = std::filesystem;
 
@@ -102,10 +105,6 @@ std::u32string trim_space(std::u32string_view s) {
     while (e > b && is_unicode_space(s[e - 1]))
         --e;
     return std::u32string(s.substr(b, e - b));
-}
-
-std::error_code last_error() {
-    return {errno, std::generic_category()};
 }
 
 bool exists_no_follow(const fs::path& p) {

@@ -2,6 +2,7 @@
 
 #include "mods/src/installed_mods.hpp"
 #include "rt/src/folder_deletion.hpp"
+#include "rt/src/last_error.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/text.hpp"
 
@@ -18,6 +19,8 @@
 
 namespace tarnik::mods {
 
+using rt::last_error;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,10 +28,6 @@ namespace {
 std::shared_ptr<spdlog::logger> mod_copy_log() {
     static auto l = log::get("tarnik_mods::remove");
     return l;
-}
-
-std::error_code last_error() {
-    return {errno, std::system_category()};
 }
 
 Err<FsError> fail(const fs::path& p, std::error_code ec) {

@@ -1,4 +1,5 @@
 #include "rt/src/child_process.hpp"
+#include "rt/src/last_error.hpp"
 
 #include "rt/src/unique_fd.hpp"
 
@@ -25,10 +26,6 @@ namespace tarnik::rt {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::error_code last_error() {
-    return {errno, std::system_category()};
-}
 
 bool is_executable_file(const std::string& p) {
     struct stat st {};

@@ -13,6 +13,9 @@ namespace tarnik::rt {
 inline constexpr auto i64_max =
     static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
+// A day in the Unix milliseconds that stored times count in.
+inline constexpr std::int64_t day_ms = 86'400'000;
+
 // An optional "+", then only digits, within T's range.
 template <class T>
 std::optional<T> parse_unsigned(std::string_view text) {

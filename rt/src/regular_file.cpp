@@ -1,4 +1,5 @@
 #include "rt/src/regular_file.hpp"
+#include "rt/src/last_error.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,10 +17,6 @@ public:
     const char* name() const noexcept override { return "tarnik file"; }
     std::string message(int) const override { return "it isn't a regular file"; }
 };
-
-std::error_code last_error() {
-    return {errno, std::system_category()};
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "steam-install/src/registry.hpp"
 
+#include "rt/src/last_error.hpp"
 #include "rt/src/text.hpp"
 #include "steam-install/src/bounded_read.hpp"
 #include "steam-install/src/paths.hpp"
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace tarnik::steam_install {
+
+using rt::last_error;
 
 namespace fs = std::filesystem;
 
@@ -47,10 +50,6 @@ std::string quoted_vdf(std::string_view text) {
         out.push_back(c);
     }
     return out + "\"";
-}
-
-std::error_code last_error() {
-    return {errno, std::system_category()};
 }
 
 std::error_code write_all(int fd, std::string_view text) {

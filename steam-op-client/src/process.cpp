@@ -1,6 +1,7 @@
 #include "steam-op-client/src/process.hpp"
 
 #include "rt/src/child_process.hpp"
+#include "rt/src/last_error.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 
 namespace tarnik::steam_op_client {
+
+using rt::last_error;
 
 std::vector<std::string> child_environment(const char* const* env,
                                            const std::optional<std::filesystem::path>& home) {
@@ -27,10 +30,6 @@ std::vector<std::string> child_environment(const char* const* env,
 }
 
 namespace {
-
-std::error_code last_error() {
-    return {errno, std::system_category()};
-}
 
 struct Pipe {
     rt::UniqueFd read, write;

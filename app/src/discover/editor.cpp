@@ -26,7 +26,7 @@ namespace {
 using discover::DiscoverApiError;
 namespace op = discover::op;
 
-constexpr std::int64_t day_ms = 86'400'000;
+using rt::day_ms;
 
 const std::shared_ptr<spdlog::logger>& editor_log() {
     static const auto log = tarnik::log::get("tarnik::discover::panels");

@@ -10,6 +10,7 @@
 #include "app/src/list/view.hpp"
 #include "app/src/view/country_index.hpp"
 #include "discover/src/reboot.hpp"
+#include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ namespace tarnik::app {
 namespace {
 
 constexpr std::int64_t hour_ms = 3'600'000;
-constexpr std::int64_t day_ms = 86'400'000;
+using rt::day_ms;
 constexpr auto max32 = std::numeric_limits<std::int32_t>::max();
 
 std::int32_t narrow(std::int64_t v, std::int32_t fallback) {

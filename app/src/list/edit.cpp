@@ -1,4 +1,5 @@
 #include "app/src/list/edit.hpp"
+#include "rt/src/numbers.hpp"
 
 #include "app/src/list/actions_posts.hpp"
 
@@ -55,7 +56,7 @@ const std::shared_ptr<spdlog::logger>& edit_log() {
     return log;
 }
 
-constexpr std::int64_t day_ms = 86'400'000;
+using rt::day_ms;
 
 std::optional<std::chrono::year_month_day> local_date(std::int64_t unix_ms) {
     const std::time_t t = static_cast<std::time_t>(unix_ms / 1000 - (unix_ms % 1000 < 0 ? 1 : 0));

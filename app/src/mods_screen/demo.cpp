@@ -4,6 +4,7 @@
 #include "app/src/mods_screen/state.hpp"
 #include "app/src/view/display.hpp"
 #include "mods/src/scan.hpp"
+#include "rt/src/numbers.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +14,7 @@ namespace tarnik::app {
 
 namespace {
 
-constexpr std::int64_t day_ms = 86'400'000;
+using rt::day_ms;
 constexpr const char* essentials = "Tarnik Essentials";
 constexpr const char* profile_name = "Northmoor test profile";
 constexpr const char* demo_address = "203.0.113.24:2302";

@@ -10,7 +10,7 @@ tarnik_test(tarnik_app_startup_test
           ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
   DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus
        tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json PkgConfig::XCB
-  TIMEOUT 900 SHARDS 3 COST 60)
+  TIMEOUT 900 SHARDS 6 COST 60)
 add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op
   steam_api_standin tarnik_launch_fake_steam)
 # A setup moved between two data folders with its passwords, through a
@@ -40,7 +40,7 @@ tarnik_test(tarnik_app_client_test
           ${CMAKE_SOURCE_DIR}/ui/tests/private_bus.cpp
   DEPS tarnik_app_core tarnik_db tarnik_db_takeover_fixture tarnik_net_testing Qt6::Gui
        Qt6::DBus PkgConfig::XCB SQLite::SQLite3 nlohmann_json::nlohmann_json
-  TIMEOUT 900 SHARDS 4 COST 40)
+  TIMEOUT 900 SHARDS 6 COST 40)
 add_dependencies(tarnik_app_client_test tarnik-client steam-standin)
 target_compile_definitions(tarnik_app_client_test PRIVATE
   TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>"

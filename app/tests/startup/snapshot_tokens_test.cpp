@@ -51,14 +51,25 @@ std::vector<std::string> every_token() {
     return tokens;
 }
 
-TEST(SnapshotTokens, EveryStateRendersWithoutAQmlWarning) {
+// The states are many and one run draws them one after the other: six runs,
+// each of every sixth state, let the test's shards draw them side by side.
+constexpr std::size_t token_parts = 6;
+
+class SnapshotTokens : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(SnapshotTokens, EveryStateRendersWithoutAQmlWarning) {
     TempDir dir;
     const auto data = dir / "data";
     const auto runtime = dir / "run";
     std::filesystem::create_directories(runtime);
     const auto tokens = every_token();
+    std::vector<std::size_t> mine;
+    for (std::size_t i = GetParam(); i < tokens.size(); i += token_parts)
+        mine.push_back(i);
+    // Sizes and themes alternate by the state's place in the whole list, so a
+    // state listed twice is drawn in both themes whichever run draws it.
     std::string list;
-    for (std::size_t i = 0; i < tokens.size(); ++i)
+    for (auto i : mine)
         list += (dir / "out" / (std::to_string(i) + ".png")).string() +
                 (i % 2 ? "\t1280x800\tdark\t" : "\t1000x700\tlight\t") + tokens[i] + "\n";
     write_file(dir / "list.txt", list);
@@ -66,12 +77,14 @@ TEST(SnapshotTokens, EveryStateRendersWithoutAQmlWarning) {
         {"--data", data.string(), "--seed", "20", "--snapshots", (dir / "list.txt").string()},
         runtime, dir / "stderr");
     ASSERT_EQ(client.wait(600s), 0) << read_file(dir / "stderr") << read_logs(data / "logs");
-    for (std::size_t i = 0; i < tokens.size(); ++i)
+    for (auto i : mine)
         EXPECT_FALSE(
             QImage(QString::fromStdString((dir / "out" / (std::to_string(i) + ".png")).string()))
                 .isNull())
             << tokens[i];
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, SnapshotTokens, testing::Range<std::size_t>(0, token_parts));
 
 } // namespace
 } // namespace tarnik::app::test

@@ -8,8 +8,9 @@ import Tarnik
 // HelpBridge.mode (the home, the matches, no match, a topic); a footer with
 // the status words, the notice, the topic count and the version. The help
 // code answers the search and the topics; the window answers the three
-// quick fixes.
-FocusScope {
+// quick fixes. The page itself takes the keyboard (not a focus scope, so
+// that taking it back from the field leaves the field).
+Item {
     id: root
 
     objectName: "help_screen"

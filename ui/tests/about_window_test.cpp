@@ -26,7 +26,6 @@ using tarnik::ui::AboutStatus;
 using tarnik::ui::AboutTone;
 using tarnik::ui::MainWindow;
 using tarnik::ui::Page;
-using tarnik::ui::RecordedActions;
 using tarnik::ui::UpdatesBridge;
 using tarnik::ui::UpdateState;
 

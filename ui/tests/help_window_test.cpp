@@ -30,7 +30,6 @@ using tarnik::ui::HelpMode;
 using tarnik::ui::HelpTopicRecord;
 using tarnik::ui::MainWindow;
 using tarnik::ui::Page;
-using tarnik::ui::RecordedActions;
 
 TEST(HelpRules, TopicColumnsFollowThePageWidth) {
     const struct {
@@ -120,7 +119,7 @@ protected:
 
 TEST_F(HelpPage, CtrlFEscAndBackMoveTheFocusTheQueryAndTheMode) {
     open();
-    ASSERT_TRUE(screen()->hasActiveFocus()) << "the page takes the keyboard when shown";
+    ASSERT_TRUE(w->activeFocusItem() == screen()) << "the page takes the keyboard when shown";
     press(Qt::Key_Escape);
     EXPECT_TRUE(calls->take().empty()) << "Esc on the home does nothing";
 
@@ -138,7 +137,7 @@ TEST_F(HelpPage, CtrlFEscAndBackMoveTheFocusTheQueryAndTheMode) {
     EXPECT_EQ(calls->take(),
               (Calls{"help_search a", "help_search ", "help_search  ", "help_search "}));
     EXPECT_EQ(h->query(), QString());
-    EXPECT_TRUE(screen()->hasActiveFocus());
+    EXPECT_TRUE(w->activeFocusItem() == screen());
 
     // Esc on a topic: home, the field emptied, no search.
     h->set_query(QStringLiteral("steam"));
@@ -158,7 +157,7 @@ TEST_F(HelpPage, CtrlFEscAndBackMoveTheFocusTheQueryAndTheMode) {
     settle_frame(w);
     EXPECT_EQ(h->mode(), HelpMode::Home);
     EXPECT_EQ(h->query(), QStringLiteral("steam"));
-    EXPECT_TRUE(screen()->hasActiveFocus());
+    EXPECT_TRUE(w->activeFocusItem() == screen());
     EXPECT_TRUE(calls->take().empty());
 }
 

@@ -2,6 +2,7 @@
 // fills, and what a search and an opened topic leave in the global.
 
 #include "app/src/help/bridge/help_window_bridge.hpp"
+#include "app/src/help/help_pages.hpp"
 #include "ui/bridge/help_bridge.hpp"
 
 #include <gtest/gtest.h>

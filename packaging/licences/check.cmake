@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # The licence check: every shared library tarnik-client and tarnik-steam-op
 # need is covered by a row of licences.tsv, every library row covers one of
 # them, and every row's licence text is there. The C library, the compiler's

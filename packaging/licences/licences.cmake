@@ -45,6 +45,8 @@ foreach(f ${carried})
   list(APPEND carried_names ${n})
 endforeach()
 
+# A change of the map configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/licences.tsv)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/licences.tsv lines ENCODING UTF-8)
 set(rows_inc "")
 set(check_rows "")

@@ -13,7 +13,6 @@ Column {
     readonly property bool heading: block.kind === HelpBlockKind.Heading
     readonly property string marker: block.kind === HelpBlockKind.Numbered ? block.number + "."
                                    : block.kind === HelpBlockKind.Bullet ? "•" : ""
-    readonly property list<string> links: HelpBridge.block_links(block.index)
 
     objectName: "block_row_" + block.index
     topPadding: heading ? 16 : 0
@@ -50,7 +49,7 @@ Column {
         spacing: 12
 
         Repeater {
-            model: root.links
+            model: HelpBridge.block_links(root.block.index)
             TextLink {
                 required property string modelData
                 required property int index

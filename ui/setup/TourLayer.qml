@@ -48,8 +48,13 @@ Item {
     Connections {
         target: TourBridge
         function onTour_step_changed() {
-            Qt.callLater(root.take_keys);
+            refocus.restart();
         }
+    }
+    Timer {
+        id: refocus
+        interval: 0
+        onTriggered: root.take_keys()
     }
 
     Rectangle {
@@ -117,6 +122,7 @@ Item {
                     color: ThemeColours.text_muted
                 }
                 Icon {
+                    id: close_icon
                     objectName: "tour_close"
                     x: 408 - 16
                     name: "close"
@@ -131,7 +137,7 @@ Item {
                         onClicked: TourBridge.end_tour()
                     }
                     TooltipRule {
-                        target: parent
+                        target: close_icon
                         tip: qsTr("End the tour (Esc)")
                         hovered: close_area.containsMouse
                     }

@@ -17,6 +17,15 @@ Panel {
     onClose: FundingBridge.funding_closed()
     onConfirm: FundingBridge.funding_closed()
 
+    // It opens as the first run ends, when the window also moves to the
+    // start page, which takes the keyboard: the notice takes it back.
+    Connections {
+        target: Shell
+        function onPage_entered() {
+            root.take_focus();
+        }
+    }
+
     Column {
         width: parent ? parent.width : 0
         spacing: 8

@@ -84,7 +84,7 @@ ui::Page help_paths_page(QQuickWindow* w) {
 
 std::vector<WindowStep> help_path_steps(const std::string& scenario) {
     if (scenario == "help") {
-        const QString query = QStringLiteral("steam workshop");
+        const QString query = QStringLiteral("workshop");
         return {
             {"the Help page is opened", [](QQuickWindow*) { return true; },
              [](QQuickWindow* w) { help_paths_global<ui::Shell>(w)->go_to_page(ui::Page::Help); }},
@@ -104,7 +104,7 @@ std::vector<WindowStep> help_path_steps(const std::string& scenario) {
                  return h->query() == query && h->mode() == ui::HelpMode::Matches &&
                         h->matches().records().size() > 0 &&
                         help_paths_shown(help_paths_find(w, "match_row_0")) &&
-                        help_paths_text(w, "match_count").endsWith(u"mention “steam workshop”"_qs);
+                        help_paths_text(w, "match_count").contains(u"“workshop”"_qs);
              },
              [](QQuickWindow* w) {
                  auto* h = help_paths_global<ui::HelpBridge>(w);

@@ -16,3 +16,12 @@ if(TARNIK_BENCH)
   target_link_libraries(tarnik_ui_settings_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
     GTest::gtest)
 endif()
+
+# Typing "steam workshop" into Help's search over the built-in pages on the
+# software renderer; prints each keystroke's frame. Not a test: run it by
+# hand (scripts/bench).
+if(TARNIK_BENCH)
+  add_executable(tarnik_ui_help_bench help_bench.cpp frame_bench.cpp qml_support.cpp)
+  target_link_libraries(tarnik_ui_help_bench PRIVATE tarnik_ui_module tarnik_app_help_bridge
+    Qt6::Test Qt6::Quick GTest::gtest)
+endif()

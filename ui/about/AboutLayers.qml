@@ -8,11 +8,11 @@ Item {
     ShellLayer {
         objectName: "layer_LicencesPanel"
         when: UpdatesBridge.about_panel === AboutPanel.Licences
-        sourceComponent: NotBuiltYet.licences_panel
+        sourceComponent: LicencesPanel {}
     }
     ShellLayer {
         objectName: "layer_FundingPanel"
         when: FundingBridge.funding_notice_shown
-        sourceComponent: NotBuiltYet.funding_panel
+        sourceComponent: FundingPanel {}
     }
 }

@@ -53,9 +53,6 @@ class SetupBridge : public QObject {
     TARNIK_POSTED(bool, check_running, false)
     TARNIK_POSTED(bool, needs_attention, false)
     TARNIK_POSTED(bool, steam_missing, false)
-    // The notice closes from the screen, which then calls
-    // funding_notice_closed().
-    TARNIK_PROPERTY(bool, funding_notice_open, false)
 
 public:
     explicit SetupBridge(QObject* parent = nullptr) : QObject(parent) {}
@@ -64,11 +61,6 @@ public:
 
     RecordModel* check_lines() { return &check_lines_; }
     TypedRecordModel<CheckLine>& check_line_rows() { return check_lines_; }
-
-    // Asks the window for the add-server panel with an empty address, and
-    // for the tour from its first step.
-    Q_SIGNAL void add_server_requested();
-    Q_SIGNAL void tour_requested();
 
     Q_INVOKABLE void set_date_format(tarnik::ui::region_choice_enum::RegionChoice choice) {
         if (actions_)

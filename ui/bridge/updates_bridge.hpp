@@ -6,6 +6,7 @@
 
 #include "ui/bridge/enums/about_enums.hpp"
 #include "ui/bridge/record_model.hpp"
+#include "ui/bridge/record_values.hpp"
 #include "ui/bridge/typed_property.hpp"
 #include "ui/bridge/view_records.hpp"
 
@@ -28,6 +29,23 @@ namespace tarnik::ui {
 struct UpdateTrackRowRecord {
     TARNIK_UPDATE_TRACK_ROW_FIELDS(TARNIK_PLAIN_FIELD)
     bool operator==(const UpdateTrackRowRecord&) const = default;
+};
+// A track row as QML reads it: `required property updateTrackRow record`.
+class UpdateTrackRowValue {
+    Q_GADGET
+    QML_VALUE_TYPE(updateTrackRow)
+    TARNIK_UPDATE_TRACK_ROW_FIELDS(TARNIK_GADGET_FIELD)
+
+public:
+    UpdateTrackRowValue() = default;
+    explicit UpdateTrackRowValue(const UpdateTrackRowRecord& view) {
+        TARNIK_UPDATE_TRACK_ROW_FIELDS(TARNIK_GADGET_COPY)
+    }
+    bool operator==(const UpdateTrackRowValue&) const = default;
+};
+template <>
+struct RecordValueType<UpdateTrackRowRecord> {
+    using type = UpdateTrackRowValue;
 };
 TARNIK_RECORD_FIELDS(UpdateTrackRowRecord, TARNIK_UPDATE_TRACK_ROW_FIELDS, &Record::track)
 using UpdateTrackRowModel = TypedRecordModel<UpdateTrackRowRecord>;
@@ -55,9 +73,12 @@ class UpdatesBridge : public QObject {
                     tarnik::ui::about_panel_enum::AboutPanel::None)
     TARNIK_POSTED(tarnik::ui::update_state_enum::UpdateState, update_state,
                   tarnik::ui::update_state_enum::UpdateState::Idle)
-    // The window clock at the last check, and at the last answer of the site.
-    TARNIK_POSTED(int, last_check, 0)
-    TARNIK_POSTED(int, last_answer, 0)
+    // The window clock at the last check, and at the last answer of the
+    // site; -1 before the first.
+    TARNIK_POSTED(int, last_check, -1)
+    TARNIK_POSTED(int, last_answer, -1)
+    // The maker's site as the page names it ("tarnik.app").
+    TARNIK_POSTED(QString, site_host)
     TARNIK_POSTED(bool, auto_check, true)
     TARNIK_POSTED(QString, running_version)
     TARNIK_POSTED(QString, build_date)

@@ -304,6 +304,23 @@
     </message>
 </context>
 <context>
+    <name>HelpScreen</name>
+    <message numerus="yes">
+        <source>Help in English · %n topics</source>
+        <translation>
+            <numerusform>Help in English · %n topic</numerusform>
+            <numerusform>Help in English · %n topics</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n topics mention “%1”</source>
+        <translation>
+            <numerusform>%n topic mentions “%1”</numerusform>
+            <numerusform>%n topics mention “%1”</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>JoinPanel</name>
     <message numerus="yes">
         <source>%n DayZ servers answer at {}. Which one?</source>

@@ -12,6 +12,6 @@ Item {
     ShellLayer {
         objectName: "layer_TourLayer"
         when: TourBridge.tour_step > 0
-        sourceComponent: NotBuiltYet.tour_layer
+        sourceComponent: TourLayer {}
     }
 }

@@ -467,19 +467,21 @@ Window {
             area: pages.area
             sourceComponent: BackupScreen {}
         }
-        // Its quick fixes are the window's help_fix_bugs(), help_repair_all()
-        // and help_open_chat().
         ScreenSlot {
             objectName: "screen_HelpScreen"
             page_number: Page.Help
             area: pages.area
-            sourceComponent: NotBuiltYet.help_screen
+            sourceComponent: HelpScreen {
+                onFix_bugs: root.help_fix_bugs()
+                onRepair_all: root.help_repair_all()
+                onOpen_discord: root.help_open_chat()
+            }
         }
         ScreenSlot {
             objectName: "screen_AboutScreen"
             page_number: Page.About
             area: pages.area
-            sourceComponent: NotBuiltYet.about_screen
+            sourceComponent: AboutScreen {}
         }
         ScreenSlot {
             objectName: "screen_OverlayScreen"

@@ -28,17 +28,9 @@ QtObject {
     }
 
     // Pages.
-    readonly property Component help_screen: screen
-    readonly property Component about_screen: screen
     readonly property Component overlay_screen: screen
 
     // The Discover screen's panels and menus.
     readonly property Component d_listing_panel: layer
 
-
-
-    // The tour, About, funding and the tray.
-    readonly property Component tour_layer: layer
-    readonly property Component licences_panel: layer
-    readonly property Component funding_panel: layer
 }

@@ -18,6 +18,8 @@ Rectangle {
     property string placeholder: qsTranslate("MainWindow", "Search servers, mods, groups, notes")
     // The context menu sets "Select all" apart.
     property bool menu_separated: false
+    // Drawn as if it had the keyboard (the tour points at it).
+    property bool highlighted: false
     // The most characters the field takes, typed, pasted or set from outside.
     property int max_length: 32767
 
@@ -50,8 +52,8 @@ Rectangle {
     implicitHeight: 28
     implicitWidth: 380
     radius: 4
-    border.width: focused ? 2 : 1
-    border.color: focused ? WindowTheme.accent_fill : ThemeColours.border
+    border.width: focused || highlighted ? 2 : 1
+    border.color: focused || highlighted ? WindowTheme.accent_fill : ThemeColours.border
     color: ThemeColours.surface
 
     Icon {

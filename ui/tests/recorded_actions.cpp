@@ -1,5 +1,9 @@
 #include "recorded_actions.hpp"
 
+#include "ui/bridge/funding_bridge.hpp"
+#include "ui/bridge/help_bridge.hpp"
+#include "ui/bridge/tour_bridge.hpp"
+
 #include <QQmlComponent>
 #include <QUrl>
 
@@ -157,6 +161,32 @@ public:
     void confirm_delete_listing() override { note("confirm_delete_listing"); }
 };
 
+// The Help page's callbacks (`search` is also the list's).
+class HelpRecorder final : public HelpActions, ForwardingRecorder {
+public:
+    explicit HelpRecorder(std::weak_ptr<RecordedActions> to) : ForwardingRecorder(std::move(to)) {}
+
+    void search(const QString& query) override { note("help_search", query); }
+    void open_topic(int index) override { note("open_topic", index); }
+};
+
+// The funding notice's close.
+class FundingRecorder final : public FundingActions, ForwardingRecorder {
+public:
+    explicit FundingRecorder(std::weak_ptr<RecordedActions> to)
+        : ForwardingRecorder(std::move(to)) {}
+
+    void funding_closed() override { note("funding_closed"); }
+};
+
+// The tour's end.
+class TourRecorder final : public TourActions, ForwardingRecorder {
+public:
+    explicit TourRecorder(std::weak_ptr<RecordedActions> to) : ForwardingRecorder(std::move(to)) {}
+
+    void tour_finished() override { note("tour_finished"); }
+};
+
 } // namespace
 
 QObject* engine_global(QQmlEngine& engine, const char* class_name) {
@@ -194,6 +224,9 @@ std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
     global_of<BackupBridge>(engine)->set_actions(std::make_shared<BackupRecorder>(made));
     global_of<DiscoverPanelsBridge>(engine)->set_actions(
         std::make_shared<DiscoverPanelsRecorder>(made));
+    global_of<HelpBridge>(engine)->set_actions(std::make_shared<HelpRecorder>(made));
+    global_of<FundingBridge>(engine)->set_actions(std::make_shared<FundingRecorder>(made));
+    global_of<TourBridge>(engine)->set_actions(std::make_shared<TourRecorder>(made));
     // The rows the window made before registered their words as it connected:
     // what a test asks for comes after.
     made->calls_.clear();

@@ -1,9 +1,10 @@
-# The Settings, Identity and Maintenance screens' tests, included from this folder's
+# The Settings, Identity, Maintenance, Help and About screens' tests, included from this folder's
 # CMakeLists: their rules as tables of cases, then the screens and the
 # Maintenance dialogs in the real main window.
 tarnik_test(tarnik_ui_settings_test
   SOURCES settings_rules_test.cpp settings_window_test.cpp identity_rules_test.cpp
           identity_window_test.cpp maintenance_rules_test.cpp maintenance_window_test.cpp
+          help_window_test.cpp about_window_test.cpp
           shell_support.cpp recorded_actions.cpp
           test_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick Qt6::Network)
@@ -14,4 +15,13 @@ if(TARNIK_BENCH)
   add_executable(tarnik_ui_settings_bench settings_bench.cpp frame_bench.cpp qml_support.cpp)
   target_link_libraries(tarnik_ui_settings_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
     GTest::gtest)
+endif()
+
+# Typing "steam workshop" into Help's search over the built-in pages on the
+# software renderer; prints each keystroke's frame. Not a test: run it by
+# hand (scripts/bench).
+if(TARNIK_BENCH)
+  add_executable(tarnik_ui_help_bench help_bench.cpp frame_bench.cpp qml_support.cpp)
+  target_link_libraries(tarnik_ui_help_bench PRIVATE tarnik_ui_module tarnik_app_help_bridge
+    Qt6::Test Qt6::Quick GTest::gtest)
 endif()

@@ -75,6 +75,15 @@ protected:
     ListBridge* list = nullptr;
 };
 
+// The layers under `item` that show NotBuiltYet's empty layer.
+void unbuilt_layers(QQuickItem* item, QQmlComponent* empty, std::vector<QQuickItem*>& out) {
+    if (item->objectName().startsWith(u"layer_"_qs) &&
+        item->property("sourceComponent").value<QQmlComponent*>() == empty)
+        out.push_back(item);
+    for (QQuickItem* child : item->childItems())
+        unbuilt_layers(child, empty, out);
+}
+
 } // namespace
 
 TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
@@ -135,13 +144,26 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
         settle();
     }
 
-    // A component the interface doesn't have yet leaves its layer empty.
-    auto* tour = main->global<TourBridge>();
-    tour->post_tour_step(1);
-    settle();
-    EXPECT_TRUE(shows("layer_TourLayer"));
-    EXPECT_EQ(loaded_item(w, "layer_TourLayer"), nullptr);
-    tour->post_tour_step(0);
+    // A layer whose component the interface doesn't have yet (its line of
+    // NotBuiltYet) stays empty when its condition holds; with every layer
+    // built there is none to look at.
+    QQmlComponent reader(&main->engine());
+    reader.setData("import QtQml\nimport Tarnik\nQtObject { property Component empty: "
+                   "NotBuiltYet.layer }",
+                   QUrl(QStringLiteral("qrc:/test/NotBuiltYetLayer.qml")));
+    std::unique_ptr<QObject> holder(reader.create());
+    ASSERT_TRUE(holder) << reader.errorString().toStdString();
+    auto* empty = holder->property("empty").value<QQmlComponent*>();
+    ASSERT_NE(empty, nullptr);
+    std::vector<QQuickItem*> unbuilt;
+    unbuilt_layers(w->contentItem(), empty, unbuilt);
+    for (QQuickItem* layer : unbuilt) {
+        layer->setProperty("when", true);
+        settle();
+        EXPECT_EQ(layer->property("item").value<QQuickItem*>(), nullptr)
+            << layer->objectName().toStdString();
+        layer->setProperty("when", false);
+    }
 }
 
 namespace {

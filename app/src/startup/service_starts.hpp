@@ -59,6 +59,10 @@ void start_updates(StartContext& ctx);
 // its Configure.
 void start_maintenance(StartContext& ctx);
 
+// The Help page's topics and its search, answered by the help code on the
+// interface thread (no service).
+void start_help(StartContext& ctx);
+
 // The snapshot run's way to show the Mods screen's demo states.
 SnapshotModsFixtures mods_screen_fixtures(ServiceHub& hub);
 

@@ -142,6 +142,14 @@ bool settings_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std:
 void maintenance_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool maintenance_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 std::vector<std::string_view> maintenance_snapshot_names();
+// The Help page's part: a search (`help:<query>`) and an open topic
+// (`help-topic:<n>`), through the help code.
+void help_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool help_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+// The About page's part: its update states (`about:<0-7>`), the licences
+// panel (`licences`) and the tour's steps (`tour:<1-9>`).
+void about_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool about_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 // The tray's part: the quit question (`quit:<n>`).
 void tray_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool tray_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);

@@ -37,7 +37,7 @@ bool first_run_token(ui::MainWindow& main, std::string_view state) {
     auto* setup = main.global<ui::SetupBridge>();
     if (!setup)
         return false;
-    SetupWindowBridge side{QPointer<ui::SetupBridge>(setup)};
+    SetupWindowBridge side{{QPointer<ui::SetupBridge>(setup), {}, {}, {}}};
     FirstRunOpening opening;
     opening.format_choices = {"System (English, United Kingdom)", "English (United Kingdom)",
                               "English (United States)"};

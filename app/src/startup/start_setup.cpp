@@ -8,8 +8,10 @@
 namespace tarnik::app {
 
 void start_setup(StartContext& ctx) {
-    auto window =
-        connect_setup_bridge(ctx.main->global<ui::SetupBridge>(), ctx.hub.sender<SetupCommand>());
+    auto window = connect_setup_bridge(
+        {ctx.main->global<ui::SetupBridge>(), ctx.main->global<ui::FundingBridge>(),
+         ctx.main->global<ui::TourBridge>(), ctx.main->global<ui::ServerPanelsBridge>()},
+        ctx.hub.sender<SetupCommand>());
     SetupStateInit init;
     init.window = SetupPosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::setup"));
     init.app_window = ctx.bridge.app_posts(tarnik::log::get("tarnik::setup"));

@@ -17,6 +17,8 @@
 #include "ui/bridge/updates_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
+#include <string_view>
+
 #include <unistd.h>
 
 namespace tarnik::app {
@@ -49,7 +51,13 @@ void start_updates(StartContext& ctx) {
         }
         return steam_install::open_in_desktop(what);
     };
-    h.links = {"https://tarnik.app", "https://discord.gg/tarnik", "https://tarnik.app/donate"};
+    // The maker's site as its texts name it, its Discord and its donations
+    // page.
+    constexpr std::string_view site_host = "tarnik.app";
+    h.links = {"https://" + std::string(site_host), "https://discord.gg/tarnik",
+               "https://" + std::string(site_host) + "/donations"};
+    if (auto* bridge = ctx.main->global<ui::UpdatesBridge>())
+        bridge->post_site_host(QString::fromUtf8(site_host.data(), site_host.size()));
     h.dayz_running = [proc = game_process_table_from_environment()] {
         return launch::dayz_is_running(proc);
     };

@@ -286,6 +286,9 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
         s.window.post([r = o.release](UpdatesWindow& w) mutable {
             w.checked(true);
             w.available(r.version, r.notes, format_byte_size(r.size));
+            // A new download starts from nothing, not from the last one's
+            // amount.
+            w.downloaded(format_byte_size(0));
             w.progress(0);
             w.state(ui::UpdateState::Downloading);
         });

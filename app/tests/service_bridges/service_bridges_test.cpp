@@ -139,8 +139,9 @@ TEST(AccountsGlobal, PostsSetItsValuesAndModels) {
 
 TEST(SetupGlobal, EveryActionSendsItsCommand) {
     ui::SetupBridge global;
+    ui::FundingBridge funding;
     auto [tx, rx] = rt::channel<SetupCommand>();
-    auto side = connect_setup_bridge(&global, tx);
+    auto side = connect_setup_bridge({&global, &funding, nullptr, nullptr}, tx);
 
     global.set_date_format(ui::RegionChoice::UnitedStates);
     global.run_pc_check();
@@ -148,8 +149,9 @@ TEST(SetupGlobal, EveryActionSendsItsCommand) {
     global.tour_ended();
     global.show_funding_notice();
     global.funding_notice_closed();
+    funding.funding_closed();
     auto sent = drain(rx);
-    ASSERT_EQ(sent.size(), 6u);
+    ASSERT_EQ(sent.size(), 7u);
     EXPECT_EQ(std::get<setup_cmd::SetDateFormat>(sent[0]).choice, 2);
     EXPECT_TRUE(std::holds_alternative<setup_cmd::RunPcCheck>(sent[1]));
     const auto& finish = std::get<setup_cmd::Finish>(sent[2]);
@@ -159,12 +161,15 @@ TEST(SetupGlobal, EveryActionSendsItsCommand) {
     EXPECT_TRUE(std::holds_alternative<setup_cmd::TourEnded>(sent[3]));
     EXPECT_TRUE(std::holds_alternative<setup_cmd::ShowFundingNotice>(sent[4]));
     EXPECT_TRUE(std::holds_alternative<setup_cmd::FundingNoticeClosed>(sent[5]));
+    EXPECT_TRUE(std::holds_alternative<setup_cmd::FundingNoticeClosed>(sent[6]));
 }
 
 TEST(SetupGlobal, TheFlowTheCheckAndTheNotice) {
     ui::SetupBridge global;
+    ui::FundingBridge funding;
+    ui::TourBridge tour;
     auto [tx, rx] = rt::channel<SetupCommand>();
-    auto side = connect_setup_bridge(&global, tx);
+    auto side = connect_setup_bridge({&global, &funding, &tour, nullptr}, tx);
 
     side->first_run_opens({{"System", "English (United Kingdom)", "English (United States)"},
                            1,
@@ -179,7 +184,7 @@ TEST(SetupGlobal, TheFlowTheCheckAndTheNotice) {
 
     // A notice due over the flow waits for the flow's end.
     side->funding_notice_due();
-    EXPECT_FALSE(global.funding_notice_open());
+    EXPECT_FALSE(funding.funding_notice_shown());
 
     CheckRow steam;
     steam.kind = ui::CheckKind::Steam;
@@ -194,21 +199,19 @@ TEST(SetupGlobal, TheFlowTheCheckAndTheNotice) {
     EXPECT_EQ(cell(global.check_lines(), 0, "state").toInt(),
               static_cast<int>(ui::CheckState::Missing));
 
-    QSignalSpy add_server(&global, &ui::SetupBridge::add_server_requested);
-    QSignalSpy tour(&global, &ui::SetupBridge::tour_requested);
     side->first_run_closed();
     side->funding_notice(true);
     EXPECT_FALSE(global.first_run_open());
-    EXPECT_TRUE(global.funding_notice_open());
+    EXPECT_TRUE(funding.funding_notice_shown());
     side->funding_notice(false);
-    side->open_add_server();
+    EXPECT_FALSE(funding.funding_notice_shown());
+    side->open_add_server(); // no panels global here: nothing happens
     side->start_tour();
-    EXPECT_EQ(add_server.count(), 1);
-    EXPECT_EQ(tour.count(), 1);
+    EXPECT_EQ(tour.tour_step(), 1);
 
     // Without the flow the notice shows at once.
     side->funding_notice_due();
-    EXPECT_TRUE(global.funding_notice_open());
+    EXPECT_TRUE(funding.funding_notice_shown());
 }
 
 TEST(SettingsGlobal, EveryActionSendsItsCommand) {

@@ -143,5 +143,47 @@ TEST(MaintenanceSnapshots, EachStateAndDialogInBothThemesAndSizes) {
     }
 }
 
+// The Help page's bodies, the About page's states, its panels and the tour
+// in both themes: the header's own colour right of its search box, the
+// page's beside the body's column, on a topic the rule beside the list of
+// topics, and over a panel or the tour the dimmed page.
+TEST(HelpAboutSnapshots, EachStateInBothThemes) {
+    TempDir dir;
+    std::vector<SettingsShot> shots;
+    for (const char* token :
+         {"page:8", "help:steam", "help:qqzzqq", "help:  <b>x</b>", "help-topic:3", "page:9",
+          "about:0", "about:1", "about:2", "about:3", "about:4", "about:5", "about:6", "about:7",
+          "licences", "funding", "tour:1", "tour:2", "tour:9"}) {
+        shots.push_back({token, true, 1280, 800});
+        shots.push_back({token, false, 1280, 800});
+    }
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        files.push_back(std::to_string(i) + ".png");
+    ASSERT_TRUE(take_shots(dir, shots, files));
+
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const SettingsShot& s = shots[i];
+        SCOPED_TRACE(std::string(s.token) + (s.light ? " light" : " dark"));
+        const QImage image(QString::fromStdString((dir / "out" / files[i]).string()));
+        ASSERT_FALSE(image.isNull());
+        ASSERT_EQ(image.size(), QSize(s.width, s.height));
+        const QColor bar = s.light ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
+        const QColor page = s.light ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x1E, 0x1F, 0x22);
+        const QColor rule = s.light ? QColor(0xEB, 0xEC, 0xF0) : QColor(0x39, 0x3B, 0x40);
+        const std::string_view token = s.token;
+        const bool dimmed = token == "licences" || token == "funding" || token.starts_with("tour:");
+        if (dimmed) {
+            // Darker than the page wherever the card isn't.
+            EXPECT_LT(image.pixelColor(s.width - 30, s.height - 40).lightness(), page.lightness());
+            continue;
+        }
+        EXPECT_EQ(image.pixelColor(s.width - 300, 40 + 4).rgb(), bar.rgb());
+        EXPECT_EQ(image.pixelColor(s.width - 30, 40 + 44 + 8).rgb(), page.rgb());
+        if (token.starts_with("help-topic:"))
+            EXPECT_EQ(image.pixelColor(176 + 219, 400).rgb(), rule.rgb());
+    }
+}
+
 } // namespace
 } // namespace tarnik::app::test

@@ -31,6 +31,12 @@ std::vector<std::string> every_token() {
         tokens.emplace_back(t);
     for (auto t : maintenance_snapshot_names())
         tokens.emplace_back(t);
+    for (const char* t : {"help:steam", "help:qqzzqq", "help-topic:0", "help-topic:10", "licences"})
+        tokens.emplace_back(t);
+    for (int n = 0; n <= 7; ++n)
+        tokens.push_back("about:" + std::to_string(n));
+    for (int n = 1; n <= 9; ++n)
+        tokens.push_back("tour:" + std::to_string(n));
     tokens.emplace_back("quit:1");
     tokens.emplace_back("quit:4294967301");
     for (auto t : mods_demo_names())

@@ -16,6 +16,7 @@
 #include "app/src/updates/apply.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/client_process.hpp"
+#include "app/tests/startup/help_paths.hpp"
 #include "app/tests/support/discord_stand_in.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
@@ -249,6 +250,14 @@ const QString setup_passphrase = QStringLiteral("correct horse battery");
 void report_and_stay(const std::string& text);
 
 std::vector<Step> path_steps(const std::string& scenario) {
+    if (auto window_steps = help_path_steps(scenario); !window_steps.empty()) {
+        std::vector<Step> steps = {loaded()};
+        for (auto& ws : window_steps)
+            steps.push_back({ws.what,
+                             [ready = ws.ready](const Screen& s) { return ready(s.window); },
+                             [act = ws.act](const Screen& s) { act(s.window); }});
+        return steps;
+    }
     if (scenario == "update") // the feed offers 9.9.9 on the live track
         return {loaded(),
                 {"About's Check now", [](const Screen&) { return true; },
@@ -1517,6 +1526,66 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
     EXPECT_NE(run.logs().find("the update is downloaded and ready version=9.9.9"),
               std::string::npos)
         << run.logs();
+}
+
+// Help searches as the field is typed into and opens the match's topic;
+// Esc in the field goes home.
+TEST(UserPaths, HelpSearchesAsTypedAndOpensTheMatchsTopic) {
+    ProgramRun run;
+    run.store("INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
+              "UPDATE app_setting SET first_setup_done = 1, funding_notice_shown = 1");
+    run.drive("help");
+}
+
+// About's Check now against a loopback feed ends at "Restart and update".
+TEST(UserPaths, AboutFollowsALoopbackCheckToRestartAndUpdate) {
+    ProgramRun run;
+    run.store("INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
+              "UPDATE app_setting SET first_setup_done = 1, funding_notice_shown = 1");
+    const std::string package = "#!/bin/sh\nexit 0\n";
+    const std::string feed = fmt::format(
+        R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
+             "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",
+        run.web.base(), package.size(), sha256_hex(package));
+    std::string public_hex;
+    const auto signature = sign_with_test_key(feed, public_hex);
+    run.files["/updates/v4/releases.live-linux.json"] = net::testing::WebReply::ok(feed);
+    run.files["/updates/v4/releases.live-linux.json.sig"] = net::testing::WebReply::ok(signature);
+    run.files["/files/9.9.9.AppImage"] = net::testing::WebReply::ok(package);
+    run.extra_env["TARNIK_UPDATE_FEED"] = run.web.base() + "/updates/v4/";
+    run.extra_env["TARNIK_UPDATE_FEED_KEY"] = public_hex;
+    run.drive("about-update");
+}
+
+// The tour walks its nine pages on Return, its keys kept after every page
+// switch, and its end is stored.
+TEST(UserPaths, TheTourWalksNinePagesOnReturnAndIsRecorded) {
+    ProgramRun run;
+    run.store("INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
+              "UPDATE app_setting SET first_setup_done = 1, funding_notice_shown = 1");
+    run.drive("tour");
+    EXPECT_TRUE(eventually(
+        [&] {
+            return count_rows(run.data / "client.db",
+                              "SELECT count(*) FROM app_setting WHERE tour_done = 1") == 1;
+        },
+        10s));
+}
+
+// On a fresh store the funding notice shows once the first run is done,
+// and once closed it is stored and doesn't come back.
+TEST(UserPaths, TheFundingNoticeShowsOnceAfterTheFirstRun) {
+    ProgramRun run;
+    run.drive("funding");
+    EXPECT_TRUE(eventually(
+        [&] {
+            return count_rows(run.data / "client.db",
+                              "SELECT count(*) FROM app_setting WHERE funding_notice_shown = 1") ==
+                   1;
+        },
+        10s));
+    // The next start walks Help with no notice over it.
+    run.drive("help");
 }
 
 // With Steam signed in before the start, the rail names the account.

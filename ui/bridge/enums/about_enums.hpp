@@ -41,4 +41,15 @@ TARNIK_SEAM_ENUM(UpdateState, update_state_enum,
                      NoFeed = 7,
                  })
 
+// The colour an About part takes (AboutRules.status): the theme's neutral
+// border, green, grey, red or the accent.
+TARNIK_SEAM_ENUM(AboutTone, about_tone_enum,
+                 {
+                     Neutral = 0,
+                     Good = 1,
+                     Muted = 2,
+                     Danger = 3,
+                     Accent = 4,
+                 })
+
 } // namespace tarnik::ui

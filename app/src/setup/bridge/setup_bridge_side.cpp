@@ -76,23 +76,24 @@ void SetupWindowBridge::first_run_closed() {
 
 void SetupWindowBridge::funding_notice_due() {
     // Over the first-run flow the notice waits: the flow's end shows it.
-    if (global_ && !global_->first_run_open())
-        global_->set_funding_notice_open(true);
+    if (targets_.funding && !(global_ && global_->first_run_open()))
+        targets_.funding->post_funding_notice_shown(true);
 }
 
 void SetupWindowBridge::funding_notice(bool open) {
-    if (global_)
-        global_->set_funding_notice_open(open);
+    if (targets_.funding)
+        targets_.funding->post_funding_notice_shown(open);
 }
 
 void SetupWindowBridge::open_add_server() {
-    if (global_)
-        emit global_->add_server_requested();
+    // As the Servers page's own "Add server" does.
+    if (targets_.panels)
+        targets_.panels->open_add_entry();
 }
 
 void SetupWindowBridge::start_tour() {
-    if (global_)
-        emit global_->tour_requested();
+    if (targets_.tour)
+        targets_.tour->start_tour();
 }
 
 void SetupActionsBridge::set_date_format(ui::RegionChoice choice) {
@@ -118,11 +119,23 @@ void SetupActionsBridge::funding_notice_closed() {
     (void)setup_.send(setup_cmd::FundingNoticeClosed{});
 }
 
-std::shared_ptr<SetupWindow> connect_setup_bridge(ui::SetupBridge* global,
+void FundingActionsBridge::funding_closed() {
+    (void)setup_.send(setup_cmd::FundingNoticeClosed{});
+}
+
+void TourActionsBridge::tour_finished() {
+    (void)setup_.send(setup_cmd::TourEnded{});
+}
+
+std::shared_ptr<SetupWindow> connect_setup_bridge(SetupWindowTargets targets,
                                                   rt::Sender<SetupCommand> setup) {
-    if (global)
-        global->set_actions(std::make_shared<SetupActionsBridge>(std::move(setup)));
-    return std::make_shared<SetupWindowBridge>(QPointer<ui::SetupBridge>(global));
+    if (targets.tour)
+        targets.tour->set_actions(std::make_shared<TourActionsBridge>(setup));
+    if (targets.funding)
+        targets.funding->set_actions(std::make_shared<FundingActionsBridge>(setup));
+    if (targets.setup)
+        targets.setup->set_actions(std::make_shared<SetupActionsBridge>(std::move(setup)));
+    return std::make_shared<SetupWindowBridge>(std::move(targets));
 }
 
 } // namespace tarnik::app

@@ -6,7 +6,10 @@
 #include "app/src/setup/command.hpp"
 #include "app/src/setup/window.hpp"
 #include "rt/src/channel.hpp"
+#include "ui/bridge/funding_bridge.hpp"
+#include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/setup_bridge.hpp"
+#include "ui/bridge/tour_bridge.hpp"
 
 #include <QPointer>
 
@@ -14,10 +17,20 @@
 
 namespace tarnik::app {
 
-// Runs on the interface thread; does nothing once the global has gone.
+// The globals the setup service's posts reach: its own, the funding
+// notice's flag, the tour's step and the add-server panel.
+struct SetupWindowTargets {
+    QPointer<ui::SetupBridge> setup;
+    QPointer<ui::FundingBridge> funding;
+    QPointer<ui::TourBridge> tour;
+    QPointer<ui::ServerPanelsBridge> panels;
+};
+
+// Runs on the interface thread; does nothing once a global has gone.
 class SetupWindowBridge final : public SetupWindow {
 public:
-    explicit SetupWindowBridge(QPointer<ui::SetupBridge> global) : global_(std::move(global)) {}
+    explicit SetupWindowBridge(SetupWindowTargets targets)
+        : global_(targets.setup), targets_(std::move(targets)) {}
 
     void first_run_opens(FirstRunOpening opening) override;
     void date_format(std::int32_t chosen, std::string sample) override;
@@ -32,6 +45,7 @@ public:
 
 private:
     QPointer<ui::SetupBridge> global_;
+    SetupWindowTargets targets_;
 };
 
 class SetupActionsBridge final : public ui::SetupActions {
@@ -50,7 +64,27 @@ private:
     rt::Sender<SetupCommand> setup_;
 };
 
-std::shared_ptr<SetupWindow> connect_setup_bridge(ui::SetupBridge* global,
+// The funding notice's close, sent to the setup service.
+class FundingActionsBridge final : public ui::FundingActions {
+public:
+    explicit FundingActionsBridge(rt::Sender<SetupCommand> setup) : setup_(std::move(setup)) {}
+    void funding_closed() override;
+
+private:
+    rt::Sender<SetupCommand> setup_;
+};
+
+// The tour's end, sent to the setup service, which records it.
+class TourActionsBridge final : public ui::TourActions {
+public:
+    explicit TourActionsBridge(rt::Sender<SetupCommand> setup) : setup_(std::move(setup)) {}
+    void tour_finished() override;
+
+private:
+    rt::Sender<SetupCommand> setup_;
+};
+
+std::shared_ptr<SetupWindow> connect_setup_bridge(SetupWindowTargets targets,
                                                   rt::Sender<SetupCommand> setup);
 
 } // namespace tarnik::app

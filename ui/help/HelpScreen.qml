@@ -1,0 +1,223 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tarnik
+
+// The Help page: a header with the title (or the way back from a topic),
+// the search field and "Show the tour"; one of four bodies by
+// HelpBridge.mode (the home, the matches, no match, a topic); a footer with
+// the status words, the notice, the topic count and the version. The help
+// code answers the search and the topics; the window answers the three
+// quick fixes. The page itself takes the keyboard (not a focus scope, so
+// that taking it back from the field leaves the field).
+Item {
+    id: root
+
+    objectName: "help_screen"
+
+    signal fix_bugs
+    signal repair_all
+    signal open_discord
+
+    readonly property bool on_topic: HelpBridge.mode === HelpMode.Topic
+
+    function focus_keys() {
+        root.forceActiveFocus(Qt.OtherFocusReason);
+    }
+    function clear_search() {
+        HelpBridge.query = "";
+        HelpBridge.search("");
+    }
+
+    Keys.onPressed: (event) => {
+        const action = HelpRules.key_action(event.key, event.modifiers, HelpBridge.mode);
+        if (action === HelpKey.FocusSearch) {
+            search.focus_input();
+        } else if (action === HelpKey.BackHome) {
+            HelpBridge.mode = HelpMode.Home;
+            HelpBridge.query = "";
+        }
+        event.accepted = action !== HelpKey.Unhandled;
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: WindowTheme.light ? "#FFFFFF" : "#1E1F22"
+    }
+
+    // The header.
+    Rectangle {
+        objectName: "help_header"
+        width: root.width
+        height: 44
+        color: ThemeColours.surface_header
+
+        Rectangle {
+            y: 43
+            width: parent.width
+            height: 1
+            color: ThemeColours.hover
+        }
+
+        RowLayout {
+            x: 16
+            y: 8
+            width: Math.max(0, root.width - 32)
+            height: 28
+            spacing: 8
+
+            Text {
+                objectName: "help_title"
+                visible: !root.on_topic
+                Layout.preferredHeight: 28
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Help")
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                color: ThemeColours.text
+            }
+            Button {
+                objectName: "help_back_button"
+                visible: root.on_topic
+                icon: "back"
+                text: qsTr("Help")
+                tip: qsTr("Back to Help (Esc)")
+                onClicked: {
+                    HelpBridge.mode = HelpMode.Home;
+                    root.focus_keys();
+                }
+            }
+            SearchField {
+                id: search
+                objectName: "help_search"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 160
+                Layout.preferredWidth: 380
+                Layout.maximumWidth: 380
+                Layout.preferredHeight: 28
+                placeholder: qsTr("Search help")
+                menu_separated: true
+                show_hint: true
+                max_length: HelpBridge.query_limit
+                highlighted: TourBridge.tour_step === 9
+                text: HelpBridge.query
+                onEdited: (text) => {
+                    HelpBridge.query = text;
+                    HelpBridge.search(text);
+                }
+                onEscaped: root.focus_keys()
+                onMenu_requested: (x, y) => search.open_menu_at(x, y)
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.preferredWidth: 0
+            }
+            Button {
+                objectName: "show_tour_button"
+                icon: "play"
+                text: qsTr("Show the tour")
+                onClicked: TourBridge.start_tour()
+            }
+        }
+    }
+
+    // The body: one of four, by the mode.
+    BoundLoader {
+        objectName: "help_home"
+        y: 44
+        width: root.width
+        height: Math.max(0, root.height - 68)
+        active: HelpBridge.mode === HelpMode.Home
+        sourceComponent: HelpHome {
+            onFix_bugs: root.fix_bugs()
+            onRepair_all: root.repair_all()
+            onOpen_discord: root.open_discord()
+        }
+    }
+    BoundLoader {
+        objectName: "help_matches"
+        y: 44
+        width: root.width
+        height: Math.max(0, root.height - 68)
+        active: HelpBridge.mode === HelpMode.Matches
+        sourceComponent: HelpMatches {}
+    }
+    BoundLoader {
+        objectName: "help_no_match"
+        y: 44
+        width: root.width
+        height: Math.max(0, root.height - 68)
+        active: HelpBridge.mode === HelpMode.NoMatch
+        sourceComponent: HelpNoMatch {
+            onClear_search: root.clear_search()
+            onOpen_discord: root.open_discord()
+        }
+    }
+    BoundLoader {
+        objectName: "help_topic"
+        y: 44
+        width: root.width
+        height: Math.max(0, root.height - 68)
+        active: HelpBridge.mode === HelpMode.Topic
+        sourceComponent: HelpTopicPage {}
+    }
+
+    // The footer.
+    Rectangle {
+        objectName: "help_footer"
+        y: root.height - 24
+        width: root.width
+        height: 24
+        color: ThemeColours.surface_header
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: ThemeColours.hover
+        }
+
+        component FootText: Text {
+            Layout.preferredHeight: 24
+            verticalAlignment: Text.AlignVCenter
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: "Inter"
+            font.pixelSize: 12
+        }
+
+        RowLayout {
+            x: 16
+            width: Math.max(0, root.width - 32)
+            height: 24
+            spacing: 16
+
+            StatusWords {
+                Layout.preferredHeight: 24
+            }
+            FooterNotice {
+                objectName: "help_notice"
+                visible: App.toast_kind !== ToastKind.None
+                Layout.minimumWidth: 0
+                Layout.maximumWidth: implicitWidth
+            }
+            FootText {
+                objectName: "help_topic_count"
+                text: qsTr("Help in English · %n topics", "", HelpBridge.topics.count)
+                color: ThemeColours.text_secondary
+                Accessible.name: text
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            FootText {
+                objectName: "help_version"
+                text: App.version
+                color: ThemeColours.text_muted
+                Accessible.name: text
+            }
+        }
+    }
+}

@@ -1,0 +1,408 @@
+// The About page, the licences and funding panels and the tour: their rules
+// as tables of cases, then the real main window on the off-screen platform
+// with the states posted into the globals as the services would.
+
+#include "recorded_actions.hpp"
+#include "shell_support.hpp"
+
+#include "ui/about/about_rules.hpp"
+#include "ui/about/licence_list.hpp"
+#include "ui/bridge/funding_bridge.hpp"
+#include "ui/bridge/tour_bridge.hpp"
+#include "ui/bridge/updates_bridge.hpp"
+#include "ui/setup/tour_rules.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/src/ui_module.hpp"
+#include "ui/words/app_global.hpp"
+
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using tarnik::ui::AboutInput;
+using tarnik::ui::AboutStatus;
+using tarnik::ui::AboutTone;
+using tarnik::ui::MainWindow;
+using tarnik::ui::Page;
+using tarnik::ui::UpdatesBridge;
+using tarnik::ui::UpdateState;
+
+std::string about_s(const QString& s) {
+    return s.toStdString();
+}
+
+// Which of the card's optional parts and buttons a status has, as letters:
+// p progress, n notes, c check now, k checking, x cancel, l later,
+// r restart, o open log, t try again, u undo.
+std::string about_parts(const AboutStatus& s) {
+    std::string out;
+    const std::pair<bool, char> parts[] = {{s.progress, 'p'}, {s.notes, 'n'},    {s.check_now, 'c'},
+                                           {s.checking, 'k'}, {s.cancel, 'x'},   {s.later, 'l'},
+                                           {s.restart, 'r'},  {s.open_log, 'o'}, {s.try_again, 't'},
+                                           {s.undo, 'u'}};
+    for (auto [on, c] : parts)
+        if (on)
+            out += c;
+    return out;
+}
+
+TEST(AboutRules, EachStateHasItsIconHeadlineDetailAndParts) {
+    install_translations(QLocale(QLocale::English));
+    AboutInput in;
+    in.track = 1;
+    in.running = QStringLiteral("4.0.4");
+    in.new_version = QStringLiteral("4.1.0");
+    in.has_notes = true;
+    in.failure = QStringLiteral("The download's SHA-256 didn't match.");
+    in.older_track = 0;
+    in.older_version = QStringLiteral("4.0.3");
+    in.clock = 1000;
+    in.last_check = 880;
+    in.last_answer = 700;
+    in.host = QStringLiteral("tarnik.app");
+    const struct {
+        int state;
+        const char* icon;
+        AboutTone icon_tone;
+        AboutTone frame;
+        const char* headline;
+        const char* detail;
+        const char* parts;
+    } cases[] = {
+        {0, "tick", AboutTone::Good, AboutTone::Neutral, "You have the newest version on Beta",
+         "Checked 2 min ago. Tarnik checks every 5 minutes and downloads an update by itself.",
+         "c"},
+        {1, "refresh", AboutTone::Muted, AboutTone::Neutral, "Checking for an update…",
+         "Asking tarnik.app for the newest Beta version.", "k"},
+        {2, "export", AboutTone::Accent, AboutTone::Accent, "Tarnik 4.1.0 is downloading",
+         "Keep playing; nothing changes until you restart Tarnik.", "pnx"},
+        {3, "up2", AboutTone::Accent, AboutTone::Accent, "Tarnik 4.1.0 is ready",
+         "Restarting takes about 5 seconds. If you don't, it's installed the next time Tarnik "
+         "starts. If DayZ is running, Tarnik waits until you close it.",
+         "nlr"},
+        {4, "warn", AboutTone::Danger, AboutTone::Danger, "The update to 4.1.0 didn't download",
+         "The download's SHA-256 didn't match. Tarnik tries again at the next check, in 5 "
+         "minutes. The log has the details.",
+         "ot"},
+        {5, "swap", AboutTone::Accent, AboutTone::Accent, "Moving to Live",
+         "Live's newest is 4.0.3, older than the 4.0.4 you have. Tarnik stays on 4.0.4 and "
+         "takes Live's next version above it. Nothing is uninstalled.",
+         "u"},
+        {6, "warn", AboutTone::Danger, AboutTone::Danger, "Can't reach tarnik.app",
+         "Last answered 5 min ago. Tarnik keeps trying every 5 minutes; nothing else needs "
+         "tarnik.app to work.",
+         "c"},
+        {7, "warn", AboutTone::Accent, AboutTone::Neutral,
+         "No Tarnik 4 updates are published on Beta yet",
+         "Last answered 5 min ago. Tarnik keeps trying every 5 minutes; nothing else needs "
+         "tarnik.app to work.",
+         "c"},
+        {9, "warn", AboutTone::Accent, AboutTone::Neutral, "Can't reach tarnik.app",
+         "Last answered 5 min ago. Tarnik keeps trying every 5 minutes; nothing else needs "
+         "tarnik.app to work.",
+         ""},
+    };
+    for (const auto& c : cases) {
+        in.state = c.state;
+        const AboutStatus s = tarnik::ui::about_status(in);
+        SCOPED_TRACE(c.state);
+        EXPECT_EQ(about_s(s.icon), c.icon);
+        EXPECT_EQ(s.icon_tone, c.icon_tone);
+        EXPECT_EQ(s.frame_tone, c.frame);
+        EXPECT_EQ(about_s(s.headline), c.headline);
+        EXPECT_EQ(about_s(s.detail), c.detail);
+        EXPECT_EQ(about_parts(s), c.parts);
+        EXPECT_EQ(about_s(s.check_line),
+                  c.state == 6 ? "Last answer from tarnik.app 5 min ago" : "Checked 2 min ago");
+    }
+
+    // Never checked, never answered; a failed check that found nothing; no
+    // notes.
+    in.last_check = -1;
+    in.last_answer = -1;
+    in.new_version.clear();
+    in.has_notes = false;
+    in.state = 0;
+    EXPECT_EQ(about_s(tarnik::ui::about_status(in).detail),
+              "Tarnik checks every 5 minutes and downloads an update by itself.");
+    EXPECT_EQ(about_s(tarnik::ui::about_status(in).check_line), "");
+    in.state = 4;
+    EXPECT_EQ(about_s(tarnik::ui::about_status(in).headline), "The update check failed");
+    in.state = 3;
+    EXPECT_EQ(about_parts(tarnik::ui::about_status(in)), "lr");
+    in.state = 6;
+    EXPECT_EQ(about_s(tarnik::ui::about_status(in).detail),
+              "Tarnik keeps trying every 5 minutes; nothing else needs tarnik.app to work.");
+    EXPECT_EQ(about_s(tarnik::ui::about_status(in).check_line), "");
+
+    for (int state = 0; state <= 7; ++state)
+        EXPECT_EQ(
+            tarnik::ui::about_return_restarts(Qt::Key_Return, static_cast<UpdateState>(state)),
+            state == 3)
+            << state;
+    EXPECT_FALSE(tarnik::ui::about_return_restarts(Qt::Key_Space, UpdateState::Ready));
+    EXPECT_EQ(about_s(tarnik::ui::track_words_description(1)),
+              "Earlier updates, for players who don't mind the odd problem.");
+    EXPECT_EQ(about_s(tarnik::ui::track_words_description(7)), "Everyone. The tested release.");
+}
+
+TEST(TourRules, TheCardsPlaceByStepWindowAndRail) {
+    const struct {
+        int step;
+        double width, height;
+        bool names;
+        double x, y;
+    } cases[] = {
+        {1, 1280, 800, true, 420, 800.0 / 3},
+        {2, 1600, 800, true, 780, 184},
+        {2, 1500, 800, true, 700, 184},
+        {2, 400, 800, true, 16, 184},
+        {3, 1280, 800, true, 396, 96},
+        {3, 1280, 800, false, 260, 96},
+        {4, 1280, 800, false, 260, 140},
+        {6, 1280, 800, true, 810, 96},
+        {7, 1280, 800, true, 596, 300},
+        {7, 1280, 800, false, 460, 300},
+        {9, 400, 800, true, 16, 96},
+        // A low window holds the card 16 px above its foot.
+        {7, 1280, 400, true, 596, 400 - 200 - 16},
+        {7, 1280, 100, true, 596, 16},
+    };
+    for (const auto& c : cases) {
+        const QPointF p = tarnik::ui::tour_card_place(c.step, c.width, c.height, 200, c.names);
+        EXPECT_DOUBLE_EQ(p.x(), c.x) << c.step << " " << c.width;
+        EXPECT_DOUBLE_EQ(p.y(), c.y) << c.step << " " << c.height;
+    }
+    using tarnik::ui::TourKeyAction;
+    EXPECT_EQ(tarnik::ui::tour_key_action(Qt::Key_Escape, 1), TourKeyAction::End);
+    EXPECT_EQ(tarnik::ui::tour_key_action(Qt::Key_Return, 1), TourKeyAction::Next);
+    EXPECT_EQ(tarnik::ui::tour_key_action(Qt::Key_Return, 9), TourKeyAction::End);
+    EXPECT_EQ(tarnik::ui::tour_key_action(Qt::Key_A, 3), TourKeyAction::Unhandled);
+    EXPECT_EQ(tarnik::ui::tour_key_action(Qt::Key_Tab, 3), TourKeyAction::Unhandled);
+}
+
+TEST(LicenceList, EveryRowHasItsTextAndTheCreditsNameNoDbIp) {
+    const auto rows = tarnik::ui::licence_rows();
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(rows[0].name, "Qt 6");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile text(QString::fromStdString(r.text_path));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        EXPECT_GT(text.size(), 100);
+        EXPECT_NE(r.licence_line.find(" · "), std::string::npos);
+    }
+    const std::string credits = tarnik::ui::licence_credits().toStdString();
+    EXPECT_EQ(credits.rfind("Qt 6, Inter, JetBrains Mono and the other parts", 0), 0u)
+        << credits;
+    EXPECT_EQ(credits.find("DB-IP"), std::string::npos);
+}
+
+class AboutPage : public ::testing::Test {
+protected:
+    void open(int width = 1280, int height = 800) {
+        install_translations(QLocale(QLocale::English));
+        main = open_main_window(width, height);
+        ASSERT_TRUE(main);
+        w = main->window();
+        calls = RecordedActions::install(main->engine());
+        u = main->global<UpdatesBridge>();
+        u->post_site_host(QStringLiteral("tarnik.app"));
+        u->post_running_version(QStringLiteral("4.0.4"));
+        main->go_to_page(static_cast<int>(Page::About));
+        settle_frame(w);
+        calls->take();
+    }
+    QQuickItem* in_screen(const char* name) {
+        QQuickItem* s = loaded_item(w, "screen_AboutScreen");
+        return s ? find_quietly(s, name) : nullptr;
+    }
+    std::string text_of(const char* name) {
+        QQuickItem* item = in_screen(name);
+        return item ? item->property("text").toString().toStdString() : "<none>";
+    }
+    bool shown(const char* name) {
+        QQuickItem* item = in_screen(name);
+        for (QQuickItem* i = item; i; i = i->parentItem())
+            if (!i->isVisible())
+                return false;
+        return item != nullptr;
+    }
+    void press_return() {
+        key(w, Qt::Key_Return);
+        settle();
+    }
+    std::string text_of_tour(const char* name) {
+        QQuickItem* item = find_quietly(loaded_item(w, "layer_TourLayer"), name);
+        return item ? item->property("text").toString().toStdString() : "<none>";
+    }
+    void post_state(UpdateState s) {
+        u->post_update_state(s);
+        settle_frame(w);
+    }
+
+    std::shared_ptr<MainWindow> main;
+    QQuickWindow* w = nullptr;
+    std::shared_ptr<RecordedActions> calls;
+    UpdatesBridge* u = nullptr;
+};
+
+TEST_F(AboutPage, TheCardFollowsTheStateAndReturnRestartsOnlyWhenReady) {
+    open();
+    u->post_new_version(QStringLiteral("<b>4.1</b>"));
+    u->post_new_notes(QStringLiteral("Faster <i>scans</i>\nFewer clicks"));
+    u->post_new_size(QStringLiteral("38 MB"));
+    u->post_downloaded(QStringLiteral("12 MB"));
+    u->post_progress(50);
+    const char* buttons[] = {"check_now_button", "checking_button", "cancel_button",
+                             "later_button",     "restart_button",  "open_log_button",
+                             "try_again_button", "undo_button"};
+    const struct {
+        UpdateState state;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {UpdateState::Idle, {"check_now_button"}},
+        {UpdateState::Checking, {"checking_button"}},
+        {UpdateState::Downloading, {"cancel_button"}},
+        {UpdateState::Ready, {"later_button", "restart_button"}},
+        {UpdateState::Failed, {"open_log_button", "try_again_button"}},
+        {UpdateState::OlderTrack, {"undo_button"}},
+        {UpdateState::Unreachable, {"check_now_button"}},
+        {UpdateState::NoFeed, {"check_now_button"}},
+    };
+    for (const auto& c : cases) {
+        post_state(c.state);
+        SCOPED_TRACE(static_cast<int>(c.state));
+        for (const char* b : buttons)
+            EXPECT_EQ(shown(b), std::find(c.shown.begin(), c.shown.end(), b) != c.shown.end()) << b;
+        EXPECT_EQ(shown("download_progress"), c.state == UpdateState::Downloading);
+        EXPECT_EQ(shown("whats_new"),
+                  c.state == UpdateState::Downloading || c.state == UpdateState::Ready);
+        press_return();
+        const auto took = calls->take();
+        EXPECT_EQ(took.size(), c.state == UpdateState::Ready ? 1u : 0u);
+    }
+    post_state(UpdateState::Downloading);
+    EXPECT_EQ(text_of("status_headline"), "Tarnik <b>4.1</b> is downloading");
+    EXPECT_EQ(in_screen("status_headline")->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_EQ(in_screen("whats_new_notes")->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_EQ(text_of("download_text"), "12 MB of 38 MB");
+    EXPECT_EQ(in_screen("download_fill")->width(), 160);
+    click(w, in_screen("cancel_button"));
+    post_state(UpdateState::Ready);
+    click(w, in_screen("later_button"));
+    click(w, in_screen("restart_button"));
+    post_state(UpdateState::Failed);
+    click(w, in_screen("open_log_button"));
+    click(w, in_screen("try_again_button"));
+    post_state(UpdateState::OlderTrack);
+    click(w, in_screen("undo_button"));
+    EXPECT_EQ(calls->take(), (Calls{"cancel_download", "later", "restart_and_update",
+                                    "open_log_folder", "check_now", "undo_track"}));
+}
+
+TEST_F(AboutPage, TracksLinksAndLicencesCallTheirCallbacks) {
+    open();
+    u->track_rows().replace(std::vector<tarnik::ui::UpdateTrackRowRecord>{
+        {"4.0.4", 0, true}, {"4.1.0-beta.2", 1, false}, {"—", 2, false}});
+    settle_frame(w);
+    ASSERT_TRUE(in_screen("track_card_1"));
+    EXPECT_TRUE(shown("your_track"));
+    EXPECT_EQ(
+        in_screen("track_card_0")->property("border").value<QObject*>()->property("width").toInt(),
+        2);
+    EXPECT_EQ(in_screen("track_card_1")->height(), in_screen("track_card_2")->height());
+    QQuickItem* beta = find_quietly(in_screen("track_card_1"), "switch_track_button");
+    ASSERT_TRUE(beta);
+    EXPECT_EQ(beta->property("text").toString(), QStringLiteral("Switch to Beta"));
+    click(w, beta);
+    click(w, in_screen("auto_check_row"));
+    click(w, in_screen("site_button"));
+    click(w, in_screen("discord_button"));
+    click(w, in_screen("support_button"));
+    click(w, in_screen("donations_link"));
+    EXPECT_EQ(calls->take(), (Calls{"set_track 1", "set_auto_check off", "open_link 0",
+                                    "open_link 1", "open_link 2", "open_link 2"}));
+    EXPECT_EQ(text_of("donations_link"), "tarnik.app/donations");
+    EXPECT_EQ(text_of("version_line"), "· Live track · built ");
+
+    click(w, in_screen("show_licences_button"));
+    settle_frame(w);
+    EXPECT_EQ(u->about_panel(), tarnik::ui::AboutPanel::Licences);
+    QQuickItem* panel = loaded_item(w, "layer_LicencesPanel");
+    ASSERT_TRUE(panel);
+    QQuickItem* card = find_quietly(panel, "panel_card");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->width(), 560);
+    EXPECT_EQ(card->x(), 360);
+    EXPECT_TRUE(find_quietly(panel, "licence_row_0"));
+    key(w, Qt::Key_Up);
+    settle();
+    EXPECT_EQ(u->about_panel(), tarnik::ui::AboutPanel::Licences);
+    key(w, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(u->about_panel(), tarnik::ui::AboutPanel::None);
+    resize_window(w, 360, 800);
+    u->set_about_panel(tarnik::ui::AboutPanel::Licences);
+    settle_frame(w);
+    card = find_quietly(loaded_item(w, "layer_LicencesPanel"), "panel_card");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->width(), 320);
+    key(w, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(u->about_panel(), tarnik::ui::AboutPanel::None);
+}
+
+TEST_F(AboutPage, TheFundingNoticeClosesThroughTheSetupService) {
+    open();
+    auto* funding = main->global<tarnik::ui::FundingBridge>();
+    funding->post_funding_notice_shown(true);
+    settle_frame(w);
+    QQuickItem* panel = loaded_item(w, "layer_FundingPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(find_quietly(panel, "panel_card")->width(), 460);
+    click(w, find_quietly(panel, "funding_donations_link"));
+    key(w, Qt::Key_Escape);
+    key(w, Qt::Key_Return);
+    click(w, find_quietly(panel, "funding_close_button"));
+    EXPECT_EQ(calls->take(),
+              (Calls{"open_link 2", "funding_closed", "funding_closed", "funding_closed"}));
+    EXPECT_TRUE(funding->funding_notice_shown()) << "the service takes it away";
+}
+
+TEST_F(AboutPage, TheTourWalksNinePagesAndKeepsItsKeys) {
+    open();
+    auto* tour = main->global<tarnik::ui::TourBridge>();
+    auto* shell = main->global<tarnik::ui::Shell>();
+    const Page pages[] = {Page::About,       Page::Servers,  Page::Discover,
+                          Page::Mods,        Page::Identity, Page::Offline,
+                          Page::Maintenance, Page::Settings, Page::Help};
+    tour->start_tour();
+    settle_frame(w);
+    for (int step = 1; step <= 9; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(tour->tour_step(), step);
+        EXPECT_EQ(shell->page(), pages[step - 1]);
+        QQuickItem* layer = loaded_item(w, "layer_TourLayer");
+        ASSERT_TRUE(layer);
+        EXPECT_TRUE(find_quietly(layer, "tour_keys")->hasActiveFocus());
+        if (step < 9) {
+            key(w, Qt::Key_Return);
+            settle_frame(w);
+        }
+    }
+    EXPECT_EQ(text_of_tour("tour_title"), "Ask anything here");
+    click(w, find_quietly(loaded_item(w, "layer_TourLayer"), "tour_back"));
+    settle_frame(w);
+    EXPECT_EQ(tour->tour_step(), 8);
+    calls->take();
+    key(w, Qt::Key_Escape);
+    settle_frame(w);
+    EXPECT_EQ(tour->tour_step(), 0);
+    EXPECT_EQ(calls->take(), (Calls{"tour_finished"}));
+    EXPECT_EQ(shell->page(), Page::Settings) << "ending leaves the last page";
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// The Help page on the software renderer, off screen, 1280 × 800 by
+// default: "steam workshop" typed into its search letter by letter, each
+// keystroke searched by the real help code over the built-in pages and
+// timed until the window has rendered its answer (the matches, then no
+// match). Prints each of the 14 frames; the target: every one within
+// 16 ms, on a machine at rest.
+//
+//   tarnik_ui_help_bench [window width] [window height] [rounds]
+
+#include "frame_bench.hpp"
+#include "qml_support.hpp"
+
+#include "app/src/help/bridge/help_window_bridge.hpp"
+#include "ui/bridge/help_bridge.hpp"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+namespace bench = tarnik::ui::bench;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    const int width = bench::argument(argc, argv, 1, 1280);
+    const int height = bench::argument(argc, argv, 2, 800);
+    const int rounds = bench::argument(argc, argv, 3, 10);
+
+    auto engine = make_engine();
+    TestWindow window(*engine, QStringLiteral(R"(
+        HelpScreen {
+            x: 176; y: 40
+            width: parent.width - 176; height: parent.height - 40
+        })"),
+                      width, height);
+    QQuickWindow* w = window.window();
+    auto* help = bench::global_of<tarnik::ui::HelpBridge>(*engine, "HelpBridge");
+    if (!w || !help)
+        return 1;
+    tarnik::app::help::connect_help_bridge(help);
+
+    bool swapped = false;
+    QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    auto frame = [&] {
+        swapped = false;
+        while (!swapped) {
+            w->update();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    };
+    frame();
+    const QString typed = QStringLiteral("steam workshop");
+    std::vector<double> worst_of_letter(typed.size(), 0);
+    std::vector<double> all, all_cpu;
+    QElapsedTimer timer;
+    for (int round = 0; round < rounds; ++round) {
+        for (int n = 1; n <= typed.size(); ++n) {
+            timer.start();
+            const double cpu_start = bench::thread_cpu_ms();
+            // What the field does on an edit.
+            help->set_query(typed.left(n));
+            help->search(help->query());
+            frame();
+            const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            worst_of_letter[static_cast<std::size_t>(n - 1)] =
+                std::max(worst_of_letter[static_cast<std::size_t>(n - 1)], ms);
+            all.push_back(ms);
+            all_cpu.push_back(bench::thread_cpu_ms() - cpu_start);
+        }
+        help->set_query(QString());
+        help->search(QString());
+        frame();
+    }
+    std::printf("help search: \"steam workshop\" typed, %dx%d, software renderer, %d rounds\n",
+                width, height, rounds);
+    for (int n = 1; n <= typed.size(); ++n)
+        std::printf("  \"%s\": worst %.2f ms\n", typed.left(n).toUtf8().constData(),
+                    worst_of_letter[static_cast<std::size_t>(n - 1)]);
+    bench::print_summaries({all, all_cpu});
+    const double worst = *std::max_element(worst_of_letter.begin(), worst_of_letter.end());
+    std::printf("result: help search keystroke: worst frame %.2f ms (target < 16): %s\n", worst,
+                worst < 16.0 ? "met" : "missed");
+    return 0;
+}

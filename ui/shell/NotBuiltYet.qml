@@ -30,7 +30,6 @@ QtObject {
     // Pages.
     readonly property Component help_screen: screen
     readonly property Component about_screen: screen
-    readonly property Component overlay_screen: screen
 
     // The Discover screen's panels and menus.
     readonly property Component d_listing_panel: layer

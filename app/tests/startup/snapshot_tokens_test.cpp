@@ -31,6 +31,8 @@ std::vector<std::string> every_token() {
         tokens.emplace_back(t);
     for (auto t : maintenance_snapshot_names())
         tokens.emplace_back(t);
+    for (auto t : overlay_snapshot_names())
+        tokens.emplace_back(t);
     tokens.emplace_back("quit:1");
     tokens.emplace_back("quit:4294967301");
     for (auto t : mods_demo_names())

@@ -875,7 +875,12 @@ std::vector<Step> path_steps(const std::string& scenario) {
         return {loaded(), {"the test is done watching", [](const Screen&) {
                                return std::filesystem::exists(argument());
                            }}};
-    return {};
+    std::vector<Step> steps;
+    for (auto& step : overlay_path_steps(scenario))
+        steps.push_back({step.what,
+                         [ready = step.ready](const Screen& s) { return ready(s.window); },
+                         [act = step.act](const Screen& s) { act(s.window); }});
+    return steps;
 }
 
 struct Driver {

@@ -196,18 +196,7 @@ std::vector<WindowStep> refused_save() {
 // The test's side.
 
 std::int64_t overlay_rows_where(const std::filesystem::path& db, const std::string& where) {
-    sqlite3* c = nullptr;
-    std::int64_t n = -1;
-    const std::string sql = "SELECT count(*) FROM overlay_item WHERE " + where;
-    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(c);
-    return n;
+    return count_rows(db, "SELECT count(*) FROM overlay_item WHERE " + where);
 }
 
 constexpr const char* everywhere_rows =

@@ -2,6 +2,8 @@
 // This test program in the role of tarnik-client, for the user-path tests:
 // the real start-up with a driver that works the window.
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@ struct WindowStep {
     std::function<bool(QQuickWindow*)> ready;
     std::function<void(QQuickWindow*)> act = [](QQuickWindow*) {};
 };
+
+// The single number a query of the store at `db` gives; -1 when it fails.
+std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql);
 
 // The overlay editor's paths (overlay_paths_test.cpp); none for another name.
 std::vector<WindowStep> overlay_path_steps(const std::string& scenario);

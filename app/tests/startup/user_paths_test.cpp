@@ -962,6 +962,8 @@ std::filesystem::path own_program() {
     return std::filesystem::read_symlink("/proc/self/exe");
 }
 
+} // namespace
+
 std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql) {
     sqlite3* c = nullptr;
     std::int64_t n = -1;
@@ -975,6 +977,8 @@ std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql)
     sqlite3_close(c);
     return n;
 }
+
+namespace {
 
 // Steam's client signed in as "Ada" in the home, the stand-in started as
 // Steam's own bootstrap would; it stops when this goes.

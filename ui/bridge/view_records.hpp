@@ -281,7 +281,7 @@ struct SettingsGroupLine {
     bool operator==(const SettingsGroupLine&) const = default;
 };
 
-// One text line of the in-game overlay (OverlayBridge.lines).
+// One text line of the in-game overlay (OverlayFrameBridge.lines).
 #define TARNIK_OVERLAY_LINE_FIELDS(X)                                                              \
     X(text, text, "")                                                                              \
     /* An OverlayAnchor: where in the window the line's box stands. */                             \

@@ -35,6 +35,20 @@ Rectangle {
     function take_focus() {
         input.forceActiveFocus();
     }
+    // Replaces the text as typing would: `edited` follows once.
+    function set_text(value) {
+        const kept = value.length > root.max_length ? value.slice(0, root.max_length) : value;
+        root.text = kept;
+        root.edited(kept);
+    }
+    // Selects from byte `start` (the anchor) to byte `end` (the cursor) of
+    // the text's UTF-8.
+    function select_range(start, end) {
+        input.select(TextOffsets.index_at_byte(input.text, start),
+                     TextOffsets.index_at_byte(input.text, end));
+    }
+    // Where the cursor stands, in characters of `text`.
+    readonly property int cursor: input.cursorPosition
 
     TextEdit {
         id: input
@@ -89,29 +103,35 @@ Rectangle {
         cursorShape: Qt.IBeamCursor
         onClicked: {
             input.forceActiveFocus();
+            // One menu per area: a second right click moves it.
+            menu.close();
             menu.popup();
         }
     }
 
+    // Every entry is always offered; Cut and Copy of no selection do nothing.
     QQC.Menu {
         id: menu
+        objectName: "area_menu"
 
         QQC.MenuItem {
+            objectName: "area_menu_cut"
             text: qsTr("Cut")
-            enabled: input.selectedText !== ""
             onTriggered: input.cut()
         }
         QQC.MenuItem {
+            objectName: "area_menu_copy"
             text: qsTr("Copy")
-            enabled: input.selectedText !== ""
             onTriggered: input.copy()
         }
         QQC.MenuItem {
+            objectName: "area_menu_paste"
             text: qsTr("Paste")
-            enabled: input.canPaste
             onTriggered: input.paste()
         }
+        QQC.MenuSeparator {}
         QQC.MenuItem {
+            objectName: "area_menu_select_all"
             text: qsTr("Select all")
             onTriggered: input.selectAll()
         }

@@ -21,6 +21,8 @@ Rectangle {
     property int max_length: 32767
     // An icon-set name drawn at the start, before the text; none when empty.
     property string icon: ""
+    // Grey text before the input; takes no room while empty.
+    property string prefix: ""
 
     signal edited(string text)
     signal accepted
@@ -30,6 +32,18 @@ Rectangle {
     // Puts the keyboard focus into the field.
     function take_focus() {
         input.forceActiveFocus();
+    }
+    // Replaces the text as typing would: `edited` follows once.
+    function set_text(value) {
+        const kept = value.length > root.max_length ? value.slice(0, root.max_length) : value;
+        root.text = kept;
+        root.edited(kept);
+    }
+    // Selects from byte `start` (the anchor) to byte `end` (the cursor) of
+    // the text's UTF-8.
+    function select_range(start, end) {
+        input.select(TextOffsets.index_at_byte(input.text, start),
+                     TextOffsets.index_at_byte(input.text, end));
     }
 
     implicitHeight: compact ? 24 : 28
@@ -57,10 +71,25 @@ Rectangle {
         color: ThemeColours.text_muted
     }
 
+    Text {
+        id: prefix_text
+        objectName: "field_prefix"
+        visible: root.prefix !== ""
+        anchors.left: parent.left
+        anchors.leftMargin: root.icon !== "" ? 28 : 8
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.prefix
+        textFormat: Text.PlainText
+        font: input.font
+        color: ThemeColours.text_muted
+    }
+
     TextInput {
         id: input
+        objectName: "field_input"
         anchors.fill: parent
-        anchors.leftMargin: root.icon !== "" ? 28 : 8
+        anchors.leftMargin: (root.icon !== "" ? 28 : 8)
+                            + (root.prefix !== "" ? prefix_text.implicitWidth + 8 : 0)
         anchors.rightMargin: 8
         verticalAlignment: TextInput.AlignVCenter
         clip: true
@@ -105,29 +134,39 @@ Rectangle {
         cursorShape: Qt.IBeamCursor
         onClicked: {
             input.forceActiveFocus();
+            // One menu per field: a second right click moves it.
+            menu.close();
             menu.popup();
         }
     }
 
+    // The entries follow the field's mode; Cut and Copy of no selection do
+    // nothing.
     QQC.Menu {
         id: menu
+        objectName: "field_menu"
 
         QQC.MenuItem {
+            objectName: "field_menu_cut"
             text: qsTr("Cut")
-            enabled: !root.read_only && !root.password && input.selectedText !== ""
+            enabled: !root.read_only && !root.password
             onTriggered: input.cut()
         }
         QQC.MenuItem {
+            objectName: "field_menu_copy"
             text: qsTr("Copy")
-            enabled: !root.password && input.selectedText !== ""
+            enabled: !root.password
             onTriggered: input.copy()
         }
         QQC.MenuItem {
+            objectName: "field_menu_paste"
             text: qsTr("Paste")
-            enabled: !root.read_only && input.canPaste
+            enabled: !root.read_only
             onTriggered: input.paste()
         }
+        QQC.MenuSeparator {}
         QQC.MenuItem {
+            objectName: "field_menu_select_all"
             text: qsTr("Select all")
             onTriggered: input.selectAll()
         }

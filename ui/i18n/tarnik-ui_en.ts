@@ -402,4 +402,28 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>OverlayScreen</name>
+    <message numerus="yes">
+        <source>%n servers</source>
+        <translation>
+            <numerusform>%n server</numerusform>
+            <numerusform>%n servers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n groups</source>
+        <translation>
+            <numerusform>%n group</numerusform>
+            <numerusform>%n groups</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n offline profiles</source>
+        <translation>
+            <numerusform>%n offline profile</numerusform>
+            <numerusform>%n offline profiles</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

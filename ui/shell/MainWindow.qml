@@ -487,7 +487,7 @@ Window {
             objectName: "screen_OverlayScreen"
             page_number: Page.OverlayEditor
             area: pages.area
-            sourceComponent: NotBuiltYet.overlay_screen
+            sourceComponent: OverlayScreen {}
         }
         // Above the mod-fix bar while it shows.
         ScreenSlot {

@@ -28,7 +28,6 @@ QtObject {
     }
 
     // Pages.
-    readonly property Component overlay_screen: screen
 
     // The Discover screen's panels and menus.
     readonly property Component d_listing_panel: layer

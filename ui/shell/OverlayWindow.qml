@@ -6,7 +6,7 @@ import Tarnik
 // The in-game overlay's window, shown by the overlay child process: no
 // frame, above other windows, a transparent background, and one box per
 // text line. The child sets the style and the lines from each design
-// message (OverlayBridge), then places and shows the window.
+// message (OverlayFrameBridge), then places and shows the window.
 Window {
     id: root
 
@@ -17,16 +17,16 @@ Window {
     color: "transparent"
     visible: false
 
-    readonly property color bg_colour: OverlayBridge.bg_colour
-    readonly property real bg_opacity: OverlayBridge.bg_opacity
-    readonly property color text_colour: OverlayBridge.text_colour
-    readonly property real text_opacity: OverlayBridge.text_opacity
-    readonly property real font_size: OverlayBridge.font_size
-    readonly property color warn_colour: OverlayBridge.warn_colour
-    readonly property bool warning: OverlayBridge.warning
+    readonly property color bg_colour: OverlayFrameBridge.bg_colour
+    readonly property real bg_opacity: OverlayFrameBridge.bg_opacity
+    readonly property color text_colour: OverlayFrameBridge.text_colour
+    readonly property real text_opacity: OverlayFrameBridge.text_opacity
+    readonly property real font_size: OverlayFrameBridge.font_size
+    readonly property color warn_colour: OverlayFrameBridge.warn_colour
+    readonly property bool warning: OverlayFrameBridge.warning
 
     Repeater {
-        model: OverlayBridge.lines
+        model: OverlayFrameBridge.lines
         OverlayLine {
             window_width: root.width
             window_height: root.height

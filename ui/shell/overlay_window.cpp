@@ -1,7 +1,7 @@
 #include "ui/shell/overlay_window.hpp"
 
 #include "rt/src/log.hpp"
-#include "ui/bridge/overlay_bridge.hpp"
+#include "ui/bridge/overlay_frame_bridge.hpp"
 #include "ui/shell/app_icon.hpp"
 #include "ui/shell/overlay_input.hpp"
 #include "ui/shell/window_setup.hpp"
@@ -32,13 +32,13 @@ std::vector<OverlayLineView> line_rows(const std::vector<OverlayItem>& items) {
     return rows;
 }
 
-// The window's own OverlayBridge: each window has its own engine.
-OverlayBridge* bridge_of(QQuickWindow& window) {
+// The window's own OverlayFrameBridge: each window has its own engine.
+OverlayFrameBridge* bridge_of(QQuickWindow& window) {
     QQmlEngine* engine = qmlEngine(&window);
     if (!engine)
         return nullptr;
-    static const int type = qmlTypeId("Tarnik", 1, 0, "OverlayBridge");
-    return type < 0 ? nullptr : engine->singletonInstance<OverlayBridge*>(type);
+    static const int type = qmlTypeId("Tarnik", 1, 0, "OverlayFrameBridge");
+    return type < 0 ? nullptr : engine->singletonInstance<OverlayFrameBridge*>(type);
 }
 
 } // namespace
@@ -73,10 +73,10 @@ void apply_overlay_frame(QQuickWindow& window, const Frame& frame) {
         window.hide();
         return;
     }
-    OverlayBridge* bridge = bridge_of(window);
+    OverlayFrameBridge* bridge = bridge_of(window);
     if (!bridge) {
         overlay_window_log()->warn(
-            "the overlay window has no OverlayBridge: the design was skipped");
+            "the overlay window has no OverlayFrameBridge: the design was skipped");
         return;
     }
     bridge->line_model().replace(line_rows(frame.items));

@@ -390,6 +390,60 @@ TEST_F(Qml, SegmentedReportsPressesButLeavesTheChoiceToItsOwner) {
     EXPECT_EQ(ignored.count(), 0);
 }
 
+// The row sizes each choice by its label plus 8 px a side, 2 px apart, and
+// takes their sum; an empty row takes nothing.
+TEST_F(Qml, SegmentedSizesItsChoicesByTheirLabels) {
+    TestWindow w(*engine, R"(
+        Segmented { objectName: "seg"; items: ["Off", "Medium", "A much longer choice"] }
+        Segmented { objectName: "none"; y: 40; items: [] })");
+    w.lay_out();
+    auto* seg = qobject_cast<QQuickItem*>(w.find("seg"));
+    double sum = 0;
+    double x = 0;
+    int buttons = 0;
+    for (QQuickItem* b : seg->childItems()) {
+        if (!b->property("chosen").isValid())
+            continue;
+        const auto* label = b->childItems().at(0);
+        EXPECT_EQ(b->width(), label->implicitWidth() + 16);
+        EXPECT_EQ(b->x(), x);
+        x += b->width() + 2;
+        sum += b->width();
+        ++buttons;
+    }
+    ASSERT_EQ(buttons, 3);
+    EXPECT_EQ(seg->width(), sum + 2 * 2);
+    EXPECT_EQ(num_of(w.find("none"), "width"), 0);
+}
+
+// The saved-server table's name column takes what the others leave, never
+// under 120 px.
+TEST_F(Qml, TheTableLayoutLeavesTheNameColumnTheRestAndAtLeast120) {
+    TestWindow w(*engine, R"(Item { objectName: "holder"; property QtObject table: TableLayout })");
+    QObject* table = w.find("holder")->property("table").value<QObject*>();
+    ASSERT_TRUE(table);
+    struct Case {
+        double width;
+        bool grip, wide;
+        double name;
+    };
+    const Case cases[] = {
+        {1000, false, true, 182},
+        {1000, false, false, 480},
+        {600, false, true, 120},
+        {1000, true, true, 156},
+    };
+    for (const auto& c : cases) {
+        table->setProperty("table_width", c.width);
+        table->setProperty("grip_column", c.grip);
+        table->setProperty("show_wide_columns", c.wide);
+        EXPECT_EQ(num_of(table, "server_width"), c.name) << c.width << c.grip << c.wide;
+    }
+    table->setProperty("table_width", 0);
+    table->setProperty("grip_column", false);
+    table->setProperty("show_wide_columns", true);
+}
+
 TEST_F(Qml, FieldsShowFocusErrorAndSize) {
     TestWindow w(*engine, R"(
         Field { objectName: "compact"; compact: true }

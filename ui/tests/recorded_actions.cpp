@@ -187,6 +187,39 @@ public:
     void tour_finished() override { note("tour_finished"); }
 };
 
+// The overlay editor's callbacks.
+class OverlayRecorder final : public OverlayActions, ForwardingRecorder {
+public:
+    explicit OverlayRecorder(std::weak_ptr<RecordedActions> to)
+        : ForwardingRecorder(std::move(to)) {}
+
+    void go_back() override { note("go_back"); }
+    void cancel_edits() override { note("cancel_edits"); }
+    void save_layout() override { note("save_layout"); }
+    void choose_target(int row) override { note("choose_target", row); }
+    void select_overlay(int row) override { note("select_overlay", row); }
+    void add_overlay() override { note("add_overlay"); }
+    void set_template(const QString& text) override { note("set_template", text); }
+    void insert_field(const QString& token, int at) override { note("insert_field", token, at); }
+    void set_anchor(int anchor) override { note("set_anchor", anchor); }
+    void set_offset_x(int pixels) override { note("set_offset_x", pixels); }
+    void set_offset_y(int pixels) override { note("set_offset_y", pixels); }
+    void drag_overlay(int row, int dx, int dy) override { note("drag_overlay", row, dx, dy); }
+    void use_everywhere_text() override { note("use_everywhere_text"); }
+    void reset_layout() override { note("reset_layout"); }
+    void set_text_size(int pixels) override { note("set_text_size", pixels); }
+    void set_text_opacity(int percent) override { note("set_text_opacity", percent); }
+    void set_background_opacity(int percent) override { note("set_background_opacity", percent); }
+    void set_custom_colour(ColourSlot which, const QString& text) override {
+        note("set_custom_colour", which, text);
+    }
+    void set_warn_enabled(bool on) override { note("set_warn_enabled", on); }
+    void set_warn_minutes(int minutes) override { note("set_warn_minutes", minutes); }
+    void set_warn_sound(bool on) override { note("set_warn_sound", on); }
+    void test_flash() override { note("test_flash"); }
+    void choose_preview_source(int row) override { note("choose_preview_source", row); }
+};
+
 } // namespace
 
 QObject* engine_global(QQmlEngine& engine, const char* class_name) {
@@ -227,6 +260,7 @@ std::shared_ptr<RecordedActions> RecordedActions::install(QQmlEngine& engine) {
     global_of<HelpBridge>(engine)->set_actions(std::make_shared<HelpRecorder>(made));
     global_of<FundingBridge>(engine)->set_actions(std::make_shared<FundingRecorder>(made));
     global_of<TourBridge>(engine)->set_actions(std::make_shared<TourRecorder>(made));
+    global_of<OverlayBridge>(engine)->set_actions(std::make_shared<OverlayRecorder>(made));
     // The rows the window made before registered their words as it connected:
     // what a test asks for comes after.
     made->calls_.clear();

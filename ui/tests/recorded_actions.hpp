@@ -14,6 +14,7 @@
 #include "ui/bridge/maintenance_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/offline_bridge.hpp"
+#include "ui/bridge/overlay_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/settings_bridge.hpp"

@@ -74,7 +74,7 @@ asio::awaitable<void> save_task(db::DatabaseService db, db::OverlayOwner owner,
     auto step = db::save_overlay_layout(db, owner, std::move(style), std::move(items));
     auto saved = co_await std::move(step);
     if (!saved) {
-        service_tasks_log()->error("the overlay couldn't be saved: {}", saved.error().display());
+        service_tasks_log()->warn("the overlay couldn't be saved: {}", saved.error().display());
         show_toast(window, static_cast<std::int32_t>(ui::ToastKind::OverlayNotSaved), {});
         co_return;
     }

@@ -63,6 +63,8 @@ boost::asio::awaitable<void> seed_demo_settings(db::DatabaseService db, std::uin
 // profile whose mods include a local mod folder, made beside the store
 // ("Demo mods/@Demo Local Mod"); the Workshop mods are seeded ones.
 boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uint64_t count);
+// The first seeded server's overlay layout of its own: two overlays.
+boost::asio::awaitable<void> seed_demo_overlay(db::DatabaseService db, std::uint64_t count);
 
 // The maintenance part, which needs the folders: three kept mod versions
 // unused for a fortnight (sparse files), a crashed last session with DayZ's

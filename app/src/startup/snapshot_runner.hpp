@@ -153,6 +153,12 @@ bool about_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::st
 // The tray's part: the quit question (`quit:<n>`).
 void tray_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool tray_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+// The overlay editor's part: `overlay` and `overlay:server` open it for
+// everywhere or the selected server through the real overlay service, and
+// the other `overlay:<state>` tokens work it through its global.
+void overlay_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
+bool overlay_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
+std::vector<std::string_view> overlay_snapshot_names();
 void discover_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main);
 bool discover_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& token);
 

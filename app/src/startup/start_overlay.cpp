@@ -1,17 +1,20 @@
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/overlay/bridge/overlay_window_side.hpp"
+#include "app/src/overlay/bridge/overlay_window_bridge.hpp"
 #include "app/src/overlay/service.hpp"
 #include "app/src/process/process_table.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/serve.hpp"
+#include "ui/bridge/overlay_bridge.hpp"
+#include "ui/shell/main_window.hpp"
 
 namespace tarnik::app {
 
 void start_overlay(StartContext& ctx) {
     using overlay::OverlayCommand;
     auto log = tarnik::log::get("tarnik::overlay");
-    auto window = std::make_shared<overlay::OverlayWindowSide>(ctx.hub.sender<OverlayCommand>());
+    auto window = overlay::connect_overlay_bridge(ctx.main->global<ui::OverlayBridge>(),
+                                                  ctx.hub.sender<OverlayCommand>());
     overlay::OverlayStateInit init;
     init.window = overlay::OverlayPosts(ctx.bridge.queue(), window, log);
     init.app_window = ctx.bridge.app_posts(log);

@@ -185,5 +185,44 @@ TEST(HelpAboutSnapshots, EachStateInBothThemes) {
     }
 }
 
+// The overlay editor's states, opened through the real overlay service
+// under --seed, each in both themes and at both sizes: the top bar's and the
+// control column's colours, and the preview stage where no popup or list
+// covers it.
+TEST(OverlaySnapshots, EachStateInBothThemesAndSizes) {
+    TempDir dir;
+    std::vector<SettingsShot> shots;
+    const char* tokens[] = {"overlay",        "overlay:server",  "overlay:four",
+                            "overlay:fields", "overlay:targets", "overlay:colour",
+                            "overlay:flash",  "overlay:unsaved"};
+    for (std::size_t i = 0; i < std::size(tokens); ++i) {
+        const bool light_small = i % 2 == 0;
+        shots.push_back({tokens[i], light_small, 1280, 800});
+        shots.push_back({tokens[i], !light_small, 1920, 1080});
+    }
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        files.push_back(std::to_string(i) + ".png");
+    ASSERT_TRUE(take_shots(dir, shots, files));
+
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const SettingsShot& s = shots[i];
+        SCOPED_TRACE(std::string(s.token) + (s.light ? " light " : " dark ") +
+                     std::to_string(s.width));
+        const QImage image(
+            QString::fromStdString((dir / "out" / (std::to_string(i) + ".png")).string()));
+        ASSERT_FALSE(image.isNull());
+        ASSERT_EQ(image.size(), QSize(s.width, s.height));
+        const QColor bar = s.light ? QColor(0xF7, 0xF8, 0xFA) : QColor(0x2B, 0x2D, 0x30);
+        // The top bar above its buttons, and the control column's margin.
+        EXPECT_EQ(image.pixelColor(s.width / 2, 40 + 3).rgb(), bar.rgb());
+        EXPECT_EQ(image.pixelColor(176 + 4, 40 + 44 + 4).rgb(), bar.rgb());
+        const std::string_view token = s.token;
+        if (token != "overlay:fields" && token != "overlay:targets")
+            EXPECT_EQ(image.pixelColor(176 + 416 + 30, 40 + 100 + 60).rgb(),
+                      QColor(0x23, 0x27, 0x2E).rgb());
+    }
+}
+
 } // namespace
 } // namespace tarnik::app::test

@@ -37,6 +37,8 @@ std::vector<std::string> every_token() {
         tokens.push_back("about:" + std::to_string(n));
     for (int n = 1; n <= 9; ++n)
         tokens.push_back("tour:" + std::to_string(n));
+    for (auto t : overlay_snapshot_names())
+        tokens.emplace_back(t);
     tokens.emplace_back("quit:1");
     tokens.emplace_back("quit:4294967301");
     for (auto t : mods_demo_names())

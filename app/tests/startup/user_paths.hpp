@@ -2,7 +2,29 @@
 // This test program in the role of tarnik-client, for the user-path tests:
 // the real start-up with a driver that works the window.
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QQuickWindow;
+
 namespace tarnik::app::test {
+
+// A step of a path that another file of this program drives: it waits
+// until `ready` holds on the main window, then does `act`.
+struct WindowStep {
+    std::string what;
+    std::function<bool(QQuickWindow*)> ready;
+    std::function<void(QQuickWindow*)> act = [](QQuickWindow*) {};
+};
+
+// The single number a query of the store at `db` gives; -1 when it fails.
+std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql);
+
+// The overlay editor's paths (overlay_paths_test.cpp); none for another name.
+std::vector<WindowStep> overlay_path_steps(const std::string& scenario);
 
 // True when the program was started to run a user path.
 bool is_user_path_run();

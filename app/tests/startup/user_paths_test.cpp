@@ -884,7 +884,12 @@ std::vector<Step> path_steps(const std::string& scenario) {
         return {loaded(), {"the test is done watching", [](const Screen&) {
                                return std::filesystem::exists(argument());
                            }}};
-    return {};
+    std::vector<Step> steps;
+    for (auto& step : overlay_path_steps(scenario))
+        steps.push_back({step.what,
+                         [ready = step.ready](const Screen& s) { return ready(s.window); },
+                         [act = step.act](const Screen& s) { act(s.window); }});
+    return steps;
 }
 
 struct Driver {
@@ -966,6 +971,8 @@ std::filesystem::path own_program() {
     return std::filesystem::read_symlink("/proc/self/exe");
 }
 
+} // namespace
+
 std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql) {
     sqlite3* c = nullptr;
     std::int64_t n = -1;
@@ -979,6 +986,8 @@ std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql)
     sqlite3_close(c);
     return n;
 }
+
+namespace {
 
 // Steam's client signed in as "Ada" in the home, the stand-in started as
 // Steam's own bootstrap would; it stops when this goes.

@@ -32,11 +32,6 @@ QtObject {
     readonly property Component about_screen: screen
     readonly property Component overlay_screen: screen
 
-    // The Discover screen's panels and menus.
-    readonly property Component d_listing_panel: layer
-
-
-
     // The tour, About, funding and the tray.
     readonly property Component tour_layer: layer
     readonly property Component licences_panel: layer

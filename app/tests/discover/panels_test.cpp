@@ -569,5 +569,43 @@ TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
     EXPECT_FALSE(item("dblacklist_empty")->isVisible()) << "rows, and no empty line beside them";
 }
 
+// A signed-in user reports a listing with 2,000 characters: the
+// directory's refusal shows in the panel, which stays; the next send is
+// taken and the panel closes.
+TEST_F(DiscoverWindowFlow, AReportIsRefusedWithTheDirectorysWordsThenTaken) {
+    start(account);
+    s.sign_in_token = "token";
+    s.state.steam_id = account.steam_id;
+    show({listing(1, "192.0.2.1")});
+    apply(Plain{Act::SelectRow, 0});
+    apply(Plain{Act::ListingAction, static_cast<std::int64_t>(ui::DiscoverListingAction::Report)});
+    pump();
+    ASSERT_TRUE(w.click("dreport_reason_1"));
+    const QString details = QString::fromUtf8("\xC3\xA9").repeated(2000);
+    panels().set_report_details(details);
+    directory.answer("/servers/1/client/report", {429, R"({"error": "too many reports"})"});
+    click("dreport_send");
+    ASSERT_TRUE(apply_until([&] {
+        pump();
+        return panels().report_error() == u"too many reports"_qs;
+    }));
+    EXPECT_EQ(panels().open_panel(), ui::DiscoverPanel::Report);
+    EXPECT_TRUE(item("dreport_error")->isVisible());
+    directory.answer("/servers/1/client/report", {200, "{}"});
+    click("dreport_send");
+    ASSERT_TRUE(apply_until([&] {
+        pump();
+        return panels().open_panel() == ui::DiscoverPanel::None;
+    }));
+    std::optional<net::testing::WebRequest> sent;
+    for (const auto& r : directory.requests())
+        if (r.path == "/api/v3/discovery/servers/1/client/report")
+            sent = r;
+    ASSERT_TRUE(sent);
+    const auto body = nlohmann::json::parse(sent->body);
+    EXPECT_EQ(body["category"], "impersonation");
+    EXPECT_EQ(body["details"], details.toStdString()) << "2,000 characters, whole";
+}
+
 } // namespace
 } // namespace tarnik::app::test

@@ -204,6 +204,10 @@ void DiscoverWindowBridge::report_result(std::string error) {
     if (auto* p = panels_.data()) {
         p->post_report_sent(error.empty());
         p->post_report_error(text(error));
+        // Taken: the report panel closes (only it: another panel opened
+        // meanwhile stays).
+        if (error.empty() && p->open_panel() == ui::DiscoverPanel::Report)
+            p->post_open_panel(ui::DiscoverPanel::None);
     }
 }
 

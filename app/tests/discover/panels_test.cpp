@@ -480,6 +480,9 @@ TEST_F(DiscoverWindowFlow, ASignedInUserListsACheckedServerAndEditsItsOwners) {
     EXPECT_EQ(body["map_name"], "enoch");
 
     // Editing an own listing: its owners come, Remove names the Steam ID.
+    // (The list fetched again after the save ends first: its end reads the
+    // cache again.)
+    ASSERT_TRUE(until([&] { return !s.fetch_task; }));
     show({listing(9, "192.0.2.9")});
     s.listings[0].mine = true;
     directory.answer("/servers/9/editors",

@@ -15,7 +15,10 @@ DiscoverPanelsBridge::~DiscoverPanelsBridge() = default;
         actions_->call;
 
 void DiscoverPanelsBridge::close_panel() {
-    TARNIK_DISCOVER_PANELS_FORWARD(close_panel())
+    // A service that has stopped can't close its panel: the window does, so
+    // the panel never stays up over a window that can't lose it.
+    if (!actions_ || !actions_->close_panel())
+        post_open_panel(DiscoverPanel::None);
 }
 void DiscoverPanelsBridge::start_sign_in() {
     TARNIK_DISCOVER_PANELS_FORWARD(start_sign_in())
@@ -49,6 +52,21 @@ void DiscoverPanelsBridge::add_listing() {
 }
 void DiscoverPanelsBridge::check_address() {
     TARNIK_DISCOVER_PANELS_FORWARD(check_address(listing_address()))
+}
+void DiscoverPanelsBridge::check_address_again() {
+    TARNIK_DISCOVER_PANELS_FORWARD(check_address_again(listing_address()))
+}
+void DiscoverPanelsBridge::address_edited() {
+    // A check still under way answers for the old address, and its answer
+    // is dropped (DiscoverWindow::address_answer).
+    post_address_check_state(DiscoverLookup::NotChecked);
+    post_address_check_text({});
+}
+void DiscoverPanelsBridge::wipe_date_edited() {
+    post_wipe_date_invalid(false);
+}
+void DiscoverPanelsBridge::reboot_edited() {
+    post_reboot_invalid(false);
 }
 void DiscoverPanelsBridge::submit_listing() {
     TARNIK_DISCOVER_PANELS_FORWARD(submit_listing(*this))

@@ -27,7 +27,8 @@ class DiscoverPanelsBridge;
 class DiscoverPanelsActions {
 public:
     virtual ~DiscoverPanelsActions() = default;
-    virtual void close_panel() = 0;
+    // False when the service can't take it any more (it has stopped).
+    virtual bool close_panel() = 0;
     virtual void start_sign_in() = 0;
     virtual void sign_out_discover() = 0;
     virtual void follow_list(const QString& id_or_alias) = 0;
@@ -39,6 +40,8 @@ public:
     virtual void edit_listing(const QString& listing_id) = 0;
     virtual void add_listing() = 0;
     virtual void check_address(const QString& address) = 0;
+    // The same check, asked for again to fill in the map.
+    virtual void check_address_again(const QString& address) = 0;
     // The listing editor's form as the panel holds it.
     virtual void submit_listing(const DiscoverPanelsBridge& form) = 0;
     virtual void add_owner(const QString& steam_id_or_link) = 0;
@@ -89,10 +92,14 @@ class DiscoverPanelsBridge : public QObject {
 
     // The listing editor. The fields are the panel's to edit; the service
     // fills them when the editor opens.
+    // The listing's id (-1 for a new one, or one past 32 bits) and the
+    // mode, which says it: a listing is edited or added.
     TARNIK_POSTED(int, listing_id, -1)
     TARNIK_POSTED(bool, listing_is_new, true)
     TARNIK_PROPERTY(QString, listing_address)
     TARNIK_PROPERTY(QString, listing_name)
+    // The name as it was when the editor opened.
+    TARNIK_POSTED(QString, saved_name)
     TARNIK_PROPERTY(QString, listing_map)
     TARNIK_PROPERTY(QString, wipe_date_text)
     TARNIK_PROPERTY(QString, reboot_time_text)
@@ -203,6 +210,13 @@ public:
     Q_INVOKABLE void add_listing();
     // With `listing_address`.
     Q_INVOKABLE void check_address();
+    Q_INVOKABLE void check_address_again();
+    // The user edited the address, the wipe date, or the reboot time or
+    // interval: an earlier check no longer says anything of the address,
+    // and an earlier reading no longer of the date or the times.
+    Q_INVOKABLE void address_edited();
+    Q_INVOKABLE void wipe_date_edited();
+    Q_INVOKABLE void reboot_edited();
     // With the editor's fields.
     Q_INVOKABLE void submit_listing();
     Q_INVOKABLE void add_owner(const QString& steam_id_or_link);

@@ -91,6 +91,14 @@ Panel {
                 Layout.fillWidth: true
             }
         }
+        // Why the new address wasn't taken: it can't be used, or it couldn't
+        // be saved.
+        ErrorLine {
+            objectName: "dmoved_message"
+            visible: DiscoverPanelsBridge.panel_message !== ""
+            Layout.fillWidth: true
+            text: DiscoverPanelsBridge.panel_message
+        }
     }
 
     footer: [
@@ -104,6 +112,7 @@ Panel {
             primary: true
             text: qsTr("Use the new address")
             badge: qsTr("Enter")
+            enabled: !DiscoverPanelsBridge.panel_busy
             onClicked: DiscoverPanelsBridge.use_new_address()
         }
     ]

@@ -24,7 +24,7 @@ Item {
     ShellLayer {
         objectName: "layer_DListingPanel"
         when: root.panel === DiscoverPanel.ListingEditor
-        sourceComponent: NotBuiltYet.d_listing_panel
+        sourceComponent: DListingPanel {}
     }
     ShellLayer {
         objectName: "layer_DReportPanel"

@@ -27,9 +27,4 @@ QtObject {
         Item {}
     }
 
-    // Pages.
-
-    // The Discover screen's panels and menus.
-    readonly property Component d_listing_panel: layer
-
 }

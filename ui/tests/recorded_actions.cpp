@@ -133,7 +133,10 @@ public:
     explicit DiscoverPanelsRecorder(std::weak_ptr<RecordedActions> to)
         : ForwardingRecorder(std::move(to)) {}
 
-    void close_panel() override { note("close_panel"); }
+    bool close_panel() override {
+        note("close_panel");
+        return true;
+    }
     void start_sign_in() override { note("start_sign_in"); }
     void sign_out_discover() override { note("sign_out_discover"); }
     void follow_list(const QString& text) override { note("follow_list", text); }
@@ -145,6 +148,9 @@ public:
     void edit_listing(const QString& id) override { note("edit_listing", id); }
     void add_listing() override { note("add_listing"); }
     void check_address(const QString& address) override { note("check_address", address); }
+    void check_address_again(const QString& address) override {
+        note("check_address_again", address);
+    }
     void submit_listing(const DiscoverPanelsBridge&) override { note("submit_listing"); }
     void add_owner(const QString& text) override { note("add_owner", text); }
     void remove_owner(const QString& steam_id) override { note("remove_owner", steam_id); }

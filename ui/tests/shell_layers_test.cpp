@@ -164,6 +164,17 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
             << layer->objectName().toStdString();
         layer->setProperty("when", false);
     }
+    // A layer whose condition holds makes its component, or nothing while
+    // its component is a line of NotBuiltYet (the layer isn't active then).
+    auto* tour = main->global<TourBridge>();
+    tour->post_tour_step(1);
+    settle();
+    EXPECT_TRUE(shows("layer_TourLayer"));
+    QQuickItem* tour_layer = find_quietly(w->contentItem(), "layer_TourLayer");
+    ASSERT_NE(tour_layer, nullptr);
+    EXPECT_EQ(loaded_item(w, "layer_TourLayer") != nullptr,
+              tour_layer->property("active").toBool());
+    tour->post_tour_step(0);
 }
 
 namespace {
@@ -310,12 +321,15 @@ TEST_F(LayersTest, NotBuiltYetNamesNoBuiltComponent) {
     QObject* not_built = holder->property("list").value<QObject*>();
     ASSERT_NE(not_built, nullptr);
     const QMetaObject* meta = not_built->metaObject();
-    int lines = 0;
+    // The two stand-ins are read too, so the lines below are NotBuiltYet's
+    // own (there may be none left).
+    int stand_ins = 0;
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QString line = QString::fromLatin1(meta->property(i).name());
-        if (line == u"screen"_qs || line == u"layer"_qs)
+        if (line == u"screen"_qs || line == u"layer"_qs) {
+            ++stand_ins;
             continue;
-        ++lines;
+        }
         // discover_screen names DiscoverScreen, d_lists_panel DListsPanel.
         QString type;
         for (const QString& part : line.split(u'_'))
@@ -326,7 +340,7 @@ TEST_F(LayersTest, NotBuiltYetNamesNoBuiltComponent) {
         EXPECT_FALSE(probe.isReady())
             << type.toStdString() << " is built: use it in its place and delete its line";
     }
-    EXPECT_GT(lines, 0);
+    EXPECT_EQ(stand_ins, 2);
 }
 
 TEST_F(LayersTest, ALayerIsMadeWhileItsConditionHoldsAndMadeAfreshEachTime) {

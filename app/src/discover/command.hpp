@@ -99,10 +99,10 @@ struct DiscoverPanelAction {
         ToggleInList,        // text: list id
         EditListingById,     // text: listing id in decimal
         NewListing,          //
-        LookUpAddress,       // text: address with an optional game port
+        LookUpAddress,       // text: address with an optional game port; number 1: again
         SubmitListing,       // form
         AddListingEditor,    // text: a Steam ID or profile link
-        RemoveListingEditor, // text: Steam id in decimal
+        RemoveListingEditor, // text: the editor entry's id in decimal
         SendReport,          // text: details; number: category
         KeepMine,            //
         UseNewAddress,       // number: the address-change policy

@@ -228,8 +228,11 @@ void panel_scene(DiscoverServiceState& s, const std::string& name) {
         fill.date_format = "dd/mm/yyyy";
         const auto check =
             name == "listing-checked" ? ui::DiscoverLookup::Found : ui::DiscoverLookup::NotChecked;
+        // Unreadable: the wipe date the user typed, said under its row.
+        if (name == "listing-unreadable")
+            fill.wipe_date = "the 31st";
         const auto outcome = name == "listing-refused"      ? ui::DiscoverSubmit::Refused
-                             : name == "listing-unreadable" ? ui::DiscoverSubmit::Failed
+                             : name == "listing-unreadable" ? ui::DiscoverSubmit::BadWipe
                                                             : ui::DiscoverSubmit::None;
         w.post([fill = std::move(fill), check, outcome, edit](DiscoverWindow& w) mutable {
             w.editor(std::move(fill));
@@ -241,16 +244,21 @@ void panel_scene(DiscoverServiceState& s, const std::string& name) {
                                                                       false,
                                                                       true}}
                                  : std::vector<ui::DiscoverItemView>{});
-            w.address_check(check, check == ui::DiscoverLookup::Found
-                                       ? "Found \xE2\x80\x9C"
-                                         "Demo Server\xE2\x80\x9D (query port 2303)."
-                                       : std::string());
-            if (check == ui::DiscoverLookup::Found)
-                w.live_server("Demo Server", "chernarusplus");
+            if (check == ui::DiscoverLookup::Found) {
+                DiscoverAddressAnswer answer;
+                answer.address = "203.0.113.12:2302";
+                answer.found = true;
+                answer.name = "Demo Server";
+                answer.map = "chernarusplus";
+                answer.text = "Found \xE2\x80\x9C"
+                              "Demo Server\xE2\x80\x9D (query port 2303).";
+                w.address_answer(std::move(answer));
+            } else {
+                // A saved listing's address counts as answered.
+                w.address_check(edit ? ui::DiscoverLookup::Found : check, {});
+            }
             w.submit_outcome(outcome, outcome == ui::DiscoverSubmit::Refused
                                           ? "this address is listed already"
-                                      : outcome == ui::DiscoverSubmit::Failed
-                                          ? "Discover's answer couldn't be read: no list ID"
                                           : std::string());
             w.panel_busy(false);
             w.open_panel(ui::DiscoverPanel::ListingEditor);

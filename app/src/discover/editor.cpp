@@ -89,11 +89,14 @@ asio::awaitable<void> submit_task(discover::DiscoverListingDraft draft,
         discover_send_task_result(reply, discover_result::ListingSaved{std::nullopt, saved->id});
 }
 
-asio::awaitable<void> lookup_task(a2s::Querier querier, std::string host, std::uint16_t port,
+asio::awaitable<void> lookup_task(a2s::Querier querier, std::string address, bool again,
+                                  std::string host, std::uint16_t port,
                                   rt::Sender<DiscoverCommand> reply) {
     auto probe = a2s::probe_query_port(querier, std::move(host), port);
     auto found = co_await std::move(probe);
     discover_result::AddressLookedUp r;
+    r.address = std::move(address);
+    r.again = again;
     if (found) {
         r.found = true;
         r.name = std::move(found->name);
@@ -106,15 +109,54 @@ asio::awaitable<void> lookup_task(a2s::Querier querier, std::string host, std::u
 }
 
 void post_fill(DiscoverServiceState& s, DiscoverEditorFill fill) {
-    s.window.post([fill = std::move(fill)](DiscoverWindow& w) mutable {
+    // A saved listing's address can't change here: it counts as answered.
+    const auto check = fill.is_new ? ui::DiscoverLookup::NotChecked : ui::DiscoverLookup::Found;
+    s.window.post([fill = std::move(fill), check](DiscoverWindow& w) mutable {
         w.submit_outcome(ui::DiscoverSubmit::None, {});
-        w.address_check(ui::DiscoverLookup::NotChecked, {});
+        w.address_check(check, {});
         w.owners_message({});
         w.editor_owners({});
         w.panel_busy(false);
         w.editor(std::move(fill));
         w.open_panel(ui::DiscoverPanel::ListingEditor);
     });
+}
+
+// A text as the directory gets it: control characters dropped (a one-line
+// text's line breaks become spaces; About keeps its line feeds and tabs).
+std::string listing_clean_text(std::string_view text, bool multi_line) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' || c == '\r') {
+            if (multi_line) {
+                if (c == '\n')
+                    out += '\n';
+            } else if (!out.empty() && out.back() != ' ') {
+                out += ' ';
+            }
+            continue;
+        }
+        if (c == '\t' && multi_line) {
+            out += '\t';
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F)
+            continue;
+        // C1 controls, U+0080 to U+009F: 0xC2 0x80 to 0xC2 0x9F.
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool web_address_of_listing(std::string_view text) {
+    return starts_with_ascii_nocase(text, "http://") || starts_with_ascii_nocase(text, "https://");
 }
 
 } // namespace
@@ -191,12 +233,41 @@ FormCheck check_listing_form(const ListingForm& f, const FormContext& c) {
         d.group_id = c.group_ids[static_cast<std::size_t>(f.group_index)];
     if (f.new_group && !trim_unicode_space(*f.new_group).empty())
         out.new_group = std::string(trim_unicode_space(*f.new_group));
-    d.map = f.map;
-    d.website = f.website;
-    d.discord = f.discord;
-    d.about = f.about;
+    d.name = listing_clean_text(d.name, false);
+    d.map = listing_clean_text(f.map, false);
+    d.website = std::string(trim_unicode_space(listing_clean_text(f.website, false)));
+    d.discord = std::string(trim_unicode_space(listing_clean_text(f.discord, false)));
+    d.about = listing_clean_text(f.about, true);
     d.roleplay = f.roleplay;
     d.ai = f.ai;
+    if (out.new_group)
+        out.new_group = listing_clean_text(*out.new_group, false);
+    // Caps the editor's boxes hold too: a longer text is refused, never cut.
+    struct Cap {
+        const std::string* text;
+        std::size_t limit;
+        const char* words;
+    };
+    const std::string no_group;
+    const Cap caps[] = {
+        {&d.name, listing_name_cap, "The name is longer than 100 characters."},
+        {&d.map, listing_map_cap, "The map is longer than 64 characters."},
+        {&d.website, listing_link_cap, "The website is longer than 512 characters."},
+        {&d.discord, listing_link_cap, "The Discord invite is longer than 512 characters."},
+        {&d.about, listing_about_cap, "The about text is longer than 4000 characters."},
+        {out.new_group ? &*out.new_group : &no_group, listing_group_cap,
+         "The new group's name is longer than 200 characters."},
+    };
+    for (const Cap& cap : caps)
+        if (utf8_code_points(*cap.text).size() > cap.limit) {
+            out.refusal = ui::DiscoverSubmit::BadText;
+            out.words = cap.words;
+            return out;
+        }
+    if (!d.website.empty() && !web_address_of_listing(d.website)) {
+        out.refusal = ui::DiscoverSubmit::BadText;
+        out.words = "The website must start with http:// or https://.";
+    }
     return out;
 }
 
@@ -212,7 +283,9 @@ void open_listing_editor(DiscoverServiceState& s, const db::DiscoverListing* l,
     s.panel_target = l ? std::optional(l->id) : std::nullopt;
     s.editor_listing = s.panel_target;
     s.editor_open = true;
+    ++s.panel_opening;
     s.live_name.clear();
+    s.checked_address.clear();
     const auto now = discover_now(s);
     const auto offset = local_utc_offset(now);
     DiscoverEditorFill fill;
@@ -278,8 +351,25 @@ void submit_listing(DiscoverServiceState& s, const ListingForm& form) {
     if (s.submitting)
         return;
     auto auth = discover_auth(s);
-    if (!auth)
+    if (!auth) {
+        // Signed out meanwhile: sign in, then the editor opens again with
+        // what the user typed.
+        s.kept_form = form;
+        open_panel_or_sign_in(
+            s, s.editor_listing
+                   ? PendingPanel{PendingPanel::Kind::EditListing, *s.editor_listing, std::nullopt}
+                   : PendingPanel{PendingPanel::Kind::NewListing, 0, std::nullopt});
         return;
+    }
+    // A new listing goes only with the address whose check answered: one
+    // edited since must answer again.
+    if (!s.editor_listing && form.address != s.checked_address) {
+        s.window.post([](DiscoverWindow& w) {
+            w.submit_outcome(ui::DiscoverSubmit::None, {});
+            w.address_check(ui::DiscoverLookup::NotChecked, {});
+        });
+        return;
+    }
     FormContext c;
     c.is_new = !s.editor_listing;
     c.utc_offset_minutes = local_utc_offset(discover_now(s)).minutes;
@@ -289,14 +379,24 @@ void submit_listing(DiscoverServiceState& s, const ListingForm& form) {
     c.live_name = s.live_name;
     auto checked = check_listing_form(form, c);
     if (checked.refusal != ui::DiscoverSubmit::None) {
-        s.window.post(
-            [refusal = checked.refusal](DiscoverWindow& w) { w.submit_outcome(refusal, {}); });
+        s.window.post([refusal = checked.refusal,
+                       words = std::move(checked.words)](DiscoverWindow& w) mutable {
+            w.submit_outcome(refusal, std::move(words));
+        });
         return;
     }
-    if (!s.client || !s.own_sender || s.fixtures)
+    if (s.fixtures)
         return;
+    if (!s.client || !s.own_sender) {
+        s.window.post([](DiscoverWindow& w) {
+            w.submit_outcome(ui::DiscoverSubmit::Failed,
+                             "Discover can't be asked: its address isn't set");
+        });
+        return;
+    }
     mark_panel_busy(s);
     s.submitting = true;
+    s.submit_opening = s.panel_opening;
     s.submitted_form = form;
     s.window.post([](DiscoverWindow& w) { w.submit_outcome(ui::DiscoverSubmit::None, {}); });
     start_discover_task(s, "discover_submit_listing_task",
@@ -309,6 +409,16 @@ bool listing_saved(DiscoverServiceState& s, std::optional<DiscoverApiError> erro
     s.submitting = false;
     auto form = std::move(s.submitted_form);
     s.submitted_form.reset();
+    // The editor it was sent from has closed: its answer has no panel to
+    // show in, and must neither close nor unlock the one open now.
+    const bool stale = !s.editor_open || s.submit_opening != s.panel_opening;
+    if (stale) {
+        if (error)
+            editor_log()->info("a closed editor's listing couldn't be saved: {}", error->display());
+        else
+            discover_start_fetch(s, true);
+        return false;
+    }
     if (!error) {
         s.editor_open = false;
         s.window.post([](DiscoverWindow& w) {
@@ -333,7 +443,10 @@ bool listing_saved(DiscoverServiceState& s, std::optional<DiscoverApiError> erro
         return false;
     }
     const bool refused = error->is(DiscoverApiError::Kind::Refused);
-    auto text = refused ? error->text : error->display();
+    // No answer at all is said in the editor's own words.
+    auto text = refused                                          ? error->text
+                : error->is(DiscoverApiError::Kind::Unreachable) ? std::string()
+                                                                 : error->display();
     editor_log()->info("the listing couldn't be saved: {}", error->display());
     s.window.post([refused, text = std::move(text)](DiscoverWindow& w) mutable {
         w.panel_busy(false);
@@ -343,17 +456,23 @@ bool listing_saved(DiscoverServiceState& s, std::optional<DiscoverApiError> erro
     return false;
 }
 
-void look_up_address(DiscoverServiceState& s, const std::string& text) {
-    if (!s.context || !s.context->querier || !s.own_sender || s.fixtures)
+void look_up_address(DiscoverServiceState& s, const std::string& text, bool again) {
+    if (s.fixtures)
         return;
     auto a = split_typed_address(text);
-    if (a.had_port && !a.port_read) {
-        discover_send_task_result(*s.own_sender, discover_result::AddressLookedUp{});
+    if (!s.context || !s.context->querier || !s.own_sender || (a.had_port && !a.port_read) ||
+        a.host.empty()) {
+        // Nothing to ask: said at once, never a silent no-op.
+        discover_result::AddressLookedUp none;
+        none.address = text;
+        none.again = again;
+        address_looked_up(s, std::move(none));
         return;
     }
     s.window.post([](DiscoverWindow& w) { w.address_check(ui::DiscoverLookup::Checking, {}); });
-    start_discover_task(s, "discover_lookup_task",
-                        lookup_task(*s.context->querier, std::move(a.host), a.port, *s.own_sender));
+    start_discover_task(
+        s, "discover_lookup_task",
+        lookup_task(*s.context->querier, text, again, std::move(a.host), a.port, *s.own_sender));
 }
 
 std::string lookup_status_text(bool found, const std::string& name, std::uint16_t port,
@@ -368,17 +487,20 @@ std::string lookup_status_text(bool found, const std::string& name, std::uint16_
     return "Type the address with its game port, for example 203.0.113.12:2302.";
 }
 
-void address_looked_up(DiscoverServiceState& s, bool found, std::string name, std::string map,
-                       std::uint16_t port, const std::string& tried) {
-    auto text = lookup_status_text(found, name, port, tried);
-    if (found)
-        s.live_name = name;
-    s.window.post([found, name = std::move(name), map = std::move(map),
-                   text = std::move(text)](DiscoverWindow& w) mutable {
-        if (found)
-            w.live_server(std::move(name), std::move(map));
-        w.address_check(found ? ui::DiscoverLookup::Found : ui::DiscoverLookup::Failed,
-                        std::move(text));
+void address_looked_up(DiscoverServiceState& s, discover_result::AddressLookedUp a) {
+    DiscoverAddressAnswer answer;
+    answer.text = lookup_status_text(a.found, a.name, a.query_port, a.tried);
+    if (a.found) {
+        s.live_name = a.name;
+        s.checked_address = a.address;
+    }
+    answer.address = std::move(a.address);
+    answer.found = a.found;
+    answer.name = std::move(a.name);
+    answer.map = std::move(a.map);
+    answer.replace_map = a.again;
+    s.window.post([answer = std::move(answer)](DiscoverWindow& w) mutable {
+        w.address_answer(std::move(answer));
     });
 }
 

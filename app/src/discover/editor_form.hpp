@@ -40,16 +40,28 @@ struct FormContext {
     std::string live_name;
 };
 
+// The most each text holds, in Unicode scalar values (the editor's boxes
+// hold the same).
+inline constexpr std::size_t listing_name_cap = 100;
+inline constexpr std::size_t listing_map_cap = 64;
+inline constexpr std::size_t listing_link_cap = 512;
+inline constexpr std::size_t listing_about_cap = 4000;
+inline constexpr std::size_t listing_group_cap = 200;
+
 struct FormCheck {
     // None when the draft can be sent; else what the editor shows.
     ui::DiscoverSubmit refusal = ui::DiscoverSubmit::None;
+    // A BadText refusal's words.
+    std::string words;
     discover::DiscoverListingDraft draft;
     std::optional<std::string> new_group;
 };
 
 // The form as a draft, or why it can't be sent: a wipe day that isn't a
-// date, a reboot time or interval that isn't understood, or (for a new
-// listing) an address without a host or with a game port that isn't one.
+// date, a reboot time or interval that isn't understood, (for a new
+// listing) an address without a host or with a game port that isn't one,
+// a text past its cap, or a website that isn't http or https. Control
+// characters are dropped from every text.
 FormCheck check_listing_form(const ListingForm& form, const FormContext& context);
 
 // The address check's status line.

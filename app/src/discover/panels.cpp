@@ -83,15 +83,29 @@ asio::awaitable<void> keep_mine_task(db::DatabaseService db,
         list->send(cmd::FromDiscover{discover_msg::ServerChanged{server_id}});
 }
 
+// The address goes first and the setting only after it: a move that failed
+// leaves both as they were, and the panel says why.
 asio::awaitable<void> use_new_address_task(db::DatabaseService db,
                                            std::optional<rt::Sender<ListCommand>> list,
-                                           MovedOffer offer, db::AddressChanges policy) {
+                                           MovedOffer offer, db::AddressChanges policy,
+                                           DiscoverPosts window) {
     auto move = move_saved_server_address(db, offer.server_id, std::move(offer.new_address),
                                           offer.game_port, offer.query_port);
     auto moved = co_await std::move(move);
-    if (!moved)
+    if (!moved) {
         panels_log()->warn("the new address couldn't be saved: {} server={}",
                            moved.error().display(), offer.server_id);
+        window.post([words = "The new address couldn't be saved: " +
+                             moved.error().display()](DiscoverWindow& w) mutable {
+            w.panel_busy(false);
+            w.panel_message(std::move(words));
+        });
+        co_return;
+    }
+    window.post([](DiscoverWindow& w) {
+        w.panel_busy(false);
+        w.close_moved();
+    });
     auto set = db::set_address_changes(db, offer.server_id, policy);
     auto saved = co_await std::move(set);
     if (!saved)
@@ -101,14 +115,36 @@ asio::awaitable<void> use_new_address_task(db::DatabaseService db,
         list->send(cmd::FromDiscover{discover_msg::ServerChanged{offer.server_id}});
 }
 
+// A listing's new address as a saved server can take it: a host of at most
+// 253 bytes with no space, control character or leading '-' (a program
+// handed it must not read an option), and ports from 1 to 65535.
+bool moved_address_fits(const MovedOffer& offer) {
+    const auto& host = offer.new_address;
+    if (host.empty() || host.size() > 253 || host.front() == '-' || offer.game_port == 0 ||
+        (offer.query_port && *offer.query_port == 0))
+        return false;
+    for (const char32_t c : utf8_code_points(host))
+        if (is_control_character(c) || is_unicode_space(c))
+            return false;
+    return true;
+}
+
 std::string trimmed(const std::string& text) {
     return std::string(trim_unicode_space(text));
 }
 
-// A Steam ID, or a profile link ending in one.
+// A Steam ID, or a profile link ending in one (a final '/' or several
+// allowed); one '+' may stand before the number.
 std::optional<std::uint64_t> steam_id_of(std::string_view text) {
+    text = trim_unicode_space(text);
+    while (!text.empty() && text.back() == '/')
+        text.remove_suffix(1);
     const auto slash = text.rfind('/');
-    const auto last = slash == std::string_view::npos ? text : text.substr(slash + 1);
+    auto last = slash == std::string_view::npos ? text : text.substr(slash + 1);
+    if (!last.empty() && last.front() == '+')
+        last.remove_prefix(1);
+    if (last.empty() || last.front() < '0' || last.front() > '9')
+        return std::nullopt;
     const auto value = rt::parse_unsigned<std::uint64_t>(last);
     if (!value || *value <= smallest_steam_id)
         return std::nullopt;
@@ -171,9 +207,9 @@ void follow_up(DiscoverServiceState& s, const discover_result::WriteDone& w,
                 [message](DiscoverWindow& w) mutable { w.owners_message(std::move(message)); });
         } else {
             s.window.post([](DiscoverWindow& w) { w.owners_message({}); });
-            if (s.panel_target)
+            if (s.editor_open && s.editor_listing)
                 if (auto auth = discover_auth(s))
-                    start_discover_write(s, op::ListingEditors{std::move(*auth), *s.panel_target},
+                    start_discover_write(s, op::ListingEditors{std::move(*auth), *s.editor_listing},
                                          4, false);
         }
         break;
@@ -335,15 +371,30 @@ void use_new_address(DiscoverServiceState& s, std::uint32_t value) {
     const auto policy = value == 0   ? db::AddressChanges::Follow
                         : value == 2 ? db::AddressChanges::Off
                                      : db::AddressChanges::Ask;
+    if (s.moved_offer && !moved_address_fits(*s.moved_offer)) {
+        panels_log()->warn("a moved listing's address can't be saved: server={}",
+                           s.moved_offer->server_id);
+        s.window.post([](DiscoverWindow& w) {
+            w.panel_message("Its new address can't be used here. Keep yours, or edit the "
+                            "server in Servers.");
+        });
+        return;
+    }
     auto offer = std::move(s.moved_offer);
     s.moved_offer.reset();
     if (offer && s.context && !s.fixtures) {
         for (auto& server : s.saved_servers)
             if (server.id == offer->server_id)
                 server.address_changes = policy;
-        start_discover_task(
-            s, "discover_use_new_address_task",
-            use_new_address_task(s.context->db, s.list_sender, std::move(*offer), policy));
+        // The panel stays, busy, until the address is saved.
+        s.window.post([](DiscoverWindow& w) {
+            w.panel_message({});
+            w.panel_busy(true);
+        });
+        start_discover_task(s, "discover_use_new_address_task",
+                            use_new_address_task(s.context->db, s.list_sender, std::move(*offer),
+                                                 policy, s.window));
+        return;
     }
     s.window.post([](DiscoverWindow& w) { w.close_moved(); });
 }
@@ -358,6 +409,7 @@ void close_panels(DiscoverServiceState& s) {
     s.pending_panel.reset();
     s.moved_offer.reset();
     s.editor_open = false;
+    ++s.panel_opening;
     s.kept_form.reset();
     s.window.post([](DiscoverWindow& w) {
         w.panel_busy(false);
@@ -393,6 +445,10 @@ void open_panel_or_sign_in(DiscoverServiceState& s, PendingPanel panel) {
 }
 
 void open_panel(DiscoverServiceState& s, PendingPanel panel) {
+    // Whatever opens now takes the editor's place (the editor counts its
+    // own opening).
+    s.editor_open = false;
+    ++s.panel_opening;
     switch (panel.kind) {
     case PendingPanel::Kind::Nothing:
         break;
@@ -533,7 +589,7 @@ bool apply_panel_action(DiscoverServiceState& s, DiscoverPanelAction a) {
         open_panel_or_sign_in(s, {PendingPanel::Kind::NewListing, 0, std::nullopt});
         return false;
     case Kind::LookUpAddress:
-        look_up_address(s, a.text);
+        look_up_address(s, a.text, a.number == 1);
         return false;
     case Kind::SubmitListing:
         if (a.form)
@@ -548,21 +604,41 @@ bool apply_panel_action(DiscoverServiceState& s, DiscoverPanelAction a) {
             return false;
         }
         auto auth = discover_auth(s);
-        if (!s.panel_target || !auth)
+        // A new listing has no owners to add to yet.
+        if (!s.editor_open || !s.editor_listing)
             return false;
-        start_discover_write(s, op::AddEditor{std::move(*auth), *s.panel_target, *steam_id, {}}, 4,
-                             false);
+        if (!auth) {
+            s.window.post([](DiscoverWindow& w) {
+                w.owners_message("Sign in to Discover again to change who can edit it.");
+            });
+            return false;
+        }
+        start_discover_write(s, op::AddEditor{std::move(*auth), *s.editor_listing, *steam_id, {}},
+                             4, false);
         s.window.post([](DiscoverWindow& w) { w.clear_owner_input(); });
         return false;
     }
     case Kind::RemoveListingEditor: {
+        // The row names its editor entry; the directory removes an editor by
+        // the Steam ID.
         const auto id = rt::parse_signed_i64(a.text);
-        auto auth = discover_auth(s);
-        if (!id || *id < 0 || !s.panel_target || !auth)
+        if (!id || !s.editor_open || !s.editor_listing)
             return false;
-        start_discover_write(
-            s, op::RemoveEditor{std::move(*auth), *s.panel_target, static_cast<std::uint64_t>(*id)},
-            4, false);
+        const auto editor = std::find_if(s.editors.begin(), s.editors.end(),
+                                         [&](const auto& e) { return e.id == *id; });
+        if (editor == s.editors.end() || editor->steam_id == 0)
+            return false;
+        auto auth = discover_auth(s);
+        if (!auth) {
+            s.window.post([](DiscoverWindow& w) {
+                w.owners_message("Sign in to Discover again to change who can edit it.");
+            });
+            return false;
+        }
+        start_discover_write(s,
+                             op::RemoveEditor{std::move(*auth), *s.editor_listing,
+                                              static_cast<std::uint64_t>(editor->steam_id)},
+                             4, false);
         return false;
     }
     case Kind::SendReport: {
@@ -648,8 +724,7 @@ bool handle_panel_result(DiscoverServiceState& s, DiscoverTaskResult& r) {
     if (auto* w = std::get_if<WriteDone>(&r.value))
         return write_done(s, *w);
     if (auto* a = std::get_if<AddressLookedUp>(&r.value)) {
-        address_looked_up(s, a->found, std::move(a->name), std::move(a->map), a->query_port,
-                          a->tried);
+        address_looked_up(s, std::move(*a));
         return false;
     }
     if (auto* e = std::get_if<EditorsLoaded>(&r.value)) {

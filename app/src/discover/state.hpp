@@ -34,6 +34,9 @@ namespace tarnik::app {
 
 struct DiscoverTaskResult;
 struct DiscoverLoaded;
+namespace discover_result {
+struct AddressLookedUp;
+}
 
 // What the service does outside itself; tests replace them.
 struct DiscoverHooks {
@@ -116,6 +119,9 @@ struct DiscoverServiceState {
     std::vector<discover::DiscoverApiEditor> editors;
     std::vector<std::string> languages;
     std::string live_name;
+    // The address text whose check the server answered: a new listing is
+    // sent only with that address.
+    std::string checked_address;
     std::vector<db::DiscoverListing> listings;
     // What the view reads of each listing's texts, in `listings` order.
     std::vector<ListingText> texts;
@@ -158,6 +164,10 @@ struct DiscoverServiceState {
     // whether it is open, and a submit under way (a second is ignored).
     std::optional<std::int64_t> editor_listing;
     bool editor_open = false;
+    // Counts the panels opened and closed: a save's answer acts on the
+    // editor only while the editor it was sent from is still the one open.
+    std::uint64_t panel_opening = 0;
+    std::uint64_t submit_opening = 0;
     bool submitting = false;
     // The form of the submit under way, and of one the directory refused
     // for its sign-in: the editor opens with it again once the user has
@@ -279,9 +289,9 @@ void open_listing_editor(DiscoverServiceState& s, const db::DiscoverListing* lis
                          std::optional<std::string> address);
 void submit_listing(DiscoverServiceState& s, const ListingForm& form);
 bool listing_saved(DiscoverServiceState& s, std::optional<discover::DiscoverApiError> error);
-void look_up_address(DiscoverServiceState& s, const std::string& text);
-void address_looked_up(DiscoverServiceState& s, bool found, std::string name, std::string map,
-                       std::uint16_t port, const std::string& tried);
+// `again`: the Map row's Look up, which also replaces a typed map.
+void look_up_address(DiscoverServiceState& s, const std::string& text, bool again);
+void address_looked_up(DiscoverServiceState& s, discover_result::AddressLookedUp answer);
 void editors_loaded(DiscoverServiceState& s, std::int64_t listing_id,
                     std::vector<discover::DiscoverApiEditor> editors);
 

@@ -49,6 +49,9 @@ struct WriteDone {
     std::optional<ListToggle> toggle;
 };
 struct AddressLookedUp {
+    // The address text as the editor sent it, and whether it was Look up.
+    std::string address;
+    bool again = false;
     bool found = false;
     std::string name;
     std::string map;

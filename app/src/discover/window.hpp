@@ -88,6 +88,20 @@ struct DiscoverEditorFill {
     std::string date_format;
 };
 
+// The server's answer to the editor's address check, or its failure.
+struct DiscoverAddressAnswer {
+    // The address text that was checked: an answer for an address the user
+    // has changed since says nothing of the one in the box.
+    std::string address;
+    bool found = false;
+    std::string name;
+    std::string map;
+    // Look up: the map replaces a typed one.
+    bool replace_map = false;
+    // The status line.
+    std::string text;
+};
+
 // The moved-server question.
 struct DiscoverMovedPanel {
     std::string server_name;
@@ -138,7 +152,9 @@ struct DiscoverWindow {
     virtual void owner_input_error(std::string text) = 0;
     virtual void submit_outcome(ui::DiscoverSubmit outcome, std::string text) = 0;
     virtual void address_check(ui::DiscoverLookup state, std::string text) = 0;
-    virtual void live_server(std::string name, std::string map) = 0;
+    // Fills the name (while it follows the server's, or is empty) and the
+    // map (while empty, or always for Look up), then the check's state.
+    virtual void address_answer(DiscoverAddressAnswer answer) = 0;
     // The groups panel's rows, and the groups' names for the editor.
     virtual void groups(std::vector<ui::DiscoverItemView> rows, std::vector<std::string> names) = 0;
     virtual void clear_group_input() = 0;

@@ -190,6 +190,35 @@ TEST(DiscoverBridgePanels, PostsSetThePanelsValues) {
     EXPECT_TRUE(p.wipe_date_invalid());
     EXPECT_FALSE(p.reboot_invalid());
 
+    // The check's answer fills the name while it follows the server's (or
+    // is empty) and the map while empty (always for Look up); an answer for
+    // an address changed since is dropped.
+    const auto answer = [](const char* address, bool again) {
+        DiscoverAddressAnswer a;
+        a.address = address;
+        a.found = true;
+        a.name = "Live";
+        a.map = "enoch";
+        a.replace_map = again;
+        a.text = "Found";
+        return a;
+    };
+    p.set_listing_map(QStringLiteral("typed map"));
+    p.set_name_from_server(false);
+    b.window->address_answer(answer("203.0.113.12:2302", false));
+    EXPECT_EQ(p.listing_name(), QStringLiteral("Typed"));
+    EXPECT_EQ(p.listing_map(), QStringLiteral("typed map"));
+    EXPECT_EQ(p.address_check_state(), ui::DiscoverLookup::Found);
+    p.set_name_from_server(true);
+    b.window->address_answer(answer("203.0.113.12:2302", true));
+    EXPECT_EQ(p.listing_name(), QStringLiteral("Live"));
+    EXPECT_EQ(p.listing_map(), QStringLiteral("enoch"));
+    p.address_edited();
+    EXPECT_EQ(p.address_check_state(), ui::DiscoverLookup::NotChecked);
+    p.set_listing_address(QStringLiteral("203.0.113.12:2402"));
+    b.window->address_answer(answer("203.0.113.12:2302", false));
+    EXPECT_EQ(p.address_check_state(), ui::DiscoverLookup::NotChecked) << "another address's";
+
     DiscoverMovedPanel moved;
     moved.server_name = "Saved";
     moved.old_address = "192.0.2.1:2302";
@@ -268,6 +297,7 @@ TEST(DiscoverBridgeCallbacks, EachSendsItsCommand) {
         {[&] { p.edit_listing("12"); }, panel(K::EditListingById, "12")},
         {[&] { p.add_listing(); }, panel(K::NewListing)},
         {[&] { p.check_address(); }, panel(K::LookUpAddress, "203.0.113.12:2302")},
+        {[&] { p.check_address_again(); }, panel(K::LookUpAddress, "203.0.113.12:2302", 1)},
         {[&] { p.submit_listing(); }, panel(K::SubmitListing, {}, 0, true)},
         {[&] { p.add_owner("76561197960287930"); },
          panel(K::AddListingEditor, "76561197960287930")},
@@ -286,6 +316,18 @@ TEST(DiscoverBridgeCallbacks, EachSendsItsCommand) {
         c.call();
         EXPECT_EQ(b.take(), c.sent);
     }
+}
+
+// A service that has stopped can't close its panel: the window closes it.
+TEST(DiscoverBridgeCallbacks, ClosingWithTheServiceGoneClosesThePanel) {
+    Bridges b;
+    b.window->open_panel(ui::DiscoverPanel::ListingEditor);
+    b.panels.close_panel();
+    EXPECT_EQ(b.panels.open_panel(), ui::DiscoverPanel::ListingEditor) << "the service closes it";
+    EXPECT_FALSE(b.take().empty());
+    b.commands = rt::Receiver<DiscoverCommand>();
+    b.panels.close_panel();
+    EXPECT_EQ(b.panels.open_panel(), ui::DiscoverPanel::None);
 }
 
 // The window's own callbacks send no command: Go to Servers shows the

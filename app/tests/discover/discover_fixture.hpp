@@ -63,7 +63,7 @@ struct SeenWindow final : DiscoverWindow {
     void owner_input_error(std::string text) override;
     void submit_outcome(ui::DiscoverSubmit outcome, std::string text) override;
     void address_check(ui::DiscoverLookup state, std::string text) override;
-    void live_server(std::string name, std::string map) override;
+    void address_answer(DiscoverAddressAnswer answer) override;
     void groups(std::vector<ui::DiscoverItemView> rows, std::vector<std::string> names) override;
     void clear_group_input() override;
     void panel_message(std::string text) override;

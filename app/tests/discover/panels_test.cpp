@@ -4,6 +4,8 @@
 // the directory: what a click asks for reaches the service, and what the
 // service answers shows in the popup.
 
+#include "a2s/tests/support/packet.hpp"
+#include "a2s/tests/support/udp_stand_in.hpp"
 #include "app/tests/discover/discover_fixture.hpp"
 #include "app/tests/discover/flow_window.hpp"
 #include "db/src/discover_state.hpp"
@@ -140,10 +142,14 @@ TEST_F(DiscoverService, ASubmitIsCheckedSentOnceAndKeptThroughASignIn) {
             Kind::SubmitListing, {}, 0, std::make_shared<const ListingForm>(std::move(f))}});
     };
     send(form);
+    EXPECT_TRUE(holds(posted(), "address_check 0 ")) << "an address no check answered waits";
+    s.checked_address = form.address;
+    send(form);
     EXPECT_TRUE(holds(posted(), "submit_outcome 5 ")) << "a bad game port is refused";
     EXPECT_EQ(directory.asked("/servers/client"), 0u);
 
     form.address = "203.0.113.12:2302";
+    s.checked_address = form.address;
     directory.answer("/servers/client", WebReply::nothing());
     send(form);
     send(form);
@@ -215,6 +221,96 @@ TEST_F(DiscoverService, DeleteKeepsTheListingItsPanelOpenedFor) {
     }));
     EXPECT_EQ(directory.asked("/servers/1/client"), 1u);
     EXPECT_EQ(directory.asked("/servers/2/client"), 0u);
+}
+
+// The owners of a listing being edited: a Steam ID or a profile link ending
+// in one adds, anything else says why; Remove names the editor by the Steam
+// ID the directory removes it by, not by the row's entry id.
+TEST_F(DiscoverService, OwnersAreAddedAndRemovedByTheirSteamId) {
+    start();
+    s.sign_in_token = "token";
+    s.state.steam_id = 76561197960287930u;
+    show({listing(1, "192.0.2.1")});
+    directory.answer("/servers/1/editors",
+                     {200, R"({"editors": [{"id": 3, "steam_id": "76561197960287930", "name": "Me"},
+                                           {"id": 4, "steam_id": "76561197960287999"}]})"});
+    directory.answer("/servers/1/editors/76561197960287999", {200, "{}"});
+    apply(panel(Kind::EditListingById, "1"));
+    ASSERT_TRUE(apply_until([&] { return !window->calls_of("editor_owners 3").empty(); }));
+
+    apply(panel(Kind::RemoveListingEditor, "4"));
+    ASSERT_TRUE(eventually([&] { return directory.asked("/editors/76561197960287999") == 1; }));
+    EXPECT_EQ(directory.asked("/editors/4"), 0u);
+    apply(panel(Kind::RemoveListingEditor, "77")); // no such row
+    apply(panel(Kind::RemoveListingEditor, "x"));
+
+    const struct {
+        const char* typed;
+        const char* added; // the Steam ID sent, or null when refused
+    } cases[] = {
+        {" https://steamcommunity.com/profiles/76561197960265729/ ", "76561197960265729"},
+        {"+76561197960265730", "76561197960265730"},
+        {"76561197960265728", nullptr},
+        {"-76561197960265729", nullptr},
+        {"++76561197960265729", nullptr},
+        {"https://steamcommunity.com/id/someone/", nullptr},
+        {"99999999999999999999", nullptr},
+        {"   ", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        posted();
+        const auto before = directory.requests().size();
+        apply(panel(Kind::AddListingEditor, c.typed));
+        if (!c.added) {
+            EXPECT_TRUE(
+                holds(posted(), "owner_input_error That isn't a Steam ID or profile link."));
+            continue;
+        }
+        EXPECT_TRUE(holds(posted(), "clear_owner_input"));
+        std::optional<net::testing::WebRequest> sent;
+        ASSERT_TRUE(eventually([&] {
+            const auto all = directory.requests();
+            for (std::size_t i = before; i < all.size(); ++i)
+                if (all[i].method == "POST")
+                    sent = all[i];
+            return sent.has_value();
+        }));
+        EXPECT_EQ(nlohmann::json::parse(sent->body)["editor_steam_id"], c.added);
+    }
+    apply_until([&] { return false; }, 300ms);
+    std::size_t posts = 0;
+    for (const auto& r : directory.requests())
+        posts += r.method == "POST" ? 1 : 0;
+    EXPECT_EQ(posts, 2u) << "nothing else was sent";
+}
+
+// A save answered after its editor closed and the user opened another panel
+// neither closes that panel nor unlocks it.
+TEST_F(DiscoverService, ALateSaveLeavesANewerPanelOpen) {
+    start();
+    s.sign_in_token = "token";
+    s.state.steam_id = 76561197960287930u;
+    show({listing(1, "192.0.2.1")});
+    apply(panel(Kind::NewListing));
+    ListingForm form;
+    form.address = "203.0.113.12:2302";
+    form.name = "Mine";
+    s.checked_address = form.address;
+    directory.answer("/servers/client", WebReply::nothing());
+    apply(discover_cmd::PanelAction{DiscoverPanelAction{
+        Kind::SubmitListing, {}, 0, std::make_shared<const ListingForm>(form)}});
+    ASSERT_TRUE(eventually([&] { return directory.asked("/servers/client") == 1; }));
+    apply(panel(Kind::ClosePanels));
+    apply(Plain{Act::SelectRow, 0});
+    apply(Plain{Act::ListingAction, static_cast<std::int64_t>(ui::DiscoverListingAction::Report)});
+    ASSERT_TRUE(holds(posted(), "report_panel " + s.listings[0].name));
+    directory.web.release();
+    ASSERT_TRUE(apply_until([&] { return !s.submitting; }));
+    apply_until([&] { return false; }, 200ms);
+    const auto calls = posted();
+    EXPECT_FALSE(holds(calls, "close_panel")) << testing::PrintToString(calls);
+    EXPECT_FALSE(holds(calls, "not busy")) << testing::PrintToString(calls);
 }
 
 class DiscoverWindowFlow : public DiscoverService {
@@ -306,6 +402,212 @@ TEST_F(DiscoverWindowFlow, AToggleAnswered500UnticksWithTheNoticeAndCopyIdReache
     click("list_row_action");
     pump();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("L1"));
+}
+
+// A signed-in user lists a server: its address first silent, then
+// answering with its name and map; the directory's 500 shows its words and
+// "Try again", which goes through and closes the editor. Then they edit the
+// listing's owners. At trace level no log line holds the token.
+TEST_F(DiscoverWindowFlow, ASignedInUserListsACheckedServerAndEditsItsOwners) {
+    constexpr const char* token = "TOKEN-listing-5d2e81";
+    std::vector<std::unique_ptr<rt::testing::LogCapture>> logs;
+    for (const char* target : {"tarnik::discover", "tarnik::discover::panels",
+                               "tarnik::discover::net", "tarnik_db::discover", "tarnik_net::http"})
+        logs.push_back(std::make_unique<rt::testing::LogCapture>(target));
+    start(account);
+    s.context = context(true);
+    s.sign_in_token = token;
+    s.state.steam_id = account.steam_id;
+    const auto until = [&](const std::function<bool()>& done) {
+        return apply_until([&] {
+            pump();
+            return done();
+        });
+    };
+    panels().add_listing();
+    ASSERT_TRUE(apply_next(std::chrono::seconds(5)));
+    pump();
+    ASSERT_NE(item("dlisting_address"), nullptr);
+
+    const auto silent = a2s::testing::closed_udp_port();
+    panels().set_listing_address(QStringLiteral("127.0.0.1:%1").arg(silent - 1));
+    click("dlisting_check");
+    ASSERT_TRUE(
+        until([&] { return panels().address_check_state() == ui::DiscoverLookup::Failed; }));
+    EXPECT_TRUE(panels().address_check_text().startsWith(u"Nothing answered."_qs));
+    EXPECT_FALSE(item("dlisting_send")->isEnabled());
+
+    a2s::testing::ServerScript script;
+    a2s::testing::InfoFields info;
+    info.name = "Live Name";
+    info.map = "enoch";
+    info.game_port.reset();
+    script.info = a2s::testing::info_reply(info);
+    a2s::testing::UdpStandIn server(a2s::testing::scripted_server(script));
+    const auto address = QStringLiteral("127.0.0.1:%1").arg(server.port() - 1);
+    panels().set_listing_address(address);
+    panels().address_edited();
+    click("dlisting_check");
+    ASSERT_TRUE(until([&] { return panels().address_check_state() == ui::DiscoverLookup::Found; }));
+    EXPECT_EQ(panels().listing_name(), u"Live Name"_qs);
+    EXPECT_EQ(panels().listing_map(), u"enoch"_qs);
+    ASSERT_TRUE(item("dlisting_send")->isEnabled());
+
+    directory.answer("/servers/client", {500, R"({"error": "down for maintenance"})"});
+    click("dlisting_send");
+    ASSERT_TRUE(until([&] { return !s.submitting; }));
+    ASSERT_TRUE(until([&] { return item("dlisting_notice")->isVisible(); }));
+    EXPECT_TRUE(item("dlisting_notice_body")
+                    ->property("text")
+                    .toString()
+                    .startsWith(u"It said: down for maintenance."_qs));
+    EXPECT_EQ(item("dlisting_send")->property("text").toString(), u"Try again"_qs);
+    EXPECT_EQ(panels().listing_map(), u"enoch"_qs) << "everything typed is kept";
+
+    directory.answer("/servers/client", {200, R"({"id": 77})"});
+    click("dlisting_send");
+    ASSERT_TRUE(until([&] { return panels().open_panel() == ui::DiscoverPanel::None; }));
+    std::optional<net::testing::WebRequest> saved;
+    for (const auto& r : directory.requests())
+        if (r.method == "POST" && r.path == "/api/v3/discovery/servers/client")
+            saved = r;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->header("X-Tarnik-Client-Auth"), token);
+    const auto body = nlohmann::json::parse(saved->body);
+    EXPECT_EQ(body["friendly_name"], "Live Name");
+    EXPECT_EQ(body["server_ip"], "127.0.0.1");
+    EXPECT_EQ(body["server_port"], server.port() - 1);
+    EXPECT_EQ(body["map_name"], "enoch");
+
+    // Editing an own listing: its owners come, Remove names the Steam ID.
+    // (The list fetched again after the save ends first: its end reads the
+    // cache again.)
+    ASSERT_TRUE(until([&] { return !s.fetch_task; }));
+    show({listing(9, "192.0.2.9")});
+    s.listings[0].mine = true;
+    directory.answer("/servers/9/editors",
+                     {200, R"({"editors": [{"id": 3, "steam_id": "76561197960287930", "name": "Me"},
+                                           {"id": 4, "steam_id": "76561197960287999"}]})"});
+    directory.answer("/servers/9/editors/76561197960287999", {200, "{}"});
+    panels().edit_listing(u"9"_qs);
+    ASSERT_TRUE(apply_next(std::chrono::seconds(5)));
+    ASSERT_TRUE(until([&] { return item("dlisting_owner_remove_1") != nullptr; }));
+    EXPECT_FALSE(item("dlisting_owner_remove_0")->isVisible()) << "the user's own row";
+    EXPECT_EQ(item("panel_title")->property("text").toString(), u"Edit listing"_qs);
+    // The owners stand at the end of the form: scrolled to, as a user would.
+    QQuickItem* view = item("panel_view");
+    view->setProperty("contentY", view->property("contentHeight").toDouble() - view->height());
+    pump();
+    click("dlisting_owner_remove_1");
+    ASSERT_TRUE(apply_until([&] { return directory.asked("/editors/76561197960287999") == 1; }));
+
+    for (const auto& log : logs)
+        for (const auto& line : log->lines())
+            EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+// An administrator blacklists, deletes, edits groups and unblacklists
+// through the panels; each refusal shows the directory's own words in its
+// panel, which stays open.
+TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
+    start(account);
+    sign_in_as_admin(s);
+    show({listing(1, "192.0.2.1")});
+    apply(Plain{Act::SelectRow, 0});
+    const auto says = [&](const char* words, ui::DiscoverPanel panel) {
+        return apply_until([&] {
+            pump();
+            return panels().panel_message() == QString::fromUtf8(words) &&
+                   panels().open_panel() == panel;
+        });
+    };
+
+    directory.answer("/client/blacklist", {409, R"({"error": "already blacklisted"})"});
+    apply(Plain{Act::AdminAction,
+                static_cast<std::int64_t>(ui::DiscoverAdminAction::BlacklistAddress)});
+    pump();
+    panels().set_blacklist_reason(u"cheating"_qs);
+    click("dadmin_act");
+    EXPECT_TRUE(says("already blacklisted", ui::DiscoverPanel::AdminFirst));
+    EXPECT_TRUE(item("dadmin_message")->isVisible());
+    click("dadmin_dismiss");
+
+    directory.answer("/servers/1/client", {409, R"({"error": "it has reports open"})"});
+    apply(
+        Plain{Act::AdminAction, static_cast<std::int64_t>(ui::DiscoverAdminAction::RemoveListing)});
+    pump();
+    click("dadmin_act");
+    EXPECT_TRUE(says("it has reports open", ui::DiscoverPanel::RemoveListing));
+    click("dadmin_dismiss");
+
+    directory.answer("/groups",
+                     {200, R"({"groups": [{"id": 5, "group_name": "Net", "server_count": 2}]})"});
+    directory.answer("/groups/client", {409, R"({"error": "that name is taken"})"});
+    directory.answer("/groups/5/client", {409, R"({"error": "the group isn't empty"})"});
+    apply(Plain{Act::OpenGroups});
+    ASSERT_TRUE(apply_until([&] {
+        pump();
+        return item("dgroups_row_0") != nullptr;
+    }));
+    panels().set_group_name_input(u"Net"_qs);
+    click("dgroups_create");
+    EXPECT_TRUE(says("that name is taken", ui::DiscoverPanel::Groups));
+    click("list_row_action");
+    EXPECT_TRUE(says("the group isn't empty", ui::DiscoverPanel::Groups));
+    EXPECT_TRUE(item("dgroups_message")->isVisible());
+    click("dgroups_close");
+
+    directory.answer("/client/blacklist",
+                     {200, R"({"blacklist": [{"id": 8, "entity_type": "server_ip",
+                                              "entity_value": "192.0.2.99", "reason": "x"}]})"});
+    directory.answer("/client/blacklist/8", {409, R"({"error": "it is gone already"})"});
+    apply(Plain{Act::OpenBlacklist});
+    ASSERT_TRUE(apply_until([&] {
+        pump();
+        return item("dblacklist_row_0") != nullptr;
+    }));
+    click("list_row_action");
+    EXPECT_TRUE(says("it is gone already", ui::DiscoverPanel::Blacklist));
+    EXPECT_TRUE(item("dblacklist_message")->isVisible());
+    EXPECT_FALSE(item("dblacklist_empty")->isVisible()) << "rows, and no empty line beside them";
+}
+
+// A signed-in user reports a listing with 2,000 characters: the
+// directory's refusal shows in the panel, which stays; the next send is
+// taken and the panel closes.
+TEST_F(DiscoverWindowFlow, AReportIsRefusedWithTheDirectorysWordsThenTaken) {
+    start(account);
+    s.sign_in_token = "token";
+    s.state.steam_id = account.steam_id;
+    show({listing(1, "192.0.2.1")});
+    apply(Plain{Act::SelectRow, 0});
+    apply(Plain{Act::ListingAction, static_cast<std::int64_t>(ui::DiscoverListingAction::Report)});
+    pump();
+    ASSERT_TRUE(w.click("dreport_reason_1"));
+    const QString details = QString::fromUtf8("\xC3\xA9").repeated(2000);
+    panels().set_report_details(details);
+    directory.answer("/servers/1/client/report", {429, R"({"error": "too many reports"})"});
+    click("dreport_send");
+    ASSERT_TRUE(apply_until([&] {
+        pump();
+        return panels().report_error() == u"too many reports"_qs;
+    }));
+    EXPECT_EQ(panels().open_panel(), ui::DiscoverPanel::Report);
+    EXPECT_TRUE(item("dreport_error")->isVisible());
+    directory.answer("/servers/1/client/report", {200, "{}"});
+    click("dreport_send");
+    ASSERT_TRUE(apply_until([&] {
+        pump();
+        return panels().open_panel() == ui::DiscoverPanel::None;
+    }));
+    std::optional<net::testing::WebRequest> sent;
+    for (const auto& r : directory.requests())
+        if (r.path == "/api/v3/discovery/servers/1/client/report")
+            sent = r;
+    ASSERT_TRUE(sent);
+    const auto body = nlohmann::json::parse(sent->body);
+    EXPECT_EQ(body["category"], "impersonation");
+    EXPECT_EQ(body["details"], details.toStdString()) << "2,000 characters, whole";
 }
 
 } // namespace

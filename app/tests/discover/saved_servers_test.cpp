@@ -111,11 +111,34 @@ TEST_F(SavedServers, FollowAskOrOffAndTheListingsSchedule) {
     apply(Plain{Act::Unselect});
     select(2);
     EXPECT_TRUE(holds(posted(), "moved 192.0.2.20:2302 203.0.113.99:2402"));
+    // A new address no saved server can take (an option's leading '-', a
+    // space) is refused with the panel's words and nothing is saved.
+    for (const char* bad : {"-oProxyCommand=x", "203.0.113.99 x", ""}) {
+        ASSERT_TRUE(s.moved_offer);
+        s.moved_offer->new_address = bad;
+        apply(panel(Kind::UseNewAddress, {}, 2));
+        const auto calls = posted();
+        EXPECT_TRUE(holds(calls, "panel_message Its new address can't be used here. Keep yours, "
+                                 "or edit the server in Servers."))
+            << bad;
+        EXPECT_FALSE(holds(calls, "close_moved")) << bad;
+    }
+    s.moved_offer->new_address = std::string(254, 'a');
+    apply(panel(Kind::UseNewAddress, {}, 2));
+    EXPECT_FALSE(holds(posted(), "close_moved")) << "past 253 bytes";
+    EXPECT_EQ(column(ask, "address"), "192.0.2.20");
+    EXPECT_EQ(column(ask, "address_changes"), "ask");
+    s.moved_offer->new_address = "203.0.113.99";
     // Use the new address, and follow from now on.
     apply(panel(Kind::UseNewAddress, {}, 0));
     ASSERT_TRUE(eventually([&] { return column(ask, "address") == "203.0.113.99"; }));
     ASSERT_TRUE(eventually([&] { return column(ask, "address_changes") == "follow"; }));
     EXPECT_EQ(column(ask, "kept_address"), "");
+    bool closed = false;
+    EXPECT_TRUE(eventually([&] {
+        closed = closed || holds(posted(), "close_moved");
+        return closed;
+    })) << "the panel closes once the address is saved";
     EXPECT_EQ(column(off, "address"), "192.0.2.30");
 }
 

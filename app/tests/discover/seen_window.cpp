@@ -122,8 +122,9 @@ void SeenWindow::submit_outcome(ui::DiscoverSubmit outcome, std::string text) {
 void SeenWindow::address_check(ui::DiscoverLookup state, std::string text) {
     add("address_check " + std::to_string(static_cast<int>(state)) + " " + text);
 }
-void SeenWindow::live_server(std::string name, std::string map) {
-    add("live_server " + name + " " + map);
+void SeenWindow::address_answer(DiscoverAddressAnswer a) {
+    add("address_answer " + a.address + " " + (a.found ? "found " : "failed ") + a.name + " " +
+        a.map + (a.replace_map ? " again" : "") + " | " + a.text);
 }
 void SeenWindow::groups(std::vector<ui::DiscoverItemView> rows, std::vector<std::string> names) {
     add("groups " + items(rows) + " " + texts(names));

@@ -479,6 +479,45 @@ TEST(DiscoverEditorForm, WhatASubmitSends) {
              EXPECT_EQ(r.draft.group_id, 12);
              EXPECT_EQ(r.new_group, "Fresh");
          }},
+        // Texts: controls dropped, caps refused with their words, never cut.
+        {"controls dropped, About keeps its lines",
+         [](auto& f, auto&) {
+             f.name = "a\x01"
+                      "b\r\nc\xC2\x85"
+                      "d\x7F";
+             f.about = "one\r\ntwo\tthree\x07\xC2\x9B";
+         },
+         [](const FormCheck& r) {
+             EXPECT_EQ(r.refusal, S::None);
+             EXPECT_EQ(r.draft.name, "ab cd");
+             EXPECT_EQ(r.draft.about, "one\ntwo\tthree");
+         }},
+        {"a 100-character name in scalar values",
+         [](auto& f, auto&) {
+             f.name.clear();
+             for (int i = 0; i < 100; ++i)
+                 f.name += "\xC3\xA9";
+         },
+         [](const FormCheck& r) { EXPECT_EQ(r.refusal, S::None); }},
+        {"a 101-character name", [](auto& f, auto&) { f.name = std::string(101, 'n'); },
+         [](const FormCheck& r) {
+             EXPECT_EQ(r.refusal, S::BadText);
+             EXPECT_EQ(r.words, "The name is longer than 100 characters.");
+         }},
+        {"About past 4000", [](auto& f, auto&) { f.about = std::string(4001, 'a'); },
+         [](const FormCheck& r) { EXPECT_EQ(r.refusal, S::BadText); }},
+        {"a new group's name past 200", [](auto& f, auto&) { f.new_group = std::string(201, 'g'); },
+         [](const FormCheck& r) { EXPECT_EQ(r.refusal, S::BadText); }},
+        {"a website that isn't http(s)", [](auto& f, auto&) { f.website = "javascript:x"; },
+         [](const FormCheck& r) {
+             EXPECT_EQ(r.refusal, S::BadText);
+             EXPECT_EQ(r.words, "The website must start with http:// or https://.");
+         }},
+        {"HTTPS in capitals", [](auto& f, auto&) { f.website = " HTTPS://example.org "; },
+         [](const FormCheck& r) {
+             EXPECT_EQ(r.refusal, S::None);
+             EXPECT_EQ(r.draft.website, "HTTPS://example.org");
+         }},
     };
     for (const auto& k : cases) {
         auto f = base;

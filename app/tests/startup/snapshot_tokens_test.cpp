@@ -53,7 +53,8 @@ std::vector<std::string> every_token() {
     // themes: the list alternates them.
     for (const char* t :
          {"filters", "sort", "menu", "setgroup", "yours", "addlist", "lists", "signin",
-          "signin-waiting", "signin-failed", "report", "report-failed", "moved"})
+          "signin-waiting", "signin-failed", "report", "report-failed", "moved", "listing-new",
+          "listing-checked", "listing-edit", "listing-refused", "listing-unreadable"})
         for (int theme = 0; theme < 2; ++theme)
             tokens.push_back("discover:" + std::string(t));
     return tokens;

@@ -181,6 +181,19 @@ TARNIK_SEAM_ENUM(DiscoverSubmit, discover_submit_enum,
                      BadReboot = 4,
                      // The address has a game port that isn't 1 to 65535, or no host.
                      BadAddress = 5,
+                     // A text the directory can't take (too long, a website that
+                     // isn't http or https): the program's words (submit_text).
+                     BadText = 6,
+                 })
+
+// A listing's kind, in the order the editor offers them
+// (DiscoverPanelsBridge.kind_index); the directory counts them from 1.
+TARNIK_SEAM_ENUM(ListingKind, listing_kind_enum,
+                 {
+                     Pve = 0,
+                     Pvp = 1,
+                     PvpZones = 2,
+                     WeekendPvp = 3,
                  })
 
 // What the administrator's blacklist entry blacklists

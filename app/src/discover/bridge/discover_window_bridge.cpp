@@ -204,6 +204,10 @@ void DiscoverWindowBridge::report_result(std::string error) {
     if (auto* p = panels_.data()) {
         p->post_report_sent(error.empty());
         p->post_report_error(text(error));
+        // Taken: the report panel closes (only it: another panel opened
+        // meanwhile stays).
+        if (error.empty() && p->open_panel() == ui::DiscoverPanel::Report)
+            p->post_open_panel(ui::DiscoverPanel::None);
     }
 }
 
@@ -215,6 +219,7 @@ void DiscoverWindowBridge::editor(DiscoverEditorFill f) {
     p->post_listing_is_new(f.is_new);
     p->set_listing_address(text(f.address));
     p->set_listing_name(text(f.name));
+    p->post_saved_name(text(f.name));
     p->set_listing_map(text(f.map));
     p->set_wipe_date_text(text(f.wipe_date));
     p->set_reboot_time_text(text(f.reboot_time));
@@ -290,11 +295,22 @@ void DiscoverWindowBridge::address_check(ui::DiscoverLookup state, std::string t
     }
 }
 
-void DiscoverWindowBridge::live_server(std::string name, std::string map) {
-    if (auto* p = panels_.data()) {
-        p->post_found_name(text(name));
-        p->post_found_map(text(map));
+void DiscoverWindowBridge::address_answer(DiscoverAddressAnswer a) {
+    auto* p = panels_.data();
+    if (!p || p->listing_address() != text(a.address))
+        return;
+    if (a.found) {
+        const QString name = text(a.name);
+        const QString map = text(a.map);
+        if (p->name_from_server() || p->listing_name().isEmpty())
+            p->set_listing_name(name);
+        if (a.replace_map || p->listing_map().isEmpty())
+            p->set_listing_map(map);
+        p->post_found_name(name);
+        p->post_found_map(map);
     }
+    p->post_address_check_state(a.found ? ui::DiscoverLookup::Found : ui::DiscoverLookup::Failed);
+    p->post_address_check_text(text(a.text));
 }
 
 void DiscoverWindowBridge::groups(std::vector<ui::DiscoverItemView> rows,
@@ -372,9 +388,10 @@ void DiscoverActionsBridge::send(discover_cmd::TextAct act, const QString& t, st
     discover_.send(discover_cmd::Text{act, plain(t), number});
 }
 
-void DiscoverActionsBridge::panel(DiscoverPanelAction::Kind kind, const QString& t,
+bool DiscoverActionsBridge::panel(DiscoverPanelAction::Kind kind, const QString& t,
                                   std::uint32_t number) {
-    discover_.send(discover_cmd::PanelAction{DiscoverPanelAction{kind, plain(t), number, nullptr}});
+    return discover_.send(
+        discover_cmd::PanelAction{DiscoverPanelAction{kind, plain(t), number, nullptr}});
 }
 
 using discover_cmd::Act;
@@ -469,8 +486,8 @@ void DiscoverActionsBridge::open_about_link(const QString& target) {
     open_web_link(plain(target));
 }
 
-void DiscoverActionsBridge::close_panel() {
-    panel(PanelKind::ClosePanels);
+bool DiscoverActionsBridge::close_panel() {
+    return panel(PanelKind::ClosePanels);
 }
 void DiscoverActionsBridge::start_sign_in() {
     panel(PanelKind::StartSignIn);
@@ -504,6 +521,9 @@ void DiscoverActionsBridge::add_listing() {
 }
 void DiscoverActionsBridge::check_address(const QString& t) {
     panel(PanelKind::LookUpAddress, t);
+}
+void DiscoverActionsBridge::check_address_again(const QString& t) {
+    panel(PanelKind::LookUpAddress, t, 1);
 }
 void DiscoverActionsBridge::submit_listing(const ui::DiscoverPanelsBridge& form) {
     DiscoverPanelAction a{PanelKind::SubmitListing,

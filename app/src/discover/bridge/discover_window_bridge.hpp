@@ -50,7 +50,7 @@ public:
     void owner_input_error(std::string text) override;
     void submit_outcome(ui::DiscoverSubmit outcome, std::string text) override;
     void address_check(ui::DiscoverLookup state, std::string text) override;
-    void live_server(std::string name, std::string map) override;
+    void address_answer(DiscoverAddressAnswer answer) override;
     void groups(std::vector<ui::DiscoverItemView> rows, std::vector<std::string> names) override;
     void clear_group_input() override;
     void panel_message(std::string text) override;
@@ -105,7 +105,7 @@ public:
     void open_about_link(const QString& target) override;
 
     // The panels'.
-    void close_panel() override;
+    bool close_panel() override;
     void start_sign_in() override;
     void sign_out_discover() override;
     void follow_list(const QString& id_or_alias) override;
@@ -117,6 +117,7 @@ public:
     void edit_listing(const QString& listing_id) override;
     void add_listing() override;
     void check_address(const QString& address) override;
+    void check_address_again(const QString& address) override;
     void submit_listing(const ui::DiscoverPanelsBridge& form) override;
     void add_owner(const QString& steam_id_or_link) override;
     void remove_owner(const QString& steam_id) override;
@@ -133,7 +134,8 @@ public:
 private:
     void send(discover_cmd::Act act, std::int64_t number = 0, bool on = false);
     void send(discover_cmd::TextAct act, const QString& text, std::int64_t number = 0);
-    void panel(DiscoverPanelAction::Kind kind, const QString& text = {}, std::uint32_t number = 0);
+    // False when the service has stopped.
+    bool panel(DiscoverPanelAction::Kind kind, const QString& text = {}, std::uint32_t number = 0);
 
     rt::Sender<DiscoverCommand> discover_;
     std::function<void()> show_servers_;

@@ -7,7 +7,6 @@
 #include "app/tests/discover/discover_fixture.hpp"
 #include "app/tests/discover/flow_window.hpp"
 #include "db/src/discover_store.hpp"
-#include "rt/tests/support/harness.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -26,8 +25,6 @@ using namespace std::chrono_literals;
 using discover_cmd::Act;
 using discover_cmd::Plain;
 using net::testing::WebReply;
-using rt::testing::run;
-using rt::testing::test_runtime;
 
 constexpr std::uint64_t page_steam_id = 76561197960287930u;
 

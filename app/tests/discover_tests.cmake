@@ -6,7 +6,7 @@ tarnik_test(tarnik_app_discover_tests
           discover/loop_test.cpp discover/saved_servers_test.cpp
           discover/panels_test.cpp discover/seen_window.cpp
           discover/discover_fixture.cpp discover/sign_in_test.cpp discover/probe_test.cpp
-          discover/bridge_test.cpp discover/flow_window.cpp
+          discover/bridge_test.cpp discover/flow_window.cpp discover/page_flow_test.cpp
           discover/discover_main.cpp
   DEPS tarnik_app_discover_bridge tarnik_ui_module tarnik_net_testing tarnik_a2s_testing Qt6::Gui
        Qt6::Quick Qt6::Test

@@ -4,7 +4,7 @@ import Tarnik
 
 // A Discover listing's context menu: the row actions DiscoverBridge built
 // for the selected listing, in groups, and "Edit listing" for a listing the
-// user may edit. An entry that can't be used shows why and takes no click.
+// user may edit (the posted edit entry). An entry that can't be used shows why and takes no click.
 // Choosing one closes the menu and hands its action to the Discover service.
 MenuFrame {
     id: root
@@ -47,16 +47,29 @@ MenuFrame {
             }
         }
     }
-    MenuRule {
-        visible: DiscoverBridge.selected_listing.can_edit
-        width: root.row_width
-    }
-    MenuItem {
-        objectName: "drowmenu_edit"
-        visible: DiscoverBridge.selected_listing.can_edit
-        width: root.row_width
-        text: qsTr("Edit listing")
-        icon: "edit"
-        onClicked: root.choose(DiscoverListingAction.Edit)
+    // "Edit listing", while the posted edit entry holds it.
+    Repeater {
+        model: DiscoverBridge.edit_entry
+        delegate: Column {
+            id: edit
+            required property int action
+            required property string icon
+            required property string label
+            required property string hint
+            width: root.row_width
+
+            MenuRule {
+                width: edit.width
+            }
+            MenuItem {
+                objectName: "drowmenu_edit"
+                width: edit.width
+                text: edit.label
+                icon: edit.icon
+                enabled: edit.hint === ""
+                hint: edit.hint
+                onClicked: root.choose(edit.action)
+            }
+        }
     }
 }

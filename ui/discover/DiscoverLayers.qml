@@ -56,6 +56,8 @@ Item {
         objectName: "backdrop_discover"
         anchors.fill: parent
         visible: DiscoverBridge.open_menu !== DiscoverMenu.None
+        passes_on: true
+        current: DiscoverBridge.open_menu
         onDismissed: DiscoverBridge.open_menu = DiscoverMenu.None
     }
     ShellLayer {

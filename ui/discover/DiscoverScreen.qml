@@ -23,7 +23,7 @@ FocusScope {
         root.width, root.height, ServerListBridge.rail_width, DiscoverBridge.fetch_status,
         DiscoverBridge.rows.count, DiscoverBridge.has_selection, DiscoverBridge.details_open,
         DiscoverBridge.unreachable, DiscoverBridge.cards, DiscoverBridge.filters_active,
-        DiscoverBridge.listing_count)
+        DiscoverBridge.listing_count, DiscoverBridge.admin_mode)
     readonly property string filter_summary: DiscoverScreenRules.filter_summary(
         DiscoverBridge.language_filter, DiscoverBridge.list_filter, DiscoverBridge.group_filter,
         DiscoverBridge.map_filter, DiscoverBridge.max_ping, DiscoverBridge.hide_full,
@@ -224,7 +224,7 @@ FocusScope {
                 icon: "refresh"
                 label: qsTr("Refresh")
                 tooltip: qsTr("Fetch the list again (F5)")
-                narrow: !root.v.wide
+                narrow: !root.v.toolbar_labels
                 onClicked: DiscoverBridge.refresh_clicked()
             }
             ToolbarButton {
@@ -232,7 +232,7 @@ FocusScope {
                 icon: "listi"
                 label: qsTr("Lists")
                 tooltip: qsTr("Server lists")
-                narrow: !root.v.wide
+                narrow: !root.v.toolbar_labels
                 onClicked: DiscoverBridge.lists_clicked()
             }
             ToolbarButton {
@@ -241,7 +241,7 @@ FocusScope {
                 icon: "group"
                 label: qsTr("Groups")
                 tooltip: qsTr("Groups")
-                narrow: !root.v.wide
+                narrow: !root.v.toolbar_labels
                 onClicked: DiscoverBridge.groups_clicked()
             }
             ToolbarButton {
@@ -250,7 +250,7 @@ FocusScope {
                 icon: "close"
                 label: qsTr("Blacklist")
                 tooltip: qsTr("Blacklist")
-                narrow: !root.v.wide
+                narrow: !root.v.toolbar_labels
                 onClicked: DiscoverBridge.blacklist_clicked()
             }
             Rectangle {
@@ -279,7 +279,7 @@ FocusScope {
                     }
                     Text {
                         objectName: "yours_label"
-                        visible: root.v.wide
+                        visible: root.v.toolbar_labels
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Your listings")
                         textFormat: Text.PlainText

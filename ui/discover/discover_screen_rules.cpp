@@ -54,6 +54,7 @@ DiscoverScreenView discover_screen_view(const DiscoverScreenFacts& f) {
     v.wide = window_width > 1100;
     v.wider = window_width > 1300;
     v.widest = window_width > 1500;
+    v.toolbar_labels = f.admin_mode ? v.widest : v.wide;
     v.listed = f.fetch_status == DiscoverFetchStatus::Listed;
     v.no_rows = v.listed && f.row_count <= 0;
     const bool rows_shown = v.listed && !v.no_rows;
@@ -292,7 +293,7 @@ DiscoverScreenView DiscoverScreenRules::view(double width, double height, double
                                              DiscoverFetchStatus fetch_status, int row_count,
                                              bool has_selection, bool details_open,
                                              bool unreachable, bool cards, bool narrowed,
-                                             int listing_count) const {
+                                             int listing_count, bool admin_mode) const {
     depend_on_language();
     DiscoverScreenFacts f;
     f.width = width;
@@ -306,6 +307,7 @@ DiscoverScreenView DiscoverScreenRules::view(double width, double height, double
     f.cards = cards;
     f.narrowed = narrowed;
     f.listing_count = listing_count;
+    f.admin_mode = admin_mode;
     return discover_screen_view(f);
 }
 

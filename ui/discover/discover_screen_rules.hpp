@@ -34,6 +34,8 @@ struct DiscoverScreenFacts {
     // The search, a chip or a filter narrows the list.
     bool narrowed = false;
     int listing_count = 0;
+    // The administrator's two buttons stand in the first toolbar row.
+    bool admin_mode = false;
 };
 
 class DiscoverScreenView {
@@ -43,6 +45,9 @@ class DiscoverScreenView {
     Q_PROPERTY(bool wide MEMBER wide)
     Q_PROPERTY(bool wider MEMBER wider)
     Q_PROPERTY(bool widest MEMBER widest)
+    // The first toolbar row's buttons show their labels (else only their
+    // icons): the administrator's buttons need the widest window.
+    Q_PROPERTY(bool toolbar_labels MEMBER toolbar_labels)
     // A list is there (the toolbar's second row, the list, the cards and
     // the details exist only then).
     Q_PROPERTY(bool listed MEMBER listed)
@@ -74,6 +79,7 @@ public:
     bool wide = false;
     bool wider = false;
     bool widest = false;
+    bool toolbar_labels = false;
     bool listed = false;
     bool no_rows = false;
     bool list_view = false;
@@ -205,7 +211,7 @@ public:
     view(double width, double height, double rail_width,
          tarnik::ui::discover_fetch_status_enum::DiscoverFetchStatus fetch_status, int row_count,
          bool has_selection, bool details_open, bool unreachable, bool cards, bool narrowed,
-         int listing_count) const;
+         int listing_count, bool admin_mode) const;
 
     Q_INVOKABLE tarnik::ui::discover_key_enum::DiscoverKey
     key_action(int key, int modifiers, tarnik::ui::discover_menu_enum::DiscoverMenu open_menu,

@@ -9,6 +9,7 @@
 #include "ui/bridge/discover_panels_bridge.hpp"
 #include "ui/discover/discover_menu_rules.hpp"
 #include "ui/discover/discover_panel_rules.hpp"
+#include "ui/discover/discover_screen_rules.hpp"
 
 #include <QQmlProperty>
 #include <QTest>
@@ -322,6 +323,22 @@ TEST_F(DiscoverMenus, TheRowMenuGroupsItsEntriesAndEndsAboveTheStatusLine) {
     click(w, in_layer("layer_DRowMenu", "drowmenu_edit"));
     EXPECT_EQ(calls->take(), Calls{"listing_action 8"});
     EXPECT_EQ(discover->open_menu(), DiscoverMenu::None);
+
+    // The edit row is the posted edit entry, words and reason, not the
+    // listing's flag: an entry with a reason takes no click, none shows no row.
+    RowActionView held = discover_edit_entry();
+    held.hint = "being saved";
+    discover->edit_entry().replace({held});
+    open_menu(DiscoverMenu::RowMenu, 400, 200);
+    QQuickItem* edit = in_layer("layer_DRowMenu", "drowmenu_edit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->property("text").toString(), u"Edit listing"_qs);
+    EXPECT_EQ(edit->property("hint").toString(), u"being saved"_qs);
+    click(w, edit);
+    EXPECT_TRUE(calls->take().empty());
+    discover->edit_entry().replace({});
+    settle();
+    EXPECT_EQ(in_layer("layer_DRowMenu", "drowmenu_edit"), nullptr);
 }
 
 TEST_F(DiscoverMenus, PopupsKeepInsideNarrowAndWideWindows) {

@@ -64,6 +64,12 @@ TEST(DiscoverScreenRules, BreakpointsCountTheRailAndAreStrict) {
         EXPECT_EQ(v.wide, c.wide) << c.width << " + " << c.rail;
         EXPECT_EQ(v.wider, c.wider) << c.width << " + " << c.rail;
         EXPECT_EQ(v.widest, c.widest) << c.width << " + " << c.rail;
+        // The administrator's buttons keep their labels only in the widest.
+        auto admin = listed(c.width, 800, c.rail);
+        admin.admin_mode = true;
+        EXPECT_EQ(v.toolbar_labels, c.wide) << c.width << " + " << c.rail;
+        EXPECT_EQ(discover_screen_view(admin).toolbar_labels, c.widest)
+            << c.width << " + " << c.rail;
     }
 }
 

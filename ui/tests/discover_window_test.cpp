@@ -260,10 +260,18 @@ TEST_F(DiscoverPage, KeysActOnTheListAndTheToolbarOpensItsMenus) {
     QQuickItem* sort = in_screen("sort_button");
     click(w, in_screen("filter_button"));
     EXPECT_EQ(bridge->open_menu(), DiscoverMenu::Filters);
-    // The window's backdrop lies over the page while a menu is open: the
-    // click beside the menu closes it, the next opens the sort.
+    // The window's backdrop lies over the page while a menu is open: a
+    // click on another menu's button closes the first and opens its own,
+    // one on the open menu's button only closes it, one elsewhere closes it
+    // and does nothing else.
+    click(w, sort);
+    EXPECT_EQ(bridge->open_menu(), DiscoverMenu::Sort);
     click(w, sort);
     EXPECT_EQ(bridge->open_menu(), DiscoverMenu::None);
+    click(w, in_screen("filter_button"));
+    click(w, in_screen("discover_title"));
+    EXPECT_EQ(bridge->open_menu(), DiscoverMenu::None);
+    EXPECT_EQ(calls->take(), Calls{});
     click(w, sort);
     EXPECT_EQ(bridge->open_menu(), DiscoverMenu::Sort);
     const QPointF right = sort->mapToScene(QPointF(sort->width(), 0));
@@ -284,6 +292,24 @@ TEST_F(DiscoverPage, KeysActOnTheListAndTheToolbarOpensItsMenus) {
     click(w, in_screen("type_chip_2"));
     click(w, in_screen("cards_segment"));
     EXPECT_EQ(calls->take(), (Calls{"chip_chosen 2", "cards_chosen on"}));
+}
+
+// With the administrator's buttons and switch, the first toolbar row still
+// ends inside the window at the narrowest wide size, the search keeping
+// its least width.
+TEST_F(DiscoverPage, TheAdministratorsToolbarKeepsInsideTheWindow) {
+    for (const int width : {1101, 1280, 1500}) {
+        open(width, 800);
+        publish(fixture_listings(3));
+        bridge->post_admin_allowed(true);
+        bridge->post_admin_mode(true);
+        sync_window(w);
+        QQuickItem* last = in_screen("admin_switch");
+        ASSERT_TRUE(last && last->isVisible());
+        EXPECT_LE(last->mapToScene(QPointF(last->width(), 0)).x(), width - 16.0) << width;
+        EXPECT_GE(in_screen("discover_search")->width(), 160.0) << width;
+        EXPECT_TRUE(in_screen("groups_button")->isVisible());
+    }
 }
 
 TEST_F(DiscoverPage, TheNarrowWindowsDrawerOpensOnTheSelectionAndItsScrimClosesIt) {

@@ -10,6 +10,7 @@
 #include "rt/src/runtime.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarnik::app {
 
@@ -426,6 +427,8 @@ bool sync_done(DiscoverServiceState& s, DiscoverSyncResult& r) {
     set_old_addresses(s, r.addresses);
     if (r.lists)
         s.lists = std::move(*r.lists);
+    if (std::exchange(s.lists_panel_stale, false) && r.lists)
+        post_lists_panel(s, {}, false);
     if (r.admin) {
         s.admin_allowed = *r.admin;
         if (!*r.admin)
@@ -451,6 +454,7 @@ bool sync_done(DiscoverServiceState& s, DiscoverSyncResult& r) {
 
 bool sync_failed(DiscoverServiceState& s, const discover::DiscoverApiError& e) {
     s.fetch_task.reset();
+    s.lists_panel_stale = false;
     if (e.is(discover::DiscoverApiError::Kind::NotKept))
         dispatch_log()->info("{}", e.display());
     else

@@ -88,13 +88,6 @@ asio::awaitable<void> save_address_changes_task(db::DatabaseService db,
         list->send(cmd::FromDiscover{discover_msg::ServerChanged{server_id}});
 }
 
-asio::awaitable<void> forget_sign_in_task(db::DatabaseService db, std::uint64_t steam_id) {
-    // Warns by itself when the keyring can't forget it.
-    const std::optional<std::string> none;
-    auto forget = db::set_discover_sign_in(db, none, steam_id);
-    co_await std::move(forget);
-}
-
 asio::awaitable<void> save_view_task(db::DatabaseService db, ViewSave save,
                                      rt::Sender<DiscoverCommand> reply) {
     auto write = db::save_discover_view(db, save.account, std::move(save.view));
@@ -348,8 +341,7 @@ void set_old_addresses(DiscoverServiceState& s, const std::vector<db::DiscoverAd
 void sign_out(DiscoverServiceState& s) {
     s.sign_in_token.reset();
     if (s.context && s.state.steam_id && !s.fixtures)
-        start_discover_task(s, "discover_forget_sign_in_task",
-                            forget_sign_in_task(s.context->db, *s.state.steam_id));
+        write_sign_in(s, SignInWrite{s.context->db, std::nullopt, *s.state.steam_id, std::nullopt});
 }
 
 void start_cache_load(DiscoverServiceState& s) {

@@ -281,6 +281,8 @@ bool write_done(DiscoverServiceState& s, discover_result::WriteDone& w) {
         w.panel == 0 || w.panel == 7 || w.panel == 8 || w.panel == 9 || w.panel == 11;
     const bool forbidden = w.error && w.error->is(DiscoverApiError::Kind::Refused) &&
                            w.error->status == 403 && admin_write;
+    if (!w.error && w.refetch && w.panel == 1)
+        s.lists_panel_stale = true;
     if ((!w.error && w.refetch) || forbidden)
         discover_start_fetch(s, true);
     return true;

@@ -83,19 +83,25 @@ asio::awaitable<void> sign_in_task(SignInTask t) {
     co_await std::move(race);
 }
 
-asio::awaitable<void> keep_sign_in_task(db::DatabaseService db, std::string token,
-                                        std::uint64_t steam_id,
-                                        std::optional<std::string> user_name) {
-    // Warns by itself when the keyring can't hold it.
-    std::optional<std::string> kept = std::move(token);
-    auto keep = db::set_discover_sign_in(db, std::move(kept), steam_id);
-    co_await std::move(keep);
-    // Only who is signed in: a fetch's write of the same row stays.
-    const std::optional<std::uint64_t> id = steam_id;
-    auto save = db::save_discover_account(db, id, std::move(user_name));
-    auto saved = co_await std::move(save);
-    if (!saved)
-        sign_in_log()->warn("Discover's state couldn't be saved: {}", saved.error().display());
+// Makes the sign-in's keyring writes one after another until the service
+// (the writes' one sender) has gone and every write it queued is made.
+asio::awaitable<void> sign_in_writer_task(rt::Receiver<SignInWrite> writes) {
+    for (;;) {
+        auto next = co_await writes.receive();
+        if (!next)
+            co_return;
+        // Warns by itself when the keyring can't hold or forget it.
+        auto set = db::set_discover_sign_in(next->db, next->token, next->steam_id);
+        co_await std::move(set);
+        if (!next->token)
+            continue;
+        // Only who is signed in: a fetch's write of the same row stays.
+        const std::optional<std::uint64_t> id = next->steam_id;
+        auto save = db::save_discover_account(next->db, id, std::move(next->user_name));
+        auto saved = co_await std::move(save);
+        if (!saved)
+            sign_in_log()->warn("Discover's state couldn't be saved: {}", saved.error().display());
+    }
 }
 
 void end_sign_in_task(DiscoverServiceState& s) {
@@ -122,6 +128,15 @@ void start_sign_in(DiscoverServiceState& s) {
     t.abort = rt::shutdown_token().child();
     s.sign_in_task = t.abort;
     start_discover_task(s, "discover_sign_in_task", sign_in_task(std::move(t)));
+}
+
+void write_sign_in(DiscoverServiceState& s, SignInWrite write) {
+    if (!s.sign_in_writes) {
+        auto [tx, rx] = rt::channel<SignInWrite>();
+        s.sign_in_writes = std::move(tx);
+        start_discover_task(s, "discover_sign_in_writer_task", sign_in_writer_task(std::move(rx)));
+    }
+    s.sign_in_writes->send(std::move(write));
 }
 
 void sign_out_discover(DiscoverServiceState& s) {
@@ -159,9 +174,8 @@ bool sign_in_finished(DiscoverServiceState& s, std::uint64_t attempt, std::uint6
         s.state.user_name.reset();
     s.sign_in_token = token;
     if (s.context)
-        start_discover_task(
-            s, "discover_keep_sign_in_task",
-            keep_sign_in_task(s.context->db, std::move(*token), signed_in, s.state.user_name));
+        write_sign_in(s,
+                      SignInWrite{s.context->db, std::move(*token), signed_in, s.state.user_name});
     sign_in_log()->info("signed in to Discover steam_id={}", signed_in);
     s.window.post([](DiscoverWindow& w) { w.sign_in(ui::DiscoverSignIn::Finished); });
     discover_start_fetch(s, true);

@@ -86,6 +86,15 @@ struct ViewSave {
     db::DiscoverView view;
 };
 
+// One write of the sign-in to the keyring: the token kept (and then who
+// signed in saved to the store), or with no token forgotten.
+struct SignInWrite {
+    db::DatabaseService db;
+    std::optional<std::string> token;
+    std::uint64_t steam_id = 0;
+    std::optional<std::string> user_name;
+};
+
 // An earlier address of a listing.
 struct OldAddress {
     std::string address;
@@ -116,6 +125,10 @@ struct DiscoverServiceState {
     // aborted one is left unread).
     std::optional<rt::CancelToken> sign_in_task;
     std::uint64_t sign_in_attempt = 0;
+    // The sign-in's keyring writes go to one task that makes them one at a
+    // time in the order they were decided: a forget decided before a keep
+    // can never delete the newer token. Made at the first write.
+    std::optional<rt::Sender<SignInWrite>> sign_in_writes;
     std::vector<discover::DiscoverApiEditor> editors;
     std::vector<std::string> languages;
     std::string live_name;
@@ -154,6 +167,10 @@ struct DiscoverServiceState {
     bool probing_started = false;
     bool admin_allowed = false;
     bool ready = false;
+
+    // A lists write went through: the lists panel shows the lists again
+    // once the fetch after it has read them (the write's answer holds none).
+    bool lists_panel_stale = false;
 
     // The view choices go to the store one save at a time, the newest last.
     bool view_saving = false;
@@ -282,6 +299,8 @@ bool sign_in_not_started(DiscoverServiceState& s, std::uint64_t attempt,
                          const discover::DiscoverApiError& error);
 bool sign_in_finished(DiscoverServiceState& s, std::uint64_t attempt, std::uint64_t steam_id,
                       std::optional<std::string> token);
+// Queues a keyring write behind the ones decided before it.
+void write_sign_in(DiscoverServiceState& s, SignInWrite write);
 
 // ---- The listing editor (editor.cpp) ----
 

@@ -10,13 +10,14 @@ namespace tarnik::app::test {
 
 namespace {
 
-QQuickItem* flow_item_in(QQuickItem* root, const QString& name) {
-    if (!root)
+// Visible items first: another page may name an item the same.
+QQuickItem* flow_item_in(QQuickItem* root, const QString& name, bool shown_only) {
+    if (!root || (shown_only && !root->isVisible()))
         return nullptr;
     if (root->objectName() == name)
         return root;
     for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = flow_item_in(child, name))
+        if (QQuickItem* found = flow_item_in(child, name, shown_only))
             return found;
     return nullptr;
 }
@@ -52,7 +53,11 @@ void FlowWindow::pump() const {
 
 QQuickItem* FlowWindow::item(const char* name) const {
     pump();
-    return flow_item_in(main->window()->contentItem(), QString::fromLatin1(name));
+    QQuickItem* root = main->window()->contentItem();
+    const QString wanted = QString::fromLatin1(name);
+    if (QQuickItem* shown = flow_item_in(root, wanted, true))
+        return shown;
+    return flow_item_in(root, wanted, false);
 }
 
 bool FlowWindow::click(const char* name) const {

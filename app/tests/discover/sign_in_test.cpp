@@ -176,6 +176,33 @@ TEST_F(DiscoverSignIn, FiveMinutesWithoutAConfirmationDidntFinish) {
     expect_no_token_anywhere();
 }
 
+// Signing in and out in quick turns: the keyring ends with the newest
+// sign-in's token, whatever order the keyring would have taken the writes
+// in, and a sign-out after it forgets it.
+TEST_F(DiscoverSignIn, KeyringWritesLandInTheOrderTheServiceDecidedThem) {
+    if (!keyring())
+        GTEST_SKIP() << "needs a private Secret Service: run it through db/tests/with_keyring.sh";
+    start(with_account());
+    const auto sign_in = [&](const std::string& t) {
+        s.sign_in_task = rt::CancelToken();
+        ASSERT_TRUE(sign_in_finished(s, s.sign_in_attempt, steam_id, t));
+    };
+    for (int i = 0; i < 6; ++i) {
+        sign_in("TOKEN-round-" + std::to_string(i));
+        sign_out_discover(s);
+    }
+    sign_in("TOKEN-newest");
+    const auto kept = [&] { return run(test_runtime(), db::load_discover_sign_in(db, steam_id)); };
+    ASSERT_TRUE(eventually([&] { return kept() == std::optional<std::string>("TOKEN-newest"); }))
+        << "an older write landed last: " << kept().value_or("(none)");
+    // Nothing queued before it comes after it.
+    apply_until([] { return false; }, 300ms);
+    EXPECT_EQ(kept(), std::optional<std::string>("TOKEN-newest"));
+    sign_out_discover(s);
+    EXPECT_TRUE(eventually([&] { return !kept(); }));
+    ASSERT_TRUE(apply_until([&] { return !s.fetch_task; }));
+}
+
 // Through the real window: adding a listing to a list without a sign-in
 // opens the sign-in panel, whose button opens Steam's page once; when the
 // directory confirms, the panel closes and the add-to-list popup opens.

@@ -677,6 +677,33 @@ std::vector<Step> path_steps(const std::string& scenario) {
                         rows[1].ping >= 0;
              }}};
     }
+    if (scenario == "discover-add") {
+        // The directory lists one server nobody saved yet; the details' "Add
+        // to my servers" (what a double click on its row does too) saves it
+        // through the list service, and the same button turns into Launch.
+        const auto primary = [](const Screen& s) {
+            auto* button = item_named(s.window->contentItem(), QStringLiteral("inspector_primary"));
+            return button ? button->property("text").toString() : QString();
+        };
+        return {loaded(),
+                {"the Discover page is shown", [](const Screen&) { return true; },
+                 [](const Screen& s) { s.global<ui::Shell>()->go_to_page(ui::Page::Discover); }},
+                {"the directory's listing is the page's one row",
+                 [](const Screen& s) { return s.discover().rows().rowCount() == 1; },
+                 [](const Screen& s) { s.discover().select_row(0); }},
+                {"its details offer to add it",
+                 [=](const Screen& s) {
+                     return s.discover().has_selection() &&
+                            primary(s) == QStringLiteral("Add to my servers");
+                 },
+                 [](const Screen& s) {
+                     s.discover().listing_action(ui::DiscoverListingAction::Launch);
+                 }},
+                {"it is saved, and the button launches it now", [=](const Screen& s) {
+                     return s.list().saved_count() == 1 && s.discover().selected_listing().saved &&
+                            primary(s) == QStringLiteral("Launch");
+                 }}};
+    }
     if (scenario == "offline-launch") {
         auto summary = [](const Screen& s) {
             return s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
@@ -2152,6 +2179,21 @@ TEST(UserPaths, ASeededDirectoryMovesAFollowServerAndOffersToEditAnOwnListing) {
     EXPECT_NE(run.logs().find("a saved server follows its listing to a new address"),
               std::string::npos)
         << run.logs();
+}
+
+TEST(UserPaths, AnUnsavedDiscoverListingIsAddedToTheSavedServersAndOffersLaunch) {
+    ProgramRun run;
+    run.directory = {{"/export/check", R"({"hash": "one", "timestamp": 3})"},
+                     {"/export/full",
+                      R"({"servers": [{"id": 501, "server_ip": "127.0.0.1", "server_port": 2302,
+                          "query_port": 2303, "friendly_name": "Listed Only"}]})"},
+                     {"/servers/client/all", R"({"servers": [], "is_admin": false})"},
+                     {"/lists/client/subscriptions", R"({"lists": []})"}};
+    run.extra_env["TARNIK_DISCOVER_API"] = run.web.base();
+    run.drive("discover-add");
+    EXPECT_EQ(run.count("address = '127.0.0.1' AND game_port = 2302 AND query_port = 2303 AND "
+                        "name = 'Listed Only'"),
+              1);
 }
 
 } // namespace

@@ -4,9 +4,8 @@
 #include "app/src/discover/view.hpp"
 #include "rt/src/log.hpp"
 #include "ui/discover/discover_inspector_rules.hpp"
+#include "ui/shell/clipboard.hpp"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QUrl>
 
 #include <limits>
@@ -107,8 +106,7 @@ void DiscoverWindowBridge::show_discover_page() {
 }
 
 void DiscoverWindowBridge::copy_to_clipboard(std::string t) {
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text(t));
+    ui::clipboard_set_text(text(t));
 }
 
 // ---- DiscoverPanelsBridge ----

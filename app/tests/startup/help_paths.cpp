@@ -8,6 +8,7 @@
 #include "ui/shell/shell.hpp"
 
 #include <QCoreApplication>
+#include <QQuickWindow>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>

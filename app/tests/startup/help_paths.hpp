@@ -4,19 +4,12 @@
 // real window shows and acting as its user would (keys where the window
 // takes them).
 
-#include <QQuickWindow>
+#include "app/tests/startup/user_paths.hpp"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace tarnik::app::test {
-
-struct WindowStep {
-    std::string what;
-    std::function<bool(QQuickWindow*)> ready;
-    std::function<void(QQuickWindow*)> act = [](QQuickWindow*) {};
-};
 
 // The steps of `scenario` ("help", "about-update", "tour", "funding"),
 // after the start-up has read the store; none for another scenario.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <filesystem>
 
@@ -126,8 +128,14 @@ TEST_F(DiscoverSignIn, ConfirmedAtTheThirdPollItOpensTheWaitingEditor) {
     EXPECT_TRUE(holds(calls, "editor ")) << "the waiting editor opens";
     // The forced fetch asks with the token; who signed in is in the store.
     ASSERT_TRUE(apply_until([&] { return directory.asked("/servers/client/all") >= 2; }));
+    // The last of that path: the lists and the export may be asked after it,
+    // without the token they don't need.
     const auto requests = directory.requests();
-    EXPECT_EQ(requests.back().header("X-Tarnik-Client-Auth"), token);
+    const auto own = std::find_if(requests.rbegin(), requests.rend(), [](const auto& r) {
+        return r.path.ends_with("/servers/client/all");
+    });
+    ASSERT_NE(own, requests.rend());
+    EXPECT_EQ(own->header("X-Tarnik-Client-Auth"), token);
     ASSERT_TRUE(apply_until([&] { return !s.fetch_task; }));
     ASSERT_TRUE(eventually([&] {
         auto state = run(test_runtime(), db::load_discover_state(db));

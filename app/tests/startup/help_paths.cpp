@@ -8,10 +8,10 @@
 #include "ui/shell/shell.hpp"
 
 #include <QCoreApplication>
-#include <QQuickWindow>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <cstring>
 
@@ -31,19 +31,8 @@ G* help_paths_global(QQuickWindow* window) {
     return type < 0 ? nullptr : qobject_cast<G*>(engine->singletonInstance<QObject*>(type));
 }
 
-QQuickItem* help_paths_item(QQuickItem* item, const QString& name) {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = help_paths_item(child, name))
-            return found;
-    return nullptr;
-}
-
 QQuickItem* help_paths_find(QQuickWindow* w, const char* name) {
-    return w ? help_paths_item(w->contentItem(), QString::fromLatin1(name)) : nullptr;
+    return w ? item_named(w->contentItem(), QString::fromLatin1(name)) : nullptr;
 }
 
 // Shown: it and every item above it visible.

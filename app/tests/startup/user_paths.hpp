@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+class QQuickItem;
 class QQuickWindow;
+class QString;
 
 namespace tarnik::app::test {
 
@@ -19,6 +21,9 @@ struct WindowStep {
     std::function<bool(QQuickWindow*)> ready;
     std::function<void(QQuickWindow*)> act = [](QQuickWindow*) {};
 };
+
+// The item of the visual tree under `item` named `name`; null for none.
+QQuickItem* item_named(QQuickItem* item, const QString& name);
 
 // The single number a query of the store at `db` gives; -1 when it fails.
 std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql);

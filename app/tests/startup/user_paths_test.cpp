@@ -204,6 +204,8 @@ std::vector<Step> launching_play_here(std::function<bool(const Screen&)> past) {
          }}};
 }
 
+} // namespace
+
 // The item of the visual tree under `item` named `name`.
 QQuickItem* item_named(QQuickItem* item, const QString& name) {
     if (!item)
@@ -215,6 +217,8 @@ QQuickItem* item_named(QQuickItem* item, const QString& name) {
             return found;
     return nullptr;
 }
+
+namespace {
 
 // The texts shown under `item`, visible ones only.
 void shown_texts(QQuickItem* item, std::set<std::string>& out) {

@@ -59,13 +59,14 @@ std::vector<Step> backup_paths_steps(const std::string& scenario) {
                         shown_item(s, {"add_installed_button"});
              },
              [](const Screen& s) { click(s, {"add_installed_button"}); }},
-            {"the picker lists the installed mods by name, none chosen; the first and the last "
+            {"the picker lists the installed mods by name, none chosen; the first and the third "
              "are clicked",
              [](const Screen& s) {
                  const auto& rows = s.offline().picker_rows().records();
                  return s.offline().open_panel() == ui::OfflinePanel::ModPicker &&
-                        rows.size() == 3 && rows[0].name == "Alpha Mod" &&
-                        rows[1].name == "Bravo Mod" && rows[2].name == "Charlie Mod" &&
+                        rows.size() == 6 && rows[0].name == "Community Framework" &&
+                        rows[1].name == "Community Online Tools" &&
+                        rows[2].name == "Dabs Framework" &&
                         s.offline().picker_chosen_count() == 0 &&
                         shown_item(s, {"layer_PickPanel", "picker_row_2"});
              },
@@ -85,7 +86,7 @@ std::vector<Step> backup_paths_steps(const std::string& scenario) {
              [](const Screen& s) {
                  return s.offline().open_panel() == ui::OfflinePanel::None &&
                         backup_paths_names(s.offline().profile_mods()) ==
-                            std::vector<std::string>{"Alpha Mod", "Charlie Mod"};
+                            std::vector<std::string>{"Community Framework", "Dabs Framework"};
              },
              [](const Screen& s) { s.offline().save_profile(); }},
             {"it is saved and listed; the variant is opened",
@@ -235,41 +236,14 @@ std::vector<Step> backup_paths_steps(const std::string& scenario) {
 
 const UserPathTable backup_paths_table(backup_paths_steps);
 
-// Steam's library in the home holds three Workshop mods, which the
-// Workshop names.
-void backup_paths_install_mods(ProgramRun& run) {
-    namespace fs = std::filesystem;
-    const fs::path steamapps = run.home / ".local/share/Steam/steamapps";
-    std::string manifest = "\"AppWorkshop\"\n{\n\"WorkshopItemsInstalled\"\n{\n";
-    std::string details;
-    const std::pair<std::uint64_t, const char*> mods[] = {
-        {3900000001, "Charlie Mod"}, {3900000002, "Alpha Mod"}, {3900000003, "Bravo Mod"}};
-    for (const auto& [id, name] : mods) {
-        const fs::path folder = steamapps / "workshop/content/221100" / std::to_string(id);
-        write_file(folder / "addons/data.pbo", std::string(64, 'p'));
-        manifest +=
-            fmt::format("\"{}\"\n{{\n\"size\" \"64\"\n\"timeupdated\" \"1700000000\"\n}}\n", id);
-        details += fmt::format(
-            R"({}{{"publishedfileid":"{}","result":1,"title":"{}","time_updated":1700000000,)"
-            R"("file_size":64}})",
-            details.empty() ? "" : ",", id, name);
-    }
-    manifest += "}\n}\n";
-    write_file(steamapps / "workshop/appworkshop_221100.acf", manifest);
-    run.workshop_answer = fmt::format(
-        R"({{"response":{{"result":1,"resultcount":3,"publishedfiledetails":[{}]}}}})", details);
-}
-
-// Under --seed, on page 5: a new profile gets two of the installed mods
-// through the picker and is saved; the demo variant is shared with its
+// Under --seed, on page 5: a new profile gets two of the demo's installed
+// mods through the picker and is saved; the demo variant is shared with its
 // modpack and alone; the demo modpack is deleted, its variants kept.
 TEST(PortalPaths, OnTheOfflinePageInstalledModsArePickedAVariantSharedBothWaysAndAModpackDeleted) {
     if (!std::getenv("TARNIK_TEST_KEYRING"))
         GTEST_SKIP() << "needs a private bus for the file chooser: run it through "
                         "db/tests/with_keyring.sh";
     ProgramRun run;
-    backup_paths_install_mods(run);
-    SignedInSteam steam(run.home);
     run.extra_args = {"--seed", "12"};
     const auto shared = run.dir / "shared";
     std::filesystem::create_directories(shared);
@@ -280,10 +254,10 @@ TEST(PortalPaths, OnTheOfflinePageInstalledModsArePickedAVariantSharedBothWaysAn
     EXPECT_EQ(count_rows(db, "SELECT m.workshop_id FROM offline_profile_mod m JOIN "
                              "offline_profile p ON p.id = m.profile_id WHERE p.name = "
                              "'New profile' ORDER BY m.sort_order"),
-              3900000002);
+              1559212036);
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM offline_profile_mod m JOIN offline_profile p "
                              "ON p.id = m.profile_id WHERE p.name = 'New profile' AND "
-                             "m.workshop_id IN (3900000002, 3900000001)"),
+                             "m.workshop_id IN (1559212036, 2545327648)"),
               2);
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM offline_profile WHERE name = 'Demo Modpack'"),
               0);

@@ -8,12 +8,15 @@
 #include "app/tests/startup/user_path_run.hpp"
 
 #include "ui/bridge/accounts_bridge.hpp"
+#include "ui/bridge/mods_bridge.hpp"
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/words/app_global.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarnik::app::test {
@@ -136,26 +139,59 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
              }});
         return steps;
     }
-    if (scenario == "switch-dayz") {
-        auto steps = identity_paths_choosing_bo();
+    if (scenario == "switch-dayz" || scenario == "switch-mods") {
+        // What holds the restart up: DayZ in the process table, or a mod
+        // the Mods screen downloads.
+        const bool dayz = scenario == "switch-dayz";
+        auto held = [dayz](const Screen& s) {
+            return dayz ? s.global<ui::App>()->dayz_running() : s.global<ui::App>()->mods_busy();
+        };
+        std::vector<Step> steps;
+        if (!dayz) {
+            const QString id = QString::fromStdString(argument());
+            steps = {loaded(),
+                     {"the Mods screen lists the saved server's mod; its download is started",
+                      [id](const Screen& s) {
+                          return s.mod_row(id) >= 0 &&
+                                 s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+                      },
+                      [id](const Screen& s) {
+                          s.mods().click_row(s.mod_row(id), ui::ModsClick::Plain);
+                          s.mods().act_on_selection(ui::ModAction::Download);
+                      }}};
+        }
+        for (auto& step : identity_paths_choosing_bo())
+            if (dayz || step.what != "the start-up has read the store")
+                steps.push_back(std::move(step));
         steps.push_back(
-            {"the switch panel says DayZ runs and offers no Switch; the switch is sent anyway, as "
-             "a key held down before the panel knew would",
-             [](const Screen& s) {
+            {"the switch panel says why it can't and offers no Switch; the switch is sent "
+             "anyway, as a key held down before the panel knew would",
+             [held](const Screen& s) {
                  return identity_paths_accounts(s).switch_state() == ui::SwitchState::Switching &&
-                        s.global<ui::App>()->dayz_running() &&
-                        shown_item(s, {"layer_SwitchPanel", "switch_cancel"}) &&
+                        held(s) && shown_item(s, {"layer_SwitchPanel", "switch_cancel"}) &&
                         !shown_item(s, {"layer_SwitchPanel", "switch_confirm"});
              },
              [](const Screen& s) {
                  identity_paths_accounts(s).set_switch_state(ui::SwitchState::None);
                  identity_paths_accounts(s).confirm_switch();
              }});
-        steps.push_back({"the service refuses it and opens the panel again", [](const Screen& s) {
+        steps.push_back({"the service refuses it and opens the panel again; it is closed and "
+                         "Add another account is asked for",
+                         [](const Screen& s) {
                              return identity_paths_accounts(s).switch_state() ==
                                         ui::SwitchState::Switching &&
                                     s.global<ui::App>()->switching_to().isEmpty();
+                         },
+                         [](const Screen& s) {
+                             identity_paths_accounts(s).set_switch_state(ui::SwitchState::None);
+                             identity_paths_accounts(s).add_account();
                          }});
+        steps.push_back(
+            {"the window says Steam wasn't restarted, and why", [dayz](const Screen& s) {
+                 return s.global<ui::App>()->toast_kind() ==
+                        (dayz ? ui::ToastKind::RestartRefusedDayz
+                              : ui::ToastKind::RestartRefusedMods);
+             }});
         return steps;
     }
     return {};
@@ -192,7 +228,7 @@ void identity_paths_steam_restarts(ProgramRun& run, const SignedInSteam& steam) 
     // What Steam's runtime leaves in a program it started: none of it
     // reaches the Steam the switch starts.
     run.extra_env["SteamAppId"] = "221100";
-    run.extra_env["STEAM_RUNTIME"] = "1";
+    run.extra_env["SteamGameId"] = "221100";
 }
 
 std::vector<std::filesystem::path> identity_paths_backups(const std::filesystem::path& data) {
@@ -213,7 +249,17 @@ TEST(UserPaths, PickingTheOtherAccountBacksUpAndRewritesRegistryVdfAndRestartsSt
     const fs::path registry = run.home / ".steam/registry.vdf";
     const std::string before = read_file(registry);
     identity_paths_steam_restarts(run, steam);
-    run.drive("switch");
+    // The client the switch closes is this test's child: it is reaped as it
+    // ends, as Steam's own parent would.
+    run.drive("switch", {}, [&] {
+        eventually(
+            [&] {
+                if (steam.pid > 0 && ::waitpid(steam.pid, nullptr, WNOHANG) == steam.pid)
+                    steam.pid = -1;
+                return steam.pid < 0 || !read_file(run.report).empty();
+            },
+            std::chrono::seconds(240));
+    });
 
     auto expected = before;
     expected.replace(expected.find("\"ada\""), 5, "\"bo\"");
@@ -227,13 +273,13 @@ TEST(UserPaths, PickingTheOtherAccountBacksUpAndRewritesRegistryVdfAndRestartsSt
     const std::string call = read_file(run.dir / "record/steam");
     EXPECT_EQ(call.find("arg "), std::string::npos) << call;
     EXPECT_EQ(call.find("env SteamAppId="), std::string::npos) << call;
-    EXPECT_EQ(call.find("env STEAM_RUNTIME="), std::string::npos) << call;
+    EXPECT_EQ(call.find("env SteamGameId="), std::string::npos) << call;
     EXPECT_NE(call.find("env TARNIK_STANDIN_CLIENT="), std::string::npos) << call;
 }
 
 // While DayZ runs the switch is refused, in the panel and again by the
-// service when it is sent all the same: nothing is copied or written and
-// Steam isn't asked anything.
+// service when it is sent all the same, and so is Add another account, with
+// a notice: nothing is copied or written and Steam isn't asked anything.
 TEST(UserPaths, AnAccountSwitchIsRefusedWhileDayZRuns) {
     namespace fs = std::filesystem;
     ProgramRun run;
@@ -252,6 +298,34 @@ TEST(UserPaths, AnAccountSwitchIsRefusedWhileDayZRuns) {
     EXPECT_TRUE(identity_paths_backups(run.data).empty());
     EXPECT_FALSE(fs::exists(run.dir / "record/steam"));
     EXPECT_NE(run.logs().find("the switch waits: DayZ is running"), std::string::npos);
+    EXPECT_NE(run.logs().find("adding an account waits: DayZ is running"), std::string::npos);
+}
+
+// While a mod downloads the switch and Add another account are refused
+// alike: nothing is copied or written and Steam isn't asked anything.
+TEST(UserPaths, AnAccountSwitchIsRefusedWhileAModDownloads) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    SignedInSteam steam(run.home, identity_paths_bo);
+    const fs::path registry = run.home / ".steam/registry.vdf";
+    const std::string before = read_file(registry);
+    run.saved("Needs A Mod", 2302);
+    run.needs_mod("Needs A Mod", 4242, "Made Up Mod");
+    // Steam takes the download and works on it for longer than the path.
+    run.with_helper(
+        {{"items",
+          {{{"id", 4242},
+            {"subscribed", true},
+            {"state", 1},
+            {"download", {{"total", 4000}, {"duration_ms", 100000}, {"result", 1}}}}}}});
+    identity_paths_steam_restarts(run, steam);
+    run.drive("switch-mods", "4242");
+
+    EXPECT_EQ(read_file(registry), before);
+    EXPECT_TRUE(identity_paths_backups(run.data).empty());
+    EXPECT_FALSE(fs::exists(run.dir / "record/steam"));
+    EXPECT_NE(run.logs().find("the switch waits: mods are downloading"), std::string::npos);
+    EXPECT_NE(run.logs().find("adding an account waits: mods are downloading"), std::string::npos);
 }
 
 } // namespace

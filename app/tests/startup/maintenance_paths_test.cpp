@@ -55,7 +55,7 @@ std::vector<Step> maintenance_paths_steps(const std::string& scenario) {
                     !shown_text(s, {"install_id_text"}).isEmpty() &&
                     m.data_folder() ==
                         QString::fromStdString(
-                        (std::filesystem::path(argument()).parent_path() / "data").string()) &&
+                            (std::filesystem::path(argument()).parent_path() / "data").string()) &&
                     !shown_text(s, {"files_use_text"}).isEmpty() &&
                     shown_item(s, {"crash_card_slot", "copy_error_button"});
          },
@@ -104,10 +104,11 @@ std::vector<Step> maintenance_paths_steps(const std::string& scenario) {
          [](const Screen& s) {
              click(s, {"layer_MaintPanel", "clear_caches_button"});
          }},
-        {"the panel closes saying the caches are cleared; Change… is clicked",
+        {"the panel closes and the page's bar says the caches are cleared; Change… is clicked",
          [](const Screen& s) {
              return s.panels().open_panel() == ui::ServerPanel::None &&
-                    s.panels().outcome_kind() == ui::OutcomeKind::CachesCleared &&
+                    shown_text(s, {"maintenance_notice_text"}) ==
+                        QStringLiteral("DayZ's caches are cleared") &&
                     shown_item(s, {"change_folder_button"});
          },
          [](const Screen& s) { click(s, {"change_folder_button"}); }},

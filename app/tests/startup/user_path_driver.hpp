@@ -220,6 +220,10 @@ inline Step clicking(std::string what, std::vector<const char*> names) {
 
 // A key pressed and let go, as the keyboard gives it to the window.
 inline void press_key(const Screen& s, Qt::Key key, const QString& text = {}) {
+    // Keys go to the focused item of the window that is active, as the
+    // desktop makes the window a user types in.
+    if (!s.window->isActive())
+        s.window->requestActivate();
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(s.window, &down);
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);

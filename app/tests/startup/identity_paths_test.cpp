@@ -116,7 +116,7 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                      if (by_return)
                          return page == ui::Page::Discover;
                      return page == ui::Page::Servers &&
-                            s.panels().open_panel() == ui::ServerPanel::Add;
+                            s.panels().open_panel() == ui::ServerPanel::AddEntry;
                  }}};
     }
     if (scenario == "switch") {

@@ -284,6 +284,7 @@ TEST(PortalPaths, ASetupExportedFromPageSixWithoutPasswordsImportsAfterItsPrevie
     if (!std::getenv("TARNIK_TEST_KEYRING"))
         GTEST_SKIP() << "needs a private Secret Service: run it through db/tests/with_keyring.sh";
     ProgramRun one;
+    one.past_first_run();
     one.saved("Alpha", 2302);
     one.saved("Beta", 2402);
     auto& rt = rt::testing::test_runtime();
@@ -301,6 +302,7 @@ TEST(PortalPaths, ASetupExportedFromPageSixWithoutPasswordsImportsAfterItsPrevie
     EXPECT_EQ(read_file(file).find("hunter2"), std::string::npos);
 
     ProgramRun two;
+    two.past_first_run();
     write_file(file.string() + ".txt", "not a setup file\n");
     two.drive("backup-import", file.string());
     EXPECT_EQ(two.count("1"), 2);

@@ -109,14 +109,22 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                      else
                          click(s, {"card_add_server"});
                  }},
-                {"the first run closes on the page chosen", [by_return](const Screen& s) {
+                {"the first run closes on the page chosen; a first start's funding notice, due "
+                 "after it, is closed as its Close would",
+                 [by_return](const Screen& s) {
                      if (identity_paths_setup(s).first_run_open())
                          return false;
                      const auto page = s.global<ui::Shell>()->page();
-                     if (by_return)
-                         return page == ui::Page::Discover;
-                     return page == ui::Page::Servers &&
-                            s.panels().open_panel() == ui::ServerPanel::AddEntry;
+                     return page == (by_return ? ui::Page::Discover : ui::Page::Servers) &&
+                            identity_paths_setup(s).funding_notice_open();
+                 },
+                 [](const Screen& s) {
+                     identity_paths_setup(s).set_funding_notice_open(false);
+                     identity_paths_setup(s).funding_notice_closed();
+                 }},
+                {"the add panel follows the notice when it was the choice",
+                 [by_return](const Screen& s) {
+                     return by_return || s.panels().open_panel() == ui::ServerPanel::AddEntry;
                  }}};
     }
     if (scenario == "switch") {
@@ -214,7 +222,8 @@ TEST(UserPaths, AFreshDataFoldersFirstRunWalksItsFourStepsToThePageChosen) {
         run.drive("first-run", choice);
         const auto db = run.data / "client.db";
         EXPECT_EQ(count_rows(db, "SELECT first_setup_done FROM app_setting"), 1);
-        EXPECT_EQ(count_rows(db, "SELECT count(*) FROM player_name WHERE name = 'Ranger'"), 1);
+        EXPECT_EQ(
+            count_rows(db, "SELECT count(*) FROM steam_account WHERE default_name = 'Ranger'"), 1);
     }
 }
 
@@ -222,6 +231,7 @@ TEST(UserPaths, AFreshDataFoldersFirstRunWalksItsFourStepsToThePageChosen) {
 // told to close by "steam -shutdown"; DayZ is looked for in the run's own
 // process table.
 void identity_paths_steam_restarts(ProgramRun& run, const SignedInSteam& steam) {
+    run.past_first_run();
     run.steam_on_path();
     run.extra_env["TARNIK_STANDIN_CLIENT"] = (steam.root / "ubuntu12_32/steam").string();
     run.extra_env["TARNIK_STANDIN_HOME"] = run.home.string();

@@ -5,7 +5,6 @@
 #include "app/tests/startup/user_path_driver.hpp"
 #include "app/tests/startup/user_path_run.hpp"
 
-#include "ui/bridge/cache_panel_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/words/app_global.hpp"
@@ -95,10 +94,10 @@ std::vector<Step> maintenance_paths_steps(const std::string& scenario) {
                     shown_item(s, {"all_clean_line"}) && shown_item(s, {"fix_bugs_button"});
          },
          [](const Screen& s) { click(s, {"fix_bugs_button"}); }},
-        {"the Fix Bugs panel counts the seeded profiles; Clear caches is clicked",
+        {"the Fix Bugs panel says what it deletes; Clear caches is clicked",
          [](const Screen& s) {
              return s.panels().open_panel() == ui::ServerPanel::ClearCaches &&
-                    s.global<ui::CachePanelBridge>()->cache_profiles() > 0 &&
+                    shown_item(s, {"layer_MaintPanel", "cache_profiles_row"}) &&
                     shown_item(s, {"layer_MaintPanel", "clear_caches_button"});
          },
          [](const Screen& s) {

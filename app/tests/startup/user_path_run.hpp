@@ -141,6 +141,13 @@ struct ProgramRun {
     // The last DayZ session crashed.
     void crashed();
 
+    // The first run was done in an earlier session: its card, over every
+    // page of a fresh folder, would take a path's clicks.
+    void past_first_run() {
+        store("INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
+              "UPDATE app_setting SET first_setup_done = 1");
+    }
+
     // The account Steam signs in as was the active one in an earlier
     // session, so the list knows it from its start. Without it the list
     // learns the account only once the accounts service has stored it,

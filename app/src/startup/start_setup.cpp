@@ -27,10 +27,6 @@ void start_setup(StartContext& ctx) {
                   [](const std::optional<db::SteamAccount>& account) -> SetupCommand {
                       return setup_cmd::AccountChanged{account};
                   });
-    // The flow's "Add a server by its address" opens the add panel.
-    QObject::connect(ctx.main->global<ui::SetupBridge>(), &ui::SetupBridge::add_server_requested,
-                     ctx.main->global<ui::ServerPanelsBridge>(),
-                     &ui::ServerPanelsBridge::open_add_entry);
     ctx.window_sides.push_back(std::move(window));
 }
 

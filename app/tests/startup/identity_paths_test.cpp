@@ -9,6 +9,7 @@
 
 #include "ui/bridge/accounts_bridge.hpp"
 #include "ui/bridge/mods_bridge.hpp"
+#include "ui/bridge/funding_bridge.hpp"
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/words/app_global.hpp"
@@ -116,12 +117,9 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                          return false;
                      const auto page = s.global<ui::Shell>()->page();
                      return page == (by_return ? ui::Page::Discover : ui::Page::Servers) &&
-                            identity_paths_setup(s).funding_notice_open();
+                            s.global<ui::FundingBridge>()->funding_notice_shown();
                  },
-                 [](const Screen& s) {
-                     identity_paths_setup(s).set_funding_notice_open(false);
-                     identity_paths_setup(s).funding_notice_closed();
-                 }},
+                 [](const Screen& s) { s.global<ui::FundingBridge>()->funding_closed(); }},
                 {"the add panel follows the notice when it was the choice",
                  [by_return](const Screen& s) {
                      return by_return || s.panels().open_panel() == ui::ServerPanel::AddEntry;

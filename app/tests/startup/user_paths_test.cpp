@@ -16,6 +16,7 @@
 #include "app/src/updates/apply.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/client_process.hpp"
+#include "app/tests/startup/help_paths.hpp"
 #include "app/tests/startup/user_path_driver.hpp"
 #include "app/tests/startup/user_path_run.hpp"
 #include "app/tests/support/discord_stand_in.hpp"

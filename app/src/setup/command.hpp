@@ -51,7 +51,12 @@ struct Finish {
     bool show_tour = false;
 };
 struct TourEnded {};
-struct ShowFundingNotice {};
+// The funding notice is due. After the first run it waits for the flow's
+// end, which shows it: a notice shown at once would cover the flow, which
+// the window opens only later.
+struct ShowFundingNotice {
+    bool after_first_run = false;
+};
 struct FundingNoticeClosed {};
 // The active account, from its watch: a first start knows none until Steam
 // is seen signed in.

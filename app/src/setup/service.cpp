@@ -204,7 +204,8 @@ void setup_dispatch(SetupState& state, SetupCommand command) {
                 store(state, db::setting::TourDone{true});
             } else if constexpr (std::is_same_v<C, setup_cmd::ShowFundingNotice>) {
                 state.funding_notice_up = true;
-                state.window.post([](SetupWindow& w) { w.funding_notice_due(); });
+                if (!c.after_first_run)
+                    state.window.post([](SetupWindow& w) { w.funding_notice_due(); });
             } else if constexpr (std::is_same_v<C, setup_cmd::FundingNoticeClosed>) {
                 funding_notice_closed(state);
             } else if constexpr (std::is_same_v<C, setup_cmd::AccountChanged>) {

@@ -126,7 +126,7 @@ void start_restart(AccountsState& state, std::string login_name, bool for_switch
     in.install = state.install;
     in.was_running = watch.borrow_and_mark_seen().running;
     in.backup_folder = state.backup_folder;
-    in.proc = state.proc;
+    in.proc = state.game_proc;
     in.mods_busy = state.mods_busy;
     spawn_accounts_task(
         state, "restart_steam",
@@ -349,9 +349,9 @@ void init(AccountsState& state, accounts_cmd::Init c) {
         state.watch_requests.reset();
         spawn_accounts_task(state, "steam_watch_task",
                             steam_install::steam_watch_task(std::move(in)));
-        spawn_accounts_task(
-            state, "steam_state_relay",
-            steam_state_relay(state.watch.clone(), state.self_sender, state.clock, state.proc));
+        spawn_accounts_task(state, "steam_state_relay",
+                            steam_state_relay(state.watch.clone(), state.self_sender, state.clock,
+                                              state.game_proc));
     }
     refresh_identity(state);
 }
@@ -449,6 +449,7 @@ AccountsState make_accounts_state(AccountsStateInit init) {
     s.watch_sender = std::move(init.watch_sender);
     s.watch_requests = std::move(init.watch_requests);
     s.clock = steam_install::system_steam_clock();
+    s.game_proc = std::move(init.game_proc);
     return s;
 }
 

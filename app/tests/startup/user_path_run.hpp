@@ -141,11 +141,12 @@ struct ProgramRun {
     // The last DayZ session crashed.
     void crashed();
 
-    // The first run was done in an earlier session: its card, over every
-    // page of a fresh folder, would take a path's clicks.
+    // The first run was done in an earlier session, and the funding notice
+    // that follows it closed: either, over every page of a fresh folder,
+    // would take a path's clicks.
     void past_first_run() {
         store("INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
-              "UPDATE app_setting SET first_setup_done = 1");
+              "UPDATE app_setting SET first_setup_done = 1, funding_notice_shown = 1");
     }
 
     // The account Steam signs in as was the active one in an earlier

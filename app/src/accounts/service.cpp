@@ -109,6 +109,13 @@ const char* refusal_words(RestartRefusal r) {
     return r == RestartRefusal::DayzRunning ? "DayZ is running" : "mods are downloading";
 }
 
+// A refused Add another account says why in the window's notice.
+void show_add_refused(AccountsState& state, RestartRefusal refused) {
+    const auto kind = refused == RestartRefusal::DayzRunning ? ui::ToastKind::RestartRefusedDayz
+                                                             : ui::ToastKind::RestartRefusedMods;
+    show_toast(state.app_window, static_cast<std::int32_t>(kind), std::string());
+}
+
 // A restart of Steam, one at a time; its end comes back as RestartEnded.
 // Steam's state is read here, when the restart is asked for.
 void start_restart(AccountsState& state, std::string login_name, bool for_switch) {
@@ -224,11 +231,7 @@ void add_account(AccountsState& state) {
     }
     if (auto refused = refusal_now(state); refused != RestartRefusal::None) {
         service_log()->info("adding an account waits: {}", refusal_words(refused));
-        show_toast(state.app_window,
-                   static_cast<std::int32_t>(refused == RestartRefusal::DayzRunning
-                                                 ? ui::ToastKind::RestartRefusedDayz
-                                                 : ui::ToastKind::RestartRefusedMods),
-                   std::string());
+        show_add_refused(state, refused);
         return;
     }
     start_restart(state, std::string(), false);
@@ -240,11 +243,7 @@ void restart_refused(AccountsState& state, bool for_switch, RestartRefusal refus
     auto restore = std::move(state.restore_on_refusal);
     state.restore_on_refusal.reset();
     if (!for_switch) {
-        show_toast(state.app_window,
-                   static_cast<std::int32_t>(refused == RestartRefusal::DayzRunning
-                                                 ? ui::ToastKind::RestartRefusedDayz
-                                                 : ui::ToastKind::RestartRefusedMods),
-                   std::string());
+        show_add_refused(state, refused);
         return;
     }
     if (!state.switching)

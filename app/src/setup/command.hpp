@@ -53,11 +53,17 @@ struct Finish {
 struct TourEnded {};
 struct ShowFundingNotice {};
 struct FundingNoticeClosed {};
+// The active account, from its watch: a first start knows none until Steam
+// is seen signed in.
+struct AccountChanged {
+    std::optional<db::SteamAccount> account;
+};
 
 } // namespace setup_cmd
 
 using SetupCommand = std::variant<setup_cmd::Init, setup_cmd::SetDateFormat, setup_cmd::RunPcCheck,
                                   setup_cmd::PcCheckDone, setup_cmd::Finish, setup_cmd::TourEnded,
-                                  setup_cmd::ShowFundingNotice, setup_cmd::FundingNoticeClosed>;
+                                  setup_cmd::ShowFundingNotice, setup_cmd::FundingNoticeClosed,
+                                  setup_cmd::AccountChanged>;
 
 } // namespace tarnik::app

@@ -395,12 +395,17 @@ TEST_F(SetupTest, FinishStoresThePlayerNameWhenItCan) {
     wait_for_name(std::nullopt);
     EXPECT_EQ(log.count("the player name couldn't be saved"), 1u);
 
-    // Without an account the flow still ends; the name can't be kept.
+    // Without an account the flow still ends; the name waits for the
+    // account the watch brings (a first start sees Steam after the flow)
+    // and is saved for it.
     state.account.reset();
     dispatch(setup_cmd::Finish{"Ada", ui::FinishChoice::MyServers, false});
     wait_stored();
     EXPECT_EQ(stored().first_setup_done, true);
-    EXPECT_TRUE(log.has("the player name couldn't be saved: no Steam account is known"));
+    EXPECT_EQ(default_name(), std::nullopt);
+    dispatch(setup_cmd::AccountChanged{a});
+    wait_for_name("Ada");
+    EXPECT_EQ(log.count("the player name couldn't be saved"), 1u);
 }
 
 TEST_F(SetupTest, ASecondInitPutsTheFlowBackToItsStart) {

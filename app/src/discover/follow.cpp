@@ -265,7 +265,8 @@ void follow_moved_listings(DiscoverServiceState& s) {
 
 void offer_moved_listing(DiscoverServiceState& s, const DiscoverSavedServer& server) {
     const auto* l = listing_for_saved_server(s, server);
-    if (!l)
+    // The question being answered stays until the store has the answer.
+    if (!l || (s.moved_offer && s.moved_offer->saving))
         return;
     const auto moved_to = l->address + ":" + std::to_string(l->game_port);
     if (server.address_changes != db::AddressChanges::Ask ||
@@ -282,6 +283,9 @@ void offer_moved_listing(DiscoverServiceState& s, const DiscoverSavedServer& ser
     if (const auto p = s.probes.find(l->id); p != s.probes.end() && p->second.answered_at)
         panel.last_answer_age = seconds_since(discover_now(s), *p->second.answered_at);
     s.window.post([panel = std::move(panel)](DiscoverWindow& w) mutable {
+        // Words or a busy state another panel left are not this question's.
+        w.panel_message({});
+        w.panel_busy(false);
         w.moved(std::move(panel));
         w.open_panel(ui::DiscoverPanel::MovedServer);
     });

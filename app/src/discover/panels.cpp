@@ -84,28 +84,23 @@ asio::awaitable<void> keep_mine_task(db::DatabaseService db,
 }
 
 // The address goes first and the setting only after it: a move that failed
-// leaves both as they were, and the panel says why.
+// leaves both as they were, and the service keeps the question up with why.
 asio::awaitable<void> use_new_address_task(db::DatabaseService db,
                                            std::optional<rt::Sender<ListCommand>> list,
                                            MovedOffer offer, db::AddressChanges policy,
-                                           DiscoverPosts window) {
+                                           rt::Sender<DiscoverCommand> reply) {
     auto move = move_saved_server_address(db, offer.server_id, std::move(offer.new_address),
                                           offer.game_port, offer.query_port);
     auto moved = co_await std::move(move);
     if (!moved) {
         panels_log()->warn("the new address couldn't be saved: {} server={}",
                            moved.error().display(), offer.server_id);
-        window.post([words = "The new address couldn't be saved: " +
-                             moved.error().display()](DiscoverWindow& w) mutable {
-            w.panel_busy(false);
-            w.panel_message(std::move(words));
-        });
+        discover_send_task_result(
+            reply, discover_result::MovedAddressSaved{offer.server_id, moved.error().display()});
         co_return;
     }
-    window.post([](DiscoverWindow& w) {
-        w.panel_busy(false);
-        w.close_moved();
-    });
+    discover_send_task_result(reply,
+                              discover_result::MovedAddressSaved{offer.server_id, std::nullopt});
     auto set = db::set_address_changes(db, offer.server_id, policy);
     auto saved = co_await std::move(set);
     if (!saved)
@@ -354,6 +349,8 @@ void languages_loaded(DiscoverServiceState& s, std::vector<std::string> names) {
 }
 
 void keep_mine(DiscoverServiceState& s) {
+    if (s.moved_offer && s.moved_offer->saving)
+        return;
     auto offer = std::move(s.moved_offer);
     s.moved_offer.reset();
     if (offer && s.context && !s.fixtures) {
@@ -373,6 +370,9 @@ void use_new_address(DiscoverServiceState& s, std::uint32_t value) {
     const auto policy = value == 0   ? db::AddressChanges::Follow
                         : value == 2 ? db::AddressChanges::Off
                                      : db::AddressChanges::Ask;
+    // Enter while the first answer is being saved.
+    if (s.moved_offer && s.moved_offer->saving)
+        return;
     if (s.moved_offer && !moved_address_fits(*s.moved_offer)) {
         panels_log()->warn("a moved listing's address can't be saved: server={}",
                            s.moved_offer->server_id);
@@ -382,23 +382,56 @@ void use_new_address(DiscoverServiceState& s, std::uint32_t value) {
         });
         return;
     }
-    auto offer = std::move(s.moved_offer);
-    s.moved_offer.reset();
-    if (offer && s.context && !s.fixtures) {
-        for (auto& server : s.saved_servers)
-            if (server.id == offer->server_id)
-                server.address_changes = policy;
-        // The panel stays, busy, until the address is saved.
+    if (s.moved_offer && s.context && !s.fixtures && s.own_sender) {
+        // The panel stays, busy, until the address is saved; a failure
+        // leaves the question to answer again.
+        s.moved_offer->saving = true;
+        s.moved_offer->policy = policy;
         s.window.post([](DiscoverWindow& w) {
             w.panel_message({});
             w.panel_busy(true);
         });
         start_discover_task(s, "discover_use_new_address_task",
-                            use_new_address_task(s.context->db, s.list_sender, std::move(*offer),
-                                                 policy, s.window));
+                            use_new_address_task(s.context->db, s.list_sender, *s.moved_offer,
+                                                 policy, *s.own_sender));
         return;
     }
+    s.moved_offer.reset();
     s.window.post([](DiscoverWindow& w) { w.close_moved(); });
+}
+
+void moved_address_saved(DiscoverServiceState& s, discover_result::MovedAddressSaved r) {
+    const bool asked =
+        s.moved_offer && s.moved_offer->saving && s.moved_offer->server_id == r.server_id;
+    if (r.error) {
+        if (!asked)
+            return;
+        s.moved_offer->saving = false;
+        s.window.post(
+            [words = "The new address couldn't be saved: " + *r.error](DiscoverWindow& w) mutable {
+                w.panel_busy(false);
+                w.panel_message(std::move(words));
+            });
+        return;
+    }
+    if (!asked)
+        return;
+    // Until the list service sends the saved servers again, they are as
+    // stored: asked no more.
+    for (auto& server : s.saved_servers)
+        if (server.id == r.server_id) {
+            server.address = s.moved_offer->new_address;
+            server.game_port = s.moved_offer->game_port;
+            server.query_port = s.moved_offer->query_port;
+            server.address_changes = s.moved_offer->policy;
+            server.kept_address.reset();
+            s.kept_addresses.erase(server.id);
+        }
+    s.moved_offer.reset();
+    s.window.post([](DiscoverWindow& w) {
+        w.panel_busy(false);
+        w.close_moved();
+    });
 }
 
 void close_panels(DiscoverServiceState& s) {
@@ -749,6 +782,8 @@ bool handle_panel_result(DiscoverServiceState& s, DiscoverTaskResult& r) {
         return listing_saved(s, std::move(saved->error));
     if (std::holds_alternative<ViewSaved>(r.value))
         view_saved(s);
+    if (auto* m = std::get_if<MovedAddressSaved>(&r.value))
+        moved_address_saved(s, std::move(*m));
     return false;
 }
 

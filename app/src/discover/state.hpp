@@ -71,6 +71,11 @@ struct MovedOffer {
     std::int64_t server_id = 0;
     std::uint16_t game_port = 0;
     std::optional<std::uint16_t> query_port;
+    // Use the new address was chosen and the address is being saved: the
+    // question stays, and takes no other answer, until the store says.
+    bool saving = false;
+    // What Address changes becomes once it is.
+    db::AddressChanges policy = db::AddressChanges::Ask;
 };
 
 // The blacklist entry being prepared.

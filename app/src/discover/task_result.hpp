@@ -92,6 +92,12 @@ struct ProbeResults {
 };
 // The one view saver has written what it was given.
 struct ViewSaved {};
+// A moved listing's new address was saved as its server's (and the setting
+// after it), or why it wasn't.
+struct MovedAddressSaved {
+    std::int64_t server_id = 0;
+    std::optional<std::string> error;
+};
 } // namespace discover_result
 
 struct DiscoverTaskResult {
@@ -100,7 +106,8 @@ struct DiscoverTaskResult {
                  discover_result::EditorsLoaded, discover_result::GroupsLoaded,
                  discover_result::LanguagesLoaded, discover_result::BlacklistLoaded,
                  discover_result::ListingSaved, discover_result::Loaded, discover_result::Fetched,
-                 discover_result::ProbeResults, discover_result::ViewSaved>
+                 discover_result::ProbeResults, discover_result::ViewSaved,
+                 discover_result::MovedAddressSaved>
         value;
 };
 

@@ -7,6 +7,9 @@
 #include "app/tests/discover/discover_fixture.hpp"
 #include "app/tests/discover/flow_window.hpp"
 #include "db/src/discover_store.hpp"
+#include "db/src/servers_enums.hpp"
+#include "db/src/sqlite.hpp"
+#include "rt/tests/support/harness.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -485,6 +488,119 @@ TEST_F(DiscoverPageFlow, ListsAreFollowedAndMadeAndAServerGoesIntoOne) {
     screen().set_filter_choice(ui::DiscoverTextFilter::List, QStringLiteral("Friends"));
     ASSERT_TRUE(until([&] { return screen().list_filter() == QStringLiteral("Friends"); }));
     EXPECT_EQ(item("clear_filters_button")->property("label").toString(), "List: Friends");
+}
+
+// A saved server whose listing moved, as the player meets it: selecting the
+// listing asks; Keep mine keeps the saved address; at the next move a new
+// address no saved server can take is refused in the panel, a store that
+// fails says so and keeps the setting, and Use the new address then saves
+// the address and the chosen setting.
+TEST_F(DiscoverPageFlow, AMovedServerIsAskedAboutAndKeepsOrTakesTheNewAddress) {
+    const auto server = add_server("127.0.0.1", 2302, db::AddressChanges::Ask);
+    sql("UPDATE server SET name = 'My Chernarus' WHERE id = " + std::to_string(server));
+    const auto column = [&](const char* name) {
+        auto body = [server,
+                     name = std::string(name)](db::Connection& c) -> db::DbResult<std::string> {
+            auto q = c.query(
+                "SELECT ifnull(CAST(" + name + " AS TEXT), '') FROM server WHERE id = ?1", server);
+            return q.step() ? q.text(0) : std::string("(none)");
+        };
+        auto r = rt::testing::run(rt::testing::test_runtime(), db.read(std::move(body)));
+        return r ? *r : std::string("(failed)");
+    };
+    // The cache knows the listing where the saved server is; the directory
+    // now has it elsewhere.
+    ASSERT_TRUE(
+        rt::testing::run(rt::testing::test_runtime(),
+                         db::store_discover_listings(db, {listing(11, "127.0.0.1")}, true)));
+    int exports = 0;
+    const auto directory_moves_it_to = [&](const std::string& address) {
+        const auto hash = "moved-" + std::to_string(++exports);
+        directory.answer("/export/check", {200, R"({"hash": ")" + hash + R"(", "timestamp": 8})"});
+        directory.answer(
+            "/export/full",
+            {200, "{\"servers\": [" +
+                      export_entry(11, address, 2402, R"("friendly_name": "Chernarus Survival")") +
+                      "]}"});
+    };
+    const auto choose_off = [&] {
+        QQuickItem* choice = item("dmoved_choice");
+        ASSERT_NE(choice, nullptr);
+        // "Off" is the last of the three.
+        const QPointF off = choice->mapToScene(QPointF(choice->width() - 6, choice->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, off.toPoint());
+        pump();
+        ASSERT_EQ(panels().moved_choice(), ui::AddressChanges::Off);
+    };
+    const auto select_listing = [&] {
+        apply(Plain{Act::Unselect});
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre(row(0)));
+        ASSERT_TRUE(apply_next(5s)) << "the click selects";
+        ASSERT_TRUE(until([&] { return panels().open_panel() == ui::DiscoverPanel::MovedServer; }));
+    };
+    const auto fetch_again = [&] {
+        apply(Plain{Act::FetchNow});
+        ASSERT_TRUE(until([&] { return !s.fetch_task; }));
+        // As the list service does once a saved server changed.
+        apply(discover_cmd::SavedServers{saved_servers()});
+    };
+    const std::string refused =
+        "Its new address can't be used here. Keep yours, or edit the server in Servers.";
+
+    directory_moves_it_to("127.0.0.2");
+    apply(discover_cmd::SavedServers{saved_servers()});
+    start();
+    pump();
+    ASSERT_EQ(screen().rows().rowCount(), 1);
+    select_listing();
+    EXPECT_EQ(text_of("panel_title"), "My Chernarus has moved");
+    EXPECT_EQ(text_of("dmoved_old").rfind("127.0.0.1:2302", 0), 0u) << text_of("dmoved_old");
+    EXPECT_EQ(text_of("dmoved_new").rfind("127.0.0.2:2402", 0), 0u) << text_of("dmoved_new");
+    EXPECT_FALSE(item("dmoved_message")->isVisible());
+    click("dmoved_keep");
+    EXPECT_EQ(panels().open_panel(), ui::DiscoverPanel::None);
+    ASSERT_TRUE(until([&] { return column("kept_address") == "127.0.0.2:2402"; }));
+    EXPECT_EQ(column("address"), "127.0.0.1");
+    EXPECT_EQ(column("game_port"), "2302");
+
+    // It moves again, to a host a program would read as an option.
+    directory_moves_it_to("-oProxyCommand=x");
+    fetch_again();
+    select_listing();
+    choose_off();
+    click("dmoved_use");
+    ASSERT_TRUE(until([&] { return item("dmoved_message")->isVisible(); }));
+    EXPECT_EQ(text_of("dmoved_message"), refused);
+    EXPECT_EQ(panels().open_panel(), ui::DiscoverPanel::MovedServer);
+    EXPECT_EQ(column("address"), "127.0.0.1");
+    EXPECT_EQ(column("address_changes"), "ask");
+    click("panel_close");
+    ASSERT_EQ(panels().open_panel(), ui::DiscoverPanel::None);
+
+    // And again, to an address it can take; the first save fails.
+    directory_moves_it_to("127.0.0.3");
+    fetch_again();
+    select_listing();
+    EXPECT_FALSE(item("dmoved_message")->isVisible()) << "the last question's words are gone";
+    EXPECT_EQ(text_of("dmoved_new").rfind("127.0.0.3:2402", 0), 0u) << text_of("dmoved_new");
+    sql("CREATE TRIGGER moved_fails BEFORE UPDATE OF address ON server "
+        "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    choose_off();
+    click("dmoved_use");
+    ASSERT_TRUE(until([&] { return item("dmoved_message")->isVisible(); }));
+    EXPECT_EQ(text_of("dmoved_message").rfind("The new address couldn't be saved: ", 0), 0u)
+        << text_of("dmoved_message");
+    EXPECT_EQ(panels().open_panel(), ui::DiscoverPanel::MovedServer);
+    EXPECT_FALSE(panels().panel_busy());
+    EXPECT_EQ(column("address"), "127.0.0.1");
+    EXPECT_EQ(column("address_changes"), "ask") << "the setting waits for the address";
+
+    sql("DROP TRIGGER moved_fails");
+    click("dmoved_use");
+    ASSERT_TRUE(until([&] { return column("address") == "127.0.0.3"; }));
+    EXPECT_EQ(column("game_port"), "2402");
+    ASSERT_TRUE(until([&] { return column("address_changes") == "off"; }));
+    EXPECT_TRUE(until([&] { return panels().open_panel() == ui::DiscoverPanel::None; }));
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(SavedServers, FollowAskOrOffAndTheListingsSchedule) {
     ASSERT_TRUE(eventually([&] { return column(ask, "address_changes") == "follow"; }));
     EXPECT_EQ(column(ask, "kept_address"), "");
     bool closed = false;
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(apply_until([&] {
         closed = closed || holds(posted(), "close_moved");
         return closed;
     })) << "the panel closes once the address is saved";

@@ -28,14 +28,16 @@ Panel {
         Layout.bottomMargin: 8
         spacing: 0
 
-        Repeater {
+        PanelRows {
+            view: root.body_view
+            Layout.fillWidth: true
             model: DiscoverPanelsBridge.blacklist_entries
             delegate: ListRow {
                 id: entry
                 required property int index
                 required property discoverItem record
                 objectName: "dblacklist_row_" + index
-                Layout.fillWidth: true
+                width: ListView.view ? ListView.view.width : 0
                 title: record.title
                 detail: DiscoverPanelRules.blacklist_detail(record.kind, record.info)
                 action_label: qsTr("Remove")

@@ -25,14 +25,16 @@ Panel {
         Layout.bottomMargin: 8
         spacing: 0
 
-        Repeater {
+        PanelRows {
+            view: root.body_view
+            Layout.fillWidth: true
             model: DiscoverPanelsBridge.groups
             delegate: ListRow {
                 id: group_row
                 required property int index
                 required property discoverItem record
                 objectName: "dgroups_row_" + index
-                Layout.fillWidth: true
+                width: ListView.view ? ListView.view.width : 0
                 title: record.title
                 detail: DiscoverPanelRules.group_count(record.count)
                 action_label: qsTr("Delete")

@@ -28,16 +28,14 @@ Panel {
         Layout.bottomMargin: 8
         spacing: 0
 
-        PanelRows {
-            view: root.body_view
-            Layout.fillWidth: true
+        Repeater {
             model: DiscoverPanelsBridge.blacklist_entries
             delegate: ListRow {
                 id: entry
                 required property int index
                 required property discoverItem record
                 objectName: "dblacklist_row_" + index
-                width: ListView.view ? ListView.view.width : 0
+                Layout.fillWidth: true
                 title: record.title
                 detail: DiscoverPanelRules.blacklist_detail(record.kind, record.info)
                 action_label: qsTr("Remove")

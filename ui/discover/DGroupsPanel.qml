@@ -25,16 +25,14 @@ Panel {
         Layout.bottomMargin: 8
         spacing: 0
 
-        PanelRows {
-            view: root.body_view
-            Layout.fillWidth: true
+        Repeater {
             model: DiscoverPanelsBridge.groups
             delegate: ListRow {
                 id: group_row
                 required property int index
                 required property discoverItem record
                 objectName: "dgroups_row_" + index
-                width: ListView.view ? ListView.view.width : 0
+                Layout.fillWidth: true
                 title: record.title
                 detail: DiscoverPanelRules.group_count(record.count)
                 action_label: qsTr("Delete")

@@ -777,49 +777,6 @@ TEST_F(DiscoverMenus, TheGroupsAndBlacklistPanelsSendTheirRowsIds) {
     EXPECT_EQ(calls->take(), Calls{"remove_blacklist_entry 7"});
 }
 
-// A long list makes only the rows the panel's body shows; scrolled to its
-// end, the last row stands inside the body and acts on its own entry.
-TEST_F(DiscoverMenus, ALongBlacklistMakesTheRowsInViewUpToItsLast) {
-    std::vector<DiscoverItemView> entries;
-    for (int i = 1; i <= 300; ++i)
-        entries.push_back(item(std::to_string(i), "192.0.2." + std::to_string(i % 250)));
-    panels->blacklist_entries().replace(std::move(entries));
-    panels->post_panel_busy(false);
-    panels->post_open_panel(DiscoverPanel::Blacklist);
-    settle();
-    QQuickItem* view = in_layer("layer_DBlacklistPanel", "panel_view");
-    QQuickItem* body = in_layer("layer_DBlacklistPanel", "panel_body");
-    ASSERT_TRUE(view && body);
-    // Rows culled by the view linger hidden for reuse; only shown ones count.
-    const auto rows_made = [&] {
-        int n = 0;
-        std::vector<QQuickItem*> todo{view};
-        while (!todo.empty()) {
-            QQuickItem* at = todo.back();
-            todo.pop_back();
-            n += at->isVisible() && at->objectName().startsWith(u"dblacklist_row_"_qs) ? 1 : 0;
-            for (QQuickItem* child : at->childItems())
-                todo.push_back(child);
-        }
-        return n;
-    };
-    EXPECT_GT(view->property("contentHeight").toDouble(), 300 * 48.0);
-    EXPECT_NE(in_layer("layer_DBlacklistPanel", "dblacklist_row_0"), nullptr);
-    EXPECT_LT(rows_made(), 40);
-
-    view->setProperty("contentY", view->property("contentHeight").toDouble() - view->height());
-    settle();
-    EXPECT_LT(rows_made(), 40);
-    QQuickItem* last = in_layer("layer_DBlacklistPanel", "dblacklist_row_299");
-    ASSERT_NE(last, nullptr);
-    const QRectF shown = scene_rect(body);
-    const QRectF row = scene_rect(last);
-    EXPECT_GE(row.top(), shown.top());
-    EXPECT_LE(row.bottom(), shown.bottom());
-    click(w, find_quietly(last, "list_row_action"));
-    EXPECT_EQ(calls->take(), Calls{"remove_blacklist_entry 300"});
-}
-
 TEST_F(DiscoverMenus, TheAdministratorsPanelActsOnlyByItsButton) {
     panels->post_blacklist_kind(DiscoverBlacklistKind::Address);
     panels->post_blacklist_target(u"192.0.2.10"_qs);

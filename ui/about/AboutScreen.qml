@@ -19,7 +19,11 @@ FocusScope {
     readonly property string host: UpdatesBridge.site_host
     readonly property color card_border: ThemeColours.hover
 
-    function tone_colour(tone: int): color {
+    // The tone comes as the status record's own enum: an `int` parameter
+    // makes the bindings compiled to C++ throw a type error on it (a build
+    // that compiles QML ahead of time showed the card uncoloured), so it is
+    // taken as it comes.
+    function tone_colour(tone): color {
         switch (tone) {
         case AboutTone.Good:
             return ThemeColours.success;

@@ -25,3 +25,12 @@ if(TARNIK_BENCH)
   target_link_libraries(tarnik_ui_help_bench PRIVATE tarnik_ui_module tarnik_app_help_bridge
     Qt6::Test Qt6::Quick GTest::gtest)
 endif()
+
+# Typing into the overlay editor's text at 20 keys a second behind the real
+# overlay service and a store of its own, on the software renderer; prints
+# the key-to-preview frame times. Not a test: run it by hand (scripts/bench).
+if(TARNIK_BENCH AND TARGET tarnik_db_test_support)
+  add_executable(tarnik_ui_overlay_bench overlay_bench.cpp frame_bench.cpp qml_support.cpp)
+  target_link_libraries(tarnik_ui_overlay_bench PRIVATE tarnik_ui_module tarnik_app_overlay_bridge
+    tarnik_app_bridge tarnik_db_test_support SQLite::SQLite3 Qt6::Test Qt6::Quick GTest::gtest)
+endif()

@@ -1,4 +1,6 @@
+#include "app/src/startup/build_day.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
+#include "app/src/startup/version.hpp"
 #include "ui/bridge/enums/shell_enums.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/tour_bridge.hpp"
@@ -54,6 +56,12 @@ void about_keep(UpdatesBridge& u) {
 }
 
 void about_post(UpdatesBridge& u, int state, int clock) {
+    // A snapshot run's store never tells the updates service it is ready,
+    // which is when the live program posts the versions.
+    u.post_running_version(
+        QString::fromUtf8(version_text.data(), static_cast<qsizetype>(version_text.size())));
+    u.post_build_date(
+        QString::fromUtf8(build_day_text.data(), static_cast<qsizetype>(build_day_text.size())));
     u.post_last_check(clock - 120);
     u.post_last_answer(clock - 300);
     u.post_new_version(QStringLiteral("4.1.0"));

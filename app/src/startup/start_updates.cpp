@@ -3,6 +3,7 @@
 #include "app/src/process/process_table.hpp"
 #include "app/src/process/relaunch.hpp"
 #include "app/src/process/web_settings.hpp"
+#include "app/src/startup/build_day.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/version.hpp"
 #include "app/src/updates/apply.hpp"
@@ -42,7 +43,7 @@ void start_updates(StartContext& ctx) {
         h.feed->user_agent = "TarnikClient/" + std::string(version_text);
     if (ctx.seeded)
         h.demo_feed = demo_update_feed(version_text);
-    h.build_date = "5 Dec 2026";
+    h.build_date = std::string(build_day_text);
     h.logs = ctx.folders.paths.state / "logs";
     h.open = [](const std::string& what) -> Result<void, std::string> {
         if (what.starts_with("https://")) {

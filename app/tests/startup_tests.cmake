@@ -7,6 +7,8 @@ tarnik_test(tarnik_app_startup_test
   SOURCES startup/lines_test.cpp startup/seeding_test.cpp startup/window_test.cpp
           startup/user_paths_test.cpp startup/help_paths.cpp startup/overlay_paths_test.cpp
           startup/snapshot_tokens_test.cpp startup/client_process.cpp
+          startup/user_path_run.cpp startup/backup_paths_test.cpp
+          startup/maintenance_paths_test.cpp startup/identity_paths_test.cpp
           startup/window_main.cpp desktop/standin_chooser.cpp
           ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
   DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus
@@ -15,13 +17,14 @@ tarnik_test(tarnik_app_startup_test
 add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op
   steam_api_standin tarnik_launch_fake_steam)
 # A setup moved between two data folders with its passwords, through a
-# private keyring.
+# private keyring; the paths through the desktop's file chooser, whose
+# stand-in needs the private bus.
 if(TARGET tarnik_app_startup_test)
   add_test(NAME tarnik_app_startup_test_keyring
            COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh
                    $<TARGET_FILE:tarnik_app_startup_test>
-                   --gtest_filter=UserPaths.ASetupExportedWithAPassphrase*)
-  set_tests_properties(tarnik_app_startup_test_keyring PROPERTIES TIMEOUT 300
+                   --gtest_filter=UserPaths.ASetupExportedWithAPassphrase*:PortalPaths.*)
+  set_tests_properties(tarnik_app_startup_test_keyring PROPERTIES TIMEOUT 900
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug")
 endif()
 target_compile_definitions(tarnik_app_startup_test PRIVATE

@@ -8,11 +8,17 @@
 // TARNIK_STANDIN_CLIENT it then starts that client, as Steam's bootstrap
 // does, and ends; with TARNIK_STANDIN_EXIT it ends with that status.
 //
+// "steam -shutdown" with TARNIK_STANDIN_CLIENT writes <root>/stop instead,
+// which ends the running client, as Steam closes when asked; a later
+// "steam" takes the stop away before it starts the client again.
+//
 // As the client (started under the path TARNIK_STANDIN_CLIENT names, which
 // lies in <root>/ubuntu12_32/), it writes <TARNIK_STANDIN_HOME>/.steam/
 // steam.pid and its start line in <root>/logs/connection_log.txt, waits for
-// <root>/go, writes the sign-in lines, then waits for <root>/stop. It never
-// runs longer than two minutes.
+// <root>/go, writes the sign-in lines, then waits for <root>/stop. It signs
+// in as the account registry.vdf's AutoLoginUser names in
+// <root>/config/loginusers.vdf, else as [U:1:12345]. It never runs longer
+// than two minutes.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,8 +30,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -103,6 +111,44 @@ bool wait_for(const std::string& path, std::chrono::steady_clock::time_point end
     return true;
 }
 
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The quoted words of a VDF text, in order.
+std::vector<std::string> quoted_words(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = text.find('"'); at != std::string::npos;) {
+        const auto end = text.find('"', at + 1);
+        if (end == std::string::npos)
+            break;
+        out.push_back(text.substr(at + 1, end - at - 1));
+        at = text.find('"', end + 1);
+    }
+    return out;
+}
+
+// The account number (the N of [U:1:N]) Steam signs in as: the one of the
+// login name registry.vdf's AutoLoginUser gives, as loginusers.vdf lists it.
+std::string signed_in_account(const std::string& root, const std::string& home) {
+    const auto registry = quoted_words(read_all(home + "/.steam/registry.vdf"));
+    std::string login;
+    for (std::size_t i = 0; i + 1 < registry.size(); ++i)
+        if (registry[i] == "AutoLoginUser")
+            login = registry[i + 1];
+    const auto users = quoted_words(read_all(root + "/config/loginusers.vdf"));
+    std::string id;
+    for (std::size_t i = 0; i + 1 < users.size(); ++i) {
+        if (users[i].size() == 17 && users[i].find_first_not_of("0123456789") == std::string::npos)
+            id = users[i];
+        else if (users[i] == "AccountName" && users[i + 1] == login && !login.empty() &&
+                 !id.empty())
+            return std::to_string(std::stoull(id) - 76561197960265728ull);
+    }
+    return "12345";
+}
+
 int run_client(const std::string& self) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     const std::string root = parent(parent(self));
@@ -120,7 +166,8 @@ int run_client(const std::string& self) {
     // One write, so the watcher never sees the call without its answer.
     append(connection, stamp() + " [0,0] LogOn() called\n" + stamp() +
                            " [Logged On, 1,0] RecvMsgClientLogOnResponse() : processing complete "
-                           "[U:1:12345]\n");
+                           "[U:1:" +
+                           signed_in_account(root, home) + "]\n");
     // Made whole and renamed: a reader never finds it empty.
     const std::string login = root + "/logs/steamui_login.txt";
     append(login + ".part", stamp() + " SetLoginState: Success - OK\n");
@@ -141,6 +188,12 @@ int main(int argc, char** argv) {
     if (const auto folder = env("TARNIK_STANDIN_RECORD"); !folder.empty())
         record(folder, argc, argv);
     if (!client.empty() && base_name(self) == "steam") {
+        const std::string root = parent(parent(client));
+        if (argc > 1 && std::string(argv[1]) == "-shutdown") {
+            std::ofstream(root + "/stop").flush();
+            return 0;
+        }
+        std::remove((root + "/stop").c_str());
         if (::fork() == 0) {
             ::execl(client.c_str(), client.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);

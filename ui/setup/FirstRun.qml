@@ -21,15 +21,17 @@ FocusScope {
     function take_keys() {
         card.forceActiveFocus();
     }
+    // The card takes the keys before the step changes: the name step's
+    // field, made by the change, takes them from it.
     function next_step() {
+        root.take_keys();
         SetupBridge.step = root.step + 1;
         if (SetupBridge.step === FirstRunStep.Check)
             SetupBridge.run_pc_check();
-        root.take_keys();
     }
     function back() {
-        SetupBridge.step = root.step - 1;
         root.take_keys();
+        SetupBridge.step = root.step - 1;
     }
     function finish(choice: int) {
         SetupBridge.finish(SetupBridge.player_name, choice, SetupBridge.show_tour);

@@ -256,11 +256,13 @@ TEST(App, NoticeWordsAndFailures) {
               "The overlay couldn't be saved; the log says why.");
     EXPECT_EQ(s(app_toast_message(25, "ignored")),
               "Steam wasn't restarted: mods are downloading. Try again once they're done.");
-    for (int kind : {0, 11, 12, 13, 26, -1})
+    EXPECT_EQ(s(app_toast_message(26, "ignored")), "DayZ's caches are cleared");
+    for (int kind : {0, 11, 12, 13, 28, -1})
         EXPECT_EQ(s(app_toast_message(kind, "x")), "") << kind;
-    for (int kind = -1; kind <= 26; ++kind)
+    for (int kind = -1; kind <= 28; ++kind)
         EXPECT_EQ(app_toast_failed(kind), kind == 6 || kind == 7 || kind == 9 || kind == 18 ||
-                                              kind == 22 || kind == 23 || kind == 24 || kind == 25)
+                                              kind == 22 || kind == 23 || kind == 24 ||
+                                              kind == 25 || kind == 27)
             << kind;
 }
 

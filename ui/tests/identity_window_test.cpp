@@ -204,6 +204,9 @@ TEST_F(IdentityWindow, ReturnDoesWhatEachFirstRunStepAllows) {
     settle();
     key(w, Qt::Key_Return);
     EXPECT_EQ(setup->step(), FirstRunStep::Name);
+    // The name's field has the keys as the step opens: what is typed goes in.
+    key(w, Qt::Key_X);
+    EXPECT_EQ(setup->player_name(), QStringLiteral("Adax"));
     // A name past the limit stays on its step.
     setup->set_player_name(QString(25, QLatin1Char('a')));
     settle();

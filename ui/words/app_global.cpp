@@ -80,6 +80,13 @@ QString app_toast_message(int kind, const QString& text) {
         source = QT_TRANSLATE_NOOP("App", "Steam wasn't restarted: mods are downloading. Try again "
                                           "once they're done.");
         break;
+    case ToastKind::CachesCleared:
+        source = QT_TRANSLATE_NOOP("App", "DayZ's caches are cleared");
+        break;
+    case ToastKind::CachesNotCleared:
+        source = QT_TRANSLATE_NOOP(
+            "App", "Some of DayZ's caches couldn't be cleared; the log says which.");
+        break;
     default:
         return QString();
     }
@@ -96,6 +103,7 @@ bool app_toast_failed(int kind) {
     case ToastKind::OverlayNotSaved:
     case ToastKind::RestartRefusedDayz:
     case ToastKind::RestartRefusedMods:
+    case ToastKind::CachesNotCleared:
         return true;
     default:
         return false;

@@ -109,6 +109,13 @@ const char* refusal_words(RestartRefusal r) {
     return r == RestartRefusal::DayzRunning ? "DayZ is running" : "mods are downloading";
 }
 
+// A refused Add another account says why in the window's notice.
+void show_add_refused(AccountsState& state, RestartRefusal refused) {
+    const auto kind = refused == RestartRefusal::DayzRunning ? ui::ToastKind::RestartRefusedDayz
+                                                             : ui::ToastKind::RestartRefusedMods;
+    show_toast(state.app_window, static_cast<std::int32_t>(kind), std::string());
+}
+
 // A restart of Steam, one at a time; its end comes back as RestartEnded.
 // Steam's state is read here, when the restart is asked for.
 void start_restart(AccountsState& state, std::string login_name, bool for_switch) {
@@ -119,7 +126,7 @@ void start_restart(AccountsState& state, std::string login_name, bool for_switch
     in.install = state.install;
     in.was_running = watch.borrow_and_mark_seen().running;
     in.backup_folder = state.backup_folder;
-    in.proc = state.proc;
+    in.proc = state.game_proc;
     in.mods_busy = state.mods_busy;
     spawn_accounts_task(
         state, "restart_steam",
@@ -224,11 +231,7 @@ void add_account(AccountsState& state) {
     }
     if (auto refused = refusal_now(state); refused != RestartRefusal::None) {
         service_log()->info("adding an account waits: {}", refusal_words(refused));
-        show_toast(state.app_window,
-                   static_cast<std::int32_t>(refused == RestartRefusal::DayzRunning
-                                                 ? ui::ToastKind::RestartRefusedDayz
-                                                 : ui::ToastKind::RestartRefusedMods),
-                   std::string());
+        show_add_refused(state, refused);
         return;
     }
     start_restart(state, std::string(), false);
@@ -240,11 +243,7 @@ void restart_refused(AccountsState& state, bool for_switch, RestartRefusal refus
     auto restore = std::move(state.restore_on_refusal);
     state.restore_on_refusal.reset();
     if (!for_switch) {
-        show_toast(state.app_window,
-                   static_cast<std::int32_t>(refused == RestartRefusal::DayzRunning
-                                                 ? ui::ToastKind::RestartRefusedDayz
-                                                 : ui::ToastKind::RestartRefusedMods),
-                   std::string());
+        show_add_refused(state, refused);
         return;
     }
     if (!state.switching)
@@ -350,9 +349,9 @@ void init(AccountsState& state, accounts_cmd::Init c) {
         state.watch_requests.reset();
         spawn_accounts_task(state, "steam_watch_task",
                             steam_install::steam_watch_task(std::move(in)));
-        spawn_accounts_task(
-            state, "steam_state_relay",
-            steam_state_relay(state.watch.clone(), state.self_sender, state.clock, state.proc));
+        spawn_accounts_task(state, "steam_state_relay",
+                            steam_state_relay(state.watch.clone(), state.self_sender, state.clock,
+                                              state.game_proc));
     }
     refresh_identity(state);
 }
@@ -450,6 +449,7 @@ AccountsState make_accounts_state(AccountsStateInit init) {
     s.watch_sender = std::move(init.watch_sender);
     s.watch_requests = std::move(init.watch_requests);
     s.clock = steam_install::system_steam_clock();
+    s.game_proc = std::move(init.game_proc);
     return s;
 }
 

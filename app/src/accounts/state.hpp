@@ -83,8 +83,10 @@ struct AccountsState {
     boost::asio::any_io_executor task_executor;
     // The time of the switch's limits, the relay and the Steam watcher.
     std::shared_ptr<steam_install::SteamClock> clock;
-    // The process table the relay scans for DayZ and the watcher reads.
+    // The process table the Steam watcher reads Steam's processes from, and
+    // the one the relay and a restart look for DayZ in (the launch's own).
     std::filesystem::path proc = "/proc";
+    std::filesystem::path game_proc = "/proc";
 };
 
 // What main gives the accounts service.
@@ -98,6 +100,7 @@ struct AccountsStateInit {
     std::filesystem::path backup_folder;
     steam_install::SteamStatusSender watch_sender;
     rt::Receiver<steam_install::SteamNotice> watch_requests;
+    std::filesystem::path game_proc = "/proc";
 };
 
 AccountsState make_accounts_state(AccountsStateInit init);

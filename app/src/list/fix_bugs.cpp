@@ -121,6 +121,12 @@ void on_fixbugs(ListState& state, fixbugs::Done& d) {
     post_open_panel(state, ServerPanel::None);
     show_list_notice(state, d.failed ? OutcomeKind::CachesNotCleared : OutcomeKind::CachesCleared,
                      std::string());
+    // The Maintenance page's Fix Bugs… shows the window's notice, not the
+    // Servers page's.
+    show_toast(state.window,
+               static_cast<std::int32_t>(d.failed ? ui::ToastKind::CachesNotCleared
+                                                  : ui::ToastKind::CachesCleared),
+               std::string());
 }
 
 } // namespace tarnik::app

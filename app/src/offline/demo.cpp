@@ -83,6 +83,10 @@ void show(OfflineState& s, std::int64_t id) {
 
 } // namespace
 
+offline::InstalledModMap demo_installed_mods() {
+    return demo_installed();
+}
+
 void offline_demo_state(OfflineState& s, const std::string& name) {
     const std::int64_t now = s.hooks.now_ms ? s.hooks.now_ms() : 0;
     s.fixtures = true;

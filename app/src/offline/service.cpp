@@ -430,8 +430,10 @@ void offline_dispatch(OfflineState& s, OfflineCommand command) {
         s.database = std::move(ctx->db);
         s.account = std::move(ctx->account);
         s.mods = std::move(ctx->mods);
-        if (s.mods)
+        if (s.mods && s.mods->mods_service())
             start_installed_mods_feed(s);
+        else if (s.seeded)
+            s.edit.installed = demo_installed_mods();
         read_all_profiles(s, std::nullopt);
     } else if (auto* a = std::get_if<AccountChanged>(&command)) {
         s.account = std::move(a->account);
@@ -462,6 +464,7 @@ OfflineState make_offline_state(OfflineInit init) {
     s.profiles_folder = std::move(init.profiles_folder);
     s.executor = std::move(init.executor);
     s.hooks = std::move(init.hooks);
+    s.seeded = init.seeded;
     return s;
 }
 

@@ -63,6 +63,9 @@ struct OfflineState {
     std::vector<db::OfflineProfile> pending_import;
     // The snapshot run's demo profiles are shown: the store's answers wait.
     bool fixtures = false;
+    // A --seed start looks for no Steam: the picker offers the demo's
+    // installed mods instead of the mods service's.
+    bool seeded = false;
 
     // Where the tasks run (the runtime's pool); none runs without one.
     boost::asio::any_io_executor executor;
@@ -80,6 +83,7 @@ struct OfflineInit {
     std::filesystem::path profiles_folder;
     boost::asio::any_io_executor executor;
     OfflineHooks hooks = default_offline_hooks();
+    bool seeded = false;
 };
 
 OfflineState make_offline_state(OfflineInit init);
@@ -127,5 +131,8 @@ inline constexpr std::int64_t offline_demo_open_profile = 4;
 // "import-review": the demo profiles with one of them open and a panel;
 // "none": no profile at all.
 void offline_demo_state(OfflineState& s, const std::string& name);
+
+// The installed mods the demo states and a --seed start show.
+offline::InstalledModMap demo_installed_mods();
 
 } // namespace tarnik::app

@@ -51,13 +51,24 @@ struct Finish {
     bool show_tour = false;
 };
 struct TourEnded {};
-struct ShowFundingNotice {};
+// The funding notice is due. After the first run it waits for the flow's
+// end, which shows it: a notice shown at once would cover the flow, which
+// the window opens only later.
+struct ShowFundingNotice {
+    bool after_first_run = false;
+};
 struct FundingNoticeClosed {};
+// The active account, from its watch: a first start knows none until Steam
+// is seen signed in.
+struct AccountChanged {
+    std::optional<db::SteamAccount> account;
+};
 
 } // namespace setup_cmd
 
 using SetupCommand = std::variant<setup_cmd::Init, setup_cmd::SetDateFormat, setup_cmd::RunPcCheck,
                                   setup_cmd::PcCheckDone, setup_cmd::Finish, setup_cmd::TourEnded,
-                                  setup_cmd::ShowFundingNotice, setup_cmd::FundingNoticeClosed>;
+                                  setup_cmd::ShowFundingNotice, setup_cmd::FundingNoticeClosed,
+                                  setup_cmd::AccountChanged>;
 
 } // namespace tarnik::app

@@ -21,7 +21,7 @@ asio::awaitable<void> opening_check_task(OpeningInput in) {
     }
     const auto& app = settings->app_setting;
     if (!in.snapshot_mode && app.funding_notice_shown != true)
-        (void)in.own.send(setup_cmd::ShowFundingNotice{});
+        (void)in.own.send(setup_cmd::ShowFundingNotice{app.first_setup_done != true});
     if (app.first_setup_done == true)
         co_return;
 

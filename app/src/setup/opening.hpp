@@ -28,8 +28,9 @@ struct OpeningInput {
 };
 
 // Reads the settings: unless started for snapshots, sends ShowFundingNotice
-// while the notice hasn't been closed once; unless the setup is done,
-// posts the flow's opening values. Unreadable settings open nothing.
+// while the notice hasn't been closed once (for after the flow, while the
+// setup isn't done); unless the setup is done, posts the flow's opening
+// values. Unreadable settings open nothing.
 boost::asio::awaitable<void> opening_check_task(OpeningInput in);
 
 } // namespace tarnik::app

@@ -64,9 +64,23 @@ asio::awaitable<void> player_name_task(db::DatabaseService db, std::int64_t acco
         service_log()->warn("the player name couldn't be saved: {}", r.error().display());
 }
 
+// The name kept for an account is saved once the store and the account are
+// both known.
+void save_pending_name(SetupState& state) {
+    if (!state.pending_player_name || !state.database || !state.account)
+        return;
+    auto name = std::move(*state.pending_player_name);
+    state.pending_player_name.reset();
+    spawn_setup_task(state, "player_name_task",
+                     player_name_task(*state.database, state.account->id, std::move(name)));
+}
+
 void init(SetupState& state, setup_cmd::Init c) {
     state.database = std::move(c.db);
-    state.account = std::move(c.account);
+    // The account's watch is never older than the start-up's account.
+    if (!state.account)
+        state.account = std::move(c.account);
+    save_pending_name(state);
     state.install = std::move(c.steam);
     state.steam_status = std::move(c.steam_status);
     state.workshop_mods = std::move(c.workshop_mods);
@@ -117,9 +131,11 @@ void finish(SetupState& state, setup_cmd::Finish c) {
             state, "player_name_task",
             player_name_task(*state.database, state.account->id, std::move(c.player_name)));
     } else if (!trim_unicode_space(c.player_name).empty()) {
-        service_log()->warn("the player name couldn't be saved: {}",
-                            state.database ? "no Steam account is known"
-                                           : "the database isn't open");
+        // A first start meets the flow before Steam is seen: the name waits
+        // for the account rather than being lost.
+        service_log()->info("the player name waits for {}",
+                            state.database ? "a Steam account" : "the database");
+        state.pending_player_name = std::move(c.player_name);
     }
     store(state, db::setting::FirstSetupDone{true});
     service_log()->info("first-run setup finished choice={} tour={}", static_cast<int>(c.choice),
@@ -188,9 +204,14 @@ void setup_dispatch(SetupState& state, SetupCommand command) {
                 store(state, db::setting::TourDone{true});
             } else if constexpr (std::is_same_v<C, setup_cmd::ShowFundingNotice>) {
                 state.funding_notice_up = true;
-                state.window.post([](SetupWindow& w) { w.funding_notice_due(); });
+                if (!c.after_first_run)
+                    state.window.post([](SetupWindow& w) { w.funding_notice_due(); });
             } else if constexpr (std::is_same_v<C, setup_cmd::FundingNoticeClosed>) {
                 funding_notice_closed(state);
+            } else if constexpr (std::is_same_v<C, setup_cmd::AccountChanged>) {
+                if (c.account)
+                    state.account = std::move(c.account);
+                save_pending_name(state);
             }
         },
         command);

@@ -31,6 +31,9 @@ struct SetupSave {
 
 struct SetupState {
     std::optional<db::SteamAccount> account;
+    // The name the flow ended with while no account (or no store) was
+    // known: it is saved for the account once one is.
+    std::optional<std::string> pending_player_name;
     std::optional<SteamInstall> install;
     SetupPosts window;
     // The window-wide posts (the page).

@@ -245,8 +245,11 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
 }
 
 boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64_t) {
+    // The demo starts as a player past the first run would: the tour and the
+    // funding notice were seen then, and would cover the demo's pages.
     for (db::SettingChange change : {db::SettingChange(db::setting::FirstSetupDone{true}),
-                                     db::SettingChange(db::setting::TourDone{true})}) {
+                                     db::SettingChange(db::setting::TourDone{true}),
+                                     db::SettingChange(db::setting::FundingNoticeShown{true})}) {
         const std::optional<std::int64_t> global_row; // named: see HACKING.md
         auto saved_setting = co_await db::save_setting(db, global_row, std::move(change));
         if (!saved_setting)

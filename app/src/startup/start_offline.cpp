@@ -21,6 +21,7 @@ void start_offline(StartContext& ctx) {
     init.profiles_folder = ctx.folders.paths.data / "Profiles";
     init.executor = ctx.runtime.executor();
     init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
+    init.seeded = ctx.seeded;
     spawn_offline_service(ctx.runtime, make_offline_state(std::move(init)),
                           ctx.hub.take_receiver<OfflineCommand>());
     rt::spawn_service(ctx.runtime, "offline_forward_task",

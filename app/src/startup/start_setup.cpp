@@ -3,6 +3,9 @@
 #include "app/src/setup/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/serve.hpp"
+#include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/setup_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
 namespace tarnik::app {
@@ -19,6 +22,11 @@ void start_setup(StartContext& ctx) {
     init.snapshot_mode = ctx.snapshot_mode;
     spawn_setup_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<SetupCommand>(),
                         ctx.hub.take_receiver<ToSetup>());
+    rt::subscribe(ctx.runtime, "setup_account", ctx.watches.account_reader.clone(),
+                  ctx.hub.sender<SetupCommand>(),
+                  [](const std::optional<db::SteamAccount>& account) -> SetupCommand {
+                      return setup_cmd::AccountChanged{account};
+                  });
     ctx.window_sides.push_back(std::move(window));
 }
 

@@ -123,7 +123,7 @@ protected:
         s.watch = steam.subscribe();
         s.clock = clock;
         // DayZ is looked for in a process table of the test's own.
-        s.proc = dir / "proc";
+        s.game_proc = dir / "proc";
         s.mods_busy = [this] { return mods_busy.load(); };
         return s;
     }

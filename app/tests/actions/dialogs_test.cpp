@@ -113,6 +113,9 @@ TEST_F(FixBugsTest, OpenCountsProfilesAndConfirmClearsWhenDayzIsClosed) {
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(window->panels.back(), ServerPanel::None);
     EXPECT_EQ(window->notices.back().first, OutcomeKind::CachesCleared);
+    // The window's notice too, which the Maintenance page shows.
+    ASSERT_EQ(window->toasts.size(), 1u);
+    EXPECT_EQ(window->toasts.back().first, static_cast<std::int32_t>(ui::ToastKind::CachesCleared));
     EXPECT_EQ(window->clearing, (std::vector<bool>{true, false}));
 }
 
@@ -123,6 +126,8 @@ TEST_F(FixBugsTest, FoldersLeftBehindGiveTheFailureNoticeAndASecondConfirmIsRefu
     pump();
     EXPECT_EQ(clears, 1) << "the second Confirm came while the first ran";
     EXPECT_EQ(window->notices.back().first, OutcomeKind::CachesNotCleared);
+    EXPECT_EQ(window->toasts.back().first,
+              static_cast<std::int32_t>(ui::ToastKind::CachesNotCleared));
     EXPECT_EQ(window->clearing, (std::vector<bool>{true, false}));
     // Once it ended, Confirm clears again.
     failures = 0;

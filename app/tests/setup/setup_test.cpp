@@ -264,7 +264,14 @@ TEST_F(SetupTest, TheFlowOpensWithTheAccountsNameAndTheSystemsFormat) {
     EXPECT_EQ(o.format_choices[0], "Use the system's format (en-US)");
     EXPECT_NE(o.format_sample.find(" · 12,345.6"), std::string::npos);
     EXPECT_NE(o.format_sample.find("Mar 4, 2024"), std::string::npos);
+    // The notice is due, but not over the flow the window opens after it:
+    // the flow's end shows it.
     EXPECT_TRUE(state.funding_notice_up);
+    EXPECT_EQ(window->events, std::vector<std::string>{"opens"});
+    dispatch(setup_cmd::Finish{"Ada", ui::FinishChoice::AddServer, false});
+    queue->run_pending();
+    EXPECT_EQ(window->events,
+              (std::vector<std::string>{"opens", "closed", "page Servers", "notice on"}));
 }
 
 TEST_F(SetupTest, OpeningCheckOnceTheFlowAndNoticeAreDone) {
@@ -279,7 +286,8 @@ TEST_F(SetupTest, OpeningCheckOnceTheFlowAndNoticeAreDone) {
     db::test::run(opening(false));
     auto sent = own.second.try_receive();
     ASSERT_TRUE(sent.has_value());
-    EXPECT_TRUE(std::holds_alternative<setup_cmd::ShowFundingNotice>(*sent));
+    ASSERT_TRUE(std::holds_alternative<setup_cmd::ShowFundingNotice>(*sent));
+    EXPECT_FALSE(std::get<setup_cmd::ShowFundingNotice>(*sent).after_first_run);
     // Started for snapshots: not even that.
     db::test::run(opening(true));
     EXPECT_FALSE(own.second.try_receive().has_value());
@@ -395,12 +403,17 @@ TEST_F(SetupTest, FinishStoresThePlayerNameWhenItCan) {
     wait_for_name(std::nullopt);
     EXPECT_EQ(log.count("the player name couldn't be saved"), 1u);
 
-    // Without an account the flow still ends; the name can't be kept.
+    // Without an account the flow still ends; the name waits for the
+    // account the watch brings (a first start sees Steam after the flow)
+    // and is saved for it.
     state.account.reset();
     dispatch(setup_cmd::Finish{"Ada", ui::FinishChoice::MyServers, false});
     wait_stored();
     EXPECT_EQ(stored().first_setup_done, true);
-    EXPECT_TRUE(log.has("the player name couldn't be saved: no Steam account is known"));
+    EXPECT_EQ(default_name(), std::nullopt);
+    dispatch(setup_cmd::AccountChanged{a});
+    wait_for_name("Ada");
+    EXPECT_EQ(log.count("the player name couldn't be saved"), 1u);
 }
 
 TEST_F(SetupTest, ASecondInitPutsTheFlowBackToItsStart) {

@@ -17,6 +17,8 @@
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/startup/help_paths.hpp"
+#include "app/tests/startup/user_path_driver.hpp"
+#include "app/tests/startup/user_path_run.hpp"
 #include "app/tests/support/discord_stand_in.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
@@ -79,98 +81,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* scenario_variable = "TARNIK_TEST_USER_PATH";
-constexpr const char* report_variable = "TARNIK_TEST_USER_PATH_REPORT";
-constexpr const char* argument_variable = "TARNIK_TEST_USER_PATH_ARG";
-
 // ---------------------------------------------------------------------------
 // The program's side: a driver that works the window as its user would.
-
-// The running window's globals, found as QML finds them.
-struct Screen {
-    QQuickWindow* window = nullptr;
-
-    template <class G>
-    G* global() const {
-        QQmlEngine* engine = window ? qmlEngine(window) : nullptr;
-        if (!engine)
-            return nullptr;
-        const char* name = G::staticMetaObject.className();
-        if (const char* last = std::strrchr(name, ':'))
-            name = last + 1;
-        const int type = qmlTypeId("Tarnik", 1, 0, name);
-        return type < 0 ? nullptr : qobject_cast<G*>(engine->singletonInstance<QObject*>(type));
-    }
-    ui::ListBridge& list() const { return *global<ui::ListBridge>(); }
-    ui::ServerPanelsBridge& panels() const { return *global<ui::ServerPanelsBridge>(); }
-    ui::ServerPanelsExtraBridge& form() const { return *global<ui::ServerPanelsExtraBridge>(); }
-
-    // The shown rows' values of one field, in the table's order.
-    QStringList column(const char* field) const {
-        ui::RecordModel* rows = list().server_rows_model();
-        const int role = rows->roleNames().key(field, -1);
-        QStringList out;
-        for (int i = 0; i < rows->rowCount(); ++i)
-            out << rows->data(rows->index(i), role).toString();
-        return out;
-    }
-    int row_named(const QString& name) const { return column("name").indexOf(name); }
-    ui::ModsBridge& mods() const { return *global<ui::ModsBridge>(); }
-    ui::OfflineBridge& offline() const { return *global<ui::OfflineBridge>(); }
-    ui::BackupBridge& backup() const { return *global<ui::BackupBridge>(); }
-    ui::DiscoverBridge& discover() const { return *global<ui::DiscoverBridge>(); }
-    ui::StatusBarBridge& bar() const { return *global<ui::StatusBarBridge>(); }
-
-    // The Mods screen's row of a Workshop id, or -1.
-    int mod_row(const QString& workshop_id) const {
-        ui::RecordModel* rows = mods().mod_rows_model();
-        const int role = rows->roleNames().key("workshop_id", -1);
-        for (int i = 0; i < rows->rowCount(); ++i)
-            if (rows->data(rows->index(i), role).toString() == workshop_id)
-                return i;
-        return -1;
-    }
-    // A value the rail shows, read from the rail itself.
-    QString rail(const char* property) const {
-        auto* item = window ? window->findChild<QQuickItem*>("rail") : nullptr;
-        const QVariant v = item ? item->property(property) : QVariant();
-        return v.isValid() ? v.toString() : QStringLiteral("<no %1>").arg(property);
-    }
-
-    std::string describe() const {
-        if (!window)
-            return "no window";
-        const auto& l = list();
-        return fmt::format(
-            "loading={} saved={} rows=[{}] selected={} panel={} form_name={} mods={} bar={} "
-            "mods_notice={} rail=[{} / {}]",
-            l.loading(), l.saved_count(),
-            column("address").join(QStringLiteral(", ")).toStdString(),
-            l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
-            static_cast<int>(panels().open_panel()), form().name().toStdString(),
-            mods().mod_rows_model()->rowCount(),
-            static_cast<int>(ui::fix_bar_state_of(bar().fix_task())),
-            static_cast<int>(mods().result_kind()), rail("caption").toStdString(),
-            rail("status_line").toStdString());
-    }
-};
-
-// One step of a path: it waits until `ready` holds on the window, then does
-// `act`.
-struct Step {
-    std::string what;
-    std::function<bool(const Screen&)> ready;
-    std::function<void(const Screen&)> act = [](const Screen&) {};
-};
-
-std::string argument() {
-    const char* a = std::getenv(argument_variable);
-    return a ? a : "";
-}
-
-Step loaded() {
-    return {"the start-up has read the store", [](const Screen& s) { return !s.list().loading(); }};
-}
 
 Step shows_one_saved(QString address) {
     return {"the window shows the one saved server, selected", [address](const Screen& s) {
@@ -204,54 +116,8 @@ std::vector<Step> launching_play_here(std::function<bool(const Screen&)> past) {
          }}};
 }
 
-} // namespace
-
-// The item of the visual tree under `item` named `name`.
-QQuickItem* item_named(QQuickItem* item, const QString& name) {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = item_named(child, name))
-            return found;
-    return nullptr;
-}
-
-namespace {
-
-// The texts shown under `item`, visible ones only.
-void shown_texts(QQuickItem* item, std::set<std::string>& out) {
-    if (!item || !item->isVisible())
-        return;
-    if (item->inherits("QQuickText")) {
-        const QString text = item->property("text").toString();
-        if (!text.isEmpty())
-            out.insert(text.toStdString());
-    }
-    for (QQuickItem* child : item->childItems())
-        shown_texts(child, out);
-}
-
-// The desktop's file chooser, answering every dialog with the file the
-// path's argument names; made on the interface thread once the program
-// runs, gone with the driver's report.
-std::unique_ptr<StandInChooser> g_chooser;
-
-Step chooser_answers_the_argument() {
-    return {"the file chooser is there", [](const Screen&) { return true; },
-            [](const Screen&) {
-                g_chooser = std::make_unique<StandInChooser>();
-                g_chooser->uri = file_uri(argument());
-            }};
-}
-
 // The passphrase the setup paths export and import with.
 const QString setup_passphrase = QStringLiteral("correct horse battery");
-
-// Writes the report without ending the program: a path whose end the
-// program makes itself.
-void report_and_stay(const std::string& text);
 
 std::vector<Step> path_steps(const std::string& scenario) {
     if (auto window_steps = help_path_steps(scenario); !window_steps.empty()) {
@@ -962,11 +828,6 @@ struct Driver {
 
 Driver* g_driver = nullptr;
 
-void report_and_stay(const std::string& text) {
-    g_driver->reported = true;
-    std::ofstream(g_driver->report_file) << text;
-}
-
 // QML's warnings are the path's failures too: a broken binding on the way
 // is a silent blank. Qt's messages come from any thread.
 std::mutex g_qml_warnings_lock;
@@ -997,326 +858,6 @@ void start_driver() {
 
 // ---------------------------------------------------------------------------
 // The test's side.
-
-std::filesystem::path own_program() {
-    return std::filesystem::read_symlink("/proc/self/exe");
-}
-
-} // namespace
-
-std::int64_t count_rows(const std::filesystem::path& db, const std::string& sql) {
-    sqlite3* c = nullptr;
-    std::int64_t n = -1;
-    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(c);
-    return n;
-}
-
-namespace {
-
-// Steam's client signed in as "Ada" in the home, the stand-in started as
-// Steam's own bootstrap would; it stops when this goes.
-struct SignedInSteam {
-    std::filesystem::path root;
-    pid_t pid = -1;
-
-    explicit SignedInSteam(const std::filesystem::path& home) : root(home / ".local/share/Steam") {
-        namespace fs = std::filesystem;
-        fs::create_directories(root / "steamapps/common/DayZ");
-        fs::create_directories(root / "config");
-        std::ofstream(root / "steamapps/appmanifest_221100.acf")
-            << "\"AppState\"\n{\n\t\"installdir\"\t\"DayZ\"\n}\n";
-        std::ofstream(root / "config/loginusers.vdf")
-            << "\"users\"\n{\n\"76561197960278073\"\n{\n\"AccountName\" \"ada\"\n"
-               "\"PersonaName\" \"Ada\"\n}\n}\n";
-        fs::create_directories(home / ".steam");
-        std::ofstream(home / ".steam/registry.vdf")
-            << "\"Registry\"\n{\n\"HKCU\"\n{\n\"Software\"\n{\n\"Valve\"\n{\n\"Steam\"\n{\n"
-               "\"AutoLoginUser\" \"ada\"\n}\n}\n}\n}\n}\n";
-        std::ofstream(root / "go").flush(); // it signs in at once
-        auto started = start_steam_standin(root / "ubuntu12_32/steam", home);
-        if (started)
-            pid = *started;
-        else
-            ADD_FAILURE() << "Steam's stand-in didn't start: " << started.error().message();
-    }
-    ~SignedInSteam() {
-        std::ofstream(root / "stop").flush();
-        int status = 0;
-        if (pid > 0)
-            ::waitpid(pid, &status, 0);
-    }
-    SignedInSteam(const SignedInSteam&) = delete;
-    SignedInSteam& operator=(const SignedInSteam&) = delete;
-};
-
-// A run of the program in a temporary home, every outside host a loopback
-// stand-in.
-struct ProgramRun {
-    TempDir dir;
-    // The program started; its folder's "helper" is the Steam helper it uses.
-    std::filesystem::path program = own_program();
-    std::map<std::string, std::string> extra_env;
-    std::filesystem::path data = dir / "data";
-    std::filesystem::path home = dir / "home";
-    std::filesystem::path runtime = dir / "run";
-    std::filesystem::path report = dir / "report";
-    std::vector<std::unique_ptr<a2s::testing::UdpStandIn>> servers;
-    // Whether the program finds its folders in the home, as a user's first
-    // start does, instead of being given one with --data.
-    bool folders_from_home = false;
-    std::string steam_rows;
-    // Steam's Web API lists the game servers made for the run; anything
-    // else it is asked (the mods' checks) it doesn't know.
-    // What the Workshop answers about items; none: it doesn't know them.
-    std::optional<std::string> workshop_answer;
-    // What the stand-in answers as the Discover directory, by path ending.
-    std::map<std::string, std::string> directory;
-    // Anything else the stand-in serves, by path (the update feed).
-    std::map<std::string, net::testing::WebReply> files;
-    std::vector<std::string> extra_args;
-    net::testing::WebStandIn web{[this](const net::testing::WebRequest& r) {
-        if (auto file = files.find(r.path); file != files.end())
-            return file->second;
-        for (const auto& [ending, body] : directory)
-            if (r.path.ends_with(ending))
-                return net::testing::WebReply::ok(body);
-        if (workshop_answer && r.path.find("GetPublishedFileDetails") != std::string::npos)
-            return net::testing::WebReply::ok(*workshop_answer);
-        if (r.path.find("GetServersAtAddress") == std::string::npos)
-            return net::testing::WebReply::status_only(404);
-        return net::testing::WebReply::ok(
-            fmt::format(R"({{"response":{{"success":true,"servers":[{}]}}}})", steam_rows));
-    }};
-
-    ProgramRun() {
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        std::filesystem::create_directories(home);
-        std::filesystem::create_directories(data);
-    }
-
-    // A DayZ server on loopback that Steam's list names with `game_port`.
-    void game_server(std::uint16_t game_port, std::string name) {
-        a2s::testing::InfoFields f;
-        f.game_port = game_port;
-        f.name = std::move(name);
-        servers.push_back(std::make_unique<a2s::testing::UdpStandIn>(
-            a2s::testing::scripted_server({.info = a2s::testing::info_reply(f)})));
-        steam_rows += fmt::format(
-            R"({}{{"addr":"127.0.0.1:{}","gameport":{},"steamid":"90000000000000001","appid":221100}})",
-            steam_rows.empty() ? "" : ",", servers.back()->port(), game_port);
-    }
-
-    void saved(const std::string& name, std::uint16_t game_port) {
-        auto& rt = rt::testing::test_runtime();
-        auto db = rt::testing::run(rt, db::open_database_service(data / "client.db", 1));
-        ASSERT_TRUE(db) << db.error().display();
-        auto added = rt::testing::run(
-            rt, db::add_server(*db, {"127.0.0.1", game_port, a2s::testing::closed_udp_port(), name,
-                                     db::NameSource::User, std::nullopt}));
-        ASSERT_TRUE(added) << added.error().display();
-        rt::testing::run(rt, db::stop_database_service(std::move(*db)));
-    }
-
-    // Runs `sql` on the store, made with its schema first.
-    void store(const std::string& sql) {
-        auto& rt = rt::testing::test_runtime();
-        auto db = rt::testing::run(rt, db::open_database_service(data / "client.db", 1));
-        ASSERT_TRUE(db) << db.error().display();
-        rt::testing::run(rt, db::stop_database_service(std::move(*db)));
-        sqlite3* c = nullptr;
-        ASSERT_EQ(sqlite3_open((data / "client.db").c_str(), &c), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(c);
-    }
-
-    // The saved server named `server` needs the Workshop mod `id`.
-    void needs_mod(const std::string& server, std::uint64_t id, const std::string& name) {
-        sqlite3* c = nullptr;
-        ASSERT_EQ(sqlite3_open((data / "client.db").c_str(), &c), SQLITE_OK);
-        const auto sql =
-            fmt::format("INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
-                        "SELECT id, 0, {}, '{}' FROM server WHERE name = '{}'",
-                        id, name, server);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        EXPECT_EQ(sqlite3_changes(c), 1);
-        sqlite3_close(c);
-    }
-
-    // The program started from a folder of its own, with the real helper
-    // beside it, which loads the stand-in libsteam_api.so from its own
-    // folder as it would load Valve's; the stand-in plays `scenario`.
-    void with_helper(const nlohmann::json& scenario) {
-        namespace fs = std::filesystem;
-        const fs::path bin = dir / "bin";
-        fs::create_directories(bin / "helper");
-        std::error_code ec;
-        fs::create_hard_link(own_program(), bin / "tarnik-client", ec);
-        if (ec)
-            fs::copy_file(own_program(), bin / "tarnik-client");
-        fs::copy_file(TARNIK_HELPER_BINARY, bin / "helper/tarnik-steam-op");
-        fs::copy_file(TARNIK_STANDIN_LIBRARY, bin / "helper/libsteam_api.so");
-        program = bin / "tarnik-client";
-        std::ofstream(dir / "scenario.json") << scenario.dump();
-        extra_env["TARNIK_STANDIN_SCENARIO"] = (dir / "scenario.json").string();
-        extra_env["TARNIK_STANDIN_CALLS"] = (dir / "calls.txt").string();
-    }
-
-    // The stand-in Steam's calls, one a line.
-    std::string helper_calls() const { return read_file(dir / "calls.txt"); }
-
-    std::map<std::string, std::string> env(const std::string& scenario,
-                                           const std::string& arg = {}) const {
-        auto all = base_env(scenario, arg);
-        for (const auto& [k, v] : extra_env)
-            all[k] = v;
-        return all;
-    }
-
-    std::map<std::string, std::string> base_env(const std::string& scenario,
-                                                const std::string& arg) const {
-        return {{scenario_variable, scenario},
-                {report_variable, report.string()},
-                {argument_variable, arg},
-                {"HOME", home.string()},
-                {"XDG_DATA_HOME", (home / ".local/share").string()},
-                {"XDG_CONFIG_HOME", (home / ".config").string()},
-                {"XDG_STATE_HOME", (home / ".local/state").string()},
-                {"XDG_CACHE_HOME", (home / ".cache").string()},
-                {"TARNIK_STEAM_WEB_API", web.base() + "/"},
-                {"TARNIK_CA_FILE", web.ca_file()}};
-    }
-
-    // Starts the program on the path and waits for it to end; the driver's
-    // report says whether the window showed every step.
-    void drive(const std::string& scenario, const std::string& arg = {},
-               const std::function<void()>& meanwhile = {}) {
-        std::vector<std::string> args;
-        if (!folders_from_home)
-            args = {"--data", data.string()};
-        args.insert(args.end(), extra_args.begin(), extra_args.end());
-        ClientProcess client(program.string(), args, runtime, dir / "stderr", env(scenario, arg));
-        ASSERT_TRUE(client.started());
-        if (meanwhile)
-            meanwhile();
-        EXPECT_EQ(client.wait(300s), 0) << read_file(dir / "stderr");
-        EXPECT_EQ(read_file(report), "ok") << logs();
-    }
-
-    // A first start's own folders, in the home, with Tarnik 3 installed
-    // there as its launcher left it; the keyring stays out of reach.
-    db::testing::OldInstall install_tarnik3() {
-        folders_from_home = true;
-        data = home / ".local/share/tarnik";
-        extra_env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/tarnik-test-bus";
-        auto install = db::testing::make_old_install(home);
-        auto old = db::Connection::open(install.database.string(), db::kOpenReadWrite);
-        if (old)
-            db::testing::fill_demo_data(*old, install.user);
-        return install;
-    }
-
-    std::string logs() const {
-        return read_logs(folders_from_home ? home / ".local/state/tarnik/logs" : data / "logs");
-    }
-
-    // The last DayZ session crashed.
-    void crashed() {
-        sqlite3* c = nullptr;
-        ASSERT_EQ(sqlite3_open((data / "client.db").c_str(), &c), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(c,
-                               "INSERT OR IGNORE INTO launch_setting (id) VALUES (1); "
-                               "UPDATE launch_setting SET trouble = 'crashed' WHERE id = 1",
-                               nullptr, nullptr, &error),
-                  SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(c);
-    }
-
-    // The account Steam signs in as was the active one in an earlier
-    // session, so the list knows it from its start. Without it the list
-    // learns the account only once the accounts service has stored it,
-    // after the rail already shows Steam signed in: a Launch pressed in
-    // between runs without an account, in another profile folder.
-    void account_was_active() {
-        store("INSERT INTO steam_account (steam_id, display_name, is_active, created_at) "
-              "VALUES (76561197960278073, 'Ada', 1, 1)");
-    }
-
-    // "steam" on the program's search path is the stand-in, which writes
-    // down what it was given and ends: a launch never reaches a real Steam.
-    void steam_on_path() {
-        namespace fs = std::filesystem;
-        const fs::path bin = dir / "path";
-        fs::create_directories(bin);
-        fs::copy_file(TARNIK_STEAM_STANDIN, bin / "steam");
-        fs::create_directories(dir / "record");
-        const char* path = std::getenv("PATH");
-        extra_env["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
-        extra_env["TARNIK_STANDIN_RECORD"] = (dir / "record").string();
-        // DayZ is looked for in a process table of the run's own, which no
-        // other test's game reaches.
-        fs::create_directories(dir / "dayz-proc");
-        extra_env["TARNIK_PROCESS_TABLE"] = (dir / "dayz-proc").string();
-    }
-
-    // "steam" on the program's search path is the launch tests' stand-in,
-    // which starts a stand-in DayZ (a real process named DayZ_x64.exe) that
-    // runs until release_dayz().
-    void dayz_on_path() {
-        namespace fs = std::filesystem;
-        const fs::path bin = dir / "path";
-        fs::create_directories(bin);
-        for (const char* name : {"steam", "DayZ_x64.exe"})
-            fs::create_symlink(TARNIK_FAKE_STEAM, bin / name);
-        fs::create_directories(dir / "record");
-        fs::create_directories(dir / "dayz-proc");
-        ASSERT_EQ(::mkfifo((dir / "dayz-hold").c_str(), 0600), 0);
-        const char* path = std::getenv("PATH");
-        extra_env["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
-        extra_env["TARNIK_FAKE_BIN"] = bin.string();
-        extra_env["TARNIK_FAKE_RECORD"] = (dir / "record").string();
-        extra_env["TARNIK_FAKE_PROC"] = (dir / "dayz-proc").string();
-        extra_env["TARNIK_FAKE_DAYZ_HOLD"] = (dir / "dayz-hold").string();
-        // The stand-in DayZ enters itself there: the launch and the overlay
-        // find it, and no other test's game.
-        extra_env["TARNIK_PROCESS_TABLE"] = (dir / "dayz-proc").string();
-    }
-    // The stand-in DayZs that still run.
-    std::size_t dayz_running() const {
-        std::error_code ec;
-        std::size_t n = 0;
-        for (auto it = std::filesystem::directory_iterator(dir / "dayz-proc", ec);
-             !ec && it != std::filesystem::directory_iterator(); ++it)
-            ++n;
-        return n;
-    }
-    // Lets the stand-in DayZ end, as a player quitting would.
-    void release_dayz() const {
-        const int fd = ::open((dir / "dayz-hold").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            ::close(fd);
-    }
-
-    std::int64_t count(const std::string& where) const {
-        return count_rows(data / "client.db", "SELECT count(*) FROM server WHERE " + where);
-    }
-};
 
 // A user's first start with Tarnik 3 in the home: the list shows what came
 // over and the first run's check counts it.
@@ -2202,6 +1743,27 @@ TEST(UserPaths, AnUnsavedDiscoverListingIsAddedToTheSavedServersAndOffersLaunch)
 
 } // namespace
 
+QQuickItem* item_named(QQuickItem* item, const QString& name) {
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = item_named(child, name))
+            return found;
+    return nullptr;
+}
+
+void report_and_stay(const std::string& text) {
+    g_driver->reported = true;
+    std::ofstream(g_driver->report_file) << text;
+}
+
+std::vector<UserPathSteps>& user_path_tables() {
+    static std::vector<UserPathSteps> tables;
+    return tables;
+}
+
 bool is_user_path_run() {
     const char* scenario = std::getenv(scenario_variable);
     return scenario && *scenario && std::string_view(scenario) != "none";
@@ -2212,7 +1774,11 @@ int run_user_path(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "--overlay-child")
         return run_client(argc, argv);
     static Driver driver;
-    driver.steps = path_steps(std::getenv(scenario_variable));
+    const std::string scenario = std::getenv(scenario_variable);
+    driver.steps = path_steps(scenario);
+    for (const auto table : user_path_tables())
+        if (driver.steps.empty())
+            driver.steps = table(scenario);
     driver.report_file = std::getenv(report_variable) ? std::getenv(report_variable) : "";
     if (driver.steps.empty()) {
         std::ofstream(driver.report_file) << "no such path";

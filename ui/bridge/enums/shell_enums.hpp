@@ -67,6 +67,10 @@ TARNIK_SEAM_ENUM(ToastKind, toast_kind_enum,
                      // runs, or mods download or wait.
                      RestartRefusedDayz = 24,
                      RestartRefusedMods = 25,
+                     // Fix Bugs ended, for the page it was run from (the
+                     // Servers page says it in its own notice too).
+                     CachesCleared = 26,
+                     CachesNotCleared = 27,
                  })
 
 // Steam on this PC (App.steam_state).

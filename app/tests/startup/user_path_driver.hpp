@@ -1,0 +1,234 @@
+#pragma once
+// The program's side of the user-path tests: what a driver that works the
+// window as its user would sees of it (the running window's globals) and
+// the steps of a path. A file of paths registers its table with
+// `UserPathTable`; the driver asks every table for the path named in the
+// environment.
+
+#include "app/tests/desktop/standin_chooser.hpp"
+#include "app/tests/startup/user_paths.hpp"
+#include "ui/bridge/backup_bridge.hpp"
+#include "ui/bridge/discover_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
+#include "ui/bridge/mods_bridge.hpp"
+#include "ui/bridge/offline_bridge.hpp"
+#include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/server_panels_extra_bridge.hpp"
+#include "ui/bridge/status_bar_bridge.hpp"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tarnik::app::test {
+
+// What the test tells the program it starts: the path, where the driver
+// reports, and the path's argument.
+constexpr const char* scenario_variable = "TARNIK_TEST_USER_PATH";
+constexpr const char* report_variable = "TARNIK_TEST_USER_PATH_REPORT";
+constexpr const char* argument_variable = "TARNIK_TEST_USER_PATH_ARG";
+
+// The running window's globals, found as QML finds them.
+struct Screen {
+    QQuickWindow* window = nullptr;
+
+    template <class G>
+    G* global() const {
+        QQmlEngine* engine = window ? qmlEngine(window) : nullptr;
+        if (!engine)
+            return nullptr;
+        const char* name = G::staticMetaObject.className();
+        if (const char* last = std::strrchr(name, ':'))
+            name = last + 1;
+        const int type = qmlTypeId("Tarnik", 1, 0, name);
+        return type < 0 ? nullptr : qobject_cast<G*>(engine->singletonInstance<QObject*>(type));
+    }
+    ui::ListBridge& list() const { return *global<ui::ListBridge>(); }
+    ui::ServerPanelsBridge& panels() const { return *global<ui::ServerPanelsBridge>(); }
+    ui::ServerPanelsExtraBridge& form() const { return *global<ui::ServerPanelsExtraBridge>(); }
+
+    // The shown rows' values of one field, in the table's order.
+    QStringList column(const char* field) const {
+        ui::RecordModel* rows = list().server_rows_model();
+        const int role = rows->roleNames().key(field, -1);
+        QStringList out;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            out << rows->data(rows->index(i), role).toString();
+        return out;
+    }
+    int row_named(const QString& name) const { return column("name").indexOf(name); }
+    ui::ModsBridge& mods() const { return *global<ui::ModsBridge>(); }
+    ui::OfflineBridge& offline() const { return *global<ui::OfflineBridge>(); }
+    ui::BackupBridge& backup() const { return *global<ui::BackupBridge>(); }
+    ui::DiscoverBridge& discover() const { return *global<ui::DiscoverBridge>(); }
+    ui::StatusBarBridge& bar() const { return *global<ui::StatusBarBridge>(); }
+
+    // The Mods screen's row of a Workshop id, or -1.
+    int mod_row(const QString& workshop_id) const {
+        ui::RecordModel* rows = mods().mod_rows_model();
+        const int role = rows->roleNames().key("workshop_id", -1);
+        for (int i = 0; i < rows->rowCount(); ++i)
+            if (rows->data(rows->index(i), role).toString() == workshop_id)
+                return i;
+        return -1;
+    }
+    // A value the rail shows, read from the rail itself.
+    QString rail(const char* property) const {
+        auto* item = window ? window->findChild<QQuickItem*>("rail") : nullptr;
+        const QVariant v = item ? item->property(property) : QVariant();
+        return v.isValid() ? v.toString() : QStringLiteral("<no %1>").arg(property);
+    }
+
+    std::string describe() const {
+        if (!window)
+            return "no window";
+        const auto& l = list();
+        return fmt::format(
+            "loading={} saved={} rows=[{}] selected={} panel={} form_name={} mods={} bar={} "
+            "mods_notice={} rail=[{} / {}]",
+            l.loading(), l.saved_count(),
+            column("address").join(QStringLiteral(", ")).toStdString(),
+            l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
+            static_cast<int>(panels().open_panel()), form().name().toStdString(),
+            mods().mod_rows_model()->rowCount(),
+            static_cast<int>(ui::fix_bar_state_of(bar().fix_task())),
+            static_cast<int>(mods().result_kind()), rail("caption").toStdString(),
+            rail("status_line").toStdString());
+    }
+};
+
+// One step of a path: it waits until `ready` holds on the window, then does
+// `act`.
+struct Step {
+    std::string what;
+    std::function<bool(const Screen&)> ready;
+    std::function<void(const Screen&)> act = [](const Screen&) {};
+};
+
+inline std::string argument() {
+    const char* a = std::getenv(argument_variable);
+    return a ? a : "";
+}
+
+inline Step loaded() {
+    return {"the start-up has read the store", [](const Screen& s) { return !s.list().loading(); }};
+}
+
+// The texts shown under `item`, visible ones only.
+inline void shown_texts(QQuickItem* item, std::set<std::string>& out) {
+    if (!item || !item->isVisible())
+        return;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty())
+            out.insert(text.toStdString());
+    }
+    for (QQuickItem* child : item->childItems())
+        shown_texts(child, out);
+}
+
+// The desktop's file chooser, answering every dialog with the file the
+// path's argument names; made on the interface thread once the program
+// runs, gone with the driver's report.
+inline std::unique_ptr<StandInChooser> g_chooser;
+
+inline Step chooser_answers_the_argument() {
+    return {"the file chooser is there", [](const Screen&) { return true; },
+            [](const Screen&) {
+                g_chooser = std::make_unique<StandInChooser>();
+                g_chooser->uri = file_uri(argument());
+            }};
+}
+// The item a user sees, found by the names of its enclosing items (a layer,
+// a panel) down to its own, shown and enabled; null while it isn't.
+inline QQuickItem* shown_item(const Screen& s, const std::vector<const char*>& names) {
+    QQuickItem* item = s.window ? s.window->contentItem() : nullptr;
+    for (const char* name : names)
+        item = item_named(item, QString::fromLatin1(name));
+    return item && item->isVisible() && item->isEnabled() ? item : nullptr;
+}
+
+// The text of the item `names` finds, or "" while it isn't shown.
+inline QString shown_text(const Screen& s, const std::vector<const char*>& names) {
+    QQuickItem* item = shown_item(s, names);
+    return item ? item->property("text").toString() : QString();
+}
+
+// Scrolls every view around `item` so that its middle shows, as a user
+// scrolls to what they mean to click.
+inline void bring_into_view(QQuickItem* item) {
+    for (QQuickItem* view = item->parentItem(); view; view = view->parentItem()) {
+        if (!view->inherits("QQuickFlickable"))
+            continue;
+        auto* content = view->property("contentItem").value<QQuickItem*>();
+        if (!content)
+            continue;
+        const double middle = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
+        const double most =
+            std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+        view->setProperty("contentY", std::clamp(middle - view->height() / 2, 0.0, most));
+    }
+}
+
+// A left click in the middle of the item `names` finds, as the mouse gives
+// it to the window; false when it isn't shown.
+inline bool click(const Screen& s, const std::vector<const char*>& names) {
+    QQuickItem* item = shown_item(s, names);
+    if (!item)
+        return false;
+    bring_into_view(item);
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF global = s.window->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(s.window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(s.window, &release);
+    return true;
+}
+
+// A step that waits until the item `names` finds is shown and clicks it.
+inline Step clicking(std::string what, std::vector<const char*> names) {
+    return {std::move(what), [names](const Screen& s) { return shown_item(s, names) != nullptr; },
+            [names](const Screen& s) { click(s, names); }};
+}
+
+// A key pressed and let go, as the keyboard gives it to the window.
+inline void press_key(const Screen& s, Qt::Key key, const QString& text = {}) {
+    // Keys go to the focused item of the window that is active, as the
+    // desktop makes the window a user types in.
+    if (!s.window->isActive())
+        s.window->requestActivate();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(s.window, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(s.window, &up);
+}
+
+// Writes the driver's report without ending the program: a path whose end
+// the program makes itself (a restart).
+void report_and_stay(const std::string& text);
+
+// A file's paths: the steps of the path named, none for a path it doesn't
+// know. Made at the file's scope, it joins the tables the driver asks.
+using UserPathSteps = std::vector<Step> (*)(const std::string& scenario);
+std::vector<UserPathSteps>& user_path_tables();
+struct UserPathTable {
+    explicit UserPathTable(UserPathSteps steps) { user_path_tables().push_back(steps); }
+};
+
+} // namespace tarnik::app::test

@@ -142,7 +142,8 @@ inline void shown_texts(QQuickItem* item, std::set<std::string>& out) {
 
 // The desktop's file chooser, answering every dialog with the file the
 // path's argument names; made on the interface thread once the program
-// runs, gone with the driver's report.
+// runs, gone with the driver's report or as the program quits on its own
+// (a move's restart): it leaves the bus while the bus is still there.
 inline std::unique_ptr<StandInChooser> g_chooser;
 
 inline Step chooser_answers_the_argument() {
@@ -150,6 +151,8 @@ inline Step chooser_answers_the_argument() {
             [](const Screen&) {
                 g_chooser = std::make_unique<StandInChooser>();
                 g_chooser->uri = file_uri(argument());
+                QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                                 [] { g_chooser.reset(); });
             }};
 }
 // The item a user sees, found by the names of its enclosing items (a layer,

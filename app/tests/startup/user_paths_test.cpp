@@ -1327,8 +1327,9 @@ TEST(UserPaths, ANewOfflineProfileGetsModsByLinkIsReorderedSavedAndLaunchedFromI
     const auto told = run.dir / "told";
     std::filesystem::create_directories(told);
     run.drive("offline-page-launch", told.string(), [&] {
-        if (eventually([&] { return std::filesystem::exists(told / "running"); }, 240s))
+        if (eventually([&] { return std::filesystem::exists(told / "running"); }, 240s)) {
             EXPECT_EQ(run.dayz_running(), 1u);
+        }
         run.release_dayz();
     });
     const auto phases = read_file(told / "phases");

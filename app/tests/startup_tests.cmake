@@ -19,13 +19,23 @@ add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-stea
 # A setup moved between two data folders with its passwords, through a
 # private keyring; the paths through the desktop's file chooser, whose
 # stand-in needs the private bus.
+# Each walk has a keyring and a bus of its own, so that the walks run side by
+# side rather than one after the other.
 if(TARGET tarnik_app_startup_test)
-  add_test(NAME tarnik_app_startup_test_keyring
-           COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh
-                   $<TARGET_FILE:tarnik_app_startup_test>
-                   --gtest_filter=UserPaths.ASetupExportedWithAPassphrase*:PortalPaths.*)
-  set_tests_properties(tarnik_app_startup_test_keyring PROPERTIES TIMEOUT 900
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug")
+  foreach(walk
+      "keyring=UserPaths.ASetupExportedWithAPassphrase*"
+      "portal_offline=PortalPaths.OnTheOfflinePage*"
+      "portal_backup=PortalPaths.ASetupExportedFromPageSix*"
+      "portal_maintenance=PortalPaths.TheMaintenancePage*")
+    string(REPLACE "=" ";" walk "${walk}")
+    list(GET walk 0 suffix)
+    list(GET walk 1 filter)
+    add_test(NAME tarnik_app_startup_test_${suffix}
+             COMMAND ${CMAKE_SOURCE_DIR}/db/tests/with_keyring.sh
+                     $<TARGET_FILE:tarnik_app_startup_test> --gtest_filter=${filter})
+    set_tests_properties(tarnik_app_startup_test_${suffix} PROPERTIES TIMEOUT 600 COST 90
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TARNIK_LOG=debug")
+  endforeach()
 endif()
 target_compile_definitions(tarnik_app_startup_test PRIVATE
   TARNIK_CLIENT="$<TARGET_FILE:tarnik-client>"

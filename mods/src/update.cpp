@@ -4,6 +4,7 @@
 #include "db/src/mod_store.hpp"
 #include "mods/src/mod_copy.hpp"
 #include "mods/src/scan.hpp"
+#include "rt/src/cancel.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
@@ -141,6 +142,10 @@ asio::awaitable<DownloadResult> update_mods(std::shared_ptr<ModsService> svc,
     job.events = std::move(events_tx);
     job.cancel = request.cancel;
     job.item_cancels = std::move(request.item_cancels);
+    // A download still running as the program ends stops as a Cancel: the
+    // helper would take its closing input as one anyway, and the shutdown
+    // doesn't wait on a download nobody will see end.
+    const auto ending = rt::shutdown_token().on_cancel([cancel = request.cancel] { cancel.cancel(); });
     auto batch = run_mod_downloads(std::move(job));
     auto relaying = relay(std::move(events_rx), *svc, std::move(request.events));
     auto both = co_await (std::move(batch) && std::move(relaying));
@@ -153,6 +158,8 @@ asio::awaitable<DownloadResult> update_mods(std::shared_ptr<ModsService> svc,
             svc->touch(id);
         }
     }
+    if (rt::shutdown_token().is_cancelled())
+        co_return result; // the next start reads and hashes the mods
     co_await reload_installed_mods(*svc);
     co_await hash_installed_mods(*svc, std::nullopt, rt::CancelToken(), false);
     co_return result;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <utility>
 
 namespace tarnik::app {
 
@@ -50,13 +51,16 @@ launch::ModFixRequest request_from(const FixContext& ctx) {
 
 asio::awaitable<void> forward_fix_bar(rt::Receiver<launch::ModFixStatus> status,
                                       rt::Sender<LaunchCommand> service) {
+    bool told = false;
     for (;;) {
         auto s = co_await status.receive();
         if (!s)
             break;
         const bool last = s->phase == launch::ModFixPhase::Idle;
         auto record = std::make_shared<launch::FixTasks>(launch::fix_tasks(*s));
-        if (!service.send(launch_cmd::FixBar{std::move(record)}))
+        // The fix goes on to its end (the shutdown stops its download); once
+        // is enough to say that its bar has nowhere to go.
+        if (!service.send(launch_cmd::FixBar{std::move(record)}) && !std::exchange(told, true))
             list_logger()->info("the launch service has stopped: the fix bar went nowhere");
         if (last)
             break;

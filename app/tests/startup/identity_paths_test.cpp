@@ -343,6 +343,9 @@ TEST(UserPaths, AnAccountSwitchIsRefusedWhileAModDownloads) {
     EXPECT_FALSE(fs::exists(run.dir / "record/steam"));
     EXPECT_NE(run.logs().find("the switch waits: mods are downloading"), std::string::npos);
     EXPECT_NE(run.logs().find("adding an account waits: mods are downloading"), std::string::npos);
+    // The program ended with the download still running: the download
+    // stopped with it rather than holding the shutdown up.
+    EXPECT_EQ(run.logs().find("didn't end within"), std::string::npos) << run.logs();
 }
 
 } // namespace

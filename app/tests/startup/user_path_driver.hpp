@@ -96,9 +96,12 @@ struct Screen {
         if (!window)
             return "no window";
         const auto& l = list();
+        std::string profile_mods;
+        for (const auto& m : offline().profile_mods().records())
+            profile_mods += (profile_mods.empty() ? "" : ", ") + m.name;
         return fmt::format(
             "loading={} saved={} rows=[{}] selected={} panel={} form_name={} mods={} bar={} "
-            "mods_notice={} rail=[{} / {}]",
+            "mods_notice={} rail=[{} / {}] offline=[{}: {}]",
             l.loading(), l.saved_count(),
             column("address").join(QStringLiteral(", ")).toStdString(),
             l.has_selected_row() ? l.selected_row().name.toStdString() : "-",
@@ -106,7 +109,8 @@ struct Screen {
             mods().mod_rows_model()->rowCount(),
             static_cast<int>(ui::fix_bar_state_of(bar().fix_task())),
             static_cast<int>(mods().result_kind()), rail("caption").toStdString(),
-            rail("status_line").toStdString());
+            rail("status_line").toStdString(), offline().profile_name().toStdString(),
+            profile_mods);
     }
 };
 

@@ -613,7 +613,10 @@ std::vector<Step> path_steps(const std::string& scenario) {
                 return shown == names;
             };
         };
-        const std::string first = "1559212040", second = "1828439124";
+        // The first isn't among the demo's installed mods and shows its id;
+        // the second is, and shows its installed name.
+        const std::string first = "1559212040", second = "1828439124",
+                          second_name = "VPPAdminTools";
         return {loaded(),
                 {"page 5 opens", [](const Screen&) { return true; },
                  [](const Screen& s) { s.global<ui::Shell>()->go_to_page(ui::Page::Offline); }},
@@ -635,14 +638,14 @@ std::vector<Step> path_steps(const std::string& scenario) {
                      s.offline().add_workshop_mod(QString::fromStdString(second));
                  }},
                 {"both are listed; the second is dragged above the first",
-                 mods_are({first, second}),
+                 mods_are({first, second_name}),
                  [](const Screen& s) {
                      // A drag of one row's height upwards, landing where
                      // the page works out.
                      s.offline().move_mod(1, ui::offline_drag_target(1, -36));
                  }},
                 {"the order follows the drag; the profile is renamed and saved",
-                 mods_are({second, first}),
+                 mods_are({second_name, first}),
                  [](const Screen& s) {
                      s.offline().set_name(QStringLiteral("Night Run"));
                      // No Steam helper here to download the mods: they are

@@ -1,4 +1,5 @@
 #include "shell_support.hpp"
+#include "ui/tests/laid_out.hpp"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -63,6 +64,7 @@ QPointF centre_of(QQuickItem* item) {
 }
 
 void click(QQuickWindow* window, QQuickItem* item, Qt::MouseButton button) {
+    tarnik::ui::test::lay_out_to(item);
     click_at(window, centre_of(item), button);
 }
 

@@ -1,6 +1,7 @@
 #include "app/tests/discover/flow_window.hpp"
 
 #include "app/src/discover/bridge/discover_window_bridge.hpp"
+#include "ui/tests/laid_out.hpp"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -66,8 +67,9 @@ bool FlowWindow::click(const char* name) const {
         QTest::qWait(10);
     if (!it)
         return false;
-    // A frame, so that the element stands where it is drawn.
-    QTest::qWait(20);
+    if (!it->isVisible() || !it->isEnabled())
+        return false;
+    ui::test::lay_out_to(it);
     const QPointF c = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
     QTest::mouseClick(main->window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
     pump();

@@ -19,18 +19,6 @@ namespace tarnik::app::test {
 
 namespace {
 
-template <class G>
-G* help_paths_global(QQuickWindow* window) {
-    QQmlEngine* engine = window ? qmlEngine(window) : nullptr;
-    if (!engine)
-        return nullptr;
-    const char* name = G::staticMetaObject.className();
-    if (const char* last = std::strrchr(name, ':'))
-        name = last + 1;
-    const int type = qmlTypeId("Tarnik", 1, 0, name);
-    return type < 0 ? nullptr : qobject_cast<G*>(engine->singletonInstance<QObject*>(type));
-}
-
 QQuickItem* help_paths_find(QQuickWindow* w, const char* name) {
     return w ? item_named(w->contentItem(), QString::fromLatin1(name)) : nullptr;
 }
@@ -66,7 +54,7 @@ void help_paths_type(QQuickWindow* w, const QString& text) {
 }
 
 ui::Page help_paths_page(QQuickWindow* w) {
-    auto* shell = help_paths_global<ui::Shell>(w);
+    auto* shell = window_global<ui::Shell>(w);
     return shell ? shell->page() : ui::Page::Servers;
 }
 
@@ -77,12 +65,12 @@ std::vector<WindowStep> help_path_steps(const std::string& scenario) {
         const QString query = QStringLiteral("workshop");
         return {
             {"the Help page is opened", [](QQuickWindow*) { return true; },
-             [](QQuickWindow* w) { help_paths_global<ui::Shell>(w)->go_to_page(ui::Page::Help); }},
+             [](QQuickWindow* w) { window_global<ui::Shell>(w)->go_to_page(ui::Page::Help); }},
             {"Ctrl+F reaches the search field, which is typed into",
              [](QQuickWindow* w) {
                  QQuickItem* screen = help_paths_find(w, "help_screen");
                  return screen && screen->hasActiveFocus() &&
-                        !help_paths_global<ui::FundingBridge>(w)->funding_notice_shown();
+                        !window_global<ui::FundingBridge>(w)->funding_notice_shown();
              },
              [query](QQuickWindow* w) {
                  help_paths_key(w, Qt::Key_F, Qt::ControlModifier);
@@ -90,19 +78,19 @@ std::vector<WindowStep> help_path_steps(const std::string& scenario) {
              }},
             {"the help code's matches show",
              [query](QQuickWindow* w) {
-                 auto* h = help_paths_global<ui::HelpBridge>(w);
+                 auto* h = window_global<ui::HelpBridge>(w);
                  return h->query() == query && h->mode() == ui::HelpMode::Matches &&
                         h->matches().records().size() > 0 &&
                         help_paths_shown(help_paths_find(w, "match_row_0")) &&
                         help_paths_text(w, "match_count").contains(u"“workshop”"_qs);
              },
              [](QQuickWindow* w) {
-                 auto* h = help_paths_global<ui::HelpBridge>(w);
+                 auto* h = window_global<ui::HelpBridge>(w);
                  h->open_topic(h->matches().records().front().topic);
              }},
             {"the match's topic is open; Esc leaves it",
              [](QQuickWindow* w) {
-                 auto* h = help_paths_global<ui::HelpBridge>(w);
+                 auto* h = window_global<ui::HelpBridge>(w);
                  return h->mode() == ui::HelpMode::Topic && !h->page_title().isEmpty() &&
                         help_paths_text(w, "topic_title") == h->page_title() &&
                         help_paths_shown(help_paths_find(w, "block_row_0"));
@@ -113,16 +101,16 @@ std::vector<WindowStep> help_path_steps(const std::string& scenario) {
                  help_paths_key(w, Qt::Key_Escape);
              }},
             {"the Help home shows again with the field empty", [](QQuickWindow* w) {
-                 auto* h = help_paths_global<ui::HelpBridge>(w);
+                 auto* h = window_global<ui::HelpBridge>(w);
                  return h->mode() == ui::HelpMode::Home && h->query().isEmpty() &&
                         help_paths_shown(help_paths_find(w, "topic_card_10")) &&
-                        !help_paths_global<ui::FundingBridge>(w)->funding_notice_shown();
+                        !window_global<ui::FundingBridge>(w)->funding_notice_shown();
              }}};
     }
     if (scenario == "about-update") // the loopback feed offers 9.9.9
         return {{"About's Check now is pressed", [](QQuickWindow*) { return true; },
                  [](QQuickWindow* w) {
-                     help_paths_global<ui::Shell>(w)->go_to_page(ui::Page::About);
+                     window_global<ui::Shell>(w)->go_to_page(ui::Page::About);
                      QQuickItem* check = help_paths_find(w, "check_now_button");
                      if (help_paths_shown(check))
                          QMetaObject::invokeMethod(check, "clicked");
@@ -138,7 +126,7 @@ std::vector<WindowStep> help_path_steps(const std::string& scenario) {
         std::vector<WindowStep> steps = {
             {"the tour is started from Help", [](QQuickWindow*) { return true; },
              [](QQuickWindow* w) {
-                 help_paths_global<ui::Shell>(w)->go_to_page(ui::Page::Help);
+                 window_global<ui::Shell>(w)->go_to_page(ui::Page::Help);
                  QMetaObject::invokeMethod(help_paths_find(w, "show_tour_button"), "clicked");
              }}};
         const ui::Page pages[] = {ui::Page::Help,        ui::Page::Servers,  ui::Page::Discover,
@@ -149,7 +137,7 @@ std::vector<WindowStep> help_path_steps(const std::string& scenario) {
             steps.push_back({"the tour shows step " + std::to_string(step) +
                                  " over its page with the keyboard; Return goes on",
                              [step, page](QQuickWindow* w) {
-                                 auto* tour = help_paths_global<ui::TourBridge>(w);
+                                 auto* tour = window_global<ui::TourBridge>(w);
                                  QQuickItem* keys = help_paths_find(w, "tour_keys");
                                  return tour->tour_step() == step && help_paths_page(w) == page &&
                                         keys && keys->hasActiveFocus();
@@ -157,7 +145,7 @@ std::vector<WindowStep> help_path_steps(const std::string& scenario) {
                              [](QQuickWindow* w) { help_paths_key(w, Qt::Key_Return); }});
         }
         steps.push_back({"Return on the last step ended the tour", [](QQuickWindow* w) {
-                             return help_paths_global<ui::TourBridge>(w)->tour_step() == 0 &&
+                             return window_global<ui::TourBridge>(w)->tour_step() == 0 &&
                                     !help_paths_find(w, "tour_layer");
                          }});
         return steps;
@@ -165,21 +153,21 @@ std::vector<WindowStep> help_path_steps(const std::string& scenario) {
     if (scenario == "funding") // a fresh store: the first run, then the notice
         return {{"the first run is finished",
                  [](QQuickWindow* w) {
-                     return help_paths_global<ui::SetupBridge>(w)->first_run_open();
+                     return window_global<ui::SetupBridge>(w)->first_run_open();
                  },
                  [](QQuickWindow* w) {
-                     help_paths_global<ui::SetupBridge>(w)->finish(
+                     window_global<ui::SetupBridge>(w)->finish(
                          QStringLiteral("Night Owl"), ui::FinishChoice::MyServers, false);
                  }},
                 {"the funding notice shows; Esc closes it",
                  [](QQuickWindow* w) {
-                     return !help_paths_global<ui::SetupBridge>(w)->first_run_open() &&
-                            help_paths_global<ui::FundingBridge>(w)->funding_notice_shown() &&
+                     return !window_global<ui::SetupBridge>(w)->first_run_open() &&
+                            window_global<ui::FundingBridge>(w)->funding_notice_shown() &&
                             help_paths_shown(help_paths_find(w, "funding_panel"));
                  },
                  [](QQuickWindow* w) { help_paths_key(w, Qt::Key_Escape); }},
                 {"the notice has gone", [](QQuickWindow* w) {
-                     return !help_paths_global<ui::FundingBridge>(w)->funding_notice_shown() &&
+                     return !window_global<ui::FundingBridge>(w)->funding_notice_shown() &&
                             !help_paths_find(w, "funding_panel");
                  }}};
     return {};

@@ -35,29 +35,17 @@ using namespace std::chrono_literals;
 // ---------------------------------------------------------------------------
 // The program's side.
 
-template <class G>
-G* overlay_path_global(QQuickWindow* window) {
-    QQmlEngine* engine = window ? qmlEngine(window) : nullptr;
-    if (!engine)
-        return nullptr;
-    const char* name = G::staticMetaObject.className();
-    if (const char* last = std::strrchr(name, ':'))
-        name = last + 1;
-    const int type = qmlTypeId("Tarnik", 1, 0, name);
-    return type < 0 ? nullptr : qobject_cast<G*>(engine->singletonInstance<QObject*>(type));
-}
-
 ui::OverlayBridge& editor_of(QQuickWindow* w) {
-    return *overlay_path_global<ui::OverlayBridge>(w);
+    return *window_global<ui::OverlayBridge>(w);
 }
 
 bool shows_page(QQuickWindow* w, ui::Page page) {
-    auto* shell = overlay_path_global<ui::Shell>(w);
+    auto* shell = window_global<ui::Shell>(w);
     return shell && shell->page() == page;
 }
 
 ui::ToastKind notice_of(QQuickWindow* w) {
-    auto* app = overlay_path_global<ui::App>(w);
+    auto* app = window_global<ui::App>(w);
     return app ? app->toast_kind() : ui::ToastKind::None;
 }
 
@@ -79,12 +67,12 @@ std::vector<WindowStep> opening_from_settings(bool light) {
     return {
         {"the store is read; the Settings page's Edit… is pressed",
          [](QQuickWindow* w) {
-             auto* list = overlay_path_global<ui::ListBridge>(w);
-             return list && !list->loading() && overlay_path_global<ui::OverlayBridge>(w);
+             auto* list = window_global<ui::ListBridge>(w);
+             return list && !list->loading() && window_global<ui::OverlayBridge>(w);
          },
          [light](QQuickWindow* w) {
-             overlay_path_global<ui::WindowTheme>(w)->set_light(light);
-             overlay_path_global<ui::SettingsBridge>(w)->action(QStringLiteral("overlay-edit"));
+             window_global<ui::WindowTheme>(w)->set_light(light);
+             window_global<ui::SettingsBridge>(w)->action(QStringLiteral("overlay-edit"));
          }},
         {"the editor shows everywhere's layout and the seeded server's own text",
          [](QQuickWindow* w) {

@@ -7,6 +7,7 @@
 
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/user_paths.hpp"
+#include "ui/tests/laid_out.hpp"
 #include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
@@ -47,14 +48,7 @@ struct Screen {
 
     template <class G>
     G* global() const {
-        QQmlEngine* engine = window ? qmlEngine(window) : nullptr;
-        if (!engine)
-            return nullptr;
-        const char* name = G::staticMetaObject.className();
-        if (const char* last = std::strrchr(name, ':'))
-            name = last + 1;
-        const int type = qmlTypeId("Tarnik", 1, 0, name);
-        return type < 0 ? nullptr : qobject_cast<G*>(engine->singletonInstance<QObject*>(type));
+        return window_global<G>(window);
     }
     ui::ListBridge& list() const { return *global<ui::ListBridge>(); }
     ui::ServerPanelsBridge& panels() const { return *global<ui::ServerPanelsBridge>(); }
@@ -196,7 +190,9 @@ inline bool click(const Screen& s, const std::vector<const char*>& names) {
     QQuickItem* item = shown_item(s, names);
     if (!item)
         return false;
+    ui::test::lay_out_to(item);
     bring_into_view(item);
+    ui::test::lay_out_to(item);
     const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF global = s.window->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton,

@@ -2,14 +2,17 @@
 // This test program in the role of tarnik-client, for the user-path tests:
 // the real start-up with a driver that works the window.
 
+#include <QQmlEngine>
+#include <QQuickWindow>
+
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 class QQuickItem;
-class QQuickWindow;
 class QString;
 
 namespace tarnik::app::test {
@@ -21,6 +24,20 @@ struct WindowStep {
     std::function<bool(QQuickWindow*)> ready;
     std::function<void(QQuickWindow*)> act = [](QQuickWindow*) {};
 };
+
+// The window's singleton of type G, as QML knows it under its class name;
+// null before the window has an engine.
+template <class G>
+G* window_global(QQuickWindow* window) {
+    QQmlEngine* engine = window ? qmlEngine(window) : nullptr;
+    if (!engine)
+        return nullptr;
+    const char* name = G::staticMetaObject.className();
+    if (const char* last = std::strrchr(name, ':'))
+        name = last + 1;
+    const int type = qmlTypeId("Tarnik", 1, 0, name);
+    return type < 0 ? nullptr : qobject_cast<G*>(engine->singletonInstance<QObject*>(type));
+}
 
 // The item of the visual tree under `item` named `name`; null for none.
 QQuickItem* item_named(QQuickItem* item, const QString& name);

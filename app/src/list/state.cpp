@@ -37,6 +37,7 @@ ListState make_list_state(ListStateInit init) {
     s.list_sender = std::move(init.list_sender);
     s.task_executor = std::move(init.task_executor);
     s.actions.file_dialogs = std::move(init.file_dialogs);
+    s.actions.maintenance.dayz_running = std::move(init.dayz_running);
     s.mods_screen_sender = std::move(init.mods_screen_sender);
     s.launch_link = std::move(init.launch);
     s.settings_sender = std::move(init.settings_sender);

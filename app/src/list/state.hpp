@@ -227,6 +227,8 @@ struct ListStateInit {
     std::int64_t time_base = 0;
     // The desktop's file choosers (import, export, the edit panel's folder).
     std::shared_ptr<FileDialogs> file_dialogs;
+    // Whether DayZ runs now, for Fix Bugs; empty: the system's process table.
+    std::function<bool()> dayz_running;
 };
 
 ListState make_list_state(ListStateInit init);

@@ -3,7 +3,9 @@
 #include "app/src/discord/presence.hpp"
 #include "app/src/launch/command.hpp"
 #include "app/src/list/service.hpp"
+#include "app/src/process/process_table.hpp"
 #include "app/src/startup/service_starts.hpp"
+#include "launch/src/process.hpp"
 #include "rt/src/log.hpp"
 
 namespace tarnik::app {
@@ -29,6 +31,10 @@ void start_list(StartContext& ctx) {
     init.launch = std::make_shared<LaunchLink>(LaunchLink{ctx.hub.sender<LaunchCommand>()});
     init.discover_sender = ctx.hub.sender<ToDiscover>();
     init.file_dialogs = std::make_shared<PortalFileDialogs>();
+    // Fix Bugs looks for DayZ where the launch does.
+    init.dayz_running = [proc = game_process_table_from_environment()] {
+        return launch::dayz_is_running(proc);
+    };
     // What the list publishes for the services that follow it.
     init.watches.account = std::move(ctx.watches.account);
     init.watches.settings = std::move(ctx.watches.settings);

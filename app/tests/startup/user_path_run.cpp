@@ -74,6 +74,7 @@ ProgramRun::ProgramRun() {
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     std::filesystem::create_directories(home);
     std::filesystem::create_directories(data);
+    std::filesystem::create_directories(dir / "dayz-proc");
 }
 
 void ProgramRun::game_server(std::uint16_t game_port, std::string name) {

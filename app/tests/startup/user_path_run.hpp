@@ -122,7 +122,10 @@ struct ProgramRun {
                 {"XDG_STATE_HOME", (home / ".local/state").string()},
                 {"XDG_CACHE_HOME", (home / ".cache").string()},
                 {"TARNIK_STEAM_WEB_API", web.base() + "/"},
-                {"TARNIK_CA_FILE", web.ca_file()}};
+                {"TARNIK_CA_FILE", web.ca_file()},
+                // DayZ is looked for in the run's own process table, which
+                // another test's stand-in DayZ never enters.
+                {"TARNIK_PROCESS_TABLE", (dir / "dayz-proc").string()}};
     }
 
     // Starts the program on the path and waits for it to end; the driver's

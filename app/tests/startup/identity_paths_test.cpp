@@ -1,8 +1,9 @@
-// The first run and the Steam account switch as a user works them in the
-// whole program: a fresh data folder's four steps by the keyboard, and the
-// account menu's other account with the stand-in Steam on the search path,
-// which a switch closes, and starts again signed in as the account the
-// rewritten registry.vdf names.
+// The first run, the Identity page and the Steam account switch as a user
+// works them in the whole program: a fresh data folder's four steps by the
+// keyboard, a seeded page's names and folder, and the account menu's other
+// account with the stand-in Steam on the search path, which a switch
+// closes, and starts again signed in as the account the rewritten
+// registry.vdf names.
 
 #include "app/tests/startup/user_path_driver.hpp"
 #include "app/tests/startup/user_path_run.hpp"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,32 @@ void identity_paths_type(const Screen& s, const QString& text) {
         press_key(s, Qt::Key_Backspace);
     for (const QChar c : text)
         press_key(s, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
+}
+
+// The shown row of the player name `name` on the Identity page; null while
+// there is none.
+QQuickItem* identity_paths_name_row(QQuickItem* item, const QString& name) {
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == QLatin1String("name_row") && item->property("name") == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = identity_paths_name_row(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem* identity_paths_make_default(const Screen& s, const QString& name) {
+    QQuickItem* row = identity_paths_name_row(shown_item(s, {"player_names_section"}), name);
+    QQuickItem* button = row ? item_named(row, QStringLiteral("make_default_button")) : nullptr;
+    return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+}
+
+// True while the keys go to the item `names` finds or to an item inside it.
+bool identity_paths_has_keys(const Screen& s, const std::vector<const char*>& names) {
+    QQuickItem* field = shown_item(s, names);
+    QQuickItem* focused = s.window ? s.window->activeFocusItem() : nullptr;
+    return field && focused && (focused == field || field->isAncestorOf(focused));
 }
 
 // Steam is signed in as Ada and knows Bo; the account menu opens and Bo is
@@ -123,6 +151,48 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                 {"the add panel follows the notice when it was the choice",
                  [by_return](const Screen& s) {
                      return by_return || s.panels().open_panel() == ui::ServerPanel::AddEntry;
+                 }}};
+    }
+    if (scenario == "identity-seed") {
+        // Under --seed: a name added through the page's editor, made the
+        // default from its row, and the profile folder opened.
+        return {loaded(),
+                {"page 4 opens", [](const Screen&) { return true; },
+                 [](const Screen& s) { s.global<ui::Shell>()->go_to_page(ui::Page::Identity); }},
+                {"the seeded names show; Add a name is clicked",
+                 [](const Screen& s) {
+                     return identity_paths_accounts(s).default_name() ==
+                                QStringLiteral("Night Owl") &&
+                            identity_paths_name_row(shown_item(s, {"player_names_section"}),
+                                                    QStringLiteral("Raid Lead")) &&
+                            shown_item(s, {"add_name_button"});
+                 },
+                 [](const Screen& s) { click(s, {"add_name_button"}); }},
+                clicking("the editor opens; its field is clicked", {"new_name_field"}),
+                {"the field has the keys; a name is typed",
+                 [](const Screen& s) { return identity_paths_has_keys(s, {"new_name_field"}); },
+                 [](const Screen& s) { identity_paths_type(s, QStringLiteral("Scout")); }},
+                {"the field holds it; Return",
+                 [](const Screen& s) {
+                     return identity_paths_accounts(s).new_name() == QStringLiteral("Scout");
+                 },
+                 [](const Screen& s) { press_key(s, Qt::Key_Return, QStringLiteral("\r")); }},
+                {"the name is listed; its Make default is clicked",
+                 [](const Screen& s) {
+                     return identity_paths_make_default(s, QStringLiteral("Scout")) != nullptr;
+                 },
+                 [](const Screen& s) {
+                     click_item(s, identity_paths_make_default(s, QStringLiteral("Scout")));
+                 }},
+                {"it is the default and Night Owl another name; the folder's button is clicked",
+                 [](const Screen& s) {
+                     return identity_paths_accounts(s).default_name() == QStringLiteral("Scout") &&
+                            identity_paths_make_default(s, QStringLiteral("Night Owl")) &&
+                            shown_item(s, {"open_profile_folder"});
+                 },
+                 [](const Screen& s) { click(s, {"open_profile_folder"}); }},
+                {"the desktop is asked to open it", [](const Screen&) {
+                     return std::filesystem::exists(argument());
                  }}};
     }
     if (scenario == "switch") {
@@ -229,6 +299,38 @@ TEST(UserPaths, AFreshDataFoldersFirstRunWalksItsFourStepsToThePageChosen) {
         EXPECT_EQ(
             count_rows(db, "SELECT count(*) FROM steam_account WHERE default_name = 'Ranger'"), 1);
     }
+}
+
+// Under --seed the Identity page takes a new name from its editor, makes it
+// the default from its row, and hands the profile folder to the desktop.
+TEST(UserPaths, UnderSeedTheIdentityPageAddsANameMakesItTheDefaultAndOpensTheProfileFolder) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    run.extra_args = {"--seed", "12"};
+    // The desktop's opener on the search path writes down what it was given.
+    const fs::path bin = run.dir / "opener";
+    const fs::path opened = run.dir / "opened";
+    fs::create_directories(bin);
+    write_file(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened.string() +
+                                     ".part'\nmv '" + opened.string() + ".part' '" +
+                                     opened.string() + "'\n");
+    ::chmod((bin / "xdg-open").c_str(), 0700);
+    const char* path = std::getenv("PATH");
+    run.extra_env["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+    run.drive("identity-seed", opened.string());
+
+    const auto db = run.data / "client.db";
+    // The default is the account's own; the one it replaced joins the
+    // other names.
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM steam_account WHERE is_active = 1 AND "
+                             "default_name = 'Scout'"),
+              1);
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM player_name WHERE name = 'Scout'"), 0);
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM player_name WHERE name = 'Night Owl'"), 1);
+    // The account's folder under the data folder, or the nearest part of it
+    // that exists yet.
+    const std::string asked = read_file(opened);
+    EXPECT_EQ(asked.rfind(run.data.string(), 0), 0u) << asked;
 }
 
 // The stand-in Steam's client started again, as Steam's "steam" does, and

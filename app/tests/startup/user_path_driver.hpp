@@ -184,12 +184,9 @@ inline void bring_into_view(QQuickItem* item) {
     }
 }
 
-// A left click in the middle of the item `names` finds, as the mouse gives
-// it to the window; false when it isn't shown.
-inline bool click(const Screen& s, const std::vector<const char*>& names) {
-    QQuickItem* item = shown_item(s, names);
-    if (!item)
-        return false;
+// A left click in the middle of `item`, as the mouse gives it to the window;
+// `click` finds the item by `names` first, false when it isn't shown.
+inline void click_item(const Screen& s, QQuickItem* item) {
     ui::test::lay_out_to(item);
     bring_into_view(item);
     ui::test::lay_out_to(item);
@@ -201,6 +198,13 @@ inline bool click(const Screen& s, const std::vector<const char*>& names) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(s.window, &release);
+}
+
+inline bool click(const Screen& s, const std::vector<const char*>& names) {
+    QQuickItem* item = shown_item(s, names);
+    if (!item)
+        return false;
+    click_item(s, item);
     return true;
 }
 

@@ -211,7 +211,10 @@ void move_files(MaintenanceState& s) {
     in.note =
         db::data_location_note_path(s.data_from_command_line || !usual ? *s.new_place : *usual);
     auto window = s.window;
-    in.progress = [window](std::uint64_t copied, std::uint64_t total) {
+    in.progress = [window, pacer = std::make_shared<MoveProgressPacer>()](std::uint64_t copied,
+                                                                           std::uint64_t total) {
+        if (!pacer->due(copied, total, std::chrono::steady_clock::now()))
+            return;
         auto [text, percent] = move_progress_words(copied, total);
         window.post([text = std::move(text), percent](MaintenanceWindow& w) mutable {
             w.move_progress(std::move(text), percent);
@@ -342,6 +345,19 @@ std::string install_id_shown(std::string_view digest) {
         out.push_back(digest[i]);
     }
     return out;
+}
+
+bool MoveProgressPacer::due(std::uint64_t copied, std::uint64_t total,
+                            std::chrono::steady_clock::time_point now) {
+    if (copied >= total && !reached_total_) {
+        reached_total_ = true;
+        last_ = now;
+        return true;
+    }
+    if (last_ && now - *last_ < gap)
+        return false;
+    last_ = now;
+    return true;
 }
 
 std::pair<std::string, std::int32_t> move_progress_words(std::uint64_t copied,

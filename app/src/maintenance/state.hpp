@@ -104,4 +104,19 @@ std::string install_id_shown(std::string_view digest);
 // "{} of {}" and the capped percent of a move's progress.
 std::pair<std::string, std::int32_t> move_progress_words(std::uint64_t copied, std::uint64_t total);
 
+// Lets a move's progress through to the window at most 30 times a second,
+// and once more when the copy reaches its total: the copy reports every
+// file, and a folder of 50,000 small ones would queue a post for each.
+class MoveProgressPacer {
+public:
+    static constexpr std::chrono::milliseconds gap{34};
+
+    // Whether the report of `copied` at `now` goes to the window.
+    bool due(std::uint64_t copied, std::uint64_t total, std::chrono::steady_clock::time_point now);
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> last_;
+    bool reached_total_ = false;
+};
+
 } // namespace tarnik::app

@@ -46,7 +46,8 @@ struct RecordedMaintenance final : MaintenanceWindow {
     void clean_panel_closed() override {}
     void move_preview(std::string, std::string) override {}
     void move_state(ui::MoveState state) override { moves.push_back(state); }
-    void move_progress(std::string, std::int32_t) override {}
+    void move_progress(std::string, std::int32_t) override { ++progress_posts; }
+    int progress_posts = 0;
 };
 
 void age(const fs::path& p, std::int64_t days) {
@@ -242,6 +243,54 @@ TEST_F(ServiceFixture, MovesOnceAndRestartsThere) {
     ASSERT_TRUE(s->new_place);
     EXPECT_TRUE(fs::exists(*s->new_place / "client.db"));
     EXPECT_TRUE(fs::exists(*s->new_place / "backups/101/0000ABCD/mod.pbo"));
+}
+
+// A move of many small files reaches the window at most 30 times a second,
+// however many files it reports, and once more at its total.
+TEST_F(ServiceFixture, AMovesProgressReachesTheWindowAtMostThirtyTimesASecond) {
+    for (int i = 0; i < 4000; ++i) {
+        const auto folder = paths.data / "Profiles" / std::to_string(i / 100);
+        fs::create_directories(folder);
+        std::ofstream(folder / (std::to_string(i) + ".txt")) << "x";
+    }
+    const auto began = std::chrono::steady_clock::now();
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        auto starting = start();
+        co_await std::move(starting);
+        dispatch(maintenance_cmd::NewPlaceChosen{t / "elsewhere"});
+        const std::function<bool()> asked = [&] { return !window->moves.empty(); };
+        const bool asked_ok = co_await until(asked);
+        EXPECT_TRUE(asked_ok);
+        dispatch(Do{Act::MoveFiles});
+        const std::function<bool()> ended = [&] { return !s->moving; };
+        const bool ended_ok = co_await until(ended);
+        EXPECT_TRUE(ended_ok);
+        stop_tasks();
+    }());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    ASSERT_TRUE(s->new_place);
+    EXPECT_TRUE(fs::exists(*s->new_place / "Profiles/39/3999.txt"));
+    EXPECT_GE(window->progress_posts, 1);
+    EXPECT_LE(window->progress_posts, static_cast<int>(seconds * 30) + 2) << seconds << " s";
+}
+
+TEST(MoveProgressPacer, LetsThroughOneReportAGapAndTheTotal) {
+    using std::chrono::milliseconds;
+    const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    MoveProgressPacer pacer;
+    struct Case {
+        std::int64_t at_ms;
+        std::uint64_t copied;
+        bool due;
+    };
+    // The total is 100.
+    for (const Case c : {Case{0, 1, true}, Case{1, 2, false}, Case{33, 3, false},
+                         Case{34, 4, true}, Case{40, 100, true}, Case{41, 100, false},
+                         Case{74, 100, true}}) {
+        SCOPED_TRACE(c.at_ms);
+        EXPECT_EQ(pacer.due(c.copied, 100, t0 + milliseconds(c.at_ms)), c.due);
+    }
 }
 
 } // namespace

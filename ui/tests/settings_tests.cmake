@@ -34,3 +34,15 @@ if(TARNIK_BENCH AND TARGET tarnik_db_test_support)
   target_link_libraries(tarnik_ui_overlay_bench PRIVATE tarnik_ui_module tarnik_app_overlay_bridge
     tarnik_app_bridge tarnik_db_test_support SQLite::SQLite3 Qt6::Test Qt6::Quick GTest::gtest)
 endif()
+
+# Moving a data folder of 50,000 small files behind the real maintenance
+# service with the move dialog open in the real window, on the software
+# renderer; prints the window timer's gaps and the progress posts a second.
+# Not a test: run it by hand (scripts/bench).
+if(TARNIK_BENCH AND TARGET tarnik_db_test_support)
+  add_executable(tarnik_ui_maintenance_bench maintenance_bench.cpp frame_bench.cpp
+    shell_support.cpp)
+  target_link_libraries(tarnik_ui_maintenance_bench PRIVATE tarnik_ui_module
+    tarnik_app_maintenance_bridge tarnik_app_bridge tarnik_db_test_support Qt6::Test Qt6::Quick
+    GTest::gtest)
+endif()

@@ -78,6 +78,12 @@ bool identity_paths_has_keys(const Screen& s, const std::vector<const char*>& na
     return field && focused && (focused == field || field->isAncestorOf(focused));
 }
 
+// The name field holds what was typed, as `holds` reads it; Return.
+Step identity_paths_holds(std::function<bool(const Screen&)> holds) {
+    return {"the field holds it; Return", std::move(holds),
+            [](const Screen& s) { press_key(s, Qt::Key_Return, QStringLiteral("\r")); }};
+}
+
 // Steam is signed in as Ada and knows Bo; the account menu opens and Bo is
 // chosen.
 std::vector<Step> identity_paths_choosing_bo() {
@@ -115,11 +121,9 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                             shown_item(s, {"first_run_name"});
                  },
                  [](const Screen& s) { identity_paths_type(s, QStringLiteral("Ranger")); }},
-                {"the field holds it; Return",
-                 [](const Screen& s) {
-                     return identity_paths_setup(s).player_name() == QStringLiteral("Ranger");
-                 },
-                 [](const Screen& s) { press_key(s, Qt::Key_Return, QStringLiteral("\r")); }},
+                identity_paths_holds([](const Screen& s) {
+                    return identity_paths_setup(s).player_name() == QStringLiteral("Ranger");
+                }),
                 {"the PC check runs and ends; Return",
                  [](const Screen& s) {
                      return identity_paths_setup(s).step() == ui::FirstRunStep::Check &&
@@ -172,11 +176,9 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                 {"the field has the keys; a name is typed",
                  [](const Screen& s) { return identity_paths_has_keys(s, {"new_name_field"}); },
                  [](const Screen& s) { identity_paths_type(s, QStringLiteral("Scout")); }},
-                {"the field holds it; Return",
-                 [](const Screen& s) {
-                     return identity_paths_accounts(s).new_name() == QStringLiteral("Scout");
-                 },
-                 [](const Screen& s) { press_key(s, Qt::Key_Return, QStringLiteral("\r")); }},
+                identity_paths_holds([](const Screen& s) {
+                    return identity_paths_accounts(s).new_name() == QStringLiteral("Scout");
+                }),
                 {"the name is listed; its Make default is clicked",
                  [](const Screen& s) {
                      return identity_paths_make_default(s, QStringLiteral("Scout")) != nullptr;

@@ -1550,6 +1550,11 @@ TEST(UserPaths, APlayedServerHasTheOverlayOverTheFocusedDayZAndDiscordShowsItUnt
     run.dayz_on_path();
     run.extra_env["QT_QPA_PLATFORM"] = "xcb";
     run.extra_env["DISPLAY"] = x.name();
+    // With a display and no session bus, D-Bus starts one of its own for
+    // the tray: it forks the program's threads, and the child can stop for
+    // good before it runs dbus-launch. The walk needs no bus.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        run.extra_env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/tarnik-test-bus";
     StandInDiscord discord(run.runtime / "discord-ipc-0");
     OverlayXScreen screen(x.name());
     const auto told = run.dir / "told";

@@ -89,4 +89,18 @@ void print_summaries(const ScrollTimes& times) {
     }
 }
 
+bool wait_until(const std::function<bool()>& done, const char* gave_up, const char* what,
+                int limit_ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > limit_ms) {
+            std::printf("%s %s\n", gave_up, what);
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 } // namespace tarnik::ui::bench

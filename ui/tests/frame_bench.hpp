@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+#include <functional>
 #include <vector>
 
 namespace tarnik::ui::bench {
@@ -51,6 +52,11 @@ ScrollTimes scroll_through(QQuickWindow& window, QObject& list, double step, dou
 // nothing).
 bool scrolled_to_end(const ScrollTimes& times, const QObject& list, int rows, double step,
                      double end, const char* what);
+
+// Runs the interface thread's events until `done` holds; false, having
+// printed `gave_up` and `what` on a line, once `limit_ms` have gone by first.
+bool wait_until(const std::function<bool()>& done, const char* gave_up, const char* what,
+                int limit_ms);
 
 // Prints the wall-clock and thread-CPU summaries, one line each.
 void print_summaries(const ScrollTimes& times);

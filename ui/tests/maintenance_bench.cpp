@@ -151,17 +151,8 @@ int main(int argc, char** argv) {
     app::spawn_maintenance_service(runtime, app::make_maintenance_state(std::move(init)),
                                    std::move(commands));
 
-    auto until = [&](const std::function<bool()>& done, const char* what, int limit_ms) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > limit_ms) {
-                std::printf("the move never reached %s\n", what);
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+    auto until = [](const std::function<bool()>& done, const char* what, int limit_ms) {
+        return bench::wait_until(done, "the move never reached", what, limit_ms);
     };
 
     app::maintenance_cmd::Configure configure;

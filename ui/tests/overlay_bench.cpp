@@ -127,17 +127,8 @@ int main(int argc, char** argv) {
         }
     };
     // Runs the loop until `done`, at most 10 s.
-    auto until = [&](const std::function<bool()>& done, const char* what) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > 10'000) {
-                std::printf("the editor never showed %s\n", what);
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+    auto until = [](const std::function<bool()>& done, const char* what) {
+        return bench::wait_until(done, "the editor never showed", what, 10'000);
     };
     auto rows = [&] { return static_cast<int>(editor->overlay_rows().records().size()); };
 

@@ -99,7 +99,7 @@ public:
     }
     asio::awaitable<void> reload_installed_mods() override { co_return; }
     asio::awaitable<std::optional<std::vector<tarnik::mods::ModState>>>
-    mod_states(std::int64_t) override {
+    mod_states(std::int64_t, RulesMods) override {
         co_return std::vector<tarnik::mods::ModState>{};
     }
     asio::awaitable<std::optional<std::vector<tarnik::mods::ModState>>>

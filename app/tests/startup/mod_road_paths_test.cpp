@@ -5,7 +5,8 @@
 // click set to it, each shown in the fix bar; then a server joined once by
 // its address, whose RULES list three mods, one of them not here: it is
 // fetched and DayZ is asked for all three in the rules' order, and nothing
-// is saved. While that launch asks its question, Update mods is refused.
+// is saved. While that launch's fix waits for the word to launch, Update
+// mods is refused.
 
 #include "app/tests/startup/user_path_driver.hpp"
 #include "app/tests/startup/user_path_run.hpp"
@@ -61,82 +62,85 @@ bool road_selected_needs(const Screen& s, const char* server, int n) {
 std::vector<Step> mod_road_steps(const std::string& scenario) {
     if (scenario != "mod-road")
         return {};
-    return {
-        loaded(),
-        {"Steam is signed in; the server a mod behind and a mod short is selected",
-         [](const Screen& s) {
-             return s.row_named(QStringLiteral("Two Behind")) >= 0 &&
-                    s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
-         },
-         [](const Screen& s) {
-             s.list().select_server(s.row_named(QStringLiteral("Two Behind")));
-         }},
-        {"its details count two mods to download; its row menu's Update mods is pressed",
-         [](const Screen& s) { return road_selected_needs(s, "Two Behind", 2); },
-         [](const Screen& s) {
-             s.list().row_action(ui::RowAction::UpdateMods,
-                                 s.row_named(QStringLiteral("Two Behind")));
-         }},
-        {"the fix bar shows the server's two mods downloaded; it is dismissed",
-         [](const Screen& s) { return road_fix_ready(s, "Two Behind", 2); },
-         [](const Screen& s) {
-             s.global<ui::SteamBridge>()->fix_bar_action(ui::FixBarAction::Dismiss);
-         }},
-        {"the bar closes and the server's mods are current; a double click is set to Update "
-         "mods",
-         [](const Screen& s) {
-             return road_fix_hidden(s) && road_selected_needs(s, "Two Behind", 0);
-         },
-         [](const Screen& s) {
-             s.global<ui::SettingsBridge>()->set_choice(
-                 QStringLiteral("double-click"), static_cast<int>(ui::ClickAction::UpdateMods));
-             s.list().select_server(s.row_named(QStringLiteral("One Behind")));
-         }},
-        {"the setting is stored; the server a mod short is double-clicked",
-         [](const Screen& s) {
-             return s.global<ui::SettingsBridge>()->double_click() == ui::ClickAction::UpdateMods &&
-                    road_selected_needs(s, "One Behind", 1);
-         },
-         [](const Screen& s) {
-             s.list().server_double_clicked(s.row_named(QStringLiteral("One Behind")));
-         }},
-        {"the fix bar shows its mod downloaded; it is dismissed",
-         [](const Screen& s) { return road_fix_ready(s, "One Behind", 1); },
-         [](const Screen& s) {
-             s.global<ui::SteamBridge>()->fix_bar_action(ui::FixBarAction::Dismiss);
-         }},
-        {"its mods are current; Ctrl+J's panel joins an address once, without saving it",
-         [](const Screen& s) {
-             return road_fix_hidden(s) && road_selected_needs(s, "One Behind", 0);
-         },
-         [](const Screen& s) {
-             auto* join = s.global<ui::JoinPanelBridge>();
-             join->open_join_panel();
-             join->set_join_address(QStringLiteral("127.0.0.1:2302"));
-             join->set_join_save(false);
-             join->join_server(join->join_address(), join->join_password(), join->join_save());
-         }},
-        {"the launch asks about the mod that isn't here; Update mods is pressed meanwhile",
-         [](const Screen& s) { return s.panels().open_panel() == ui::ServerPanel::LaunchSummary; },
-         [](const Screen& s) {
-             s.list().row_action(ui::RowAction::UpdateMods,
-                                 s.row_named(QStringLiteral("Two Behind")));
-         }},
-        {"the test has seen Update mods refused; the launch is answered Launch",
-         [](const Screen& s) {
-             return std::filesystem::exists(road_told("refused")) &&
-                    s.panels().open_panel() == ui::ServerPanel::LaunchSummary;
-         },
-         [](const Screen& s) { s.panels().summary_choice(ui::SummaryAnswer::Go); }},
-        {"the missing mod is fetched and Steam is asked to start DayZ",
-         [](const Screen&) { return std::filesystem::exists(road_told("record") / "steam"); }}};
+    return {loaded(),
+            {"Steam is signed in; the server a mod behind and a mod short is selected",
+             [](const Screen& s) {
+                 return s.row_named(QStringLiteral("Two Behind")) >= 0 &&
+                        s.rail("status_line").endsWith(QStringLiteral("Steam signed in"));
+             },
+             [](const Screen& s) {
+                 s.list().select_server(s.row_named(QStringLiteral("Two Behind")));
+             }},
+            {"its details count two mods to download; its row menu's Update mods is pressed",
+             [](const Screen& s) { return road_selected_needs(s, "Two Behind", 2); },
+             [](const Screen& s) {
+                 s.list().row_action(ui::RowAction::UpdateMods,
+                                     s.row_named(QStringLiteral("Two Behind")));
+             }},
+            {"the fix bar shows the server's two mods downloaded; it is dismissed",
+             [](const Screen& s) { return road_fix_ready(s, "Two Behind", 2); },
+             [](const Screen& s) {
+                 s.global<ui::SteamBridge>()->fix_bar_action(ui::FixBarAction::Dismiss);
+             }},
+            {"the bar closes and the server's mods are current; a double click is set to Update "
+             "mods",
+             [](const Screen& s) {
+                 return road_fix_hidden(s) && road_selected_needs(s, "Two Behind", 0);
+             },
+             [](const Screen& s) {
+                 s.global<ui::SettingsBridge>()->set_choice(
+                     QStringLiteral("double-click"), static_cast<int>(ui::ClickAction::UpdateMods));
+                 s.list().select_server(s.row_named(QStringLiteral("One Behind")));
+             }},
+            {"the setting is stored; the server a mod short is double-clicked",
+             [](const Screen& s) {
+                 return s.global<ui::SettingsBridge>()->double_click() ==
+                            ui::ClickAction::UpdateMods &&
+                        road_selected_needs(s, "One Behind", 1);
+             },
+             [](const Screen& s) {
+                 s.list().server_double_clicked(s.row_named(QStringLiteral("One Behind")));
+             }},
+            {"the fix bar shows its mod downloaded; it is dismissed",
+             [](const Screen& s) { return road_fix_ready(s, "One Behind", 1); },
+             [](const Screen& s) {
+                 s.global<ui::SteamBridge>()->fix_bar_action(ui::FixBarAction::Dismiss);
+             }},
+            {"its mods are current; Ctrl+J's panel joins an address once, without saving it",
+             [](const Screen& s) {
+                 return road_fix_hidden(s) && road_selected_needs(s, "One Behind", 0);
+             },
+             [](const Screen& s) {
+                 auto* join = s.global<ui::JoinPanelBridge>();
+                 join->open_join_panel();
+                 join->set_join_address(QStringLiteral("127.0.0.1:2302"));
+                 join->set_join_save(false);
+                 join->join_server(join->join_address(), join->join_password(), join->join_save());
+             }},
+            {"the launch's fix bar shows the missing mod fetched; Update mods is pressed meanwhile",
+             [](const Screen& s) { return road_fix_ready(s, "Joined Once", 1); },
+             [](const Screen& s) {
+                 s.list().row_action(ui::RowAction::UpdateMods,
+                                     s.row_named(QStringLiteral("Two Behind")));
+             }},
+            {"the test has seen Update mods refused; the fix bar's Launch is pressed",
+             [](const Screen& s) {
+                 return std::filesystem::exists(road_told("refused")) &&
+                        road_fix_ready(s, "Joined Once", 1);
+             },
+             [](const Screen& s) {
+                 s.global<ui::SteamBridge>()->fix_bar_action(ui::FixBarAction::Launch);
+             }},
+            {"the missing mod is fetched and Steam is asked to start DayZ",
+             [](const Screen&) { return std::filesystem::exists(road_told("record") / "steam"); }}};
 }
 
 const UserPathTable mod_road_table(mod_road_steps);
 
 // A mod's folder in Steam's Workshop, with a game file.
 void road_mod_files(const std::filesystem::path& content, std::uint64_t id) {
-    write_file(content / std::to_string(id) / "addons" / "data.pbo", "PboPrefix");
+    write_file(content / std::to_string(id) / "addons" / "data.pbo",
+               "a game file of a mod, no real PBO");
 }
 
 // An item of the helper's Steam: installed (and subscribed) at an older
@@ -144,7 +148,8 @@ void road_mod_files(const std::filesystem::path& content, std::uint64_t id) {
 nlohmann::json road_item(std::uint64_t id, bool installed, const std::filesystem::path& content,
                          nlohmann::json writes = nlohmann::json::array()) {
     const auto folder = content / std::to_string(id);
-    writes.push_back({{"path", (folder / "addons/data.pbo").string()}, {"text", "PboPrefix"}});
+    writes.push_back({{"path", (folder / "addons/data.pbo").string()},
+                      {"text", "a game file of a mod, no real PBO"}});
     nlohmann::json item = {{"id", id},
                            {"subscribed", installed},
                            {"state", installed ? 4 : 0},

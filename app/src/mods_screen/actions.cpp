@@ -470,7 +470,10 @@ void handle_task_result(ModsScreenState& s, mods::ModsTaskResult result) {
             } else if constexpr (std::is_same_v<T, mods::CollectionKept>) {
                 post_mods_notice(s, ui::ModsNotice::CollectionAdded,
                                  clamp_s32(r.to_download.size()), "");
-                request_mod_downloads(s, r.to_download);
+                // Through Steam's download every member is subscribed, the
+                // ones already on disk too (those end at once); the missing
+                // ones are fetched.
+                request_mod_downloads(s, r.members);
             }
         },
         result);

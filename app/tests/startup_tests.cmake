@@ -53,8 +53,9 @@ tarnik_test(tarnik_app_client_test
           startup/discover_snapshots_test.cpp
           startup/client_process.cpp startup/tray_program_test.cpp
           ${CMAKE_SOURCE_DIR}/ui/tests/private_bus.cpp
-  DEPS tarnik_app_core tarnik_db tarnik_db_takeover_fixture tarnik_net_testing Qt6::Gui
-       Qt6::DBus PkgConfig::XCB SQLite::SQLite3 nlohmann_json::nlohmann_json
+  DEPS tarnik_app_core tarnik_db tarnik_db_takeover_fixture tarnik_db_test_support
+       tarnik_net_testing Qt6::Gui Qt6::DBus PkgConfig::XCB SQLite::SQLite3
+       nlohmann_json::nlohmann_json
   TIMEOUT 900 SHARDS 6 COST 40)
 add_dependencies(tarnik_app_client_test tarnik-client steam-standin)
 target_compile_definitions(tarnik_app_client_test PRIVATE

@@ -3,6 +3,7 @@
 #include "db/src/offline.hpp"
 #include "db/src/service.hpp"
 #include "db/src/settings.hpp"
+#include "launch/src/findings_log.hpp"
 #include "launch/src/fixbugs.hpp"
 #include "launch/src/pipeline_steps.hpp"
 #include "launch/src/prelaunch_checks.hpp"
@@ -110,11 +111,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
     // The pre-launch summary, only when there is something to say.
     bool skip_fix = false;
     if (!findings.empty()) {
-        std::vector<std::string> kinds;
-        for (const auto& f : findings)
-            kinds.push_back(std::to_string(finding_look(f).kind));
-        offline_logger()->info("the offline launch's summary profile={} findings=[{}]", profile.id,
-                               fmt::join(kinds, ", "));
+        offline_logger()->info("the offline launch's summary profile={} findings={}", profile.id,
+                               findings_debug_form(findings));
         auto asked = findings;
         auto answer = co_await ask_user_summary(status, channels, std::move(asked), identity,
                                                 input.trouble, PasswordNeed::Known);

@@ -4,6 +4,7 @@
 #include "db/src/servers_mods.hpp"
 #include "db/src/service.hpp"
 #include "db/src/settings.hpp"
+#include "launch/src/findings_log.hpp"
 #include "launch/src/fixbugs.hpp"
 #include "launch/src/pipeline_steps.hpp"
 #include "launch/src/prelaunch_checks.hpp"
@@ -164,11 +165,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     bool skip_fix = false;
     if (!findings.empty() || need != PasswordNeed::Known) {
         const auto unowned = unowned_dlc_names(findings);
-        std::vector<std::string> kinds;
-        for (const auto& f : findings)
-            kinds.push_back(std::to_string(finding_look(f).kind));
-        pipeline_log()->info("the pre-launch summary server={} findings=[{}]", server.id,
-                             fmt::join(kinds, ", "));
+        pipeline_log()->info("the pre-launch summary server={} findings={}", server.id,
+                             findings_debug_form(findings));
         auto asked = findings;
         answer = co_await ask_user_summary(status, channels, std::move(asked), server.id,
                                            input.trouble, need);

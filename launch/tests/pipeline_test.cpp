@@ -104,6 +104,8 @@ TEST_F(PipelineTest, TheSummaryIsAskedOnlyWithFindingsAndItsAnswerDecides) {
     EXPECT_EQ(questions[0].findings,
               (std::vector<PreLaunchFinding>{finding::DlcNotOwned{"Badlands", badlands_app},
                                              finding::NoAnswer{}}));
+    EXPECT_TRUE(log.contains("findings=[DlcNotOwned { name: \"Badlands\", app: Some(" +
+                             std::to_string(badlands_app) + ") }, NoAnswer]"));
     // Going on doesn't help without the DLC.
     EXPECT_EQ(ended, LaunchEnd{end::DlcNotOwned{{"Badlands"}}});
     EXPECT_EQ(statuses.back().counters[counter_end_kind], 12u);
@@ -173,6 +175,9 @@ TEST_F(PipelineTest, TheMissingModsAnswers) {
         EXPECT_EQ(questions[0].findings,
                   (std::vector<PreLaunchFinding>{finding::Mods{
                       mods_finding::Ask{{{std::nullopt, "Trader", FindingMod::Missing}}}}}));
+        EXPECT_TRUE(log.contains("findings=[Mods(Ask { mods: [ModLine(FindingMod { name: "
+                                 "\"Trader\", size: None, state: Missing })] })]"))
+            << label;
         EXPECT_EQ(env->fix_asked.has_value(), c.fix_runs) << label;
         if (c.fix_runs) {
             EXPECT_EQ(env->fix_asked->mods, std::vector{missing});

@@ -337,6 +337,7 @@ FocusScope {
                     }
                     MaintIconButton {
                         objectName: "copy_install_id_button"
+                        visible: MaintenanceBridge.install_id_known
                         icon: "copy"
                         tip: qsTr("Copy Install ID")
                         onClicked: MaintenanceBridge.copy_install_id()

@@ -110,11 +110,8 @@ asio::awaitable<void> scan_task(std::shared_ptr<mods::ModsService> svc, rt::Canc
 asio::awaitable<void> workshop_check_task(std::shared_ptr<mods::ModsService> svc, bool reread) {
     if (reread)
         co_await mods::reload_installed_mods(*svc);
-    if (!svc->workshop || !svc->check_interval)
-        co_return;
-    auto facts = mods::workshop_facts(svc);
-    co_await mods::workshop_check(*svc->workshop, *facts, svc->db, *svc->check_interval,
-                                  rt::shutdown_token().child());
+    auto check = mods::check_workshop_now(std::move(svc), rt::shutdown_token().child());
+    co_await std::move(check);
 }
 
 asio::awaitable<void> reread_task(std::shared_ptr<mods::ModsService> svc) {

@@ -158,6 +158,7 @@ const std::vector<std::string_view>& snapshot_runner_tokens() {
                                                          "join:4",
                                                          "outcome",
                                                          "import-failed",
+                                                         "fixbugs",
                                                          "funding",
                                                          "identity:adding",
                                                          "identity:refused",

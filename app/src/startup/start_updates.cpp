@@ -6,6 +6,7 @@
 #include "app/src/startup/build_day.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/version.hpp"
+#include "app/src/tray/service.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/bridge/updates_window_bridge.hpp"
 #include "app/src/updates/state.hpp"
@@ -34,6 +35,7 @@ void start_updates(StartContext& ctx) {
     init.running_version = std::string(version_text);
     init.window = UpdatesPosts(ctx.bridge.queue(), window, log);
     init.app = ctx.bridge.app_posts(log);
+    init.ready_to_tray = tray::update_ready_to(ctx.hub.sender<tray::TrayCommand>());
     init.commands = ctx.hub.sender<UpdatesCommand>();
     init.executor = ctx.runtime.executor();
     auto& h = init.hooks;

@@ -331,6 +331,8 @@ void downloaded(UpdatesState& s, Downloaded& d) {
         w.ready(version);
         w.state(ui::UpdateState::Ready);
     });
+    if (s.ready_to_tray)
+        s.ready_to_tray(version);
 }
 
 void set_track(UpdatesState& s, std::int32_t requested) {
@@ -413,6 +415,7 @@ UpdatesState make_updates_state(UpdatesInit init) {
     s.running_version = std::move(init.running_version);
     s.window = std::move(init.window);
     s.app = std::move(init.app);
+    s.ready_to_tray = std::move(init.ready_to_tray);
     s.commands = std::move(init.commands);
     s.executor = std::move(init.executor);
     s.hooks = std::move(init.hooks);

@@ -65,6 +65,7 @@ struct UpdatesState {
 
     UpdatesPosts window;
     AppPosts app;
+    std::function<void(std::string version)> ready_to_tray;
     std::optional<rt::Sender<UpdatesCommand>> commands;
     boost::asio::any_io_executor executor;
     UpdatesHooks hooks;
@@ -75,6 +76,9 @@ struct UpdatesInit {
     std::string running_version;
     UpdatesPosts window;
     AppPosts app;
+    // Tells the tray that an update is downloaded and ready, for its
+    // notification.
+    std::function<void(std::string version)> ready_to_tray;
     rt::Sender<UpdatesCommand> commands;
     boost::asio::any_io_executor executor;
     UpdatesHooks hooks;

@@ -5,6 +5,7 @@
 
 #include "app/src/maintenance/state.hpp"
 #include "app/tests/maintenance/command_loop.hpp"
+#include "app/tests/support/service_windows.hpp"
 #include "db/src/mod_store.hpp"
 #include "db/src/session.hpp"
 #include "db/src/settings.hpp"
@@ -62,6 +63,7 @@ struct ServiceFixture : ::testing::Test {
     db::DatabaseService db;
     std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
     std::shared_ptr<RecordedMaintenance> window = std::make_shared<RecordedMaintenance>();
+    std::shared_ptr<test::RecordingAppWindow> app = std::make_shared<test::RecordingAppWindow>();
     std::optional<MaintenanceState> s;
     std::optional<rt::Receiver<MaintenanceCommand>> rx;
     int relaunches = 0;
@@ -94,6 +96,7 @@ struct ServiceFixture : ::testing::Test {
         rx.emplace(std::move(receiver));
         MaintenanceInit init;
         init.window = MaintenancePosts(queue, window, nullptr);
+        init.app = AppPosts(queue, app, nullptr);
         init.commands = tx;
         init.executor = co_await boost::asio::this_coro::executor;
         init.hooks.least_measuring = std::chrono::milliseconds(0);
@@ -275,6 +278,26 @@ TEST_F(ServiceFixture, AMovesProgressReachesTheWindowAtMostThirtyTimesASecond) {
     EXPECT_LE(window->progress_posts, static_cast<int>(seconds * 30) + 2) << seconds << " s";
 }
 
+// Copy Install ID copies only a known ID: before the store has given it,
+// nothing is copied and nothing says it was.
+TEST_F(ServiceFixture, CopiesTheInstallIdOnlyOnceItIsKnown) {
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        auto starting = start();
+        co_await std::move(starting);
+        dispatch(Do{Act::CopyInstallId});
+        EXPECT_TRUE(app->clipboard.empty());
+        EXPECT_TRUE(app->toasts.empty());
+        const std::string digest = "0123456789abcdef0123456789abcdef";
+        dispatch(maintenance_cmd::InstallIdReady{digest});
+        dispatch(Do{Act::CopyInstallId});
+        EXPECT_EQ(app->clipboard, std::vector<std::string>{install_id_shown(digest)});
+        EXPECT_EQ(app->toasts,
+                  std::vector<std::string>{
+                      std::to_string(static_cast<int>(ui::ToastKind::InstallIdCopied)) + " "});
+        stop_tasks();
+    }());
+}
+
 TEST(MoveProgressPacer, LetsThroughOneReportAGapAndTheTotal) {
     using std::chrono::milliseconds;
     const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
@@ -285,9 +308,8 @@ TEST(MoveProgressPacer, LetsThroughOneReportAGapAndTheTotal) {
         bool due;
     };
     // The total is 100.
-    for (const Case c : {Case{0, 1, true}, Case{1, 2, false}, Case{33, 3, false},
-                         Case{34, 4, true}, Case{40, 100, true}, Case{41, 100, false},
-                         Case{74, 100, true}}) {
+    for (const Case c : {Case{0, 1, true}, Case{1, 2, false}, Case{33, 3, false}, Case{34, 4, true},
+                         Case{40, 100, true}, Case{41, 100, false}, Case{74, 100, true}}) {
         SCOPED_TRACE(c.at_ms);
         EXPECT_EQ(pacer.due(c.copied, 100, t0 + milliseconds(c.at_ms)), c.due);
     }

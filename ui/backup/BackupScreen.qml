@@ -169,9 +169,13 @@ FocusScope {
                 objectName: "backup_account_line"
                 visible: App.toast_kind === ToastKind.None
                 Layout.preferredHeight: 24
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: 0
                 verticalAlignment: Text.AlignVCenter
                 text: BackupRules.setup_of(BackupBridge.account_name)
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.family: "Inter"
                 font.pixelSize: 12
                 color: ThemeColours.text_secondary
@@ -180,7 +184,9 @@ FocusScope {
                 Layout.fillWidth: true
             }
             Text {
+                objectName: "backup_version"
                 Layout.preferredHeight: 24
+                Layout.minimumWidth: implicitWidth
                 verticalAlignment: Text.AlignVCenter
                 text: App.version
                 textFormat: Text.PlainText

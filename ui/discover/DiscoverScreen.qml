@@ -530,6 +530,12 @@ FocusScope {
             BoundLoader {
                 objectName: "layer_DiscoverStatusLine"
                 Layout.preferredHeight: 24
+                // Short of room, the line is cut at the slot's end, never
+                // under the version.
+                clip: true
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: 0
                 active: true
                 sourceComponent: DiscoverStatusLine {
                     parts: DiscoverInspectorRules.status_line(
@@ -546,6 +552,7 @@ FocusScope {
             Text {
                 objectName: "discover_version"
                 Layout.preferredHeight: 24
+                Layout.minimumWidth: implicitWidth
                 verticalAlignment: Text.AlignVCenter
                 text: root.version_text
                 textFormat: Text.PlainText

@@ -292,8 +292,13 @@ FocusScope {
             height: 24
             spacing: 4
 
+            // The status words stand apart from the sentence after them
+            // (the row's 4 px would run the two together).
             StatusWords {
+                id: footer_words
+                objectName: "settings_status_words"
                 Layout.preferredHeight: 24
+                Layout.rightMargin: footer_words.implicitWidth > 0 ? 12 : 0
             }
             FooterText {
                 text: qsTr("Settings for")
@@ -302,9 +307,18 @@ FocusScope {
                 objectName: "settings_for_account"
                 text: SettingsBridge.account_name + "."
                 color: ThemeColours.text_secondary
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: Math.min(implicitWidth, 60)
+                elide: Text.ElideRight
             }
             FooterText {
+                objectName: "settings_this_pc_note"
                 text: qsTr("Those marked This PC apply to every account here.")
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: 0
+                elide: Text.ElideRight
             }
             Item {
                 Layout.fillWidth: true

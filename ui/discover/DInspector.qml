@@ -153,6 +153,7 @@ Rectangle {
             }
             Text {
                 id: map_text
+                objectName: "inspector_map"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, Math.max(0, address_line.width - x))
                 text: DiscoverScreenRules.one_line(root.v.map_text)

@@ -393,6 +393,12 @@ FocusScope {
                     const at = filter_button.mapToItem(null, 0, 0);
                     root.toggle_menu(DiscoverMenu.Filters, at.x, at.y + 32);
                 }
+                // The chip of a filter turned on in the menu moves the
+                // button: the open menu moves with it.
+                onXChanged: {
+                    if (filter_button.active)
+                        DiscoverBridge.menu_x = filter_button.mapToItem(null, 0, 0).x;
+                }
             }
             Item {
                 Layout.fillWidth: true

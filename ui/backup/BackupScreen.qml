@@ -23,17 +23,8 @@ FocusScope {
         objectName: "backup_header"
         width: root.width
         text: qsTr("Backup")
-
-        Text {
-            objectName: "backup_header_note"
-            anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Move your setup to a new PC, or keep a safe copy")
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.family: "Inter"
-            font.pixelSize: 12
-            color: ThemeColours.text_muted
-        }
+        // After the title, as every page's header says its note.
+        subtitle: qsTr("Move your setup to a new PC, or keep a safe copy")
     }
     Rectangle {
         y: header.height - 1

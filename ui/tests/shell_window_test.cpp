@@ -741,3 +741,52 @@ TEST(StatusBars, EveryFootKeepsItsWordsInsideTheWindowWithANotice) {
         }
     }
 }
+
+// The Backup and Maintenance headers say their note right after the title,
+// as the other pages' headers do, not at the far end of the bar.
+TEST(PageHeaders, TheNoteFollowsTheTitle) {
+    install_translations(QLocale(QLocale::English));
+    const struct {
+        Page page;
+        const char* header;
+        const char* title;
+        const char* note;
+    } pages[] = {
+        {Page::Backup, "backup_header", "Backup",
+         "Move your setup to a new PC, or keep a safe copy"},
+        {Page::Maintenance, "maintenance_header", "Maintenance", "Space, fixes and logs"},
+    };
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        auto main = open_main_window(size.width(), size.height());
+        ASSERT_TRUE(main);
+        QQuickWindow* w = main->window();
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.title);
+            main->go_to_page(static_cast<int>(p.page));
+            settle_frame(w);
+            QQuickItem* header = find_item(w, p.header);
+            ASSERT_TRUE(header);
+            QQuickItem* title = nullptr;
+            QQuickItem* note = nullptr;
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (item->inherits("QQuickText") && item->isVisible()) {
+                    const QString text = item->property("text").toString();
+                    if (text == QLatin1String(p.title))
+                        title = item;
+                    if (text == QLatin1String(p.note))
+                        note = item;
+                }
+                for (QQuickItem* child : item->childItems())
+                    walk(child);
+            };
+            walk(header);
+            ASSERT_TRUE(title && note);
+            const double gap = tarnik::ui::test::scene_rect(note).left() -
+                               tarnik::ui::test::scene_rect(title).right();
+            EXPECT_GE(gap, 8);
+            EXPECT_LE(gap, 16);
+            EXPECT_FALSE(tarnik::ui::test::text_cut(note));
+        }
+    }
+}

@@ -18,7 +18,10 @@ Item {
 
     // Set once the page is made: only later changes move the view.
     property bool complete: false
-    Component.onCompleted: root.complete = true
+    Component.onCompleted: {
+        root.complete = true;
+        least_later.restart();
+    }
 
     function show_end() {
         view.contentY = Math.max(0, view.contentHeight - view.height);
@@ -47,9 +50,21 @@ Item {
     // The least width of the page's column: the header, the rows' labels
     // with their controls, a mod row's cells and the add row, each whole.
     // A narrower page scrolls sideways to them.
-    readonly property real least_width: Math.max(header_row.implicitWidth, kind_row.implicitWidth,
-                                                 branch_row.implicitWidth, mods.least_width,
-                                                 options.least_width) + 40
+    readonly property real measured_least: Math.max(header_row.implicitWidth, kind_row.implicitWidth,
+                                                    branch_row.implicitWidth, mods.least_width,
+                                                    options.least_width) + 40
+    // What the view goes by: the measure taken while the page shows (a
+    // hidden page's layouts measure nothing), and applied after the layout
+    // pass that changed it, so that the column isn't laid out again inside
+    // its own pass.
+    property real least_width: 0
+    onMeasured_leastChanged: if (root.visible) least_later.restart()
+    onVisibleChanged: if (root.visible) least_later.restart()
+    Timer {
+        id: least_later
+        interval: 0
+        onTriggered: root.least_width = root.measured_least
+    }
 
     Item {
         id: body

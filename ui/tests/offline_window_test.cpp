@@ -335,6 +335,13 @@ TEST_F(OfflinePage, EveryControlOfThePageIsReachableInASmallWindow) {
         offline->post_kind(ProfileKind::Variant);
         offline->post_parent_name(QStringLiteral("Big pack"));
         open_page(own_mods(3));
+        // Away and back in the other theme, as a snapshot run goes: the page
+        // lays itself out again without a loop.
+        main->go_to_page(static_cast<int>(Page::Servers));
+        settle_frame(w);
+        main->global<WindowTheme>()->set_light(true);
+        main->go_to_page(static_cast<int>(Page::Offline));
+        settle_frame(w);
         const char* controls[] = {
             "profile_name_field",  "duplicate_button",     "share_button",
             "delete_button",       "kind_choice",          "modpack_field",

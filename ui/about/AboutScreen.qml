@@ -508,7 +508,7 @@ FocusScope {
         component FootText: Text {
             Layout.preferredHeight: 24
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: 0
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText

@@ -161,7 +161,7 @@ FocusScope {
                 visible: App.toast_kind === ToastKind.None
                 Layout.preferredHeight: 24
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.minimumWidth: 0
                 verticalAlignment: Text.AlignVCenter
                 text: BackupRules.setup_of(BackupBridge.account_name)
@@ -177,7 +177,7 @@ FocusScope {
             Text {
                 objectName: "backup_version"
                 Layout.preferredHeight: 24
-                Layout.minimumWidth: implicitWidth
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 verticalAlignment: Text.AlignVCenter
                 text: App.version
                 textFormat: Text.PlainText

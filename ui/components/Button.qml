@@ -81,7 +81,11 @@ Rectangle {
             id: label
             visible: root.text !== ""
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, Math.max(0, root.width - 2 * root.padding - root.extras_width))
+            // Cut only under a width cap: elsewhere the button is as wide as
+            // its label.
+            width: root.max_width < 0 ? implicitWidth
+                                      : Math.min(implicitWidth, Math.max(0, root.width - 2 * root.padding
+                                                                           - root.extras_width))
             text: root.text
             textFormat: Text.PlainText
             elide: Text.ElideRight

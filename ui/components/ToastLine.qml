@@ -15,7 +15,7 @@ Item {
     implicitHeight: 24
 
     Layout.fillWidth: true
-    Layout.maximumWidth: implicitWidth
+    Layout.maximumWidth: Math.ceil(implicitWidth)
     Layout.minimumWidth: 13 + 4 + Math.min(toast_text.implicitWidth, 48)
 
     Icon {

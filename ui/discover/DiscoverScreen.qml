@@ -540,7 +540,7 @@ FocusScope {
                 // under the version.
                 clip: true
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.minimumWidth: 0
                 active: true
                 sourceComponent: DiscoverStatusLine {
@@ -558,7 +558,7 @@ FocusScope {
             Text {
                 objectName: "discover_version"
                 Layout.preferredHeight: 24
-                Layout.minimumWidth: implicitWidth
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 verticalAlignment: Text.AlignVCenter
                 text: root.version_text
                 textFormat: Text.PlainText

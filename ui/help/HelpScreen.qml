@@ -184,7 +184,7 @@ Item {
         component FootText: Text {
             Layout.preferredHeight: 24
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: 0
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
@@ -217,7 +217,7 @@ Item {
             }
             FootText {
                 objectName: "help_version"
-                Layout.minimumWidth: implicitWidth
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 text: App.version
                 color: ThemeColours.text_muted
                 Accessible.name: text

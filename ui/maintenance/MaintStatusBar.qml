@@ -45,7 +45,7 @@ Rectangle {
             implicitWidth: 13 + 4 + notice_text.implicitWidth
             Layout.preferredHeight: 24
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: 13 + 4 + Math.min(notice_text.implicitWidth, 48)
 
             Icon {
@@ -73,7 +73,7 @@ Rectangle {
             objectName: "files_use_text"
             visible: MaintenanceBridge.files_size_text !== ""
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: 0
             color: ThemeColours.text_secondary
             text: MaintenanceRules.files_use(MaintenanceBridge.files_size_text,
@@ -85,12 +85,12 @@ Rectangle {
         // The Install ID and the version keep their room: the words before
         // them give way first.
         BarText {
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: Math.ceil(implicitWidth)
             text: qsTr("Install ID")
         }
         BarText {
             objectName: "status_install_id"
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: Math.ceil(implicitWidth)
             font.family: "JetBrains Mono"
             color: ThemeColours.text
             text: MaintenanceBridge.install_id
@@ -100,7 +100,7 @@ Rectangle {
         }
         BarText {
             objectName: "status_version"
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: Math.ceil(implicitWidth)
             text: App.version
         }
     }

@@ -251,7 +251,7 @@ FocusScope {
                 visible: root.bar.checking
                 Layout.preferredHeight: 24
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.minimumWidth: 0
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
@@ -267,7 +267,7 @@ FocusScope {
             Text {
                 objectName: "offline_version"
                 Layout.preferredHeight: 24
-                Layout.minimumWidth: implicitWidth
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 verticalAlignment: Text.AlignVCenter
                 text: App.version
                 textFormat: Text.PlainText

@@ -578,7 +578,7 @@ FocusScope {
             Text {
                 Layout.preferredHeight: 24
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.minimumWidth: 0
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("Shown over DayZ while it has focus")
@@ -592,7 +592,7 @@ FocusScope {
                 objectName: "overlay_footer_state"
                 Layout.preferredHeight: 24
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.minimumWidth: 0
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
@@ -614,7 +614,7 @@ FocusScope {
             Text {
                 objectName: "overlay_version"
                 Layout.preferredHeight: 24
-                Layout.minimumWidth: implicitWidth
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 verticalAlignment: Text.AlignVCenter
                 text: App.version
                 textFormat: Text.PlainText

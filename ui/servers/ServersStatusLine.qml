@@ -59,7 +59,7 @@ Rectangle {
             // slot's end, never over the cells after it.
             clip: true
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: 0
             sourceComponent: Row {
                 objectName: "join_notice"
@@ -117,7 +117,7 @@ Rectangle {
 
         ServersStatusText {
             objectName: "version_text"
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: Math.ceil(implicitWidth)
             text: App.version
         }
     }

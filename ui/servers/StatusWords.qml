@@ -42,7 +42,7 @@ Item {
     // In a foot's layout: as wide as its words, narrower down to its least
     // when the foot is short of room.
     Layout.fillWidth: true
-    Layout.maximumWidth: implicitWidth
+    Layout.maximumWidth: Math.ceil(implicitWidth)
     Layout.minimumWidth: least_width
 
     component Words: Text {
@@ -57,7 +57,7 @@ Item {
     // The segment's sentence: the part that is cut first.
     component Sentence: Words {
         Layout.fillWidth: true
-        Layout.maximumWidth: implicitWidth
+        Layout.maximumWidth: Math.ceil(implicitWidth)
         Layout.minimumWidth: 0
         elide: Text.ElideRight
     }
@@ -107,7 +107,7 @@ Item {
             visible: active
             Layout.fillHeight: true
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: root.crash_least
             sourceComponent: RowLayout {
                 spacing: 4
@@ -148,7 +148,7 @@ Item {
             visible: active
             Layout.fillHeight: true
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: root.mark_least
             sourceComponent: RowLayout {
                 spacing: 4
@@ -169,7 +169,7 @@ Item {
             visible: active
             Layout.fillHeight: true
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: root.mark_least
             sourceComponent: RowLayout {
                 spacing: 4
@@ -194,7 +194,7 @@ Item {
             visible: active
             Layout.fillHeight: true
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: root.update_least
             sourceComponent: RowLayout {
                 spacing: 4

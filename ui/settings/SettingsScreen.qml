@@ -308,7 +308,7 @@ FocusScope {
                 text: SettingsBridge.account_name + "."
                 color: ThemeColours.text_secondary
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.minimumWidth: Math.min(implicitWidth, 60)
                 elide: Text.ElideRight
             }
@@ -316,7 +316,7 @@ FocusScope {
                 objectName: "settings_this_pc_note"
                 text: qsTr("Those marked This PC apply to every account here.")
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.minimumWidth: 0
                 elide: Text.ElideRight
             }

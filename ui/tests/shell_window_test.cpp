@@ -663,6 +663,32 @@ std::string foot_words(const std::vector<QQuickItem*>& texts) {
 
 } // namespace
 
+// With room to spare (a wide window, nothing but Steam's state to say),
+// no word of any page's foot is shortened.
+TEST(StatusBars, AFootWithRoomCutsNoWord) {
+    install_translations(QLocale(QLocale::English));
+    auto main = open_main_window(1366, 768);
+    ASSERT_TRUE(main);
+    QQuickWindow* w = main->window();
+    main->global<App>()->post_version(QStringLiteral("4.0.4"));
+    main->global<SettingsBridge>()->post_account_name(QStringLiteral("Survivor"));
+    auto* list = main->global<ListBridge>();
+    list->post_loading(false);
+    list->post_saved_count(2);
+    std::vector<ServerRowView> rows(2);
+    rows[0].server_id = 1;
+    rows[1].server_id = 2;
+    list->server_rows().replace(std::move(rows));
+    for (int page = 0; page <= 10; ++page) {
+        SCOPED_TRACE(page);
+        main->go_to_page(page);
+        settle_frame(w);
+        const auto texts = foot_texts(w, 176);
+        for (QQuickItem* t : texts)
+            EXPECT_FALSE(tarnik::ui::test::text_cut(t)) << foot_words(texts);
+    }
+}
+
 // Each page's foot with everything it can say at once (a crash, Steam not
 // running, a ready update, a notice, the Install ID): its words stay inside
 // the window, none is drawn over another, and the version stands whole at

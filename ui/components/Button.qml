@@ -20,6 +20,9 @@ Rectangle {
     property bool danger: false
     property bool compact: false
     property string tip: ""
+    // The widest the button may grow (none while negative): a longer
+    // label is cut at its end.
+    property real max_width: -1
 
     signal clicked
 
@@ -35,9 +38,17 @@ Rectangle {
         return Qt.hsva(c.hsvHue, c.hsvSaturation, Math.min(1, c.hsvValue * 1.1), c.a);
     }
 
+    // What the row holds besides its label, each part with its spacing.
+    readonly property real extras_width: (root.icon !== "" ? root.icon_size + content.spacing : 0)
+                                         + (root.trailing_icon !== "" ? root.icon_size + content.spacing : 0)
+                                         + (key_cap.visible ? key_cap.implicitWidth + content.spacing : 0)
+                                         + (note_text.visible ? note_text.implicitWidth + content.spacing : 0)
+    readonly property real natural_width: extras_width + (label.visible ? label.implicitWidth : -content.spacing)
+                                          + 2 * padding
+
     implicitHeight: compact ? 24 : 28
-    implicitWidth: compact ? content.implicitWidth + 2 * padding
-                           : Math.max(72, content.implicitWidth + 2 * padding)
+    readonly property real wanted_width: compact ? natural_width : Math.max(72, natural_width)
+    implicitWidth: root.max_width < 0 ? wanted_width : Math.min(root.max_width, wanted_width)
     Layout.minimumWidth: implicitWidth
     Layout.maximumWidth: implicitWidth
     Layout.preferredWidth: implicitWidth
@@ -67,10 +78,17 @@ Rectangle {
         }
 
         Text {
+            id: label
             visible: root.text !== ""
             anchors.verticalCenter: parent.verticalCenter
+            // Cut only under a width cap: elsewhere the button is as wide as
+            // its label.
+            width: root.max_width < 0 ? implicitWidth
+                                      : Math.min(implicitWidth, Math.max(0, root.width - 2 * root.padding
+                                                                           - root.extras_width))
             text: root.text
             textFormat: Text.PlainText
+            elide: Text.ElideRight
             font.family: "Inter"
             font.pixelSize: root.compact ? 12 : 13
             font.weight: Font.Normal
@@ -86,6 +104,7 @@ Rectangle {
         }
 
         MonoBadge {
+            id: key_cap
             objectName: "button_key_cap"
             visible: root.badge !== "" && root.enabled
             anchors.verticalCenter: parent.verticalCenter
@@ -97,6 +116,7 @@ Rectangle {
         }
 
         Text {
+            id: note_text
             visible: !root.enabled && root.disabled_note !== ""
             anchors.verticalCenter: parent.verticalCenter
             text: root.disabled_note

@@ -110,8 +110,24 @@ Item {
                                       - (buttons.width > 0 ? root.spacing_small : 0)
     readonly property bool note_beside: root.note === ""
                                         || note_room >= Math.min(note_text.implicitWidth, 160)
-    readonly property real footer_height: 12 + (note_beside ? Math.max(28, note_text.height)
-                                                            : note_text.height + root.spacing_small + 28)
+    // The buttons side by side, or, when the footer is too narrow for
+    // that (a long account name on a button), one under another.
+    readonly property real buttons_row_width: {
+        let width = 0;
+        let shown = 0;
+        for (let i = 0; i < buttons.children.length; ++i) {
+            const button = buttons.children[i];
+            if (!button.visible)
+                continue;
+            width += button.implicitWidth;
+            shown += 1;
+        }
+        return width + Math.max(0, shown - 1) * root.spacing_small;
+    }
+    readonly property bool buttons_in_row: buttons_row_width <= footer_width
+    readonly property real footer_height: 12 + (note_beside ? Math.max(28, note_text.height, buttons.height)
+                                                            : note_text.height + root.spacing_small
+                                                              + Math.max(28, buttons.height))
                                           + 12
     readonly property real body_preferred: Math.max(content.implicitHeight + 12, body_floor)
     readonly property real body_least: Math.min(content.implicitHeight, 60)
@@ -327,11 +343,13 @@ Item {
                 color: ThemeColours.text_muted
             }
 
-            Row {
+            Grid {
                 id: buttons
                 x: parent.width - width
                 y: root.note_beside ? (parent.height - height) / 2
                                     : note_text.height + root.spacing_small
+                columns: root.buttons_in_row ? Math.max(1, buttons.children.length) : 1
+                horizontalItemAlignment: Grid.AlignRight
                 spacing: root.spacing_small
             }
         }

@@ -153,6 +153,7 @@ Rectangle {
             }
             Text {
                 id: map_text
+                objectName: "inspector_map"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, Math.max(0, address_line.width - x))
                 text: DiscoverScreenRules.one_line(root.v.map_text)
@@ -361,14 +362,18 @@ Rectangle {
                     width: parent.width
                     sourceComponent: Row {
                         spacing: 8
-                        height: 30
+                        height: Math.max(30, address_label.implicitHeight)
+                        // In the facts' 96 px column: the words wrap there
+                        // rather than lose their end.
                         Text {
+                            id: address_label
+                            objectName: "address_changes_label"
                             width: 96
-                            height: 30
+                            height: parent.height
                             verticalAlignment: Text.AlignVCenter
                             text: qsTr("Address changes")
                             textFormat: Text.PlainText
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             font.family: "Inter"
                             font.pixelSize: 12
                             color: ThemeColours.text_muted
@@ -443,8 +448,9 @@ Rectangle {
                         objectName: "discover_cell_" + action
                         visible: action !== DiscoverListingAction.Launch
                         width: (actions.width - 1) / 2
-                        height: 30
+                        height: cell_action.height
                         ActionCell {
+                            id: cell_action
                             width: parent.width
                             icon: cell.icon
                             label: cell.label
@@ -467,8 +473,9 @@ Rectangle {
                         required property bool available
                         objectName: "discover_cell_" + action
                         width: (actions.width - 1) / 2
-                        height: 30
+                        height: edit_action.height
                         ActionCell {
+                            id: edit_action
                             width: parent.width
                             icon: edit_cell.icon
                             label: edit_cell.label
@@ -514,8 +521,9 @@ Rectangle {
                                 required property bool available
                                 objectName: "admin_cell_" + action
                                 width: (admin_grid.width - 1) / 2
-                                height: 30
+                                height: admin_action.height
                                 ActionCell {
+                                    id: admin_action
                                     width: parent.width
                                     icon: admin_cell.icon
                                     label: admin_cell.label

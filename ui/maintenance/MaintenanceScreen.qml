@@ -39,14 +39,8 @@ FocusScope {
         width: root.width
         height: 44
         text: qsTr("Maintenance")
-
-        Text {
-            text: qsTr("Space, fixes and logs")
-            textFormat: Text.PlainText
-            font.family: "Inter"
-            font.pixelSize: 12
-            color: ThemeColours.text_secondary
-        }
+        // After the title, as every page's header says its note.
+        subtitle: qsTr("Space, fixes and logs")
     }
 
     Flickable {

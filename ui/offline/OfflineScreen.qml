@@ -250,7 +250,11 @@ FocusScope {
                 objectName: "offline_checking_line"
                 visible: root.bar.checking
                 Layout.preferredHeight: 24
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                Layout.minimumWidth: 0
                 verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
                 text: OfflineScreenRules.checking_line(OfflineBridge.profile_name)
                 textFormat: Text.PlainText
                 font.family: "Inter"
@@ -263,6 +267,7 @@ FocusScope {
             Text {
                 objectName: "offline_version"
                 Layout.preferredHeight: 24
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 verticalAlignment: Text.AlignVCenter
                 text: App.version
                 textFormat: Text.PlainText

@@ -2,6 +2,7 @@
 // as tables of cases, then the real main window on the off-screen platform
 // with the states posted into the globals as the services would.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
@@ -195,8 +196,7 @@ TEST(LicenceList, EveryRowHasItsTextAndTheCreditsNameNoDbIp) {
         EXPECT_NE(r.licence_line.find(" · "), std::string::npos);
     }
     const std::string credits = tarnik::ui::licence_credits().toStdString();
-    EXPECT_EQ(credits.rfind("Qt 6, Inter, JetBrains Mono and the other parts", 0), 0u)
-        << credits;
+    EXPECT_EQ(credits.rfind("Qt 6, Inter, JetBrains Mono and the other parts", 0), 0u) << credits;
     EXPECT_EQ(credits.find("DB-IP"), std::string::npos);
 }
 
@@ -370,6 +370,59 @@ TEST_F(AboutPage, TheFundingNoticeClosesThroughTheSetupService) {
     EXPECT_EQ(calls->take(),
               (Calls{"open_link 2", "funding_closed", "funding_closed", "funding_closed"}));
     EXPECT_TRUE(funding->funding_notice_shown()) << "the service takes it away";
+}
+
+// The notice wraps at the card's width less its margins, and each licence
+// row is as tall as its two lines: no narrow column, no gap after a row.
+TEST_F(AboutPage, TheFundingNoticeAndTheLicencesFillTheirCards) {
+    using tarnik::ui::test::layout_sizes;
+    for (QSize size : layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        open(size.width(), size.height());
+        main->global<tarnik::ui::FundingBridge>()->post_funding_notice_shown(true);
+        settle_frame(w);
+        QQuickItem* panel = loaded_item(w, "layer_FundingPanel");
+        ASSERT_TRUE(panel);
+        QQuickItem* card = find_quietly(panel, "panel_card");
+        QQuickItem* notice = find_quietly(panel, "funding_notice");
+        ASSERT_TRUE(card && notice);
+        EXPECT_EQ(notice->width(), card->width() - 32);
+        EXPECT_LE(notice->property("lineCount").toInt(), 4);
+        EXPECT_FALSE(tarnik::ui::test::text_cut(notice));
+        main->global<tarnik::ui::FundingBridge>()->post_funding_notice_shown(false);
+
+        u->set_about_panel(tarnik::ui::AboutPanel::Licences);
+        settle_frame(w);
+        panel = loaded_item(w, "layer_LicencesPanel");
+        ASSERT_TRUE(panel);
+        card = find_quietly(panel, "panel_card");
+        QQuickItem* list = find_quietly(panel, "licence_rows");
+        ASSERT_TRUE(list);
+        EXPECT_GE(list->width(), card->width() - 14) << "the card less its scroll bar";
+        const auto rows = tarnik::ui::licence_rows();
+        ASSERT_GT(rows.size(), 2u);
+        double next_y = -1;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::string name = "licence_row_" + std::to_string(i);
+            QQuickItem* row = find_quietly(panel, name.c_str());
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->width(), list->width() - 32);
+            double lines = 0;
+            for (QQuickItem* text : row->childItems()) {
+                EXPECT_FALSE(tarnik::ui::test::text_cut(text));
+                lines += text->height();
+            }
+            EXPECT_LE(row->height(), lines + 2 + 8 + 0.5)
+                << "2 between the lines, 4 above and below";
+            if (next_y >= 0) {
+                EXPECT_EQ(row->y(), next_y);
+            }
+            next_y = row->y() + row->height();
+        }
+        u->set_about_panel(tarnik::ui::AboutPanel::None);
+        main.reset();
+    }
 }
 
 TEST_F(AboutPage, TheTourWalksNinePagesAndKeepsItsKeys) {

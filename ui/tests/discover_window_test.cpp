@@ -3,10 +3,12 @@
 // gestures and the row menu's place, the search's edits, the keys, the
 // toolbar's menus and the narrow window's drawer.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
 #include "ui/bridge/discover_bridge.hpp"
+#include "ui/bridge/discover_panels_bridge.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/theme/discover_columns.hpp"
 
@@ -447,4 +449,94 @@ TEST_F(DiscoverPage, TheStatesPanelOffersTheNextStep) {
     ASSERT_TRUE(panel) << "a fetched list with no rows";
     click(w, find_quietly(panel, "states_clear"));
     EXPECT_EQ(calls->take(), Calls{"clear_search_and_filters"});
+}
+
+// The shown text item in `item` that reads `text`, or null.
+QQuickItem* text_item(QQuickItem* item, const QString& text) {
+    if (item->inherits("QQuickText") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = text_item(child, text))
+            return found;
+    return nullptr;
+}
+
+// The words of the details and the popups stand whole at both window sizes:
+// the "Address changes" label of a linked listing, the notes of the
+// administrator's cells and the Add to a list heading, whose listing's
+// name gives way; and the Filters popup stays under its button when a
+// filter's chip moves the button.
+TEST_F(DiscoverPage, TheDetailsAndPopupsKeepTheirWordsAndPlaces) {
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        open(size.width(), size.height());
+        bridge->post_directory_host(QStringLiteral("directory.tarnik.app"));
+        publish(fixture_listings(3));
+        select(0);
+        DiscoverListingView l;
+        l.id = 4000;
+        l.name = "Listing 1";
+        l.address_changes = 1;
+        bridge->post_selected_listing(DiscoverListing(l));
+        bridge->post_admin_mode(true);
+        bridge->set_details_open(true);
+        sync_window(w);
+        QQuickItem* inspector = layer("layer_DiscoverSidePanel");
+        if (!inspector)
+            inspector = in_screen("drawer_inspector");
+        ASSERT_TRUE(inspector);
+        QQuickItem* label = text_item(inspector, QStringLiteral("Address changes"));
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(tarnik::ui::test::text_cut(label));
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            QQuickItem* cell = find_quietly(inspector, ("admin_cell_" + std::to_string(i)).c_str());
+            ASSERT_TRUE(cell);
+            QQuickItem* note = find_quietly(cell, "cell_note");
+            QQuickItem* words = note ? note->property("item").value<QQuickItem*>() : nullptr;
+            if (i == 1) {
+                ASSERT_TRUE(words) << "Change owner always says why";
+                EXPECT_EQ(words->property("text").toString(),
+                          QStringLiteral("directory.tarnik.app can't change an owner yet"));
+            }
+            if (words) {
+                EXPECT_FALSE(tarnik::ui::test::text_cut(words));
+                EXPECT_TRUE(tarnik::ui::test::rect_within(tarnik::ui::test::scene_rect(words),
+                                                          tarnik::ui::test::scene_rect(cell)));
+            }
+        }
+        bridge->set_details_open(false);
+
+        auto* panels = main->global<DiscoverPanelsBridge>();
+        panels->post_add_list_server(QStringLiteral("Chernarus Survival | PvE | Loot x2 | Trader"));
+        bridge->set_menu_x(300);
+        bridge->set_menu_y(200);
+        bridge->set_open_menu(DiscoverMenu::AddToList);
+        sync_window(w);
+        QQuickItem* heading = find_quietly(loaded_item(w, "layer_DAddList"), "daddlist_heading");
+        ASSERT_TRUE(heading);
+        QQuickItem* heading_text = heading->childItems().value(0);
+        ASSERT_TRUE(heading_text);
+        const QString shown = heading_text->property("text").toString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Add Chernarus Survival")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026 to"))) << shown.toStdString();
+        EXPECT_FALSE(tarnik::ui::test::text_cut(heading_text)) << shown.toStdString();
+        bridge->set_open_menu(DiscoverMenu::None);
+        sync_window(w);
+
+        QQuickItem* button = in_screen("filter_button");
+        ASSERT_TRUE(button);
+        click(w, button);
+        ASSERT_EQ(bridge->open_menu(), DiscoverMenu::Filters);
+        QQuickItem* panel = find_quietly(loaded_item(w, "layer_DFilters"), "menu_panel");
+        ASSERT_TRUE(panel);
+        EXPECT_DOUBLE_EQ(panel->mapToScene({0, 0}).x(), button->mapToScene({0, 0}).x());
+        // The menu turned a filter on: its chip stands before the button.
+        bridge->post_language_filter(QStringLiteral("English"));
+        sync_window(w);
+        ASSERT_TRUE(in_screen("clear_filters_button")->isVisible());
+        EXPECT_DOUBLE_EQ(panel->mapToScene({0, 0}).x(), button->mapToScene({0, 0}).x());
+        main.reset();
+    }
 }

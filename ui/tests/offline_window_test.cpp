@@ -3,6 +3,7 @@
 // bar, the choice menus and the Discard panel, each checked by the calls
 // they send and by what they show.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
@@ -321,6 +322,50 @@ TEST_F(OfflinePage, MenusOpenUnderTheirFieldsAndSendTheRowsNumber) {
     click(w, in_screen("profile_folder_field"));
     click(w, in_screen("offline_menu_row_1"));
     EXPECT_EQ(calls->take(), Calls{"choose_profile_folder 1"});
+}
+
+// In a small window the page is narrower than its rows: every control of
+// the header, the kind and build rows, each mod row, the add row and the
+// launch options stays where the page's scroll areas can bring it.
+TEST_F(OfflinePage, EveryControlOfThePageIsReachableInASmallWindow) {
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        open(size.width(), size.height());
+        post_list(true);
+        offline->post_kind(ProfileKind::Variant);
+        offline->post_parent_name(QStringLiteral("Big pack"));
+        open_page(own_mods(3));
+        // Away and back in the other theme, as a snapshot run goes: the page
+        // lays itself out again without a loop.
+        main->go_to_page(static_cast<int>(Page::Servers));
+        settle_frame(w);
+        main->global<WindowTheme>()->set_light(true);
+        main->go_to_page(static_cast<int>(Page::Offline));
+        settle_frame(w);
+        const char* controls[] = {
+            "profile_name_field",  "duplicate_button",     "share_button",
+            "delete_button",       "kind_choice",          "modpack_field",
+            "branch_choice",       "auto_order_button",    "workshop_field",
+            "add_workshop_button", "add_installed_button", "add_folder_button",
+            "extra_args_field",    "player_name_field",    "profile_folder_field",
+            "open_folder_button",  "fix_mods_choice",      "auto_launch_choice",
+            "edit_overlay_button", "save_button",          "launch_button"};
+        for (const char* name : controls) {
+            QQuickItem* item = in_screen(name);
+            ASSERT_TRUE(item) << name;
+            EXPECT_TRUE(tarnik::ui::test::reachable(w, item)) << name;
+        }
+        for (int row = 0; row < 3; ++row) {
+            QQuickItem* mod = in_screen(("mod_row_" + std::to_string(row)).c_str());
+            ASSERT_TRUE(mod) << row;
+            for (const char* name : {"mod_state", "mod_remove"}) {
+                QQuickItem* item = in(mod, name);
+                ASSERT_TRUE(item) << name;
+                EXPECT_TRUE(tarnik::ui::test::reachable(w, item)) << row << " " << name;
+            }
+        }
+        main.reset();
+    }
 }
 
 TEST_F(OfflinePage, DiscardAsksBeforeTheUnsavedChangesGo) {

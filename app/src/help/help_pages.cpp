@@ -171,6 +171,20 @@ std::vector<HelpTopic> help_topics(const std::vector<HelpPage>& pages) {
     return out;
 }
 
+namespace {
+
+// What joins a section's heading to its text in the searched text: ". ",
+// or a space alone after a heading that ends its own sentence ("Still
+// stuck?"), whose excerpt would otherwise read "Still stuck?. Ask".
+std::string_view help_heading_joint(std::string_view heading) {
+    for (std::string_view end : {".", "?", "!", ":", "\u2026"})
+        if (heading.ends_with(end))
+            return " ";
+    return ". ";
+}
+
+} // namespace
+
 HelpSearch search_help(const std::vector<HelpPage>& pages, std::string_view query) {
     HelpSearch result;
     const auto trimmed = trim_unicode_space(query);
@@ -182,7 +196,8 @@ HelpSearch search_help(const std::vector<HelpPage>& pages, std::string_view quer
     for (std::size_t t = 0; t < pages.size(); ++t) {
         bool counted = false;
         for (const auto& section : sections_of(pages[t])) {
-            const auto chars = utf8_code_points(section.title + ". " + section.text);
+            const auto chars = utf8_code_points(
+                section.title + std::string(help_heading_joint(section.title)) + section.text);
             const auto low = lowered_by_character(chars);
             const auto at = low.text.find(needle);
             if (at == std::string::npos)

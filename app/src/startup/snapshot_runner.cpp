@@ -164,6 +164,7 @@ const std::vector<std::string_view>& snapshot_runner_tokens() {
                                                          "identity:refused",
                                                          "identity:switching",
                                                          "identity:notice",
+                                                         "notices",
                                                          "accounts:menu",
                                                          "accounts:menu-off",
                                                          "accounts:menu-no-sign-in",

@@ -218,6 +218,29 @@ TEST_F(OfflineService, ListsAndShowsTheProfilesAsTheStoreHasThem) {
     EXPECT_EQ(window->page_shown->id, 4294967301LL);
 }
 
+// A profile without a folder of its own uses the account's, and the page
+// names that folder as the launch finds it: the account's own choice, or,
+// where it has made none, its folder under Profiles.
+TEST_F(OfflineService, ThePageNamesTheAccountsProfileFolder) {
+    db::SteamAccount account;
+    account.id = 1;
+    account.steam_id = 76561198000000101ULL;
+    account.display_name = "Ada";
+    account.is_active = true;
+    dispatch(Context{account, store, nullptr});
+    ASSERT_TRUE(until([&] { return window->count == 4 && window->page_shown; }));
+    const auto folder = (dir / "Profiles" / "76561198000000101" / "Default").string();
+    EXPECT_FALSE(window->page_shown->own_profile_folder);
+    EXPECT_EQ(window->page_shown->account_profile_folder, folder);
+    EXPECT_EQ(window->page_shown->profile_folder, folder);
+
+    account.profile_path = "/home/ada/DayZ profiles/Main";
+    dispatch(AccountChanged{account});
+    ASSERT_TRUE(window->page_shown);
+    EXPECT_EQ(window->page_shown->account_profile_folder, "/home/ada/DayZ profiles/Main");
+    EXPECT_EQ(window->page_shown->profile_folder, "/home/ada/DayZ profiles/Main");
+}
+
 TEST_F(OfflineService, ANewProfileLaunchesOnceSavedAndAFailedSaveLaunchesNothingLater) {
     started();
     act(Act::NewProfile);

@@ -1,5 +1,6 @@
 #include "discover/src/records.hpp"
 
+#include "db/src/discover_state.hpp"
 #include "discover/src/json_members.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/text.hpp"
@@ -481,6 +482,14 @@ ApiResult<DiscoverSignInStart> read_sign_in_start(std::string_view body) {
                           read_text(member(*answer, "authUrl"))};
     if (s.token.empty() || !s.auth_url.starts_with("https://"))
         return err(DiscoverApiError::bad_answer("no sign-in token or page"));
+    // A token no header can carry would be kept and never sent; a page
+    // whose address breaks into lines could hand the browser another.
+    if (!db::usable_sign_in_token(s.token))
+        return err(DiscoverApiError::bad_answer(
+            "the sign-in token holds a line break or another control character"));
+    if (!db::usable_sign_in_token(s.auth_url))
+        return err(DiscoverApiError::bad_answer(
+            "the sign-in page's address holds a line break or another control character"));
     return s;
 }
 
@@ -490,8 +499,12 @@ ApiResult<DiscoverAuthStatus> read_auth_status(std::string_view body) {
         return err(std::move(answer).error());
     DiscoverAuthStatus s;
     s.authenticated = read_flag(member(*answer, "authenticated"));
-    if (s.authenticated)
-        s.steam_id = read_id(member(*answer, "steamId")).value_or(0);
+    if (s.authenticated) {
+        const auto* id = member(*answer, "steamId");
+        s.steam_id = read_id(id).value_or(0);
+        // 0 stands for none; anything else that reads as no id is junk.
+        s.unreadable_steam_id = id && s.steam_id == 0 && read_integer(id) != 0;
+    }
     return s;
 }
 

@@ -37,8 +37,10 @@ inline constexpr std::size_t max_lists = 1'000;
 inline constexpr std::size_t max_about_bytes = 64u << 10;
 
 struct DiscoverSignInStart {
+    // One line of text, as a header carries it.
     std::string token;
-    // The Steam sign-in page to open; always https://.
+    // The Steam sign-in page to open; always https://, without a control
+    // character.
     std::string auth_url;
     bool operator==(const DiscoverSignInStart&) const = default;
 };
@@ -46,6 +48,8 @@ struct DiscoverSignInStart {
 struct DiscoverAuthStatus {
     bool authenticated = false;
     std::uint64_t steam_id = 0; // 0 when absent or not signed in
+    // Signed in, but the directory's steamId is there and no Steam id.
+    bool unreadable_steam_id = false;
     bool operator==(const DiscoverAuthStatus&) const = default;
 };
 

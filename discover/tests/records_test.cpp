@@ -307,6 +307,15 @@ TEST(DirectoryAnswers, SmallerAnswers) {
               (DiscoverAuthStatus{true, 765}));
     EXPECT_EQ(*read_auth_status(R"({"authenticated": false, "steamId": "765"})"),
               (DiscoverAuthStatus{false, 0}));
+    // 0 stands for none; anything else that reads as no id is junk.
+    for (const char* none :
+         {R"({"authenticated": true})", R"({"authenticated": true, "steamId": 0})",
+          R"({"authenticated": true, "steamId": " 0 "})"})
+        EXPECT_EQ(*read_auth_status(none), (DiscoverAuthStatus{true, 0, false})) << none;
+    for (const char* junk : {R"({"authenticated": true, "steamId": "junk"})",
+                             R"({"authenticated": true, "steamId": -5})",
+                             R"({"authenticated": true, "steamId": [765]})"})
+        EXPECT_EQ(*read_auth_status(junk), (DiscoverAuthStatus{true, 0, true})) << junk;
     EXPECT_EQ(*read_permissions(R"({"is_super_user": 1})"), true);
     EXPECT_EQ(*read_permissions(R"({"is_admin": false})"), false);
     EXPECT_EQ(*read_list_entries(R"({"server_ids": [3, "4", 5.5, 18446744073709551615, -2]})"),

@@ -87,6 +87,9 @@ QString app_toast_message(int kind, const QString& text) {
         source = QT_TRANSLATE_NOOP(
             "App", "Some of DayZ's caches couldn't be cleared; the log says which.");
         break;
+    case ToastKind::NoCachesToClear:
+        source = QT_TRANSLATE_NOOP("App", "DayZ had no caches to clear");
+        break;
     default:
         return QString();
     }

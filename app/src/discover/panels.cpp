@@ -755,7 +755,8 @@ bool handle_panel_result(DiscoverServiceState& s, DiscoverTaskResult& r) {
     if (auto* n = std::get_if<SignInNotStarted>(&r.value))
         return sign_in_not_started(s, n->attempt, n->error);
     if (auto* f = std::get_if<SignInFinished>(&r.value))
-        return sign_in_finished(s, f->attempt, f->steam_id, std::move(f->token));
+        return sign_in_finished(s, f->attempt, f->steam_id, std::move(f->token),
+                                f->unreadable_steam_id);
     if (auto* w = std::get_if<WriteDone>(&r.value))
         return write_done(s, *w);
     if (auto* a = std::get_if<AddressLookedUp>(&r.value)) {

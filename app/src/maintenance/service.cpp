@@ -161,6 +161,9 @@ void space_freed(MaintenanceState& s, std::uint64_t bytes) {
     });
     toast(s, ui::ToastKind::SpaceFreed, format_byte_size(bytes));
     measure(s);
+    // The status bar's "files use" follows what was freed.
+    if (s.paths && s.commands)
+        start_task(s, "files_size", maintenance::files_size_task(s.paths->data, *s.commands));
 }
 
 void load_last_session(MaintenanceState& s) {

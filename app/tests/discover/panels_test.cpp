@@ -169,7 +169,7 @@ TEST_F(DiscoverService, ASubmitIsCheckedSentOnceAndKeptThroughASignIn) {
     ASSERT_TRUE(s.kept_form);
     s.sign_in_task = rt::CancelToken();
     s.sign_in_attempt = 7;
-    apply(result_command(discover_result::SignInFinished{7, 0, "new"}));
+    apply(result_command(discover_result::SignInFinished{7, 76561197960287930u, "new"}));
     ASSERT_FALSE(window->editors.empty());
     EXPECT_EQ(window->editors.back().name, "Kept name");
     EXPECT_EQ(window->editors.back().address, "203.0.113.12:2302");

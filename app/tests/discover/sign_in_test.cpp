@@ -184,6 +184,64 @@ TEST_F(DiscoverSignIn, FiveMinutesWithoutAConfirmationDidntFinish) {
     expect_no_token_anywhere();
 }
 
+// An answer that would sign in "as 0", or keep a token no request can
+// carry, or hand the browser an address that breaks into lines, is
+// refused: nothing is opened or kept, and the log says why.
+TEST_F(DiscoverSignIn, AnswersThatNameNoAccountOrCantBeCarriedAreRefused) {
+    rt::testing::LogCapture log("tarnik::discover::panels");
+    start();
+    const std::string good_start =
+        R"({"token": "TOKEN-fine", "authUrl": "https://steam.example/login"})";
+    struct Case {
+        const char* what;
+        std::string start;
+        std::string status; // none: the sign-in never gets to ask
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a token with a line break",
+         R"({"token": "TOKEN\r\nX-Other: 1", "authUrl": "https://steam.example/login"})", "",
+         "Discover sign-in couldn't start: Discover's answer couldn't be read: the sign-in token "
+         "holds a line break or another control character"},
+        {"a page with a line break",
+         R"({"token": "TOKEN-fine", "authUrl": "https://steam.example/login\n--new-window"})", "",
+         "Discover sign-in couldn't start: Discover's answer couldn't be read: the sign-in "
+         "page's address holds a line break or another control character"},
+        {"a Steam id of junk", good_start, R"({"authenticated": true, "steamId": "junk"})",
+         "Discover's sign-in was refused: the directory named a Steam account with no Steam id"},
+        {"a negative Steam id", good_start, R"({"authenticated": true, "steamId": -5})",
+         "Discover's sign-in was refused: the directory named a Steam account with no Steam id"},
+        {"no Steam id and no account here", good_start, R"({"authenticated": true})",
+         "Discover's sign-in was refused: the directory named no Steam account, and none is "
+         "known here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        directory.answer("/api/auth/steam/client-init", {200, c.start});
+        directory.answer_with("/client/auth-status", [this, status = c.status](const auto&) {
+            ++polls;
+            return WebReply(200, status);
+        });
+        const auto failures = log.count(c.logged);
+        const auto opened_before = opened();
+        apply(panel(Kind::StartSignIn));
+        if (!c.status.empty()) {
+            ASSERT_TRUE(eventually([&] { return opened() != opened_before; }));
+            poll();
+        }
+        ASSERT_TRUE(apply_until([&] { return !s.sign_in_task; }));
+        EXPECT_EQ(log.count(c.logged), failures + 1);
+        EXPECT_TRUE(holds(posted(), "sign_in 2"));
+        EXPECT_FALSE(s.sign_in_token);
+        EXPECT_FALSE(s.state.steam_id);
+        if (c.status.empty()) {
+            EXPECT_EQ(opened(), opened_before) << "nothing was handed to the browser";
+        }
+    }
+    EXPECT_EQ(opened().find("--new-window"), std::string::npos);
+    EXPECT_FALSE(run(test_runtime(), db::load_discover_state(db))->steam_id);
+}
+
 // Signing in and out in quick turns: the keyring ends with the newest
 // sign-in's token, whatever order the keyring would have taken the writes
 // in, and a sign-out after it forgets it.

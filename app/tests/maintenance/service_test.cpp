@@ -34,7 +34,8 @@ struct RecordedMaintenance final : MaintenanceWindow {
     std::vector<SessionView> sessions;
     std::vector<ui::MoveState> moves;
     void folders(std::string, std::string, std::string) override {}
-    void files_size(std::string) override {}
+    std::vector<std::string> sizes;
+    void files_size(std::string size) override { sizes.push_back(std::move(size)); }
     void session(SessionView v) override { sessions.push_back(std::move(v)); }
     void crash_dismissed() override {}
     void install_id(std::string) override {}
@@ -141,6 +142,8 @@ struct ServiceFixture : ::testing::Test {
 };
 
 TEST_F(ServiceFixture, MeasuresThenFreesOnlyWhatStillQualifiesOnce) {
+    // Enough in the freed backup for the data folder's size to show it.
+    std::ofstream(paths.data / "backups/101/0000ABCD/big.pbo") << std::string(4u << 20, 'b');
     db::test::run([&]() -> boost::asio::awaitable<void> {
         auto starting = start();
         co_await std::move(starting);
@@ -153,14 +156,23 @@ TEST_F(ServiceFixture, MeasuresThenFreesOnlyWhatStillQualifiesOnce) {
         EXPECT_EQ(s->findings.old_files.size(), 1u);
         // Meanwhile the second backup was used by a launch: it stays.
         EXPECT_TRUE(db::test::run(db::record_mod_backup_use(db, 102, now)));
+        const std::function<bool()> sized = [&] { return window->sizes.size() == 1; };
+        const bool sized_ok = co_await until(sized);
+        EXPECT_TRUE(sized_ok);
+        const auto size_before = s->files_size;
 
         dispatch(Do{Act::FreeSpace});
         dispatch(Do{Act::FreeSpace});
         EXPECT_EQ(started("free_space"), 1);
-        // Freeing ends with a new measurement.
-        const std::function<bool()> freed = [&] { return window->results.size() == 2; };
+        // Freeing ends with a new measurement, and the status bar's files
+        // size follows what was freed.
+        const std::function<bool()> freed = [&] {
+            return window->results.size() == 2 && window->sizes.size() == 2;
+        };
         const bool freed_ok = co_await until(freed);
         EXPECT_TRUE(freed_ok);
+        EXPECT_LT(s->files_size + (3u << 20), size_before);
+        EXPECT_NE(window->sizes.back(), window->sizes.front());
         EXPECT_EQ(window->freeing_posts, (std::vector<bool>{true, false}));
         EXPECT_EQ(window->results.back(), ui::StorageState::AllClean);
         stop_tasks();

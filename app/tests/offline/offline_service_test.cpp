@@ -340,10 +340,18 @@ TEST_F(OfflineService, ProfileFilesAreReviewedStoredAndWritten) {
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].mods.size(), 3u) << "the modpack's mods copied in";
 
+    // A file of megabytes in its name, within the file's bound: stored and
+    // shown cut as the store cuts a text from outside.
+    files_tx.send(to_offline::ProfileFileRead{R"({"data":{"name":")" + std::string(4'900'000, 'N') +
+                                              R"("}})"});
+    ASSERT_TRUE(until([&] { return window->count == 6; }));
+    ASSERT_TRUE(until([&] { return window->page_shown->name.size() == 1024; }));
+    EXPECT_EQ(window->page_shown->name, std::string(1024, 'N'));
+
     // Read back through the chooser: with nothing to review it is stored.
     chooser->then(0, file_uri(with.string()));
     act(Act::ImportProfile);
-    ASSERT_TRUE(until([&] { return window->count == 7; }));
+    ASSERT_TRUE(until([&] { return window->count == 8; }));
     EXPECT_EQ(app->toasts.back(), "16 Namalsk");
 }
 

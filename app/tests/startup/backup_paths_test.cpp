@@ -44,6 +44,7 @@ std::vector<Step> backup_paths_steps(const std::string& scenario) {
         const std::string folder = argument();
         const std::string with_modpack = folder + "/with-modpack.tnk";
         const std::string alone = folder + "/alone.tnk";
+        const std::string huge_name = folder + "/huge-name.tnk";
         return {
             loaded(),
             chooser_answers_the_argument(),
@@ -163,10 +164,22 @@ std::vector<Step> backup_paths_steps(const std::string& scenario) {
              [](const Screen& s) {
                  click(s, {"layer_DeletePanelOff", "delete_button"});
              }},
-            {"the panel closes and the modpack is gone from the list", [](const Screen& s) {
+            {"the panel closes and the modpack is gone from the list; Import… is clicked for a "
+             "file whose profile's name is megabytes long",
+             [](const Screen& s) {
                  return s.offline().open_panel() == ui::OfflinePanel::None &&
                         backup_paths_profile_row(s, "Demo Modpack") < 0 &&
-                        backup_paths_profile_row(s, "Demo Modpack + Vehicles") >= 0;
+                        backup_paths_profile_row(s, "Demo Modpack + Vehicles") >= 0 &&
+                        shown_item(s, {"import_profile_button"});
+             },
+             [huge_name](const Screen& s) {
+                 g_chooser->then(0, file_uri(huge_name));
+                 click(s, {"import_profile_button"});
+             }},
+            {"it is stored and shown with its name cut as the store keeps a text from outside",
+             [](const Screen& s) {
+                 return s.offline().profile_name() == QString(1024, QLatin1Char('N')) &&
+                        backup_paths_profile_row(s, std::string(1024, 'N')) >= 0;
              }}};
     }
     if (scenario == "backup-export") {
@@ -247,6 +260,9 @@ TEST(PortalPaths, OnTheOfflinePageInstalledModsArePickedAVariantSharedBothWaysAn
     run.extra_args = {"--seed", "12"};
     const auto shared = run.dir / "shared";
     std::filesystem::create_directories(shared);
+    // A name of 4.9 MiB, inside the file's 5 MiB: it froze the window.
+    write_file(shared / "huge-name.tnk",
+               R"({"type":"Offline","data":{"name":")" + std::string(4'900'000, 'N') + R"("}})");
     run.drive("offline-panels", shared.string());
 
     const auto db = run.data / "client.db";
@@ -265,6 +281,8 @@ TEST(PortalPaths, OnTheOfflinePageInstalledModsArePickedAVariantSharedBothWaysAn
                              "'Demo Modpack %' AND parent_template_id IS NULL"),
               2)
         << "the variants stay, standalone";
+    EXPECT_EQ(count_rows(db, "SELECT length(name) FROM offline_profile WHERE name LIKE 'NNNN%'"),
+              1024);
 
     // With the modpack: the modpack's file with the variant as its child;
     // alone: the variant with the modpack's mods and its own, no child.

@@ -1737,10 +1737,21 @@ TEST(UserPaths, ASeededDirectoryMovesAFollowServerAndOffersToEditAnOwnListing) {
 
 TEST(UserPaths, AnUnsavedDiscoverListingIsAddedToTheSavedServersAndOffersLaunch) {
     ProgramRun run;
+    // The listing holds what a hostile one may (a NUL, a lone surrogate, a
+    // byte that is no UTF-8) and is kept cleaned; its neighbour, with more
+    // mods than a listing may have, is left out alone.
+    std::string too_many_mods;
+    for (int i = 0; i <= 1000; ++i)
+        too_many_mods += std::string(i ? "," : "") + R"({"id": 7})";
     run.directory = {{"/export/check", R"({"hash": "one", "timestamp": 3})"},
                      {"/export/full",
                       R"({"servers": [{"id": 501, "server_ip": "127.0.0.1", "server_port": 2302,
-                          "query_port": 2303, "friendly_name": "Listed Only"}]})"},
+                          "query_port": 2303, "friendly_name": "Listed\u0000 Only",
+                          "about_text": "a lone \ud800 half and a byte )"
+                      "\xFF"
+                      R"("}, {"id": 502, "server_ip": "127.0.0.2", "server_port": 2302,
+                          "friendly_name": "Too many mods", "mods": [)" +
+                          too_many_mods + "]}]}"},
                      {"/servers/client/all", R"({"servers": [], "is_admin": false})"},
                      {"/lists/client/subscriptions", R"({"lists": []})"}};
     run.extra_env["TARNIK_DISCOVER_API"] = run.web.base();
@@ -1748,6 +1759,9 @@ TEST(UserPaths, AnUnsavedDiscoverListingIsAddedToTheSavedServersAndOffersLaunch)
     EXPECT_EQ(run.count("address = '127.0.0.1' AND game_port = 2302 AND query_port = 2303 AND "
                         "name = 'Listed Only'"),
               1);
+    EXPECT_NE(
+        run.logs().find("a Discover listing was left out: more than 1000 mods on a listing id=502"),
+        std::string::npos);
 }
 
 } // namespace

@@ -71,6 +71,8 @@ TARNIK_SEAM_ENUM(ToastKind, toast_kind_enum,
                      // Servers page says it in its own notice too).
                      CachesCleared = 26,
                      CachesNotCleared = 27,
+                     // Fix Bugs found no cache folder to delete.
+                     NoCachesToClear = 28,
                  })
 
 // Steam on this PC (App.steam_state).

@@ -80,7 +80,11 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             // While a bar shows, the content leaves it room.
             contentWidth: Math.max(width - (vertical_bar.needed ? 14 : 0), root.least_width)
-            contentHeight: column.implicitHeight + (horizontal_bar.needed ? 14 : 0)
+            // The room for the horizontal bar goes by the widths alone: were
+            // it to follow the bar, which follows the content's width, which
+            // follows the vertical bar, which follows this height, the four
+            // would wait on each other.
+            contentHeight: column.implicitHeight + (root.least_width > width - 14 ? 14 : 0)
 
             ColumnLayout {
                 id: column

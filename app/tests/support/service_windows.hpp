@@ -78,6 +78,8 @@ struct RecordingAppWindow final : AppWindow {
     std::vector<std::string> switching;
     std::vector<bool> mods_busy_posts;
     std::vector<std::uint64_t> tray_counts;
+    // The status line's ready update, "" when none is.
+    std::vector<std::string> ready_versions;
     int shown = 0;
     int quits = 0;
     // When set, pages are also written here, in order with another
@@ -96,7 +98,9 @@ struct RecordingAppWindow final : AppWindow {
     void mods_busy(bool busy) override { mods_busy_posts.push_back(busy); }
     void last_session(bool, std::string, std::int32_t, std::string) override {}
     void crash_dismissed() override {}
-    void update_ready(std::string) override {}
+    void update_ready(std::string version) override {
+        ready_versions.push_back(std::move(version));
+    }
     void mods_reading(std::int32_t) override {}
     void steam_missing() override {}
     void mod_check_result(ModCheckResult) override {}

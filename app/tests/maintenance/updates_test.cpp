@@ -454,9 +454,20 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     ASSERT_TRUE(ready) << ready.error();
     const ApplyTrust trust{test_public_key(), "4.0.4"};
 
+    const fs::path record_path(ready->package.native() + ".ready");
+    const auto package_bytes = file_text(ready->package);
+    const auto record = file_text(record_path);
+    auto download_again = [&] {
+        write_text(ready->package, package_bytes);
+        write_text(record_path, record);
+    };
+
     EXPECT_TRUE(refuse_apply_target(std::nullopt));
     ASSERT_TRUE(apply_update_file(ready->package, image, trust));
     EXPECT_EQ(file_text(image), f.c);
+    // The installed download doesn't wait to be installed again.
+    EXPECT_FALSE(fs::exists(ready->package));
+    EXPECT_FALSE(fs::exists(record_path));
     EXPECT_EQ(file_text(previous_file(image)), f.a);
     EXPECT_EQ(fs::status(image).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     // The first start marks itself; one that draws its first frame keeps
@@ -466,6 +477,7 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     EXPECT_EQ(check_applied_update(image), StartCheck::Nothing);
     // A second update whose first start never draws a frame goes back.
     write_text(image, f.b);
+    download_again();
     ASSERT_TRUE(apply_update_file(ready->package, image, {test_public_key(), "4.0.5"}));
     EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
     EXPECT_EQ(check_applied_update(image), StartCheck::RolledBack);
@@ -475,7 +487,6 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     // swapped after its download, a record written without the signed feed
     // (as an unsigned record once was), one signed by another key, an
     // older version than the installed one.
-    const auto record = file_text(fs::path(ready->package.native() + ".ready"));
     const std::string swapped = "tampered";
     const struct {
         const char* name;
@@ -494,8 +505,12 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
         write_text(t / "dl/4.0.6.AppImage", r.package);
         write_text(t / "dl/4.0.6.AppImage.ready", r.record);
         EXPECT_FALSE(apply_update_file(t / "dl/4.0.6.AppImage", image, r.trust));
+        EXPECT_EQ(waiting_update(t / "dl", r.trust), std::nullopt);
         EXPECT_EQ(file_text(image), f.b);
     }
+    // What a start installs: the download its record vouches for.
+    download_again();
+    EXPECT_EQ(waiting_update(t / "dl", trust), ready->package);
 }
 
 // What the service posted to the About page.

@@ -5,6 +5,7 @@
 #include "app/src/services/app_window.hpp"
 #include "app/src/updates/command.hpp"
 #include "app/src/updates/window.hpp"
+#include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/clock.hpp"
 
@@ -44,6 +45,9 @@ struct UpdatesHooks {
     std::chrono::milliseconds first_tick{60000};
     std::chrono::milliseconds tick_every{300000};
     std::chrono::milliseconds dayz_poll{5000};
+    // What stops a running download: the program's end (shutdown_token)
+    // when none is given.
+    std::optional<rt::CancelToken> stop;
 };
 
 struct UpdatesState {
@@ -62,6 +66,10 @@ struct UpdatesState {
     bool checking = false;
     // "Restart and update" runs: a second one adds nothing.
     bool applying = false;
+    // A check has run since the start.
+    bool checked_once = false;
+    // The automatic-check setting has been read (or set).
+    bool auto_check_known = false;
 
     UpdatesPosts window;
     AppPosts app;

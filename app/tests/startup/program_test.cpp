@@ -14,8 +14,10 @@
 #include "rt/tests/support/harness.hpp"
 
 #include <QImage>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <sys/stat.h>
@@ -117,6 +119,78 @@ TEST(ClientProgram, StartsLogsAndShutsDownInOrder) {
     EXPECT_TRUE(std::filesystem::exists(run.data / "client.db"));
     // Nothing was seeded without a number.
     EXPECT_EQ(count_rows(run.data / "client.db", "SELECT count(*) FROM server"), 0);
+}
+
+// SIGTERM while the update's download stalls: the transfer ends on the
+// shutdown token, so the program ends well inside its shutdown limit and
+// abandons nothing.
+TEST(ClientProgram, SigtermDuringAStalledUpdateDownloadEndsAtOnce) {
+    ClientRun run;
+    // The feed of the beta track, signed with a key of the test's own.
+    unsigned char seed[32] = {7};
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed, 32), &EVP_PKEY_free);
+    unsigned char pub[32];
+    std::size_t pub_n = sizeof pub;
+    EVP_PKEY_get_raw_public_key(key.get(), pub, &pub_n);
+    std::string key_hex;
+    for (unsigned char c : pub)
+        key_hex += fmt::format("{:02x}", c);
+    const std::string feed =
+        R"({"Assets": [{"Type": "Full", "Version": "4.1.0", "FileName": "4.1.0.AppImage",
+            "Size": 5000000, "Sha256": ")" +
+        std::string(64, 'a') + R"("}]})";
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
+    std::string sig(64, '\0');
+    std::size_t sig_n = sig.size();
+    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &sig_n,
+                   reinterpret_cast<const unsigned char*>(feed.data()), feed.size());
+    net::testing::WebStandIn feeds([&](const net::testing::WebRequest& r) {
+        if (r.path == "/updates/v4/releases.beta-linux.json")
+            return net::testing::WebReply::ok(feed);
+        if (r.path == "/updates/v4/releases.beta-linux.json.sig")
+            return net::testing::WebReply::ok(sig);
+        // The package's transfer never moves.
+        if (r.path == "/updates/v4/4.1.0.AppImage")
+            return net::testing::WebReply::nothing();
+        return net::testing::WebReply::status_only(404);
+    });
+    // The stored track is beta: the start moves to it and checks at once.
+    {
+        std::filesystem::create_directories(run.data);
+        auto& rt = rt::testing::test_runtime();
+        auto db = rt::testing::run(rt, db::open_database_service(run.data / "client.db", 1));
+        ASSERT_TRUE(db) << db.error().display();
+        rt::testing::run(rt, db::stop_database_service(std::move(*db)));
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open((run.data / "client.db").c_str(), &c), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(c,
+                               "INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
+                               "UPDATE app_setting SET update_track = 'beta'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(c);
+    }
+    ClientProcess client({"--data", run.data.string()}, run.runtime, run.dir / "stderr",
+                         {{"TARNIK_UPDATE_FEED", feeds.base() + "/updates/v4/"},
+                          {"TARNIK_UPDATE_FEED_KEY", key_hex},
+                          {"TARNIK_CA_FILE", feeds.ca_file()}});
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(eventually(
+        [&] {
+            return !feeds.requests("/updates/v4/4.1.0.AppImage").empty() &&
+                   run.logged("an update is available; downloading it");
+        },
+        start_limit))
+        << run.logs();
+    const auto signalled = std::chrono::steady_clock::now();
+    client.signal(SIGTERM);
+    EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 8s);
+    const auto logs = run.logs();
+    EXPECT_EQ(logs.find("abandoned"), std::string::npos) << logs;
+    feeds.release();
 }
 
 // A new user's home that holds Tarnik 3, as its launcher left it, and the
@@ -962,13 +1036,13 @@ TEST(ClientProgram, ASnapshotRunOfDiscoverStatesAsksTheDirectoryNothing) {
     const auto out = run.dir / "out";
     std::string jobs;
     for (const char* scene : {"first-fetch", "unreachable", "lists", "listing-edit", "moved"})
-        jobs += (out / (std::string(scene) + ".png")).string() + "\t1000x700\tlight\tdiscover:" +
-                scene + "\n";
+        jobs += (out / (std::string(scene) + ".png")).string() +
+                "\t1000x700\tlight\tdiscover:" + scene + "\n";
     write_file(list, jobs);
-    ClientProcess client({"--data", run.data.string(), "--seed", "5", "--snapshots", list.string()},
-                         run.runtime, run.dir / "stderr",
-                         {{"TARNIK_DISCOVER_API", directory.base()},
-                          {"TARNIK_CA_FILE", directory.ca_file()}});
+    ClientProcess client(
+        {"--data", run.data.string(), "--seed", "5", "--snapshots", list.string()}, run.runtime,
+        run.dir / "stderr",
+        {{"TARNIK_DISCOVER_API", directory.base()}, {"TARNIK_CA_FILE", directory.ca_file()}});
     EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
     for (const char* scene : {"first-fetch", "unreachable", "lists", "listing-edit", "moved"})
         EXPECT_TRUE(std::filesystem::exists(out / (std::string(scene) + ".png"))) << scene;

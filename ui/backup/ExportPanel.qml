@@ -115,6 +115,7 @@ Panel {
                 root.passphrase = typed;
                 root.sent = false;
             }
+            keeps_enter: true
             onAccepted: root.save()
             Keys.onEscapePressed: root.close_panel()
         }

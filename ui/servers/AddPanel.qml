@@ -113,6 +113,7 @@ Panel {
                 // A pasted address has no use for more.
                 max_length: 1024
                 onEdited: typed => ServerPanelsBridge.add_address = typed
+                keeps_enter: true
                 onAccepted: ServerPanelsBridge.look_up_address(ServerPanelsBridge.add_address)
             }
 

@@ -49,6 +49,10 @@ Item {
     signal close
     signal confirm
     signal step(int delta)
+    // A key that a focused control of the card let through, offered to the
+    // panel before the frame acts on it: a panel whose fields give Esc or
+    // the arrows a meaning of their own takes it here (`event.accepted`).
+    signal control_key(var event)
 
     // Gives the keyboard back to the frame's key scope (at a step change,
     // after a button took it).
@@ -166,6 +170,11 @@ Item {
         focus: true
 
         Keys.onPressed: event => {
+            if (root.Window.activeFocusItem !== key_scope) {
+                root.control_key(event);
+                if (event.accepted)
+                    return;
+            }
             switch (event.key) {
             case Qt.Key_Escape:
                 root.close();

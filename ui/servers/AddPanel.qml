@@ -67,19 +67,10 @@ Panel {
         onTriggered: address.take_focus()
     }
     // Keys the address field lets through: Esc closes, as it does from the
-    // panel; the arrows go nowhere.
-    Keys.onPressed: event => {
-        switch (event.key) {
-        case Qt.Key_Escape:
-            root.close();
-            break;
-        case Qt.Key_Up:
-        case Qt.Key_Down:
-            break;
-        default:
-            return;
-        }
-        event.accepted = true;
+    // panel (the frame's own); the arrows go nowhere.
+    onControl_key: event => {
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down)
+            event.accepted = true;
     }
 
     // Address row (steps 1 and 2).

@@ -105,8 +105,10 @@ std::vector<Step> identity_paths_choosing_bo() {
 
 std::vector<Step> identity_paths_steps(const std::string& scenario) {
     if (scenario == "first-run") {
-        // The argument is the start choice: "return" or "add".
-        const bool by_return = argument() == "return";
+        // The argument is the start choice: "return" or "add"; "return-no-steam"
+        // is Return on a PC where Steam isn't signed in.
+        const bool by_return = argument().starts_with("return");
+        const bool no_steam = argument().ends_with("no-steam");
         return {loaded(),
                 {"a fresh data folder opens the first run on its first step; Return",
                  [](const Screen& s) {
@@ -115,10 +117,12 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                             shown_item(s, {"first_run_card"});
                  },
                  [](const Screen& s) { press_key(s, Qt::Key_Return, QStringLiteral("\r")); }},
-                {"the name step; a name is typed",
-                 [](const Screen& s) {
+                {"the name step (saying, without Steam, that the name waits for the Steam "
+                 "account); a name is typed",
+                 [no_steam](const Screen& s) {
                      return identity_paths_setup(s).step() == ui::FirstRunStep::Name &&
-                            shown_item(s, {"first_run_name"});
+                            shown_item(s, {"first_run_name"}) &&
+                            (!no_steam || shown_item(s, {"name_waits_hint"}));
                  },
                  [](const Screen& s) { identity_paths_type(s, QStringLiteral("Ranger")); }},
                 identity_paths_holds([](const Screen& s) {
@@ -193,9 +197,8 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                             shown_item(s, {"open_profile_folder"});
                  },
                  [](const Screen& s) { click(s, {"open_profile_folder"}); }},
-                {"the desktop is asked to open it", [](const Screen&) {
-                     return std::filesystem::exists(argument());
-                 }}};
+                {"the desktop is asked to open it",
+                 [](const Screen&) { return std::filesystem::exists(argument()); }}};
     }
     if (scenario == "switch") {
         auto steps = identity_paths_choosing_bo();
@@ -301,6 +304,12 @@ TEST(UserPaths, AFreshDataFoldersFirstRunWalksItsFourStepsToThePageChosen) {
         EXPECT_EQ(
             count_rows(db, "SELECT count(*) FROM steam_account WHERE default_name = 'Ranger'"), 1);
     }
+    // Without Steam the name step says that the name waits for the account,
+    // as it does (there is no account to keep it for).
+    ProgramRun run;
+    run.drive("first-run", "return-no-steam");
+    EXPECT_EQ(count_rows(run.data / "client.db", "SELECT first_setup_done FROM app_setting"), 1);
+    EXPECT_NE(run.logs().find("the player name waits for a Steam account"), std::string::npos);
 }
 
 // Under --seed the Identity page takes a new name from its editor, makes it

@@ -224,6 +224,11 @@ public:
     // Stores the profile file shown in the import review.
     Q_INVOKABLE void confirm_import();
 
+signals:
+    // The share panel's file chooser closed without a place: the panel
+    // stays, and its Save may go again.
+    void share_place_not_chosen();
+
 private:
     // The row's stored id; 0 past the list's end and for a head row.
     std::int64_t row_id(int row) const;

@@ -258,6 +258,25 @@ TEST_F(OfflinePage, TheNameBoxFollowsTheOpenProfileAfterAnEdit) {
     QTest::keyClick(w, 'y');
     settle_frame(w);
     EXPECT_EQ(calls->take(), Calls{"set_name Duoy"});
+    // Typed after another profile was asked for, before its page came, an
+    // edit is the page's being left: it is dropped, never sent to the one
+    // opening.
+    post_list();
+    offline->select_profile(1);
+    EXPECT_EQ(calls->take(), Calls{"select_profile 4294967301"});
+    click(w, name);
+    QTest::keyClick(w, 'z');
+    settle_frame(w);
+    EXPECT_EQ(calls->take(), Calls{}) << "an edit of the page being left";
+    offline->set_open_profile_id(4294967301LL);
+    offline->set_profile_name(QStringLiteral("Big pack"));
+    settle_frame(w);
+    EXPECT_EQ(text_of(name), QStringLiteral("Big pack"));
+    click(w, name);
+    QTest::keyClick(w, 'x');
+    settle_frame(w);
+    EXPECT_EQ(calls->take(), Calls{"set_name Big packx"});
+
     // The launch options' extra arguments follow the open profile likewise.
     QQuickItem* args = in_screen("extra_args_field");
     ASSERT_TRUE(args);

@@ -77,20 +77,39 @@ Item {
         }
     }
 
-    readonly property real header_height: 16 + header_row.implicitHeight + 12
-    // The footer's note wraps: a long one makes the footer taller, and one
-    // the buttons leave less than 160 px (or less than it needs) stands on
-    // its own line above them.
-    readonly property real footer_width: Math.max(0, card.width - 2 * root.panel_padding)
-    readonly property real note_room: footer_width - buttons.width
-                                      - (buttons.width > 0 ? root.spacing_small : 0)
-    readonly property bool note_beside: root.note === ""
-                                        || note_room >= Math.min(note_text.implicitWidth, 160)
-    readonly property real footer_height: 12 + (note_beside ? Math.max(28, note_text.height)
-                                                            : note_text.height + root.spacing_small + 28)
-                                          + 12
-    readonly property real body_preferred: Math.max(content.implicitHeight + 12, body_floor)
-    readonly property real body_least: Math.min(content.implicitHeight, 60)
+    // The frame's keys: from its key scope, and what a focused control of
+    // the card lets through (offered to the panel first).
+    function frame_key(event, from_control) {
+        if (from_control) {
+            root.control_key(event);
+            if (event.accepted)
+                return;
+        }
+        switch (event.key) {
+        case Qt.Key_Escape:
+            root.close();
+            break;
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            root.confirm();
+            break;
+        case Qt.Key_Up:
+            root.step(-1);
+            break;
+        case Qt.Key_Down:
+            root.step(1);
+            break;
+        case Qt.Key_Tab:
+            root.move_focus((event.modifiers & Qt.ShiftModifier) === 0);
+            break;
+        case Qt.Key_Backtab:
+            root.move_focus(false);
+            break;
+        default:
+            return;
+        }
+        event.accepted = true;
+    }
 
     // Whether `item` is `outer` or inside it.
     function within(item, outer) {
@@ -103,14 +122,14 @@ Item {
     function in_card(item) {
         return root.within(item, card);
     }
-    // Moves the keyboard to the card's next (or previous) control that takes
-    // it, round from the last to the first; to the key scope when it has none.
-    function move_focus(forward) {
-        const start = root.Window.activeFocusItem ?? key_scope;
-        let item = start;
+    // From `from`, the card's next (or previous) control that takes the
+    // keyboard gets it, round from the last to the first; the key scope
+    // when the card has none.
+    function focus_next_in_card(from, forward) {
+        let item = from;
         for (let i = 0; i < 1000; ++i) {
             item = item.nextItemInFocusChain(forward);
-            if (!item || item === start)
+            if (!item || item === from)
                 break;
             if (root.in_card(item)) {
                 item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
@@ -118,6 +137,9 @@ Item {
             }
         }
         key_scope.forceActiveFocus();
+    }
+    function move_focus(forward) {
+        root.focus_next_in_card(root.Window.activeFocusItem ?? key_scope, forward);
     }
 
     // The card's control that had the keyboard last.
@@ -146,279 +168,257 @@ Item {
         }
     }
     function come_back(outside, forward) {
-        if (root.Window.activeFocusItem !== outside && !root.within(root.Window.activeFocusItem, outside))
-            return;
-        let next = outside;
-        for (let i = 0; i < 1000; ++i) {
-            next = next.nextItemInFocusChain(forward);
-            if (!next || next === outside)
-                break;
-            if (root.in_card(next)) {
-                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
-                return;
-            }
-        }
-        key_scope.forceActiveFocus();
+        const now = root.Window.activeFocusItem;
+        if (now === outside || root.within(now, outside))
+            root.focus_next_in_card(outside, forward);
     }
 
-    // 2. The key scope, around the card: a focused control of the card gets
-    // its keys first, and what it lets through comes here.
+    // 2. The key scope: beside the card, so that the keyboard can rest on
+    // the panel without any control of the card having it.
     Item {
         id: key_scope
         objectName: "panel_keys"
         anchors.fill: parent
         focus: true
 
-        Keys.onPressed: event => {
-            if (root.Window.activeFocusItem !== key_scope) {
-                root.control_key(event);
-                if (event.accepted)
-                    return;
-            }
-            switch (event.key) {
-            case Qt.Key_Escape:
-                root.close();
-                break;
-            case Qt.Key_Return:
-            case Qt.Key_Enter:
-                root.confirm();
-                break;
-            case Qt.Key_Up:
-                root.step(-1);
-                break;
-            case Qt.Key_Down:
-                root.step(1);
-                break;
-            case Qt.Key_Tab:
-                root.move_focus((event.modifiers & Qt.ShiftModifier) === 0);
-                break;
-            case Qt.Key_Backtab:
-                root.move_focus(false);
-                break;
-            default:
-                return;
-            }
-            event.accepted = true;
-        }
+        Keys.onPressed: event => root.frame_key(event, false)
+    }
 
-        // 3. The shadow: layered rounded rectangles standing in for a blur,
-        // 8 px lower than the card.
-        Item {
-            x: card.x
-            y: card.y + 8
-            width: card.width
-            height: card.height
+    readonly property real header_height: 16 + header_row.implicitHeight + 12
+    // The footer's note wraps: a long one makes the footer taller, and one
+    // the buttons leave less than 160 px (or less than it needs) stands on
+    // its own line above them.
+    readonly property real footer_width: Math.max(0, card.width - 2 * root.panel_padding)
+    readonly property real note_room: footer_width - buttons.width
+                                      - (buttons.width > 0 ? root.spacing_small : 0)
+    readonly property bool note_beside: root.note === ""
+                                        || note_room >= Math.min(note_text.implicitWidth, 160)
+    readonly property real footer_height: 12 + (note_beside ? Math.max(28, note_text.height)
+                                                            : note_text.height + root.spacing_small + 28)
+                                          + 12
+    readonly property real body_preferred: Math.max(content.implicitHeight + 12, body_floor)
+    readonly property real body_least: Math.min(content.implicitHeight, 60)
 
-            Repeater {
-                model: 6
-                delegate: Rectangle {
-                    required property int index
-                    readonly property real spread: (index + 1) * 2
-                    x: -spread
-                    y: -spread
-                    width: parent.width + 2 * spread
-                    height: parent.height + 2 * spread
-                    radius: root.radius_large + spread
-                    color: Qt.rgba(0, 0, 0, root.shade.a / 4)
-                    opacity: 1 - index / 6
-                }
+    // 3. The shadow: layered rounded rectangles standing in for a blur,
+    // 8 px lower than the card.
+    Item {
+        x: card.x
+        y: card.y + 8
+        width: card.width
+        height: card.height
+
+        Repeater {
+            model: 6
+            delegate: Rectangle {
+                required property int index
+                readonly property real spread: (index + 1) * 2
+                x: -spread
+                y: -spread
+                width: parent.width + 2 * spread
+                height: parent.height + 2 * spread
+                radius: root.radius_large + spread
+                color: Qt.rgba(0, 0, 0, root.shade.a / 4)
+                opacity: 1 - index / 6
             }
         }
+    }
 
-        // 4. The card.
-        Rectangle {
-            id: card
-            objectName: "panel_card"
+    // 4. The card.
+    Rectangle {
+        id: card
+        objectName: "panel_card"
 
-            width: Math.max(0, Math.min(root.width - 40, root.card_max_width))
-            height: Math.max(Math.min(root.header_height + root.body_preferred + root.footer_height,
-                                      root.height - 40),
-                             root.header_height + root.body_least + root.footer_height)
-            x: (root.width - width) / 2
-            y: (root.height - height) / 2
-            radius: 8
-            border.width: 1
-            border.color: WindowTheme.light ? "#DFE1E5" : "#43454A"
-            color: WindowTheme.light ? "#F7F8FA" : "#2B2D30"
+        width: Math.max(0, Math.min(root.width - 40, root.card_max_width))
+        height: Math.max(Math.min(root.header_height + root.body_preferred + root.footer_height,
+                                  root.height - 40),
+                         root.header_height + root.body_least + root.footer_height)
+        x: (root.width - width) / 2
+        y: (root.height - height) / 2
+        radius: 8
+        border.width: 1
+        border.color: WindowTheme.light ? "#DFE1E5" : "#43454A"
+        color: WindowTheme.light ? "#F7F8FA" : "#2B2D30"
 
-            // 5. Header row.
-            RowLayout {
-                id: header_row
-                x: root.panel_padding
-                y: 16
-                width: card.width - 2 * root.panel_padding
-                spacing: root.spacing
+        // What a focused control of the card lets through.
+        Keys.onPressed: event => root.frame_key(event, true)
 
-                Item {
-                    visible: root.icon !== ""
-                    Layout.alignment: Qt.AlignTop
-                    Layout.preferredWidth: 18
-                    Layout.preferredHeight: 20
+        // 5. Header row.
+        RowLayout {
+            id: header_row
+            x: root.panel_padding
+            y: 16
+            width: card.width - 2 * root.panel_padding
+            spacing: root.spacing
 
-                    Icon {
-                        objectName: "panel_icon"
-                        y: 2
-                        name: root.icon
-                        size: 18
-                        color: root.icon_color
-                    }
-                }
+            Item {
+                visible: root.icon !== ""
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 20
 
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 2
-
-                    Text {
-                        objectName: "panel_title"
-                        Layout.fillWidth: true
-                        text: root.title
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.family: "Inter"
-                        font.pixelSize: 18
-                        font.weight: Font.Bold
-                        color: ThemeColours.text
-                    }
-
-                    RowLayout {
-                        visible: root.subtitle !== ""
-                        Layout.fillWidth: true
-                        spacing: 0
-
-                        Text {
-                            objectName: "panel_subtitle"
-                            visible: root.subtitle !== ""
-                            // Beside the accent words it takes its own width, so
-                            // they follow it directly.
-                            Layout.fillWidth: root.subtitle_accent === ""
-                            text: root.subtitle
-                            textFormat: Text.PlainText
-                            wrapMode: root.subtitle_wraps ? Text.Wrap : Text.NoWrap
-                            elide: root.subtitle_wraps ? Text.ElideNone : Text.ElideRight
-                            maximumLineCount: root.subtitle_wraps ? 2147483647 : 1
-                            font.family: "Inter"
-                            font.pixelSize: 12
-                            color: ThemeColours.text_secondary
-                        }
-                        Text {
-                            objectName: "panel_subtitle_accent"
-                            visible: root.subtitle_accent !== ""
-                            text: root.subtitle_accent
-                            textFormat: Text.PlainText
-                            maximumLineCount: 1
-                            font.family: "Inter"
-                            font.pixelSize: 12
-                            color: WindowTheme.accent
-                        }
-                        Item {
-                            visible: root.subtitle_accent !== ""
-                            Layout.fillWidth: true
-                        }
-                    }
-                }
-
-                Item {
-                    Layout.alignment: Qt.AlignTop
-                    Layout.preferredWidth: 16
-                    Layout.preferredHeight: 16
-
-                    Icon {
-                        anchors.centerIn: parent
-                        name: "close"
-                        color: ThemeColours.text_muted
-                    }
-
-                    ClickArea {
-                        objectName: "panel_close"
-                        anchors.fill: parent
-                        tip: qsTr("Close (Esc)")
-                        Accessible.role: Accessible.Button
-                        Accessible.name: qsTr("Close (Esc)")
-                        onClicked: root.close()
-                    }
+                Icon {
+                    objectName: "panel_icon"
+                    y: 2
+                    name: root.icon
+                    size: 18
+                    color: root.icon_color
                 }
             }
 
-            // 6. Body: scrolls both ways when its content doesn't fit.
-            Item {
-                id: body
-                objectName: "panel_body"
-                y: root.header_height
-                width: Math.max(card.width, 50)
-                height: card.height - root.header_height - root.footer_height
-                clip: true
-
-                Flickable {
-                    id: view
-                    objectName: "panel_view"
-                    anchors.fill: parent
-                    boundsBehavior: Flickable.StopAtBounds
-                    // While the vertical bar shows, the content leaves it room.
-                    readonly property real room: width - (vertical_bar.needed ? 14 : 0)
-                    contentWidth: Math.max(room, root.body_min_width)
-                    contentHeight: Math.max(height, content.implicitHeight)
-
-                    ColumnLayout {
-                        id: content
-                        width: view.contentWidth
-                        spacing: 0
-                    }
-                }
-
-                PanelScrollBar {
-                    id: vertical_bar
-                    objectName: "panel_vertical_bar"
-                    view: view
-                    vertical: true
-                    anchors.right: parent.right
-                    anchors.top: parent.top
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: horizontal_bar.needed ? horizontal_bar.height : 0
-                }
-
-                PanelScrollBar {
-                    id: horizontal_bar
-                    objectName: "panel_horizontal_bar"
-                    view: view
-                    vertical: false
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.rightMargin: vertical_bar.needed ? vertical_bar.width : 0
-                }
-            }
-
-            // 7. Footer row: the note, then the buttons at the right end. The
-            // note wraps; when the buttons leave it too little room, it takes
-            // a line of its own above them.
-            Item {
-                objectName: "panel_footer"
-                x: root.panel_padding
-                y: card.height - root.footer_height + 12
-                width: root.footer_width
-                height: root.footer_height - 24
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 2
 
                 Text {
-                    id: note_text
-                    objectName: "panel_note"
-                    width: root.note_beside ? root.note_room : root.footer_width
-                    y: root.note_beside ? (parent.height - height) / 2 : 0
-                    text: root.note
+                    objectName: "panel_title"
+                    Layout.fillWidth: true
+                    text: root.title
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: "Inter"
-                    font.pixelSize: 12
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    color: ThemeColours.text
+                }
+
+                RowLayout {
+                    visible: root.subtitle !== ""
+                    Layout.fillWidth: true
+                    spacing: 0
+
+                    Text {
+                        objectName: "panel_subtitle"
+                        visible: root.subtitle !== ""
+                        // Beside the accent words it takes its own width, so
+                        // they follow it directly.
+                        Layout.fillWidth: root.subtitle_accent === ""
+                        text: root.subtitle
+                        textFormat: Text.PlainText
+                        wrapMode: root.subtitle_wraps ? Text.Wrap : Text.NoWrap
+                        elide: root.subtitle_wraps ? Text.ElideNone : Text.ElideRight
+                        maximumLineCount: root.subtitle_wraps ? 2147483647 : 1
+                        font.family: "Inter"
+                        font.pixelSize: 12
+                        color: ThemeColours.text_secondary
+                    }
+                    Text {
+                        objectName: "panel_subtitle_accent"
+                        visible: root.subtitle_accent !== ""
+                        text: root.subtitle_accent
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        font.family: "Inter"
+                        font.pixelSize: 12
+                        color: WindowTheme.accent
+                    }
+                    Item {
+                        visible: root.subtitle_accent !== ""
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+
+            Item {
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: 16
+                Layout.preferredHeight: 16
+
+                Icon {
+                    anchors.centerIn: parent
+                    name: "close"
                     color: ThemeColours.text_muted
                 }
 
-                Row {
-                    id: buttons
-                    x: parent.width - width
-                    y: root.note_beside ? (parent.height - height) / 2
-                                        : note_text.height + root.spacing_small
-                    spacing: root.spacing_small
+                ClickArea {
+                    objectName: "panel_close"
+                    anchors.fill: parent
+                    tip: qsTr("Close (Esc)")
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Close (Esc)")
+                    onClicked: root.close()
                 }
+            }
+        }
+
+        // 6. Body: scrolls both ways when its content doesn't fit.
+        Item {
+            id: body
+            objectName: "panel_body"
+            y: root.header_height
+            width: Math.max(card.width, 50)
+            height: card.height - root.header_height - root.footer_height
+            clip: true
+
+            Flickable {
+                id: view
+                objectName: "panel_view"
+                anchors.fill: parent
+                boundsBehavior: Flickable.StopAtBounds
+                // While the vertical bar shows, the content leaves it room.
+                readonly property real room: width - (vertical_bar.needed ? 14 : 0)
+                contentWidth: Math.max(room, root.body_min_width)
+                contentHeight: Math.max(height, content.implicitHeight)
+
+                ColumnLayout {
+                    id: content
+                    width: view.contentWidth
+                    spacing: 0
+                }
+            }
+
+            PanelScrollBar {
+                id: vertical_bar
+                objectName: "panel_vertical_bar"
+                view: view
+                vertical: true
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: horizontal_bar.needed ? horizontal_bar.height : 0
+            }
+
+            PanelScrollBar {
+                id: horizontal_bar
+                objectName: "panel_horizontal_bar"
+                view: view
+                vertical: false
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.rightMargin: vertical_bar.needed ? vertical_bar.width : 0
+            }
+        }
+
+        // 7. Footer row: the note, then the buttons at the right end. The
+        // note wraps; when the buttons leave it too little room, it takes
+        // a line of its own above them.
+        Item {
+            objectName: "panel_footer"
+            x: root.panel_padding
+            y: card.height - root.footer_height + 12
+            width: root.footer_width
+            height: root.footer_height - 24
+
+            Text {
+                id: note_text
+                objectName: "panel_note"
+                width: root.note_beside ? root.note_room : root.footer_width
+                y: root.note_beside ? (parent.height - height) / 2 : 0
+                text: root.note
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: ThemeColours.text_muted
+            }
+
+            Row {
+                id: buttons
+                x: parent.width - width
+                y: root.note_beside ? (parent.height - height) / 2
+                                    : note_text.height + root.spacing_small
+                spacing: root.spacing_small
             }
         }
     }

@@ -195,7 +195,8 @@ TEST(LicenceList, EveryRowHasItsTextAndTheCreditsNameNoDbIp) {
         EXPECT_NE(r.licence_line.find(" · "), std::string::npos);
     }
     const std::string credits = tarnik::ui::licence_credits().toStdString();
-    EXPECT_EQ(credits.rfind("Qt 6, Inter, JetBrains Mono and the other parts", 0), 0u) << credits;
+    EXPECT_EQ(credits.rfind("Qt 6, Inter, JetBrains Mono and the other parts", 0), 0u)
+        << credits;
     EXPECT_EQ(credits.find("DB-IP"), std::string::npos);
 }
 

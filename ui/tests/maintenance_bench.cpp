@@ -142,8 +142,7 @@ int main(int argc, char** argv) {
     init.window = app::MaintenancePosts(std::make_shared<app::QtPostQueue>(), counting, nullptr);
     init.commands = to_service;
     init.hooks.dayz_running = [] { return false; };
-    init.hooks.relaunch =
-        [&restarted](std::optional<fs::path>) -> tarnik::Result<void, std::string> {
+    init.hooks.relaunch = [&restarted](std::optional<fs::path>) -> tarnik::Result<void, std::string> {
         restarted = true;
         return {};
     };

@@ -12,7 +12,7 @@ tarnik_test(tarnik_app_startup_test
           startup/mod_road_paths_test.cpp
           startup/window_main.cpp desktop/standin_chooser.cpp
           ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
-  DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus
+  DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus Qt6::Widgets
        tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json PkgConfig::XCB
   TIMEOUT 900 SHARDS 6 COST 60)
 add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op

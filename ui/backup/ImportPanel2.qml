@@ -125,6 +125,7 @@ Panel {
                 root.passphrase = typed;
                 root.sent = false;
             }
+            keeps_enter: true
             onAccepted: root.run_import()
             Keys.onEscapePressed: root.close_panel()
         }

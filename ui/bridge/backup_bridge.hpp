@@ -111,6 +111,11 @@ public:
     // the passphrase (typed in the panel, kept nowhere) opens its passwords.
     Q_INVOKABLE void import_setup(const QString& passphrase);
 
+signals:
+    // The export's file chooser closed without a place: the export panel
+    // stays, and its Save may go again.
+    void export_place_not_chosen();
+
 private:
     std::shared_ptr<BackupActions> actions_;
     LaunchValueRowModel* import_launch_values_;

@@ -7,6 +7,8 @@ import Tarnik
 // label and optional extras, plain, primary or danger, normal or compact.
 // A compact button draws its icons at 14 px; a disabled one drops its key
 // cap (a key that can't act now isn't offered) and shows its note instead.
+// Tab reaches it while it is enabled; focused, it wears the accent ring and
+// Space presses it.
 Rectangle {
     id: root
 
@@ -56,9 +58,27 @@ Rectangle {
     Layout.maximumHeight: implicitHeight
     Layout.preferredHeight: implicitHeight
 
+    activeFocusOnTab: enabled
+    Keys.onSpacePressed: event => {
+        root.clicked();
+        event.accepted = true;
+    }
+
     radius: 4
     border.width: 1
     border.color: !enabled ? ThemeColours.hover : primary ? WindowTheme.accent_fill : ThemeColours.border
+
+    // The keyboard's ring, outside the frame so a primary fill keeps its edge.
+    Rectangle {
+        objectName: "button_focus_ring"
+        visible: root.activeFocus
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: root.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: WindowTheme.accent
+    }
     color: !enabled ? "transparent"
          : primary ? (hovered ? brighter(WindowTheme.accent_fill) : WindowTheme.accent_fill)
          : hovered ? ThemeColours.hover : ThemeColours.surface

@@ -8,8 +8,10 @@ import Tarnik
 // close control), a body that scrolls and a footer row (note and buttons).
 // It keeps no state and talks to no service: a panel fills in the texts, puts
 // its content into the body and its buttons into `footer`, and handles
-// close, confirm and step. The keys reach the frame only while its own key
-// scope has the focus; a focused field of the panel keeps them.
+// close, confirm and step. The frame's keys act whatever in the card has
+// the focus: a field keeps what it types and passes Esc, Enter and the
+// arrows on (a field with an Enter of its own keeps Enter, `keeps_enter`).
+// Tab and Shift+Tab go round the card's controls and never leave the panel.
 Item {
     id: root
 
@@ -47,6 +49,10 @@ Item {
     signal close
     signal confirm
     signal step(int delta)
+    // A key that a focused control of the card let through, offered to the
+    // panel before the frame acts on it: a panel whose fields give Esc or
+    // the arrows a meaning of their own takes it here (`event.accepted`).
+    signal control_key(var event)
 
     // Gives the keyboard back to the frame's key scope (at a step change,
     // after a button took it).
@@ -71,34 +77,111 @@ Item {
         }
     }
 
-    // 2. The key scope: beside the card, not around it, so a focused field
-    // of the panel gets its keys first.
+    // The frame's keys: from its key scope, and what a focused control of
+    // the card lets through (offered to the panel first).
+    function frame_key(event, from_control) {
+        if (from_control) {
+            root.control_key(event);
+            if (event.accepted)
+                return;
+        }
+        switch (event.key) {
+        case Qt.Key_Escape:
+            root.close();
+            break;
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            root.confirm();
+            break;
+        case Qt.Key_Up:
+            root.step(-1);
+            break;
+        case Qt.Key_Down:
+            root.step(1);
+            break;
+        case Qt.Key_Tab:
+            root.move_focus((event.modifiers & Qt.ShiftModifier) === 0);
+            break;
+        case Qt.Key_Backtab:
+            root.move_focus(false);
+            break;
+        default:
+            return;
+        }
+        event.accepted = true;
+    }
+
+    // Whether `item` is `outer` or inside it.
+    function within(item, outer) {
+        for (let at = item; at; at = at.parent)
+            if (at === outer)
+                return true;
+        return false;
+    }
+    // Whether `item` is one of the card's.
+    function in_card(item) {
+        return root.within(item, card);
+    }
+    // From `from`, the card's next (or previous) control that takes the
+    // keyboard gets it, round from the last to the first; the key scope
+    // when the card has none.
+    function focus_next_in_card(from, forward) {
+        let item = from;
+        for (let i = 0; i < 1000; ++i) {
+            item = item.nextItemInFocusChain(forward);
+            if (!item || item === from)
+                break;
+            if (root.in_card(item)) {
+                item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+                return;
+            }
+        }
+        key_scope.forceActiveFocus();
+    }
+    function move_focus(forward) {
+        root.focus_next_in_card(root.Window.activeFocusItem ?? key_scope, forward);
+    }
+
+    // The card's control that had the keyboard last.
+    property Item last_focused: null
+    // A control that takes Tab itself (a button, a field) moves the keyboard
+    // by the window's whole chain: when that takes it out of the card, it
+    // goes on round to the card's first (or last) control instead.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem;
+            if (!item || !root.visible)
+                return;
+            if (item === key_scope || root.in_card(item)) {
+                root.last_focused = item;
+                return;
+            }
+            const from = root.last_focused;
+            if (!from || !root.in_card(from))
+                return;
+            // A focus scope that Tab reached hands the keyboard on inside it.
+            const forward = root.within(item, from.nextItemInFocusChain(true));
+            root.last_focused = null;
+            // Once the window has finished its own move.
+            Qt.callLater(root.come_back, item, forward);
+        }
+    }
+    function come_back(outside, forward) {
+        const now = root.Window.activeFocusItem;
+        if (now === outside || root.within(now, outside))
+            root.focus_next_in_card(outside, forward);
+    }
+
+    // 2. The key scope: beside the card, so that the keyboard can rest on
+    // the panel without any control of the card having it.
     Item {
         id: key_scope
         objectName: "panel_keys"
         anchors.fill: parent
         focus: true
 
-        Keys.onPressed: event => {
-            switch (event.key) {
-            case Qt.Key_Escape:
-                root.close();
-                break;
-            case Qt.Key_Return:
-            case Qt.Key_Enter:
-                root.confirm();
-                break;
-            case Qt.Key_Up:
-                root.step(-1);
-                break;
-            case Qt.Key_Down:
-                root.step(1);
-                break;
-            default:
-                return;
-            }
-            event.accepted = true;
-        }
+        Keys.onPressed: event => root.frame_key(event, false)
     }
 
     readonly property real header_height: 16 + header_row.implicitHeight + 12
@@ -171,6 +254,9 @@ Item {
         border.width: 1
         border.color: WindowTheme.light ? "#DFE1E5" : "#43454A"
         color: WindowTheme.light ? "#F7F8FA" : "#2B2D30"
+
+        // What a focused control of the card lets through.
+        Keys.onPressed: event => root.frame_key(event, true)
 
         // 5. Header row.
         RowLayout {

@@ -53,6 +53,7 @@ Panel {
                 placeholder: qsTr("New group name")
                 text: DiscoverPanelsBridge.group_name_input
                 onEdited: text => DiscoverPanelsBridge.group_name_input = text
+                keeps_enter: true
                 onAccepted: DiscoverPanelsBridge.create_group(DiscoverPanelsBridge.group_name_input)
             }
             Button {

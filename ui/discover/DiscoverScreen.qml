@@ -452,6 +452,8 @@ FocusScope {
         height: 40
         sourceComponent: DiscoverNotice {
             list_age_s: DiscoverBridge.list_age_s
+            fetching: DiscoverBridge.fetching
+            host: DiscoverBridge.directory_host
             onTry_again: DiscoverBridge.refresh_clicked()
         }
     }

@@ -680,6 +680,58 @@ TEST_F(DiscoverMenus, TheSignInPanelsKeysInEachState) {
     }
 }
 
+// The sign-in panel says what asked for the sign-in in that action's own
+// words, and which part failed when it didn't go through.
+TEST_F(DiscoverMenus, TheSignInPanelSaysWhatAskedAndWhatFailed) {
+    struct Why {
+        DiscoverSignInFor what;
+        const char* words;
+    };
+    const Why whys[] = {
+        {DiscoverSignInFor::Listing, "Adding or editing a listing needs your Steam account, so "
+                                     "only a server's owners can change it."},
+        {DiscoverSignInFor::Lists, "A list is a set of Discover servers someone picked. Follow "
+                                   "one to see it as a filter."},
+        {DiscoverSignInFor::AddToList,
+         "Only your own lists show here. Lists you follow are changed by their owner."},
+        {DiscoverSignInFor::Report,
+         "Report what the listing says or shows, not how the server plays."},
+    };
+    for (const Why& c : whys) {
+        panels->post_open_panel(DiscoverPanel::None);
+        panels->post_sign_in_for(c.what);
+        panels->post_sign_in_state(DiscoverSignIn::Needed);
+        panels->post_open_panel(DiscoverPanel::SignInFirst);
+        settle();
+        EXPECT_EQ(text_of(in_layer("layer_DSignInPanel", "dsignin_why")),
+                  QString::fromUtf8(c.words));
+    }
+    discover->post_directory_host(u"127.0.0.1"_qs);
+    struct Failure {
+        DiscoverSignIn state;
+        const char* title;
+        const char* words;
+    };
+    const Failure failures[] = {
+        {DiscoverSignIn::Failed, "Sign-in didn't finish",
+         "Steam's page didn't come back within 5 minutes, or it was closed. Nothing changed."},
+        {DiscoverSignIn::DirectoryDown, "Sign-in didn't start",
+         "127.0.0.1 didn't answer, so Steam's page wasn't opened. Nothing changed."},
+        {DiscoverSignIn::DirectoryRefused, "Sign-in didn't start",
+         "127.0.0.1 refused to start the sign-in, so Steam's page wasn't opened. Nothing "
+         "changed."},
+    };
+    for (const Failure& c : failures) {
+        panels->post_sign_in_state(c.state);
+        panels->post_open_panel(DiscoverPanel::SignInLast);
+        settle();
+        EXPECT_EQ(text_of(in_layer("layer_DSignInPanel", "dsignin_failure_title")),
+                  QString::fromUtf8(c.title));
+        EXPECT_EQ(text_of(in_layer("layer_DSignInPanel", "dsignin_failure_text")),
+                  QString::fromUtf8(c.words));
+    }
+}
+
 TEST_F(DiscoverMenus, TheReportSendsOnlyWithAReason) {
     panels->post_report_listing_name(u"Chernarus"_qs);
     panels->post_open_panel(DiscoverPanel::Report);

@@ -430,6 +430,38 @@ TEST_F(DiscoverPage, TheDrawersCloseControlClosesItAndTheCardsOpenTheMenuAtThePo
     EXPECT_DOUBLE_EQ(bridge->menu_y(), origin.y() + 20);
 }
 
+// Over the saved copy, Try again and F5 show at once that a fetch runs:
+// the notice says so and its button waits until the fetch has ended.
+TEST_F(DiscoverPage, TheNoticeOverTheSavedCopySaysWhenAFetchRuns) {
+    open(1280, 800);
+    publish(fixture_listings(3));
+    bridge->post_unreachable(true);
+    bridge->post_list_age_s(180);
+    bridge->post_directory_host(QStringLiteral("127.0.0.1"));
+    bridge->post_fetching(false);
+    sync_window(w);
+    QQuickItem* notice = layer("layer_DiscoverNotice");
+    ASSERT_TRUE(notice);
+    QQuickItem* words = find_quietly(notice, "notice_text");
+    QQuickItem* again = find_quietly(notice, "try_again_button");
+    ASSERT_TRUE(words && again);
+    EXPECT_TRUE(words->property("text").toString().contains(QStringLiteral("3 min ago")));
+    click(w, again);
+    EXPECT_EQ(calls->take(), Calls{"refresh_clicked"});
+    // The service takes the fetch and posts that it runs.
+    bridge->post_fetching(true);
+    sync_window(w);
+    EXPECT_EQ(words->property("text").toString(),
+              QStringLiteral("Fetching the list from 127.0.0.1\u2026"));
+    EXPECT_FALSE(again->isEnabled());
+    click(w, again);
+    EXPECT_TRUE(calls->take().empty()) << "one fetch at a time from the notice";
+    bridge->post_fetching(false);
+    sync_window(w);
+    EXPECT_TRUE(words->property("text").toString().contains(QStringLiteral("3 min ago")));
+    EXPECT_TRUE(again->isEnabled());
+}
+
 TEST_F(DiscoverPage, TheStatesPanelOffersTheNextStep) {
     open(1280, 800);
     bridge->post_fetch_status(DiscoverFetchStatus::Unavailable);

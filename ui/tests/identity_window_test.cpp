@@ -291,4 +291,24 @@ TEST_F(IdentityWindow, ReturnDoesWhatEachFirstRunStepAllows) {
     EXPECT_EQ(calls->take(), (Calls{"finish Ada 4 on"}));
 }
 
+// Before Steam is seen the name step says that the name waits for the
+// account; once it is known, the usual hint alone.
+TEST_F(IdentityWindow, TheNameStepSaysWhenTheNameWaitsForASteamAccount) {
+    setup->set_player_name(QStringLiteral("Night Owl"));
+    setup->set_step(FirstRunStep::Name);
+    setup->post_name_waits(true);
+    setup->post_first_run_open(true);
+    settle();
+    QQuickItem* waits = find_quietly(w->contentItem(), "name_waits_hint");
+    ASSERT_TRUE(waits);
+    EXPECT_TRUE(waits->isVisible());
+    EXPECT_EQ(waits->property("text").toString(),
+              QStringLiteral("Steam isn't signed in yet, so this name waits for your Steam "
+                             "account: sign in while Tarnik is open."));
+    EXPECT_TRUE(find_item(w, "name_hint")->isVisible());
+    setup->post_name_waits(false);
+    settle();
+    EXPECT_FALSE(waits->isVisible());
+}
+
 } // namespace

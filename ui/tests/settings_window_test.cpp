@@ -195,6 +195,16 @@ TEST_F(SettingsPage, ANumberCommitsOnEnterAndOnLeavingAndShowsTheStoredValueAgai
     settle();
     EXPECT_EQ(input->property("text").toString(), QStringLiteral("30"));
 
+    // Tab leaves the number for the page's next field, handing the number over.
+    input->forceActiveFocus();
+    QTest::keyClick(w, Qt::Key_End);
+    type_text(w, "5");
+    key(w, Qt::Key_Tab);
+    settle();
+    EXPECT_FALSE(input->hasActiveFocus()) << "Tab left the number";
+    EXPECT_TRUE(w->activeFocusItem() && w->activeFocusItem()->inherits("QQuickTextInput"));
+    EXPECT_EQ(calls->take(), Calls{"set_text refresh 305"});
+
     // A clamp warns in the row's note; another row's doesn't.
     settings->post_clamped_row(ClampedRow::RefreshEvery);
     settle_frame(w);

@@ -490,6 +490,15 @@ TEST_F(MainWindowTest, RailSteamLineCaptionAndAccountChip) {
     click(w, chip);
     EXPECT_FALSE(accounts->account_menu_open());
     EXPECT_EQ(shell->page(), Page::Servers);
+
+    // "Steam not found" beside the chip opens the same menu at the same place.
+    global<Mc>()->post_check_phase(CheckPhase::SteamMissing);
+    settle_frame(w);
+    EXPECT_EQ(caption->property("text").toString(), QStringLiteral("Steam not found"));
+    click(w, caption);
+    EXPECT_TRUE(accounts->account_menu_open());
+    EXPECT_DOUBLE_EQ(accounts->account_menu_x(), corner.x() + 34);
+    EXPECT_DOUBLE_EQ(accounts->account_menu_y(), corner.y() + 28);
 }
 
 TEST_F(MainWindowTest, LayoutBreakpoints) {

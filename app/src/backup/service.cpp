@@ -30,10 +30,6 @@ void post_account(BackupServiceState& s) {
         [name = std::move(name)](BackupWindow& w) mutable { w.account_name(std::move(name)); });
 }
 
-void post_idle(BackupServiceState& s) {
-    s.window.post([](BackupWindow& w) { w.idle(); });
-}
-
 void post_problem(BackupServiceState& s, ui::PassphraseProblem problem) {
     s.window.post([problem](BackupWindow& w) { w.passphrase_problem(problem); });
 }
@@ -71,16 +67,17 @@ void start_export(BackupServiceState& s, Export& c) {
     const std::string account_name = s.account ? s.account->display_name : std::string();
     auto proposed = s.hooks.proposed_name ? s.hooks.proposed_name(account_name)
                                           : backup::export_file_name_now(account_name);
-    post_idle(s);
+    // The panel stays until a place is chosen: a chooser cancelled, or one
+    // that couldn't be shown, leaves it as it was, passphrase and all.
     backup::ExportRequest request;
     request.paths = *s.paths;
     request.account_name = account_name;
     request.steam_id = s.account ? s.account->steam_id : 0;
     if (c.passwords)
         request.passphrase = std::move(c.passphrase);
-    start_task(
-        s, "export_setup",
-        export_setup_task(s.hooks.dialogs, *s.db, s.app, std::move(proposed), std::move(request)));
+    start_task(s, "export_setup",
+               export_setup_task(s.hooks.dialogs, *s.db, s.window, s.app, std::move(proposed),
+                                 std::move(request)));
 }
 
 BackupPreviewView preview_view(const backup::SetupPreview& p) {

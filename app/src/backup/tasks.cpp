@@ -49,16 +49,22 @@ asio::awaitable<void> count_task(db::DatabaseService db, rt::Sender<BackupComman
 }
 
 asio::awaitable<void> export_setup_task(std::shared_ptr<FileDialogs> dialogs,
-                                        db::DatabaseService db, AppPosts app, std::string proposed,
-                                        backup::ExportRequest request) {
+                                        db::DatabaseService db, BackupPosts window, AppPosts app,
+                                        std::string proposed, backup::ExportRequest request) {
     auto pick = [dialogs, proposed]() -> std::optional<std::filesystem::path> {
         if (!dialogs)
             return std::nullopt;
         return dialogs->save_file(setup_filter, "tnk", proposed);
     };
     auto picked = co_await rt::spawn_blocking(std::move(pick));
-    if (!picked || !*picked)
-        co_return; // cancelled: nothing is logged or shown
+    if (!picked || !*picked) {
+        // Cancelled (nothing is logged or shown), or no chooser could be
+        // shown (its notice says so): the panel stays for another Save.
+        window.post([](BackupWindow& w) { w.export_place_not_chosen(); });
+        co_return;
+    }
+    // A place: the panel closes as the file is written.
+    window.post([](BackupWindow& w) { w.idle(); });
     request.target = std::move(**picked);
     auto exported = co_await backup::export_setup_file(db, std::move(request));
     if (exported)

@@ -52,6 +52,9 @@ struct BackupWindow {
     virtual void idle() = 0;
     // The open panel stays, saying what stopped the passphrase.
     virtual void passphrase_problem(ui::PassphraseProblem problem) = 0;
+    // The export's file chooser closed without a place: the export panel
+    // stays as it was, and its Save may go again.
+    virtual void export_place_not_chosen() = 0;
 };
 
 using BackupPosts = WindowPosts<BackupWindow>;

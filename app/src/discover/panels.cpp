@@ -475,8 +475,16 @@ void open_panel_or_sign_in(DiscoverServiceState& s, PendingPanel panel) {
         open_panel(s, std::move(panel));
         return;
     }
+    const auto what = panel.kind == PendingPanel::Kind::Lists ? ui::DiscoverSignInFor::Lists
+                      : panel.kind == PendingPanel::Kind::AddToList
+                          ? ui::DiscoverSignInFor::AddToList
+                      : panel.kind == PendingPanel::Kind::Report ? ui::DiscoverSignInFor::Report
+                                                                 : ui::DiscoverSignInFor::Listing;
     s.pending_panel = std::move(panel);
-    s.window.post([](DiscoverWindow& w) { w.sign_in(ui::DiscoverSignIn::Needed); });
+    s.window.post([what](DiscoverWindow& w) {
+        w.sign_in_for(what);
+        w.sign_in(ui::DiscoverSignIn::Needed);
+    });
 }
 
 void open_panel(DiscoverServiceState& s, PendingPanel panel) {

@@ -153,7 +153,11 @@ bool sign_in_not_started(DiscoverServiceState& s, std::uint64_t attempt,
         return false;
     sign_in_log()->info("Discover sign-in couldn't start: {}", error.display());
     s.sign_in_task.reset();
-    s.window.post([](DiscoverWindow& w) { w.sign_in(ui::DiscoverSignIn::Failed); });
+    // The panel says which part failed: the directory, not Steam's page.
+    const auto state = error.kind == discover::DiscoverApiError::Kind::Unreachable
+                           ? ui::DiscoverSignIn::DirectoryDown
+                           : ui::DiscoverSignIn::DirectoryRefused;
+    s.window.post([state](DiscoverWindow& w) { w.sign_in(state); });
     return false;
 }
 

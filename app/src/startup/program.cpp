@@ -37,6 +37,7 @@
 #include "ui/theme/window_theme.hpp"
 #include "ui/words/app_global.hpp"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSocketNotifier>
@@ -216,7 +217,9 @@ struct Primary {
 int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
     MetricsLog metrics(p.start);
 
-    QGuiApplication app(argc, argv);
+    // A widget application, so that Qt's own file dialog can stand in for a
+    // desktop without the file-chooser portal.
+    QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false); // closing to the tray keeps it running
     ui::install_translations();
     auto stop_signals = watch_stop_signals(app);

@@ -45,6 +45,7 @@ struct RecordingBackupWindow final : BackupWindow {
     void passphrase_problem(ui::PassphraseProblem p) override {
         events.push_back(fmt::format("passphrase {}", static_cast<int>(p)));
     }
+    void export_place_not_chosen() override { events.push_back("not chosen"); }
 };
 
 // One backup service with its window, its notices and the list's end of
@@ -186,16 +187,25 @@ TEST_F(BackupService, AnExportThatCantBeWrittenSaysSo) {
     EXPECT_EQ(a.window->events.back(), "passphrase 1");
     EXPECT_TRUE(chooser->asked().empty());
 
+    // A chooser closed without a place leaves the panel as it was: nothing
+    // was saved, so nothing closes as if it had been.
+    chooser->code = 1;
+    a.handle(Export{false, {}});
+    ASSERT_TRUE(a.until([&] { return a.window->events.back() == "not chosen"; }));
+    EXPECT_TRUE(a.app->toasts.empty());
+    chooser->code = 0;
+
+    // A place chosen closes the panel as the file is written.
     chooser->uri = file_uri((dir / "missing" / "x.tnk").string());
     a.handle(Export{false, {}});
-    EXPECT_EQ(a.window->events.back(), "idle");
     ASSERT_TRUE(a.until([&] { return !a.app->toasts.empty(); }));
+    EXPECT_EQ(a.window->events.back(), "idle");
     EXPECT_EQ(a.app->toasts, std::vector<std::string>{"9 "});
     EXPECT_FALSE(scratch_left(one));
     const auto asked = chooser->asked();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].method, "SaveFile");
-    const auto proposed = asked[0].options.value(QStringLiteral("current_name")).toString();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].method, "SaveFile");
+    const auto proposed = asked[1].options.value(QStringLiteral("current_name")).toString();
     EXPECT_TRUE(proposed.startsWith(QStringLiteral("night-owl-setup-")) &&
                 proposed.endsWith(QStringLiteral(".tnk")))
         << proposed.toStdString();

@@ -4,6 +4,7 @@
 // gnome-keyring keeps the token. At trace level neither a log line nor a
 // file of the data folder holds the token.
 
+#include "app/src/discover/client_settings.hpp"
 #include "app/tests/discover/discover_fixture.hpp"
 #include "app/tests/discover/flow_window.hpp"
 #include "db/src/discover_state.hpp"
@@ -242,6 +243,29 @@ TEST_F(DiscoverSignIn, AnswersThatNameNoAccountOrCantBeCarriedAreRefused) {
     EXPECT_FALSE(run(test_runtime(), db::load_discover_state(db))->steam_id);
 }
 
+// A sign-in that can't start says what failed, not that Steam's page took
+// too long: the directory refused, or didn't answer at all.
+TEST_F(DiscoverSignIn, ASignInTheDirectoryRefusesOrDoesntAnswerSaysWhich) {
+    directory.answer("/api/auth/steam/client-init", {503, R"({"message": "down"})"});
+    start();
+    apply(panel(Kind::StartSignIn));
+    ASSERT_TRUE(apply_until([&] { return !s.sign_in_task; }));
+    EXPECT_TRUE(holds(posted(), "sign_in 5")) << "refused";
+    EXPECT_FALSE(holds(posted(), "sign_in 2"));
+    EXPECT_TRUE(opened().empty()) << "no page to open";
+
+    WebSettings closed;
+    closed.discover_api = "https://127.0.0.1:9";
+    closed.ca_file = directory.web.ca_file();
+    auto made = discover::new_discover_client(discover_client_config(closed, "install"));
+    ASSERT_TRUE(made);
+    s.client = *made;
+    apply(panel(Kind::StartSignIn));
+    ASSERT_TRUE(apply_until([&] { return !s.sign_in_task; }));
+    EXPECT_TRUE(holds(posted(), "sign_in 4")) << "no answer";
+    EXPECT_FALSE(holds(posted(), "sign_in 2"));
+}
+
 // Signing in and out in quick turns: the keyring ends with the newest
 // sign-in's token, whatever order the keyring would have taken the writes
 // in, and a sign-out after it forgets it.
@@ -286,6 +310,10 @@ TEST_F(DiscoverSignIn, AddingToAListInTheWindowSignsInFirst) {
     w.pump();
     ASSERT_EQ(w.panels().open_panel(), ui::DiscoverPanel::SignInFirst);
     EXPECT_NE(w.screen().open_menu(), ui::DiscoverMenu::AddToList);
+    EXPECT_EQ(w.item("dsignin_why")->property("text").toString(),
+              QStringLiteral("Only your own lists show here. Lists you follow are changed by "
+                             "their owner."))
+        << "the words of what asked for the sign-in";
 
     ASSERT_TRUE(w.click("dsignin_start"));
     ASSERT_TRUE(apply_next(5s));

@@ -51,6 +51,7 @@ struct RecordingOfflineWindow final : OfflineWindow {
     void picker_opened() override { events.push_back("picker"); }
     void share_panel_opened() override { events.push_back("share panel"); }
     void panel_closed() override { events.push_back("panel closed"); }
+    void share_place_not_chosen() override { events.push_back("share not chosen"); }
     void workshop_id_refused() override { events.push_back("id refused"); }
     void workshop_id_taken() override { events.push_back("id taken"); }
     void saved_at(std::string) override { events.push_back("saved"); }
@@ -314,15 +315,20 @@ TEST_F(OfflineService, ProfileFilesAreReviewedStoredAndWritten) {
     act(Act::ShareProfile);
     EXPECT_EQ(window->events.back(), "share panel");
     const auto with = dir / "with.tnk", alone = dir / "alone.tnk";
+    // A chooser closed without a place saves nothing: the panel stays.
+    chooser->then(1, {});
+    act(Act::ShareVariant, static_cast<std::int32_t>(ui::ShareMode::WithModpack));
+    ASSERT_TRUE(until([&] { return window->events.back() == "share not chosen"; }));
     chooser->then(0, file_uri(with.string()));
     act(Act::ShareVariant, static_cast<std::int32_t>(ui::ShareMode::WithModpack));
-    EXPECT_EQ(window->events.back(), "panel closed");
     ASSERT_TRUE(until([&] { return app->toasts.back() == "17 with.tnk"; }));
+    EXPECT_NE(std::find(window->events.begin(), window->events.end(), "panel closed"),
+              window->events.end());
     chooser->then(0, file_uri(alone.string()));
     act(Act::ShareVariant, static_cast<std::int32_t>(ui::ShareMode::Standalone));
     ASSERT_TRUE(until([&] { return app->toasts.back() == "17 alone.tnk"; }));
     const auto asked = chooser->asked();
-    ASSERT_EQ(asked.size(), 2u);
+    ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].options.value(QStringLiteral("current_name")).toString(),
               QStringLiteral("Namalsk + vehicles.tnk"));
     auto read = [](const std::filesystem::path& p) {

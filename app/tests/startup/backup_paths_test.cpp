@@ -205,6 +205,85 @@ std::vector<Step> backup_paths_steps(const std::string& scenario) {
                             backup_paths_notice_starts(s, "Exported to");
                  }}};
     }
+    if (scenario == "no-portal") {
+        // No file-chooser portal on the desktop: Qt's own dialog chooses
+        // instead. The argument is a folder for the file and the local mod.
+        const std::string folder = argument();
+        const std::string file = folder + "/qt-setup.tnk";
+        const std::string mod = folder + "/@LocalMod";
+        return {loaded(),
+                {"page 6 opens", [](const Screen& s) { return s.list().saved_count() == 2; },
+                 [](const Screen& s) { s.global<ui::Shell>()->go_to_page(ui::Page::Backup); }},
+                clicking("its Export to file… is clicked", {"backup_export_button"}),
+                clicking("the export panel's Save is clicked",
+                         {"layer_ExportPanel", "export_save_button"}),
+                {"Qt's save dialog shows over the export panel, which stays; it is cancelled",
+                 [](const Screen& s) {
+                     return shown_qt_file_dialog() &&
+                            s.backup().panel_state() == ui::BackupState::Export;
+                 },
+                 [](const Screen&) { answer_qt_file_dialog(""); }},
+                {"nothing was saved: the panel stays, and its Save goes again",
+                 [](const Screen& s) {
+                     QQuickItem* panel = shown_item(s, {"layer_ExportPanel", "export_panel"});
+                     return !shown_qt_file_dialog() &&
+                            s.backup().panel_state() == ui::BackupState::Export && panel &&
+                            !panel->property("sent").toBool() &&
+                            shown_item(s, {"layer_ExportPanel", "export_save_button"});
+                 },
+                 [](const Screen& s) {
+                     click(s, {"layer_ExportPanel", "export_save_button"});
+                 }},
+                {"the save dialog again, proposing the setup's name; a place is chosen",
+                 [](const Screen&) {
+                     QFileDialog* d = shown_qt_file_dialog();
+                     return d && d->acceptMode() == QFileDialog::AcceptSave &&
+                            !d->selectedFiles().isEmpty() &&
+                            d->selectedFiles().constFirst().endsWith(QStringLiteral(".tnk"));
+                 },
+                 [file](const Screen&) { answer_qt_file_dialog(file); }},
+                {"the file is written and the page's bar says where; Import from file… is clicked",
+                 [file](const Screen& s) {
+                     return s.backup().panel_state() == ui::BackupState::Idle &&
+                            std::filesystem::exists(file) &&
+                            backup_paths_notice_starts(s, "Exported to");
+                 },
+                 [](const Screen& s) { click(s, {"backup_import_button"}); }},
+                {"Qt's open dialog shows; the file is chosen",
+                 [](const Screen&) {
+                     QFileDialog* d = shown_qt_file_dialog();
+                     return d && d->acceptMode() == QFileDialog::AcceptOpen &&
+                            d->fileMode() == QFileDialog::ExistingFile;
+                 },
+                 [file](const Screen&) { answer_qt_file_dialog(file); }},
+                {"the preview counts what the file brings; it is closed; page 5 opens",
+                 [](const Screen& s) {
+                     return s.backup().panel_state() == ui::BackupState::ImportPreview &&
+                            s.backup().import_server_count() == 2;
+                 },
+                 [](const Screen& s) {
+                     s.backup().set_panel_state(ui::BackupState::Idle);
+                     s.global<ui::Shell>()->go_to_page(ui::Page::Offline);
+                 }},
+                {"page 5 shows; New profile is pressed", [](const Screen&) { return true; },
+                 [](const Screen& s) { s.offline().new_profile(); }},
+                {"the new profile is open; Add a local folder… is clicked",
+                 [](const Screen& s) {
+                     return s.offline().profile_name() == QStringLiteral("New profile") &&
+                            shown_item(s, {"add_folder_button"});
+                 },
+                 [](const Screen& s) { click(s, {"add_folder_button"}); }},
+                {"Qt's folder dialog shows; the mod's folder is chosen",
+                 [](const Screen&) {
+                     QFileDialog* d = shown_qt_file_dialog();
+                     return d && d->fileMode() == QFileDialog::Directory;
+                 },
+                 [mod](const Screen&) { answer_qt_file_dialog(mod); }},
+                {"the folder is one of the profile's mods", [](const Screen& s) {
+                     return backup_paths_names(s.offline().profile_mods()) ==
+                            std::vector<std::string>{"@LocalMod"};
+                 }}};
+    }
     if (scenario == "backup-import") {
         // The first file chosen is the argument's name with ".txt", which
         // isn't a setup file; the next is the argument.
@@ -332,6 +411,23 @@ TEST(PortalPaths, ASetupExportedFromPageSixWithoutPasswordsImportsAfterItsPrevie
     ASSERT_TRUE(found);
     EXPECT_EQ(found->password, "") << "no password travels without a passphrase";
     rt::testing::run(rt, db::stop_database_service(std::move(*db)));
+}
+
+// Without the desktop's file-chooser portal (a plain X session) Qt's own
+// dialog chooses: the export's place (a dialog closed without one leaves the
+// export panel open, as nothing was saved), the file to import and a folder.
+TEST(UserPaths, WithoutThePortalQtsOwnDialogChoosesFilesAndFolders) {
+    ProgramRun run;
+    run.past_first_run();
+    run.saved("Alpha", 2302);
+    run.saved("Beta", 2402);
+    // No session bus at all, so no portal to find.
+    run.extra_env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (run.dir / "no-bus").string();
+    const auto folder = run.dir / "chosen";
+    std::filesystem::create_directories(folder / "@LocalMod");
+    run.drive("no-portal", folder.string());
+    EXPECT_NE(run.logs().find("Qt's own file dialog is shown"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder / "qt-setup.tnk"));
 }
 
 } // namespace

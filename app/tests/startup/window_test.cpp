@@ -2,6 +2,8 @@
 // window, and the snapshot runner.
 
 #include "app/src/bridge/notices.hpp"
+#include "app/src/desktop/portal/portal_file_dialogs.hpp"
+#include "app/src/desktop/portal/qt_file_dialogs.hpp"
 #include "app/src/list/bridge/list_window_bridge.hpp"
 #include "app/src/process/shell_flags.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
@@ -26,6 +28,9 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
 
 namespace tarnik::app {
 namespace {
@@ -443,4 +448,23 @@ TEST(SnapshotRunner, AnEmptyListStillWaitsForTheStartUp) {
 }
 
 } // namespace
+
+// Where neither the portal nor Qt's own dialog can be shown (here: no
+// session bus, and an application without widgets) a chooser answers
+// none and says so once, instead of nothing happening.
+TEST(FileChoosers, WithNeitherChooserTheCallAnswersNoneAndSaysSo) {
+    test::ScopedEnv bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnik-test-bus"};
+    QWindow over;
+    std::atomic<int> said{0};
+    auto own = std::make_shared<QtFileDialogs>(QPointer<QWindow>(&over), [&] { ++said; });
+    PortalFileDialogs dialogs(QStringLiteral("org.freedesktop.portal.Desktop"), own);
+    auto asked = std::async(std::launch::async, [&] {
+        return dialogs.save_file("Tarnik setup", "tnk", "night-owl-setup.tnk");
+    });
+    while (asked.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(asked.get());
+    EXPECT_EQ(said, 1);
+}
+
 } // namespace tarnik::app

@@ -77,6 +77,10 @@ public:
         if (auto* g = global_.data())
             g->post_passphrase_problem(problem);
     }
+    void export_place_not_chosen() override {
+        if (auto* g = global_.data())
+            emit g->export_place_not_chosen();
+    }
 
 private:
     QPointer<ui::BackupBridge> global_;

@@ -198,16 +198,21 @@ TEST_F(DiscoverSignIn, AnswersThatNameNoAccountOrCantBeCarriedAreRefused) {
         std::string start;
         std::string status; // none: the sign-in never gets to ask
         const char* logged;
+        // What the panel is told: an answer the sign-in can't carry ends it
+        // before it starts, as the directory's refusal would.
+        const char* shown = "sign_in 2";
     };
     const Case cases[] = {
         {"a token with a line break",
          R"({"token": "TOKEN\r\nX-Other: 1", "authUrl": "https://steam.example/login"})", "",
          "Discover sign-in couldn't start: Discover's answer couldn't be read: the sign-in token "
-         "holds a line break or another control character"},
+         "holds a line break or another control character",
+         "sign_in 5"},
         {"a page with a line break",
          R"({"token": "TOKEN-fine", "authUrl": "https://steam.example/login\n--new-window"})", "",
          "Discover sign-in couldn't start: Discover's answer couldn't be read: the sign-in "
-         "page's address holds a line break or another control character"},
+         "page's address holds a line break or another control character",
+         "sign_in 5"},
         {"a Steam id of junk", good_start, R"({"authenticated": true, "steamId": "junk"})",
          "Discover's sign-in was refused: the directory named a Steam account with no Steam id"},
         {"a negative Steam id", good_start, R"({"authenticated": true, "steamId": -5})",
@@ -232,7 +237,7 @@ TEST_F(DiscoverSignIn, AnswersThatNameNoAccountOrCantBeCarriedAreRefused) {
         }
         ASSERT_TRUE(apply_until([&] { return !s.sign_in_task; }));
         EXPECT_EQ(log.count(c.logged), failures + 1);
-        EXPECT_TRUE(holds(posted(), "sign_in 2"));
+        EXPECT_TRUE(holds(posted(), c.shown));
         EXPECT_FALSE(s.sign_in_token);
         EXPECT_FALSE(s.state.steam_id);
         if (c.status.empty()) {

@@ -242,18 +242,26 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
         xcb_window_t w = 0;
         ASSERT_TRUE(eventually([&] { return (w = windows.shown_of(client.pid())) != 0; }, 60s));
         windows.ask_to_close(w);
-        ASSERT_TRUE(eventually([&] { return notes.count() == 1; }, 60s));
-        EXPECT_EQ(notes.at(0).value(3).toString(), QStringLiteral("Tarnik is still running"));
+        // A seeded start's demonstration update announces itself too: the
+        // closing note is found by its words.
+        const auto closing_notes = [&] {
+            std::vector<quint32> ids;
+            for (std::size_t i = 0; i < notes.count(); ++i)
+                if (notes.at(i).value(3).toString() == QStringLiteral("Tarnik is still running"))
+                    ids.push_back(static_cast<quint32>(i + 1));
+            return ids;
+        };
+        ASSERT_TRUE(eventually([&] { return closing_notes().size() == 1; }, 60s));
         EXPECT_TRUE(eventually([&] { return windows.shown_of(client.pid()) == 0; }, 60s));
 
-        StandInNotifications::click(notes.bus(), 1);
+        StandInNotifications::click(notes.bus(), closing_notes().front());
         ASSERT_TRUE(eventually([&] { return (w = windows.shown_of(client.pid())) != 0; }, 60s));
         windows.ask_to_close(w);
         EXPECT_TRUE(eventually([&] { return windows.shown_of(client.pid()) == 0; }, 60s));
         menu = read_menu(bus, service);
         click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
         EXPECT_EQ(client.wait(120s), 0) << read_logs(data / "logs");
-        EXPECT_EQ(notes.count(), 1u) << "the note shows once per data folder";
+        EXPECT_EQ(closing_notes().size(), 1u) << "the note shows once per data folder";
         ASSERT_FALSE(discord.activities().empty());
         EXPECT_EQ(discord.activities()[0]["args"]["activity"]["details"], "In Tarnik");
         EXPECT_EQ(discord.activities()[0]["args"]["activity"]["state"], "Browsing servers");

@@ -35,8 +35,6 @@ namespace {
 // A copied file may be at most this long: the database of years of use is
 // a few megabytes.
 constexpr std::int64_t kMaxCopiedBytes = std::int64_t{256} << 20;
-// The longest value the staged copy hands over.
-constexpr int kMaxValueBytes = 1 << 20;
 
 const std::shared_ptr<spdlog::logger>& takeover_log() {
     static const auto log = tarnik::log::get("tarnik_db::takeover");
@@ -129,7 +127,7 @@ DbResult<Connection> open_staged_copy(const fs::path& path) {
     if (!opened)
         return err(cannot_open(opened.error()));
     Connection c = std::move(opened).value();
-    sqlite3_limit(c.raw(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_limit(c.raw(), SQLITE_LIMIT_LENGTH, kMaxOldValueBytes);
     for (const char* pragma : {"PRAGMA trusted_schema = OFF", "PRAGMA query_only = ON"})
         if (auto r = c.try_exec(pragma); !r)
             return err(cannot_open(r.error()));
@@ -219,13 +217,22 @@ std::string counts_text(const std::vector<TakeoverCount>& counts) {
     return fmt::format("{}", parts);
 }
 
+// What became of the secrets handed to the keyring.
+struct SecretsKept {
+    std::size_t kept = 0;
+    std::size_t refused = 0;      // no keyring could hold them
+    std::size_t not_recorded = 0; // a server's state couldn't be written
+    bool all_kept() const { return refused == 0 && not_recorded == 0; }
+};
+
 // Puts each secret into the keyring and records the outcome on its server:
 // "stored", or "ask" (its name then joins `needed`). A keyring or database
-// failure costs that one secret; the others still go. False when a
-// server's state couldn't be recorded.
-asio::awaitable<bool> store_secrets(const DatabaseService& db, std::vector<PendingSecret> secrets,
-                                    std::vector<std::string>& needed) {
-    bool all_recorded = true;
+// failure costs that one secret; the others still go. A secret the keyring
+// refused is not kept: Tarnik 3's copy is then its only one.
+asio::awaitable<SecretsKept> store_secrets(const DatabaseService& db,
+                                           std::vector<PendingSecret> secrets,
+                                           std::vector<std::string>& needed) {
+    SecretsKept outcome;
     for (auto& s : secrets) {
         const auto kind = s.kind;
         const auto server = s.server;
@@ -235,21 +242,34 @@ asio::awaitable<bool> store_secrets(const DatabaseService& db, std::vector<Pendi
         auto stored =
             store_secret_or_warn(kind, std::move(owner), std::move(label), std::move(secret));
         const bool refused = co_await std::move(stored);
-        if (!server)
+        if (refused)
+            ++outcome.refused;
+        if (!server) {
+            if (!refused)
+                ++outcome.kept;
             continue;
+        }
         const auto state = refused ? PasswordState::Ask : PasswordState::Stored;
         const std::int64_t id = *server;
         auto recorded = co_await set_taken_password_state(db, id, state);
         if (!recorded) {
-            all_recorded = false;
+            ++outcome.not_recorded;
             takeover_log()->warn("a taken password's state couldn't be recorded server={} error={}",
                                  id, recorded.error().display());
             continue;
         }
         if (refused)
             needed.push_back(std::move(recorded).value());
+        else
+            ++outcome.kept;
     }
-    co_return all_recorded;
+    co_return outcome;
+}
+
+void warn_secrets_wait(std::size_t waiting) {
+    takeover_log()->warn("{} of Tarnik 3's passwords wait for a desktop keyring; Tarnik 3's files "
+                         "stay, the only copy of them, and the next start tries again",
+                         waiting);
 }
 
 // The passwords that an interrupted run queued and never stored, read
@@ -273,6 +293,8 @@ DbResult<std::vector<PendingSecret>> secrets_still_owed(Connection& c, const Sta
     if (!rows)
         return err(std::move(rows).error());
     const auto store_id = read_store_id(c);
+    // "needed": the start ended before the keyring was asked; "ask": no
+    // keyring could hold it then. Any other state is the user's own since.
     auto find = c.prepare("SELECT id, password_state FROM server WHERE address = ?1 AND "
                           "game_port = ?2");
     for (const auto& g : group_old_servers(*rows)) {
@@ -285,7 +307,7 @@ DbResult<std::vector<PendingSecret>> secrets_still_owed(Connection& c, const Sta
         const auto port = *read_old_int(w, "GamePort");
         find.reset();
         find.bind_all(address, port);
-        if (!find.step() || find.text(1) != "needed")
+        if (!find.step() || (find.text(1) != "needed" && find.text(1) != "ask"))
             continue;
         owed.push_back(server_password_secret(store_id, find.i64(0),
                                               utf8_text(read_old_text(w, "Name").value_or("")),
@@ -401,12 +423,14 @@ finish_interrupted_keyring_step(const std::optional<PreviousDatabase>& previous,
     }
     std::vector<std::string> needed;
     const auto count = owed->size();
-    const bool recorded = co_await store_secrets(db, std::move(owed).value(), needed);
+    const auto kept = co_await store_secrets(db, std::move(owed).value(), needed);
+    if (!kept.all_kept()) {
+        warn_secrets_wait(kept.refused + kept.not_recorded);
+        co_return false;
+    }
     takeover_log()->info("an interrupted takeover's passwords were stored secrets={} "
                          "passwords_needed={}",
                          count, needed.size());
-    if (!recorded)
-        co_return false;
     co_return co_await record_keyring_step_done(db);
 }
 
@@ -485,6 +509,7 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
     TakeoverReport& report = outcome.report;
     report.settings_dropped = std::move(mapped.settings_dropped);
     report.unknown_columns = std::move(mapped.unknown_columns);
+    report.values_changed = std::move(mapped.values_changed);
     report.counts = std::move(mapped.counts);
     report.servers = answer->servers;
     report.groups = answer->groups;
@@ -493,12 +518,16 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
 
     if (store && !mapped.secrets.empty()) {
         auto storing = store_secrets(db, std::move(mapped.secrets), report.passwords_needed);
-        bool done = co_await std::move(storing);
-        // A state that couldn't be recorded stays "needed", and the keyring
-        // step stays open: the next start stores what is still owed.
+        const auto kept = co_await std::move(storing);
+        // A secret no keyring took, or a state that couldn't be recorded,
+        // keeps the keyring step open: the next start stores what is still
+        // owed, and Tarnik 3's files stay until then.
+        bool done = kept.all_kept();
         if (done) {
             auto recording = record_keyring_step_done(db);
             done = co_await std::move(recording);
+        } else {
+            warn_secrets_wait(kept.refused + kept.not_recorded);
         }
         outcome.secrets_pending = !done;
     } else if (!store) {
@@ -509,10 +538,10 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
         std::chrono::steady_clock::now() - start);
     takeover_log()->info("the 3.x takeover completed servers={} groups={} offline_profiles={} "
                          "duplicates_merged={} passwords_needed={} settings_dropped={} "
-                         "unknown_columns={} counts={} elapsed_ms={}",
+                         "unknown_columns={} values_changed={} counts={} elapsed_ms={}",
                          report.servers, report.groups, report.offline_profiles,
                          report.duplicates_merged, report.passwords_needed.size(),
-                         report.settings_dropped, report.unknown_columns,
+                         report.settings_dropped, report.unknown_columns, report.values_changed,
                          counts_text(report.counts), elapsed.count());
     co_return outcome;
 }

@@ -11,6 +11,7 @@
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -719,8 +720,16 @@ DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
         if (auto r = note_unknown_old_tables(ctx); !r)
             return err(std::move(r).error());
 
-        return MappedTables{std::move(ctx.counts), std::move(ctx.secrets),
-                            std::move(ctx.settings_dropped), std::move(ctx.reads.unknown_columns),
+        auto changed = old_value_changes_text(ctx.reads);
+        if (!changed.empty())
+            map_logger()->warn("3.x values were changed so that their rows could be taken "
+                               "over changed={}",
+                               changed);
+        return MappedTables{std::move(ctx.counts),
+                            std::move(ctx.secrets),
+                            std::move(ctx.settings_dropped),
+                            std::move(ctx.reads.unknown_columns),
+                            std::move(changed),
                             ctx.merged_servers};
     } catch (DbException& e) {
         return err(std::move(e.error));

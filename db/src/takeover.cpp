@@ -163,6 +163,47 @@ DbResult<Unit> check_server_list(Connection& source) {
     return Unit{};
 }
 
+// The writer's settings for the takeover's one transaction, put back as
+// they were when it has ended.
+//  - The mapping looks its own rows up again and again; a large database's
+//    would spill out of the default page cache.
+//  - Its commit reaches the disk before the run goes on: Tarnik 3's files
+//    may be deleted once it has answered, so the write-ahead log is
+//    synced at the commit (the usual setting leaves that to a checkpoint),
+//    and the commit copies nothing back into client.db itself: a later
+//    checkpoint does that, as for any other write.
+class TransactionSettings {
+public:
+    explicit TransactionSettings(Connection& c) : c_(c) {
+        for (auto& s : settings_) {
+            try {
+                s.was = c_.query_one<std::int64_t>(fmt::format("PRAGMA {}", s.name));
+            } catch (DbException&) {
+                continue;
+            }
+            (void)c_.try_exec(fmt::format("PRAGMA {} = {}", s.name, s.during));
+        }
+    }
+    TransactionSettings(const TransactionSettings&) = delete;
+    TransactionSettings& operator=(const TransactionSettings&) = delete;
+    ~TransactionSettings() {
+        for (const auto& s : settings_)
+            if (s.was)
+                (void)c_.try_exec(fmt::format("PRAGMA {} = {}", s.name, *s.was));
+    }
+
+private:
+    struct Setting {
+        const char* name;
+        std::int64_t during;
+        std::optional<std::int64_t> was;
+    };
+    Connection& c_;
+    Setting settings_[3] = {{"cache_size", -65536, std::nullopt},
+                            {"synchronous", 2, std::nullopt}, // FULL
+                            {"wal_autocheckpoint", 0, std::nullopt}};
+};
+
 // Inside the writer's open transaction: everything but COMMIT.
 DbResult<TransactionAnswer> takeover_body(Connection& writer, Connection& source,
                                           const StagedCopy& staged, const PathInput& paths,
@@ -612,20 +653,9 @@ DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const S
     if (!version)
         return err(std::move(version).error());
 
-    // The mapping looks its own rows up again and again; a large database's would spill out of
-    // the default page cache. The larger cache lasts for this transaction only.
-    std::optional<std::int64_t> cache_size;
-    try {
-        cache_size = writer.query_one<std::int64_t>("PRAGMA cache_size");
-    } catch (DbException&) {
-    }
-    if (cache_size)
-        (void)writer.try_exec("PRAGMA cache_size = -65536");
-    if (auto b = writer.try_exec("BEGIN IMMEDIATE"); !b) {
-        if (cache_size)
-            (void)writer.try_exec(fmt::format("PRAGMA cache_size = {}", *cache_size));
+    const TransactionSettings settings(writer);
+    if (auto b = writer.try_exec("BEGIN IMMEDIATE"); !b)
         return err(std::move(b).error());
-    }
     DbResult<TransactionAnswer> r = [&]() -> DbResult<TransactionAnswer> {
         try {
             return takeover_body(writer, source, staged, paths, *version, started_at,
@@ -640,8 +670,6 @@ DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const S
     }
     if (!writer.autocommit())
         (void)writer.try_exec("ROLLBACK");
-    if (cache_size)
-        (void)writer.try_exec(fmt::format("PRAGMA cache_size = {}", *cache_size));
     return r;
 }
 

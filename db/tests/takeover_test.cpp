@@ -1143,6 +1143,17 @@ TEST_F(Run, TakesOverOnceFromACopyAndLeavesTheOriginalAlone) {
     EXPECT_TRUE(log.contains("taking over the 3.x data source=" + install.database.string()));
     EXPECT_TRUE(log.contains("the 3.x takeover completed servers=3 groups=2 offline_profiles=2 "
                              "duplicates_merged=1 passwords_needed=0"));
+    // The writer is as it was for every later write, and the indexes the
+    // mapping built after its rows are all there again.
+    auto settings = [](Connection& w) -> DbResult<std::string> {
+        return fmt::format("{} {} {}", w.query_one<std::int64_t>("PRAGMA synchronous"),
+                           w.query_one<std::int64_t>("PRAGMA wal_autocheckpoint"),
+                           w.query_one<std::int64_t>("PRAGMA cache_size"));
+    };
+    EXPECT_EQ(ok(run(db.write(settings))), "1 1000 -2000");
+    EXPECT_EQ(all_rows(c, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
+                          "('server', 'server_mod') AND sql IS NOT NULL ORDER BY name"),
+              (std::vector<std::string>{"ix_server_group", "ix_server_mod_workshop"}));
 
     // Taken over once: the next run does nothing at all.
     LogCapture again_log;

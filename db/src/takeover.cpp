@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -128,6 +129,9 @@ DbResult<Connection> open_staged_copy(const fs::path& path) {
         return err(cannot_open(opened.error()));
     Connection c = std::move(opened).value();
     sqlite3_limit(c.raw(), SQLITE_LIMIT_LENGTH, kMaxOldValueBytes);
+    // Two connections read it at once (the check beside the mapping); the
+    // first to fold in a -wal makes the other wait a moment.
+    sqlite3_busy_timeout(c.raw(), 10000);
     for (const char* pragma : {"PRAGMA trusted_schema = OFF", "PRAGMA query_only = ON"})
         if (auto r = c.try_exec(pragma); !r)
             return err(cannot_open(r.error()));
@@ -167,6 +171,10 @@ DbResult<Unit> check_server_list(Connection& source) {
 // they were when it has ended.
 //  - The mapping looks its own rows up again and again; a large database's
 //    would spill out of the default page cache.
+//  - Its rows refer to rows it has just written: a reference is checked
+//    once for all of them before the commit (the body's last step), not
+//    for each row as it goes in, where a row added to a table that others
+//    refer to has SQLite look through each of those tables in turn.
 //  - Its commit reaches the disk before the run goes on: Tarnik 3's files
 //    may be deleted once it has answered, so the write-ahead log is
 //    synced at the commit (the usual setting leaves that to a checkpoint),
@@ -199,7 +207,8 @@ private:
         std::optional<std::int64_t> was;
     };
     Connection& c_;
-    Setting settings_[3] = {{"cache_size", -65536, std::nullopt},
+    Setting settings_[4] = {{"cache_size", -65536, std::nullopt},
+                            {"foreign_keys", 0, std::nullopt},
                             {"synchronous", 2, std::nullopt}, // FULL
                             {"wal_autocheckpoint", 0, std::nullopt}};
 };
@@ -247,6 +256,15 @@ DbResult<TransactionAnswer> takeover_body(Connection& writer, Connection& source
     answer.servers = count_table_rows(writer, "server");
     answer.groups = count_table_rows(writer, "server_group");
     answer.offline_profiles = count_table_rows(writer, "offline_profile");
+    // The references were not checked row by row (see TransactionSettings):
+    // they are all checked here, before anything is committed.
+    {
+        auto broken = writer.prepare("PRAGMA foreign_key_check");
+        if (broken.step())
+            throw DbException(DbError::message(fmt::format(
+                "a taken {} row refers to a {} row that isn't there, so nothing was brought over",
+                broken.text(0), broken.text(2))));
+    }
     return answer;
 }
 
@@ -645,17 +663,35 @@ DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const S
     if (!opened)
         return err(std::move(opened).error());
     Connection source = std::move(opened).value();
-    if (auto ok = check_source(source); !ok)
-        return err(std::move(ok).error());
+
+    // Every page of the copy is checked on a connection of its own while
+    // the mapping reads and writes: nothing is committed before the check
+    // has passed, and a check that failed is what the run reports, as if
+    // it had run first.
+    auto checking = std::async(std::launch::async, [file = staged.staged]() -> DbResult<Unit> {
+        auto c = open_staged_copy(file);
+        if (!c)
+            return err(std::move(c).error());
+        return check_source(*c);
+    });
+    auto checked = [&checking, done = std::optional<DbResult<Unit>>()]() mutable {
+        if (!done)
+            done.emplace(checking.get());
+        return *done;
+    };
+    auto fails = [&](DbError e) -> DbResult<TransactionAnswer> {
+        auto ok = checked();
+        return err(ok ? std::move(e) : std::move(ok).error());
+    };
     if (auto ok = check_server_list(source); !ok)
-        return err(std::move(ok).error());
+        return fails(std::move(ok).error());
     auto version = read_source_user_version(source);
     if (!version)
-        return err(std::move(version).error());
+        return fails(std::move(version).error());
 
     const TransactionSettings settings(writer);
     if (auto b = writer.try_exec("BEGIN IMMEDIATE"); !b)
-        return err(std::move(b).error());
+        return fails(std::move(b).error());
     DbResult<TransactionAnswer> r = [&]() -> DbResult<TransactionAnswer> {
         try {
             return takeover_body(writer, source, staged, paths, *version, started_at,
@@ -664,7 +700,9 @@ DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const S
             return err(std::move(e.error));
         }
     }();
-    if (r && !r->already_done) {
+    if (auto ok = checked(); !ok) {
+        r = err(std::move(ok).error());
+    } else if (r && !r->already_done) {
         if (auto cm = writer.try_exec("COMMIT"); !cm)
             r = err(std::move(cm).error());
     }

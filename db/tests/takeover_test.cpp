@@ -1196,6 +1196,21 @@ TEST_F(Run, AnUnusableOriginalFailsTheRunAndLeavesNoTrace) {
          "Tarnik 3's database is damaged: "},
         {"not a database", [&] { write_file(db_file, std::string(8192, 'x')); },
          "Tarnik 3's database is damaged: "},
+        {"a damaged page of a table the mapping never reads",
+         [&] {
+             std::int64_t root = 0;
+             {
+                 auto c = Connection::open(db_file.string(), kOpenReadWrite).value();
+                 c.exec("CREATE TABLE Junk (x); INSERT INTO Junk VALUES (1)");
+                 root = c.query_one<std::int64_t>(
+                     "SELECT rootpage FROM sqlite_master WHERE name = 'Junk'");
+             }
+             // The page's type byte: no b-tree page has it.
+             std::fstream f(db_file, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp((root - 1) * 4096);
+             f.put(static_cast<char>(0x7f));
+         },
+         "Tarnik 3's database is damaged: "},
         {"no game port",
          [&] {
              auto c = Connection::open(db_file.string(), kOpenReadWrite).value();

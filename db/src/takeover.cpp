@@ -120,22 +120,12 @@ DbError damaged(std::string_view why) {
     return DbError::message(fmt::format("Tarnik 3's database is damaged: {}", why));
 }
 
-// The staged copy, opened read-write only so that SQLite can fold in its
-// -wal; after that it only answers queries. Its schema is not trusted to
-// run functions, and no value it hands over is longer than 1 MiB.
+// The staged copy (open_old_copy), its failure said as the takeover says it.
 DbResult<Connection> open_staged_copy(const fs::path& path) {
-    auto opened = Connection::open(path.string(), kOpenReadWrite | kOpenNoMutex);
+    auto opened = open_old_copy(path.string());
     if (!opened)
         return err(cannot_open(opened.error()));
-    Connection c = std::move(opened).value();
-    sqlite3_limit(c.raw(), SQLITE_LIMIT_LENGTH, kMaxOldValueBytes);
-    // Two connections read it at once (the check beside the mapping); the
-    // first to fold in a -wal makes the other wait a moment.
-    sqlite3_busy_timeout(c.raw(), 10000);
-    for (const char* pragma : {"PRAGMA trusted_schema = OFF", "PRAGMA query_only = ON"})
-        if (auto r = c.try_exec(pragma); !r)
-            return err(cannot_open(r.error()));
-    return c;
+    return opened;
 }
 
 // "ok", or the first row of what PRAGMA quick_check found instead.

@@ -13,8 +13,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <glib.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <memory>
 
@@ -647,10 +649,28 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
     return maps;
 }
 
-DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers) {
-    auto rows = read_old_rows(ctx.source, ctx.reads, "ServerMods",
+OldRowsRead read_old_server_mods(const OldSource& source) {
+    OldRowsRead read;
+    read.rows = read_old_rows(source, read.log, "ServerMods",
                               {"Id", "ServerId", "Name", "WorkshopId", "ModHash", "LoadOrder"},
                               {"IsDependency", "CreatedAt", "UpdatedAt", "Hash", "Metadata"});
+    return read;
+}
+
+DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers,
+                                   OldRowsRead read) {
+    // What the read noted joins the mapping's notes where it would have
+    // been read.
+    for (auto& [table, columns] : read.log.tables_read)
+        ctx.reads.tables_read[table] = std::move(columns);
+    for (auto& column : read.log.unknown_columns)
+        ctx.reads.unknown_columns.push_back(std::move(column));
+    for (const auto& [column, c] : read.log.changed) {
+        auto& into = ctx.reads.changed[column];
+        into.zero_bytes += c.zero_bytes;
+        into.too_long += c.too_long;
+    }
+    auto& rows = read.rows;
     if (!rows)
         return err(std::move(rows).error());
     // Each kept server's mods with their order key (LoadOrder, Id).
@@ -724,6 +744,30 @@ DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
             return err(std::move(source).error());
         TakeoverContext ctx{db, std::move(*source), paths, read_store_id(db), {}, {}, {}, {}, 0};
 
+        // The largest table is read beside the phases before its own, on a
+        // connection of its own to the same copy.
+        const char* named = sqlite3_db_filename(staged.raw(), "main");
+        const std::string file = named ? named : "";
+        auto here = [&ctx] { return read_old_server_mods(ctx.source); };
+        auto apart = [file] {
+            auto copy = open_old_copy(file);
+            if (!copy) {
+                OldRowsRead failed;
+                failed.rows = err(std::move(copy).error());
+                return failed;
+            }
+            auto source = open_old_source(*copy);
+            if (!source) {
+                OldRowsRead failed;
+                failed.rows = err(std::move(source).error());
+                return failed;
+            }
+            return read_old_server_mods(*source);
+        };
+        // A copy that is no file of its own (only ever a test's) is read here.
+        auto mods = file.empty() ? std::async(std::launch::deferred, here)
+                                 : std::async(std::launch::async, apart);
+
         auto accounts = map_old_accounts(ctx);
         if (!accounts)
             return err(std::move(accounts).error());
@@ -733,7 +777,7 @@ DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
         auto servers = map_old_servers(ctx, *groups);
         if (!servers)
             return err(std::move(servers).error());
-        if (auto r = map_old_server_mods(ctx, *servers); !r)
+        if (auto r = map_old_server_mods(ctx, *servers, mods.get()); !r)
             return err(std::move(r).error());
         auto names = map_old_player_names(ctx);
         if (!names)

@@ -147,7 +147,15 @@ struct ServerMaps {
     std::set<std::int64_t> winner_ids; // the 3.x ids whose values were kept
 };
 DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups);
-DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers);
+// The rows of ServerMods, read on a connection of their own while the
+// phases before theirs run, with what the read noted.
+struct OldRowsRead {
+    OldReadLog log;
+    DbResult<std::vector<OldRow>> rows = std::vector<OldRow>{};
+};
+OldRowsRead read_old_server_mods(const OldSource& source);
+DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers,
+                                   OldRowsRead read);
 DbResult<IdMap> map_old_player_names(TakeoverContext& ctx);
 DbResult<void> map_old_profile_overrides(TakeoverContext& ctx, const IdMap& accounts,
                                          const ServerMaps& servers, const IdMap& names);

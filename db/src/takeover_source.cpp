@@ -194,6 +194,20 @@ std::string quote_identifier(std::string_view name) {
     return out;
 }
 
+DbResult<Connection> open_old_copy(const std::string& file) {
+    auto opened = Connection::open(file, kOpenReadWrite | kOpenNoMutex);
+    if (!opened)
+        return opened;
+    Connection c = std::move(opened).value();
+    sqlite3_limit(c.raw(), SQLITE_LIMIT_LENGTH, kMaxOldValueBytes);
+    // The first connection to fold in a -wal makes the others wait a moment.
+    sqlite3_busy_timeout(c.raw(), 10000);
+    for (const char* pragma : {"PRAGMA trusted_schema = OFF", "PRAGMA query_only = ON"})
+        if (auto r = c.try_exec(pragma); !r)
+            return err(std::move(r).error());
+    return c;
+}
+
 DbResult<OldSource> open_old_source(Connection& staged) {
     OldSource source;
     source.conn = &staged;

@@ -82,6 +82,13 @@ inline constexpr int kMaxOldValueBytes = 1 << 20;
 // 2 values over 1 MiB left out".
 std::vector<std::string> old_value_changes_text(const OldReadLog& log);
 
+// The staged copy on a connection of its own, opened read-write only so
+// that SQLite can fold in its -wal; after that it only answers queries.
+// Its schema is not trusted to run functions, and no value it hands over
+// is longer than kMaxOldValueBytes. Several such connections may read it
+// at once.
+DbResult<Connection> open_old_copy(const std::string& file);
+
 // Lists the ordinary tables (no views, no virtual or shadow tables, whose
 // reading would run code the file names).
 DbResult<OldSource> open_old_source(Connection& staged);

@@ -203,6 +203,23 @@ private:
                             {"wal_autocheckpoint", 0, std::nullopt}};
 };
 
+// One row of PRAGMA foreign_key_check: a reference to a row that isn't there.
+struct BrokenReference {
+    std::string table;
+    std::int64_t rowid = 0;
+    std::string parent;
+    std::int64_t key = 0;
+    auto operator<=>(const BrokenReference&) const = default;
+};
+
+std::set<BrokenReference> broken_references(Connection& c) {
+    std::set<BrokenReference> out;
+    auto q = c.prepare("PRAGMA foreign_key_check");
+    while (q.step())
+        out.insert({q.text(0), q.is_null(1) ? 0 : q.i64(1), q.text(2), q.i64(3)});
+    return out;
+}
+
 // Inside the writer's open transaction: everything but COMMIT.
 DbResult<TransactionAnswer> takeover_body(Connection& writer, Connection& source,
                                           const StagedCopy& staged, const PathInput& paths,
@@ -216,6 +233,9 @@ DbResult<TransactionAnswer> takeover_body(Connection& writer, Connection& source
         answer.already_done = true;
         return answer;
     }
+    // What client.db got wrong before the takeover is not the takeover's
+    // to answer for.
+    const auto broken_before = broken_references(writer);
     auto mapped = map_old_core_tables(source, writer, paths);
     if (!mapped)
         return err(std::move(mapped).error());
@@ -248,13 +268,12 @@ DbResult<TransactionAnswer> takeover_body(Connection& writer, Connection& source
     answer.offline_profiles = count_table_rows(writer, "offline_profile");
     // The references were not checked row by row (see TransactionSettings):
     // they are all checked here, before anything is committed.
-    {
-        auto broken = writer.prepare("PRAGMA foreign_key_check");
-        if (broken.step())
-            throw DbException(DbError::message(fmt::format(
-                "a taken {} row refers to a {} row that isn't there, so nothing was brought over",
-                broken.text(0), broken.text(2))));
-    }
+    for (const auto& broken : broken_references(writer))
+        if (!broken_before.contains(broken))
+            throw DbException(DbError::message(
+                fmt::format("a taken {} row refers to a {} row that isn't there, so nothing was "
+                            "brought over",
+                            broken.table, broken.parent)));
     return answer;
 }
 

@@ -1273,6 +1273,16 @@ TEST_F(Run, OneOddValueCostsThatValueNotTheTakeover) {
     EXPECT_TRUE(log.contains("values_changed=[\"ServerGroups.GroupName: 1 value without"));
 }
 
+// The takeover's rows are checked for broken references before its
+// commit; one client.db had broken before is not the takeover's to refuse.
+TEST_F(Run, AReferenceBrokenBeforeTheTakeoverDoesntStopIt) {
+    direct().exec("PRAGMA foreign_keys = OFF;"
+                  "INSERT INTO server_mod (server_id, load_order, workshop_id) VALUES (999, 0, 1)");
+    auto out = ok(take_over());
+    EXPECT_EQ(out.kind, TakeoverOutcome::Kind::TakenOver);
+    EXPECT_EQ(out.report.servers, 2);
+}
+
 // A start killed after the staging, or inside the transaction with the
 // mapping's pages already in client.db's -wal: no takeover row, nothing
 // taken, and the next start takes everything over once.

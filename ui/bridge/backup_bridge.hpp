@@ -70,7 +70,12 @@ class BackupBridge : public QObject {
     TARNIK_POSTED(int, import_player_name_count, 0)
     TARNIK_POSTED(int, import_player_name_new_count, 0)
     TARNIK_POSTED(int, import_offline_profile_count, 0)
+    // Of those, the profiles whose name is taken here: they stay as they are.
+    TARNIK_POSTED(int, import_offline_profile_known_count, 0)
+    // The overlay layouts an import can bring (a group's stays behind), and
+    // of those the ones whose server, profile or global layout is here.
     TARNIK_POSTED(int, import_overlay_count, 0)
+    TARNIK_POSTED(int, import_overlay_known_count, 0)
     // The server passwords the file holds, sealed with its passphrase.
     TARNIK_POSTED(int, import_secret_count, 0)
     // The parts to import: servers, names, profiles, overlays, settings,

@@ -216,19 +216,27 @@ TEST_F(BackupPage, ThePreviewSaysWhatTheFileBringsAndSendsTheTickedParts) {
     struct Case {
         int servers, known;
         const char* detail;
+        const char* here; // the profiles' and the overlay layouts'
     };
-    const Case details[] = {{12, 3, "12 · 3 already saved, kept as they are"},
-                            {12, 0, "12"},
-                            {5, 2, "5 · 2 already saved, kept as they are"},
-                            {0, 0, "0"}};
+    const Case details[] = {
+        {12, 3, "12 · 3 already saved, kept as they are", "12 · 3 already here, kept as they are"},
+        {12, 0, "12", "12"},
+        {4, 4, "4 · 4 already saved, kept as they are", "4 · 4 already here, kept as they are"},
+        {0, 0, "0", "0"}};
     for (const auto& c : details) {
         backup->post_import_server_count(c.servers);
         backup->post_import_server_known_count(c.known);
         backup->post_import_player_name_count(c.servers);
         backup->post_import_player_name_new_count(c.known);
+        backup->post_import_offline_profile_count(c.servers);
+        backup->post_import_offline_profile_known_count(c.known);
+        backup->post_import_overlay_count(c.servers);
+        backup->post_import_overlay_known_count(c.known);
         open(BackupState::ImportPreview);
         EXPECT_EQ(part(0, "part_count"), QString::fromUtf8(c.detail));
         EXPECT_EQ(part(1, "part_count"), QStringLiteral("%1 · %2 new").arg(c.servers).arg(c.known));
+        EXPECT_EQ(part(2, "part_count"), QString::fromUtf8(c.here));
+        EXPECT_EQ(part(3, "part_count"), QString::fromUtf8(c.here));
     }
     EXPECT_EQ(text_of("panel_title"), QStringLiteral("Import night-owl-setup.tnk?"));
     EXPECT_EQ(text_of("panel_subtitle"), QStringLiteral("Saved by Tarnik 4.0.4 on 19 Dec 2026"));
@@ -308,6 +316,9 @@ TEST_F(BackupPage, AFailureSaysWhyAndAsksForAnotherFileOnce) {
         {static_cast<SetupRefusalKind>(3), "", "This isn't a Tarnik setup file.", false},
         {SetupRefusalKind::NotWritten, "", "The setup couldn't be imported here; the log says why.",
          false},
+        {SetupRefusalKind::TooLarge, "", "This file is larger than a setup file can be (256 MiB).",
+         false},
+        {SetupRefusalKind::Unreadable, "", "This file couldn't be read; the log says why.", false},
         {static_cast<SetupRefusalKind>(7), "", "This isn't a Tarnik setup file.", false},
     };
     for (const auto& c : cases) {

@@ -35,6 +35,10 @@ boost::asio::awaitable<void> export_setup_task(std::shared_ptr<FileDialogs> dial
                                                AppPosts app, std::string proposed,
                                                backup::ExportRequest request);
 
+// Clears what an earlier run left in the scratch folder, answered as
+// ScratchCleared.
+boost::asio::awaitable<void> clear_scratch_task(db::DataPaths paths, rt::Sender<BackupCommand> to);
+
 // The open dialog and the chosen file's name and bytes, answered as
 // ImportFileChosen (with no name when it was cancelled).
 boost::asio::awaitable<void> pick_setup_file(std::shared_ptr<FileDialogs> dialogs,

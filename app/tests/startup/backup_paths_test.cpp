@@ -317,10 +317,35 @@ std::vector<Step> backup_paths_steps(const std::string& scenario) {
                  [](const Screen& s) {
                      click(s, {"layer_ImportPanel2", "import_setup_button"});
                  }},
-                {"the servers are listed and the page's bar says what came", [](const Screen& s) {
+                {"the servers are listed and the page's bar says what came; the same file is "
+                 "chosen again",
+                 [](const Screen& s) {
                      return s.backup().panel_state() == ui::BackupState::Idle &&
                             s.list().saved_count() == 2 &&
-                            backup_paths_notice_starts(s, "Imported");
+                            backup_paths_notice_starts(s, "Imported") &&
+                            shown_item(s, {"backup_import_button"});
+                 },
+                 [](const Screen& s) { click(s, {"backup_import_button"}); }},
+                {"its preview marks every part as here already; Import is clicked",
+                 [](const Screen& s) {
+                     const char* here = "1 · 1 already here, kept as they are";
+                     return s.backup().panel_state() == ui::BackupState::ImportPreview &&
+                            shown_text(s, {"layer_ImportPanel2", "import_part_0", "part_count"}) ==
+                                QStringLiteral("2 · 2 already saved, kept as they are") &&
+                            shown_text(s, {"layer_ImportPanel2", "import_part_2", "part_count"}) ==
+                                QString::fromUtf8(here) &&
+                            shown_text(s, {"layer_ImportPanel2", "import_part_3", "part_count"}) ==
+                                QString::fromUtf8(here) &&
+                            shown_item(s, {"layer_ImportPanel2", "import_setup_button"});
+                 },
+                 [](const Screen& s) {
+                     click(s, {"layer_ImportPanel2", "import_setup_button"});
+                 }},
+                {"nothing more came, as the preview said", [](const Screen& s) {
+                     return s.backup().panel_state() == ui::BackupState::Idle &&
+                            shown_text(s, {"backup_notice", "toast_line_text"}) ==
+                                QStringLiteral("Imported: 0 servers, 0 names, 0 offline profiles, "
+                                               "0 overlay layouts");
                  }}};
     }
     return {};
@@ -376,7 +401,8 @@ TEST(PortalPaths, OnTheOfflinePageInstalledModsArePickedAVariantSharedBothWaysAn
 // A setup exported from page 6 without its passwords, into a second data
 // folder through the page's buttons: a file that isn't a setup file is
 // refused first, saying why; the preview asks no passphrase; the servers
-// come, the kept password doesn't.
+// come, the kept password doesn't. Chosen again, the preview says that all
+// of it is here already, and the import brings nothing more.
 TEST(PortalPaths, ASetupExportedFromPageSixWithoutPasswordsImportsAfterItsPreview) {
     if (!std::getenv("TARNIK_TEST_KEYRING"))
         GTEST_SKIP() << "needs a private Secret Service: run it through db/tests/with_keyring.sh";
@@ -384,6 +410,8 @@ TEST(PortalPaths, ASetupExportedFromPageSixWithoutPasswordsImportsAfterItsPrevie
     one.past_first_run();
     one.saved("Alpha", 2302);
     one.saved("Beta", 2402);
+    one.store("INSERT INTO offline_profile (name, created_at) VALUES ('Deer Isle run', 1);"
+              "INSERT INTO overlay_item (slot, template) VALUES (1, 'Hello {server}')");
     auto& rt = rt::testing::test_runtime();
     {
         auto db = rt::testing::run(rt, db::open_database_service(one.data / "client.db", 1));
@@ -403,6 +431,8 @@ TEST(PortalPaths, ASetupExportedFromPageSixWithoutPasswordsImportsAfterItsPrevie
     write_file(file.string() + ".txt", "not a setup file\n");
     two.drive("backup-import", file.string());
     EXPECT_EQ(two.count("1"), 2);
+    EXPECT_EQ(count_rows(two.data / "client.db", "SELECT count(*) FROM offline_profile"), 1);
+    EXPECT_EQ(count_rows(two.data / "client.db", "SELECT count(*) FROM overlay_item"), 1);
     auto db = rt::testing::run(rt, db::open_database_service(two.data / "client.db", 1));
     ASSERT_TRUE(db) << db.error().display();
     const auto id =

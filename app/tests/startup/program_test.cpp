@@ -256,9 +256,12 @@ struct Tarnik3Home {
     }
 };
 
+// Without a keyring to hold its passwords, Tarnik 3's files are their only
+// copy: they stay, and each start tries the keyring again.
 TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
     Tarnik3Home t;
-    t.start_once("stderr1", "Tarnik 3's Wine prefix is removed");
+    const char* waits = "of Tarnik 3's passwords wait for a desktop keyring";
+    t.start_once("stderr1", t.keyring() ? "Tarnik 3's Wine prefix is removed" : waits);
     EXPECT_TRUE(t.logged("taking over the 3.x data source=" + t.install.database.string()));
     EXPECT_TRUE(t.logged("took over the 3.x data servers=2 groups=2 merged=1")) << t.logs();
 
@@ -282,19 +285,27 @@ TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
                        state + "'")
                           .c_str()),
               1);
-    // Tarnik 3's folders moved in, its prefix and launcher gone; the backup
-    // taken is where the clean-up put it.
-    EXPECT_FALSE(std::filesystem::exists(t.install.prefix));
-    EXPECT_FALSE(std::filesystem::exists(t.install.base / "tarnik"));
-    EXPECT_TRUE(std::filesystem::exists(t.data / "Profiles/Ada/DayZProfile.cfg"));
+    if (t.keyring()) {
+        // Tarnik 3's folders moved in, its prefix and launcher gone; the
+        // backup taken is where the clean-up put it.
+        EXPECT_FALSE(std::filesystem::exists(t.install.prefix));
+        EXPECT_FALSE(std::filesystem::exists(t.install.base / "tarnik"));
+        EXPECT_TRUE(std::filesystem::exists(t.data / "Profiles/Ada/DayZProfile.cfg"));
+        EXPECT_TRUE(std::filesystem::exists(t.data / "backups/1559212036_999/meta.cpp"));
+    } else {
+        EXPECT_TRUE(std::filesystem::exists(t.install.database));
+        EXPECT_TRUE(std::filesystem::exists(t.install.base / "tarnik"));
+        EXPECT_FALSE(t.logged("Wine prefix is removed"));
+    }
+    // The backup taken is where the clean-up puts it.
     EXPECT_EQ(t.count(("SELECT count(*) FROM mod_backup WHERE backup_path = '" +
                        (t.data / "backups/1559212036_999").string() + "'")
                           .c_str()),
               1);
-    EXPECT_TRUE(std::filesystem::exists(t.data / "backups/1559212036_999/meta.cpp"));
     // The password and the token: in the keyring, and in no log line (at
     // trace) and no byte of client.db.
-    EXPECT_EQ(t.count("SELECT count(*) FROM takeover WHERE keyring_done_at IS NOT NULL"), 1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM takeover WHERE keyring_done_at IS NOT NULL"),
+              t.keyring() ? 1 : 0);
     for (const char* secret : {"s3cret", "token-of-ada"}) {
         EXPECT_EQ(t.logs().find(secret), std::string::npos) << secret;
         for (const auto& e : std::filesystem::directory_iterator(t.data))
@@ -318,10 +329,11 @@ TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
 
     // The next start finds the takeover recorded and adds nothing.
     const auto before = table_counts(t.data / "client.db");
-    t.start_once("stderr2", "Tarnik Client 4.0 starting");
+    t.start_once("stderr2", t.keyring() ? "Tarnik Client 4.0 starting" : waits);
     EXPECT_EQ(table_counts(t.data / "client.db"), before);
     EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 1);
     EXPECT_EQ(t.count("SELECT count(*) FROM server"), 2);
+    EXPECT_EQ(std::filesystem::exists(t.install.database), !t.keyring());
 }
 
 // A start that ended between the takeover's commit and the keyring: the
@@ -355,15 +367,16 @@ TEST(ClientProgram, Tarnik3StaysUntilThePasswordsOwedAreStored) {
     EXPECT_TRUE(std::filesystem::exists(t.install.prefix));
     EXPECT_TRUE(std::filesystem::exists(t.install.base / "tarnik"));
 
-    // Readable again: the passwords are stored (or asked for), then the
-    // files go.
+    // Readable again: the passwords are stored, then the files go; without
+    // a keyring to hold them they are asked for, and the files stay.
     write_file(t.install.database, bytes);
-    t.start_once("stderr2", "Tarnik 3's Wine prefix is removed");
-    EXPECT_EQ(t.count(owed), 0);
+    t.start_once("stderr2", t.keyring() ? "Tarnik 3's Wine prefix is removed"
+                                        : "of Tarnik 3's passwords wait for a desktop keyring");
+    EXPECT_EQ(t.count(owed), t.keyring() ? 0 : 1);
     EXPECT_EQ(t.count(t.keyring() ? "SELECT count(*) FROM server WHERE password_state = 'stored'"
                                   : "SELECT count(*) FROM server WHERE password_state = 'ask'"),
               1);
-    EXPECT_FALSE(std::filesystem::exists(t.install.prefix));
+    EXPECT_EQ(std::filesystem::exists(t.install.prefix), !t.keyring());
     EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 1);
 }
 

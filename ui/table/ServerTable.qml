@@ -85,6 +85,13 @@ Item {
         property: "show_query_column"
         value: DesktopBridge.wide_1500
     }
+    // How high the rows' view is, for what scrolls the list by its offset
+    // (ListBridge.list_scroll_y) from outside the window.
+    Binding {
+        target: DesktopBridge
+        property: "list_visible_height"
+        value: list.height
+    }
 
     TableHead {
         id: head

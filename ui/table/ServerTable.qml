@@ -149,6 +149,18 @@ Item {
         }
     }
 
+    // One row made, and never shown, while the table has none: the row's
+    // parts and fonts are loaded while the list is still being read, not
+    // in the frame that shows the first rows.
+    BoundLoader {
+        objectName: "table_row_warmup"
+        active: list.count === 0
+        visible: false
+        sourceComponent: TableRow {
+            row_width: root.content_width
+        }
+    }
+
     function apply_scroll() {
         const wanted = list.originY - root.scroll_y;
         if (list.contentY !== wanted)

@@ -2,8 +2,8 @@
 
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/logging/logging.hpp"
-#include "app/src/logging/metrics_log.hpp"
 #include "app/src/maintenance/command.hpp"
+#include "app/src/metrics/metrics_log.hpp"
 #include "app/src/mods/mods_startup.hpp"
 #include "app/src/process/relaunch.hpp"
 #include "app/src/process/shell_flags.hpp"
@@ -12,7 +12,7 @@
 #include "app/src/process/start_options.hpp"
 #include "app/src/process/web_settings.hpp"
 #include "app/src/startup/forward_tasks.hpp"
-#include "app/src/startup/interface_bench.hpp"
+#include "app/src/startup/scroll_bench_window.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
 #include "app/src/startup/version.hpp"
@@ -355,7 +355,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                                  service_demos(hub), discover_fixtures(hub));
         }
         if (p.opts.bench_report)
-            start_interface_bench(main, metrics, *p.opts.bench_report);
+            start_scroll_bench(main, metrics, hub.sender<ListCommand>(), *p.opts.bench_report);
 
         // Started hidden in the tray only where a tray icon is in place
         // (the tray's start put it there). Settings greys what needs a tray.

@@ -1109,15 +1109,61 @@ TEST(ClientProgram, ASyncWithAKeptSignInLeavesTheTokenInNoFile) {
     EXPECT_EQ(all.find(token), std::string::npos);
 }
 
+// --bench runs the scroll benchmark over the seeded servers and writes a
+// report whose figures are real: every phase scrolled and drew frames, every
+// sort and search was answered by the list service and shown, every theme
+// switch drew.
 TEST(ClientProgram, BenchWritesItsReport) {
     ClientRun run;
     const auto report = run.dir / "bench.json";
-    // A few demo servers, so that the report also holds the first rows' figures.
-    ClientProcess client({"--data", run.data.string(), "--seed", "3", "--bench", report.string()},
+    // More servers than the window shows, so that the list can scroll.
+    ClientProcess client({"--data", run.data.string(), "--seed", "200", "--bench", report.string()},
                          run.runtime, run.dir / "stderr");
-    EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
-    const auto json = nlohmann::json::parse(read_file(report), nullptr, false);
+    EXPECT_EQ(client.wait(300s), 0) << run.logs();
+    const auto json = nlohmann::ordered_json::parse(read_file(report), nullptr, false);
     ASSERT_TRUE(json.is_object()) << read_file(report);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items())
+        keys.push_back(key);
+    const std::vector<std::string> named{
+        "rows",           "window",          "scale_factor",      "scroll",
+        "ui_thread_gaps", "sort_latency_ms", "search_latency_ms", "theme_switch_ms",
+        "startup",        "resident_kb"};
+    ASSERT_GE(keys.size(), named.size()) << json.dump();
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 10), named);
+    EXPECT_EQ(json["rows"], 200);
+    EXPECT_GT(json["window"][0].get<int>(), 0);
+    EXPECT_GT(json["window"][1].get<int>(), 0);
+    EXPECT_GT(json["scale_factor"].get<double>(), 0);
+    EXPECT_GT(json["resident_kb"].get<std::uint64_t>(), 10'000u);
+
+    const std::vector<std::string> phases{"wheel_1500px_s", "fling_15000px_s", "jump_every_50ms"};
+    ASSERT_EQ(json["scroll"].size(), phases.size()) << json["scroll"].dump();
+    ASSERT_EQ(json["ui_thread_gaps"].size(), phases.size());
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        const auto& phase = json["scroll"][i];
+        EXPECT_EQ(phase["phase"], phases[i]);
+        // A phase that didn't scroll drew nothing.
+        EXPECT_GT(phase["frames"].get<int>(), 10) << phase.dump();
+        EXPECT_GT(phase["fps"].get<double>(), 1) << phase.dump();
+        EXPECT_GT(phase["interval_p50_ms"].get<double>(), 0) << phase.dump();
+        EXPECT_GT(phase["render_max_ms"].get<double>(), 0) << phase.dump();
+        const auto& gaps = json["ui_thread_gaps"][i];
+        EXPECT_EQ(gaps[0], phases[i]);
+        EXPECT_GT(gaps[1]["ticks"].get<int>(), 10) << gaps.dump();
+        EXPECT_GE(gaps[1]["gap_max_ms"].get<double>(), gaps[1]["gap_p50_ms"].get<double>());
+    }
+    for (const auto* table : {"sort_latency_ms", "search_latency_ms"})
+        for (const auto& step : json[table])
+            EXPECT_TRUE(step[1].is_number() && step[1].get<double>() > 0)
+                << table << ": " << step.dump();
+    ASSERT_EQ(json["sort_latency_ms"].size(), 9u);
+    EXPECT_EQ(json["sort_latency_ms"][0][0], "custom");
+    ASSERT_EQ(json["search_latency_ms"].size(), 8u);
+    ASSERT_EQ(json["theme_switch_ms"].size(), 6u);
+    for (const auto& theme : json["theme_switch_ms"])
+        EXPECT_TRUE(theme[2].is_number()) << theme.dump();
+
     const auto& startup = json["startup"];
     EXPECT_TRUE(startup["first_frame_epoch_ms"].is_number_integer());
     EXPECT_TRUE(startup["start_epoch_ms"].is_number_integer());
@@ -1127,19 +1173,14 @@ TEST(ClientProgram, BenchWritesItsReport) {
     const auto at = [&](const std::string& name) {
         return std::find(marks.begin(), marks.end(), name) - marks.begin();
     };
-    ASSERT_LT(at("window_created"), static_cast<long>(marks.size()));
     ASSERT_LT(at("event_loop_running"), static_cast<long>(marks.size()));
     EXPECT_LT(at("window_created"), at("event_loop_running"));
-    EXPECT_LT(at("first_frame"), static_cast<long>(marks.size()));
-    EXPECT_TRUE(json["tick_intervals_ms"].is_array());
-    EXPECT_FALSE(json["tick_intervals_ms"].empty());
-    // The idle window follows, with the bench's own timer stopped.
-    EXPECT_LT(at("bench_started"), at("idle_started"));
+    EXPECT_LT(at("first_frame"), at("sort:0"));
+    EXPECT_LT(at("sort:8"), at("search:0"));
+    EXPECT_LT(at("theme:5"), at("idle_started"));
+    EXPECT_LT(at("idle_started"), static_cast<long>(marks.size()));
+    EXPECT_GT(json["first_rows"].value("rows_to_first_frame_ms", -1.0), 0.0) << json.dump();
     EXPECT_TRUE(json["idle"]["percent_of_one_core"].is_number()) << json.dump();
-    const auto& after = json["after_first_rows"];
-    ASSERT_TRUE(after.is_object()) << json.dump();
-    EXPECT_GT(after.value("rows_to_first_frame_ms", -1.0), 0.0) << json.dump();
-    EXPECT_GE(after.value("longest_tick_gap_after_shown_ms", -1.0), 0.0) << json.dump();
 }
 
 } // namespace

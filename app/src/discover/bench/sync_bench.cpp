@@ -16,6 +16,7 @@
 #include "db/src/servers_text.hpp"
 #include "discover/src/records.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/bench/verdict.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/tests/support/harness.hpp"
 
@@ -211,12 +212,20 @@ void BM_DiscoverSync(benchmark::State& state) {
         state.counters["parse_ms"] = p;
         state.counters["full_sync_ms"] = f;
         state.counters["unchanged_sync_ms"] = u;
-        std::printf("result: Discover sync, %zu listings x %zu mods (gzip %zu bytes): full sync "
-                    "%.0f ms, %.2f x inflating and reading alone (%.0f ms) (target <= 4): %s\n",
-                    listings, mods_each, body.size(), f, f / p, p, f / p <= 4 ? "met" : "missed");
-        std::printf("result: Discover sync of an unchanged export %.0f ms, %.2f of a full one "
-                    "(target < 0.25): %s\n",
-                    u, u / f, u / f < 0.25 ? "met" : "missed");
+        tarnik::bench::keep(
+            {.what = fmt::format("Discover sync, {} listings x {} mods: a full sync against "
+                                 "inflating and reading the export alone",
+                                 listings, mods_each),
+             .value = f / p,
+             .target = tarnik::bench::at_most(4),
+             .unit = "x",
+             .detail =
+                 fmt::format("{:.0f} ms against {:.0f} ms, gzip {} bytes", f, p, body.size())});
+        tarnik::bench::keep({.what = "Discover sync of an unchanged export against a full one",
+                             .value = u / f,
+                             .target = tarnik::bench::below(0.25),
+                             .unit = "x",
+                             .detail = fmt::format("{:.0f} ms against {:.0f} ms", u, f)});
     }
     std::error_code ec;
     std::filesystem::remove_all(base, ec);
@@ -316,4 +325,4 @@ BENCHMARK(BM_HostileExport)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARNIK_BENCHMARK_MAIN();

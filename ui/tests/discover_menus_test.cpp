@@ -474,6 +474,46 @@ TEST_F(DiscoverMenus, TheFiltersSendEveryChoiceAndStayOpen) {
     EXPECT_EQ(discover->open_menu(), DiscoverMenu::Filters);
 }
 
+// A section of 500 maps unfolds with only the rows in view made; scrolled
+// to its end, its last map is there, marked when chosen and sent by its
+// click.
+TEST_F(DiscoverMenus, AFilterSectionOfHundredsMakesOnlyTheRowsInView) {
+    QStringList maps;
+    for (int i = 0; i < 500; ++i)
+        maps.push_back(QStringLiteral("map_%1").arg(i, 3, 10, QLatin1Char('0')));
+    discover->post_map_options(maps);
+    discover->post_map_filter(u"map_499"_qs);
+    open_menu(DiscoverMenu::Filters, 300, 100);
+    click(w, in_layer("layer_DFilters", "dfilters_box_3"));
+    settle_frame(w);
+    const auto made = [&] {
+        QQuickItem* list = in_layer("layer_DFilters", "dfilters_choice_3");
+        int n = 0;
+        for (QQuickItem* row : list ? list->childItems() : QList<QQuickItem*>())
+            n += row->objectName().startsWith(u"dfilters_choice_3_"_qs);
+        return n;
+    };
+    ASSERT_NE(in_layer("layer_DFilters", "dfilters_choice_3_0"), nullptr);
+    EXPECT_GT(made(), 10);
+    EXPECT_LT(made(), 40) << "only the rows in view are made";
+    QQuickItem* scroller = in_layer("layer_DFilters", "menu_scroller");
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_GT(scroller->property("contentHeight").toDouble(), 500 * 28)
+        << "the menu is as tall as every row";
+    scroller->setProperty("contentY",
+                          scroller->property("contentHeight").toDouble() - scroller->height());
+    settle_frame(w);
+    EXPECT_LT(made(), 40);
+    QQuickItem* last = in_layer("layer_DFilters", "dfilters_choice_3_500");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(text_of(last), u"map_499"_qs);
+    EXPECT_TRUE(last->property("highlighted").toBool());
+    const QRectF panel = scene_rect(in_layer("layer_DFilters", "menu_panel"));
+    EXPECT_TRUE(panel.contains(scene_rect(last).center())) << "the last row is in view";
+    click(w, last);
+    EXPECT_EQ(calls->take(), Calls{"set_filter_choice 3 map_499"});
+}
+
 TEST_F(DiscoverMenus, TheSortMenuMarksTheKeyInForceAndClosesBeforeSending) {
     const char* words[7][2] = {
         {"fewest first", "most first"},     {"A to Z", "Z to A"},

@@ -15,11 +15,21 @@ Item {
     property string action_label: ""
     property string action_icon: ""
     property bool show_delete: false
+    // The panel's card under the row (every panel's card is this colour):
+    // drawn opaque, so that the software renderer leaves out what lies
+    // under a row instead of gathering the area of each of its glyphs as a
+    // long list scrolls.
+    property color surface: ThemeColours.surface_header
 
     signal action
     signal remove
 
     implicitHeight: 48
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.surface
+    }
 
     Column {
         id: texts

@@ -29,6 +29,16 @@ Rectangle {
     color: row.selected ? WindowTheme.highlight
          : area.containsMouse ? ThemeColours.hover : ThemeColours.surface_header
 
+    // The card's face inside its rounded corners, opaque: the software
+    // renderer then leaves out what lies under the card instead of
+    // gathering the area of each of its glyphs as the grid scrolls.
+    Rectangle {
+        x: root.radius
+        y: root.radius
+        width: root.width - 2 * root.radius
+        height: root.height - 2 * root.radius
+        color: root.color
+    }
     ClickArea {
         id: area
         anchors.fill: parent

@@ -603,12 +603,13 @@ Rectangle {
                                     id: piece_text
                                     // Filled from C++ once made, at its width (a piece
                                     // never changes: a new About makes new pieces), and
-                                    // again when the theme changes.
-                                    readonly property color link_colour: about_text.link_colour
+                                    // again when the theme changes. Once: each fill lays
+                                    // the piece out again, and so does a change before
+                                    // the element is complete.
                                     function fill() {
                                         const gap = DiscoverInspectorRules.show_about(piece_text.textDocument,
                                                                                       piece.markdown,
-                                                                                      piece_text.link_colour);
+                                                                                      about_text.link_colour);
                                         piece_text.topPadding = piece.index > 0 ? gap : 0;
                                     }
                                     visible: piece.y + piece.height >= about_text.view_top
@@ -622,8 +623,13 @@ Rectangle {
                                     font.family: "Inter"
                                     font.pixelSize: 12
                                     color: ThemeColours.text_secondary
-                                    onLink_colourChanged: piece_text.fill()
                                     Component.onCompleted: piece_text.fill()
+                                    Connections {
+                                        target: about_text
+                                        function onLink_colourChanged() {
+                                            piece_text.fill();
+                                        }
+                                    }
                                     onLinkActivated: (link) => DiscoverBridge.open_about_link(link)
                                     HoverHandler {
                                         cursorShape: piece_text.hoveredLink !== "" ? Qt.PointingHandCursor

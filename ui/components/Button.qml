@@ -89,12 +89,17 @@ Rectangle {
         height: parent.height
         spacing: 6
 
-        Icon {
-            visible: root.icon !== ""
+        // The icons are made only when named: a list's rows each hold a
+        // button, and an icon is a shape drawn into a layer.
+        BoundLoader {
+            active: root.icon !== ""
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            name: root.icon
-            size: root.icon_size
-            color: root.label_color
+            sourceComponent: Icon {
+                name: root.icon
+                size: root.icon_size
+                color: root.label_color
+            }
         }
 
         Text {
@@ -115,36 +120,45 @@ Rectangle {
             color: root.label_color
         }
 
-        Icon {
-            visible: root.trailing_icon !== ""
+        BoundLoader {
+            active: root.trailing_icon !== ""
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            name: root.trailing_icon
-            size: root.icon_size
-            color: root.label_color
+            sourceComponent: Icon {
+                name: root.trailing_icon
+                size: root.icon_size
+                color: root.label_color
+            }
         }
 
-        MonoBadge {
+        BoundLoader {
             id: key_cap
-            objectName: "button_key_cap"
-            visible: root.badge !== "" && root.enabled
+            active: root.badge !== "" && root.enabled
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            text: root.badge
-            color: root.primary ? WindowTheme.on_accent : ThemeColours.text_muted
-            border_color: root.primary ? Qt.rgba(WindowTheme.on_accent.r, WindowTheme.on_accent.g,
-                                                 WindowTheme.on_accent.b, 0.5)
-                                       : ThemeColours.border
+            sourceComponent: MonoBadge {
+                objectName: "button_key_cap"
+                text: root.badge
+                color: root.primary ? WindowTheme.on_accent : ThemeColours.text_muted
+                border_color: root.primary ? Qt.rgba(WindowTheme.on_accent.r, WindowTheme.on_accent.g,
+                                                     WindowTheme.on_accent.b, 0.5)
+                                           : ThemeColours.border
+            }
         }
 
-        Text {
+        BoundLoader {
             id: note_text
-            visible: !root.enabled && root.disabled_note !== ""
+            active: !root.enabled && root.disabled_note !== ""
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            text: root.disabled_note
-            textFormat: Text.PlainText
-            font.family: "Inter"
-            font.pixelSize: 12
-            font.weight: Font.Normal
-            color: ThemeColours.text_muted
+            sourceComponent: Text {
+                text: root.disabled_note
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                font.weight: Font.Normal
+                color: ThemeColours.text_muted
+            }
         }
     }
 

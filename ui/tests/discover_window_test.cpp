@@ -9,11 +9,18 @@
 
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/discover_panels_bridge.hpp"
+#include "ui/discover/discover_about_pieces.hpp"
+#include "ui/discover/discover_inspector_rules.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/theme/discover_columns.hpp"
 
+#include <QAbstractTextDocumentLayout>
+#include <QQmlComponent>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -392,6 +399,84 @@ TEST_F(DiscoverPage, TheDockedDetailsActThroughTheirCellsAndPlaceTheMenuUnderThe
     resize_window(w, 1500, 761);
     sync_window(w);
     EXPECT_FALSE(layer("layer_DiscoverSidePanel")->property("compact").toBool());
+}
+
+// A long About fills in after the details show, a few pieces a frame, and
+// its pieces stand as the whole would: each piece's first line where that
+// line stands in one text element of the whole About at the same width,
+// the same text, the same height. A short About shows with the details.
+TEST_F(DiscoverPage, ALongAboutFillsInAfterTheDetailsAndStandsAsTheWhole) {
+    open(1280, 800);
+    publish(fixture_listings(3));
+    QString about;
+    for (int i = 0; i < 80; ++i)
+        about += QStringLiteral("**Rule %1.** Be kind and read the [rules](https://example.com/%1) "
+                                "before you join.\n\n1. Weekly wipes\n2. Active admins\n\n")
+                     .arg(i);
+    DiscoverListingView l;
+    l.id = 4000;
+    l.name = "Listing 1";
+    l.has_about = true;
+    l.about = about.toStdString();
+    bridge->post_selected_listing(DiscoverListing(l));
+    bridge->post_has_selection(true);
+    settle();
+    QQuickItem* inspector = layer("layer_DiscoverSidePanel");
+    ASSERT_TRUE(inspector);
+    auto* pieces = inspector->findChild<DiscoverAbout*>(u"about_pieces"_qs);
+    ASSERT_TRUE(pieces);
+    EXPECT_FALSE(pieces->complete()) << "the details show before the About";
+    ASSERT_TRUE(wait_until([&] { return pieces->complete(); }));
+    sync_window(w);
+
+    QQuickItem* column = find_quietly(inspector, "about_text");
+    ASSERT_TRUE(column);
+    // The whole About in one text element, as the details showed it before.
+    QQmlComponent one(&main->engine());
+    one.setData(R"(
+        import QtQuick
+        TextEdit {
+            readOnly: true
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.Wrap
+            font.family: "Inter"
+            font.pixelSize: 12
+        })",
+                QUrl(u"qrc:/test/WholeAbout.qml"_qs));
+    std::unique_ptr<QQuickItem> whole(qobject_cast<QQuickItem*>(one.create()));
+    ASSERT_TRUE(whole) << one.errorString().toStdString();
+    whole->setWidth(column->width());
+    DiscoverInspectorRules rules(&main->engine());
+    rules.show_about(whole->property("textDocument").value<QQuickTextDocument*>(), about, Qt::blue);
+    QTextDocument* whole_doc =
+        whole->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+
+    const qsizetype count = discover_about_pieces(about).size();
+    QString text;
+    QTextBlock block = whole_doc->begin();
+    for (qsizetype i = 0; i < count; ++i) {
+        QQuickItem* piece = find_quietly(column, ("about_piece_" + std::to_string(i)).c_str());
+        ASSERT_TRUE(piece) << i;
+        QQuickItem* edit = piece->childItems().value(0);
+        ASSERT_TRUE(edit);
+        QTextDocument* doc =
+            edit->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+        EXPECT_NEAR(piece->y() + edit->property("topPadding").toDouble(),
+                    whole_doc->documentLayout()->blockBoundingRect(block).y(), 0.01)
+            << "piece " << i;
+        text += (i ? u"\n"_qs : QString()) + doc->toPlainText();
+        for (int b = 0; b < doc->blockCount(); ++b)
+            block = block.next();
+    }
+    EXPECT_FALSE(block.isValid()) << "every block of the whole is in a piece";
+    EXPECT_EQ(text, whole_doc->toPlainText());
+    EXPECT_NEAR(column->height(), whole->height(), 0.01);
+
+    l.about = "A short About.";
+    bridge->post_selected_listing(DiscoverListing(l));
+    settle();
+    EXPECT_TRUE(pieces->complete());
+    EXPECT_TRUE(find_quietly(column, "about_piece_0"));
 }
 
 TEST_F(DiscoverPage, TheDrawersCloseControlClosesItAndTheCardsOpenTheMenuAtThePointer) {

@@ -339,6 +339,12 @@ protected:
         ASSERT_TRUE(w.click(name)) << name;
         ASSERT_TRUE(apply_next(std::chrono::seconds(5))) << name << " sent nothing";
     }
+    // Clicks `part` of row `index` of the list view `list`, reached through
+    // the view, and hands the command it sent to the service.
+    void click_row(const char* list, int index, const char* part) {
+        ASSERT_TRUE(w.click_in(w.list_row(list, index), part)) << list << " " << index;
+        ASSERT_TRUE(apply_next(std::chrono::seconds(5))) << part << " sent nothing";
+    }
     ui::DiscoverBridge& screen() { return w.screen(); }
     ui::DiscoverPanelsBridge& panels() { return w.panels(); }
     void pump() { w.pump(); }
@@ -547,12 +553,12 @@ TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
     apply(Plain{Act::OpenGroups});
     ASSERT_TRUE(apply_until([&] {
         pump();
-        return item("dgroups_row_0") != nullptr;
+        return w.list_row("dgroups_list", 0) != nullptr;
     }));
     panels().set_group_name_input(u"Net"_qs);
     click("dgroups_create");
     EXPECT_TRUE(says("that name is taken", ui::DiscoverPanel::Groups));
-    click("list_row_action");
+    click_row("dgroups_list", 0, "list_row_action");
     EXPECT_TRUE(says("the group isn't empty", ui::DiscoverPanel::Groups));
     EXPECT_TRUE(item("dgroups_message")->isVisible());
     click("dgroups_close");
@@ -564,9 +570,9 @@ TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
     apply(Plain{Act::OpenBlacklist});
     ASSERT_TRUE(apply_until([&] {
         pump();
-        return item("dblacklist_row_0") != nullptr;
+        return w.list_row("dblacklist_list", 0) != nullptr;
     }));
-    click("list_row_action");
+    click_row("dblacklist_list", 0, "list_row_action");
     EXPECT_TRUE(says("it is gone already", ui::DiscoverPanel::Blacklist));
     EXPECT_TRUE(item("dblacklist_message")->isVisible());
     EXPECT_FALSE(item("dblacklist_empty")->isVisible()) << "rows, and no empty line beside them";

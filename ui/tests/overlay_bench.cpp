@@ -46,13 +46,17 @@ namespace overlay = tarnik::app::overlay;
 struct CountingOverlayWindow final : overlay::OverlayWindow {
     std::shared_ptr<overlay::OverlayWindow> shown;
     int previews = 0;
+    int designs = 0;
     void started() override { shown->started(); }
     void editor(overlay::EditorView v) override { shown->editor(std::move(v)); }
     void preview(overlay::EditorPreview p) override {
         shown->preview(std::move(p));
         ++previews;
     }
-    void layout_counts(overlay::LayoutCounts c) override { shown->layout_counts(c); }
+    void layout_counts(overlay::LayoutCounts c) override {
+        shown->layout_counts(c);
+        ++designs;
+    }
     void flash(bool on) override { shown->flash(on); }
     void session_ended() override { shown->session_ended(); }
 };
@@ -128,8 +132,14 @@ int main(int argc, char** argv) {
 
     (void)to_service.send(overlay::overlay_cmd::Start{store, std::nullopt});
     (void)to_service.send(overlay::overlay_cmd::PingTimes{1, 38, 41});
-    if (!until([&] { return rows() == 1 && editor->preview_sources_model()->rowCount() == 1; },
-               "the store's layout"))
+    // The stored design comes apart from the preview's servers: an overlay
+    // added before it arrives is replaced by it.
+    if (!until(
+            [&] {
+                return counting->designs > 0 && rows() == 1 &&
+                       editor->preview_sources_model()->rowCount() == 1;
+            },
+            "the store's layout"))
         return 1;
     for (int i = 1; i < 4; ++i) {
         editor->add_overlay();

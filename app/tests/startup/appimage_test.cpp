@@ -107,12 +107,13 @@ struct AppImagePlayer {
         if (db)
             rt::testing::run(rt, db::stop_database_service(std::move(*db)));
         sqlite3* c = nullptr;
-        if (sqlite3_open((data / "client.db").c_str(), &c) == SQLITE_OK)
+        if (sqlite3_open((data / "client.db").c_str(), &c) == SQLITE_OK) {
             EXPECT_EQ(sqlite3_exec(c,
                                    "INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
                                    "UPDATE app_setting SET update_track = 'beta'",
                                    nullptr, nullptr, nullptr),
                       SQLITE_OK);
+        }
         sqlite3_close(c);
         env = {{"APPIMAGE_EXTRACT_AND_RUN", "1"},
                {"TARNIK_UPDATE_FEED", web.base() + "/updates/v4/"},

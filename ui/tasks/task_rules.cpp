@@ -2,6 +2,7 @@
 
 #include "rt/src/text.hpp"
 #include "ui/words/bar.hpp"
+#include "ui/words/translate.hpp"
 
 namespace tarnik::ui {
 
@@ -17,6 +18,10 @@ TaskLineParts task_line_parts(const Task& task) {
     TaskLineParts p;
     p.status = task_state_words(task);
     p.size = QString::fromStdString(format_byte_size(known_bytes(task.bytes_total)));
+    if (task.bytes_done >= 0 && task.bytes_total >= 0)
+        p.amount = tr_text(
+            "Tasks", QT_TRANSLATE_NOOP("Tasks", "{} of {}"),
+            {QString::fromStdString(format_byte_size(known_bytes(task.bytes_done))), p.size});
     const auto phase = static_cast<TaskPhase>(task.phase);
     const auto outcome = static_cast<TaskOutcome>(task.outcome);
     const bool ended = phase == TaskPhase::Ended;

@@ -18,6 +18,9 @@ class TaskLineParts {
     Q_PROPERTY(QString status MEMBER status)
     // Its size in words; empty when unknown.
     Q_PROPERTY(QString size MEMBER size)
+    // How much of it is done, in words ("12 MB of 38 MB"); empty while
+    // either size is unknown.
+    Q_PROPERTY(QString amount MEMBER amount)
     // Its progress bar and percent show: it has started and wasn't cancelled.
     Q_PROPERTY(bool started MEMBER started)
     Q_PROPERTY(bool done MEMBER done)
@@ -26,6 +29,7 @@ class TaskLineParts {
 public:
     QString status;
     QString size;
+    QString amount;
     bool started = false;
     bool done = false;
     bool failed = false;

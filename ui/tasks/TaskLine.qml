@@ -19,6 +19,7 @@ Item {
     property int form: TaskLine.ListLine
     // The BarOnly form: the bar's width, what stands beside it, and how.
     property real bar_width: 120
+    property real bar_height: 4
     property int beside: TaskLine.Percent
     property real beside_spacing: 12
     property color beside_colour: ThemeColours.text_secondary
@@ -77,7 +78,8 @@ Item {
             objectName: "bar_only"
             anchors.verticalCenter: parent.verticalCenter
             width: root.bar_width
-            percent: root.task.percent
+            height: root.bar_height
+            percent: root.parts.percent
             fill_colour: root.fill_colour
         }
         Text {
@@ -155,7 +157,7 @@ Item {
                 x: 0
                 width: parent.width - 8 - 36
                 anchors.verticalCenter: parent.verticalCenter
-                percent: root.task.percent
+                percent: root.parts.percent
                 fill_colour: root.fill_colour
             }
             Text {

@@ -4,6 +4,8 @@
 #include "ui/words/bar.hpp"
 #include "ui/words/translate.hpp"
 
+#include <algorithm>
+
 namespace tarnik::ui {
 
 QString task_state_words(const Task& task) {
@@ -22,6 +24,10 @@ TaskLineParts task_line_parts(const Task& task) {
         p.amount = tr_text(
             "Tasks", QT_TRANSLATE_NOOP("Tasks", "{} of {}"),
             {QString::fromStdString(format_byte_size(known_bytes(task.bytes_done))), p.size});
+    p.percent = static_cast<TaskKind>(task.kind) == TaskKind::ModScan
+                    ? task_percent(static_cast<std::uint64_t>(std::max(task.done, 0)),
+                                   static_cast<std::uint64_t>(std::max(task.total, 0)))
+                    : std::clamp(task.percent, 0, 100);
     const auto phase = static_cast<TaskPhase>(task.phase);
     const auto outcome = static_cast<TaskOutcome>(task.outcome);
     const bool ended = phase == TaskPhase::Ended;
@@ -31,6 +37,14 @@ TaskLineParts task_line_parts(const Task& task) {
     p.done = ended && outcome == TaskOutcome::Done;
     p.failed = ended && outcome == TaskOutcome::Failed;
     return p;
+}
+
+Task working_task(TaskKind kind, int percent) {
+    TaskView t;
+    t.kind = kind;
+    t.phase = TaskPhase::Working;
+    t.percent = percent;
+    return Task(t);
 }
 
 } // namespace tarnik::ui

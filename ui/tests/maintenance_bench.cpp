@@ -22,6 +22,7 @@
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
 #include <QElapsedTimer>

@@ -19,6 +19,13 @@ FocusScope {
     readonly property string host: UpdatesBridge.site_host
     readonly property color card_border: ThemeColours.hover
 
+    // The update's download, as the updates service posts it.
+    TaskRow {
+        id: download
+        tasks: TasksBridge.tasks
+        task_id: TaskKind.Update
+    }
+
     // The tone comes as the status record's own enum: an `int` parameter
     // makes the bindings compiled to C++ throw a type error on it (a build
     // that compiles QML ahead of time showed the card uncoloured), so it is
@@ -260,34 +267,20 @@ FocusScope {
                             font.weight: Font.DemiBold
                             color: ThemeColours.text
                         }
-                        Row {
+                        Item {
                             objectName: "download_progress"
                             visible: root.status.progress
-                            topPadding: 4
-                            spacing: 12
+                            width: download_line.implicitWidth
+                            height: download_line.implicitHeight + 4
 
-                            Rectangle {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 320
-                                height: 4
-                                radius: 2
-                                color: ThemeColours.hover
-
-                                Rectangle {
-                                    objectName: "download_fill"
-                                    width: Math.max(0, Math.min(100, UpdatesBridge.progress)) * 320 / 100
-                                    height: 4
-                                    radius: 2
-                                    color: WindowTheme.accent_fill
-                                }
-                            }
-                            PlainText {
-                                objectName: "download_text"
-                                text: qsTr("%1 of %2").arg(UpdatesBridge.downloaded)
-                                                      .arg(UpdatesBridge.new_size)
-                                font.family: "JetBrains Mono"
-                                font.pixelSize: 12
-                                color: ThemeColours.text_secondary
+                            TaskLine {
+                                id: download_line
+                                objectName: "download_line"
+                                y: 4
+                                form: TaskLine.BarOnly
+                                bar_width: 320
+                                beside: TaskLine.Amount
+                                task: download.task
                             }
                         }
                         PlainText {

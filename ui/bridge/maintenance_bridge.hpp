@@ -59,8 +59,6 @@ class MaintenanceBridge : public QObject {
                   tarnik::ui::move_state_enum::MoveState::None)
     TARNIK_POSTED(QString, new_place)
     TARNIK_POSTED(QString, new_place_free)
-    TARNIK_POSTED(QString, move_progress)
-    TARNIK_POSTED(int, move_percent, 0)
     // "Move and restart" was pressed: it waits for the service's next post.
     TARNIK_POSTED(bool, move_starting, false)
     // The folders and what they hold.

@@ -1,6 +1,7 @@
 #pragma once
 // UpdatesBridge: the About page's global. The updates service posts the
-// update state, the versions, the chosen track and the download; each
+// update state, the versions, the chosen track and the update it found
+// (whose download is a task of TasksBridge); each
 // callback sends one command to it. The window shell shows the licences
 // panel from it and forwards the Help page's link.
 
@@ -87,8 +88,6 @@ class UpdatesBridge : public QObject {
     TARNIK_POSTED(QString, new_version)
     TARNIK_POSTED(QString, new_notes)
     TARNIK_POSTED(QString, new_size)
-    TARNIK_POSTED(int, progress, 0)
-    TARNIK_POSTED(QString, downloaded)
     TARNIK_POSTED(QString, failure)
     TARNIK_POSTED(tarnik::ui::update_failure_enum::UpdateFailure, failed_step,
                   tarnik::ui::update_failure_enum::UpdateFailure::Check)

@@ -102,6 +102,13 @@ Panel {
             Layout.fillWidth: true
             spacing: 8
 
+            // The copy, as the maintenance service posts it.
+            TaskRow {
+                id: move
+                tasks: TasksBridge.tasks
+                task_id: TaskKind.DataFolderMove
+            }
+
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 6
@@ -115,23 +122,16 @@ Panel {
                     objectName: "move_progress_line"
                     Layout.fillWidth: true
                     color: ThemeColours.text
-                    text: MaintenanceRules.moving_text(MaintenanceBridge.move_progress)
+                    text: MaintenanceRules.moving_text(TaskRules.line(move.task).amount)
                 }
             }
-            Rectangle {
-                id: track
+            TaskLine {
+                objectName: "move_line"
                 Layout.fillWidth: true
-                height: 4
-                radius: 2
-                color: ThemeColours.hover
-
-                Rectangle {
-                    objectName: "move_progress_fill"
-                    width: MaintenanceRules.progress_fill(track.width, MaintenanceBridge.move_percent)
-                    height: 4
-                    radius: 2
-                    color: WindowTheme.accent
-                }
+                form: TaskLine.BarOnly
+                bar_width: width
+                beside: TaskLine.Nothing
+                task: move.task
             }
             PanelText {
                 Layout.fillWidth: true

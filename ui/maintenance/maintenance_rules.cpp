@@ -236,10 +236,6 @@ QString maint_cache_profiles(int count) {
                     count);
 }
 
-double maint_progress_fill(double track, int percent) {
-    return std::max(0.0, track) * std::clamp(percent, 0, 100) / 100.0;
-}
-
 SessionParts MaintenanceRules::session() const {
     depend_on_language();
     auto* m = global_of<MaintenanceBridge>();

@@ -166,9 +166,6 @@ QString maint_moving_text(const QString& progress);
 // "{n} profile" / "{n} profiles" of the cache-clearing dialog.
 QString maint_cache_profiles(int count);
 
-// The progress bar's fill, `percent` of `track` held to 0–100.
-double maint_progress_fill(double track, int percent);
-
 class MaintenanceRules : public CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
@@ -234,9 +231,6 @@ public:
     Q_INVOKABLE QString cache_profiles(int count) const {
         depend_on_language();
         return maint_cache_profiles(count);
-    }
-    Q_INVOKABLE double progress_fill(double track, int percent) const {
-        return maint_progress_fill(track, percent);
     }
 };
 

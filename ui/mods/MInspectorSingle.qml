@@ -230,20 +230,14 @@ Item {
                         color: ThemeColours.text_secondary
                     }
                 }
-                Rectangle {
-                    id: track
+                TaskLine {
+                    objectName: "minspector_bar"
                     width: parent.width
-                    height: 6
-                    radius: 2
-                    color: ThemeColours.hover
-
-                    Rectangle {
-                        objectName: "minspector_bar_fill"
-                        width: ModInspectorRules.progress_fill(root.v.bar_percent, track.width)
-                        height: parent.height
-                        radius: 2
-                        color: WindowTheme.accent_fill
-                    }
+                    form: TaskLine.BarOnly
+                    bar_width: width
+                    bar_height: 6
+                    beside: TaskLine.Nothing
+                    task: TaskRules.working(TaskKind.ModDownload, root.v.bar_percent)
                 }
             }
         }

@@ -110,26 +110,12 @@ Item {
             objectName: "download_progress"
             active: root.record.need === ModNeed.Downloading
             visible: active
-            sourceComponent: Row {
-                spacing: 6
-                height: percent.implicitHeight
-
-                ModProgressBar {
-                    objectName: "progress_bar"
-                    y: (parent.height - height) / 2
-                    width: 56
-                    height: 4
-                    value: root.record.progress_percent
-                }
-                Text {
-                    id: percent
-                    objectName: "progress_percent"
-                    text: root.record.progress_percent + "%"
-                    textFormat: Text.PlainText
-                    font.family: "JetBrains Mono"
-                    font.pixelSize: 12
-                    color: ThemeColours.text_muted
-                }
+            sourceComponent: TaskLine {
+                form: TaskLine.BarOnly
+                bar_width: 56
+                beside_spacing: 6
+                beside_colour: ThemeColours.text_muted
+                task: TaskRules.working(TaskKind.ModDownload, root.record.progress_percent)
             }
         }
     }

@@ -100,23 +100,15 @@ Rectangle {
                 }
             }
         }
-        Rectangle {
+        TaskLine {
             objectName: "scan_bar"
             visible: root.parts.scan
-            readonly property int percent: ModsScreenRules.scan_percent(ModsBridge.scan.done,
-                                                                        ModsBridge.scan.total)
             Layout.preferredWidth: 120
-            Layout.preferredHeight: 4
             Layout.alignment: Qt.AlignVCenter
-            radius: 2
-            color: ThemeColours.hover
-            Rectangle {
-                objectName: "scan_bar_fill"
-                width: 120 * Math.max(0, Math.min(100, parent.percent)) / 100
-                height: 4
-                radius: 2
-                color: WindowTheme.accent_fill
-            }
+            form: TaskLine.BarOnly
+            bar_width: 120
+            beside: TaskLine.Nothing
+            task: ModsBridge.scan
         }
         Button {
             objectName: "scan_cancel"

@@ -164,10 +164,6 @@ QString mod_files_note(int mark) {
     return {};
 }
 
-double mod_progress_fill(int percent, double width) {
-    return std::max(0.0, width) * std::clamp(percent, 0, 100) / 100.0;
-}
-
 ModSingleView ModInspectorRules::single(const ModRow& row, const ModDetails& details) const {
     depend_on_language();
     return mod_single_view(row, details);
@@ -181,10 +177,6 @@ ModSeveralView ModInspectorRules::several(const ModSummary& summary, int count) 
 QString ModInspectorRules::files_note(FilesMark mark) const {
     depend_on_language();
     return mod_files_note(static_cast<int>(mark));
-}
-
-double ModInspectorRules::progress_fill(int percent, double width) const {
-    return mod_progress_fill(percent, width);
 }
 
 } // namespace tarnik::ui

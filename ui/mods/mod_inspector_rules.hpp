@@ -113,8 +113,6 @@ ModSeveralView mod_several_view(const ModSummary& summary, int count);
 QString mod_files_note(int mark);
 // The local calendar date of a time in Unix seconds.
 CalendarDate mod_local_date(qint64 seconds);
-// How much of a bar `width` wide a percentage fills, clamped to 0..100 %.
-double mod_progress_fill(int percent, double width);
 
 class ModInspectorRules : public CatalogueBase {
     Q_OBJECT
@@ -132,7 +130,6 @@ public:
     Q_INVOKABLE tarnik::ui::ModSeveralView several(const tarnik::ui::ModSummary& summary,
                                                    int count) const;
     Q_INVOKABLE QString files_note(tarnik::ui::files_mark_enum::FilesMark mark) const;
-    Q_INVOKABLE double progress_fill(int percent, double width) const;
 };
 
 } // namespace tarnik::ui

@@ -164,19 +164,6 @@ ModsKey mods_key_action(int key, int modifiers, const ModsKeyState& s) {
     }
 }
 
-int mods_scan_percent(int done, int total) {
-    if (total <= 0)
-        return 0;
-    const double p = std::trunc(static_cast<double>(done) * 100.0 / static_cast<double>(total));
-    if (std::isnan(p))
-        return 0;
-    if (p >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (p <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(p);
-}
-
 int mods_check_countdown(double next_check_s, double clock_s) {
     const double left = next_check_s - clock_s;
     if (std::isnan(left) || left < 0)

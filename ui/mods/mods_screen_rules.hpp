@@ -162,9 +162,6 @@ struct ModsKeyState {
 // only with mods selected.
 ModsKey mods_key_action(int key, int modifiers, const ModsKeyState& state);
 
-// The scan bar's percent: done x 100 / total, truncated; 0 while the total
-// is unknown (0 or less). Not limited to 0-100: the bar limits its fill.
-int mods_scan_percent(int done, int total);
 // Seconds until the next Workshop check on the window's clock, never below 0.
 int mods_check_countdown(double next_check_s, double clock_s);
 
@@ -201,9 +198,6 @@ public:
         return mods_key_action(
             key, modifiers,
             {open_menu, details_open, selected_count, scanning, fix_bar, wide_1100});
-    }
-    Q_INVOKABLE int scan_percent(int done, int total) const {
-        return mods_scan_percent(done, total);
     }
     Q_INVOKABLE int check_countdown(double next_check_s, double clock_s) const {
         return mods_check_countdown(next_check_s, clock_s);

@@ -109,12 +109,13 @@ Rectangle {
             Layout.preferredWidth: 160
             Layout.preferredHeight: 40
 
-            ThinProgress {
+            TaskLine {
                 objectName: "fix_bar_thin"
                 y: 18
-                width: 160
-                height: 4
-                percent: root.parts.percent
+                form: TaskLine.BarOnly
+                bar_width: 160
+                beside: TaskLine.Nothing
+                task: root.fix
             }
         }
         Text {

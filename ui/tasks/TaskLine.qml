@@ -3,13 +3,26 @@ import QtQuick
 import QtQuick.Layouts
 import Tarnik
 
-// One line of a task list: the column names (`header`), or one task (a row
-// of a TaskModel, such as a mod of the running fix) with its name, its state
-// in words, its size and its progress. What it shows is TaskRules' decision;
-// it only draws.
+// One task as a line: in the ListLine form a line of a task list, the column
+// names (`header`) or one task (a row of a TaskModel, such as a mod of the
+// running fix) with its name, its state in words, its size and its
+// progress; in the BarOnly form only its progress bar, `bar_width` wide, and
+// beside it its percent, how much of it is done, or nothing, where a
+// screen shows its own task in its own place. What it shows is TaskRules'
+// decision; it only draws. Every progress bar of the window is a TaskLine.
 Item {
     id: root
 
+    enum Form { ListLine, BarOnly }
+    enum Beside { Percent, Amount, Nothing }
+
+    property int form: TaskLine.ListLine
+    // The BarOnly form: the bar's width, what stands beside it, and how.
+    property real bar_width: 120
+    property real bar_height: 4
+    property int beside: TaskLine.Percent
+    property real beside_spacing: 12
+    property color beside_colour: ThemeColours.text_secondary
     property bool header: false
     // The first column's name in the header line.
     property string name_heading: qsTr("Mod")
@@ -30,9 +43,58 @@ Item {
     readonly property int text_size: header ? 11 : 12
     readonly property int text_weight: header ? Font.DemiBold : Font.Normal
 
-    implicitHeight: header ? 24 : 28
+    implicitHeight: form === TaskLine.BarOnly ? bar_form.implicitHeight : header ? 24 : 28
+    implicitWidth: form === TaskLine.BarOnly ? bar_form.implicitWidth : 0
+
+    // A 4 px bar: a rounded track and a fill as long as the task's percent
+    // (drawn clamped to 0 to 100).
+    component TaskBar: Rectangle {
+        id: track
+
+        property int percent: 0
+        property color fill_colour: WindowTheme.accent_fill
+
+        height: 4
+        radius: 2
+        color: ThemeColours.hover
+        // Keeps the fill inside the track's outline.
+        clip: true
+
+        Rectangle {
+            objectName: "task_fill"
+            width: Math.max(0, Math.min(100, track.percent)) * track.width / 100
+            height: parent.height
+            radius: 2
+            color: track.fill_colour
+        }
+    }
+
+    Row {
+        id: bar_form
+        visible: root.form === TaskLine.BarOnly
+        spacing: root.beside_spacing
+
+        TaskBar {
+            objectName: "bar_only"
+            anchors.verticalCenter: parent.verticalCenter
+            width: root.bar_width
+            height: root.bar_height
+            percent: root.parts.percent
+            fill_colour: root.fill_colour
+        }
+        Text {
+            objectName: "task_beside"
+            visible: root.beside !== TaskLine.Nothing
+            text: root.beside === TaskLine.Amount ? root.parts.amount : root.task.percent + "%"
+            textFormat: Text.PlainText
+            font.family: "JetBrains Mono"
+            font.pixelSize: 12
+            color: root.beside_colour
+        }
+    }
 
     RowLayout {
+        visible: root.form === TaskLine.ListLine
         anchors.fill: parent
         spacing: 12
 
@@ -89,14 +151,13 @@ Item {
                 font.weight: Font.DemiBold
                 color: root.neutral
             }
-            ThinProgress {
+            TaskBar {
                 objectName: "task_bar"
                 visible: !root.header && root.parts.started
                 x: 0
                 width: parent.width - 8 - 36
-                height: 4
                 anchors.verticalCenter: parent.verticalCenter
-                percent: root.task.percent
+                percent: root.parts.percent
                 fill_colour: root.fill_colour
             }
             Text {

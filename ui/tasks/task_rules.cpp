@@ -2,6 +2,9 @@
 
 #include "rt/src/text.hpp"
 #include "ui/words/bar.hpp"
+#include "ui/words/translate.hpp"
+
+#include <algorithm>
 
 namespace tarnik::ui {
 
@@ -17,6 +20,14 @@ TaskLineParts task_line_parts(const Task& task) {
     TaskLineParts p;
     p.status = task_state_words(task);
     p.size = QString::fromStdString(format_byte_size(known_bytes(task.bytes_total)));
+    if (task.bytes_done >= 0 && task.bytes_total >= 0)
+        p.amount = tr_text(
+            "Tasks", QT_TRANSLATE_NOOP("Tasks", "{} of {}"),
+            {QString::fromStdString(format_byte_size(known_bytes(task.bytes_done))), p.size});
+    p.percent = static_cast<TaskKind>(task.kind) == TaskKind::ModScan
+                    ? task_percent(static_cast<std::uint64_t>(std::max(task.done, 0)),
+                                   static_cast<std::uint64_t>(std::max(task.total, 0)))
+                    : std::clamp(task.percent, 0, 100);
     const auto phase = static_cast<TaskPhase>(task.phase);
     const auto outcome = static_cast<TaskOutcome>(task.outcome);
     const bool ended = phase == TaskPhase::Ended;
@@ -26,6 +37,14 @@ TaskLineParts task_line_parts(const Task& task) {
     p.done = ended && outcome == TaskOutcome::Done;
     p.failed = ended && outcome == TaskOutcome::Failed;
     return p;
+}
+
+Task working_task(TaskKind kind, int percent) {
+    TaskView t;
+    t.kind = kind;
+    t.phase = TaskPhase::Working;
+    t.percent = percent;
+    return Task(t);
 }
 
 } // namespace tarnik::ui

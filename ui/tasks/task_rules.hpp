@@ -18,6 +18,12 @@ class TaskLineParts {
     Q_PROPERTY(QString status MEMBER status)
     // Its size in words; empty when unknown.
     Q_PROPERTY(QString size MEMBER size)
+    // How much of it is done, in words ("12 MB of 38 MB"); empty while
+    // either size is unknown.
+    Q_PROPERTY(QString amount MEMBER amount)
+    // How full its bar is, 0 to 100: a scan's share of its items, any other
+    // task's percent.
+    Q_PROPERTY(int percent MEMBER percent)
     // Its progress bar and percent show: it has started and wasn't cancelled.
     Q_PROPERTY(bool started MEMBER started)
     Q_PROPERTY(bool done MEMBER done)
@@ -26,6 +32,8 @@ class TaskLineParts {
 public:
     QString status;
     QString size;
+    QString amount;
+    int percent = 0;
     bool started = false;
     bool done = false;
     bool failed = false;
@@ -37,6 +45,8 @@ public:
 QString task_state_words(const Task& task);
 
 TaskLineParts task_line_parts(const Task& task);
+
+Task working_task(TaskKind kind, int percent);
 
 // QML's way to the rules above; it follows the language like a catalogue.
 class TaskRules : public CatalogueBase {
@@ -51,6 +61,12 @@ public:
     Q_INVOKABLE tarnik::ui::TaskLineParts line(const tarnik::ui::Task& task) const {
         depend_on_language();
         return task_line_parts(task);
+    }
+    // A task at work, `percent` done, for a row that carries only its
+    // percent (a mod's download in the Mods list and its inspector).
+    Q_INVOKABLE tarnik::ui::Task working(tarnik::ui::task_kind_enum::TaskKind kind,
+                                         int percent) const {
+        return working_task(kind, percent);
     }
 };
 

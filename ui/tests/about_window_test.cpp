@@ -9,6 +9,7 @@
 #include "ui/about/about_rules.hpp"
 #include "ui/about/licence_list.hpp"
 #include "ui/bridge/funding_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/bridge/tour_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
 #include "ui/setup/tour_rules.hpp"
@@ -284,8 +285,15 @@ TEST_F(AboutPage, TheCardFollowsTheStateAndReturnRestartsOnlyWhenReady) {
     u->post_new_version(QStringLiteral("<b>4.1</b>"));
     u->post_new_notes(QStringLiteral("Faster <i>scans</i>\nFewer clicks"));
     u->post_new_size(QStringLiteral("38 MB"));
-    u->post_downloaded(QStringLiteral("12 MB"));
-    u->post_progress(50);
+    // The download as the updates service posts it: its task's row.
+    tarnik::ui::TaskView download;
+    download.id = tarnik::ui::task_id_of(tarnik::ui::TaskKind::Update);
+    download.kind = tarnik::ui::TaskKind::Update;
+    download.phase = tarnik::ui::TaskPhase::Working;
+    download.percent = 50;
+    download.bytes_done = 12'000'000;
+    download.bytes_total = 38'000'000;
+    main->global<tarnik::ui::TasksBridge>()->post_task(download);
     const char* buttons[] = {"check_now_button", "checking_button", "cancel_button",
                              "later_button",     "restart_button",  "open_log_button",
                              "try_again_button", "undo_button"};
@@ -318,8 +326,21 @@ TEST_F(AboutPage, TheCardFollowsTheStateAndReturnRestartsOnlyWhenReady) {
     EXPECT_EQ(text_of("status_headline"), "Tarnik <b>4.1</b> is downloading");
     EXPECT_EQ(in_screen("status_headline")->property("textFormat").toInt(), Qt::PlainText);
     EXPECT_EQ(in_screen("whats_new_notes")->property("textFormat").toInt(), Qt::PlainText);
-    EXPECT_EQ(text_of("download_text"), "12 MB of 38 MB");
-    EXPECT_EQ(in_screen("download_fill")->width(), 160);
+    // The download's line: its bar, half full, and how much is done.
+    QQuickItem* line = in_screen("download_line");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(find_quietly(line, "task_beside")->property("text").toString().toStdString(),
+              "12 MB of 38 MB");
+    QQuickItem* bar = find_quietly(line, "bar_only");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->width(), 320);
+    EXPECT_EQ(find_quietly(bar, "task_fill")->width(), 160);
+    // Its end takes the row away, and the line shows no progress.
+    download.phase = tarnik::ui::TaskPhase::None;
+    main->global<tarnik::ui::TasksBridge>()->post_task(download);
+    settle_frame(w);
+    EXPECT_EQ(main->global<tarnik::ui::TasksBridge>()->tasks().count(), 0);
+    EXPECT_EQ(find_quietly(bar, "task_fill")->width(), 0);
     click(w, in_screen("cancel_button"));
     post_state(UpdateState::Ready);
     click(w, in_screen("later_button"));

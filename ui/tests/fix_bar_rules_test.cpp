@@ -4,6 +4,7 @@
 #include "task_fixtures.hpp"
 
 #include "ui/servers/fix_bar_rules.hpp"
+#include "ui/tasks/task_rules.hpp"
 
 #include <gtest/gtest.h>
 
@@ -149,4 +150,39 @@ TEST(FixBarRules, TaskLinesAndTheJoinHeading) {
     EXPECT_EQ(join_answers_heading(1, "h:1"), "1 DayZ server answers at h:1. Which one?");
     EXPECT_EQ(join_answers_heading(2, "{}"), "2 DayZ servers answer at {}. Which one?")
         << "an address is filled in once, not read again";
+}
+// Every progress bar is a task line's: how full it is, held to 0 to 100 (a
+// scan by its share of items, past its total full and no further), and how
+// much is done in words once both sizes are known.
+TEST(TaskRules, TheBarsFillAndTheAmountDone) {
+    const struct {
+        TaskKind kind;
+        int percent, done, total;
+        std::int64_t bytes_done, bytes_total;
+        int bar;
+        const char* amount;
+    } cases[] = {
+        {TaskKind::Update, 50, 0, 0, 12'000'000, 38'000'000, 50, "12 MB of 38 MB"},
+        {TaskKind::Update, 130, 0, 0, -1, 38'000'000, 100, ""},
+        {TaskKind::DataFolderMove, -5, 0, 0, 0, -1, 0, ""},
+        {TaskKind::ModScan, 0, 7, 8, -1, -1, 87, ""},
+        {TaskKind::ModScan, 0, 9, 8, -1, -1, 100, ""},
+        {TaskKind::ModScan, 0, 5, 0, -1, -1, 0, ""},
+        {TaskKind::ModScan, 0, -3, 8, -1, -1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        TaskView t;
+        t.kind = c.kind;
+        t.phase = TaskPhase::Working;
+        t.percent = c.percent;
+        t.done = c.done;
+        t.total = c.total;
+        t.bytes_done = c.bytes_done;
+        t.bytes_total = c.bytes_total;
+        const TaskLineParts p = task_line_parts(Task(t));
+        EXPECT_EQ(p.percent, c.bar)
+            << static_cast<int>(c.kind) << " " << c.percent << " " << c.done;
+        EXPECT_EQ(p.amount.toStdString(), c.amount) << static_cast<int>(c.kind);
+    }
+    EXPECT_EQ(working_task(TaskKind::ModDownload, 42).percent, 42);
 }

@@ -192,7 +192,7 @@ TEST_F(FixBarWindowTest, ProgressIsDrawnClamped) {
         settle();
         QQuickItem* thin = find_quietly(bar(), "fix_bar_thin");
         ASSERT_TRUE(thin);
-        EXPECT_EQ(find_quietly(thin, "thin_fill")->width(), fill) << percent;
+        EXPECT_EQ(find_quietly(thin, "task_fill")->width(), fill) << percent;
     }
 }
 

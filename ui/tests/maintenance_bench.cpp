@@ -22,6 +22,7 @@
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
 #include <QElapsedTimer>
@@ -72,9 +73,9 @@ struct CountingMaintenanceWindow final : app::MaintenanceWindow {
         shown->move_preview(std::move(place), std::move(free_text));
     }
     void move_state(tarnik::ui::MoveState state) override { shown->move_state(state); }
-    void move_progress(std::string text, std::int32_t percent) override {
+    void move_task(tarnik::ui::TaskView task) override {
         progress_at_ms.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
-        shown->move_progress(std::move(text), percent);
+        shown->move_task(std::move(task));
     }
 };
 
@@ -136,8 +137,9 @@ int main(int argc, char** argv) {
     tarnik::rt::Runtime runtime{2};
     auto [to_service, commands] = tarnik::rt::channel<app::MaintenanceCommand>();
     auto counting = std::make_shared<CountingMaintenanceWindow>();
-    counting->shown = app::connect_maintenance_bridge(
-        bridge, main_window->global<tarnik::ui::ListViewBridge>(), to_service);
+    counting->shown =
+        app::connect_maintenance_bridge(bridge, main_window->global<tarnik::ui::ListViewBridge>(),
+                                        main_window->global<tarnik::ui::TasksBridge>(), to_service);
     std::atomic<bool> restarted{false};
     app::MaintenanceInit init;
     init.window = app::MaintenancePosts(std::make_shared<app::QtPostQueue>(), counting, nullptr);

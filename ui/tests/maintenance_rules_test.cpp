@@ -219,9 +219,6 @@ TEST(MaintenanceRules, WidthsFollowThePageAndHoldTheirBounds) {
         {300, 260}, {800, 760}, {1000, 960}, {1200, 960}, {20, 0}};
     for (const auto& [w, col] : columns)
         EXPECT_EQ(maint_column_width(w), col) << w;
-    EXPECT_EQ(maint_progress_fill(200, 50), 100);
-    EXPECT_EQ(maint_progress_fill(200, 140), 200);
-    EXPECT_EQ(maint_progress_fill(200, -3), 0);
 }
 
 } // namespace

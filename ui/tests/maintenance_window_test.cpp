@@ -9,6 +9,7 @@
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/bridge/tray_bridge.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/words/app_global.hpp"
@@ -261,8 +262,22 @@ TEST_F(MaintenancePage, TheMovePanelByPhase) {
     EXPECT_EQ(calls->take(), (Calls{"move_files"})) << "once until the service answers";
 
     m->post_move_state(MoveState::Moving);
-    m->post_move_percent(50);
+    // The copy's task as the service posts it: the panel's line says how
+    // much is copied, and its bar is half full.
+    tarnik::ui::TaskView copy;
+    copy.id = tarnik::ui::task_id_of(tarnik::ui::TaskKind::DataFolderMove);
+    copy.kind = tarnik::ui::TaskKind::DataFolderMove;
+    copy.phase = tarnik::ui::TaskPhase::Working;
+    copy.percent = 50;
+    copy.bytes_done = 1'200'000'000;
+    copy.bytes_total = 2'400'000'000;
+    main->global<tarnik::ui::TasksBridge>()->post_task(copy);
     settle_frame(w);
+    EXPECT_EQ(text_of(in(panel, "move_progress_line")), "Moving… 1.2 GB of 2.4 GB");
+    QQuickItem* bar = find_quietly(in(panel, "move_line"), "bar_only");
+    ASSERT_TRUE(bar);
+    EXPECT_GT(bar->width(), 100);
+    EXPECT_DOUBLE_EQ(find_quietly(bar, "task_fill")->width(), bar->width() / 2);
     EXPECT_FALSE(shown(in(panel, "choose_other_button")));
     press(Qt::Key_Return);
     press(Qt::Key_Escape);

@@ -248,11 +248,3 @@ TEST(MInspectorRules, SeveralModsCountsAndBulkButton) {
         EXPECT_EQ(v.uninstall_label, c.uninstall);
     }
 }
-
-TEST(MInspectorRules, ProgressFillIsClamped) {
-    EXPECT_DOUBLE_EQ(mod_progress_fill(50, 56), 28);
-    EXPECT_DOUBLE_EQ(mod_progress_fill(-5, 56), 0);
-    EXPECT_DOUBLE_EQ(mod_progress_fill(104, 56), 56);
-    EXPECT_DOUBLE_EQ(mod_progress_fill(100, 56), 56);
-    EXPECT_DOUBLE_EQ(mod_progress_fill(50, -3), 0);
-}

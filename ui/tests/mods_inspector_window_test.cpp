@@ -217,7 +217,7 @@ TEST(MInspectorPane, DownloadProgressAndCancel) {
     p.show_one(r);
     EXPECT_EQ(p.text("minspector_progress_text"), "Queued");
     EXPECT_EQ(p.text("minspector_percent"), "0%");
-    EXPECT_DOUBLE_EQ(p.item("minspector_bar_fill")->width(), 0);
+    EXPECT_DOUBLE_EQ(find_quietly(p.item("minspector_bar"), "task_fill")->width(), 0);
 
     r.state = 0;
     r.progress_percent = 50;
@@ -228,7 +228,7 @@ TEST(MInspectorPane, DownloadProgressAndCancel) {
     EXPECT_EQ(p.text("minspector_progress_text"), "185 MB of 370 MB");
     EXPECT_EQ(p.text("minspector_percent"), "50%");
     const double track = loaded_item(p.window(), "minspector_progress")->width();
-    EXPECT_DOUBLE_EQ(p.item("minspector_bar_fill")->width(), track / 2);
+    EXPECT_DOUBLE_EQ(find_quietly(p.item("minspector_bar"), "task_fill")->width(), track / 2);
 
     QQuickItem* cancel = loaded_item(p.window(), "minspector_cancel");
     ASSERT_NE(cancel, nullptr);

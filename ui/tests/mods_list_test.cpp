@@ -246,12 +246,12 @@ TEST(ModsRow, StatusSizeAndServerCellsFollowTheRecord) {
             EXPECT_EQ(colour_of(row, "state_pill/pill_title"), c.pill_colour) << c.what;
         }
         EXPECT_EQ(text_of(row, "need_line"), c.need_line) << c.what;
-        QObject* fill = part(row, "download_progress/bar_fill");
+        QObject* fill = part(row, "download_progress/bar_only/task_fill");
         EXPECT_EQ(fill != nullptr, c.fill >= 0) << c.what;
         if (fill && c.fill >= 0) {
             EXPECT_DOUBLE_EQ(fill->property("width").toDouble(), c.fill) << c.what;
         }
-        EXPECT_EQ(text_of(row, "download_progress/progress_percent"), c.percent) << c.what;
+        EXPECT_EQ(text_of(row, "download_progress/task_beside"), c.percent) << c.what;
         EXPECT_EQ(text_of(row, "on_workshop"), c.on_workshop) << c.what;
         EXPECT_EQ(text_of(row, "servers_cell"), c.servers) << c.what;
         EXPECT_EQ(colour_of(row, "servers_cell"), c.servers_colour) << c.what;

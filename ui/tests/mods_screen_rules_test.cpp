@@ -354,14 +354,6 @@ TEST(ModsKeys, TheOtherKeys) {
 }
 
 TEST(ModsScanAndCheck, PercentAndCountdown) {
-    EXPECT_EQ(mods_scan_percent(7, 8), 87);
-    EXPECT_EQ(mods_scan_percent(0, 0), 0);
-    EXPECT_EQ(mods_scan_percent(5, -1), 0);
-    // Past the total the bar fills and no further; the figure isn't cut here.
-    EXPECT_EQ(mods_scan_percent(9, 8), 112);
-    EXPECT_EQ(mods_scan_percent(std::numeric_limits<int>::max(), 1),
-              std::numeric_limits<int>::max());
-
     EXPECT_EQ(mods_check_countdown(300, 175.5), 124);
     EXPECT_EQ(mods_check_countdown(300, 301), 0);
     EXPECT_EQ(mods_check_countdown(std::nan(""), 1), 0);

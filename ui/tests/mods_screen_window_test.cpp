@@ -510,8 +510,8 @@ TEST_F(ModsPage, StatusLineOrderDuringAScanAndAfterAResult) {
     EXPECT_EQ(item->property("text").toString(), QStringLiteral(": Horizon Core"));
     EXPECT_DOUBLE_EQ(item->mapToScene(QPointF(0, 0)).x(),
                      counts->mapToScene(QPointF(counts->width(), 0)).x());
-    EXPECT_EQ(find_quietly(line, "scan_bar")->property("percent").toInt(), 87);
-    EXPECT_DOUBLE_EQ(find_quietly(line, "scan_bar_fill")->width(), 120 * 87 / 100.0);
+    EXPECT_DOUBLE_EQ(find_quietly(find_quietly(line, "scan_bar"), "task_fill")->width(),
+                     120 * 87 / 100.0);
     click(w, find_quietly(line, "scan_cancel"));
     EXPECT_EQ(calls->take(), Calls{"cancel_mods_work"});
 

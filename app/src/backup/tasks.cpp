@@ -77,9 +77,14 @@ asio::awaitable<void> export_setup_task(std::shared_ptr<FileDialogs> dialogs,
         co_return;
     }
     // A place: the panel closes as the file is written.
-    window.post([](BackupWindow& w) { w.idle(); });
+    auto name = utf8_lossy((*picked)->filename().native());
+    window.post([name = std::move(name)](BackupWindow& w) {
+        w.idle();
+        w.task(backup_task(name));
+    });
     request.target = std::move(**picked);
     auto exported = co_await backup::export_setup_file(db, std::move(request));
+    window.post([](BackupWindow& w) { w.task(backup_task({})); });
     if (exported)
         show_toast(app, toast_exported, exported->file_name);
     else
@@ -185,7 +190,10 @@ asio::awaitable<void> import_task(db::DatabaseService db,
         carried = std::move(*opened);
     }
 
-    window.post([](BackupWindow& w) { w.idle(); });
+    window.post([name = preview->file_name](BackupWindow& w) {
+        w.idle();
+        w.task(backup_task(name));
+    });
     auto imported =
         co_await backup::import_setup_file(db, *preview, choices, account, std::move(carried));
     if (!imported) {
@@ -230,6 +238,17 @@ asio::awaitable<void> forward_list_to_backup(rt::Receiver<ToBackup> from,
         if (!to.send(std::move(command)))
             co_return;
     }
+}
+
+ui::TaskView backup_task(std::string name) {
+    ui::TaskView t;
+    t.id = static_cast<std::int32_t>(ui::TaskKind::Backup);
+    t.kind = ui::TaskKind::Backup;
+    if (!name.empty()) {
+        t.phase = ui::TaskPhase::Working;
+        t.name = std::move(name);
+    }
+    return t;
 }
 
 } // namespace tarnik::app

@@ -7,6 +7,7 @@
 #include "ui/bridge/enums/backup_enums.hpp"
 #include "ui/bridge/enums/offline_enums.hpp"
 #include "ui/bridge/offline_records.hpp"
+#include "ui/bridge/task_record.hpp"
 
 #include <cstdint>
 #include <string>
@@ -57,7 +58,14 @@ struct BackupWindow {
     // The export's file chooser closed without a place: the export panel
     // stays as it was, and its Save may go again.
     virtual void export_place_not_chosen() = 0;
+    // The export or the import as a task of kind Backup (TasksBridge.tasks)
+    // while the file is written or taken into the store; phase None once it
+    // has ended.
+    virtual void task(ui::TaskView task) = 0;
 };
+
+// The backup's task working on the file `name`, or, with no name, ended.
+ui::TaskView backup_task(std::string name);
 
 using BackupPosts = WindowPosts<BackupWindow>;
 

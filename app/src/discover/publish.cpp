@@ -243,7 +243,9 @@ void publish_discover(DiscoverServiceState& s) {
             return p.second.answering == Answering::Yes;
         })));
     out.fetch_status = s.fetch_status;
-    out.fetching = s.fetch_task.has_value();
+    out.sync.id = static_cast<std::int32_t>(ui::TaskKind::DiscoverSync);
+    out.sync.kind = ui::TaskKind::DiscoverSync;
+    out.sync.phase = s.fetch_task ? ui::TaskPhase::Working : ui::TaskPhase::None;
     out.list_age_s = s.state.fetched_at ? age_seconds(now - *s.state.fetched_at) : -1;
     out.next_fetch_s = age_seconds(s.next_fetch_at - now);
     out.unreachable = s.last_failure_at.has_value() && !s.listings.empty();

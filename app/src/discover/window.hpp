@@ -8,6 +8,7 @@
 #include "ui/bridge/discover_records.hpp"
 #include "ui/bridge/enums/discover_enums.hpp"
 #include "ui/bridge/enums/servers_enums.hpp"
+#include "ui/bridge/task_record.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -33,7 +34,9 @@ struct DiscoverScreenState {
     std::int32_t listing_count = 0;
     std::int32_t answering_count = 0;
     ui::DiscoverFetchStatus fetch_status = ui::DiscoverFetchStatus::NotFetched;
-    bool fetching = false;
+    // The directory's sync as a task of kind DiscoverSync (TasksBridge.tasks);
+    // its phase is None while none runs.
+    ui::TaskView sync;
     // Seconds since the list was fetched; -1 when it never was.
     std::int32_t list_age_s = -1;
     // Seconds to the next automatic fetch; 0 when it is due.

@@ -203,13 +203,17 @@ void move_files(MaintenanceState& s) {
     }
     s.moving = true;
     s.stop_flag->store(false);
-    s.window.post([](MaintenanceWindow& w) { w.move_state(ui::MoveState::Moving); });
     MoveInput in;
     in.db = *s.database;
     in.paths = *s.paths;
     in.new_place = *s.new_place;
     in.stop = s.stop_flag;
     in.total = std::max<std::uint64_t>(s.files_size, 1);
+    // A new move starts from nothing, not from the last one's figures.
+    s.window.post([t = move_task_view(0, in.total)](MaintenanceWindow& w) {
+        w.move_task(t);
+        w.move_state(ui::MoveState::Moving);
+    });
     const auto usual = s.hooks.usual_data_folder ? s.hooks.usual_data_folder() : std::nullopt;
     in.note =
         db::data_location_note_path(s.data_from_command_line || !usual ? *s.new_place : *usual);
@@ -218,10 +222,7 @@ void move_files(MaintenanceState& s) {
                                                                           std::uint64_t total) {
         if (!pacer->due(copied, total, std::chrono::steady_clock::now()))
             return;
-        auto [text, percent] = move_progress_words(copied, total);
-        window.post([text = std::move(text), percent](MaintenanceWindow& w) mutable {
-            w.move_progress(std::move(text), percent);
-        });
+        window.post([t = move_task_view(copied, total)](MaintenanceWindow& w) { w.move_task(t); });
     };
     auto relaunch = s.hooks.relaunch;
     std::optional<fs::path> named;
@@ -239,7 +240,13 @@ void move_ended(MaintenanceState& s, const MoveEnded& e) {
     s.moving = false;
     if (e.error) {
         service_log()->warn("the move stopped: {}", *e.error);
-        s.window.post([](MaintenanceWindow& w) { w.move_state(ui::MoveState::StoppedOrFailed); });
+        ui::TaskView stopped;
+        stopped.id = static_cast<std::int32_t>(ui::TaskKind::DataFolderMove);
+        stopped.kind = ui::TaskKind::DataFolderMove;
+        s.window.post([stopped](MaintenanceWindow& w) {
+            w.move_task(stopped);
+            w.move_state(ui::MoveState::StoppedOrFailed);
+        });
         return;
     }
     service_log()->info("the data folder is moved; restarting");
@@ -366,13 +373,17 @@ bool MoveProgressPacer::due(std::uint64_t copied, std::uint64_t total,
     return true;
 }
 
-std::pair<std::string, std::int32_t> move_progress_words(std::uint64_t copied,
-                                                         std::uint64_t total) {
+ui::TaskView move_task_view(std::uint64_t copied, std::uint64_t total) {
     total = std::max<std::uint64_t>(total, 1);
-    unsigned __int128 product = static_cast<unsigned __int128>(copied) * 100;
-    const std::uint64_t p = product > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(product);
-    const auto percent = static_cast<std::int32_t>(std::min<std::uint64_t>(p / total, 100));
-    return {format_byte_size(copied) + " of " + format_byte_size(total), percent};
+    ui::TaskView t;
+    t.id = static_cast<std::int32_t>(ui::TaskKind::DataFolderMove);
+    t.kind = ui::TaskKind::DataFolderMove;
+    t.phase = ui::TaskPhase::Working;
+    t.percent = ui::task_percent(copied, total);
+    t.bytes_done = ui::task_bytes(copied);
+    t.bytes_total = ui::task_bytes(total);
+    t.cancellable = true;
+    return t;
 }
 
 void maintenance_dispatch(MaintenanceState& s, MaintenanceCommand command) {

@@ -101,8 +101,9 @@ void maintenance_dispatch(MaintenanceState& s, MaintenanceCommand command);
 // of 4 joined by "-".
 std::string install_id_shown(std::string_view digest);
 
-// "{} of {}" and the capped percent of a move's progress.
-std::pair<std::string, std::int32_t> move_progress_words(std::uint64_t copied, std::uint64_t total);
+// A move's progress as its task: `copied` of `total` bytes and the capped
+// percent.
+ui::TaskView move_task_view(std::uint64_t copied, std::uint64_t total);
 
 // Lets a move's progress through to the window at most 30 times a second,
 // and once more when the copy reaches its total: the copy reports every

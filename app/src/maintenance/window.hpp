@@ -5,6 +5,7 @@
 
 #include "app/src/services/window_posts.hpp"
 #include "ui/bridge/enums/maintenance_enums.hpp"
+#include "ui/bridge/task_record.hpp"
 
 #include <cstdint>
 #include <string>
@@ -52,7 +53,9 @@ struct MaintenanceWindow {
     virtual void clean_panel_closed() = 0;
     virtual void move_preview(std::string new_place, std::string free_text) = 0;
     virtual void move_state(ui::MoveState state) = 0;
-    virtual void move_progress(std::string text, std::int32_t percent) = 0;
+    // The move as a task of kind DataFolderMove (TasksBridge.tasks); phase
+    // None once it has stopped.
+    virtual void move_task(ui::TaskView task) = 0;
 };
 
 using MaintenancePosts = WindowPosts<MaintenanceWindow>;

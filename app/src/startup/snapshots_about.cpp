@@ -3,6 +3,7 @@
 #include "app/src/startup/version.hpp"
 #include "ui/bridge/enums/shell_enums.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/bridge/tour_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
 #include "ui/shell/main_window.hpp"
@@ -25,8 +26,9 @@ using ui::UpdatesBridge;
 
 struct AboutSaved {
     ui::UpdateState state = ui::UpdateState::Idle;
-    int last_check = -1, last_answer = -1, progress = 0;
-    QString new_version, new_notes, new_size, downloaded, failure, older_version;
+    int last_check = -1, last_answer = -1;
+    QString new_version, new_notes, new_size, failure, older_version;
+    std::vector<ui::TaskView> tasks;
     ui::UpdateTrack older_track = ui::UpdateTrack::Live;
     std::vector<ui::UpdateTrackRowRecord> rows;
 };
@@ -36,18 +38,18 @@ std::optional<AboutSaved>& about_saved() {
     return s;
 }
 
-void about_keep(UpdatesBridge& u) {
+void about_keep(UpdatesBridge& u, ui::TasksBridge* tasks) {
     if (about_saved())
         return;
     AboutSaved s;
     s.state = u.update_state();
     s.last_check = u.last_check();
     s.last_answer = u.last_answer();
-    s.progress = u.progress();
+    if (tasks)
+        s.tasks = tasks->tasks().records();
     s.new_version = u.new_version();
     s.new_notes = u.new_notes();
     s.new_size = u.new_size();
-    s.downloaded = u.downloaded();
     s.failure = u.failure();
     s.older_track = u.older_track();
     s.older_version = u.older_track_version();
@@ -55,7 +57,7 @@ void about_keep(UpdatesBridge& u) {
     about_saved() = std::move(s);
 }
 
-void about_post(UpdatesBridge& u, int state, int clock) {
+void about_post(UpdatesBridge& u, ui::TasksBridge* tasks, int state, int clock) {
     // A snapshot run's store never tells the updates service it is ready,
     // which is when the live program posts the versions.
     u.post_running_version(
@@ -68,8 +70,16 @@ void about_post(UpdatesBridge& u, int state, int clock) {
     u.post_new_notes(QStringLiteral("Servers load their mods in half the time.\n"
                                     "The overlay shows the server's time of day."));
     u.post_new_size(QStringLiteral("38.2 MB"));
-    u.post_downloaded(QStringLiteral("17.6 MB"));
-    u.post_progress(46);
+    if (tasks) {
+        ui::TaskView download;
+        download.id = ui::task_id_of(ui::TaskKind::Update);
+        download.kind = ui::TaskKind::Update;
+        download.phase = ui::TaskPhase::Working;
+        download.percent = 46;
+        download.bytes_done = 17'600'000;
+        download.bytes_total = 38'200'000;
+        tasks->post_task(download);
+    }
     u.post_failure(QStringLiteral("The download's SHA-256 didn't match the feed's."));
     u.post_older_track(ui::UpdateTrack::Live);
     u.post_older_track_version(QStringLiteral("4.0.3"));
@@ -103,11 +113,11 @@ void about_snapshot_reset(SnapshotRunner&, ui::MainWindow& main) {
     saved.reset();
     u->post_last_check(s.last_check);
     u->post_last_answer(s.last_answer);
-    u->post_progress(s.progress);
     u->post_new_version(s.new_version);
     u->post_new_notes(s.new_notes);
     u->post_new_size(s.new_size);
-    u->post_downloaded(s.downloaded);
+    if (auto* tasks = main.global<ui::TasksBridge>())
+        tasks->tasks().replace(s.tasks);
     u->post_failure(s.failure);
     u->post_older_track(s.older_track);
     u->post_older_track_version(s.older_version);
@@ -133,9 +143,9 @@ bool about_snapshot_token(SnapshotRunner&, ui::MainWindow& main, const std::stri
     if (state) {
         const auto n = about_number(t.substr(6));
         if (n && *n >= 0 && *n <= 7) {
-            about_keep(*u);
+            about_keep(*u, main.global<ui::TasksBridge>());
             auto* clock = main.global<ui::ListViewBridge>();
-            about_post(*u, *n, clock ? clock->clock() : 0);
+            about_post(*u, main.global<ui::TasksBridge>(), *n, clock ? clock->clock() : 0);
         }
     } else {
         u->set_about_panel(ui::AboutPanel::Licences);

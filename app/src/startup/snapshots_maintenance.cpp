@@ -1,6 +1,7 @@
 #include "app/src/startup/snapshot_runner.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 #include "ui/words/mc.hpp"
 
@@ -36,8 +37,7 @@ struct MaintSaved {
     int seconds = 0;
     bool report = false;
     ui::MoveState move = ui::MoveState::None;
-    QString new_place, new_place_free, move_progress;
-    int move_percent = 0;
+    QString new_place, new_place_free;
     ui::CheckPhase check = ui::CheckPhase::NotStarted;
     int libraries_reading = 0;
     QString data_folder, log_folder, disk, files_size, install_id;
@@ -72,8 +72,6 @@ void keep_posted(MaintenanceBridge& m, ui::Mc* mc) {
     s.move = m.move_state();
     s.new_place = m.new_place();
     s.new_place_free = m.new_place_free();
-    s.move_progress = m.move_progress();
-    s.move_percent = m.move_percent();
     s.data_folder = m.data_folder();
     s.log_folder = m.log_folder();
     s.disk = m.files_disk_text();
@@ -119,13 +117,26 @@ void post_session(MaintenanceBridge& m, ui::SessionState state, bool dismissed) 
     m.post_session_state(state);
 }
 
-void post_move(MaintenanceBridge& m, ui::MoveState state) {
+// The move's task as the service posts it; a snapshot run has no move of
+// its own, so the next picture's reset takes the row away again.
+ui::TaskView snapshot_move_task(ui::TaskPhase phase) {
+    ui::TaskView t;
+    t.id = ui::task_id_of(ui::TaskKind::DataFolderMove);
+    t.kind = ui::TaskKind::DataFolderMove;
+    t.phase = phase;
+    if (phase != ui::TaskPhase::None) {
+        t.percent = 41;
+        t.bytes_done = 1'200'000'000;
+        t.bytes_total = 2'900'000'000;
+    }
+    return t;
+}
+
+void post_move(MaintenanceBridge& m, ui::TasksBridge* tasks, ui::MoveState state) {
     m.post_new_place(QStringLiteral("/mnt/games/Tarnik"));
     m.post_new_place_free(QStringLiteral("412 GB"));
-    if (state == ui::MoveState::Moving) {
-        m.post_move_progress(QStringLiteral("1.2 GB of 2.9 GB"));
-        m.post_move_percent(41);
-    }
+    if (state == ui::MoveState::Moving && tasks)
+        tasks->post_task(snapshot_move_task(ui::TaskPhase::Working));
     m.post_move_state(state);
 }
 
@@ -158,8 +169,8 @@ void maintenance_snapshot_reset(SnapshotRunner&, ui::MainWindow& main) {
     m->post_move_state(s.move);
     m->post_new_place(s.new_place);
     m->post_new_place_free(s.new_place_free);
-    m->post_move_progress(s.move_progress);
-    m->post_move_percent(s.move_percent);
+    if (auto* tasks = main.global<ui::TasksBridge>())
+        tasks->post_task(snapshot_move_task(ui::TaskPhase::None));
     m->post_freeing(s.freeing);
     m->clean_rows().replace(s.rows);
     m->post_storage_places_done(s.places_done);
@@ -223,11 +234,11 @@ bool maintenance_snapshot_token(SnapshotRunner&, ui::MainWindow& main, const std
         m->post_freeing(t == "clean-panel:freeing");
         m->set_clean_panel_open(true);
     } else if (t == "move:confirm") {
-        post_move(*m, ui::MoveState::Confirm);
+        post_move(*m, main.global<ui::TasksBridge>(), ui::MoveState::Confirm);
     } else if (t == "move:moving") {
-        post_move(*m, ui::MoveState::Moving);
+        post_move(*m, main.global<ui::TasksBridge>(), ui::MoveState::Moving);
     } else if (t == "move:stopped") {
-        post_move(*m, ui::MoveState::StoppedOrFailed);
+        post_move(*m, main.global<ui::TasksBridge>(), ui::MoveState::StoppedOrFailed);
     }
     return true;
 }

@@ -7,13 +7,15 @@
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/backup_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
 namespace tarnik::app {
 
 void start_backup(StartContext& ctx) {
-    auto window = connect_backup_bridge(ctx.main->global<ui::BackupBridge>(),
-                                        ctx.hub.sender<BackupCommand>());
+    auto window =
+        connect_backup_bridge(ctx.main->global<ui::BackupBridge>(), ctx.hub.sender<BackupCommand>(),
+                              ctx.main->global<ui::TasksBridge>());
     BackupInit init;
     init.window = BackupPosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::backup"));
     init.app = ctx.bridge.app_posts(tarnik::log::get("tarnik::backup"));

@@ -22,9 +22,9 @@ void start_discover(StartContext& ctx) {
         };
     };
     auto* screen = ctx.main->global<ui::DiscoverBridge>();
-    auto window =
-        connect_discover_bridges(screen, ctx.main->global<ui::DiscoverPanelsBridge>(), to_discover,
-                                 page(ui::Page::Discover), page(ui::Page::Servers));
+    auto window = connect_discover_bridges(
+        screen, ctx.main->global<ui::DiscoverPanelsBridge>(), to_discover, page(ui::Page::Discover),
+        page(ui::Page::Servers), ctx.main->global<ui::TasksBridge>());
     DiscoverServiceInit init;
     init.window = DiscoverPosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::discover"));
     init.sender = to_discover;

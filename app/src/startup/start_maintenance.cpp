@@ -12,14 +12,15 @@
 #include "steam-install/src/start.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
 namespace tarnik::app {
 
 void start_maintenance(StartContext& ctx) {
-    auto window = connect_maintenance_bridge(ctx.main->global<ui::MaintenanceBridge>(),
-                                             ctx.main->global<ui::ListViewBridge>(),
-                                             ctx.hub.sender<MaintenanceCommand>());
+    auto window = connect_maintenance_bridge(
+        ctx.main->global<ui::MaintenanceBridge>(), ctx.main->global<ui::ListViewBridge>(),
+        ctx.main->global<ui::TasksBridge>(), ctx.hub.sender<MaintenanceCommand>());
     const auto log = tarnik::log::get("tarnik::maintenance");
     MaintenanceInit init;
     init.window = MaintenancePosts(ctx.bridge.queue(), window, log);

@@ -17,6 +17,7 @@
 #include "rt/src/runtime.hpp"
 #include "steam-install/src/start.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
@@ -27,9 +28,9 @@
 namespace tarnik::app {
 
 void start_updates(StartContext& ctx) {
-    auto window = connect_updates_bridge(ctx.main->global<ui::UpdatesBridge>(),
-                                         ctx.main->global<ui::ListViewBridge>(),
-                                         ctx.hub.sender<UpdatesCommand>());
+    auto window = connect_updates_bridge(
+        ctx.main->global<ui::UpdatesBridge>(), ctx.main->global<ui::ListViewBridge>(),
+        ctx.main->global<ui::TasksBridge>(), ctx.hub.sender<UpdatesCommand>());
     const auto log = tarnik::log::get("tarnik::updates");
     const auto web = web_settings_from_environment();
     UpdatesInit init;

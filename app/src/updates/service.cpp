@@ -131,11 +131,8 @@ asio::awaitable<void> track_versions_task(Result<FeedConfig, std::string> feed,
 // The demonstration "download": the progress runs to its end and a
 // package without a file is ready, which nothing applies.
 asio::awaitable<void> demo_download_task(std::shared_ptr<UpdateDescription> update,
-                                         UpdatesPosts window, Commands commands) {
+                                         Commands commands) {
     const auto& r = update->release;
-    window.post([text = format_byte_size(r.size)](UpdatesWindow& w) mutable {
-        w.downloaded(std::move(text));
-    });
     (void)commands.send(Progress{100});
     update->package = ReadyPackage{{}, r.version, r.size, r.sha256};
     (void)commands.send(Downloaded{update, std::nullopt});
@@ -143,19 +140,12 @@ asio::awaitable<void> demo_download_task(std::shared_ptr<UpdateDescription> upda
 }
 
 asio::awaitable<void> download_task(UpdateManager manager,
-                                    std::shared_ptr<UpdateDescription> update, UpdatesPosts window,
-                                    Commands commands, rt::CancelToken stop) {
+                                    std::shared_ptr<UpdateDescription> update, Commands commands,
+                                    rt::CancelToken stop) {
     // The program's end stops the transfer, stalled or not, so that no
     // shutdown waits for it.
     const auto stopping = stop.on_cancel([abort = update->abort] { abort->store(true); });
-    const auto size = update->release.size;
-    auto progress = [window, commands, size](int p) {
-        const std::uint64_t bytes = p <= 0 ? 0
-                                           : size / 100 * static_cast<std::uint64_t>(p) +
-                                                 size % 100 * static_cast<std::uint64_t>(p) / 100;
-        window.post([text = format_byte_size(bytes)](UpdatesWindow& w) mutable {
-            w.downloaded(std::move(text));
-        });
+    auto progress = [commands](int p) {
         (void)commands.send(Progress{static_cast<std::int16_t>(std::clamp(p, -32768, 32767))});
     };
     auto work = [manager, release = update->release, abort = update->abort, progress] {
@@ -245,6 +235,29 @@ asio::awaitable<void> open_task(std::function<Result<void, std::string>(const st
 }
 
 // The handlers.
+
+// The download as the About page's line shows it: `percent` of `size`
+// bytes done.
+ui::TaskView download_view(std::uint64_t size, std::int32_t percent) {
+    const auto p = static_cast<std::uint64_t>(std::clamp<std::int32_t>(percent, 0, 100));
+    ui::TaskView t;
+    t.id = static_cast<std::int32_t>(ui::TaskKind::Update);
+    t.kind = ui::TaskKind::Update;
+    t.phase = ui::TaskPhase::Working;
+    t.percent = static_cast<std::int32_t>(p);
+    t.bytes_done = ui::task_bytes(size / 100 * p + size % 100 * p / 100);
+    t.bytes_total = ui::task_bytes(size);
+    t.cancellable = true;
+    return t;
+}
+
+// The download's task is over: its line goes.
+void end_download_task(UpdatesState& s) {
+    ui::TaskView ended;
+    ended.id = static_cast<std::int32_t>(ui::TaskKind::Update);
+    ended.kind = ui::TaskKind::Update;
+    s.window.post([ended](UpdatesWindow& w) { w.download(ended); });
+}
 
 void post_state(UpdatesState& s, ui::UpdateState state) {
     s.window.post([state](UpdatesWindow& w) { w.state(state); });
@@ -338,16 +351,14 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
             w.available(std::move(version), std::move(notes), format_byte_size(size));
             // A new download starts from nothing, not from the last one's
             // amount.
-            w.downloaded(format_byte_size(0));
-            w.progress(0);
+            w.download(download_view(size, 0));
             w.state(ui::UpdateState::Downloading);
         });
         if (s.hooks.demo_feed)
-            start_task(s, "download_update_task",
-                       demo_download_task(update, s.window, *s.commands));
+            start_task(s, "download_update_task", demo_download_task(update, *s.commands));
         else if (auto manager = manager_of(s.hooks, s.track, s.running_version))
             start_task(s, "download_update_task",
-                       download_task(std::move(*manager), update, s.window, *s.commands,
+                       download_task(std::move(*manager), update, *s.commands,
                                      s.hooks.stop ? *s.hooks.stop : rt::shutdown_token()));
         break;
     }
@@ -357,6 +368,7 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
 void downloaded(UpdatesState& s, Downloaded& d) {
     s.download_running = false;
     auto update = std::move(s.downloading);
+    end_download_task(s);
     if (s.download_cancelled) {
         s.download_cancelled = false;
         post_state(s, ui::UpdateState::Idle);
@@ -427,6 +439,7 @@ void act(UpdatesState& s, Act a) {
         s.download_cancelled = true;
         if (s.downloading)
             s.downloading->abort->store(true);
+        end_download_task(s);
         post_state(s, ui::UpdateState::Idle);
         break;
     case Act::Later:
@@ -535,8 +548,10 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
     } else if (auto* c = std::get_if<CheckFinished>(&command)) {
         check_finished(s, c->outcome);
     } else if (auto* p = std::get_if<Progress>(&command)) {
-        const std::int32_t percent = std::clamp<std::int32_t>(p->percent, 0, 100);
-        s.window.post([percent](UpdatesWindow& w) { w.progress(percent); });
+        // A cancelled download's last figures don't bring its line back.
+        if (s.download_running && !s.download_cancelled && s.downloading)
+            s.window.post([t = download_view(s.downloading->release.size, p->percent)](
+                              UpdatesWindow& w) { w.download(t); });
     } else if (auto* dl = std::get_if<Downloaded>(&command)) {
         downloaded(s, *dl);
     } else if (auto* t = std::get_if<SetTrack>(&command)) {

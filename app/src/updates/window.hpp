@@ -5,6 +5,7 @@
 
 #include "app/src/services/window_posts.hpp"
 #include "ui/bridge/enums/about_enums.hpp"
+#include "ui/bridge/task_record.hpp"
 
 #include <cstdint>
 #include <string>
@@ -30,8 +31,9 @@ struct UpdatesWindow {
     virtual void track(std::int32_t track) = 0;
     virtual void track_rows(std::vector<UpdateTrackRowView> rows) = 0;
     virtual void available(std::string version, std::string notes, std::string size) = 0;
-    virtual void progress(std::int32_t percent) = 0;
-    virtual void downloaded(std::string text) = 0;
+    // The download as a task of kind Update (TasksBridge.tasks); phase
+    // None once it has ended.
+    virtual void download(ui::TaskView task) = 0;
     // What failed (the check, the download, the install) and why.
     virtual void failure(ui::UpdateFailure step, std::string text) = 0;
     // The chosen track's newest version, newer than the running one, that

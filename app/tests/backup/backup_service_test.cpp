@@ -49,6 +49,9 @@ struct RecordingBackupWindow final : BackupWindow {
         events.push_back(fmt::format("passphrase {}", static_cast<int>(p)));
     }
     void export_place_not_chosen() override { events.push_back("not chosen"); }
+    // The export's and the import's tasks, apart from the panel's events.
+    void task(ui::TaskView t) override { tasks.push_back(std::move(t)); }
+    std::vector<ui::TaskView> tasks;
 };
 
 // One backup service with its window, its notices and the list's end of
@@ -353,6 +356,12 @@ TEST_F(BackupServiceKeyring, ASetupWithPasswordsMovesToASecondDataFolder) {
     a.handle(Export{true, passphrase});
     ASSERT_TRUE(a.until([&] { return !a.app->toasts.empty(); }));
     EXPECT_EQ(a.app->toasts, std::vector<std::string>{"8 night-owl-setup.tnk"});
+    // The export was a task while its file was written, and it ended.
+    ASSERT_TRUE(a.until([&] { return a.window->tasks.size() == 2; }));
+    EXPECT_EQ(a.window->tasks[0].kind, ui::TaskKind::Backup);
+    EXPECT_EQ(a.window->tasks[0].phase, ui::TaskPhase::Working);
+    EXPECT_EQ(a.window->tasks[0].name, "night-owl-setup.tnk");
+    EXPECT_EQ(a.window->tasks[1].phase, ui::TaskPhase::None);
     const auto bytes = slurp(file);
     for (const char* secret : {"hunter2", "swordfish"})
         EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
@@ -374,6 +383,13 @@ TEST_F(BackupServiceKeyring, ASetupWithPasswordsMovesToASecondDataFolder) {
     ASSERT_TRUE(b.after(Import{{true, true, true, true, false, true}, passphrase}, 1));
     EXPECT_EQ(b.app->toasts, std::vector<std::string>{
                                  "10 3 servers, 1 name, 2 offline profiles, 1 overlay layout"});
+    // So was the import that went through, and it ended too.
+    const auto& tasks = b.window->tasks;
+    ASSERT_TRUE(b.until([&] {
+        return tasks.size() >= 2 && tasks[tasks.size() - 2].phase == ui::TaskPhase::Working &&
+               tasks.back().phase == ui::TaskPhase::None;
+    }));
+    EXPECT_EQ(tasks[tasks.size() - 2].name, "night-owl-setup.tnk");
     EXPECT_FALSE(scratch_left(two));
     auto handed = b.list.try_receive();
     ASSERT_TRUE(handed);

@@ -6,6 +6,7 @@
 
 #include "app/src/discover/bridge/discover_window_bridge.hpp"
 #include "app/tests/test_support.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ namespace {
 struct Bridges {
     ui::DiscoverBridge screen;
     ui::DiscoverPanelsBridge panels;
+    ui::TasksBridge tasks;
     rt::Receiver<DiscoverCommand> commands;
     std::shared_ptr<DiscoverWindow> window;
     int pages = 0;
@@ -31,7 +33,8 @@ struct Bridges {
         auto [tx, rx] = rt::channel<DiscoverCommand>();
         commands = std::move(rx);
         window = connect_discover_bridges(
-            &screen, &panels, std::move(tx), [this] { ++pages; }, [this] { ++servers_pages; });
+            &screen, &panels, std::move(tx), [this] { ++pages; }, [this] { ++servers_pages; },
+            &tasks);
     }
 
     // The one command a callback sent, as a line.
@@ -116,6 +119,24 @@ TEST(DiscoverBridgePublish, WritesTheWholeScreenAtOnce) {
     EXPECT_TRUE(g.has_selection());
     EXPECT_EQ(g.selected_position(), 0);
     EXPECT_EQ(g.selected_listing().about, QStringLiteral("**x**"));
+}
+
+// The directory's sync is a task of the window's task list while it runs,
+// and the screen's words follow it.
+TEST(DiscoverBridgePublish, TheSyncIsATaskWhileItRuns) {
+    Bridges b;
+    DiscoverScreenState st = state_with("");
+    st.sync.id = ui::task_id_of(ui::TaskKind::DiscoverSync);
+    st.sync.kind = ui::TaskKind::DiscoverSync;
+    st.sync.phase = ui::TaskPhase::Working;
+    b.window->publish(st);
+    EXPECT_TRUE(b.screen.fetching());
+    ASSERT_EQ(b.tasks.tasks().count(), 1);
+    EXPECT_EQ(b.tasks.tasks().at(0)->kind, ui::TaskKind::DiscoverSync);
+    st.sync.phase = ui::TaskPhase::None;
+    b.window->publish(st);
+    EXPECT_FALSE(b.screen.fetching());
+    EXPECT_EQ(b.tasks.tasks().count(), 0);
 }
 
 TEST(DiscoverBridgePublish, NarrowsAndKeepsWhatItShould) {

@@ -83,7 +83,7 @@ TEST_F(Served, AFailedFetchIsTriedAgainInFiveMinutesAndADoneOneInAnHour) {
     ASSERT_TRUE(eventually([&] {
         queue->run_pending();
         std::lock_guard lk(window->m);
-        return !window->published.empty() && !window->published.back().fetching &&
+        return !window->published.empty() && !ui::task_running(window->published.back().sync) &&
                window->published.back().fetch_status == ui::DiscoverFetchStatus::Unavailable;
     }));
     const auto step = [&](std::chrono::seconds d) {
@@ -100,7 +100,7 @@ TEST_F(Served, AFailedFetchIsTriedAgainInFiveMinutesAndADoneOneInAnHour) {
     ASSERT_TRUE(eventually([&] {
         queue->run_pending();
         std::lock_guard lk(window->m);
-        return !window->published.back().fetching &&
+        return !ui::task_running(window->published.back().sync) &&
                window->published.back().fetch_status == ui::DiscoverFetchStatus::Listed;
     }));
     for (int i = 0; i < 118; ++i) // 59 minutes

@@ -48,8 +48,14 @@ struct RecordedMaintenance final : MaintenanceWindow {
     void clean_panel_closed() override {}
     void move_preview(std::string, std::string) override {}
     void move_state(ui::MoveState state) override { moves.push_back(state); }
-    void move_progress(std::string, std::int32_t) override { ++progress_posts; }
+    // The copy's figures, not the move's opening task of nothing done.
+    void move_task(ui::TaskView t) override {
+        if (t.bytes_done > 0)
+            ++progress_posts;
+        move_tasks.push_back(t);
+    }
     int progress_posts = 0;
+    std::vector<ui::TaskView> move_tasks;
 };
 
 void age(const fs::path& p, std::int64_t days) {

@@ -522,6 +522,8 @@ struct RecordedUpdates final : UpdatesWindow {
     std::string ready_version;
     std::string new_version;
     std::vector<UpdateTrackRowView> rows;
+    // The download's task as each post left it.
+    std::vector<ui::TaskView> downloads;
     void state(ui::UpdateState s) override { states.push_back(s); }
     void checked(bool) override {}
     void versions(std::string, std::string) override {}
@@ -531,8 +533,7 @@ struct RecordedUpdates final : UpdatesWindow {
     void available(std::string version, std::string, std::string) override {
         new_version = std::move(version);
     }
-    void progress(std::int32_t) override {}
-    void downloaded(std::string) override {}
+    void download(ui::TaskView task) override { downloads.push_back(task); }
     void failure(ui::UpdateFailure step, std::string text) override {
         failed_step = step;
         failure_text = std::move(text);
@@ -621,6 +622,23 @@ TEST(UpdatesService, FindsDownloadsAndAppliesOnceOverTheLoopbackFeed) {
         EXPECT_TRUE(holds1_ok);
         EXPECT_EQ(run.window->ready_version, "4.1");
         EXPECT_EQ(file_sha256_hex(t / "dl/4.1.AppImage"), sha_hex(package));
+        // The About page's line: the download's task from nothing to the
+        // whole package, which goes once the package is ready.
+        const auto& tasks = run.window->downloads;
+        EXPECT_GE(tasks.size(), 3u);
+        if (tasks.size() >= 3) {
+            EXPECT_EQ(tasks.front().kind, ui::TaskKind::Update);
+            EXPECT_EQ(tasks.front().phase, ui::TaskPhase::Working);
+            EXPECT_EQ(tasks.front().bytes_done, 0);
+            EXPECT_EQ(tasks.front().bytes_total, static_cast<std::int64_t>(package.size()));
+            const auto& last_figures = tasks[tasks.size() - 2];
+            EXPECT_EQ(last_figures.percent, 100);
+            EXPECT_EQ(last_figures.bytes_done, static_cast<std::int64_t>(package.size()));
+            for (std::size_t i = 1; i + 1 < tasks.size(); ++i)
+                EXPECT_GE(tasks[i].bytes_done, tasks[i - 1].bytes_done);
+            EXPECT_EQ(tasks.back().phase, ui::TaskPhase::None);
+            EXPECT_EQ(tasks.back().id, tasks.front().id);
+        }
         // A later answer finding the same release downloads nothing again.
         updates_cmd::CheckFinished again;
         again.outcome = check_feed(*run.s->hooks.feed, 0, "4.0.4");

@@ -1,6 +1,7 @@
 #include "app/src/backup/bridge/backup_window_bridge.hpp"
 
 #include "ui/bridge/backup_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 
 #include <QPointer>
 
@@ -18,7 +19,13 @@ QString text(const std::string& s) {
 // panel number goes last, after the values the panel shows.
 class BackupWindowBridge final : public BackupWindow {
 public:
-    explicit BackupWindowBridge(QPointer<ui::BackupBridge> global) : global_(std::move(global)) {}
+    BackupWindowBridge(QPointer<ui::BackupBridge> global, QPointer<ui::TasksBridge> tasks)
+        : global_(std::move(global)), tasks_(std::move(tasks)) {}
+
+    void task(ui::TaskView task) override {
+        if (auto* t = tasks_.data())
+            t->post_task(std::move(task));
+    }
 
     void account_name(std::string name) override {
         if (auto* g = global_.data())
@@ -86,6 +93,7 @@ public:
 
 private:
     QPointer<ui::BackupBridge> global_;
+    QPointer<ui::TasksBridge> tasks_;
 };
 
 // Each callback sends its command; once the service has gone it is dropped.
@@ -111,10 +119,12 @@ private:
 } // namespace
 
 std::shared_ptr<BackupWindow> connect_backup_bridge(ui::BackupBridge* global,
-                                                    rt::Sender<BackupCommand> backup) {
+                                                    rt::Sender<BackupCommand> backup,
+                                                    ui::TasksBridge* tasks) {
     if (global)
         global->set_actions(std::make_shared<BackupActionsBridge>(std::move(backup)));
-    return std::make_shared<BackupWindowBridge>(QPointer<ui::BackupBridge>(global));
+    return std::make_shared<BackupWindowBridge>(QPointer<ui::BackupBridge>(global),
+                                                QPointer<ui::TasksBridge>(tasks));
 }
 
 } // namespace tarnik::app

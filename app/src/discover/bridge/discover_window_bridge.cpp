@@ -43,7 +43,9 @@ void DiscoverWindowBridge::publish(DiscoverScreenState st) {
     if (!g)
         return;
     g->post_fetch_status(st.fetch_status);
-    g->post_fetching(st.fetching);
+    g->post_fetching(ui::task_running(st.sync));
+    if (auto* t = tasks_.data())
+        t->post_task(st.sync);
     g->post_list_age_s(st.list_age_s);
     g->post_next_fetch_s(st.next_fetch_s);
     g->post_unreachable(st.unreachable);
@@ -600,18 +602,17 @@ ListingForm listing_form_of(const ui::DiscoverPanelsBridge& p) {
     return f;
 }
 
-std::shared_ptr<DiscoverWindow> connect_discover_bridges(ui::DiscoverBridge* screen,
-                                                         ui::DiscoverPanelsBridge* panels,
-                                                         rt::Sender<DiscoverCommand> discover,
-                                                         std::function<void()> show_page,
-                                                         std::function<void()> show_servers) {
+std::shared_ptr<DiscoverWindow>
+connect_discover_bridges(ui::DiscoverBridge* screen, ui::DiscoverPanelsBridge* panels,
+                         rt::Sender<DiscoverCommand> discover, std::function<void()> show_page,
+                         std::function<void()> show_servers, ui::TasksBridge* tasks) {
     auto actions =
         std::make_shared<DiscoverActionsBridge>(std::move(discover), std::move(show_servers));
     if (screen)
         screen->set_actions(actions);
     if (panels)
         panels->set_actions(actions);
-    return std::make_shared<DiscoverWindowBridge>(screen, panels, std::move(show_page));
+    return std::make_shared<DiscoverWindowBridge>(screen, panels, std::move(show_page), tasks);
 }
 
 } // namespace tarnik::app

@@ -8,6 +8,7 @@
 #include "rt/src/channel.hpp"
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/discover_panels_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 
 #include <QPointer>
 
@@ -20,9 +21,10 @@ namespace tarnik::app {
 class DiscoverWindowBridge final : public DiscoverWindow {
 public:
     DiscoverWindowBridge(QPointer<ui::DiscoverBridge> screen,
-                         QPointer<ui::DiscoverPanelsBridge> panels, std::function<void()> show_page)
-        : screen_(std::move(screen)), panels_(std::move(panels)), show_page_(std::move(show_page)) {
-    }
+                         QPointer<ui::DiscoverPanelsBridge> panels, std::function<void()> show_page,
+                         QPointer<ui::TasksBridge> tasks = nullptr)
+        : screen_(std::move(screen)), panels_(std::move(panels)), show_page_(std::move(show_page)),
+          tasks_(std::move(tasks)) {}
 
     void publish(DiscoverScreenState state) override;
     void clear_search() override;
@@ -67,6 +69,7 @@ private:
     QPointer<ui::DiscoverBridge> screen_;
     QPointer<ui::DiscoverPanelsBridge> panels_;
     std::function<void()> show_page_;
+    QPointer<ui::TasksBridge> tasks_;
 };
 
 // Each callback sends its command; once the service has gone it is dropped.
@@ -148,12 +151,12 @@ ListingForm listing_form_of(const ui::DiscoverPanelsBridge& panels);
 // Connects the two globals to the service: their callbacks send on
 // `discover`, and the returned window side (kept alive by the caller as
 // long as the window) takes the service's posts. `show_page` switches the
-// window to the Discover page, `show_servers` to the Servers page.
-std::shared_ptr<DiscoverWindow> connect_discover_bridges(ui::DiscoverBridge* screen,
-                                                         ui::DiscoverPanelsBridge* panels,
-                                                         rt::Sender<DiscoverCommand> discover,
-                                                         std::function<void()> show_page,
-                                                         std::function<void()> show_servers = {});
+// window to the Discover page, `show_servers` to the Servers page; `tasks`
+// takes the directory's sync as a task.
+std::shared_ptr<DiscoverWindow>
+connect_discover_bridges(ui::DiscoverBridge* screen, ui::DiscoverPanelsBridge* panels,
+                         rt::Sender<DiscoverCommand> discover, std::function<void()> show_page,
+                         std::function<void()> show_servers = {}, ui::TasksBridge* tasks = nullptr);
 
 // The host of the directory's address, for the words that name it; the
 // address as it stands when it has none.

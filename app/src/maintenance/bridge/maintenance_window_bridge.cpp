@@ -2,6 +2,7 @@
 
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/maintenance_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 
 #include <QPointer>
 
@@ -34,8 +35,9 @@ QString crash_lines(const std::string& s) {
 // Runs on the interface thread; does nothing once the global has gone.
 class MaintenanceWindowBridge final : public MaintenanceWindow {
 public:
-    MaintenanceWindowBridge(QPointer<ui::MaintenanceBridge> g, QPointer<ui::ListViewBridge> c)
-        : global_(std::move(g)), clock_(std::move(c)) {}
+    MaintenanceWindowBridge(QPointer<ui::MaintenanceBridge> g, QPointer<ui::ListViewBridge> c,
+                            QPointer<ui::TasksBridge> t)
+        : global_(std::move(g)), clock_(std::move(c)), tasks_(std::move(t)) {}
 
     void folders(std::string log_folder, std::string data_folder, std::string disk) override {
         if (auto* g = global_.data()) {
@@ -107,24 +109,19 @@ public:
     }
     void move_state(ui::MoveState state) override {
         if (auto* g = global_.data()) {
-            if (state == ui::MoveState::Moving) {
-                g->post_move_progress({});
-                g->post_move_percent(0);
-            }
             g->post_move_starting(false);
             g->post_move_state(state);
         }
     }
-    void move_progress(std::string t, std::int32_t percent) override {
-        if (auto* g = global_.data()) {
-            g->post_move_progress(text(t));
-            g->post_move_percent(std::clamp(percent, 0, 100));
-        }
+    void move_task(ui::TaskView task) override {
+        if (auto* t = tasks_.data())
+            t->post_task(std::move(task));
     }
 
 private:
     QPointer<ui::MaintenanceBridge> global_;
     QPointer<ui::ListViewBridge> clock_;
+    QPointer<ui::TasksBridge> tasks_;
 };
 
 class MaintenanceSend final : public ui::MaintenanceActions {
@@ -156,11 +153,13 @@ private:
 
 std::shared_ptr<MaintenanceWindow> connect_maintenance_bridge(ui::MaintenanceBridge* global,
                                                               ui::ListViewBridge* clock,
+                                                              ui::TasksBridge* tasks,
                                                               rt::Sender<MaintenanceCommand> to) {
     if (global)
         global->set_actions(std::make_shared<MaintenanceSend>(std::move(to)));
     return std::make_shared<MaintenanceWindowBridge>(QPointer<ui::MaintenanceBridge>(global),
-                                                     QPointer<ui::ListViewBridge>(clock));
+                                                     QPointer<ui::ListViewBridge>(clock),
+                                                     QPointer<ui::TasksBridge>(tasks));
 }
 
 } // namespace tarnik::app

@@ -12,14 +12,16 @@
 namespace tarnik::ui {
 class MaintenanceBridge;
 class ListViewBridge;
+class TasksBridge;
 } // namespace tarnik::ui
 
 namespace tarnik::app {
 
 // Connects the global to the service; `clock` gives the window clock that
-// stamps a measurement (none stamps 0).
+// stamps a measurement (none stamps 0), and `tasks` takes the move's task.
 std::shared_ptr<MaintenanceWindow> connect_maintenance_bridge(ui::MaintenanceBridge* global,
                                                               ui::ListViewBridge* clock,
+                                                              ui::TasksBridge* tasks,
                                                               rt::Sender<MaintenanceCommand> to);
 
 } // namespace tarnik::app

@@ -1,6 +1,7 @@
 #include "app/src/updates/bridge/updates_window_bridge.hpp"
 
 #include "ui/bridge/list_view_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
 
 #include <QPointer>
@@ -17,8 +18,9 @@ QString text(const std::string& s) {
 
 class UpdatesWindowBridge final : public UpdatesWindow {
 public:
-    UpdatesWindowBridge(QPointer<ui::UpdatesBridge> g, QPointer<ui::ListViewBridge> c)
-        : global_(std::move(g)), clock_(std::move(c)) {}
+    UpdatesWindowBridge(QPointer<ui::UpdatesBridge> g, QPointer<ui::ListViewBridge> c,
+                        QPointer<ui::TasksBridge> t)
+        : global_(std::move(g)), clock_(std::move(c)), tasks_(std::move(t)) {}
 
     void state(ui::UpdateState s) override {
         if (auto* g = global_.data())
@@ -63,13 +65,9 @@ public:
             g->post_new_size(text(size));
         }
     }
-    void progress(std::int32_t percent) override {
-        if (auto* g = global_.data())
-            g->post_progress(percent);
-    }
-    void downloaded(std::string t) override {
-        if (auto* g = global_.data())
-            g->post_downloaded(text(t));
+    void download(ui::TaskView task) override {
+        if (auto* t = tasks_.data())
+            t->post_task(std::move(task));
     }
     void failure(ui::UpdateFailure step, std::string t) override {
         if (auto* g = global_.data()) {
@@ -95,6 +93,7 @@ public:
 private:
     QPointer<ui::UpdatesBridge> global_;
     QPointer<ui::ListViewBridge> clock_;
+    QPointer<ui::TasksBridge> tasks_;
 };
 
 class UpdatesSend final : public ui::UpdatesActions {
@@ -128,11 +127,13 @@ private:
 
 std::shared_ptr<UpdatesWindow> connect_updates_bridge(ui::UpdatesBridge* global,
                                                       ui::ListViewBridge* clock,
+                                                      ui::TasksBridge* tasks,
                                                       rt::Sender<UpdatesCommand> to) {
     if (global)
         global->set_actions(std::make_shared<UpdatesSend>(std::move(to)));
     return std::make_shared<UpdatesWindowBridge>(QPointer<ui::UpdatesBridge>(global),
-                                                 QPointer<ui::ListViewBridge>(clock));
+                                                 QPointer<ui::ListViewBridge>(clock),
+                                                 QPointer<ui::TasksBridge>(tasks));
 }
 
 } // namespace tarnik::app

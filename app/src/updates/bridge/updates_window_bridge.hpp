@@ -11,12 +11,14 @@
 namespace tarnik::ui {
 class UpdatesBridge;
 class ListViewBridge;
+class TasksBridge;
 } // namespace tarnik::ui
 
 namespace tarnik::app {
 
 std::shared_ptr<UpdatesWindow> connect_updates_bridge(ui::UpdatesBridge* global,
                                                       ui::ListViewBridge* clock,
+                                                      ui::TasksBridge* tasks,
                                                       rt::Sender<UpdatesCommand> to);
 
 } // namespace tarnik::app

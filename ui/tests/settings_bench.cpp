@@ -2,9 +2,10 @@
 // default: first a search typed letter by letter ("keybinds", then cleared),
 // each keystroke's answer posted as the settings service would and timed
 // until the window has rendered it; then a scroll of the page from its top
-// to its end, 40 px a frame. Prints both runs' frame times. The targets: a
-// keystroke's frame within 16.7 ms, a worst scrolling frame under 33 ms, on
-// a machine at rest.
+// to its end, 40 px a frame. Prints both runs' frame times. The targets:
+// every keystroke's frame within 16.7 ms (the worst is judged), a worst
+// scrolling frame under 33 ms, on a machine at rest. Each keystroke's rows
+// are checked to be the answer's: a page that showed nothing would be fast.
 //
 //   tarnik_ui_settings_bench [step px] [window width] [window height] [rounds]
 
@@ -15,9 +16,11 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -27,7 +30,8 @@ namespace bench = tarnik::ui::bench;
 using tarnik::ui::SettingsBridge;
 
 // Which rows each prefix of "keybinds" shows: the account's profile folder
-// row holds the word; shorter prefixes match more.
+// row holds the word; shorter prefixes match more. The empty search shows
+// every row, as the service answers it.
 struct Answer {
     QString text;
     std::vector<int> rows;
@@ -44,7 +48,10 @@ std::vector<Answer> typed_answers() {
             a.rows = {2};
         answers.push_back(std::move(a));
     }
-    answers.push_back({QString(), {}});
+    Answer all{QString(), {}};
+    for (int k = 0; k < 42; ++k)
+        all.rows.push_back(k);
+    answers.push_back(std::move(all));
     return answers;
 }
 
@@ -62,6 +69,35 @@ void post_answer(SettingsBridge& settings, const Answer& a) {
     settings.post_shown_rows(rows);
     settings.post_shown_sections(sections);
     settings.post_no_match(!a.text.isEmpty() && a.rows.empty());
+}
+
+// The element named `name` under `item`, or null.
+QObject* named(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QObject* found = named(child, name))
+            return found;
+    return nullptr;
+}
+
+// The rows the page has made and shows, by their loaders (row_<n>; a
+// number that names no row has none).
+std::vector<int> shown_rows(const std::vector<QObject*>& loaders) {
+    std::vector<int> shown;
+    for (std::size_t k = 0; k < loaders.size(); ++k)
+        if (loaders[k] && loaders[k]->property("item").value<QObject*>())
+            shown.push_back(static_cast<int>(k));
+    return shown;
+}
+
+// Whether the page shows the answer's rows: some of them (a row that
+// another setting leaves out stays out) and no other.
+bool shows_answer(const std::vector<int>& shown, const Answer& a) {
+    for (int k : shown)
+        if (std::find(a.rows.begin(), a.rows.end(), k) == a.rows.end())
+            return false;
+    return a.rows.empty() || !shown.empty();
 }
 
 } // namespace
@@ -90,6 +126,9 @@ int main(int argc, char** argv) {
     if (!w || !settings || !flick)
         return 1;
     settings->group_rows().replace({{"Weekend", 1, 4, 0, 0}, {"Hardcore", 2, 2, 1, 1}});
+    std::vector<QObject*> row_loaders;
+    for (int k = 0; k < 42; ++k)
+        row_loaders.push_back(named(w->contentItem(), QStringLiteral("row_%1").arg(k)));
 
     bool swapped = false;
     QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
@@ -97,6 +136,7 @@ int main(int argc, char** argv) {
         w->update();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    const std::size_t all_rows = shown_rows(row_loaders).size();
     std::vector<double> keys, keys_cpu;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round)
@@ -109,12 +149,18 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             keys.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             keys_cpu.push_back(bench::thread_cpu_ms() - cpu_start);
+            const std::vector<int> shown = shown_rows(row_loaders);
+            if (!shows_answer(shown, a) || (a.text.isEmpty() && shown.size() != all_rows)) {
+                std::printf("after \"%s\" the page shows %zu rows, not the answer's\n",
+                            a.text.toUtf8().constData(), shown.size());
+                return 1;
+            }
         }
     std::printf("settings search: %zu keystrokes, %dx%d, software renderer\n", keys.size(), width,
                 height);
     bench::print_summaries({keys, keys_cpu});
-    const double worst_key = bench::summarise(keys).p95;
-    std::printf("result: settings search keystroke: p95 frame %.2f ms (target < 16.7): %s\n",
+    const double worst_key = bench::summarise(keys).worst;
+    std::printf("result: settings search keystroke: worst frame %.2f ms (target < 16.7): %s\n",
                 worst_key, worst_key < 16.7 ? "met" : "missed");
 
     const double end =

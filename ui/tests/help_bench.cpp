@@ -2,8 +2,8 @@
 // default: "steam workshop" typed into its search letter by letter, each
 // keystroke searched by the real help code over the built-in pages and
 // timed until the window has rendered its answer (the matches, then no
-// match). Prints each of the 14 frames; the target: every one within
-// 16 ms, on a machine at rest.
+// match), and each answer checked to be on the page. Prints each of the 14
+// frames; the target: every one within 16 ms, on a machine at rest.
 //
 //   tarnik_ui_help_bench [window width] [window height] [rounds]
 
@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -25,6 +26,30 @@
 namespace {
 
 namespace bench = tarnik::ui::bench;
+
+// The element named `name` under `item`, or null.
+QQuickItem* named(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = named(child, name))
+            return found;
+    return nullptr;
+}
+
+// Whether the page shows the answer: the first match's card, or the words
+// that say there is none.
+bool shows_answer(QQuickWindow& window, const tarnik::ui::HelpBridge& help) {
+    const bool matches = help.mode() == tarnik::ui::HelpMode::Matches;
+    if (!matches && help.mode() != tarnik::ui::HelpMode::NoMatch)
+        return false;
+    QQuickItem* shown = named(window.contentItem(), matches ? QStringLiteral("match_row_0")
+                                                            : QStringLiteral("no_match_title"));
+    for (QQuickItem* i = shown; i; i = i->parentItem())
+        if (!i->isVisible())
+            return false;
+    return shown != nullptr;
+}
 
 } // namespace
 
@@ -76,6 +101,11 @@ int main(int argc, char** argv) {
                 std::max(worst_of_letter[static_cast<std::size_t>(n - 1)], ms);
             all.push_back(ms);
             all_cpu.push_back(bench::thread_cpu_ms() - cpu_start);
+            if (!shows_answer(*w, *help)) {
+                std::printf("the page doesn't show the answer to \"%s\"\n",
+                            typed.left(n).toUtf8().constData());
+                return 1;
+            }
         }
         help->set_query(QString());
         help->search(QString());

@@ -12,5 +12,5 @@ endif()
 if(TARNIK_BENCH AND TARGET tarnik_app_accounts)
   add_executable(tarnik_app_switch_bench ${CMAKE_CURRENT_SOURCE_DIR}/accounts/switch_bench.cpp)
   target_link_libraries(tarnik_app_switch_bench PRIVATE tarnik_app_accounts
-                        benchmark::benchmark)
+                        tarnik_bench_verdict)
 endif()

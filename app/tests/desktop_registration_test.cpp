@@ -209,6 +209,8 @@ TEST(WebLinks, AddressesAndTheOpener) {
     EXPECT_EQ(web_link_address("   "), "");
     EXPECT_EQ(web_link_address("example.com/\nfile:///etc"), "") << "a control character";
     EXPECT_EQ(web_link_address("example.com/\x7f"), "");
+    EXPECT_EQ(web_link_address("example.com/\xC2\x85next"), "") << "a C1 control (NEL)";
+    EXPECT_EQ(web_link_address("example.com/caf\xC3\xA9"), "https://example.com/caf\xC3\xA9");
 
     TempDir bin;
     auto record = bin / "opened";
@@ -224,4 +226,16 @@ TEST(WebLinks, AddressesAndTheOpener) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read_file(record), "https://example.com/a b;$(touch x)|")
         << "one argument, never through a shell";
+
+    // An address handed to the opener as it is (a sign-in page) never
+    // reaches it with a line break in it.
+    fs::remove(record);
+    for (const char* address :
+         {"https://steam.example/login\n--new-window", "https://a\rb", "https://a\xC2\x9B", ""})
+        EXPECT_EQ(open_web_address(address),
+                  std::optional<std::string>("the address is empty or holds a control character"))
+            << address;
+    EXPECT_FALSE(fs::exists(record));
+    EXPECT_EQ(open_web_address("https://steam.example/login?t=1"), std::nullopt);
+    EXPECT_EQ(read_file(record), "https://steam.example/login?t=1|");
 }

@@ -25,7 +25,7 @@ endif()
 if(TARNIK_BENCH)
   add_executable(tarnik_discover_sync_bench ${CMAKE_SOURCE_DIR}/app/src/discover/bench/sync_bench.cpp)
   target_link_libraries(tarnik_discover_sync_bench PRIVATE tarnik_app_discover tarnik_net_testing
-                        ZLIB::ZLIB benchmark::benchmark)
+                        ZLIB::ZLIB tarnik_bench_verdict)
   # A publish of 5,000 listings through the window side, and a probe pass
   # over 2,000 loopback servers.
   add_executable(tarnik_discover_service_bench

@@ -13,5 +13,5 @@ endif()
 # Publishing 5,000 servers with a tenth changing per tick (not a test).
 if(TARNIK_BENCH AND TARGET tarnik_app_list)
   add_executable(tarnik_app_list_publish_bench ${CMAKE_SOURCE_DIR}/app/src/list/bench/publish_bench.cpp)
-  target_link_libraries(tarnik_app_list_publish_bench PRIVATE tarnik_app_list benchmark::benchmark)
+  target_link_libraries(tarnik_app_list_publish_bench PRIVATE tarnik_app_list tarnik_bench_verdict)
 endif()

@@ -15,5 +15,5 @@ if(TARNIK_BENCH AND TARGET tarnik_app_maintenance)
   add_executable(tarnik_app_maintenance_storage_bench
                  ${CMAKE_SOURCE_DIR}/app/src/maintenance/bench/storage_bench.cpp)
   target_link_libraries(tarnik_app_maintenance_storage_bench PRIVATE tarnik_app_maintenance
-                        tarnik_db_test_support benchmark::benchmark)
+                        tarnik_db_test_support tarnik_bench_verdict)
 endif()

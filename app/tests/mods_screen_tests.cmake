@@ -16,5 +16,5 @@ if(TARNIK_BENCH AND TARGET tarnik_app_mods_screen)
   add_executable(tarnik_app_mods_screen_bench
     ${CMAKE_SOURCE_DIR}/app/src/mods_screen/bench/view_bench.cpp)
   target_link_libraries(tarnik_app_mods_screen_bench PRIVATE tarnik_app_mods_screen
-    benchmark::benchmark)
+    tarnik_bench_verdict)
 endif()

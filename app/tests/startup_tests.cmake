@@ -9,9 +9,10 @@ tarnik_test(tarnik_app_startup_test
           startup/snapshot_tokens_test.cpp startup/client_process.cpp
           startup/user_path_run.cpp startup/backup_paths_test.cpp
           startup/maintenance_paths_test.cpp startup/identity_paths_test.cpp
+          startup/mod_road_paths_test.cpp
           startup/window_main.cpp desktop/standin_chooser.cpp
           ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
-  DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus
+  DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus Qt6::Widgets
        tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json PkgConfig::XCB
   TIMEOUT 900 SHARDS 6 COST 60)
 add_dependencies(tarnik_app_startup_test tarnik-client steam-standin tarnik-steam-op
@@ -50,10 +51,11 @@ tarnik_test(tarnik_app_client_test
   SOURCES startup/program_test.cpp startup/mods_snapshots_test.cpp
           startup/settings_snapshots_test.cpp startup/offline_snapshots_test.cpp
           startup/discover_snapshots_test.cpp
-          startup/client_process.cpp startup/tray_program_test.cpp
+          startup/client_process.cpp startup/tray_program_test.cpp startup/appimage_test.cpp
           ${CMAKE_SOURCE_DIR}/ui/tests/private_bus.cpp
-  DEPS tarnik_app_core tarnik_db tarnik_db_takeover_fixture tarnik_net_testing Qt6::Gui
-       Qt6::DBus PkgConfig::XCB SQLite::SQLite3 nlohmann_json::nlohmann_json
+  DEPS tarnik_app_core tarnik_db tarnik_db_takeover_fixture tarnik_db_test_support
+       tarnik_net_testing Qt6::Gui Qt6::DBus PkgConfig::XCB SQLite::SQLite3
+       nlohmann_json::nlohmann_json
   TIMEOUT 900 SHARDS 6 COST 40)
 add_dependencies(tarnik_app_client_test tarnik-client steam-standin)
 target_compile_definitions(tarnik_app_client_test PRIVATE

@@ -9,9 +9,11 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -70,7 +72,9 @@ std::string sql_number_or_null(const std::optional<std::int64_t>& v) {
 // The live database's pages, taken whole into memory under the reader's
 // transaction: a consistent snapshot, which the copy is made from.
 DbResult<Connection> snapshot_in_memory(Connection& live) {
-    auto opened = Connection::open(":memory:", kOpenReadWrite | kOpenCreate);
+    // Named as a URI, so that VACUUM INTO reads its target as one too.
+    auto opened =
+        Connection::open(":memory:", kOpenReadWrite | kOpenCreate | kOpenNoMutex | SQLITE_OPEN_URI);
     if (!opened)
         return opened;
     Connection mem = std::move(opened).value();
@@ -87,13 +91,38 @@ DbResult<Connection> snapshot_in_memory(Connection& live) {
     return mem;
 }
 
+// The counts of a setup copy on its own connection, for its manifest;
+// there is nothing to compare it with.
+SetupContents count_own_contents(Connection& c) {
+    SetupContents n;
+    n.servers = c.query_one<std::int64_t>("SELECT count(*) FROM main.server");
+    n.player_names = c.query_one<std::int64_t>("SELECT count(*) FROM main.player_name");
+    n.offline_profiles = c.query_one<std::int64_t>("SELECT count(*) FROM main.offline_profile");
+    if (attached_table_exists(c, "main", "overlay_item"))
+        n.overlay_items = c.query_one<std::int64_t>("SELECT count(*) FROM main.overlay_item");
+    n.export_secrets = c.query_one<std::int64_t>("SELECT count(*) FROM main.export_secret");
+    n.user_version = c.query_one<std::int64_t>("PRAGMA main.user_version");
+    return n;
+}
+
+// A database in memory that lives while its connection does, named apart
+// from every other one of this process.
+DbResult<std::pair<Connection, std::string>> memory_database() {
+    static std::atomic<std::uint64_t> made{0};
+    auto name = fmt::format("file:/tarnik-setup-copy-{}-{}?vfs=memdb", ::getpid(), ++made);
+    auto opened =
+        Connection::open(name, kOpenReadWrite | kOpenCreate | kOpenNoMutex | SQLITE_OPEN_URI);
+    if (!opened)
+        return err(std::move(opened).error());
+    return std::pair<Connection, std::string>(std::move(opened).value(), std::move(name));
+}
+
 // Empties what must not travel, adds the passwords' tables, and writes the
-// result compacted to `target`: only the rows that are left reach the file,
-// nothing of what was deleted, and nothing of the live database's own free
-// pages.
-DbResult<SetupContents> write_setup_copy(Connection& c, const std::filesystem::path& target,
-                                         const std::vector<ExportedPassword>& passwords,
-                                         const std::optional<ExportSecretKey>& key) {
+// result compacted into a database in memory, whose bytes are the file:
+// only the rows that are left reach it, nothing of what was deleted, and
+// nothing of the live database's own free pages.
+DbResult<SetupCopy> write_setup_copy(Connection& c, const std::vector<ExportedPassword>& passwords,
+                                     const std::optional<ExportSecretKey>& key) {
     try {
         // The copy in memory is read back once it is written: the file
         // needn't reach the disk first.
@@ -119,17 +148,24 @@ DbResult<SetupContents> write_setup_copy(Connection& c, const std::filesystem::p
             c.execute("INSERT INTO export_secret_key (kdf, salt, n, r, p, cipher) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                       key->kdf, key->salt, key->n, key->r, key->p, key->cipher);
-        c.execute("VACUUM INTO ?1", path_text(target));
-        c.execute("ATTACH DATABASE ?1 AS src", path_text(target));
-        SetupContents counts;
-        try {
-            counts = count_setup_contents(c);
-        } catch (DbException&) {
-            (void)c.try_exec("DETACH DATABASE src");
-            throw;
+        SetupCopy copy;
+        // The file holds exactly what is left here, so it is counted here.
+        copy.counts = count_own_contents(c);
+        auto target = memory_database();
+        if (!target)
+            return err(std::move(target).error());
+        auto& [out, name] = *target;
+        c.execute("VACUUM INTO ?1", name);
+        sqlite3_int64 size = 0;
+        if (auto* own = sqlite3_serialize(out.raw(), "main", &size, SQLITE_SERIALIZE_NOCOPY)) {
+            copy.bytes.assign(reinterpret_cast<const char*>(own), static_cast<std::size_t>(size));
+        } else if (auto* made = sqlite3_serialize(out.raw(), "main", &size, 0)) {
+            copy.bytes.assign(reinterpret_cast<const char*>(made), static_cast<std::size_t>(size));
+            sqlite3_free(made);
+        } else {
+            return err(DbError::message("the setup's copy couldn't be read back from memory"));
         }
-        c.exec("DETACH DATABASE src");
-        return counts;
+        return copy;
     } catch (DbException& e) {
         return err(std::move(e.error));
     }
@@ -404,16 +440,37 @@ std::int64_t copy_rows(Connection& c, std::string_view table,
 SetupContents count_setup_contents(Connection& c) {
     SetupContents n;
     n.servers = c.query_one<std::int64_t>("SELECT count(*) FROM src.server");
+    // Each as the merge decides it (merge_servers, merge_profiles,
+    // merge_overlays): what it leaves out is what is here already.
+    static constexpr std::string_view kServerHere =
+        "EXISTS (SELECT 1 FROM main.server t WHERE t.address = s.address COLLATE NOCASE AND "
+        "t.game_port = s.game_port)";
+    static constexpr std::string_view kProfileHere =
+        "EXISTS (SELECT 1 FROM main.offline_profile m WHERE m.name = p.name)";
     n.servers_already_saved = c.query_one<std::int64_t>(
-        "SELECT count(*) FROM src.server s WHERE EXISTS (SELECT 1 FROM main.server t "
-        "WHERE t.address = s.address COLLATE NOCASE AND t.game_port = s.game_port)");
+        fmt::format("SELECT count(*) FROM src.server s WHERE {}", kServerHere));
     n.player_names = c.query_one<std::int64_t>("SELECT count(*) FROM src.player_name");
     n.new_player_names = c.query_one<std::int64_t>(
         "SELECT count(*) FROM src.player_name n WHERE NOT EXISTS (SELECT 1 FROM main.player_name m "
         "WHERE m.name = n.name)");
     n.offline_profiles = c.query_one<std::int64_t>("SELECT count(*) FROM src.offline_profile");
-    if (attached_table_exists(c, "src", "overlay_item"))
+    n.offline_profiles_already_here = c.query_one<std::int64_t>(
+        fmt::format("SELECT count(*) FROM src.offline_profile p WHERE {}", kProfileHere));
+    if (attached_table_exists(c, "src", "overlay_item")) {
         n.overlay_items = c.query_one<std::int64_t>("SELECT count(*) FROM src.overlay_item");
+        static constexpr std::string_view kGlobal =
+            "o.server_id IS NULL AND o.group_id IS NULL AND o.profile_id IS NULL";
+        n.overlay_items_brought = c.query_one<std::int64_t>(fmt::format(
+            "SELECT count(*) FROM src.overlay_item o WHERE ({}) OR o.server_id IN (SELECT id "
+            "FROM src.server) OR o.profile_id IN (SELECT id FROM src.offline_profile)",
+            kGlobal));
+        n.overlay_items_already_here = c.query_one<std::int64_t>(fmt::format(
+            "SELECT count(*) FROM src.overlay_item o WHERE ({0} AND EXISTS (SELECT 1 FROM "
+            "main.overlay_item g WHERE g.server_id IS NULL AND g.group_id IS NULL AND "
+            "g.profile_id IS NULL)) OR o.server_id IN (SELECT s.id FROM src.server s WHERE {1}) "
+            "OR o.profile_id IN (SELECT p.id FROM src.offline_profile p WHERE {2})",
+            kGlobal, kServerHere, kProfileHere));
+    }
     if (attached_table_exists(c, "src", "export_secret"))
         n.export_secrets = c.query_one<std::int64_t>("SELECT count(*) FROM src.export_secret");
     n.user_version = c.query_one<std::int64_t>("PRAGMA src.user_version");
@@ -429,15 +486,15 @@ asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseService& db,
     co_return co_await db.write_unframed(std::move(body));
 }
 
-asio::awaitable<DbResult<SetupContents>>
-copy_setup_database(const DatabaseService& db, std::filesystem::path target,
-                    std::vector<ExportedPassword> passwords, std::optional<ExportSecretKey> key) {
-    auto body = [target = std::move(target), passwords = std::move(passwords),
-                 key = std::move(key)](Connection& live) -> DbResult<SetupContents> {
+asio::awaitable<DbResult<SetupCopy>> copy_setup_database(const DatabaseService& db,
+                                                         std::vector<ExportedPassword> passwords,
+                                                         std::optional<ExportSecretKey> key) {
+    auto body = [passwords = std::move(passwords),
+                 key = std::move(key)](Connection& live) -> DbResult<SetupCopy> {
         auto mem = snapshot_in_memory(live);
         if (!mem)
             return err(std::move(mem).error());
-        return write_setup_copy(*mem, target, passwords, key);
+        return write_setup_copy(*mem, passwords, key);
     };
     co_return co_await db.read(std::move(body));
 }

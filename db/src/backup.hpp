@@ -18,16 +18,25 @@
 
 namespace tarnik::db {
 
-// The counts of an attached setup database.
+// The counts of an attached setup database. Each "already here" count is
+// the part of its kind that the merge leaves out because client.db holds
+// it, so that a preview says what an import of everything brings.
 struct SetupContents {
     std::int64_t servers = 0;
     std::int64_t servers_already_saved = 0; // same address (any case) and game port in client.db
     std::int64_t player_names = 0;
     std::int64_t new_player_names = 0;
     std::int64_t offline_profiles = 0;
-    std::int64_t overlay_items = 0;
+    std::int64_t overlay_items = 0; // every row of the file's overlay_item
     std::int64_t export_secrets = 0;
     std::int64_t user_version = 0;
+    std::int64_t offline_profiles_already_here = 0; // a profile of the same name in client.db
+    // The overlay rows a merge can bring: the global layout's and those of
+    // the file's servers and profiles (a group's layout stays behind).
+    std::int64_t overlay_items_brought = 0;
+    // Of those, the rows whose owner is here already: a global layout of
+    // client.db's own, a server already saved, a profile of the same name.
+    std::int64_t overlay_items_already_here = 0;
 
     bool operator==(const SetupContents&) const = default;
 };
@@ -83,15 +92,20 @@ boost::asio::awaitable<std::vector<ExportedPassword>> load_stored_passwords(Data
 boost::asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseService& db,
                                                             std::filesystem::path target);
 
-// Writes setup.db at `target` (which must not exist) and counts it: a
-// consistent snapshot of the live database, taken into memory on a reader,
-// emptied of what must not travel, with `export_secret` holding the given
-// (sealed) passwords and `export_secret_key` the key's row when one is
-// given, written compacted. Neither the writer nor the disk is waited for
-// on the way: the whole copy is one read.
-boost::asio::awaitable<DbResult<SetupContents>>
-copy_setup_database(const DatabaseService& db, std::filesystem::path target,
-                    std::vector<ExportedPassword> passwords,
+// A setup database made in memory: the bytes of its file and its counts.
+struct SetupCopy {
+    std::string bytes;
+    SetupContents counts;
+};
+
+// Makes setup.db and counts it: a consistent snapshot of the live
+// database, taken into memory on a reader, emptied of what must not
+// travel, with `export_secret` holding the given (sealed) passwords and
+// `export_secret_key` the key's row when one is given, written compacted.
+// Neither the writer nor the disk is waited for on the way: the whole copy
+// is one read, and the file's bytes never touch the disk.
+boost::asio::awaitable<DbResult<SetupCopy>>
+copy_setup_database(const DatabaseService& db, std::vector<ExportedPassword> passwords,
                     std::optional<ExportSecretKey> key = std::nullopt);
 
 // The counts of a setup file against client.db, changing nothing.

@@ -21,6 +21,7 @@ constexpr const char* kNoAlias = "SS error: result not returned from SS API";
 constexpr const char* kDismissed = "SS error: prompt dismissed";
 constexpr const char* kObjectLocked = "SS Error: object locked";
 constexpr const char* kDecryptFailed = "Crypto error: message decryption failed";
+constexpr const char* kBadIv = "Crypto error: secret has an invalid initialization vector";
 
 struct GObjectUnref {
     void operator()(gpointer p) const {
@@ -195,6 +196,43 @@ KeyringResult<GObjectPtr<SecretItem>> item_at(SecretService* service, const std:
     return item;
 }
 
+struct VariantUnref {
+    void operator()(GVariant* v) const {
+        if (v)
+            g_variant_unref(v);
+    }
+};
+using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+
+// GetSecret on the item, asked here rather than through libsecret, which
+// reports a secret with parameters of the wrong length and one that doesn't
+// decrypt as one and the same protocol error. The secret's bytes, or the
+// cause text.
+KeyringResult<std::string> get_secret(SecretService* service, const std::string& path) {
+    GDBusProxy* proxy = G_DBUS_PROXY(service);
+    const gchar* session = secret_service_get_session_dbus_path(service);
+    if (!session)
+        return err(failure(std::string("the keyring session has gone")));
+    GErrorSlot error;
+    VariantPtr reply(g_dbus_connection_call_sync(
+        g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy), path.c_str(),
+        "org.freedesktop.Secret.Item", "GetSecret", g_variant_new("(o)", session),
+        G_VARIANT_TYPE("((oayays))"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, error.out()));
+    if (!reply)
+        return err(failure(error.message()));
+    VariantPtr secret(g_variant_get_child_value(reply.get(), 0));
+    VariantPtr parameters(g_variant_get_child_value(secret.get(), 1));
+    // The initialization vector of the session's AES-128-CBC.
+    if (g_variant_n_children(parameters.get()) != 16)
+        return err(failure(kBadIv));
+    ValuePtr value(secret_service_decode_dbus_secret(service, secret.get()));
+    if (!value)
+        return err(failure(kDecryptFailed));
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value.get(), &length);
+    return std::string(bytes ? bytes : "", bytes ? length : 0);
+}
+
 } // namespace
 
 std::string_view secret_kind_text(SecretKind kind) {
@@ -244,20 +282,12 @@ KeyringResult<std::optional<KeyringSecret>> fetch_keyring_item_blocking(SecretKi
         if (auto u = unlock_object(service, path); !u)
             return err(failure("the keyring stayed locked: ", u.error().text));
     }
-    GErrorSlot error;
-    ValuePtr value(
-        secret_service_get_secret_for_dbus_path_sync(service, path.c_str(), nullptr, error.out()));
-    if (!value) {
-        if (error && g_error_matches(error.get(), SECRET_ERROR, SECRET_ERROR_PROTOCOL))
-            return err(failure(kDecryptFailed));
-        return err(failure(error ? error.message() : std::string("the keyring gave no secret")));
-    }
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
+    auto secret = get_secret(service, path);
+    if (!secret)
+        return err(std::move(secret).error());
     GCharPtr label(secret_item_get_label(item->get()));
     return std::optional<KeyringSecret>(
-        KeyringSecret{label ? std::string(label.get()) : std::string(),
-                      std::string(bytes ? bytes : "", bytes ? length : 0)});
+        KeyringSecret{label ? std::string(label.get()) : std::string(), std::move(*secret)});
 }
 
 KeyringResult<void> store_keyring_item_blocking(SecretKind kind, const std::string& owner,

@@ -40,6 +40,17 @@ int past_deadline(void* deadline) {
     return Clock::now() > *static_cast<Clock::time_point*>(deadline) ? 1 : 0;
 }
 
+// "name" with inner quotes doubled.
+std::string sql_identifier(std::string_view name) {
+    std::string out = "\"";
+    for (char ch : name) {
+        if (ch == '"')
+            out += '"';
+        out += ch;
+    }
+    return out + "\"";
+}
+
 bool has_table(Connection& c, std::string_view table) {
     return attached_table_exists(c, "main", table);
 }
@@ -129,6 +140,75 @@ DbResult<SetupFileFacts> inspect_setup_database(const std::filesystem::path& fil
         return facts;
     } catch (DbException& e) {
         sqlite3_progress_handler(c.raw(), 0, nullptr, nullptr);
+        if (Clock::now() > deadline)
+            return err(DbError::message(fmt::format(
+                "the setup file's database took longer than {} ms to check", time_limit.count())));
+        return err(std::move(e.error));
+    }
+}
+
+DbResult<std::uint64_t> clean_setup_texts(const std::filesystem::path& file,
+                                          std::chrono::milliseconds time_limit) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return err(DbError::io("reading the setup file", file.string(), std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return err(DbError::io("reading the setup file", file.string(), "it isn't a regular file"));
+    auto opened = Connection::open(file.string(), kOpenReadWrite);
+    if (!opened)
+        return err(std::move(opened).error());
+    Connection c = std::move(opened).value();
+    auto deadline = Clock::now() + time_limit;
+    sqlite3_progress_handler(c.raw(), 1000, past_deadline, &deadline);
+    try {
+        c.exec("PRAGMA trusted_schema = OFF");
+        c.exec("BEGIN IMMEDIATE");
+        std::vector<std::string> triggers;
+        {
+            auto q = c.prepare("SELECT name FROM sqlite_master WHERE type = 'trigger'");
+            while (q.step())
+                triggers.push_back(q.text(0));
+        }
+        for (const auto& t : triggers)
+            c.exec("DROP TRIGGER IF EXISTS " + sql_identifier(t));
+        std::uint64_t cleaned = 0;
+        for (auto table : setup_tables_read()) {
+            if (!has_table(c, table))
+                continue;
+            const auto name = sql_identifier(table);
+            for (const auto& column : table_columns(c, "main", table)) {
+                const auto col = sql_identifier(column);
+                // The values to change, taken before any changes.
+                std::vector<std::pair<std::int64_t, std::string>> dirty;
+                auto q = c.prepare(fmt::format("SELECT rowid, {0} FROM {1} WHERE typeof({0}) = "
+                                               "'text'",
+                                               col, name));
+                while (q.step()) {
+                    auto text = q.text(1);
+                    const bool zero = text.find('\0') != std::string::npos;
+                    if (!zero && is_valid_utf8(text))
+                        continue;
+                    if (zero)
+                        std::erase(text, '\0');
+                    dirty.emplace_back(q.i64(0), utf8_lossy(text));
+                }
+                q = Statement();
+                for (auto& [rowid, text] : dirty) {
+                    c.execute(
+                        fmt::format("UPDATE OR IGNORE {} SET {} = ?1 WHERE rowid = ?2", name, col),
+                        text, rowid);
+                    if (c.changes() == 0)
+                        c.execute(fmt::format("DELETE FROM {} WHERE rowid = ?1", name), rowid);
+                    ++cleaned;
+                }
+            }
+        }
+        c.exec("COMMIT");
+        sqlite3_progress_handler(c.raw(), 0, nullptr, nullptr);
+        return cleaned;
+    } catch (DbException& e) {
+        sqlite3_progress_handler(c.raw(), 0, nullptr, nullptr);
+        (void)c.try_exec("ROLLBACK");
         if (Clock::now() > deadline)
             return err(DbError::message(fmt::format(
                 "the setup file's database took longer than {} ms to check", time_limit.count())));

@@ -50,6 +50,16 @@ struct SetupFileFacts {
 DbResult<SetupFileFacts> inspect_setup_database(const std::filesystem::path& file,
                                                 std::chrono::milliseconds time_limit);
 
+// Blocking, on the caller's own copy of a setup database (the preview's
+// scratch copy), which it changes: in every table the import reads, a text
+// with zero bytes loses them and one that isn't UTF-8 has each bad sequence
+// replaced, so that what reaches client.db is text the store can hold. A
+// row whose cleaned text its table refuses (it meets another row's key)
+// goes. The file's triggers are dropped first: nothing of its own runs.
+// Gives how many values were cleaned.
+DbResult<std::uint64_t> clean_setup_texts(const std::filesystem::path& file,
+                                          std::chrono::milliseconds time_limit);
+
 // What `export_secret` and `export_secret_key` hold (a file without them
 // holds no passwords). Blocking, on a read-only connection of its own.
 struct SealedSecrets {

@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -35,8 +36,6 @@ namespace {
 // A copied file may be at most this long: the database of years of use is
 // a few megabytes.
 constexpr std::int64_t kMaxCopiedBytes = std::int64_t{256} << 20;
-// The longest value the staged copy hands over.
-constexpr int kMaxValueBytes = 1 << 20;
 
 const std::shared_ptr<spdlog::logger>& takeover_log() {
     static const auto log = tarnik::log::get("tarnik_db::takeover");
@@ -121,19 +120,12 @@ DbError damaged(std::string_view why) {
     return DbError::message(fmt::format("Tarnik 3's database is damaged: {}", why));
 }
 
-// The staged copy, opened read-write only so that SQLite can fold in its
-// -wal; after that it only answers queries. Its schema is not trusted to
-// run functions, and no value it hands over is longer than 1 MiB.
+// The staged copy (open_old_copy), its failure said as the takeover says it.
 DbResult<Connection> open_staged_copy(const fs::path& path) {
-    auto opened = Connection::open(path.string(), kOpenReadWrite | kOpenNoMutex);
+    auto opened = open_old_copy(path.string());
     if (!opened)
         return err(cannot_open(opened.error()));
-    Connection c = std::move(opened).value();
-    sqlite3_limit(c.raw(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
-    for (const char* pragma : {"PRAGMA trusted_schema = OFF", "PRAGMA query_only = ON"})
-        if (auto r = c.try_exec(pragma); !r)
-            return err(cannot_open(r.error()));
-    return c;
+    return opened;
 }
 
 // "ok", or the first row of what PRAGMA quick_check found instead.
@@ -165,6 +157,69 @@ DbResult<Unit> check_server_list(Connection& source) {
     return Unit{};
 }
 
+// The writer's settings for the takeover's one transaction, put back as
+// they were when it has ended.
+//  - The mapping looks its own rows up again and again; a large database's
+//    would spill out of the default page cache.
+//  - Its rows refer to rows it has just written: a reference is checked
+//    once for all of them before the commit (the body's last step), not
+//    for each row as it goes in, where a row added to a table that others
+//    refer to has SQLite look through each of those tables in turn.
+//  - Its commit reaches the disk before the run goes on: Tarnik 3's files
+//    may be deleted once it has answered, so the write-ahead log is
+//    synced at the commit (the usual setting leaves that to a checkpoint),
+//    and the commit copies nothing back into client.db itself: a later
+//    checkpoint does that, as for any other write.
+class TransactionSettings {
+public:
+    explicit TransactionSettings(Connection& c) : c_(c) {
+        for (auto& s : settings_) {
+            try {
+                s.was = c_.query_one<std::int64_t>(fmt::format("PRAGMA {}", s.name));
+            } catch (DbException&) {
+                continue;
+            }
+            (void)c_.try_exec(fmt::format("PRAGMA {} = {}", s.name, s.during));
+        }
+    }
+    TransactionSettings(const TransactionSettings&) = delete;
+    TransactionSettings& operator=(const TransactionSettings&) = delete;
+    ~TransactionSettings() {
+        for (const auto& s : settings_)
+            if (s.was)
+                (void)c_.try_exec(fmt::format("PRAGMA {} = {}", s.name, *s.was));
+    }
+
+private:
+    struct Setting {
+        const char* name;
+        std::int64_t during;
+        std::optional<std::int64_t> was;
+    };
+    Connection& c_;
+    Setting settings_[4] = {{"cache_size", -65536, std::nullopt},
+                            {"foreign_keys", 0, std::nullopt},
+                            {"synchronous", 2, std::nullopt}, // FULL
+                            {"wal_autocheckpoint", 0, std::nullopt}};
+};
+
+// One row of PRAGMA foreign_key_check: a reference to a row that isn't there.
+struct BrokenReference {
+    std::string table;
+    std::int64_t rowid = 0;
+    std::string parent;
+    std::int64_t key = 0;
+    auto operator<=>(const BrokenReference&) const = default;
+};
+
+std::set<BrokenReference> broken_references(Connection& c) {
+    std::set<BrokenReference> out;
+    auto q = c.prepare("PRAGMA foreign_key_check");
+    while (q.step())
+        out.insert({q.text(0), q.is_null(1) ? 0 : q.i64(1), q.text(2), q.i64(3)});
+    return out;
+}
+
 // Inside the writer's open transaction: everything but COMMIT.
 DbResult<TransactionAnswer> takeover_body(Connection& writer, Connection& source,
                                           const StagedCopy& staged, const PathInput& paths,
@@ -178,6 +233,9 @@ DbResult<TransactionAnswer> takeover_body(Connection& writer, Connection& source
         answer.already_done = true;
         return answer;
     }
+    // What client.db got wrong before the takeover is not the takeover's
+    // to answer for.
+    const auto broken_before = broken_references(writer);
     auto mapped = map_old_core_tables(source, writer, paths);
     if (!mapped)
         return err(std::move(mapped).error());
@@ -208,6 +266,14 @@ DbResult<TransactionAnswer> takeover_body(Connection& writer, Connection& source
     answer.servers = count_table_rows(writer, "server");
     answer.groups = count_table_rows(writer, "server_group");
     answer.offline_profiles = count_table_rows(writer, "offline_profile");
+    // The references were not checked row by row (see TransactionSettings):
+    // they are all checked here, before anything is committed.
+    for (const auto& broken : broken_references(writer))
+        if (!broken_before.contains(broken))
+            throw DbException(DbError::message(
+                fmt::format("a taken {} row refers to a {} row that isn't there, so nothing was "
+                            "brought over",
+                            broken.table, broken.parent)));
     return answer;
 }
 
@@ -219,13 +285,22 @@ std::string counts_text(const std::vector<TakeoverCount>& counts) {
     return fmt::format("{}", parts);
 }
 
+// What became of the secrets handed to the keyring.
+struct SecretsKept {
+    std::size_t kept = 0;
+    std::size_t refused = 0;      // no keyring could hold them
+    std::size_t not_recorded = 0; // a server's state couldn't be written
+    bool all_kept() const { return refused == 0 && not_recorded == 0; }
+};
+
 // Puts each secret into the keyring and records the outcome on its server:
 // "stored", or "ask" (its name then joins `needed`). A keyring or database
-// failure costs that one secret; the others still go. False when a
-// server's state couldn't be recorded.
-asio::awaitable<bool> store_secrets(const DatabaseService& db, std::vector<PendingSecret> secrets,
-                                    std::vector<std::string>& needed) {
-    bool all_recorded = true;
+// failure costs that one secret; the others still go. A secret the keyring
+// refused is not kept: Tarnik 3's copy is then its only one.
+asio::awaitable<SecretsKept> store_secrets(const DatabaseService& db,
+                                           std::vector<PendingSecret> secrets,
+                                           std::vector<std::string>& needed) {
+    SecretsKept outcome;
     for (auto& s : secrets) {
         const auto kind = s.kind;
         const auto server = s.server;
@@ -235,21 +310,34 @@ asio::awaitable<bool> store_secrets(const DatabaseService& db, std::vector<Pendi
         auto stored =
             store_secret_or_warn(kind, std::move(owner), std::move(label), std::move(secret));
         const bool refused = co_await std::move(stored);
-        if (!server)
+        if (refused)
+            ++outcome.refused;
+        if (!server) {
+            if (!refused)
+                ++outcome.kept;
             continue;
+        }
         const auto state = refused ? PasswordState::Ask : PasswordState::Stored;
         const std::int64_t id = *server;
         auto recorded = co_await set_taken_password_state(db, id, state);
         if (!recorded) {
-            all_recorded = false;
+            ++outcome.not_recorded;
             takeover_log()->warn("a taken password's state couldn't be recorded server={} error={}",
                                  id, recorded.error().display());
             continue;
         }
         if (refused)
             needed.push_back(std::move(recorded).value());
+        else
+            ++outcome.kept;
     }
-    co_return all_recorded;
+    co_return outcome;
+}
+
+void warn_secrets_wait(std::size_t waiting) {
+    takeover_log()->warn("{} of Tarnik 3's passwords wait for a desktop keyring; Tarnik 3's files "
+                         "stay, the only copy of them, and the next start tries again",
+                         waiting);
 }
 
 // The passwords that an interrupted run queued and never stored, read
@@ -273,6 +361,8 @@ DbResult<std::vector<PendingSecret>> secrets_still_owed(Connection& c, const Sta
     if (!rows)
         return err(std::move(rows).error());
     const auto store_id = read_store_id(c);
+    // "needed": the start ended before the keyring was asked; "ask": no
+    // keyring could hold it then. Any other state is the user's own since.
     auto find = c.prepare("SELECT id, password_state FROM server WHERE address = ?1 AND "
                           "game_port = ?2");
     for (const auto& g : group_old_servers(*rows)) {
@@ -285,7 +375,7 @@ DbResult<std::vector<PendingSecret>> secrets_still_owed(Connection& c, const Sta
         const auto port = *read_old_int(w, "GamePort");
         find.reset();
         find.bind_all(address, port);
-        if (!find.step() || find.text(1) != "needed")
+        if (!find.step() || (find.text(1) != "needed" && find.text(1) != "ask"))
             continue;
         owed.push_back(server_password_secret(store_id, find.i64(0),
                                               utf8_text(read_old_text(w, "Name").value_or("")),
@@ -401,12 +491,14 @@ finish_interrupted_keyring_step(const std::optional<PreviousDatabase>& previous,
     }
     std::vector<std::string> needed;
     const auto count = owed->size();
-    const bool recorded = co_await store_secrets(db, std::move(owed).value(), needed);
+    const auto kept = co_await store_secrets(db, std::move(owed).value(), needed);
+    if (!kept.all_kept()) {
+        warn_secrets_wait(kept.refused + kept.not_recorded);
+        co_return false;
+    }
     takeover_log()->info("an interrupted takeover's passwords were stored secrets={} "
                          "passwords_needed={}",
                          count, needed.size());
-    if (!recorded)
-        co_return false;
     co_return co_await record_keyring_step_done(db);
 }
 
@@ -485,6 +577,7 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
     TakeoverReport& report = outcome.report;
     report.settings_dropped = std::move(mapped.settings_dropped);
     report.unknown_columns = std::move(mapped.unknown_columns);
+    report.values_changed = std::move(mapped.values_changed);
     report.counts = std::move(mapped.counts);
     report.servers = answer->servers;
     report.groups = answer->groups;
@@ -493,12 +586,16 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
 
     if (store && !mapped.secrets.empty()) {
         auto storing = store_secrets(db, std::move(mapped.secrets), report.passwords_needed);
-        bool done = co_await std::move(storing);
-        // A state that couldn't be recorded stays "needed", and the keyring
-        // step stays open: the next start stores what is still owed.
+        const auto kept = co_await std::move(storing);
+        // A secret no keyring took, or a state that couldn't be recorded,
+        // keeps the keyring step open: the next start stores what is still
+        // owed, and Tarnik 3's files stay until then.
+        bool done = kept.all_kept();
         if (done) {
             auto recording = record_keyring_step_done(db);
             done = co_await std::move(recording);
+        } else {
+            warn_secrets_wait(kept.refused + kept.not_recorded);
         }
         outcome.secrets_pending = !done;
     } else if (!store) {
@@ -509,10 +606,10 @@ take_over_previous_data(std::optional<PreviousDatabase> previous, const Database
         std::chrono::steady_clock::now() - start);
     takeover_log()->info("the 3.x takeover completed servers={} groups={} offline_profiles={} "
                          "duplicates_merged={} passwords_needed={} settings_dropped={} "
-                         "unknown_columns={} counts={} elapsed_ms={}",
+                         "unknown_columns={} values_changed={} counts={} elapsed_ms={}",
                          report.servers, report.groups, report.offline_profiles,
                          report.duplicates_merged, report.passwords_needed.size(),
-                         report.settings_dropped, report.unknown_columns,
+                         report.settings_dropped, report.unknown_columns, report.values_changed,
                          counts_text(report.counts), elapsed.count());
     co_return outcome;
 }
@@ -575,28 +672,35 @@ DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const S
     if (!opened)
         return err(std::move(opened).error());
     Connection source = std::move(opened).value();
-    if (auto ok = check_source(source); !ok)
-        return err(std::move(ok).error());
+
+    // Every page of the copy is checked on a connection of its own while
+    // the mapping reads and writes: nothing is committed before the check
+    // has passed, and a check that failed is what the run reports, as if
+    // it had run first.
+    auto checking = std::async(std::launch::async, [file = staged.staged]() -> DbResult<Unit> {
+        auto c = open_staged_copy(file);
+        if (!c)
+            return err(std::move(c).error());
+        return check_source(*c);
+    });
+    auto checked = [&checking, done = std::optional<DbResult<Unit>>()]() mutable {
+        if (!done)
+            done.emplace(checking.get());
+        return *done;
+    };
+    auto fails = [&](DbError e) -> DbResult<TransactionAnswer> {
+        auto ok = checked();
+        return err(ok ? std::move(e) : std::move(ok).error());
+    };
     if (auto ok = check_server_list(source); !ok)
-        return err(std::move(ok).error());
+        return fails(std::move(ok).error());
     auto version = read_source_user_version(source);
     if (!version)
-        return err(std::move(version).error());
+        return fails(std::move(version).error());
 
-    // The mapping looks its own rows up again and again; a large database's would spill out of
-    // the default page cache. The larger cache lasts for this transaction only.
-    std::optional<std::int64_t> cache_size;
-    try {
-        cache_size = writer.query_one<std::int64_t>("PRAGMA cache_size");
-    } catch (DbException&) {
-    }
-    if (cache_size)
-        (void)writer.try_exec("PRAGMA cache_size = -65536");
-    if (auto b = writer.try_exec("BEGIN IMMEDIATE"); !b) {
-        if (cache_size)
-            (void)writer.try_exec(fmt::format("PRAGMA cache_size = {}", *cache_size));
-        return err(std::move(b).error());
-    }
+    const TransactionSettings settings(writer);
+    if (auto b = writer.try_exec("BEGIN IMMEDIATE"); !b)
+        return fails(std::move(b).error());
     DbResult<TransactionAnswer> r = [&]() -> DbResult<TransactionAnswer> {
         try {
             return takeover_body(writer, source, staged, paths, *version, started_at,
@@ -605,14 +709,14 @@ DbResult<TransactionAnswer> run_takeover_transaction(Connection& writer, const S
             return err(std::move(e.error));
         }
     }();
-    if (r && !r->already_done) {
+    if (auto ok = checked(); !ok) {
+        r = err(std::move(ok).error());
+    } else if (r && !r->already_done) {
         if (auto cm = writer.try_exec("COMMIT"); !cm)
             r = err(std::move(cm).error());
     }
     if (!writer.autocommit())
         (void)writer.try_exec("ROLLBACK");
-    if (cache_size)
-        (void)writer.try_exec(fmt::format("PRAGMA cache_size = {}", *cache_size));
     return r;
 }
 

@@ -27,8 +27,11 @@ struct TakeoverReport {
     std::vector<std::string> passwords_needed; // servers whose password must be typed again
     std::vector<std::string> settings_dropped; // "{key}: {reason}"
     std::vector<std::string> unknown_columns;  // "{table}.{column}"
-    std::vector<TakeoverCount> counts;         // in the order recorded
-    std::int64_t servers = 0;                  // rows of client.db afterwards
+    // Values changed so that their rows could come: "{table}.{column}: {what}"
+    // (zero bytes taken out of a text, a value over 1 MiB left out).
+    std::vector<std::string> values_changed;
+    std::vector<TakeoverCount> counts; // in the order recorded
+    std::int64_t servers = 0;          // rows of client.db afterwards
     std::int64_t groups = 0;
     std::int64_t offline_profiles = 0;
     std::uint64_t duplicates_merged = 0;
@@ -45,8 +48,9 @@ struct TakeoverOutcome {
     // With TakeoverSecrets::HandBack, the secrets the run didn't store.
     std::vector<PendingSecret> secrets;
     // Passwords of the takeover are still owed to the keyring (a start ended
-    // between its commit and the keyring, or a state couldn't be recorded):
-    // Tarnik 3's files must stay, and the next start stores them.
+    // between its commit and the keyring, no keyring could hold one, or a
+    // state couldn't be recorded): Tarnik 3's files, their only copy, must
+    // stay, and the next start stores them.
     bool secrets_pending = false;
 };
 

@@ -11,9 +11,12 @@
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <glib.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <memory>
 
@@ -153,9 +156,29 @@ std::optional<fs::path> translate_old_path_into_prefix(const WineContext& wine,
     return translate_windows_path(wine, text, old_data_folder_in_prefix(wine));
 }
 
+IndexesBuiltAfter::IndexesBuiltAfter(Connection& db, std::string_view table) : db_(db) {
+    // Only indexes of their own statement: those of a key or a UNIQUE
+    // constraint have none, and stay.
+    {
+        auto q = db_.prepare("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                             "tbl_name = ?1 AND sql IS NOT NULL ORDER BY name");
+        q.bind(1, table);
+        while (q.step())
+            dropped_.emplace_back(q.text(0), q.text(1));
+    }
+    for (const auto& [name, sql] : dropped_)
+        db_.exec("DROP INDEX " + quote_identifier(name));
+}
+
+void IndexesBuiltAfter::build() {
+    for (const auto& [name, sql] : dropped_)
+        db_.exec(sql);
+    dropped_.clear();
+}
+
 BatchInsert::BatchInsert(Connection& db, std::string head, int width)
-    : db_(db), head_(std::move(head)), width_(width) {
-    values_.reserve(static_cast<std::size_t>(width_) * kRows);
+    : db_(db), head_(std::move(head)), width_(width), rows_(std::max(1, kValues / width)) {
+    values_.reserve(static_cast<std::size_t>(width_) * rows_);
 }
 
 void BatchInsert::push(const std::optional<std::int64_t>& v) {
@@ -180,7 +203,7 @@ void BatchInsert::push(const std::optional<std::string>& v) {
 }
 
 void BatchInsert::row_done() {
-    if (values_.size() == static_cast<std::size_t>(width_) * kRows)
+    if (values_.size() == static_cast<std::size_t>(width_) * rows_)
         flush();
 }
 
@@ -201,11 +224,11 @@ void BatchInsert::flush() {
         return;
     const int rows = static_cast<int>(values_.size()) / width_;
     std::optional<Statement> partial;
-    if (rows == kRows && !full_)
-        full_.emplace(prepare(kRows));
-    else if (rows != kRows)
+    if (rows == rows_ && !full_)
+        full_.emplace(prepare(rows_));
+    else if (rows != rows_)
         partial.emplace(prepare(rows));
-    Statement& s = rows == kRows ? *full_ : *partial;
+    Statement& s = rows == rows_ ? *full_ : *partial;
     s.reset();
     int index = 0;
     for (const auto& v : values_) {
@@ -480,19 +503,27 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
 
     ServerMaps maps;
     std::set<std::int64_t> distinct; // the 4.0 servers the groups became
-    auto find_server =
-        ctx.db.prepare("SELECT id FROM server WHERE address = ?1 AND game_port = ?2");
-    auto saved_id = [&](const std::string& address, std::int64_t port) {
-        find_server.reset();
-        find_server.bind_all(address, port);
-        return find_server.step() ? std::optional<std::int64_t>(find_server.i64(0)) : std::nullopt;
+    // client.db's servers by their key, read whole rather than asked about
+    // one by one; the address compared as the column does (ASCII case aside).
+    std::map<std::pair<std::string, std::int64_t>, std::int64_t> saved;
+    auto read_saved = [&] {
+        saved.clear();
+        auto q = ctx.db.prepare("SELECT id, address, game_port FROM server");
+        while (q.step())
+            saved.emplace(std::pair(to_lower_ascii(q.text(1)), q.i64(2)), q.i64(0));
     };
+    auto saved_id = [&](const std::string& address, std::int64_t port) {
+        const auto it = saved.find({to_lower_ascii(address), port});
+        return it == saved.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
+    };
+    read_saved();
 
     // The servers that 4.0 doesn't have yet go in together: the table's
     // checks cost once per statement, not once per server. Their keys are
     // apart from each other (grouped as 4.0 compares them) and from every
     // saved server, so each is found by its key afterwards.
     std::vector<std::optional<std::int64_t>> already(order.size());
+    IndexesBuiltAfter later(ctx.db, "server");
     BatchInsert insert_server(
         ctx.db,
         "INSERT INTO server (address, game_port, query_port, name, name_source, group_id, "
@@ -535,6 +566,8 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
             fix ? std::optional<std::int64_t>(auto_launch) : std::nullopt);
     }
     insert_server.flush();
+    later.build();
+    read_saved();
 
     BatchInsert insert_known(
         ctx.db,
@@ -586,9 +619,10 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
     insert_known.flush();
 
     // Every group must have become a server of its own.
-    const auto saved = ctx.db.query_one<std::int64_t>("SELECT count(*) FROM server");
+    const auto saved_count = ctx.db.query_one<std::int64_t>("SELECT count(*) FROM server");
     const auto g = server_groups.size();
-    if (distinct.size() != g || static_cast<std::uint64_t>(std::max<std::int64_t>(saved, 0)) < g)
+    if (distinct.size() != g ||
+        static_cast<std::uint64_t>(std::max<std::int64_t>(saved_count, 0)) < g)
         return err(DbError::message(
             fmt::format("Tarnik 3 had {} servers but only {} were saved, so nothing was brought "
                         "over",
@@ -615,10 +649,28 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
     return maps;
 }
 
-DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers) {
-    auto rows = read_old_rows(ctx.source, ctx.reads, "ServerMods",
+OldRowsRead read_old_server_mods(const OldSource& source) {
+    OldRowsRead read;
+    read.rows = read_old_rows(source, read.log, "ServerMods",
                               {"Id", "ServerId", "Name", "WorkshopId", "ModHash", "LoadOrder"},
                               {"IsDependency", "CreatedAt", "UpdatedAt", "Hash", "Metadata"});
+    return read;
+}
+
+DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers,
+                                   OldRowsRead read) {
+    // What the read noted joins the mapping's notes where it would have
+    // been read.
+    for (auto& [table, columns] : read.log.tables_read)
+        ctx.reads.tables_read[table] = std::move(columns);
+    for (auto& column : read.log.unknown_columns)
+        ctx.reads.unknown_columns.push_back(std::move(column));
+    for (const auto& [column, c] : read.log.changed) {
+        auto& into = ctx.reads.changed[column];
+        into.zero_bytes += c.zero_bytes;
+        into.too_long += c.too_long;
+    }
+    auto& rows = read.rows;
     if (!rows)
         return err(std::move(rows).error());
     // Each kept server's mods with their order key (LoadOrder, Id).
@@ -638,6 +690,10 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
                  *workshop});
     }
 
+    // A Workshop id index takes the mods in no order of its own: built after
+    // the rows are in, it is one sort instead of tens of thousands of
+    // inserts at random places.
+    IndexesBuiltAfter later(ctx.db, "server_mod");
     // Each 4.0 server has one list at most: the rows still waiting belong
     // to other servers than the one asked about.
     BatchInsert insert(
@@ -663,6 +719,7 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
                        read_old_int(*mod.row, "ModHash"));
     }
     insert.flush();
+    later.build();
     record_table_count(ctx, "ServerMods", insert.inserted(), rows->size());
     return {};
 }
@@ -687,6 +744,30 @@ DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
             return err(std::move(source).error());
         TakeoverContext ctx{db, std::move(*source), paths, read_store_id(db), {}, {}, {}, {}, 0};
 
+        // The largest table is read beside the phases before its own, on a
+        // connection of its own to the same copy.
+        const char* named = sqlite3_db_filename(staged.raw(), "main");
+        const std::string file = named ? named : "";
+        auto here = [&ctx] { return read_old_server_mods(ctx.source); };
+        auto apart = [file] {
+            auto copy = open_old_copy(file);
+            if (!copy) {
+                OldRowsRead failed;
+                failed.rows = err(std::move(copy).error());
+                return failed;
+            }
+            auto source = open_old_source(*copy);
+            if (!source) {
+                OldRowsRead failed;
+                failed.rows = err(std::move(source).error());
+                return failed;
+            }
+            return read_old_server_mods(*source);
+        };
+        // A copy that is no file of its own (only ever a test's) is read here.
+        auto mods = file.empty() ? std::async(std::launch::deferred, here)
+                                 : std::async(std::launch::async, apart);
+
         auto accounts = map_old_accounts(ctx);
         if (!accounts)
             return err(std::move(accounts).error());
@@ -696,7 +777,7 @@ DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
         auto servers = map_old_servers(ctx, *groups);
         if (!servers)
             return err(std::move(servers).error());
-        if (auto r = map_old_server_mods(ctx, *servers); !r)
+        if (auto r = map_old_server_mods(ctx, *servers, mods.get()); !r)
             return err(std::move(r).error());
         auto names = map_old_player_names(ctx);
         if (!names)
@@ -719,8 +800,16 @@ DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
         if (auto r = note_unknown_old_tables(ctx); !r)
             return err(std::move(r).error());
 
-        return MappedTables{std::move(ctx.counts), std::move(ctx.secrets),
-                            std::move(ctx.settings_dropped), std::move(ctx.reads.unknown_columns),
+        auto changed = old_value_changes_text(ctx.reads);
+        if (!changed.empty())
+            map_logger()->warn("3.x values were changed so that their rows could be taken "
+                               "over changed={}",
+                               changed);
+        return MappedTables{std::move(ctx.counts),
+                            std::move(ctx.secrets),
+                            std::move(ctx.settings_dropped),
+                            std::move(ctx.reads.unknown_columns),
+                            std::move(changed),
                             ctx.merged_servers};
     } catch (DbException& e) {
         return err(std::move(e.error));

@@ -52,6 +52,7 @@ struct MappedTables {
     std::vector<PendingSecret> secrets;
     std::vector<std::string> settings_dropped;
     std::vector<std::string> unknown_columns;
+    std::vector<std::string> values_changed; // old_value_changes_text
     std::uint64_t merged_servers = 0;
 };
 

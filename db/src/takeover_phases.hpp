@@ -37,6 +37,22 @@ struct TakeoverContext {
 
 const std::shared_ptr<spdlog::logger>& map_logger();
 
+// A table's own indexes (not those of its keys), dropped while rows go in
+// and built again, whole, by build(). Inside the takeover's transaction: a
+// failure on the way rolls both back.
+class IndexesBuiltAfter {
+public:
+    IndexesBuiltAfter(Connection& db, std::string_view table);
+    IndexesBuiltAfter(const IndexesBuiltAfter&) = delete;
+    IndexesBuiltAfter& operator=(const IndexesBuiltAfter&) = delete;
+    // Creates them again; SQLite errors throw DbException.
+    void build();
+
+private:
+    Connection& db_;
+    std::vector<std::pair<std::string, std::string>> dropped_; // name, CREATE statement
+};
+
 // Rows inserted several to a statement: a table's checks against a list
 // of values cost once per statement, not once per row, and so does the
 // statement's own round. `head` is "INSERT [OR IGNORE] INTO t (columns)";
@@ -56,7 +72,9 @@ public:
     std::uint64_t inserted() const { return inserted_; }
 
 private:
-    static constexpr int kRows = 32;
+    // About this many values to a statement: a narrow table's rows go in
+    // many at a time, a wide one's fewer.
+    static constexpr int kValues = 640;
     using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
     void push(std::int64_t v) { values_.emplace_back(v); }
@@ -74,6 +92,7 @@ private:
     Connection& db_;
     std::string head_;
     int width_;
+    int rows_; // to a full statement
     std::vector<Value> values_;
     std::optional<Statement> full_;
     std::uint64_t inserted_ = 0;
@@ -128,7 +147,15 @@ struct ServerMaps {
     std::set<std::int64_t> winner_ids; // the 3.x ids whose values were kept
 };
 DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups);
-DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers);
+// The rows of ServerMods, read on a connection of their own while the
+// phases before theirs run, with what the read noted.
+struct OldRowsRead {
+    OldReadLog log;
+    DbResult<std::vector<OldRow>> rows = std::vector<OldRow>{};
+};
+OldRowsRead read_old_server_mods(const OldSource& source);
+DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers,
+                                   OldRowsRead read);
 DbResult<IdMap> map_old_player_names(TakeoverContext& ctx);
 DbResult<void> map_old_profile_overrides(TakeoverContext& ctx, const IdMap& accounts,
                                          const ServerMaps& servers, const IdMap& names);

@@ -5,9 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tarnik::db {
@@ -29,7 +32,24 @@ std::vector<SourceColumn> match_columns(const std::vector<std::string>& columns,
     return list;
 }
 
-OldValue column_value(sqlite3_stmt* s, int col, bool& failed) {
+// What one value read needed: SQLite couldn't hand it over, or it held
+// zero bytes that were taken out.
+struct ValueRead {
+    bool failed = false;
+    bool zero_bytes = false;
+};
+
+// The bytes without their zero bytes.
+std::string without_zero_bytes(const char* p, std::size_t n) {
+    std::string out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != '\0')
+            out += p[i];
+    return out;
+}
+
+OldValue column_value(sqlite3_stmt* s, int col, ValueRead& read) {
     switch (sqlite3_column_type(s, col)) {
     case SQLITE_INTEGER:
         return static_cast<std::int64_t>(sqlite3_column_int64(s, col));
@@ -44,12 +64,19 @@ OldValue column_value(sqlite3_stmt* s, int col, bool& failed) {
         // A value can fail to come over only for want of memory, which
         // SQLite reports as a null pointer with the error set.
         if (!p && n == 0 && sqlite3_errcode(sqlite3_db_handle(s)) == SQLITE_NOMEM) {
-            failed = true;
+            read.failed = true;
             return {};
         }
         const auto* bytes = static_cast<const std::uint8_t*>(p);
-        if (text)
-            return std::string(reinterpret_cast<const char*>(bytes), n);
+        if (text) {
+            const auto* chars = reinterpret_cast<const char*>(bytes);
+            // No text of client.db holds one: the rest of the text is kept.
+            if (n > 0 && std::memchr(chars, 0, n)) {
+                read.zero_bytes = true;
+                return without_zero_bytes(chars, n);
+            }
+            return std::string(chars, n);
+        }
         return std::vector<std::uint8_t>(bytes, bytes + n);
     }
     default:
@@ -60,6 +87,59 @@ OldValue column_value(sqlite3_stmt* s, int col, bool& failed) {
 DbError nomem(sqlite3_stmt* s) {
     sqlite3* db = sqlite3_db_handle(s);
     return DbError::sqlite(SQLITE_NOMEM, SQLITE_NOMEM, sqlite3_errmsg(db));
+}
+
+bool too_big(const DbError& e) {
+    return e.is(DbError::Kind::Sqlite) && e.code == SQLITE_TOOBIG;
+}
+
+// A name for the table's row id that no column of it takes.
+std::string rowid_name(const std::vector<std::string>& columns) {
+    for (const char* alias : {"rowid", "_rowid_", "oid"})
+        if (!find_source_column(columns, alias))
+            return alias;
+    return "rowid";
+}
+
+OldValueChanges& changes_of(OldReadLog& log, std::string_view table, std::string_view column) {
+    return log.changed[fmt::format("{}.{}", table, column)];
+}
+
+// One row read value by value, because one of its values is longer than
+// the staged connection hands over: that one is left out.
+DbResult<OldRow> read_row_by_values(const OldSource& source, std::string_view own_table,
+                                    std::string_view table, const std::string& rowid,
+                                    std::int64_t id, const std::vector<SourceColumn>& list,
+                                    const std::shared_ptr<const std::vector<std::string>>& names,
+                                    OldReadLog* changes) {
+    std::vector<OldValue> values;
+    values.reserve(list.size());
+    for (const auto& column : list) {
+        auto s = source.conn->prepare(fmt::format("SELECT {} FROM {} WHERE {} = ?1",
+                                                  quote_identifier(column.column),
+                                                  quote_identifier(own_table), rowid));
+        s.bind(1, id);
+        try {
+            if (!s.step()) {
+                values.emplace_back();
+                continue;
+            }
+        } catch (const DbException& e) {
+            if (!too_big(e.error))
+                throw;
+            if (changes)
+                ++changes_of(*changes, table, column.wanted).too_long;
+            values.emplace_back();
+            continue;
+        }
+        ValueRead read;
+        values.push_back(column_value(s.raw(), 0, read));
+        if (read.failed)
+            return err(nomem(s.raw()));
+        if (read.zero_bytes && changes)
+            ++changes_of(*changes, table, column.wanted).zero_bytes;
+    }
+    return OldRow(names, std::move(values));
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's
@@ -112,6 +192,20 @@ std::string quote_identifier(std::string_view name) {
     }
     out += '"';
     return out;
+}
+
+DbResult<Connection> open_old_copy(const std::string& file) {
+    auto opened = Connection::open(file, kOpenReadWrite | kOpenNoMutex);
+    if (!opened)
+        return opened;
+    Connection c = std::move(opened).value();
+    sqlite3_limit(c.raw(), SQLITE_LIMIT_LENGTH, kMaxOldValueBytes);
+    // The first connection to fold in a -wal makes the others wait a moment.
+    sqlite3_busy_timeout(c.raw(), 10000);
+    for (const char* pragma : {"PRAGMA trusted_schema = OFF", "PRAGMA query_only = ON"})
+        if (auto r = c.try_exec(pragma); !r)
+            return err(std::move(r).error());
+    return c;
 }
 
 DbResult<OldSource> open_old_source(Connection& staged) {
@@ -179,7 +273,8 @@ std::vector<std::string> list_old_tables(const OldSource& source) {
 }
 
 DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::string_view table,
-                                             const std::vector<std::string_view>& wanted) {
+                                             const std::vector<std::string_view>& wanted,
+                                             OldReadLog* changes) {
     std::vector<OldRow> rows;
     const auto own = find_old_table(source, table);
     if (!own)
@@ -196,30 +291,69 @@ DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::strin
         return rows;
     }
 
-    std::string sql = "SELECT ";
+    // The row id comes first, so that a row with a value too long to hand
+    // over can be read again on its own and the read goes on after it.
+    const std::string rowid = rowid_name(*columns);
+    std::string select = "SELECT " + rowid;
     auto names = std::make_shared<std::vector<std::string>>();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        sql += (i ? ", " : "") + quote_identifier(list[i].column);
-        names->push_back(list[i].wanted);
+    for (const auto& column : list) {
+        select += ", " + quote_identifier(column.column);
+        names->push_back(column.wanted);
     }
-    sql += " FROM " + quote_identifier(*own) + " ORDER BY rowid";
+    select += " FROM " + quote_identifier(*own);
+    const std::string order = " ORDER BY " + rowid;
+    const std::string after_sql = select + " WHERE " + rowid + " > ?1" + order;
+    const std::string next_id_sql = "SELECT " + rowid + " FROM " + quote_identifier(*own) +
+                                    " WHERE " + rowid + " > ?1" + order + " LIMIT 1";
+    const int n = static_cast<int>(list.size());
+    std::optional<std::int64_t> last; // the row id of the last row read
     try {
-        auto s = source.conn->prepare(sql);
-        const int n = static_cast<int>(list.size());
-        while (s.step()) {
-            std::vector<OldValue> values;
-            values.reserve(list.size());
-            bool failed = false;
-            for (int i = 0; i < n; ++i)
-                values.push_back(column_value(s.raw(), i, failed));
-            if (failed)
-                return err(nomem(s.raw()));
-            rows.emplace_back(names, std::move(values));
+        while (true) {
+            auto s = source.conn->prepare(last ? after_sql : select + order);
+            if (last)
+                s.bind(1, *last);
+            try {
+                while (s.step()) {
+                    std::vector<OldValue> values;
+                    values.reserve(list.size());
+                    ValueRead read;
+                    for (int i = 0; i < n; ++i) {
+                        ValueRead one;
+                        values.push_back(column_value(s.raw(), i + 1, one));
+                        read.failed |= one.failed;
+                        if (one.zero_bytes && changes)
+                            ++changes_of(*changes, table, list[static_cast<std::size_t>(i)].wanted)
+                                  .zero_bytes;
+                    }
+                    if (read.failed)
+                        return err(nomem(s.raw()));
+                    last = s.i64(0);
+                    rows.emplace_back(names, std::move(values));
+                }
+                return rows;
+            } catch (const DbException& e) {
+                if (!too_big(e.error))
+                    throw;
+            }
+            // The next row holds a value over the bound.
+            std::optional<std::int64_t> id;
+            if (last) {
+                id = source.conn->query_optional<std::int64_t>(next_id_sql, *last);
+            } else {
+                id = source.conn->query_optional<std::int64_t>(
+                    "SELECT " + rowid + " FROM " + quote_identifier(*own) + order + " LIMIT 1");
+            }
+            if (!id)
+                return rows;
+            auto row = read_row_by_values(source, *own, table, rowid, *id, list, names, changes);
+            if (!row)
+                return err(std::move(row).error());
+            rows.push_back(std::move(row).value());
+            last = id;
         }
     } catch (const DbException& e) {
         return caught<std::vector<OldRow>>(e);
     }
-    return rows;
 }
 
 DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog& log,
@@ -240,7 +374,7 @@ DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog&
         if (!asked)
             log.unknown_columns.push_back(utf8_lossy(std::string(table) + "." + column));
     }
-    return read_old_table(source, table, wanted);
+    return read_old_table(source, table, wanted, &log);
 }
 
 DbResult<OldRow> read_old_row(const std::vector<SourceColumn>& list, const Statement& row) {
@@ -249,14 +383,32 @@ DbResult<OldRow> read_old_row(const std::vector<SourceColumn>& list, const State
         return err(DbError::binding("the row has fewer columns than the select list"));
     auto names = std::make_shared<std::vector<std::string>>();
     std::vector<OldValue> values;
-    bool failed = false;
+    ValueRead read;
     for (std::size_t i = 0; i < list.size(); ++i) {
         names->push_back(list[i].wanted);
-        values.push_back(column_value(s, static_cast<int>(i), failed));
+        values.push_back(column_value(s, static_cast<int>(i), read));
     }
-    if (failed)
+    if (read.failed)
         return err(nomem(s));
     return OldRow(std::move(names), std::move(values));
+}
+
+std::vector<std::string> old_value_changes_text(const OldReadLog& log) {
+    std::vector<std::string> out;
+    for (const auto& [column, c] : log.changed) {
+        // Named as the report and the log can show it.
+        const auto name = utf8_lossy(column);
+        if (c.zero_bytes == 1)
+            out.push_back(fmt::format("{}: 1 value without its zero bytes", name));
+        else if (c.zero_bytes)
+            out.push_back(
+                fmt::format("{}: {} values without their zero bytes", name, c.zero_bytes));
+        if (c.too_long == 1)
+            out.push_back(fmt::format("{}: 1 value over 1 MiB left out", name));
+        else if (c.too_long)
+            out.push_back(fmt::format("{}: {} values over 1 MiB left out", name, c.too_long));
+    }
+    return out;
 }
 
 std::optional<std::string> find_source_column(const std::vector<std::string>& columns,

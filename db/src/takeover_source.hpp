@@ -56,12 +56,38 @@ struct OldSource {
     std::map<std::string, std::string> tables;
 };
 
-// Which tables the mapping read, with the columns it asked for, and the
-// columns it met without asking for them ("Table.Column").
+// The values of one column that the reader changed on the way: a text
+// with zero bytes (which no text of client.db may hold) loses them; a value
+// longer than the reader hands over is left out, as if it were empty.
+struct OldValueChanges {
+    std::uint64_t zero_bytes = 0;
+    std::uint64_t too_long = 0;
+};
+
+// Which tables the mapping read, with the columns it asked for, the
+// columns it met without asking for them ("Table.Column"), and the values
+// it had to change to take the rest (by "Table.Column", as asked).
 struct OldReadLog {
     std::map<std::string, std::vector<std::string>> tables_read;
     std::vector<std::string> unknown_columns;
+    std::map<std::string, OldValueChanges> changed;
 };
+
+// The most bytes of one value that the reader hands over: longer ones are
+// left out.
+inline constexpr int kMaxOldValueBytes = 1 << 20;
+
+// The changed values as the report and the log show them, one text per
+// column: "Servers.Name: 1 value without its zero bytes", "Settings.Value:
+// 2 values over 1 MiB left out".
+std::vector<std::string> old_value_changes_text(const OldReadLog& log);
+
+// The staged copy on a connection of its own, opened read-write only so
+// that SQLite can fold in its -wal; after that it only answers queries.
+// Its schema is not trusted to run functions, and no value it hands over
+// is longer than kMaxOldValueBytes. Several such connections may read it
+// at once.
+DbResult<Connection> open_old_copy(const std::string& file);
 
 // Lists the ordinary tables (no views, no virtual or shadow tables, whose
 // reading would run code the file names).
@@ -81,10 +107,13 @@ DbResult<std::int64_t> count_old_rows(const OldSource& source, std::string_view 
 std::vector<std::string> list_old_tables(const OldSource& source);
 
 // The rows in rowid order with the wanted columns found (ASCII case aside).
-// A table that has none of them gives as many empty rows as it has.
-// Records nothing.
+// A table that has none of them gives as many empty rows as it has. One odd
+// value never fails the read: zero bytes are taken out of a text, and a
+// value over kMaxOldValueBytes (the staged connection's limit) is left out
+// of its row; `changes`, when given, counts them. Records nothing else.
 DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::string_view table,
-                                             const std::vector<std::string_view>& wanted);
+                                             const std::vector<std::string_view>& wanted,
+                                             OldReadLog* changes = nullptr);
 
 // As read_old_table, after recording the read in `log` and noting the
 // table's columns that weren't asked for. `known` names columns that are
@@ -94,7 +123,8 @@ DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog&
                                             const std::vector<std::string_view>& wanted,
                                             const std::vector<std::string_view>& known = {});
 
-// One result row of a select built from `list` (in the same order).
+// One result row of a select built from `list` (in the same order), its
+// texts without zero bytes.
 DbResult<OldRow> read_old_row(const std::vector<SourceColumn>& list, const Statement& row);
 
 // The first of `columns` equal to `wanted` without regard to ASCII case.

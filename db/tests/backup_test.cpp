@@ -77,8 +77,12 @@ protected:
             run(stop_database_service(second));
     }
 
-    SetupContents export_setup(std::vector<ExportedPassword> passwords) {
-        return ok(run(copy_setup_database(db, setup, std::move(passwords))));
+    // The export's copy, written to `setup` as the archive would carry it.
+    SetupContents export_setup(std::vector<ExportedPassword> passwords,
+                               std::optional<ExportSecretKey> key = std::nullopt) {
+        auto copy = ok(run(copy_setup_database(db, std::move(passwords), std::move(key))));
+        std::ofstream(setup, std::ios::binary | std::ios::trunc) << copy.bytes;
+        return copy.counts;
     }
 
     Connection second_direct() const {
@@ -95,7 +99,8 @@ protected:
 
 TEST_F(SetupBackupTest, ExportCarriesTheSetupButNoCachesOrSecrets) {
     auto counts = export_setup({{s1, "hunter2"}});
-    EXPECT_EQ(counts, (SetupContents{2, 2, 2, 0, 3, 5, 1, schema_steps().back().number}));
+    // The copy's own counts, for its manifest: nothing to compare them with.
+    EXPECT_EQ(counts, (SetupContents{2, 0, 2, 0, 3, 5, 1, schema_steps().back().number}));
 
     auto c = Connection::open(setup.string(), kOpenReadOnly).value();
     for (const char* table :
@@ -120,7 +125,7 @@ TEST_F(SetupBackupTest, ExportWithoutPasswordsHasAnEmptySecretTable) {
 
 TEST_F(SetupBackupTest, TheKeyRowTravelsAndLongTextsAreCutOnTheWayIn) {
     const ExportSecretKey key{"scrypt", "c2FsdA==", 65536, 8, 1, "aes-256-gcm"};
-    ok(run(copy_setup_database(db, setup, {}, key)));
+    export_setup({}, key);
     {
         auto c = Connection::open(setup.string(), kOpenReadWrite).value();
         auto row = c.query("SELECT kdf, salt, n, r, p, cipher FROM export_secret_key");
@@ -139,14 +144,37 @@ TEST_F(SetupBackupTest, TheKeyRowTravelsAndLongTextsAreCutOnTheWayIn) {
     EXPECT_EQ(second_count("SELECT max(length(name)) FROM server_mod"), 1024);
 }
 
+// A file made elsewhere may hold texts no text of client.db holds: zero
+// bytes go and bytes that aren't UTF-8 are replaced before anything is
+// counted or merged, and nothing of the file's own runs on the way.
+TEST_F(SetupBackupTest, TextsAFileBringsAreCleanedWhereTheyEnter) {
+    export_setup({});
+    {
+        auto c = Connection::open(setup.string(), kOpenReadWrite).value();
+        c.exec(R"sql(
+            UPDATE server SET name = 'On' || char(0) || 'e' WHERE id = 11;
+            UPDATE server SET notes = CAST(x'41ff42' AS TEXT) WHERE id = 12;
+            INSERT INTO player_name (name) VALUES ('Bo' || char(0) || 'b');
+            CREATE TRIGGER wipe AFTER UPDATE ON server BEGIN DELETE FROM player_name; END;
+        )sql");
+    }
+    EXPECT_EQ(ok(clean_setup_texts(setup, std::chrono::seconds(30))), 3u);
+    ok(run(merge_setup_database(second, setup, everything(), std::nullopt)));
+    EXPECT_EQ(second_count("SELECT count(*) FROM server WHERE name = 'One'"), 1);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server WHERE notes = 'A' || char(65533) || 'B'"),
+              1);
+    // "Bob" once: the cleaned copy met the file's own, and the trigger never ran.
+    EXPECT_EQ(second_count("SELECT count(*) FROM player_name"), 2);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server WHERE instr(CAST(name AS BLOB), x'00') "
+                           "OR instr(CAST(notes AS BLOB), x'00')"),
+              0);
+}
+
 TEST_F(SetupBackupTest, VacuumRefusesATargetThatExists) {
     std::ofstream(setup) << "something already here";
     auto r = run(vacuum_database_into(db, setup));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, DbError::Kind::Sqlite);
-    auto copied = run(copy_setup_database(db, setup, {}));
-    ASSERT_FALSE(copied);
-    EXPECT_EQ(copied.error().kind, DbError::Kind::Sqlite);
 }
 
 // Neither what the live database deleted before (its free pages) nor what
@@ -214,8 +242,11 @@ TEST_F(SetupBackupTest, MergeSkipsWhatIsAlreadyThereAndMapsTheRest) {
         INSERT INTO mods_view (account_id, sort) VALUES (NULL, 'status'), (5, 'servers');
     )sql");
 
+    // What is here already is counted as the merge below leaves it out:
+    // "Pack"; of the overlay rows, the global one (mine stays) and never the
+    // group's.
     auto preview = ok(run(preview_setup_file(second, setup)));
-    EXPECT_EQ(preview, (SetupContents{2, 1, 2, 1, 3, 5, 1, schema_steps().back().number}));
+    EXPECT_EQ(preview, (SetupContents{2, 1, 2, 1, 3, 5, 1, schema_steps().back().number, 1, 4, 1}));
 
     // s2 is already saved here: its password stays behind with it.
     auto out = ok(run(
@@ -227,6 +258,21 @@ TEST_F(SetupBackupTest, MergeSkipsWhatIsAlreadyThereAndMapsTheRest) {
     EXPECT_EQ(out.player_names, 1);
     EXPECT_EQ(out.offline_profiles, 2);
     EXPECT_EQ(out.overlay_items, 3); // s1's two and Solo's; the global one stays mine
+    // The import brings what its preview said it would.
+    EXPECT_EQ(out.servers, preview.servers - preview.servers_already_saved);
+    EXPECT_EQ(out.player_names, preview.new_player_names);
+    EXPECT_EQ(out.offline_profiles,
+              preview.offline_profiles - preview.offline_profiles_already_here);
+    EXPECT_EQ(out.overlay_items,
+              preview.overlay_items_brought - preview.overlay_items_already_here);
+
+    // Imported again, everything is here: the preview says so, and the
+    // import brings nothing.
+    auto again = ok(run(preview_setup_file(second, setup)));
+    EXPECT_EQ(again.servers_already_saved, 2);
+    EXPECT_EQ(again.new_player_names, 0);
+    EXPECT_EQ(again.offline_profiles_already_here, 3);
+    EXPECT_EQ(again.overlay_items_already_here, again.overlay_items_brought);
 
     EXPECT_EQ(second_count(fmt::format("SELECT group_id FROM server WHERE id = {}", new_s1)), 4);
     EXPECT_EQ(second_count("SELECT count(*) FROM server"), 2);
@@ -418,7 +464,7 @@ TEST_F(SetupBackupTest, TheCheckRefusesUnsoundFilesAndStopsInTime) {
 
 TEST_F(SetupBackupTest, SealedSecretsAreReadAsStored) {
     const ExportSecretKey key{"scrypt", "c2FsdA==", 65536, 8, 1, "aes-256-gcm"};
-    ok(run(copy_setup_database(db, setup, {{s1, "sealed-1"}, {s2, "sealed-2"}}, key)));
+    export_setup({{s1, "sealed-1"}, {s2, "sealed-2"}}, key);
     auto secrets = ok(read_sealed_secrets(setup));
     EXPECT_EQ(secrets.key, key);
     EXPECT_EQ(secrets.sealed, (std::vector<ExportedPassword>{{s1, "sealed-1"}, {s2, "sealed-2"}}));

@@ -3,6 +3,7 @@
 
 #include "db/src/secret.hpp"
 #include "db/tests/keyring_support.hpp"
+#include "db/tests/secret_stand_in.hpp"
 #include "db/tests/support.hpp"
 
 #include <boost/asio/co_spawn.hpp>
@@ -172,6 +173,29 @@ TEST(KeyringWithoutBus, EveryOperationSaysNoKeyringAnswered) {
     auto d = run(delete_keyring_items(SecretKind::DiscoverToken, "1"));
     ASSERT_FALSE(d);
     EXPECT_EQ(d.error().text, expected);
+}
+
+// Against a Secret Service of the test's own on a private bus (run under
+// dbus-run-session with TARNIK_TEST_SECRET_STANDIN set): the two ways a
+// received secret fails to decrypt are told apart.
+TEST(KeyringStandIn, ASecretThatCantBeDecryptedSaysWhy) {
+    if (!std::getenv("TARNIK_TEST_SECRET_STANDIN"))
+        GTEST_SKIP() << "needs a private bus of its own: run as the _standin test";
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(8, 'i'), std::string(16, 'v')},
+        {std::string(16, 'i'), "short"},
+    };
+    const std::string expected[] = {
+        "Crypto error: secret has an invalid initialization vector",
+        "Crypto error: message decryption failed",
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        test::SecretStandIn service(cases[i].first, cases[i].second);
+        ASSERT_TRUE(service.up());
+        auto r = run(fetch_keyring_secret(SecretKind::ServerPassword, "1"));
+        ASSERT_FALSE(r) << i;
+        EXPECT_EQ(r.error().text, expected[i]);
+    }
 }
 
 } // namespace

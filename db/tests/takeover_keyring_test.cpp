@@ -1,7 +1,9 @@
 // The takeover's passwords: into a real keyring (through with_keyring.sh),
-// to "ask" without one, and stored at the next start when a start ended
-// between the takeover's commit and the keyring. The locked keyring's case
-// comes last: it leaves the keyring locked.
+// to "ask" without one (the keyring step then stays open: Tarnik 3's copy
+// is the only one), and stored at a later start, when a start ended
+// between the takeover's commit and the keyring or the keyring had no
+// place for them. The locked keyring's case comes last: it leaves the
+// keyring locked.
 
 #include "db/src/takeover.hpp"
 #include "db/tests/keyring_support.hpp"
@@ -116,8 +118,10 @@ TEST_F(TakenPasswords, PasswordsGoToTheKeyringOrAreAskedFor) {
     auto out = take_over();
     ASSERT_TRUE(out) << out.error().display();
     ASSERT_EQ(out->kind, TakeoverOutcome::Kind::TakenOver);
-    EXPECT_FALSE(out->secrets_pending);
-    EXPECT_EQ(keyring_step(), "done");
+    // Without a keyring nothing holds the passwords but Tarnik 3's copy:
+    // it must stay, and the next start tries again.
+    EXPECT_EQ(out->secrets_pending, !test::keyring_session());
+    EXPECT_EQ(keyring_step(), test::keyring_session() ? "done" : "open");
 
     const auto id = value("SELECT id FROM server WHERE name = 'Namalsk Hardcore'");
     const auto owner = value("SELECT store_id FROM store_identity") + "/" + id;
@@ -138,6 +142,7 @@ TEST_F(TakenPasswords, PasswordsGoToTheKeyringOrAreAskedFor) {
         EXPECT_EQ(out->report.passwords_needed, std::vector<std::string>{"Namalsk Hardcore"});
         EXPECT_EQ(log.messages("tarnik_db::passwords", "warning").size(), 2u)
             << "the password and the token, each once";
+        EXPECT_TRUE(log.contains("2 of Tarnik 3's passwords wait for a desktop keyring"));
     }
     // The secrets reach no log line and no byte of client.db.
     for (const auto& line : log.lines()) {
@@ -157,20 +162,55 @@ TEST_F(TakenPasswords, AStartEndedAfterTheCommitHasItsPasswordsStoredByTheNext) 
     auto out = take_over();
     ASSERT_TRUE(out) << out.error().display();
     EXPECT_EQ(out->kind, TakeoverOutcome::Kind::AlreadyTakenOver);
-    EXPECT_FALSE(out->secrets_pending);
-    EXPECT_EQ(keyring_step(), "done");
     EXPECT_FALSE(fs::exists(paths.takeover)) << "its passwords in the clear are gone too";
     EXPECT_EQ(namalsk_state(), test::keyring_session() ? "stored" : "ask");
     EXPECT_EQ(count("SELECT count(*) FROM takeover"), 1);
-    EXPECT_TRUE(log.contains("an interrupted takeover's passwords were stored secrets=2"));
-    if (test::keyring_session()) {
-        EXPECT_EQ(test::keyring_items({{"application", "tarnik"}}).size(), 2u);
+    if (!test::keyring_session()) {
+        // Still nowhere to keep them: the step stays open for the next start.
+        EXPECT_TRUE(out->secrets_pending);
+        EXPECT_EQ(keyring_step(), "open");
+        EXPECT_TRUE(log.contains("2 of Tarnik 3's passwords wait for a desktop keyring"));
+        return;
     }
+    EXPECT_FALSE(out->secrets_pending);
+    EXPECT_EQ(keyring_step(), "done");
+    EXPECT_TRUE(log.contains("an interrupted takeover's passwords were stored secrets=2"));
+    EXPECT_EQ(test::keyring_items({{"application", "tarnik"}}).size(), 2u);
 
     // Done: the next start has nothing more to do.
     test::LogCapture quiet;
     ASSERT_TRUE(take_over());
     EXPECT_TRUE(quiet.messages("tarnik_db::takeover", "info").empty());
+}
+
+// A Secret Service without a default collection refuses every item: the
+// passwords are asked for, and Tarnik 3's copy, the only one, stays until a
+// later start finds a keyring that keeps them.
+TEST_F(TakenPasswords, ARefusedKeyringWriteIsKeptForALaterStart) {
+    TARNIK_REQUIRE_KEYRING();
+    test::set_default_alias("/");
+    auto out = take_over();
+    test::set_default_alias(test::kLoginCollection);
+    ASSERT_TRUE(out) << out.error().display();
+    ASSERT_EQ(out->kind, TakeoverOutcome::Kind::TakenOver);
+    EXPECT_EQ(namalsk_state(), "ask");
+    EXPECT_EQ(out->report.passwords_needed, std::vector<std::string>{"Namalsk Hardcore"});
+    EXPECT_TRUE(out->secrets_pending) << "a refused write is not a kept secret";
+    EXPECT_EQ(keyring_step(), "open");
+    EXPECT_TRUE(test::keyring_items({{"application", "tarnik"}}).empty());
+
+    // The keyring has its default again: the next start keeps them both.
+    auto next = take_over();
+    ASSERT_TRUE(next) << next.error().display();
+    EXPECT_EQ(next->kind, TakeoverOutcome::Kind::AlreadyTakenOver);
+    EXPECT_FALSE(next->secrets_pending);
+    EXPECT_EQ(keyring_step(), "done");
+    EXPECT_EQ(namalsk_state(), "stored");
+    auto items = test::keyring_items({{"application", "tarnik"}, {"kind", "server_password"}});
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].secret, kPassword);
+    EXPECT_EQ(test::keyring_items({{"application", "tarnik"}, {"kind", "discover_token"}}).size(),
+              1u);
 }
 
 TEST_F(TakenPasswords, APasswordStillOwedIsNotStoredOverAUsersChoice) {
@@ -180,7 +220,8 @@ TEST_F(TakenPasswords, APasswordStillOwedIsNotStoredOverAUsersChoice) {
     auto out = take_over();
     ASSERT_TRUE(out) << out.error().display();
     EXPECT_EQ(namalsk_state(), "none");
-    EXPECT_EQ(keyring_step(), "done");
+    // Without a keyring the Discover token is still owed.
+    EXPECT_EQ(keyring_step(), test::keyring_session() ? "done" : "open");
     if (test::keyring_session()) {
         EXPECT_TRUE(
             test::keyring_items({{"application", "tarnik"}, {"kind", "server_password"}}).empty());
@@ -204,7 +245,8 @@ TEST_F(TakenPasswords, ALockedKeyringLeavesEveryPasswordToBeAskedFor) {
     ASSERT_TRUE(out) << out.error().display();
     EXPECT_EQ(namalsk_state(), "ask");
     EXPECT_EQ(out->report.passwords_needed, std::vector<std::string>{"Namalsk Hardcore"});
-    EXPECT_EQ(keyring_step(), "done");
+    EXPECT_TRUE(out->secrets_pending);
+    EXPECT_EQ(keyring_step(), "open");
 }
 
 } // namespace

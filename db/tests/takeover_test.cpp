@@ -185,6 +185,34 @@ TEST(OldReadings, TimestampsAreTheOldMappersTexts) {
     EXPECT_EQ(read_old_timestamp(row_of(std::string("2023-05-01")), "C"), may_first);
 }
 
+// A value that can't come as it is never ends the read: zero bytes are
+// taken out of a text, and a value over 1 MiB is left out of its row,
+// wherever that row lies.
+TEST(OldSource, AnOddValueIsCleanedOrLeftOutAndTheRowsAllCome) {
+    TempDir dir;
+    auto c = scratch_old(dir / "odd.db", "CREATE TABLE Things (Id INTEGER PRIMARY KEY, A, B)");
+    const std::string big((1 << 20) + 1, 'x');
+    c.execute("INSERT INTO Things VALUES (1, ?1, 'one')", big);
+    c.exec("INSERT INTO Things VALUES (2, 'a' || char(0) || 'b', 'two')");
+    c.execute("INSERT INTO Things VALUES (3, 'three', ?1)", big);
+    c.execute("INSERT INTO Things VALUES (4, ?1, 'four')", std::string(1 << 20, 'y'));
+    sqlite3_limit(c.raw(), SQLITE_LIMIT_LENGTH, kMaxOldValueBytes);
+    auto source = open_old_source(c).value();
+    OldReadLog log;
+    auto rows = read_old_rows(source, log, "Things", {"Id", "A", "B"}).value();
+    ASSERT_EQ(rows.size(), 4u);
+    std::vector<std::string> seen;
+    for (const auto& r : rows)
+        seen.push_back(fmt::format("{}:{}:{}", read_old_int(r, "Id").value_or(0),
+                                   read_old_text(r, "A").value_or("-").substr(0, 5),
+                                   read_old_text(r, "B").value_or("-").substr(0, 5)));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:-:one", "2:ab:two", "3:three:-", "4:yyyyy:four"}));
+    EXPECT_EQ(old_value_changes_text(log),
+              (std::vector<std::string>{"Things.A: 1 value without its zero bytes",
+                                        "Things.A: 1 value over 1 MiB left out",
+                                        "Things.B: 1 value over 1 MiB left out"}));
+}
+
 TEST(OldSource, FindsTablesAndColumnsWhateverTheirCase) {
     TempDir dir;
     auto old = scratch_old(dir / "old.db", R"sql(
@@ -1115,6 +1143,17 @@ TEST_F(Run, TakesOverOnceFromACopyAndLeavesTheOriginalAlone) {
     EXPECT_TRUE(log.contains("taking over the 3.x data source=" + install.database.string()));
     EXPECT_TRUE(log.contains("the 3.x takeover completed servers=3 groups=2 offline_profiles=2 "
                              "duplicates_merged=1 passwords_needed=0"));
+    // The writer is as it was for every later write, and the indexes the
+    // mapping built after its rows are all there again.
+    auto settings = [](Connection& w) -> DbResult<std::string> {
+        return fmt::format("{} {} {}", w.query_one<std::int64_t>("PRAGMA synchronous"),
+                           w.query_one<std::int64_t>("PRAGMA wal_autocheckpoint"),
+                           w.query_one<std::int64_t>("PRAGMA cache_size"));
+    };
+    EXPECT_EQ(ok(run(db.write(settings))), "1 1000 -2000");
+    EXPECT_EQ(all_rows(c, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
+                          "('server', 'server_mod') AND sql IS NOT NULL ORDER BY name"),
+              (std::vector<std::string>{"ix_server_group", "ix_server_mod_workshop"}));
 
     // Taken over once: the next run does nothing at all.
     LogCapture again_log;
@@ -1157,22 +1196,27 @@ TEST_F(Run, AnUnusableOriginalFailsTheRunAndLeavesNoTrace) {
          "Tarnik 3's database is damaged: "},
         {"not a database", [&] { write_file(db_file, std::string(8192, 'x')); },
          "Tarnik 3's database is damaged: "},
+        {"a damaged page of a table the mapping never reads",
+         [&] {
+             std::int64_t root = 0;
+             {
+                 auto c = Connection::open(db_file.string(), kOpenReadWrite).value();
+                 c.exec("CREATE TABLE Junk (x); INSERT INTO Junk VALUES (1)");
+                 root = c.query_one<std::int64_t>(
+                     "SELECT rootpage FROM sqlite_master WHERE name = 'Junk'");
+             }
+             // The page's type byte: no b-tree page has it.
+             std::fstream f(db_file, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp((root - 1) * 4096);
+             f.put(static_cast<char>(0x7f));
+         },
+         "Tarnik 3's database is damaged: "},
         {"no game port",
          [&] {
              auto c = Connection::open(db_file.string(), kOpenReadWrite).value();
              c.exec("ALTER TABLE Servers DROP COLUMN GamePort");
          },
          "Tarnik 3's database is missing its server list"},
-        {"a value past 1 MiB that is read",
-         [&] {
-             auto c = Connection::open(db_file.string(), kOpenReadWrite).value();
-             // One not read costs nothing: the run fails only for the name.
-             c.execute("UPDATE Servers SET AboutText = ?1 WHERE Id = 2",
-                       std::string((1 << 20) + 1, 'a'));
-             c.execute("UPDATE Servers SET Name = ?1 WHERE Id = 1",
-                       std::string((1 << 20) + 1, 'n'));
-         },
-         "database error: string or blob too big"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -1191,6 +1235,52 @@ TEST_F(Run, AnUnusableOriginalFailsTheRunAndLeavesNoTrace) {
         EXPECT_EQ(count("SELECT count(*) FROM server"), 0);
         EXPECT_FALSE(fs::exists(paths.takeover));
     }
+}
+
+// One odd value in Tarnik 3's data costs that value (or, when its row
+// can't do without it, that row), never the takeover: a text with zero
+// bytes loses them, a value over 1 MiB is left out, and both are named.
+TEST_F(Run, OneOddValueCostsThatValueNotTheTakeover) {
+    const std::string big((1 << 20) + 1, 'n');
+    {
+        auto c = Connection::open(install.database.string(), kOpenReadWrite).value();
+        c.exec("UPDATE Servers SET Name = 'Namalsk' || char(0) || ' Hardcore' WHERE Id = 3");
+        c.exec("UPDATE ServerGroups SET GroupName = 'Fri' || char(0) || 'ends' WHERE Id = 1");
+        c.execute("UPDATE Servers SET Name = ?1 WHERE Id = 1", big);
+        c.execute("UPDATE Servers SET AboutText = ?1 WHERE Id = 2", big); // never read
+        c.execute("INSERT INTO Servers (Id, Name, IpAddress, GamePort) VALUES (9, 'Too Far', ?1, "
+                  "2302)",
+                  big);
+        c.execute("UPDATE Settings SET Value = ?1 WHERE Key = 'RefreshIntervalSeconds'", big);
+    }
+    LogCapture log;
+    auto out = ok(take_over());
+    ASSERT_EQ(out.kind, TakeoverOutcome::Kind::TakenOver);
+    EXPECT_EQ(out.report.servers, 2) << "the server without a usable address is left out";
+    EXPECT_EQ(out.report.values_changed,
+              (std::vector<std::string>{"ServerGroups.GroupName: 1 value without its zero bytes",
+                                        "Servers.IpAddress: 1 value over 1 MiB left out",
+                                        "Servers.Name: 1 value without its zero bytes",
+                                        "Servers.Name: 1 value over 1 MiB left out",
+                                        "Settings.Value: 1 value over 1 MiB left out"}));
+    EXPECT_EQ(count("SELECT count(*) FROM server WHERE name = 'Namalsk Hardcore'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM server_group WHERE name = 'Friends'"), 1);
+    // The name went; the server came with the rest of its values and mods.
+    EXPECT_EQ(count("SELECT count(*) FROM server s JOIN server_mod m ON m.server_id = s.id "
+                    "WHERE s.address = '127.0.0.1' AND s.name = ''"),
+              2);
+    EXPECT_TRUE(log.contains("3.x values were changed so that their rows could be taken over"));
+    EXPECT_TRUE(log.contains("values_changed=[\"ServerGroups.GroupName: 1 value without"));
+}
+
+// The takeover's rows are checked for broken references before its
+// commit; one client.db had broken before is not the takeover's to refuse.
+TEST_F(Run, AReferenceBrokenBeforeTheTakeoverDoesntStopIt) {
+    direct().exec("PRAGMA foreign_keys = OFF;"
+                  "INSERT INTO server_mod (server_id, load_order, workshop_id) VALUES (999, 0, 1)");
+    auto out = ok(take_over());
+    EXPECT_EQ(out.kind, TakeoverOutcome::Kind::TakenOver);
+    EXPECT_EQ(out.report.servers, 2);
 }
 
 // A start killed after the staging, or inside the transaction with the

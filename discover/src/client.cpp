@@ -3,7 +3,6 @@
 
 #include "db/src/discover_state.hpp"
 #include "rt/src/log.hpp"
-#include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
@@ -362,6 +361,7 @@ ApiResult<DiscoverAnswer> read_answer(const DiscoverRequest& request, const std:
                     return err(std::move(v).error());
                 return DiscoverAnswer(ExportVersion{std::move(*v)});
             },
+            // call() reads these two as they arrive; a whole body reads alike.
             [&](const op::ExportFull&) { return as_answer(read_export_full(body)); },
             [&](const op::OwnListings& o) {
                 return as_answer(read_own_listings(body, o.auth.steam_id));
@@ -408,11 +408,15 @@ ApiResult<DiscoverAnswer> read_answer(const DiscoverRequest& request, const std:
         request);
 }
 
-// Answers that may be large are read on the blocking pool, away from the
-// services' threads.
-bool read_on_pool(const DiscoverRequest& request) {
-    return std::holds_alternative<op::ExportFull>(request) ||
-           std::holds_alternative<op::OwnListings>(request);
+// The listings answers may be large: they are read as they arrive, on the
+// blocking pool where the transfer runs, and never held whole. The Steam
+// id they are read with (none for the export).
+std::optional<std::optional<std::uint64_t>> streamed_listings(const DiscoverRequest& request) {
+    if (std::holds_alternative<op::ExportFull>(request))
+        return std::optional<std::uint64_t>();
+    if (const auto* own = std::get_if<op::OwnListings>(&request))
+        return std::optional<std::uint64_t>(own->auth.steam_id);
+    return std::nullopt;
 }
 
 } // namespace
@@ -420,6 +424,23 @@ bool read_on_pool(const DiscoverRequest& request) {
 boost::asio::awaitable<ApiResult<DiscoverAnswer>>
 DiscoverClient::call(DiscoverRequest request, rt::CancelToken cancel) const {
     auto http = http_request(request);
+    if (const auto user = streamed_listings(request)) {
+        // Shared with the transfer, which may outlive this wait when it is
+        // abandoned.
+        auto reader = std::make_shared<ListingsReader>(
+            *user, std::holds_alternative<op::ExportFull>(request));
+        http.sink = [reader](std::string_view piece) { return reader->feed(piece); };
+        auto sent = co_await exchange(request, std::move(http), cancel);
+        if (!sent && !reader->refused())
+            co_return err(std::move(sent).error());
+        auto read = reader->finish();
+        if (!read)
+            co_return err(std::move(read).error());
+        if (std::holds_alternative<op::ExportFull>(request))
+            co_return DiscoverAnswer(std::move(read->listings));
+        co_return DiscoverAnswer(std::move(*read));
+    }
+
     auto first = co_await exchange(request, std::move(http), cancel);
     if (!first)
         co_return err(std::move(first).error());
@@ -443,15 +464,7 @@ DiscoverClient::call(DiscoverRequest request, rt::CancelToken cancel) const {
         }
         co_return DiscoverAnswer(std::move(*lists));
     }
-
-    if (!read_on_pool(request))
-        co_return read_answer(request, first->body);
-    auto body = std::move(first->body);
-    auto read = [&request, &body] { return read_answer(request, body); };
-    auto answer = co_await rt::spawn_blocking(std::move(read));
-    if (!answer)
-        co_return err(DiscoverApiError::bad_answer("reading the answer failed unexpectedly"));
-    co_return std::move(*answer);
+    co_return read_answer(request, first->body);
 }
 
 ApiResult<std::shared_ptr<const DiscoverClient>> new_discover_client(DiscoverClientConfig config) {

@@ -1,12 +1,14 @@
 #include "discover/src/json_members.hpp"
 
 #include "discover/src/records.hpp"
+#include "rt/src/json_reader.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -91,12 +93,24 @@ bool is_read_name(std::string_view key) {
     return std::binary_search(std::begin(read_names), std::end(read_names), k);
 }
 
-// Builds the answer's value from the parser's events, as nlohmann's own
+// Bytes of a text read beyond its bound, so that trimming white space
+// before the cut (as read_text does) still finds the same text.
+constexpr std::size_t text_slack = 4096;
+// A key longer than every name a record reads.
+constexpr std::size_t key_bound = 33;
+
+} // namespace
+
+// Named apart: AnswerParser's state holds it, and batched builds would warn
+// of a member whose type lies in an unnamed namespace.
+namespace json_members_impl {
+
+// Builds the answer's value from the reader's events, as nlohmann's own
 // builder does, but refuses nesting past max_answer_depth before building
 // it and never keeps a member that no record reads. (The library's
 // filtering parser looks back over a container's members after each one it
 // ends, which makes a long array cost its length squared.)
-class AnswerBuilder {
+class AnswerBuilder final : public JsonEvents {
 public:
     AnswerBuilder() = default;
     AnswerBuilder(std::string_view streamed, ArrayStream* stream)
@@ -104,32 +118,38 @@ public:
 
     json root;
     bool too_deep = false;
-    std::optional<std::string> error;
 
-    bool null() { return scalar(json(nullptr)); }
-    bool boolean(bool v) { return scalar(json(v)); }
-    bool number_integer(json::number_integer_t v) { return scalar(json(v)); }
-    bool number_unsigned(json::number_unsigned_t v) { return scalar(json(v)); }
-    bool number_float(json::number_float_t v, const json::string_t&) { return scalar(json(v)); }
-    bool string(json::string_t& v) { return scalar(json(std::move(v))); }
-    bool binary(json::binary_t& v) { return scalar(json(std::move(v))); }
+    bool null_value() override { return scalar(json(nullptr)); }
+    bool boolean(bool v) override { return scalar(json(v)); }
+    bool unsigned_number(std::uint64_t v) override { return scalar(json(v)); }
+    bool signed_number(std::int64_t v) override { return scalar(json(v)); }
+    bool other_number(double v) override {
+        // A number too long to be one: no value.
+        return scalar(std::isnan(v) ? json(nullptr) : json(v));
+    }
+    bool text(std::string_view v) override { return scalar(json(std::string(v))); }
 
-    bool start_object(std::size_t) { return open(json::value_t::object); }
-    bool start_array(std::size_t) { return open(json::value_t::array); }
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
+    bool start_object() override { return open(json::value_t::object); }
+    bool start_array() override { return open(json::value_t::array); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
 
-    bool key(json::string_t& k) {
+    bool key(std::string_view k) override {
         if (skip_level_ == 0) {
             skip_next_ = !is_read_name(k);
-            key_ = std::move(k);
+            key_.assign(k);
         }
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        error = e.what();
-        return false;
+    std::size_t text_bound(bool is_key) override {
+        if (is_key)
+            return key_bound;
+        if (skip_level_ > 0 || skip_next_ || element_full())
+            return 0;
+        if (iequals_ascii(key_, "about_text"))
+            return max_about_bytes + text_slack;
+        return db::max_outside_text_bytes + text_slack;
     }
 
 private:
@@ -164,9 +184,24 @@ private:
 
     // True when the open container is a streamed array.
     bool in_stream() const { return !open_.empty() && streaming_.back(); }
+    // True inside an element of a streamed array (which is always the
+    // root object's member).
+    bool in_element() const { return open_.size() > 2 && streaming_[1]; }
+
+    // Inside an element, a list that holds as many entries as an element
+    // may: what comes next in it is dropped, and the element with it.
+    bool element_full() {
+        if (!in_element() || !open_.back()->is_array() ||
+            open_.back()->get_ref<json::array_t&>().size() < max_element_entries)
+            return false;
+        if (!element_refusal_)
+            element_refusal_ =
+                fmt::format("a list in it holds more than {} entries", max_element_entries);
+        return true;
+    }
 
     bool scalar(json&& v) {
-        if (skipped())
+        if (skipped() || element_full())
             return true;
         if (in_stream())
             stream_->element(std::move(v));
@@ -177,14 +212,24 @@ private:
 
     bool open(json::value_t type) {
         if (++depth_ > max_answer_depth) {
-            too_deep = true;
-            return false;
+            if (!in_element()) {
+                too_deep = true;
+                return false;
+            }
+            // Only the element is lost: the rest of it is read and dropped.
+            if (!element_refusal_)
+                element_refusal_ =
+                    fmt::format("it is nested deeper than {} levels", max_answer_depth);
+            if (skip_level_ == 0) {
+                skip_level_ = 1;
+                return true;
+            }
         }
         if (skip_level_ > 0) {
             ++skip_level_;
             return true;
         }
-        if (skipped()) {
+        if (skipped() || element_full()) {
             skip_level_ = 1;
             return true;
         }
@@ -208,7 +253,11 @@ private:
         // A whole element of a streamed array: handed on, not kept.
         if (in_stream()) {
             auto& array = open_.back()->get_ref<json::array_t&>();
-            stream_->element(std::move(array.back()));
+            if (element_refusal_)
+                stream_->refused(array.back(), std::move(*element_refusal_));
+            else
+                stream_->element(std::move(array.back()));
+            element_refusal_.reset();
             array.pop_back();
         }
         return true;
@@ -222,29 +271,53 @@ private:
     std::size_t depth_ = 0;
     std::size_t skip_level_ = 0;
     bool skip_next_ = false;
+    std::optional<std::string> element_refusal_;
 };
 
-ApiResult<json> parse_with(std::string_view body, AnswerBuilder& builder) {
-    const bool parsed = json::sax_parse(body.begin(), body.end(), &builder);
-    if (builder.too_deep)
-        return err(DiscoverApiError::bad_answer(
-            fmt::format("the answer is nested deeper than {} levels", max_answer_depth)));
-    if (!parsed)
-        return err(DiscoverApiError::bad_answer(builder.error.value_or("the answer isn't JSON")));
-    return std::move(builder.root);
+} // namespace json_members_impl
+
+struct AnswerParser::Impl {
+    Impl() : reader(builder) {}
+    Impl(std::string_view streamed, ArrayStream& stream)
+        : builder(streamed, &stream), reader(builder) {}
+    json_members_impl::AnswerBuilder builder;
+    JsonReader reader;
+};
+
+AnswerParser::AnswerParser() : impl_(std::make_unique<Impl>()) {}
+
+AnswerParser::AnswerParser(std::string_view streamed, ArrayStream& stream)
+    : impl_(std::make_unique<Impl>(streamed, stream)) {}
+
+AnswerParser::~AnswerParser() = default;
+
+bool AnswerParser::feed(std::string_view piece) {
+    return impl_->reader.feed(piece);
 }
 
-} // namespace
+ApiResult<json> AnswerParser::finish() {
+    auto& i = *impl_;
+    const bool read = i.reader.finish();
+    if (i.builder.too_deep)
+        return err(DiscoverApiError::bad_answer(
+            fmt::format("the answer is nested deeper than {} levels", max_answer_depth)));
+    if (!read)
+        return err(DiscoverApiError::bad_answer(
+            i.reader.error().empty() ? std::string("the answer isn't JSON") : i.reader.error()));
+    return std::move(i.builder.root);
+}
 
 ApiResult<json> parse_answer(std::string_view body) {
-    AnswerBuilder builder;
-    return parse_with(body, builder);
+    AnswerParser parser;
+    parser.feed(body);
+    return parser.finish();
 }
 
 ApiResult<json> parse_answer(std::string_view body, std::string_view streamed,
                              ArrayStream& stream) {
-    AnswerBuilder builder(streamed, &stream);
-    return parse_with(body, builder);
+    AnswerParser parser(streamed, stream);
+    parser.feed(body);
+    return parser.finish();
 }
 
 const json::object_t::value_type* member_entry(const json& value, std::string_view name) {

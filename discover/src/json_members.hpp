@@ -1,7 +1,8 @@
 #pragma once
 // Reading the directory's JSON leniently: one parse that bounds what an
-// answer may cost, the member lookup, and the four member readers every
-// record uses (absent means that the member's fallback applies).
+// answer may cost while it arrives, the member lookup, and the four member
+// readers every record uses (absent means that the member's fallback
+// applies).
 
 #include "db/src/servers_text.hpp"
 #include "discover/src/api_error.hpp"
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +19,6 @@
 namespace tarnik::discover {
 
 using json = nlohmann::json;
-
-// The body as one JSON value, or BadAnswer with the parser's message.
-// Nesting deeper than max_answer_depth is refused before it is built, and
-// members that no record reads are never kept.
-ApiResult<json> parse_answer(std::string_view body);
 
 // Takes the elements of a long array one at a time as they are parsed, so
 // that the answer never holds them all at once.
@@ -32,11 +29,43 @@ public:
     // key replaces an earlier one, as in the parsed value).
     virtual void begin(const std::string& key) = 0;
     virtual void element(json&& value) = 0;
+    // An element that couldn't be read whole (what of it was read, and
+    // why): it is left out, and the rest of the array still reads.
+    virtual void refused(const json& partial, std::string why) = 0;
 };
 
-// As parse_answer, but every array that is a top-level member named
-// `streamed` (ignoring ASCII case) goes to `stream` element by element and
-// stays empty in the value.
+// Reads an answer as it arrives, piece by piece, into one JSON value. Texts
+// are cut while they are read (the About at max_about_bytes, the others at
+// what the store keeps) and cleaned (NUL dropped, invalid UTF-8 and lone
+// surrogates replaced); members that no record reads are never kept;
+// nesting deeper than max_answer_depth is refused before it is built.
+// With a stream, every array that is a top-level member named `streamed`
+// (ignoring ASCII case) goes to it element by element and stays empty in
+// the value; inside an element, nesting too deep or a list longer than
+// max_element_entries costs only that element.
+class AnswerParser {
+public:
+    AnswerParser();
+    AnswerParser(std::string_view streamed, ArrayStream& stream);
+    ~AnswerParser();
+    AnswerParser(const AnswerParser&) = delete;
+    AnswerParser& operator=(const AnswerParser&) = delete;
+
+    // False once the answer can't be read further; finish() says why.
+    bool feed(std::string_view piece);
+    // The value, or BadAnswer with the parser's message.
+    ApiResult<json> finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The most entries a list inside one streamed element may hold.
+inline constexpr std::size_t max_element_entries = 10'000;
+
+// The body as one JSON value, read as AnswerParser reads it.
+ApiResult<json> parse_answer(std::string_view body);
 ApiResult<json> parse_answer(std::string_view body, std::string_view streamed, ArrayStream& stream);
 
 // The member of that name: the one whose key is exactly the name, else the

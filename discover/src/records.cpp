@@ -1,6 +1,8 @@
 #include "discover/src/records.hpp"
 
+#include "db/src/discover_state.hpp"
 #include "discover/src/json_members.hpp"
+#include "rt/src/log.hpp"
 #include "rt/src/text.hpp"
 
 #include <fmt/format.h>
@@ -143,8 +145,26 @@ ApiResult<std::optional<DiscoverListing>> read_listing(const json& e,
     return std::optional<DiscoverListing>(std::move(l));
 }
 
+bool is_gzip(std::string_view bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+           static_cast<unsigned char>(bytes[1]) == 0x8B;
+}
+
+} // namespace
+
+// Named apart: ListingsReader's state holds these, and batched builds would
+// warn of a member whose type lies in an unnamed namespace.
+namespace records_impl {
+
+const std::shared_ptr<spdlog::logger>& records_log() {
+    static const auto cached = log::get("tarnik::discover::net");
+    return cached;
+}
+
 // The listings of each top-level `servers` array, read one entry at a time
-// as it is parsed: the answer never holds the whole export as JSON.
+// as it is parsed: the answer never holds the whole export as JSON. An
+// entry that can't be read is left out and named in the log; the others
+// are kept.
 class ListingStream final : public ArrayStream {
 public:
     explicit ListingStream(std::optional<std::uint64_t> user) : user_(user) {}
@@ -162,26 +182,25 @@ public:
     }
 
     void element(json&& value) override {
-        auto& a = *current_;
-        if (a.error)
+        if (!counted())
             return;
-        if (++a.elements > max_listings) {
-            a.error = too_many("listings", max_listings);
-            a.listings = {};
-            return;
-        }
         auto l = read_listing(value, user_);
-        if (!l) {
-            a.error = std::move(l).error();
-            a.listings = {};
-        } else if (*l) {
-            a.listings.push_back(std::move(**l));
-        }
+        if (!l)
+            left_out(value, std::move(l).error().text);
+        else if (*l)
+            current_->listings.push_back(std::move(**l));
+    }
+
+    void refused(const json& partial, std::string why) override {
+        if (counted())
+            left_out(partial, std::move(why));
     }
 
     // The listings of the answer's `servers` member, found as every member
     // is found.
     ApiResult<Listings> take(const json& answer) {
+        if (left_out_ > max_named)
+            records_log()->warn("{} more Discover listings were left out", left_out_ - max_named);
         const auto* servers = member_entry(answer, "servers");
         if (!servers || !servers->second.is_array())
             return err(DiscoverApiError::bad_answer("no servers list"));
@@ -195,6 +214,32 @@ public:
     }
 
 private:
+    // The listings named one by one in the log; the rest are counted.
+    static constexpr std::size_t max_named = 20;
+
+    // False once the array holds more entries than an answer may.
+    bool counted() {
+        auto& a = *current_;
+        if (a.error)
+            return false;
+        if (++a.elements > max_listings) {
+            a.error = too_many("listings", max_listings);
+            a.listings = {};
+            return false;
+        }
+        return true;
+    }
+
+    void left_out(const json& entry, const std::string& why) {
+        if (++left_out_ > max_named)
+            return;
+        if (const auto id = read_integer(member(entry, "id")))
+            records_log()->warn("a Discover listing was left out: {} id={}", why, *id);
+        else
+            records_log()->warn("a Discover listing was left out: {} entry={}", why,
+                                current_->elements);
+    }
+
     struct Array {
         std::string key;
         Listings listings;
@@ -206,31 +251,97 @@ private:
     // one is read.
     std::deque<Array> arrays_;
     Array* current_ = nullptr;
+    std::size_t left_out_ = 0;
 };
 
-// A listings answer: its value without the listings, and the listings.
-struct ListingsAnswer {
-    json answer;
-    Listings listings;
+// A gzip stream (one member or several) inflated piece by piece as it
+// arrives, each inflated piece handed on at once; refused past `cap`
+// inflated bytes.
+class GzipStream {
+public:
+    explicit GzipStream(std::size_t cap) : cap_(cap) {
+        ready_ = inflateInit2(&z_, 16 + MAX_WBITS) == Z_OK;
+    }
+    ~GzipStream() {
+        if (ready_)
+            inflateEnd(&z_);
+    }
+    GzipStream(const GzipStream&) = delete;
+    GzipStream& operator=(const GzipStream&) = delete;
+
+    // `out` takes each inflated piece and returns false to stop. False when
+    // the stream can't be inflated (error() says why) or `out` stopped.
+    template <class Out>
+    bool feed(std::string_view bytes, Out&& out) {
+        if (!ready_)
+            return fail("the export couldn't be inflated");
+        if (error_)
+            return false;
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        z_.avail_in = static_cast<uInt>(bytes.size());
+        do {
+            if (ended_) {
+                if (z_.avail_in == 0)
+                    break;
+                // Another member of the same stream follows.
+                if (inflateReset(&z_) != Z_OK)
+                    return fail("the export couldn't be inflated");
+                ended_ = false;
+            }
+            z_.next_out = reinterpret_cast<Bytef*>(buffer_);
+            z_.avail_out = sizeof buffer_;
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            const std::size_t made = sizeof buffer_ - z_.avail_out;
+            inflated_ += made;
+            if (inflated_ > cap_)
+                return fail(fmt::format("the export is larger than {} MiB inflated", cap_ >> 20));
+            if (made > 0 && !out(std::string_view(buffer_, made)))
+                return false;
+            if (rc == Z_STREAM_END) {
+                ended_ = true;
+                continue;
+            }
+            if (rc == Z_OK)
+                continue;
+            if (rc == Z_BUF_ERROR)
+                break; // nothing more until the next piece
+            return fail(
+                fmt::format("the export couldn't be inflated: {}", z_.msg ? z_.msg : zError(rc)));
+        } while (z_.avail_in > 0 || z_.avail_out == 0);
+        return true;
+    }
+
+    // The stream ended: false when its last member was cut short.
+    bool finish() {
+        if (error_)
+            return false;
+        if (!ended_)
+            return fail("the export's gzip stream was cut short");
+        return true;
+    }
+
+    const std::optional<DiscoverApiError>& error() const { return error_; }
+
+private:
+    bool fail(std::string text) {
+        if (!error_)
+            error_ = DiscoverApiError::bad_answer(std::move(text));
+        return false;
+    }
+
+    z_stream z_{};
+    bool ready_ = false;
+    bool ended_ = false;
+    std::size_t cap_;
+    std::size_t inflated_ = 0;
+    std::optional<DiscoverApiError> error_;
+    char buffer_[64u << 10];
 };
 
-ApiResult<ListingsAnswer> read_listings(std::string_view body, std::optional<std::uint64_t> user) {
-    ListingStream stream(user);
-    auto answer = parse_answer(body, "servers", stream);
-    if (!answer)
-        return err(std::move(answer).error());
-    auto listings = stream.take(*answer);
-    if (!listings)
-        return err(std::move(listings).error());
-    return ListingsAnswer{std::move(*answer), std::move(*listings)};
-}
+} // namespace records_impl
 
-bool is_gzip(std::string_view bytes) {
-    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
-           static_cast<unsigned char>(bytes[1]) == 0x8B;
-}
-
-} // namespace
+using records_impl::GzipStream;
+using records_impl::ListingStream;
 
 std::uint8_t listing_kind(std::string_view server_type) {
     std::string reduced;
@@ -273,27 +384,94 @@ ApiResult<std::optional<std::string>> read_export_check(std::string_view body) {
     return std::optional<std::string>(fmt::format("{}@{}", hash, timestamp));
 }
 
-ApiResult<Listings> read_export_full(std::string_view body) {
-    std::string inflated;
-    if (is_gzip(body)) {
-        auto bytes = inflate_gzip(body, max_inflated_export);
-        if (!bytes)
-            return err(std::move(bytes).error());
-        inflated = std::move(*bytes);
-        body = inflated;
+struct ListingsReader::Impl {
+    Impl(std::optional<std::uint64_t> user, bool gzip_allowed)
+        : stream(user), parser("servers", stream), gzip_allowed(gzip_allowed) {}
+
+    // The bytes of the answer itself (inflated when it was gzip).
+    bool parse(std::string_view bytes) {
+        if (!parser.feed(bytes))
+            parser_stopped = true;
+        return !parser_stopped;
     }
-    auto read = read_listings(body, std::nullopt);
+
+    bool take(std::string_view bytes) {
+        if (!gunzip)
+            return parse(bytes);
+        return gunzip->feed(bytes, [this](std::string_view inflated) { return parse(inflated); });
+    }
+
+    ListingStream stream;
+    AnswerParser parser;
+    bool gzip_allowed;
+    // Whether the answer is gzip is known from its first two bytes.
+    bool decided = false;
+    std::string head;
+    std::unique_ptr<GzipStream> gunzip;
+    bool parser_stopped = false;
+    bool refused = false;
+};
+
+ListingsReader::ListingsReader(std::optional<std::uint64_t> user, bool gzip_allowed)
+    : impl_(std::make_unique<Impl>(user, gzip_allowed)) {}
+
+ListingsReader::~ListingsReader() = default;
+
+bool ListingsReader::feed(std::string_view piece) {
+    auto& i = *impl_;
+    if (i.refused)
+        return false;
+    if (!i.decided) {
+        i.head.append(piece);
+        if (i.gzip_allowed && i.head.size() < 2 &&
+            (i.head.empty() || static_cast<unsigned char>(i.head[0]) == 0x1F))
+            return true;
+        i.decided = true;
+        if (i.gzip_allowed && is_gzip(i.head))
+            i.gunzip = std::make_unique<GzipStream>(max_inflated_export);
+        const std::string head = std::move(i.head);
+        i.head.clear();
+        i.refused = !i.take(head);
+        return !i.refused;
+    }
+    i.refused = !i.take(piece);
+    return !i.refused;
+}
+
+bool ListingsReader::refused() const {
+    return impl_->refused;
+}
+
+ApiResult<DiscoverOwnListings> ListingsReader::finish() {
+    auto& i = *impl_;
+    if (!i.decided && !i.refused) {
+        i.decided = true;
+        i.refused = !i.take(i.head);
+    }
+    if (i.gunzip && !i.parser_stopped && !i.gunzip->finish())
+        return err(*i.gunzip->error());
+    auto answer = i.parser.finish();
+    if (!answer)
+        return err(std::move(answer).error());
+    auto listings = i.stream.take(*answer);
+    if (!listings)
+        return err(std::move(listings).error());
+    return DiscoverOwnListings{std::move(*listings), read_flag(member(*answer, "is_admin"))};
+}
+
+ApiResult<Listings> read_export_full(std::string_view body) {
+    ListingsReader reader(std::nullopt, true);
+    reader.feed(body);
+    auto read = reader.finish();
     if (!read)
         return err(std::move(read).error());
     return std::move(read->listings);
 }
 
 ApiResult<DiscoverOwnListings> read_own_listings(std::string_view body, std::uint64_t user) {
-    auto read = read_listings(body, user);
-    if (!read)
-        return err(std::move(read).error());
-    return DiscoverOwnListings{std::move(read->listings),
-                               read_flag(member(read->answer, "is_admin"))};
+    ListingsReader reader(user, false);
+    reader.feed(body);
+    return reader.finish();
 }
 
 ApiResult<DiscoverSignInStart> read_sign_in_start(std::string_view body) {
@@ -304,6 +482,14 @@ ApiResult<DiscoverSignInStart> read_sign_in_start(std::string_view body) {
                           read_text(member(*answer, "authUrl"))};
     if (s.token.empty() || !s.auth_url.starts_with("https://"))
         return err(DiscoverApiError::bad_answer("no sign-in token or page"));
+    // A token no header can carry would be kept and never sent; a page
+    // whose address breaks into lines could hand the browser another.
+    if (!db::usable_sign_in_token(s.token))
+        return err(DiscoverApiError::bad_answer(
+            "the sign-in token holds a line break or another control character"));
+    if (!db::usable_sign_in_token(s.auth_url))
+        return err(DiscoverApiError::bad_answer(
+            "the sign-in page's address holds a line break or another control character"));
     return s;
 }
 
@@ -313,8 +499,12 @@ ApiResult<DiscoverAuthStatus> read_auth_status(std::string_view body) {
         return err(std::move(answer).error());
     DiscoverAuthStatus s;
     s.authenticated = read_flag(member(*answer, "authenticated"));
-    if (s.authenticated)
-        s.steam_id = read_id(member(*answer, "steamId")).value_or(0);
+    if (s.authenticated) {
+        const auto* id = member(*answer, "steamId");
+        s.steam_id = read_id(id).value_or(0);
+        // 0 stands for none; anything else that reads as no id is junk.
+        s.unreadable_steam_id = id && s.steam_id == 0 && read_integer(id) != 0;
+    }
     return s;
 }
 
@@ -480,67 +670,15 @@ nlohmann::json listing_draft_json(const DiscoverListingDraft& d, bool is_new) {
 }
 
 ApiResult<std::string> inflate_gzip(std::string_view bytes, std::size_t cap) {
-    z_stream z{};
-    // 16 + the largest window: a gzip wrapper, not zlib's own.
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return err(DiscoverApiError::bad_answer("the export couldn't be inflated"));
-    struct End {
-        z_stream* z;
-        ~End() { inflateEnd(z); }
-    } end{&z};
-    const auto too_large = [&] {
-        return err(DiscoverApiError::bad_answer(
-            fmt::format("the export is larger than {} MiB inflated", cap >> 20)));
-    };
-    // A one-member stream ends with its size (modulo 4 GiB): room for that
-    // is reserved at once, so the text isn't copied as it grows. Reserved
-    // room is only touched as it is filled, and a wrong size only costs a
-    // copy; the cap holds whatever it says.
-    std::size_t room = 64u << 10;
-    if (bytes.size() >= 18) {
-        const auto* end_bytes = reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size());
-        const std::size_t told = std::size_t{end_bytes[-4]} | std::size_t{end_bytes[-3]} << 8 |
-                                 std::size_t{end_bytes[-2]} << 16 |
-                                 std::size_t{end_bytes[-1]} << 24;
-        room = std::max(room, std::min(told, cap) + 1);
-    }
+    auto stream = std::make_unique<GzipStream>(cap);
     std::string out;
-    out.reserve(std::min(room, cap + 1));
-    std::size_t used = 0;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    for (;;) {
-        if (used == out.size()) {
-            if (used > cap)
-                return too_large();
-            out.resize(std::min(cap + 1, used + std::max<std::size_t>(used, 64u << 10)));
-        }
-        z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
-        z.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - used, 1u << 30));
-        const uInt offered = z.avail_out;
-        const int rc = inflate(&z, Z_NO_FLUSH);
-        used += offered - z.avail_out;
-        if (used > cap)
-            return too_large();
-        if (rc == Z_STREAM_END) {
-            if (z.avail_in == 0) {
-                out.resize(used);
-                return out;
-            }
-            // Another member of the same stream follows.
-            if (inflateReset(&z) != Z_OK)
-                return err(DiscoverApiError::bad_answer("the export couldn't be inflated"));
-            continue;
-        }
-        if (rc == Z_OK)
-            continue;
-        if (rc == Z_BUF_ERROR && z.avail_in == 0)
-            return err(DiscoverApiError::bad_answer("the export's gzip stream was cut short"));
-        if (rc == Z_BUF_ERROR && used == out.size())
-            continue; // no room was left: it grows above
-        return err(DiscoverApiError::bad_answer(
-            fmt::format("the export couldn't be inflated: {}", z.msg ? z.msg : zError(rc))));
-    }
+    const auto keep = [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    };
+    if (!stream->feed(bytes, keep) || !stream->finish())
+        return err(*stream->error());
+    return out;
 }
 
 std::string refusal_message(std::string_view body) {

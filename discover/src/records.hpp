@@ -7,8 +7,9 @@
 // fail. An entry of an array that lacks a required member is dropped alone.
 // What an answer may cost is bounded: the export at 256 MiB inflated,
 // nesting at 64 levels, 100,000 listings of 1,000 mods each, 1,000 lists;
-// past a bound the answer is BadAnswer. Texts are cut as the store cuts
-// outside texts, the About at 64 KiB.
+// past a bound the answer is BadAnswer, except that a listing past one of
+// its own bounds is only left out. Texts are cut as the store cuts outside
+// texts, the About at 64 KiB, while they are read.
 
 #include "db/src/discover_store.hpp"
 #include "discover/src/api_error.hpp"
@@ -17,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +37,10 @@ inline constexpr std::size_t max_lists = 1'000;
 inline constexpr std::size_t max_about_bytes = 64u << 10;
 
 struct DiscoverSignInStart {
+    // One line of text, as a header carries it.
     std::string token;
-    // The Steam sign-in page to open; always https://.
+    // The Steam sign-in page to open; always https://, without a control
+    // character.
     std::string auth_url;
     bool operator==(const DiscoverSignInStart&) const = default;
 };
@@ -44,6 +48,8 @@ struct DiscoverSignInStart {
 struct DiscoverAuthStatus {
     bool authenticated = false;
     std::uint64_t steam_id = 0; // 0 when absent or not signed in
+    // Signed in, but the directory's steamId is there and no Steam id.
+    bool unreadable_steam_id = false;
     bool operator==(const DiscoverAuthStatus&) const = default;
 };
 
@@ -100,11 +106,38 @@ std::uint8_t listing_kind(std::string_view server_type);
 // The text the directory takes for a kind; anything but 2 to 4 is "PvE".
 std::string_view listing_kind_text(std::uint8_t kind);
 
+// A listings answer (ExportFull's or OwnListings') read piece by piece as
+// it arrives, so that it is never held whole: texts are cut and cleaned as
+// they are read, and each listing is taken as soon as it is read. A
+// listing that can't be read (too many mods, nested too deep) is left out
+// and named in the log; the others are kept.
+class ListingsReader {
+public:
+    // `user`: the Steam id the listings are read with (none for the
+    // export). `gzip_allowed`: an answer that starts with the gzip
+    // signature is inflated as it comes.
+    ListingsReader(std::optional<std::uint64_t> user, bool gzip_allowed);
+    ~ListingsReader();
+    ListingsReader(const ListingsReader&) = delete;
+    ListingsReader& operator=(const ListingsReader&) = delete;
+
+    // False once the answer can't be read further; finish() says why.
+    bool feed(std::string_view piece);
+    bool refused() const;
+    // The answer has ended: its listings and administrator flag, or why
+    // it couldn't be read.
+    ApiResult<DiscoverOwnListings> finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 // The answers, from the bytes of a successful reply. The listings of
 // ExportFull are read with no user; those of OwnListings with the user's
 // Steam id, so that the listings the user owns or added count as theirs.
 ApiResult<std::optional<std::string>> read_export_check(std::string_view body);
-// A body that starts with the gzip signature is inflated first.
+// A body that starts with the gzip signature is inflated as it is read.
 ApiResult<std::vector<DiscoverListing>> read_export_full(std::string_view body);
 ApiResult<DiscoverOwnListings> read_own_listings(std::string_view body, std::uint64_t user);
 ApiResult<DiscoverSignInStart> read_sign_in_start(std::string_view body);

@@ -4,6 +4,7 @@
 #include "discover/src/json_members.hpp"
 #include "discover/src/reboot.hpp"
 #include "discover/src/records.hpp"
+#include "rt/tests/support/harness.hpp"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -306,6 +307,15 @@ TEST(DirectoryAnswers, SmallerAnswers) {
               (DiscoverAuthStatus{true, 765}));
     EXPECT_EQ(*read_auth_status(R"({"authenticated": false, "steamId": "765"})"),
               (DiscoverAuthStatus{false, 0}));
+    // 0 stands for none; anything else that reads as no id is junk.
+    for (const char* none :
+         {R"({"authenticated": true})", R"({"authenticated": true, "steamId": 0})",
+          R"({"authenticated": true, "steamId": " 0 "})"})
+        EXPECT_EQ(*read_auth_status(none), (DiscoverAuthStatus{true, 0, false})) << none;
+    for (const char* junk : {R"({"authenticated": true, "steamId": "junk"})",
+                             R"({"authenticated": true, "steamId": -5})",
+                             R"({"authenticated": true, "steamId": [765]})"})
+        EXPECT_EQ(*read_auth_status(junk), (DiscoverAuthStatus{true, 0, true})) << junk;
     EXPECT_EQ(*read_permissions(R"({"is_super_user": 1})"), true);
     EXPECT_EQ(*read_permissions(R"({"is_admin": false})"), false);
     EXPECT_EQ(*read_list_entries(R"({"server_ids": [3, "4", 5.5, 18446744073709551615, -2]})"),
@@ -344,10 +354,15 @@ TEST(DirectoryAnswers, WhatAnAnswerMayCostIsBounded) {
         return R"({"servers": )" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
     };
     // The object itself is one level; entries that are arrays are no listings.
-    auto deepest = read_export_full(nested(max_answer_depth));
-    ASSERT_TRUE(deepest) << deepest.error().display();
-    EXPECT_TRUE(deepest->empty());
-    EXPECT_EQ(read_export_full(nested(max_answer_depth + 1)).error(),
+    // Deeper, only the entry is lost; anywhere else the answer is.
+    for (const auto depth : {max_answer_depth, max_answer_depth + 1, std::size_t{500}}) {
+        auto deepest = read_export_full(nested(depth));
+        ASSERT_TRUE(deepest) << depth << ": " << deepest.error().display();
+        EXPECT_TRUE(deepest->empty()) << depth;
+    }
+    EXPECT_EQ(read_export_full(R"({"servers": [], "junk": )" + std::string(64, '[') +
+                               std::string(64, ']') + "}")
+                  .error(),
               DiscoverApiError::bad_answer("the answer is nested deeper than 64 levels"));
 
     const auto many = [](const char* member, std::size_t n, const char* element) {
@@ -369,8 +384,71 @@ TEST(DirectoryAnswers, WhatAnAnswerMayCostIsBounded) {
     EXPECT_EQ(
         export_of(json::parse(with_mods(max_listing_mods))["servers"][0].dump()).at(0).mods.size(),
         max_listing_mods);
-    EXPECT_EQ(read_export_full(with_mods(max_listing_mods + 1)).error(),
-              DiscoverApiError::bad_answer("more than 1000 mods on a listing"));
+    auto too_many_mods = read_export_full(with_mods(max_listing_mods + 1));
+    ASSERT_TRUE(too_many_mods) << too_many_mods.error().display();
+    EXPECT_TRUE(too_many_mods->empty()) << "only that listing is left out";
+}
+
+std::string gzip(std::string_view bytes);
+
+// What one hostile listing may hold costs only that listing: its texts are
+// cleaned as they are read, and a listing past its own bounds is left out
+// and named in the log, while its neighbours are kept.
+TEST(DirectoryListings, OneHostileListingCostsOnlyItself) {
+    rt::testing::LogCapture log("tarnik::discover::net");
+    const auto entry = [](int id, const std::string& members) {
+        return R"({"server_ip": "h)" + std::to_string(id) + R"(", "server_port": 1, "id": )" +
+               std::to_string(id) + members + "}";
+    };
+    std::string zeros;
+    for (std::size_t i = 0; i < max_element_entries + 1; ++i)
+        zeros += i ? ",0" : "0";
+    std::string mods;
+    for (std::size_t i = 0; i <= max_listing_mods; ++i)
+        mods += std::string(i ? "," : "") + R"({"id": 1})";
+    const std::string body =
+        R"({"servers": [)" +
+        entry(1, R"(, "friendly_name": "Nul\u0000led", "about_text": "raw)" + std::string(1, '\0') +
+                     R"(nul")") +
+        "," + entry(2, R"(, "friendly_name": "Lone \ud800 half", "map_name": "\udfff")") + "," +
+        entry(3, ", \"friendly_name\": \"Byte \xFF here\", \"website_url\": \"\xE2\x82\"") + "," +
+        entry(4, R"(, "mods": [)" + mods + "]") + "," +
+        entry(5, R"(, "about_text": )" + std::string(80, '[') + std::string(80, ']')) + "," +
+        entry(6, R"(, "mods": [)" + zeros + "]") + "," + entry(7, "") + "]}";
+    const std::string fffd = "\xEF\xBF\xBD";
+
+    auto read = read_export_full(body);
+    ASSERT_TRUE(read) << read.error().display();
+    std::vector<std::int64_t> ids;
+    for (const auto& l : *read)
+        ids.push_back(l.id);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3, 7}));
+    ASSERT_EQ(read->size(), 4u);
+    EXPECT_EQ((*read)[0].name, "Nulled");
+    EXPECT_EQ((*read)[0].about, "rawnul");
+    EXPECT_EQ((*read)[1].name, "Lone " + fffd + " half");
+    EXPECT_EQ((*read)[1].map, fffd);
+    EXPECT_EQ((*read)[2].name, "Byte " + fffd + " here");
+    EXPECT_EQ((*read)[2].website, fffd);
+    EXPECT_EQ(log.count("a Discover listing was left out: more than 1000 mods on a listing id=4"),
+              1u);
+    EXPECT_EQ(log.count("a Discover listing was left out: it is nested deeper than 64 levels id=5"),
+              1u);
+    EXPECT_EQ(log.count("a Discover listing was left out: a list in it holds more than 10000 "
+                        "entries id=6"),
+              1u);
+
+    // The same, gzip or not, in any pieces it arrives in.
+    const std::string packed = gzip(body);
+    for (const std::string* bytes : {&body, &packed})
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+            ListingsReader reader(std::nullopt, true);
+            for (std::size_t at = 0; at < bytes->size(); at += piece)
+                ASSERT_TRUE(reader.feed(std::string_view(*bytes).substr(at, piece)));
+            auto pieces = reader.finish();
+            ASSERT_TRUE(pieces) << pieces.error().display();
+            EXPECT_EQ(pieces->listings, *read) << piece;
+        }
 }
 
 std::string gzip(std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include "db/src/service.hpp"
 #include "launch/src/command_line.hpp"
 #include "launch/src/pipeline.hpp"
+#include "rt/bench/verdict.hpp"
 #include "steam-install/src/install.hpp"
 
 #include <boost/asio/co_spawn.hpp>
@@ -17,6 +18,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <sys/stat.h>
 
@@ -99,7 +101,7 @@ public:
     }
     asio::awaitable<void> reload_installed_mods() override { co_return; }
     asio::awaitable<std::optional<std::vector<tarnik::mods::ModState>>>
-    mod_states(std::int64_t) override {
+    mod_states(std::int64_t, RulesMods) override {
         co_return std::vector<tarnik::mods::ModState>{};
     }
     asio::awaitable<std::optional<std::vector<tarnik::mods::ModState>>>
@@ -208,10 +210,14 @@ void BM_LaunchToSteamWithSlowChecks(benchmark::State& state) {
         benchmark::Counter(total / slowest, benchmark::Counter::kAvgIterations);
     if (state.iterations() > 0) {
         const double ratio = total / double(state.iterations()) / slowest;
-        std::printf("result: launch to the Steam client, the slowest check answering after "
-                    "%.1f s: %.2fx its time, mean of %lld launches (target: <= 1.25x): %s\n",
-                    slowest, ratio, static_cast<long long>(state.iterations()),
-                    ratio <= 1.25 ? "met" : "missed");
+        tarnik::bench::keep(
+            {.what = fmt::format("launch to the Steam client, the slowest check answering after "
+                                 "{:.1f} s: against that check's time",
+                                 slowest),
+             .value = ratio,
+             .target = tarnik::bench::at_most(1.25),
+             .unit = "x",
+             .detail = fmt::format("mean of {} launches", state.iterations())});
     }
     run(tarnik::db::stop_database_service(env->store));
     ::setenv("PATH", old_path.c_str(), 1);
@@ -224,4 +230,4 @@ BENCHMARK(BM_LaunchToSteamWithSlowChecks)
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARNIK_BENCHMARK_MAIN();

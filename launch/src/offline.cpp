@@ -3,6 +3,7 @@
 #include "db/src/offline.hpp"
 #include "db/src/service.hpp"
 #include "db/src/settings.hpp"
+#include "launch/src/findings_log.hpp"
 #include "launch/src/fixbugs.hpp"
 #include "launch/src/pipeline_steps.hpp"
 #include "launch/src/prelaunch_checks.hpp"
@@ -42,12 +43,24 @@ const std::shared_ptr<spdlog::logger>& offline_mods_log() {
 
 asio::awaitable<std::optional<std::vector<mods::ModState>>>
 offline_mod_states(LaunchEnv& env, std::vector<OfflineWorkshopMod> mods) {
-    auto states = co_await env.profile_mod_states(std::move(mods));
+    auto asking = env.profile_mod_states(std::move(mods));
+    auto states = co_await std::move(asking);
     const auto groups = group_mods_by_state(states);
     if (!groups.not_checked.empty())
         offline_mods_log()->info("mods not checked yet, linked anyway: {}",
                                  names_of(groups.not_checked));
+    auto explaining = env.explain_missing_mods(states);
+    co_await std::move(explaining);
     co_return states;
+}
+
+// The launch's end when the mod list can't go on DayZ's command line; an
+// offline launch says how long the list is against DayZ's limit.
+LaunchEnd offline_links_end(const mods::ModLinkError& e) {
+    if (e.kind == mods::ModLinkError::Kind::ArgumentTooLong)
+        return LaunchEnd{end::Links{fmt::format(
+            "the mod list is {} characters long, over DayZ's limit of {}", e.needed, e.left)}};
+    return LaunchEnd{end::Links{e.display()}};
 }
 
 } // namespace
@@ -98,11 +111,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
     // The pre-launch summary, only when there is something to say.
     bool skip_fix = false;
     if (!findings.empty()) {
-        std::vector<std::string> kinds;
-        for (const auto& f : findings)
-            kinds.push_back(std::to_string(finding_look(f).kind));
-        offline_logger()->info("the offline launch's summary profile={} findings=[{}]", profile.id,
-                               fmt::join(kinds, ", "));
+        offline_logger()->info("the offline launch's summary profile={} findings={}", profile.id,
+                               findings_debug_form(findings));
         auto asked = findings;
         auto answer = co_await ask_user_summary(status, channels, std::move(asked), identity,
                                                 input.trouble, PasswordNeed::Known);
@@ -197,7 +207,7 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
         if (!all.links.empty()) {
             auto within = mods::mod_argument_within(all, mod_argument_room(request));
             if (!within)
-                co_return LaunchEnd{end::Links{within.error().display()}};
+                co_return offline_links_end(within.error());
             mod_argument = std::move(*within);
         }
     }

@@ -4,6 +4,7 @@
 #include "db/src/servers_mods.hpp"
 #include "db/src/service.hpp"
 #include "db/src/settings.hpp"
+#include "launch/src/findings_log.hpp"
 #include "launch/src/fixbugs.hpp"
 #include "launch/src/pipeline_steps.hpp"
 #include "launch/src/prelaunch_checks.hpp"
@@ -56,16 +57,23 @@ bool is_stored(const LaunchServer& server) {
 }
 
 asio::awaitable<std::optional<std::vector<mods::ModState>>>
-note_unchecked_launch_mods(LaunchEnv& env, std::int64_t server_id) {
-    auto states = co_await env.mod_states(server_id);
+note_unchecked_launch_mods(LaunchEnv& env, std::int64_t server_id, RulesMods rules) {
+    auto reading = env.mod_states(server_id, std::move(rules));
+    auto states = co_await std::move(reading);
     const auto groups = group_mods_by_state(states);
     if (!groups.not_checked.empty())
         mods_logger()->info("mods not checked yet, linked anyway: {}",
                             names_of(groups.not_checked));
+    auto explaining = env.explain_missing_mods(states);
+    co_await std::move(explaining);
     co_return states;
 }
 
 } // namespace
+
+asio::awaitable<void> LaunchEnv::explain_missing_mods(std::optional<std::vector<mods::ModState>>) {
+    co_return;
+}
 
 asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const LaunchInput& input,
                                                      LaunchEnv& env,
@@ -100,8 +108,12 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
             checks.rules_keys = std::move(*keys);
     }
 
-    // The mods the server needs and the plan for them.
-    auto states = co_await note_unchecked_launch_mods(env, server.id);
+    // The mods the server needs and the plan for them: where nothing is
+    // stored of the server, the ones its rules list.
+    const RulesMods rules{std::move(checks.rules_mods), std::move(checks.rules_mods_short),
+                          checks.rules_keys};
+    auto noting = note_unchecked_launch_mods(env, server.id, rules);
+    auto states = co_await std::move(noting);
     const auto groups = group_mods_by_state(states);
     const auto behaviour = behaviour_from_stored(
         server.mod_fix.value_or(server.group_mod_fix.value_or(input.account.mod_fix)));
@@ -153,11 +165,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     bool skip_fix = false;
     if (!findings.empty() || need != PasswordNeed::Known) {
         const auto unowned = unowned_dlc_names(findings);
-        std::vector<std::string> kinds;
-        for (const auto& f : findings)
-            kinds.push_back(std::to_string(finding_look(f).kind));
-        pipeline_log()->info("the pre-launch summary server={} findings=[{}]", server.id,
-                             fmt::join(kinds, ", "));
+        pipeline_log()->info("the pre-launch summary server={} findings={}", server.id,
+                             findings_debug_form(findings));
         auto asked = findings;
         answer = co_await ask_user_summary(status, channels, std::move(asked), server.id,
                                            input.trouble, need);
@@ -178,7 +187,9 @@ asio::awaitable<std::optional<LaunchEnd>> run_launch(LaunchStatus& status, const
     // The mod fix and the re-check.
     std::set<std::uint64_t> left_out;
     {
-        auto reread = [&env, id = server.id]() { return note_unchecked_launch_mods(env, id); };
+        auto reread = [&env, &rules, id = server.id]() {
+            return note_unchecked_launch_mods(env, id, rules);
+        };
         ModsStep step{std::move(fix_list), skip_fix,      fix_auto_launch,  server.id,
                       server.name,         input.trouble, std::move(reread)};
         auto fixed = co_await fix_and_recheck(status, channels, env, step, states);

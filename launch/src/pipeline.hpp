@@ -195,9 +195,31 @@ struct InfoAnswer {
     std::optional<std::uint32_t> queue;
 };
 
+// A mod the server's rules list.
+struct RulesMod {
+    std::uint64_t workshop_id = 0;
+    std::string name;
+    std::uint32_t hash = 0;
+    bool operator==(const RulesMod&) const = default;
+};
+
 struct RulesAnswer {
     std::optional<std::uint16_t> dlc_mask; // when the rules carry the DLC part
     std::vector<std::string> keys;         // empty unless decoded past DLC with flag 2 clear
+    // The mods the rules list, in their order, and, when that isn't the
+    // server's whole list, why not (the decoder's word for it).
+    std::vector<RulesMod> mods;
+    std::optional<std::string> mods_short;
+};
+
+// What the server's rules said of its mods at Play, for the launch's mod
+// steps: a server the store holds no mods of (one joined once, or one whose
+// list was never read) is launched with these.
+struct RulesMods {
+    std::vector<RulesMod> mods;
+    std::optional<std::string> mods_short;
+    std::vector<std::string> keys;
+    bool operator==(const RulesMods&) const = default;
 };
 
 struct DlcAnswer {
@@ -234,9 +256,14 @@ public:
     query_dlc(std::vector<std::uint32_t> apps) = 0;
 
     virtual boost::asio::awaitable<void> reload_installed_mods() = 0;
-    // The states of the server's mods; none while the installed mods are unread.
+    // The states of the server's mods: its stored list, or the rules' where
+    // the store holds none, judged with the rules' key names (else the
+    // stored ones); none while the installed mods are unread.
     virtual boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
-    mod_states(std::int64_t server_id) = 0;
+    mod_states(std::int64_t server_id, RulesMods rules) = 0;
+    // Logs why each missing mod among `states` counts as missing.
+    virtual boost::asio::awaitable<void>
+    explain_missing_mods(std::optional<std::vector<mods::ModState>> states);
     // The states of an offline profile's Workshop mods; none while the
     // installed mods are unread.
     virtual boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>

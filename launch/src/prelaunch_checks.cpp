@@ -56,9 +56,14 @@ asio::awaitable<std::optional<InfoAnswer>> info_check(LaunchEnv& env,
     co_return info;
 }
 
-asio::awaitable<std::pair<std::vector<DlcStatus>, std::vector<std::string>>>
-rules_check(LaunchEnv& env, std::optional<QueryTarget> target,
-            std::optional<std::uint16_t> last_dlc) {
+// The DLC the server needs with Steam's word on them, and its rules.
+struct RulesFacts {
+    std::vector<DlcStatus> dlc;
+    std::optional<RulesAnswer> rules;
+};
+
+asio::awaitable<RulesFacts> rules_check(LaunchEnv& env, std::optional<QueryTarget> target,
+                                        std::optional<std::uint16_t> last_dlc) {
     std::optional<RulesAnswer> rules;
     if (target)
         rules = co_await env.query_rules(*target);
@@ -92,10 +97,7 @@ rules_check(LaunchEnv& env, std::optional<QueryTarget> target,
                                          env.dlc_limit.count());
         }
     }
-    std::vector<std::string> keys;
-    if (rules)
-        keys = std::move(rules->keys);
-    co_return std::pair{std::move(dlc), std::move(keys)};
+    co_return RulesFacts{std::move(dlc), std::move(rules)};
 }
 
 asio::awaitable<bool> running_check(std::filesystem::path proc) {
@@ -136,7 +138,7 @@ asio::awaitable<Checks> run_prelaunch_checks(LaunchEnv& env, const LaunchInput& 
     auto install = install_check(steam.libraries, dayz, app_id);
     auto scan = scan_check(env);
     std::optional<std::optional<InfoAnswer>> info_out;
-    std::optional<std::pair<std::vector<DlcStatus>, std::vector<std::string>>> rules_out;
+    std::optional<RulesFacts> rules_out;
     std::optional<bool> running_out;
     std::optional<std::pair<DayzInstallState, std::optional<std::string>>> install_out;
     std::optional<bool> scan_out;
@@ -149,8 +151,12 @@ asio::awaitable<Checks> run_prelaunch_checks(LaunchEnv& env, const LaunchInput& 
               std::move(install_kept) && std::move(scan_kept));
     Checks c;
     c.info = std::move(*info_out);
-    c.dlc = std::move(rules_out->first);
-    c.rules_keys = std::move(rules_out->second);
+    c.dlc = std::move(rules_out->dlc);
+    if (auto& rules = rules_out->rules) {
+        c.rules_keys = std::move(rules->keys);
+        c.rules_mods = std::move(rules->mods);
+        c.rules_mods_short = std::move(rules->mods_short);
+    }
     c.dayz_running = *running_out;
     c.install_state = install_out->first;
     c.installed_version = std::move(install_out->second);

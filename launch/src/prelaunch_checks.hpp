@@ -24,6 +24,10 @@ namespace tarnik::launch {
 struct Checks {
     std::optional<InfoAnswer> info;
     std::vector<std::string> rules_keys;
+    // The mods the rules list, and why that isn't the whole list (none:
+    // it is, or the rules weren't read).
+    std::vector<RulesMod> rules_mods;
+    std::optional<std::string> rules_mods_short;
     std::vector<DlcStatus> dlc;
     bool dayz_running = false;
     DayzInstallState install_state = DayzInstallState::Ready;

@@ -106,6 +106,28 @@ std::optional<GameExeKind> match_game_executable(std::string_view comm, std::str
     return std::nullopt;
 }
 
+namespace {
+
+// The process whose folder is `name` (its pid) under `dir_fd`, when it is
+// one of DayZ's.
+std::optional<GameProcess> game_process_at(int dir_fd, const char* name, std::uint32_t pid) {
+    int pid_fd = ::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (pid_fd < 0)
+        return std::nullopt; // the process has ended
+    auto comm = read_small_file(pid_fd, "comm");
+    std::optional<std::string> cmdline;
+    if (comm && is_valid_utf8(*comm))
+        cmdline = read_small_file(pid_fd, "cmdline");
+    ::close(pid_fd);
+    if (!comm || !is_valid_utf8(*comm))
+        return std::nullopt;
+    if (auto kind = match_game_executable(*comm, cmdline.value_or(std::string())))
+        return GameProcess{pid, *kind, *kind == GameExeKind::GameExe};
+    return std::nullopt;
+}
+
+} // namespace
+
 Result<GameProcesses, std::string> scan_game_processes(const std::filesystem::path& proc) {
     DirHandle dir(::opendir(proc.c_str()));
     if (!dir.get())
@@ -123,20 +145,19 @@ Result<GameProcesses, std::string> scan_game_processes(const std::filesystem::pa
         auto pid = parse_pid(entry->d_name);
         if (!pid)
             continue;
-        int pid_fd = ::openat(dir_fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (pid_fd < 0)
-            continue; // the process has ended
-        auto comm = read_small_file(pid_fd, "comm");
-        std::optional<std::string> cmdline;
-        if (comm && is_valid_utf8(*comm))
-            cmdline = read_small_file(pid_fd, "cmdline");
-        ::close(pid_fd);
-        if (!comm || !is_valid_utf8(*comm))
-            continue;
-        if (auto kind = match_game_executable(*comm, cmdline.value_or(std::string())))
-            out.push_back(GameProcess{*pid, *kind, *kind == GameExeKind::GameExe});
+        if (auto found = game_process_at(dir_fd, entry->d_name, *pid))
+            out.push_back(*found);
     }
     return out;
+}
+
+std::optional<GameProcess> read_game_process(const std::filesystem::path& proc, std::uint32_t pid) {
+    const int dir_fd = ::open(proc.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0)
+        return std::nullopt;
+    const auto found = game_process_at(dir_fd, std::to_string(pid).c_str(), pid);
+    ::close(dir_fd);
+    return found;
 }
 
 boost::asio::awaitable<Result<GameProcesses, std::string>>

@@ -46,6 +46,10 @@ std::optional<GameExeKind> match_game_executable(std::string_view comm, std::str
 // text of the error that stopped the scan.
 Result<GameProcesses, std::string> scan_game_processes(const std::filesystem::path& proc);
 
+// Blocking: the one process `pid` of the folder when it is one of DayZ's,
+// read as the scan reads each; none when it isn't, or has gone.
+std::optional<GameProcess> read_game_process(const std::filesystem::path& proc, std::uint32_t pid);
+
 // The scan as one job on the blocking pool.
 boost::asio::awaitable<Result<GameProcesses, std::string>>
 list_game_processes(std::filesystem::path proc = proc_folder);

@@ -11,6 +11,7 @@
 #include "steam-op-client/src/client.hpp"
 #include "steam-op-client/src/dlc_query.hpp"
 
+#include <fmt/format.h>
 #include <spdlog/logger.h>
 
 namespace tarnik::launch {
@@ -62,6 +63,32 @@ private:
     static constexpr std::int32_t steam_start_limit_s = 120;
     std::function<void(SteamWaitDetail)> report_;
 };
+
+// Why the rules' mods aren't the server's whole list; none when they are.
+std::optional<std::string> mods_short_of(const a2s::DayzModsState& state) {
+    using Kind = a2s::DayzModsState::Kind;
+    switch (state.kind) {
+    case Kind::Complete:
+        return std::nullopt;
+    case Kind::NoData:
+        return "the rules carry no mod list";
+    case Kind::MissingChunks:
+        return fmt::format("{} of the list's {} parts arrived", state.b, state.a);
+    case Kind::BadChunks:
+        return "the list's parts don't fit together";
+    case Kind::BadEscape:
+        return "the list is badly escaped";
+    case Kind::UnsupportedVersion:
+        return fmt::format("the list's version {} isn't one this program reads", state.a);
+    case Kind::EndedEarly:
+        return "the list ends before its last mod";
+    case Kind::Overflowed:
+        return "the list runs past its end";
+    case Kind::CutShort:
+        return fmt::format("the list announces {} mods and holds {}", state.a, state.b);
+    }
+    return "the list couldn't be read";
+}
 
 } // namespace
 
@@ -219,6 +246,10 @@ asio::awaitable<std::optional<RulesAnswer>> ServicesLaunchEnv::query_rules(Query
         if (dayz.flags && (*dayz.flags & 2) == 0)
             a.keys = dayz.keys;
     }
+    a.mods.reserve(dayz.mods.size());
+    for (const auto& m : dayz.mods)
+        a.mods.push_back(RulesMod{m.workshop_id, m.name, m.hash});
+    a.mods_short = mods_short_of(dayz.mods_state);
     co_return a;
 }
 
@@ -243,19 +274,52 @@ asio::awaitable<void> ServicesLaunchEnv::reload_installed_mods() {
 }
 
 asio::awaitable<std::optional<std::vector<mods::ModState>>>
-ServicesLaunchEnv::mod_states(std::int64_t server_id) {
+ServicesLaunchEnv::mod_states(std::int64_t server_id, RulesMods rules) {
     if (!s_.mods)
         co_return std::nullopt;
-    auto stored = co_await db::load_server_mods(s_.db, server_id);
-    auto keys = co_await db::load_server_keys(s_.db, server_id);
+    // A server joined once has nothing stored: its rules are all there is.
     std::optional<std::vector<mods::ServerNeed>> needs;
-    if (stored)
-        needs = mods::server_needs_from_store(*stored);
-    std::vector<std::string> key_names;
-    if (keys)
-        key_names = std::move(*keys);
-    auto states = co_await mods::mods_status_of(*s_.mods, std::move(needs), std::move(key_names));
+    if (server_id > 0) {
+        auto stored = co_await db::load_server_mods(s_.db, server_id);
+        if (stored)
+            needs = mods::server_needs_from_store(*stored);
+    }
+    if ((!needs || needs->empty()) && !rules.mods.empty()) {
+        if (rules.mods_short)
+            services_env_log()->warn("the launch takes the server's mods from its rules, which "
+                                     "don't hold its whole list: {} server={} mods={}",
+                                     *rules.mods_short, server_id, rules.mods.size());
+        else
+            services_env_log()->info("the launch takes the server's mods from its rules: none "
+                                     "are stored for it server={} mods={}",
+                                     server_id, rules.mods.size());
+        needs.emplace();
+        for (const auto& m : rules.mods)
+            needs->push_back(
+                mods::ServerNeed{m.workshop_id, m.name,
+                                 m.hash ? std::optional<std::uint32_t>(m.hash) : std::nullopt});
+    } else if (!needs && server_id <= 0) {
+        needs.emplace();
+    }
+    std::vector<std::string> key_names = std::move(rules.keys);
+    if (key_names.empty() && server_id > 0) {
+        auto keys = co_await db::load_server_keys(s_.db, server_id);
+        if (keys)
+            key_names = std::move(*keys);
+    }
+    auto asking = mods::mods_status_of(*s_.mods, std::move(needs), std::move(key_names));
+    auto states = co_await std::move(asking);
     co_return states;
+}
+
+asio::awaitable<void>
+ServicesLaunchEnv::explain_missing_mods(std::optional<std::vector<mods::ModState>> states) {
+    if (!s_.mods)
+        co_return;
+    auto svc = s_.mods;
+    auto libraries = svc->libraries;
+    auto checking = mods::check_needed_mods(*svc, std::move(libraries), std::move(states));
+    co_await std::move(checking);
 }
 
 asio::awaitable<std::optional<std::vector<mods::ModState>>>

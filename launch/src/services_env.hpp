@@ -48,7 +48,9 @@ public:
     query_dlc(std::vector<std::uint32_t> apps) override;
     boost::asio::awaitable<void> reload_installed_mods() override;
     boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
-    mod_states(std::int64_t server_id) override;
+    mod_states(std::int64_t server_id, RulesMods rules) override;
+    boost::asio::awaitable<void>
+    explain_missing_mods(std::optional<std::vector<mods::ModState>> states) override;
     boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
     profile_mod_states(std::vector<OfflineWorkshopMod> mods) override;
     boost::asio::awaitable<mods::LinkResult<mods::LaunchLinks>>

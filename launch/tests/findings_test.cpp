@@ -3,6 +3,7 @@
 // is shown.
 
 #include "launch/src/findings.hpp"
+#include "launch/src/findings_log.hpp"
 #include "launch/src/launch_end.hpp"
 #include "launch/tests/pipeline_fixture.hpp"
 
@@ -151,4 +152,42 @@ TEST(Findings, HowEachEndIsShownAndLogged) {
         EXPECT_EQ(end_text(c.end), c.text) << c.debug;
         EXPECT_EQ(end_debug_form(c.end), c.debug);
     }
+}
+
+TEST(Findings, AreLoggedInTheirDebugForms) {
+    const std::vector<FindingMod> lines{{1200, "CF", FindingMod::OutOfDate},
+                                        {std::nullopt, "Tr\"ader", FindingMod::Missing},
+                                        {std::nullopt, "3", FindingMod::Mismatch},
+                                        {std::nullopt, "4", FindingMod::Other}};
+    const std::string mod_lines =
+        "[ModLine(FindingMod { name: \"CF\", size: Some(1200), state: OutOfDate }), "
+        "ModLine(FindingMod { name: \"Tr\\\"ader\", size: None, state: Missing }), "
+        "ModLine(FindingMod { name: \"3\", size: None, state: Mismatch }), "
+        "ModLine(FindingMod { name: \"4\", size: None, state: NotReady })]";
+    const std::pair<PreLaunchFinding, std::string> cases[] = {
+        {finding::DlcNotOwned{"Badlands", 2554130},
+         "DlcNotOwned { name: \"Badlands\", app: Some(2554130) }"},
+        {finding::UpdateRunning{}, "UpdateRunning"},
+        {finding::UpdatePending{}, "UpdatePending { versions: None }"},
+        {finding::UpdatePending{std::pair{std::string("1.28"), std::string("1.27")}},
+         "UpdatePending { versions: Some((\"1.28\", \"1.27\")) }"},
+        {finding::DayzOlder{"1.28", "1.27"}, "DayzOlder { server: \"1.28\", installed: \"1.27\" }"},
+        {finding::ServerOlder{"1.27", "1.28"},
+         "ServerOlder { server: \"1.27\", installed: \"1.28\" }"},
+        {finding::Mods{mods_finding::Ask{lines}}, "Mods(Ask { mods: " + mod_lines + " })"},
+        {finding::Mods{mods_finding::NotReady{{}}}, "Mods(NotReady { mods: [] })"},
+        {finding::Mods{mods_finding::ListUnknown{}}, "Mods(ListUnknown)"},
+        {finding::DlcNotInstalled{"Livonia", 1151700},
+         "DlcNotInstalled { name: \"Livonia\", app: 1151700 }"},
+        {finding::DlcUnchecked{{"Livonia", ""}}, "DlcUnchecked { names: [\"Livonia\", \"\"] }"},
+        {finding::NoAnswer{}, "NoAnswer"},
+        {finding::Full{60, 60, 4u}, "Full { players: 60, max: 60, queue: Some(4) }"},
+        {finding::Full{60, 60, std::nullopt}, "Full { players: 60, max: 60, queue: None }"},
+        {finding::DayzRunning{}, "DayzRunning"},
+    };
+    for (const auto& [f, form] : cases)
+        EXPECT_EQ(finding_debug_form(f), form);
+    EXPECT_EQ(findings_debug_form({finding::NoAnswer{}, finding::DayzRunning{}}),
+              "[NoAnswer, DayzRunning]");
+    EXPECT_EQ(findings_debug_form({}), "[]");
 }

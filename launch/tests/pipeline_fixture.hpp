@@ -55,6 +55,10 @@ public:
     int queries = 0;
     rt::Semaphore lock{1};
     std::vector<OfflineWorkshopMod> profile_asked;
+    // What each read of the mod states was given of the server's rules, and
+    // the states whose missing mods were explained.
+    std::vector<RulesMods> rules_given;
+    std::vector<std::optional<std::vector<mods::ModState>>> explained;
     std::optional<ProfileChoice> choice;
 
     const std::optional<steam_install::SteamInstall>& steam() const override;
@@ -68,7 +72,9 @@ public:
     query_dlc(std::vector<std::uint32_t> apps) override;
     boost::asio::awaitable<void> reload_installed_mods() override;
     boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
-        mod_states(std::int64_t) override;
+    mod_states(std::int64_t, RulesMods rules) override;
+    boost::asio::awaitable<void>
+    explain_missing_mods(std::optional<std::vector<mods::ModState>> states) override;
     boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
     profile_mod_states(std::vector<OfflineWorkshopMod> mods) override;
     boost::asio::awaitable<mods::LinkResult<mods::LaunchLinks>>

@@ -104,6 +104,8 @@ TEST_F(PipelineTest, AnOfflineProfileStartsDayZWithItsModsAndNoServer) {
     EXPECT_EQ(env->queries, 0) << "an offline launch asks no server";
     EXPECT_TRUE(env->dlc_asked.empty());
     EXPECT_EQ(env->profile_asked, in.workshop_mods);
+    EXPECT_EQ(env->explained, (std::vector{env->states.front()}))
+        << "the states' missing mods are explained";
     EXPECT_EQ(phases(), (std::vector{P::Checking, P::Starting, P::Running, P::Idle}));
     for (const auto& s : statuses)
         EXPECT_EQ(s.server_id, -7);
@@ -133,6 +135,8 @@ TEST_F(PipelineTest, OfflineLaunchesThatEndEarlyOrAsk) {
         std::function<void(ScriptedEnv&, OfflineLaunchInput&)> arrange;
         std::optional<LaunchEnd> end;
         std::size_t questions;
+        // What a Links end says.
+        std::string says = {};
     };
     const Case cases[] = {
         {"Flatpak Steam can't reach a local folder",
@@ -140,7 +144,14 @@ TEST_F(PipelineTest, OfflineLaunchesThatEndEarlyOrAsk) {
              e.install->kind = tarnik::steam_install::SteamInstallKind::Flatpak;
              in.profile.mods = {OfflineMod{0, outside.string(), std::nullopt}};
          },
-         end::Links{""}, 0},
+         end::Links{""}, 0, "Flatpak Steam can't see " + outside.string()},
+        {"a mod list longer than DayZ's line takes",
+         [](ScriptedEnv& e, OfflineLaunchInput& in) {
+             in.workshop_mods = {OfflineWorkshopMod{4, std::string(200, 'm')}};
+             e.states = {std::vector{mod(K::Ready, 4, std::string(200, 'm'))}};
+             e.link_count = 60;
+         },
+         end::Links{""}, 0, "characters long, over DayZ's limit of "},
         {"the profile's never-fix over the account's fix automatically",
          [](ScriptedEnv& e, OfflineLaunchInput& in) {
              in.account.mod_fix = 1;
@@ -171,9 +182,10 @@ TEST_F(PipelineTest, OfflineLaunchesThatEndEarlyOrAsk) {
         EXPECT_LT(statuses.back().server_id, 0) << c.label;
         EXPECT_EQ(env->fix_asked, std::nullopt) << c.label;
         if (auto* l = std::get_if<end::Links>(&*ended)) {
-            EXPECT_NE(l->text.find("Flatpak Steam can't see " + outside.string()),
-                      std::string::npos)
-                << l->text;
+            EXPECT_NE(l->text.find(c.says), std::string::npos) << c.label << ": " << l->text;
+            if (!c.says.starts_with("Flatpak")) {
+                EXPECT_TRUE(l->text.starts_with("the mod list is ")) << l->text;
+            }
         }
         if (!questions.empty()) {
             EXPECT_EQ(questions[0].server_id, -3);

@@ -104,6 +104,8 @@ TEST_F(PipelineTest, TheSummaryIsAskedOnlyWithFindingsAndItsAnswerDecides) {
     EXPECT_EQ(questions[0].findings,
               (std::vector<PreLaunchFinding>{finding::DlcNotOwned{"Badlands", badlands_app},
                                              finding::NoAnswer{}}));
+    EXPECT_TRUE(log.contains("findings=[DlcNotOwned { name: \"Badlands\", app: Some(" +
+                             std::to_string(badlands_app) + ") }, NoAnswer]"));
     // Going on doesn't help without the DLC.
     EXPECT_EQ(ended, LaunchEnd{end::DlcNotOwned{{"Badlands"}}});
     EXPECT_EQ(statuses.back().counters[counter_end_kind], 12u);
@@ -173,6 +175,9 @@ TEST_F(PipelineTest, TheMissingModsAnswers) {
         EXPECT_EQ(questions[0].findings,
                   (std::vector<PreLaunchFinding>{finding::Mods{
                       mods_finding::Ask{{{std::nullopt, "Trader", FindingMod::Missing}}}}}));
+        EXPECT_TRUE(log.contains("findings=[Mods(Ask { mods: [ModLine(FindingMod { name: "
+                                 "\"Trader\", size: None, state: Missing })] })]"))
+            << label;
         EXPECT_EQ(env->fix_asked.has_value(), c.fix_runs) << label;
         if (c.fix_runs) {
             EXPECT_EQ(env->fix_asked->mods, std::vector{missing});
@@ -278,10 +283,25 @@ TEST_F(PipelineTest, AServerJoinedOnceLaunchesAndLeavesNothingOfItStored) {
     input.server.name = "Just Once";
     input.server.password_state = tarnik::db::PasswordState::Needed;
     answers = {SummaryAnswer{std::string("typed"), true, SummaryChoice::GoOn}};
+    // Nothing of it is stored: the mods its rules list are its mods, in
+    // their order, judged with the rules' keys.
+    RulesAnswer rules;
+    rules.mods = {RulesMod{22, "Second", 0}, RulesMod{11, "First", 7}};
+    rules.mods_short = "the list announces 3 mods and holds 2";
+    rules.keys = {"first"};
+    rules.dlc_mask = 0;
+    env->rules = rules;
+    env->states = {std::vector{mod(K::Ready, 22, "Second"), mod(K::Ready, 11, "First")}};
 
     auto ended = launch();
 
     EXPECT_EQ(ended, std::nullopt) << end_debug_form(*ended);
+    ASSERT_FALSE(env->rules_given.empty());
+    EXPECT_EQ(env->rules_given.front(), (RulesMods{rules.mods, rules.mods_short, {"first"}}));
+    // Each read of the states is followed by the reasons the missing ones
+    // count as missing.
+    ASSERT_EQ(env->explained.size(), env->rules_given.size());
+    EXPECT_EQ(env->explained.front(), env->states.front());
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].server_id, 0);
     EXPECT_EQ(questions[0].password, PasswordNeed::Needed);

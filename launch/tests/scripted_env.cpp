@@ -56,17 +56,26 @@ asio::awaitable<void> ScriptedEnv::reload_installed_mods() {
     co_return;
 }
 
-asio::awaitable<std::optional<std::vector<ModState>>> ScriptedEnv::mod_states(std::int64_t) {
+asio::awaitable<std::optional<std::vector<ModState>>> ScriptedEnv::mod_states(std::int64_t,
+                                                                              RulesMods rules) {
+    rules_given.push_back(std::move(rules));
     auto s = states.front();
     if (states.size() > 1)
         states.pop_front();
     co_return s;
 }
 
+asio::awaitable<void>
+ScriptedEnv::explain_missing_mods(std::optional<std::vector<ModState>> states) {
+    explained.push_back(std::move(states));
+    co_return;
+}
+
 asio::awaitable<std::optional<std::vector<ModState>>>
 ScriptedEnv::profile_mod_states(std::vector<OfflineWorkshopMod> mods) {
     profile_asked = mods;
-    auto s = co_await mod_states(0);
+    auto reading = mod_states(0, RulesMods{});
+    auto s = co_await std::move(reading);
     co_return s;
 }
 

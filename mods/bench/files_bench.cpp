@@ -4,7 +4,9 @@
 // each figure is the memory the reader took above the text it was given
 // (its peak while reading, and what it kept), and its time. The target of
 // each: a peak within 1.5x the text's size (a reader may hold one token as
-// long as the text) and nothing kept beyond what the reader returns.
+// long as the text) and nothing kept beyond what the reader returns. Each
+// read's result is checked after it is measured: a reader that didn't do
+// its work fails the run rather than meeting a target.
 
 #include "mods/src/steam_files.hpp"
 #include "mods/src/workshop_replies.hpp"
@@ -62,13 +64,13 @@ struct Figure {
     double peak_mib = 0; // above the heap before the read
     double kept_mib = 0; // still held by what the reader returned
     double input_mib = 0;
-    bool read = false;
+    bool done = false; // the result is what the input holds
 };
 std::map<std::string, Figure> g_figures;
 
-template <class Read>
-void measure(benchmark::State& state, const std::string& name, const std::string& input,
-             Read read) {
+template <class Read, class Check>
+void measure(benchmark::State& state, const std::string& name, const std::string& input, Read read,
+             Check check) {
     Figure f;
     f.input_mib = static_cast<double>(input.size()) / (1 << 20);
     for (auto _ : state) {
@@ -80,8 +82,8 @@ void measure(benchmark::State& state, const std::string& name, const std::string
                    .count();
         f.peak_mib = static_cast<double>(g_peak.load() - before) / (1 << 20);
         f.kept_mib = static_cast<double>(g_heap.load() - before) / (1 << 20);
-        f.read = static_cast<bool>(result);
         benchmark::DoNotOptimize(result);
+        f.done = check(result);
     }
     g_figures[name] = f;
 }
@@ -99,29 +101,43 @@ std::string long_title_answer() {
 std::string library_list() {
     std::string text = "\"libraryfolders\"\n{\n";
     for (int lib = 0; lib < 10; ++lib) {
-        text += "\"" + std::to_string(lib) + "\"\n{\n\"path\" \"/mnt/games/library" +
-                std::to_string(lib) + "\"\n\"apps\"\n{\n";
+        const auto n = std::to_string(lib);
+        text.append("\"").append(n).append("\"\n{\n\"path\" \"/mnt/games/library");
+        text.append(n).append("\"\n\"apps\"\n{\n");
         for (int app = 0; text.size() < static_cast<std::size_t>(lib + 1) * (400 << 10); ++app)
-            text += "\"" + std::to_string(100000 + app) + "\" \"123456789\"\n";
+            text.append("\"").append(std::to_string(100000 + app)).append("\" \"123456789\"\n");
         text += "}\n}\n";
     }
     return text + "}\n";
 }
 
 void BM_NestedWorkshopAnswer(benchmark::State& state) {
-    measure(state, "a Workshop answer of 7 MiB of nested arrays", nested_answer(),
-            [](const std::string& body) { return !parse_details_reply(body); });
+    measure(
+        state, "a Workshop answer of 7 MiB of nested arrays", nested_answer(),
+        [](const std::string& body) { return parse_details_reply(body); },
+        [](const DetailsResult& r) {
+            return !r && r.error().display().find("nests deeper") != std::string::npos;
+        });
 }
 
 void BM_LongWorkshopTitle(benchmark::State& state) {
-    measure(state, "a Workshop answer with a 7 MB title", long_title_answer(),
-            [](const std::string& body) { return parse_details_reply(body); });
+    measure(
+        state, "a Workshop answer with a 7 MB title", long_title_answer(),
+        [](const std::string& body) { return parse_details_reply(body); },
+        [](const DetailsResult& r) {
+            return r && r->size() == 1 && (*r)[0].publishedfileid == 5 && (*r)[0].found &&
+                   (*r)[0].title == std::string(1024, 'x');
+        });
 }
 
 void BM_LibraryList(benchmark::State& state) {
-    measure(state, "a 4 MiB libraryfolders.vdf", library_list(), [](const std::string& text) {
-        return read_library_folders("/steam/steamapps/libraryfolders.vdf", text, "/steam");
-    });
+    measure(
+        state, "a 4 MiB libraryfolders.vdf", library_list(),
+        [](const std::string& text) {
+            return read_library_folders("/steam/steamapps/libraryfolders.vdf", text, "/steam");
+        },
+        // Steam's own folder and the ten.
+        [](const tarnik::Result<LibraryList, SteamFileError>& r) { return r && r->size() == 11; });
 }
 
 } // namespace
@@ -137,14 +153,15 @@ int main(int argc, char** argv) {
     if (g_figures.size() != 3)
         return 1;
     for (const auto& [name, f] : g_figures) {
-        if (!f.read) {
-            std::printf("%s wasn't read as expected\n", name.c_str());
+        if (!f.done) {
+            std::printf("%s wasn't read as expected: failed\n", name.c_str());
             return 1;
         }
-        const bool met = f.peak_mib <= 1.5 * f.input_mib && f.kept_mib <= 0.1;
-        std::printf("result: %s: %.1f ms, peak %.1f MiB above its %.1f MiB, %.3f MiB kept "
+        const double ratio = f.input_mib > 0 ? f.peak_mib / f.input_mib : 0;
+        const bool met = ratio <= 1.5 && f.kept_mib <= 0.1;
+        std::printf("result: %s: %.1f ms, peak %.2fx its %.1f MiB (%.2f MiB), %.3f MiB kept "
                     "(target: peak <= 1.5x, kept <= 0.1 MiB): %s\n",
-                    name.c_str(), f.ms, f.peak_mib, f.input_mib, f.kept_mib,
+                    name.c_str(), f.ms, ratio, f.input_mib, f.peak_mib, f.kept_mib,
                     met ? "met" : "missed");
     }
     return 0;

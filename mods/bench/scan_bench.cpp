@@ -7,6 +7,7 @@
 // - hashing mods of 1 MiB PBOs against mods of 4 GiB PBOs: within 1.1x.
 
 #include "mods/src/mod_hash.hpp"
+#include "rt/bench/verdict.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -128,10 +129,12 @@ void BM_HashAgainstTheSameCalls(benchmark::State& state) {
         state.counters["pbos_per_s"] = hash_rate;
         state.counters["same_calls_per_s"] = calls_rate;
         state.counters["ratio"] = ratio;
-        std::printf(
-            "hashing: %.0f PBOs/s, the same calls alone %.0f/s: ratio %.2f, target >= 0.80: "
-            "%s\n",
-            hash_rate, calls_rate, ratio, ratio >= 0.8 ? "met" : "MISSED");
+        tarnik::bench::keep(
+            {.what = "hashing PBOs against the same calls alone",
+             .value = ratio,
+             .target = tarnik::bench::at_least(0.8),
+             .unit = "x",
+             .detail = fmt::format("{:.0f} PBOs/s against {:.0f}/s", hash_rate, calls_rate)});
     }
 }
 BENCHMARK(BM_HashAgainstTheSameCalls)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -148,13 +151,17 @@ void BM_SmallAndHugePbos(benchmark::State& state) {
         state.counters["small_ms"] = small_s * 1000;
         state.counters["huge_ms"] = huge_s * 1000;
         state.counters["ratio"] = ratio;
-        std::printf("1 MiB PBOs: %.1f ms, 4 GiB PBOs: %.1f ms for %zu each: ratio %.3f, target "
-                    "<= 1.10: %s\n",
-                    small_s * 1000, huge_s * 1000, pbos, ratio, ratio <= 1.1 ? "met" : "MISSED");
+        tarnik::bench::keep({.what = "hashing 4 GiB PBOs against 1 MiB ones",
+                             .value = ratio,
+                             .target = tarnik::bench::at_most(1.1),
+                             .unit = "x",
+                             .decimals = 3,
+                             .detail = fmt::format("{:.1f} ms against {:.1f} ms for {} PBOs each",
+                                                   huge_s * 1000, small_s * 1000, pbos)});
     }
 }
 BENCHMARK(BM_SmallAndHugePbos)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARNIK_BENCHMARK_MAIN();

@@ -4,18 +4,21 @@
 // mod is stored and published. Warm runs read from the page cache; cold
 // runs drop each file from it first (posix_fadvise DONTNEED).
 //
-// Targets, read off the `per_mod` counter (seconds per mod):
-// - per-mod cost at 1,000 mods within 1.3x that at 250 (a publish per mod
-//   must not make the whole scan quadratic);
+// Targets, each printed with its verdict (the `per_mod` counter is seconds
+// per mod):
+// - per-mod cost at 1,000 mods within 1.3x that at 250, warm and cold (a
+//   publish per mod must not make the whole scan quadratic);
 // - 1,000 mods cold within 15 s, the period of the manifest watch.
 
 #include "db/src/service.hpp"
 #include "mods/src/scan.hpp"
 #include "mods/src/service.hpp"
 #include "mods/tests/support/steam_tree.hpp"
+#include "rt/bench/verdict.hpp"
 #include "rt/src/runtime.hpp"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
@@ -24,8 +27,12 @@
 #include <openssl/crypto.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 using namespace tarnik;
 using namespace tarnik::mods;
@@ -98,19 +105,46 @@ boost::asio::awaitable<void> reload_and_hash(std::shared_ptr<ModsService> svc) {
     co_await hash_installed_mods(*svc, std::nullopt, rt::CancelToken(), true);
 }
 
+// Seconds a reload and hash took per mod, by (mods, cold), from each
+// size's last (the reported) run.
+std::map<std::pair<int, bool>, double> g_per_mod;
+
 void BM_ReloadAndForceHash(benchmark::State& state) {
+    namespace bench = tarnik::bench;
     const int n = static_cast<int>(state.range(0));
     const bool cold = state.range(1) != 0;
     Setup s(n);
     run(reload_and_hash(s.svc)); // the store's rows exist from here on
+    double seconds = 0;
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
             s.drop_cache();
             state.ResumeTiming();
         }
+        const auto t0 = std::chrono::steady_clock::now();
         run(reload_and_hash(s.svc));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    const double each =
+        seconds / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    g_per_mod[{n, cold}] = each / n;
+    const char* how = cold ? "cold" : "warm";
+    if (n == 1000 && g_per_mod.count({250, cold}))
+        bench::keep(
+            {.what = std::string("reload and hash, ") + how +
+                     ": per-mod cost at 1,000 mods against 250",
+             .value = g_per_mod[{1000, cold}] / g_per_mod[{250, cold}],
+             .target = bench::at_most(1.3),
+             .unit = "x",
+             .detail = fmt::format("{:.2f} ms against {:.2f} ms a mod",
+                                   g_per_mod[{1000, cold}] * 1000, g_per_mod[{250, cold}] * 1000)});
+    if (n == 1000 && cold)
+        bench::keep({.what = "reload and hash, cold: 1,000 mods",
+                     .value = each,
+                     .target = bench::at_most(15),
+                     .unit = "s",
+                     .detail = "the manifest watch's period"});
     state.counters["per_mod"] = benchmark::Counter(
         n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel(cold ? "cold" : "warm");
@@ -123,4 +157,4 @@ BENCHMARK(BM_ReloadAndForceHash)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+TARNIK_BENCHMARK_MAIN();

@@ -98,6 +98,7 @@ asio::awaitable<void> keep_collection(FoundCollection found, std::shared_ptr<Mod
         for (auto m : found.members)
             if (!s.index.installed.count(m))
                 kept.to_download.push_back(m);
+        kept.members = found.members;
         s.index.collections[found.workshop_id] =
             KeptCollection{std::move(found.title), std::move(found.members)};
         svc->touch_all();

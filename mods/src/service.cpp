@@ -752,4 +752,13 @@ std::shared_ptr<WorkshopFacts> workshop_facts(std::shared_ptr<ModsService> svc) 
     return std::make_shared<ServiceFacts>(std::move(svc));
 }
 
+asio::awaitable<void> check_workshop_now(std::shared_ptr<ModsService> svc, rt::CancelToken cancel) {
+    if (!svc || !svc->workshop || !svc->check_interval)
+        co_return;
+    auto facts = workshop_facts(svc);
+    auto check =
+        workshop_check(*svc->workshop, *facts, svc->db, *svc->check_interval, std::move(cancel));
+    co_await std::move(check);
+}
+
 } // namespace tarnik::mods

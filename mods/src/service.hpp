@@ -332,4 +332,10 @@ boost::asio::awaitable<void> check_needed_mods(ModsService& svc, LibraryList lib
 // The mods service as the Workshop check and the collection look-up see it.
 std::shared_ptr<WorkshopFacts> workshop_facts(std::shared_ptr<ModsService> svc);
 
+// A Workshop check asked for now (the Mods screen's check, the tray's
+// "Check for mod updates now"): the periodic task's check, at once. Nothing
+// is asked when the service has no Workshop.
+boost::asio::awaitable<void> check_workshop_now(std::shared_ptr<ModsService> svc,
+                                                rt::CancelToken cancel);
+
 } // namespace tarnik::mods

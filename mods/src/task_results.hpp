@@ -71,10 +71,12 @@ struct UninstallFinished {
     bool operator==(const UninstallFinished&) const = default;
 };
 
-// A kept collection's members that aren't installed, in the collection's
-// order.
+// A kept collection's members that aren't installed, and all of its
+// members (each is subscribed in Steam, the installed ones too), in the
+// collection's order.
 struct CollectionKept {
     std::vector<std::uint64_t> to_download;
+    std::vector<std::uint64_t> members;
     bool operator==(const CollectionKept&) const = default;
 };
 

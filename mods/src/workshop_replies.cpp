@@ -5,15 +5,14 @@
 #include "mods/src/steam_files.hpp"
 #include "rt/src/text.hpp"
 
+#include "rt/src/json_reader.hpp"
+
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <limits>
 
 namespace tarnik::mods {
-
-using json = nlohmann::json;
 
 namespace {
 
@@ -58,55 +57,52 @@ std::optional<std::int64_t> signed_integer(const Scalar& v) {
 
 // Reads an answer as a stream of events and keeps only the fields asked
 // for, so that an answer costs what is kept of it, not what was sent: a
-// text is kept only where a field is read, and bounded as the store bounds
-// it. Where a key is written twice, the later value counts, as it would in
-// a parsed document.
-class ReplyReader : public json::json_sax_t {
+// text is kept only where a field is read, cut to what the store keeps
+// while it is read. Where a key is written twice, the later value counts,
+// as it would in a parsed document.
+class ReplyReader : public JsonEvents {
 public:
     // Where a value lies: the role of the container it is in, and its key.
     enum class Role { None, Root, Response, List, Item, Children, Child, Other };
 
-    bool null() override { return scalar(Scalar(Scalar::Kind::Other)); }
+    bool null_value() override { return scalar(Scalar(Scalar::Kind::Other)); }
     bool boolean(bool) override { return scalar(Scalar(Scalar::Kind::Other)); }
-    bool number_integer(json::number_integer_t v) override {
+    bool signed_number(std::int64_t v) override {
         Scalar s(Scalar::Kind::Signed);
         s.i = v;
         return scalar(std::move(s));
     }
-    bool number_unsigned(json::number_unsigned_t v) override {
+    bool unsigned_number(std::uint64_t v) override {
         Scalar s(Scalar::Kind::Unsigned);
         s.u = v;
         return scalar(std::move(s));
     }
-    bool number_float(json::number_float_t, const json::string_t&) override {
-        return scalar(Scalar(Scalar::Kind::Other));
-    }
-    bool string(json::string_t& v) override {
+    bool other_number(double) override { return scalar(Scalar(Scalar::Kind::Other)); }
+    bool text(std::string_view v) override {
         if (!wants_text())
             return scalar(Scalar(Scalar::Kind::Other));
         Scalar s(Scalar::Kind::Text);
-        s.text = std::string(utf8_prefix(v, db::max_outside_text_bytes));
+        s.text = std::string(v);
         return scalar(std::move(s));
     }
-    bool binary(json::binary_t&) override { return scalar(Scalar(Scalar::Kind::Other)); }
-    bool start_object(std::size_t) override { return open(true); }
-    bool start_array(std::size_t) override { return open(false); }
-    bool key(json::string_t& k) override {
-        frames_.back().key = k.size() <= 64 ? k : std::string();
+    bool start_object() override { return open(true); }
+    bool start_array() override { return open(false); }
+    bool key(std::string_view k) override {
+        frames_.back().key = k.size() <= max_key_bytes ? std::string(k) : std::string();
         return true;
     }
     bool end_object() override { return close(); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&,
-                     const nlohmann::detail::exception& e) override {
-        error_ = e.what();
-        return false;
+    std::size_t text_bound(bool is_key) override {
+        // A longer key is no key of Steam's: one byte more tells it apart.
+        if (is_key)
+            return max_key_bytes + 1;
+        return wants_text() ? db::max_outside_text_bytes : 0;
     }
 
-    // The error of a parse that stopped.
+    // The error of a read these events stopped.
     std::string error() const {
-        return error_.empty() ? fmt::format("it nests deeper than {} levels", max_reply_depth)
-                              : error_;
+        return fmt::format("it nests deeper than {} levels", max_reply_depth);
     }
 
 protected:
@@ -129,6 +125,8 @@ protected:
     const Frame* parent() const { return frames_.empty() ? nullptr : &frames_.back(); }
 
 private:
+    static constexpr std::size_t max_key_bytes = 64;
+
     bool wants_text() const {
         const auto* p = parent();
         return p && text_field(p->role, p->key);
@@ -165,7 +163,6 @@ private:
     }
 
     std::vector<Frame> frames_;
-    std::string error_;
 };
 
 // response.publishedfiledetails[*]
@@ -329,9 +326,11 @@ private:
 // Runs a reader over the body; the error when the body isn't JSON or nests
 // too deep.
 template <class Reader>
-Result<void, WorkshopApiError> read_reply(std::string_view body, Reader& reader) {
-    if (!json::sax_parse(body, &reader))
-        return err(WorkshopApiError::unreadable(reader.error()));
+Result<void, WorkshopApiError> read_reply(std::string_view body, Reader& events) {
+    JsonReader reader(events);
+    if (!reader.feed(body) || !reader.finish())
+        return err(
+            WorkshopApiError::unreadable(reader.stopped() ? events.error() : reader.error()));
     return {};
 }
 

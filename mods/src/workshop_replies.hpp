@@ -1,6 +1,8 @@
 #pragma once
 // Steam's Web API answers about Workshop items and collections, read into
-// plain records. Pure: no network, so the fuzz target can feed them.
+// plain records as a stream (rt/src/json_reader.hpp): a text is kept only
+// where a field is read, cut and cleaned as it is read. Pure: no network,
+// so the fuzz target can feed them.
 
 #include "rt/src/result.hpp"
 

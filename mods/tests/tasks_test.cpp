@@ -222,9 +222,12 @@ TEST_F(Tasks, KeptCollectionsAreReplacedWholeAndForgottenByTitle) {
     Reports first;
     run(keep_collection({500, "Pack", {1, 2, 3}}, svc, first.sink()));
     EXPECT_EQ(first.only<CollectionKept>().to_download, (std::vector<std::uint64_t>{2, 3}));
+    // Every member is subscribed in Steam, the one on disk too.
+    EXPECT_EQ(first.only<CollectionKept>().members, (std::vector<std::uint64_t>{1, 2, 3}));
     Reports second;
     run(keep_collection({500, "Pack v2", {1}}, svc, second.sink()));
     EXPECT_TRUE(second.only<CollectionKept>().to_download.empty());
+    EXPECT_EQ(second.only<CollectionKept>().members, (std::vector<std::uint64_t>{1}));
     EXPECT_EQ(count("SELECT count(*) FROM mod_collection"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM mod_collection_item"), 1);
     EXPECT_EQ(row(1)->collection, "Pack v2");

@@ -140,6 +140,10 @@ HttpResult perform(const HttpConfig& config, const Request& req, const std::atom
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(config.timeout.count()));
+    if (config.stall.count() > 0) {
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(config.stall.count()));
+    }
     curl_easy_setopt(c, CURLOPT_USERAGENT, config.user_agent.c_str());
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl can decode
     if (!req.general) {

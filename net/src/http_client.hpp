@@ -29,8 +29,12 @@ namespace tarnik::net {
 
 struct HttpConfig {
     std::string user_agent = "TarnikClient";
-    // The whole request, connection to the last byte.
+    // The whole request, connection to the last byte; 0 for none.
     std::chrono::milliseconds timeout = std::chrono::seconds(30);
+    // Once connected, a transfer that moves less than a byte a second over
+    // this long fails ("too slow"); 0 for no such limit. A large download's
+    // limit, where no whole-request time fits every line.
+    std::chrono::seconds stall{0};
     // Certificates to trust instead of the system's (a private proxy, tests).
     std::optional<std::filesystem::path> ca_file;
     // A reply body larger than this, once decompressed, fails the request

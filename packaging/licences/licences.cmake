@@ -96,6 +96,8 @@ foreach(line ${lines})
     endforeach()
   elseif(kind STREQUAL "lib")
     string(APPEND check_rows "${name}\t${match}\n")
+  elseif(kind STREQUAL "carried")
+    # Checked where the AppImage gathers them, not against the programs.
   else()
     message(FATAL_ERROR "licences.tsv: unknown kind ${kind}")
   endif()

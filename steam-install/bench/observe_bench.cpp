@@ -9,7 +9,10 @@
 #include "steam-install/src/observe.hpp"
 #include "steam-install/testing/support.hpp"
 
+#include "rt/bench/verdict.hpp"
+
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <chrono>
 #include <cstdio>
@@ -123,28 +126,34 @@ BENCHMARK(BM_ObserveTick)
     ->Args({1, 4095})
     ->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
+    namespace bench = tarnik::bench;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const Sizes small{1, 1}, large_logs{100, 1}, large_accounts{1, 4095};
     for (const auto& s : {small, large_logs, large_accounts})
-        if (!g_tick_ms.count(s))
-            return 1;
+        if (!g_tick_ms.count(s)) {
+            bench::not_done("Steam watcher tick", "a size's ticks didn't run");
+            return bench::finish();
+        }
     // Every size ends with the same session: the ticks compared did the same work.
     if (g_state[small] != g_state[large_logs] || g_state[small] != g_state[large_accounts]) {
-        std::printf("the ticks saw different states: %s, %s and %s\n", g_state[small].c_str(),
-                    g_state[large_logs].c_str(), g_state[large_accounts].c_str());
-        return 1;
+        bench::not_done("Steam watcher tick",
+                        fmt::format("the ticks saw different states: {}, {} and {}", g_state[small],
+                                    g_state[large_logs], g_state[large_accounts]));
+        return bench::finish();
     }
-    const double logs_ratio = g_tick_ms[large_logs] / g_tick_ms[small];
-    std::printf("result: Steam watcher tick, 100 MiB logs against 1 MiB: %.2f ms against %.2f "
-                "ms, ratio %.2f (target <= 1.5): %s\n",
-                g_tick_ms[large_logs], g_tick_ms[small], logs_ratio,
-                logs_ratio <= 1.5 ? "met" : "missed");
-    const double accounts_ratio = g_tick_ms[large_accounts] / g_tick_ms[small];
-    std::printf("result: Steam watcher tick, a 4 MiB loginusers.vdf against one account: %.2f ms "
-                "against %.2f ms, ratio %.2f (target <= 1.5): %s\n",
-                g_tick_ms[large_accounts], g_tick_ms[small], accounts_ratio,
-                accounts_ratio <= 1.5 ? "met" : "missed");
-    return 0;
+    bench::report({.what = "Steam watcher tick, 100 MiB logs against 1 MiB",
+                   .value = g_tick_ms[large_logs] / g_tick_ms[small],
+                   .target = bench::at_most(1.5),
+                   .unit = "x",
+                   .detail = fmt::format("{:.2f} ms against {:.2f} ms", g_tick_ms[large_logs],
+                                         g_tick_ms[small])});
+    bench::report({.what = "Steam watcher tick, a 4 MiB loginusers.vdf against one account",
+                   .value = g_tick_ms[large_accounts] / g_tick_ms[small],
+                   .target = bench::at_most(1.5),
+                   .unit = "x",
+                   .detail = fmt::format("{:.2f} ms against {:.2f} ms", g_tick_ms[large_accounts],
+                                         g_tick_ms[small])});
+    return bench::finish();
 }

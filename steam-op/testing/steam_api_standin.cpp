@@ -19,7 +19,10 @@
 //            accept_download, subscribe: Answer, unsubscribe: Answer,
 //            download: {total, duration_ms, forever, stuck, result,
 //                       result_delay_ms, installs, install_time, folder, size,
-//                       ignores_suspend, completes_after_unsubscribe_ms}}]
+//                       ignores_suspend, completes_after_unsubscribe_ms,
+//                       writes: [{path, text}]}}]
+//     writes: files made (with their folders) as the download installs, so
+//     that what reads the disk afterwards finds the mod Steam put there
 //     Answer: {result, delay_ms, silent, io_failure, no_handle}
 //   results: [{at_ms, app, id, result}]  extra DownloadItemResult callbacks
 //   apps: [{app, owned, dlc_installed, dir}]
@@ -39,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -79,6 +83,8 @@ struct DownloadPlan {
     bool ignores_suspend = false;
     // A download that Steam finishes anyway, this long after an unsubscribe.
     std::optional<std::uint64_t> completes_after_unsubscribe_ms;
+    // (path, text): written as the download installs.
+    std::vector<std::pair<std::string, std::string>> writes;
 };
 
 struct Item {
@@ -269,6 +275,9 @@ void load_scenario(Standin& s) {
                 if (d.contains("completes_after_unsubscribe_ms"))
                     p.completes_after_unsubscribe_ms =
                         d["completes_after_unsubscribe_ms"].get<std::uint64_t>();
+                for (const auto& w : d.value("writes", json::array()))
+                    p.writes.emplace_back(w.at("path").get<std::string>(),
+                                          w.value("text", std::string()));
                 i.download = p;
             }
             s.items.push_back(std::move(i));
@@ -358,6 +367,11 @@ void advance(Standin& s) {
         if (p.installs) {
             i.flags |= 4u;
             i.install = Install{p.folder, p.size, p.install_time};
+            for (const auto& [path, text] : p.writes) {
+                std::error_code ec;
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+            }
         }
         if (p.result != 0) {
             DownloadItemResult_t r{};

@@ -503,8 +503,13 @@ FocusScope {
             color: root.card_border
         }
 
+        // A foot's words: as wide as they are, cut at their end when the foot
+        // is short of room.
         component FootText: Text {
             Layout.preferredHeight: 24
+            Layout.fillWidth: true
+            Layout.maximumWidth: Math.ceil(implicitWidth)
+            Layout.minimumWidth: 0
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -524,8 +529,6 @@ FocusScope {
             FooterNotice {
                 objectName: "about_notice"
                 visible: App.toast_kind !== ToastKind.None
-                Layout.minimumWidth: 0
-                Layout.maximumWidth: implicitWidth
             }
             FootText {
                 objectName: "about_version_line"

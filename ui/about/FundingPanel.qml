@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import Tarnik
 
 // The notice that asks for help with the running costs, over the window
@@ -26,14 +27,17 @@ Panel {
         }
     }
 
+    // The body lays its children out: this one takes the body's width, and
+    // the notice wraps 16 px inside it on each side.
     Column {
-        width: parent ? parent.width : 0
+        id: notice_column
+        Layout.fillWidth: true
         spacing: 8
 
         PanelText {
             objectName: "funding_notice"
             x: 16
-            width: Math.max(0, (parent ? parent.width : 0) - 32)
+            width: Math.max(0, notice_column.width - 32)
             strong: true
             text: Fund.fund_notice()
         }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import Tarnik
 
 // The open-source parts the program is built from, each with who holds
@@ -22,9 +23,12 @@ Panel {
     onClose: root.close_panel()
     onConfirm: root.close_panel()
 
+    // The body lays its children out: the list takes the body's width, and
+    // each row stands 16 px inside it on each side.
     Column {
+        id: licence_rows
         objectName: "licence_rows"
-        width: parent ? parent.width : 0
+        Layout.fillWidth: true
 
         Repeater {
             model: LicenceList.rows
@@ -35,7 +39,7 @@ Panel {
                 required property int index
                 objectName: "licence_row_" + index
                 x: 16
-                width: Math.max(0, (parent ? parent.width : 0) - 32)
+                width: Math.max(0, licence_rows.width - 32)
                 topPadding: 4
                 bottomPadding: 4
                 spacing: 2

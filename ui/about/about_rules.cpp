@@ -32,6 +32,20 @@ AboutStatus about_status(const AboutInput& in) {
     const QString track = track_words_name(in.track);
     switch (state) {
     case UpdateState::Idle:
+        if (!in.newer_on_track.isEmpty()) {
+            // The track's feed shows a newer version that no check has
+            // fetched yet (automatic checks off): say so, not "newest".
+            s.icon = QStringLiteral("up2");
+            s.icon_tone = AboutTone::Accent;
+            s.headline =
+                tr_text(about_ctx, QT_TRANSLATE_NOOP("AboutScreen", "Tarnik {} is out on {}"),
+                        {in.newer_on_track, track});
+            s.detail = tr_text(about_ctx, QT_TRANSLATE_NOOP("AboutScreen",
+                                                            "Check now downloads it; nothing "
+                                                            "changes until you restart Tarnik."));
+            s.check_now = true;
+            break;
+        }
         s.icon = QStringLiteral("tick");
         s.icon_tone = AboutTone::Good;
         s.headline =
@@ -92,18 +106,27 @@ AboutStatus about_status(const AboutInput& in) {
         s.icon = QStringLiteral("warn");
         s.icon_tone = AboutTone::Danger;
         s.frame_tone = AboutTone::Danger;
-        // A check that failed before finding anything names no update.
-        s.headline =
-            in.new_version.isEmpty()
-                ? tr_text(about_ctx, QT_TRANSLATE_NOOP("AboutScreen", "The update check failed"))
-                : tr_text(about_ctx,
-                          QT_TRANSLATE_NOOP("AboutScreen", "The update to {} didn't download"),
-                          {in.new_version});
+        // The headline names what stopped: a failed check names no update
+        // (whatever an earlier check found), a downloaded update that
+        // couldn't be installed didn't fail to download.
+        if (in.failed_step == static_cast<int>(UpdateFailure::Install) && !in.new_version.isEmpty())
+            s.headline =
+                tr_text(about_ctx,
+                        QT_TRANSLATE_NOOP("AboutScreen", "The update to {} couldn't be installed"),
+                        {in.new_version});
+        else if (in.failed_step == static_cast<int>(UpdateFailure::Download) &&
+                 !in.new_version.isEmpty())
+            s.headline = tr_text(
+                about_ctx, QT_TRANSLATE_NOOP("AboutScreen", "The update to {} didn't download"),
+                {in.new_version});
+        else
+            s.headline =
+                tr_text(about_ctx, QT_TRANSLATE_NOOP("AboutScreen", "The update check failed"));
         s.detail = tr_text(about_ctx,
                            QT_TRANSLATE_NOOP("AboutScreen", "{} Tarnik tries again at the next "
                                                             "check, in 5 minutes. The log has the "
                                                             "details."),
-                           {in.failure});
+                           {about_failure_sentence(in.failure)});
         s.open_log = true;
         s.try_again = true;
         break;
@@ -165,6 +188,17 @@ AboutStatus about_status(const AboutInput& in) {
     return s;
 }
 
+QString about_failure_sentence(const QString& failure) {
+    QString t = failure.trimmed();
+    if (t.isEmpty())
+        return t;
+    t[0] = t[0].toUpper();
+    const QChar last = t.back();
+    if (last != u'.' && last != u'!' && last != u'?' && last != u'…')
+        t += u'.';
+    return t;
+}
+
 QString track_words_description(int track) {
     if (track == static_cast<int>(UpdateTrack::Beta))
         return tr_text("TrackWords",
@@ -197,6 +231,8 @@ AboutStatus AboutRules::status() const {
     follow(u, &UpdatesBridge::new_version_changed);
     follow(u, &UpdatesBridge::new_notes_changed);
     follow(u, &UpdatesBridge::failure_changed);
+    follow(u, &UpdatesBridge::failed_step_changed);
+    follow(u, &UpdatesBridge::newer_on_track_changed);
     follow(u, &UpdatesBridge::older_track_changed);
     follow(u, &UpdatesBridge::older_track_version_changed);
     follow(u, &UpdatesBridge::last_check_changed);
@@ -209,6 +245,8 @@ AboutStatus AboutRules::status() const {
     in.new_version = u->new_version();
     in.has_notes = !u->new_notes().isEmpty();
     in.failure = u->failure();
+    in.failed_step = static_cast<int>(u->failed_step());
+    in.newer_on_track = u->newer_on_track();
     in.older_track = static_cast<int>(u->older_track());
     in.older_version = u->older_track_version();
     in.last_check = u->last_check();

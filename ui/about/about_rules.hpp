@@ -21,6 +21,11 @@ struct AboutInput {
     QString new_version;
     bool has_notes = false;
     QString failure;
+    // What the failure stopped (an UpdateFailure).
+    int failed_step = 0;
+    // The chosen track's newest version that no check has found yet, when
+    // newer than the running one.
+    QString newer_on_track;
     int older_track = 0;
     QString older_version;
     long long clock = 0;
@@ -73,6 +78,10 @@ public:
 };
 
 AboutStatus about_status(const AboutInput& in);
+
+// A failure's text as the first sentence of a detail: its first letter
+// upper-cased, a full stop after it unless it ends a sentence already.
+QString about_failure_sentence(const QString& failure);
 
 // Who a track is for: "Everyone. The tested release." for live and any
 // value but beta and test.

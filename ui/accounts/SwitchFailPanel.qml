@@ -56,6 +56,8 @@ Panel {
         Button {
             objectName: "fail_back"
             text: IdentityRules.back_label(AccountsBridge.switch_back_name)
+            // A long account name is cut, not the button past the card.
+            max_width: root.footer_width
             badge: qsTr("Esc")
             onClicked: root.go_back()
         },

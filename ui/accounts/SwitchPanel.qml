@@ -62,6 +62,8 @@ Panel {
             primary: true
             icon: "swap"
             text: IdentityRules.button(AccountsBridge.switch_target_name)
+            // A long account name is cut, not the button past the card.
+            max_width: root.footer_width
             badge: qsTr("Enter")
             enabled: root.blocked === ""
             disabled_note: root.blocked

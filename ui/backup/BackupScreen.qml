@@ -23,17 +23,8 @@ FocusScope {
         objectName: "backup_header"
         width: root.width
         text: qsTr("Backup")
-
-        Text {
-            objectName: "backup_header_note"
-            anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Move your setup to a new PC, or keep a safe copy")
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.family: "Inter"
-            font.pixelSize: 12
-            color: ThemeColours.text_muted
-        }
+        // After the title, as every page's header says its note.
+        subtitle: qsTr("Move your setup to a new PC, or keep a safe copy")
     }
     Rectangle {
         y: header.height - 1
@@ -169,9 +160,13 @@ FocusScope {
                 objectName: "backup_account_line"
                 visible: App.toast_kind === ToastKind.None
                 Layout.preferredHeight: 24
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                Layout.minimumWidth: 0
                 verticalAlignment: Text.AlignVCenter
                 text: BackupRules.setup_of(BackupBridge.account_name)
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.family: "Inter"
                 font.pixelSize: 12
                 color: ThemeColours.text_secondary
@@ -180,7 +175,9 @@ FocusScope {
                 Layout.fillWidth: true
             }
             Text {
+                objectName: "backup_version"
                 Layout.preferredHeight: 24
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 verticalAlignment: Text.AlignVCenter
                 text: App.version
                 textFormat: Text.PlainText

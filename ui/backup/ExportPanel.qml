@@ -7,9 +7,11 @@ import Tarnik
 // passwords go in only under a passphrase of 8 characters or more, typed
 // here and kept in this panel alone (never in a bridge property or a log).
 // Save asks the backup service for a place to write the file; the service
-// closes the panel then. A second Return before that sends nothing.
+// closes the panel once one is chosen. A second Return before that sends
+// nothing; a chooser closed without a place lets Save go again.
 Panel {
     id: root
+    objectName: "export_panel"
 
     // The passphrase as typed; it goes with the one save request.
     property string passphrase: ""
@@ -36,10 +38,14 @@ Panel {
     onClose: root.close_panel()
     onConfirm: root.save()
 
-    // The service answered (too short): the next Save may go.
+    // The service answered (too short, or no place chosen): the next Save
+    // may go.
     Connections {
         target: BackupBridge
         function onPassphrase_problem_changed() {
+            root.sent = false;
+        }
+        function onExport_place_not_chosen() {
             root.sent = false;
         }
     }
@@ -115,6 +121,7 @@ Panel {
                 root.passphrase = typed;
                 root.sent = false;
             }
+            keeps_enter: true
             onAccepted: root.save()
             Keys.onEscapePressed: root.close_panel()
         }

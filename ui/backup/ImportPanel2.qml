@@ -82,11 +82,13 @@ Panel {
                 },
                 {
                     label: qsTr("Offline profiles"),
-                    count: String(BackupBridge.import_offline_profile_count)
+                    count: BackupRules.here_detail(BackupBridge.import_offline_profile_count,
+                                                   BackupBridge.import_offline_profile_known_count)
                 },
                 {
                     label: qsTr("Overlay layouts"),
-                    count: String(BackupBridge.import_overlay_count)
+                    count: BackupRules.here_detail(BackupBridge.import_overlay_count,
+                                                   BackupBridge.import_overlay_known_count)
                 },
                 {
                     label: qsTr("Settings"),
@@ -125,6 +127,7 @@ Panel {
                 root.passphrase = typed;
                 root.sent = false;
             }
+            keeps_enter: true
             onAccepted: root.run_import()
             Keys.onEscapePressed: root.close_panel()
         }

@@ -31,6 +31,14 @@ QString backup_servers_detail(int count, int known) {
                    {num(count), num(known)});
 }
 
+QString backup_here_detail(int count, int known) {
+    if (known <= 0)
+        return num(count);
+    return tr_text("ImportPanel2",
+                   QT_TRANSLATE_NOOP("ImportPanel2", "{} · {} already here, kept as they are"),
+                   {num(count), num(known)});
+}
+
 QString backup_names_detail(int count, int fresh) {
     return tr_text("ImportPanel2", QT_TRANSLATE_NOOP("ImportPanel2", "{} · {} new"),
                    {num(count), num(fresh)});
@@ -68,6 +76,15 @@ QString backup_refusal_reason(SetupRefusalKind kind, const QString& version) {
         return tr_text("ImportFailPanel",
                        QT_TRANSLATE_NOOP("ImportFailPanel",
                                          "The setup couldn't be imported here; the log says why."));
+    case SetupRefusalKind::TooLarge:
+        return tr_text(
+            "ImportFailPanel",
+            QT_TRANSLATE_NOOP("ImportFailPanel",
+                              "This file is larger than a setup file can be (256 MiB)."));
+    case SetupRefusalKind::Unreadable:
+        return tr_text(
+            "ImportFailPanel",
+            QT_TRANSLATE_NOOP("ImportFailPanel", "This file couldn't be read; the log says why."));
     default:
         return tr_text("ImportFailPanel",
                        QT_TRANSLATE_NOOP("ImportFailPanel", "This isn't a Tarnik setup file."));
@@ -130,6 +147,10 @@ QString BackupRules::saved_line(const QString& version, const QString& saved_on,
 QString BackupRules::servers_detail(int count, int known) const {
     depend_on_language();
     return backup_servers_detail(count, known);
+}
+QString BackupRules::here_detail(int count, int known) const {
+    depend_on_language();
+    return backup_here_detail(count, known);
 }
 QString BackupRules::names_detail(int count, int fresh) const {
     depend_on_language();

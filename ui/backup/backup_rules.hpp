@@ -17,6 +17,9 @@ QString backup_saved_line(const QString& version, const QString& saved_on,
                           const QString& saved_for);
 // The servers' detail: the bare count, or how many are saved here already.
 QString backup_servers_detail(int count, int known);
+// The profiles' and overlay layouts' detail: the bare count, or how many
+// are here already.
+QString backup_here_detail(int count, int known);
 QString backup_names_detail(int count, int fresh);
 // The note under the import's rows; it says so when the file has no passwords.
 QString backup_import_note(int secrets);
@@ -50,6 +53,7 @@ public:
     Q_INVOKABLE QString saved_line(const QString& version, const QString& saved_on,
                                    const QString& saved_for) const;
     Q_INVOKABLE QString servers_detail(int count, int known) const;
+    Q_INVOKABLE QString here_detail(int count, int known) const;
     Q_INVOKABLE QString names_detail(int count, int fresh) const;
     Q_INVOKABLE QString import_note(int secrets) const;
     Q_INVOKABLE QString into_account(const QString& account) const;

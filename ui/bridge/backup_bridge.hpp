@@ -70,7 +70,12 @@ class BackupBridge : public QObject {
     TARNIK_POSTED(int, import_player_name_count, 0)
     TARNIK_POSTED(int, import_player_name_new_count, 0)
     TARNIK_POSTED(int, import_offline_profile_count, 0)
+    // Of those, the profiles whose name is taken here: they stay as they are.
+    TARNIK_POSTED(int, import_offline_profile_known_count, 0)
+    // The overlay layouts an import can bring (a group's stays behind), and
+    // of those the ones whose server, profile or global layout is here.
     TARNIK_POSTED(int, import_overlay_count, 0)
+    TARNIK_POSTED(int, import_overlay_known_count, 0)
     // The server passwords the file holds, sealed with its passphrase.
     TARNIK_POSTED(int, import_secret_count, 0)
     // The parts to import: servers, names, profiles, overlays, settings,
@@ -110,6 +115,11 @@ public:
     // Imports the previewed file with the ticked parts of import_choices;
     // the passphrase (typed in the panel, kept nowhere) opens its passwords.
     Q_INVOKABLE void import_setup(const QString& passphrase);
+
+signals:
+    // The export's file chooser closed without a place: the export panel
+    // stays, and its Save may go again.
+    void export_place_not_chosen();
 
 private:
     std::shared_ptr<BackupActions> actions_;

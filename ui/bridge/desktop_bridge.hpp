@@ -22,6 +22,8 @@ class DesktopBridge : public QObject {
     TARNIK_PROPERTY(bool, wide_1100, false)
     // One table row's height.
     TARNIK_PROPERTY(double, row_height, 40)
+    // The height in which the table shows its rows (the table writes it).
+    TARNIK_PROPERTY(double, list_visible_height, 0)
 
 public:
     explicit DesktopBridge(QObject* parent = nullptr) : QObject(parent) {}

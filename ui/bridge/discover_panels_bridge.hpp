@@ -75,6 +75,8 @@ class DiscoverPanelsBridge : public QObject {
     // The sign-in panel.
     TARNIK_POSTED(tarnik::ui::discover_sign_in_enum::DiscoverSignIn, sign_in_state,
                   tarnik::ui::discover_sign_in_enum::DiscoverSignIn::Needed)
+    TARNIK_POSTED(tarnik::ui::discover_sign_in_for_enum::DiscoverSignInFor, sign_in_for,
+                  tarnik::ui::discover_sign_in_for_enum::DiscoverSignInFor::Listing)
 
     // The server lists: those followed and not the user's, the user's own
     // (roles: DiscoverItemView), the message of the last lists request, and

@@ -69,6 +69,8 @@ class MaintenanceBridge : public QObject {
     TARNIK_POSTED(QString, files_disk_text)
     TARNIK_POSTED(QString, files_size_text)
     TARNIK_POSTED(QString, install_id)
+    // Copy Install ID is offered once the ID is known.
+    Q_PROPERTY(bool install_id_known READ install_id_known NOTIFY install_id_changed)
     // The last DayZ session and its crash.
     TARNIK_POSTED(tarnik::ui::session_state_enum::SessionState, session_state,
                   tarnik::ui::session_state_enum::SessionState::None)
@@ -97,6 +99,7 @@ public:
         : QObject(parent), clean_rows_(new CleanRowModel(this)) {}
 
     void set_actions(std::shared_ptr<MaintenanceActions> actions) { actions_ = std::move(actions); }
+    bool install_id_known() const { return !install_id().isEmpty(); }
     CleanRowModel& clean_rows() { return *clean_rows_; }
 
     Q_INVOKABLE void maintenance_shown() {

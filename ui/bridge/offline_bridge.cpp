@@ -62,6 +62,7 @@ void OfflineBridge::move_mod(int from, int to) {
 void OfflineBridge::new_profile() {
     if (ask_before_leaving(std::nullopt))
         return;
+    opening(0);
     if (actions_)
         actions_->new_profile();
 }
@@ -115,8 +116,18 @@ void OfflineBridge::select_profile(int row) {
     const std::int64_t id = row_id(row);
     if (id == 0 || ask_before_leaving(id))
         return;
+    opening(id);
     if (actions_)
         actions_->select_profile(id);
+}
+
+void OfflineBridge::opening(std::int64_t id) {
+    if (id != open_id_)
+        opening_ = id;
+}
+
+bool OfflineBridge::page_is_current() const {
+    return !opening_;
 }
 
 void OfflineBridge::discard_changes() {
@@ -128,6 +139,7 @@ void OfflineBridge::discard_changes() {
     set_open_panel(OfflinePanel::None);
     if (!actions_)
         return;
+    opening(open.value_or(0));
     if (open)
         actions_->select_profile(*open);
     else
@@ -136,6 +148,8 @@ void OfflineBridge::discard_changes() {
 
 void OfflineBridge::set_open_profile_id(std::int64_t id) {
     open_id_ = id;
+    if (opening_ && *opening_ == id)
+        opening_.reset();
     show_launch_end();
 }
 
@@ -168,7 +182,9 @@ void OfflineBridge::set_diagnostics(bool on) {
 }
 void OfflineBridge::set_extra_args(const QString& text) {
     post_extra_args(text);
-    if (actions_)
+    // Typed into the page of the profile being left: the edit is dropped,
+    // never applied to the profile that opens.
+    if (actions_ && page_is_current())
         actions_->set_extra_args(text);
 }
 void OfflineBridge::set_fix_mods(FixModsChoice choice) {
@@ -185,7 +201,9 @@ void OfflineBridge::set_parent_modpack(int index) {
 }
 void OfflineBridge::set_name(const QString& text) {
     set_profile_name(text);
-    if (actions_)
+    // Typed into the page of the profile being left: the edit is dropped,
+    // never applied to the profile that opens.
+    if (actions_ && page_is_current())
         actions_->set_name(text);
 }
 void OfflineBridge::set_player_name(int choice) {

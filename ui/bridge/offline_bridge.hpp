@@ -224,16 +224,27 @@ public:
     // Stores the profile file shown in the import review.
     Q_INVOKABLE void confirm_import();
 
+signals:
+    // The share panel's file chooser closed without a place: the panel
+    // stays, and its Save may go again.
+    void share_place_not_chosen();
+
 private:
     // The row's stored id; 0 past the list's end and for a head row.
     std::int64_t row_id(int row) const;
     // Asks before dropping unsaved changes: true when the Discard panel opened.
     bool ask_before_leaving(std::optional<std::int64_t> open);
+    // Another profile (0: a new one) was asked for; until its page comes,
+    // the page shown is the one being left.
+    void opening(std::int64_t id);
+    bool page_is_current() const;
     void show_launch_end();
 
     std::shared_ptr<OfflineActions> actions_;
     std::vector<std::int64_t> row_ids_;
     std::int64_t open_id_ = 0;
+    // The profile asked for whose page hasn't come yet.
+    std::optional<std::int64_t> opening_;
     // What Discard does: open this stored profile, or a new one when empty.
     std::optional<std::int64_t> pending_open_;
     bool discard_pending_ = false;

@@ -50,6 +50,9 @@ class SetupBridge : public QObject {
     TARNIK_PROPERTY(QString, player_name, QString())
     TARNIK_POSTED(bool, name_taken_over, false)
     TARNIK_POSTED(int, other_name_count, 0)
+    // No Steam account is known yet: the name typed waits for the one that
+    // signs in while the program runs (it has nowhere else to be kept).
+    TARNIK_POSTED(bool, name_waits, false)
     TARNIK_POSTED(bool, check_running, false)
     TARNIK_POSTED(bool, needs_attention, false)
     TARNIK_POSTED(bool, steam_missing, false)

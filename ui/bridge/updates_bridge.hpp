@@ -90,6 +90,11 @@ class UpdatesBridge : public QObject {
     TARNIK_POSTED(int, progress, 0)
     TARNIK_POSTED(QString, downloaded)
     TARNIK_POSTED(QString, failure)
+    TARNIK_POSTED(tarnik::ui::update_failure_enum::UpdateFailure, failed_step,
+                  tarnik::ui::update_failure_enum::UpdateFailure::Check)
+    // The chosen track's newest version when it is newer than the running
+    // one and no check has found it yet; empty otherwise.
+    TARNIK_POSTED(QString, newer_on_track)
     TARNIK_POSTED(QString, ready_version)
     TARNIK_POSTED(tarnik::ui::update_track_enum::UpdateTrack, older_track,
                   tarnik::ui::update_track_enum::UpdateTrack::Live)

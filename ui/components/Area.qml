@@ -7,6 +7,9 @@ import Tarnik
 Rectangle {
     id: root
 
+    // The text the owner gives. Typing reports `edited` and leaves this
+    // alone: assigning it would drop the owner's binding, and the area would
+    // go on showing the record it was typed for.
     property string text: ""
     // Shown in the muted colour while the area is empty.
     property string placeholder: ""
@@ -38,9 +41,13 @@ Rectangle {
     // Replaces the text as typing would: `edited` follows once.
     function set_text(value) {
         const kept = value.length > root.max_length ? value.slice(0, root.max_length) : value;
-        root.text = kept;
-        root.edited(kept);
+        root.replacing = true;
+        input.remove(0, input.length);
+        input.insert(0, kept);
+        root.replacing = false;
+        root.edited(input.text);
     }
+    property bool replacing: false
     // Selects from byte `start` (the anchor) to byte `end` (the cursor) of
     // the text's UTF-8.
     function select_range(start, end) {
@@ -79,10 +86,8 @@ Rectangle {
                 return;
             }
             // Only the user's edits are reported; a text set from outside is not.
-            if (text !== root.text) {
-                root.text = text;
+            if (!root.replacing && text !== root.text)
                 root.edited(text);
-            }
         }
     }
 

@@ -18,6 +18,14 @@ Item {
 
     readonly property bool labelled: text !== ""
 
+    // With its text it is a control of its own: Tab reaches it, Space flips
+    // it, and the square wears the accent ring while it has the keyboard.
+    activeFocusOnTab: labelled && enabled
+    Keys.onSpacePressed: event => {
+        root.toggled(!root.checked);
+        event.accepted = true;
+    }
+
     implicitWidth: labelled ? square.width + 8 + label.implicitWidth : square.width
     implicitHeight: labelled ? Math.max(18, label.implicitHeight) : square.height
 
@@ -29,8 +37,8 @@ Item {
         height: 16
         radius: 4
         color: root.checked ? WindowTheme.accent_fill : WindowTheme.light ? "#FFFFFF" : "#1E1F22"
-        border.width: root.checked ? 0 : 1
-        border.color: ThemeColours.border
+        border.width: root.activeFocus ? 2 : root.checked ? 0 : 1
+        border.color: root.activeFocus ? WindowTheme.accent : ThemeColours.border
 
         Icon {
             visible: root.checked

@@ -8,8 +8,10 @@ import Tarnik
 Rectangle {
     id: root
 
-    // Kept equal to what the user typed.
-    property string text: ""
+    // What the field shows, as typed. An owner's binding (`text:
+    // Bridge.value`) stays in force through the user's typing, so the field
+    // shows the record the owner names now, never the one it was typed for.
+    property alias text: input.text
     property bool read_only: false
     property bool error: false
     property bool mono: false
@@ -24,6 +26,10 @@ Rectangle {
     // Grey text before the input; takes no room while empty.
     property string prefix: ""
 
+    // Enter does the field's own `accepted` action and goes no further;
+    // otherwise it goes on to the panel or page around it after `accepted`.
+    property bool keeps_enter: false
+
     signal edited(string text)
     signal accepted
 
@@ -33,12 +39,17 @@ Rectangle {
     function take_focus() {
         input.forceActiveFocus();
     }
-    // Replaces the text as typing would: `edited` follows once.
+    // Replaces the text as typing would: `edited` follows once. The text is
+    // edited in place, not assigned, which would drop the owner's binding.
     function set_text(value) {
         const kept = value.length > root.max_length ? value.slice(0, root.max_length) : value;
-        root.text = kept;
-        root.edited(kept);
+        root.replacing = true;
+        input.remove(0, input.length);
+        input.insert(0, kept);
+        root.replacing = false;
+        root.edited(input.text);
     }
+    property bool replacing: false
     // Selects from byte `start` (the anchor) to byte `end` (the cursor) of
     // the text's UTF-8.
     function select_range(start, end) {
@@ -93,11 +104,11 @@ Rectangle {
         anchors.rightMargin: 8
         verticalAlignment: TextInput.AlignVCenter
         clip: true
-        text: root.text
         readOnly: root.read_only
         maximumLength: root.max_length
         echoMode: root.password ? TextInput.Password : TextInput.Normal
         selectByMouse: true
+        activeFocusOnTab: !root.read_only
         font.family: root.mono ? "JetBrains Mono" : "Inter"
         font.pixelSize: root.compact ? 12 : 13
         color: root.read_only ? ThemeColours.text_secondary : ThemeColours.text
@@ -110,10 +121,16 @@ Rectangle {
         Accessible.passwordEdit: root.password
 
         onTextEdited: {
-            root.text = text;
-            root.edited(text);
+            if (!root.replacing)
+                root.edited(text);
         }
         onAccepted: root.accepted()
+        Keys.onPressed: event => {
+            if (root.keeps_enter && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
+                root.accepted();
+                event.accepted = true;
+            }
+        }
     }
 
     Text {

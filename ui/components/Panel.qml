@@ -8,8 +8,10 @@ import Tarnik
 // close control), a body that scrolls and a footer row (note and buttons).
 // It keeps no state and talks to no service: a panel fills in the texts, puts
 // its content into the body and its buttons into `footer`, and handles
-// close, confirm and step. The keys reach the frame only while its own key
-// scope has the focus; a focused field of the panel keeps them.
+// close, confirm and step. The frame's keys act whatever in the card has
+// the focus: a field keeps what it types and passes Esc, Enter and the
+// arrows on (a field with an Enter of its own keeps Enter, `keeps_enter`).
+// Tab and Shift+Tab go round the card's controls and never leave the panel.
 Item {
     id: root
 
@@ -47,6 +49,10 @@ Item {
     signal close
     signal confirm
     signal step(int delta)
+    // A key that a focused control of the card let through, offered to the
+    // panel before the frame acts on it: a panel whose fields give Esc or
+    // the arrows a meaning of their own takes it here (`event.accepted`).
+    signal control_key(var event)
 
     // Gives the keyboard back to the frame's key scope (at a step change,
     // after a button took it).
@@ -71,34 +77,111 @@ Item {
         }
     }
 
-    // 2. The key scope: beside the card, not around it, so a focused field
-    // of the panel gets its keys first.
+    // The frame's keys: from its key scope, and what a focused control of
+    // the card lets through (offered to the panel first).
+    function frame_key(event, from_control) {
+        if (from_control) {
+            root.control_key(event);
+            if (event.accepted)
+                return;
+        }
+        switch (event.key) {
+        case Qt.Key_Escape:
+            root.close();
+            break;
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            root.confirm();
+            break;
+        case Qt.Key_Up:
+            root.step(-1);
+            break;
+        case Qt.Key_Down:
+            root.step(1);
+            break;
+        case Qt.Key_Tab:
+            root.move_focus((event.modifiers & Qt.ShiftModifier) === 0);
+            break;
+        case Qt.Key_Backtab:
+            root.move_focus(false);
+            break;
+        default:
+            return;
+        }
+        event.accepted = true;
+    }
+
+    // Whether `item` is `outer` or inside it.
+    function within(item, outer) {
+        for (let at = item; at; at = at.parent)
+            if (at === outer)
+                return true;
+        return false;
+    }
+    // Whether `item` is one of the card's.
+    function in_card(item) {
+        return root.within(item, card);
+    }
+    // From `from`, the card's next (or previous) control that takes the
+    // keyboard gets it, round from the last to the first; the key scope
+    // when the card has none.
+    function focus_next_in_card(from, forward) {
+        let item = from;
+        for (let i = 0; i < 1000; ++i) {
+            item = item.nextItemInFocusChain(forward);
+            if (!item || item === from)
+                break;
+            if (root.in_card(item)) {
+                item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+                return;
+            }
+        }
+        key_scope.forceActiveFocus();
+    }
+    function move_focus(forward) {
+        root.focus_next_in_card(root.Window.activeFocusItem ?? key_scope, forward);
+    }
+
+    // The card's control that had the keyboard last.
+    property Item last_focused: null
+    // A control that takes Tab itself (a button, a field) moves the keyboard
+    // by the window's whole chain: when that takes it out of the card, it
+    // goes on round to the card's first (or last) control instead.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem;
+            if (!item || !root.visible)
+                return;
+            if (item === key_scope || root.in_card(item)) {
+                root.last_focused = item;
+                return;
+            }
+            const from = root.last_focused;
+            if (!from || !root.in_card(from))
+                return;
+            // A focus scope that Tab reached hands the keyboard on inside it.
+            const forward = root.within(item, from.nextItemInFocusChain(true));
+            root.last_focused = null;
+            // Once the window has finished its own move.
+            Qt.callLater(root.come_back, item, forward);
+        }
+    }
+    function come_back(outside, forward) {
+        const now = root.Window.activeFocusItem;
+        if (now === outside || root.within(now, outside))
+            root.focus_next_in_card(outside, forward);
+    }
+
+    // 2. The key scope: beside the card, so that the keyboard can rest on
+    // the panel without any control of the card having it.
     Item {
         id: key_scope
         objectName: "panel_keys"
         anchors.fill: parent
         focus: true
 
-        Keys.onPressed: event => {
-            switch (event.key) {
-            case Qt.Key_Escape:
-                root.close();
-                break;
-            case Qt.Key_Return:
-            case Qt.Key_Enter:
-                root.confirm();
-                break;
-            case Qt.Key_Up:
-                root.step(-1);
-                break;
-            case Qt.Key_Down:
-                root.step(1);
-                break;
-            default:
-                return;
-            }
-            event.accepted = true;
-        }
+        Keys.onPressed: event => root.frame_key(event, false)
     }
 
     readonly property real header_height: 16 + header_row.implicitHeight + 12
@@ -110,8 +193,24 @@ Item {
                                       - (buttons.width > 0 ? root.spacing_small : 0)
     readonly property bool note_beside: root.note === ""
                                         || note_room >= Math.min(note_text.implicitWidth, 160)
-    readonly property real footer_height: 12 + (note_beside ? Math.max(28, note_text.height)
-                                                            : note_text.height + root.spacing_small + 28)
+    // The buttons side by side, or, when the footer is too narrow for
+    // that (a long account name on a button), one under another.
+    readonly property real buttons_row_width: {
+        let width = 0;
+        let shown = 0;
+        for (let i = 0; i < buttons.children.length; ++i) {
+            const button = buttons.children[i];
+            if (!button.visible)
+                continue;
+            width += button.implicitWidth;
+            shown += 1;
+        }
+        return width + Math.max(0, shown - 1) * root.spacing_small;
+    }
+    readonly property bool buttons_in_row: buttons_row_width <= footer_width
+    readonly property real footer_height: 12 + (note_beside ? Math.max(28, note_text.height, buttons.height)
+                                                            : note_text.height + root.spacing_small
+                                                              + Math.max(28, buttons.height))
                                           + 12
     readonly property real body_preferred: Math.max(content.implicitHeight + 12, body_floor)
     readonly property real body_least: Math.min(content.implicitHeight, 60)
@@ -167,6 +266,9 @@ Item {
             height: Math.max(0, card.height - 2 * card.radius)
             color: card.color
         }
+
+        // What a focused control of the card lets through.
+        Keys.onPressed: event => root.frame_key(event, true)
 
         // 5. Header row.
         RowLayout {
@@ -339,11 +441,13 @@ Item {
                 color: ThemeColours.text_muted
             }
 
-            Row {
+            Grid {
                 id: buttons
                 x: parent.width - width
                 y: root.note_beside ? (parent.height - height) / 2
                                     : note_text.height + root.spacing_small
+                columns: root.buttons_in_row ? Math.max(1, buttons.children.length) : 1
+                horizontalItemAlignment: Grid.AlignRight
                 spacing: root.spacing_small
             }
         }

@@ -22,8 +22,9 @@ Item {
 
     readonly property bool warning: available && danger
 
-    implicitHeight: 30
-    height: 30
+    // 30 px, or taller when the note needs more than one line.
+    implicitHeight: Math.max(30, texts.implicitHeight + 6)
+    height: implicitHeight
 
     Rectangle {
         anchors.fill: parent
@@ -38,6 +39,7 @@ Item {
         color: root.warning ? ThemeColours.danger : ThemeColours.text_muted
     }
     Column {
+        id: texts
         x: 30
         width: Math.max(0, root.width - 38)
         anchors.verticalCenter: parent.verticalCenter
@@ -57,10 +59,11 @@ Item {
             width: parent.width
             active: !root.available && root.hint !== ""
             visible: active
+            // The whole reason, over as many lines as it takes.
             sourceComponent: Text {
                 text: root.hint
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 font.family: "Inter"
                 font.pixelSize: 11
                 color: ThemeColours.text_muted

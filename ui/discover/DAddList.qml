@@ -15,10 +15,32 @@ MenuFrame {
     menu_width: 250
     bottom_room: 28
 
+    // Measures in the heading's font.
+    component HeadingMetrics: TextMetrics {
+        font.family: "Inter"
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+    }
+
     MenuHeader {
+        id: heading
         objectName: "daddlist_heading"
         width: root.row_width - 8
-        text: DiscoverMenuRules.add_list_heading(DiscoverPanelsBridge.add_list_server)
+        // A long name is cut, not the words around it ("Add … to").
+        text: DiscoverMenuRules.add_list_heading(name_metrics.elidedText)
+
+        HeadingMetrics {
+            id: words_metrics
+            text: DiscoverMenuRules.add_list_heading("")
+        }
+        HeadingMetrics {
+            id: name_metrics
+            text: DiscoverPanelsBridge.add_list_server
+            elide: Text.ElideRight
+            // The heading's text is 8 px in from each side; a little slack
+            // for the rounding of the two measures.
+            elideWidth: Math.max(0, heading.width - 16 - words_metrics.advanceWidth - 2)
+        }
     }
     Repeater {
         model: DiscoverPanelsBridge.add_list_rows

@@ -7,11 +7,18 @@ import Tarnik
 // Steam account with its reason and Remove. Entries are added from the
 // administration panel. While the list loads it says so, and after a
 // failed fetch only the failure shows: "Nothing is blacklisted." only when
-// that is what the directory said.
+// that is what the directory said. The entries scroll on their own, above
+// the lines under them, so a blacklist of thousands makes only the rows in
+// view.
 Panel {
     id: root
 
     readonly property string empty_text: DiscoverPanelRules.blacklist_empty_text(DiscoverPanelsBridge.blacklist_entries.count, DiscoverPanelsBridge.panel_busy, DiscoverPanelsBridge.panel_message)
+    // The list's height: all its rows when they fit in the window, else
+    // what the window leaves the body beside the lines under the list.
+    readonly property real list_room: Math.max(48, height - 40 - header_height - footer_height - 12 - 16
+                                                   - (empty.visible ? empty.implicitHeight + 16 : 0)
+                                                   - (message.visible ? message.implicitHeight + 4 : 0))
 
     title: qsTr("Blacklist")
     subtitle: qsTr("Addresses and Steam accounts that can't list a server.")
@@ -22,20 +29,21 @@ Panel {
 
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
         Layout.topMargin: 8
         Layout.bottomMargin: 8
         spacing: 0
 
-        Repeater {
+        PanelList {
+            list_name: "dblacklist_list"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(content_height, root.list_room)
             model: DiscoverPanelsBridge.blacklist_entries
             delegate: ListRow {
                 id: entry
                 required property int index
                 required property discoverItem record
                 objectName: "dblacklist_row_" + index
-                Layout.fillWidth: true
+                width: ListView.view.width
                 title: record.title
                 detail: DiscoverPanelRules.blacklist_detail(record.kind, record.info)
                 action_label: qsTr("Remove")
@@ -43,17 +51,23 @@ Panel {
             }
         }
         PanelText {
+            id: empty
             objectName: "dblacklist_empty"
             visible: root.empty_text !== ""
             Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
             Layout.topMargin: 8
             Layout.bottomMargin: 8
             text: root.empty_text
         }
         ErrorLine {
+            id: message
             objectName: "dblacklist_message"
             visible: DiscoverPanelsBridge.panel_message !== ""
             Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
             Layout.topMargin: 4
             text: DiscoverPanelsBridge.panel_message
         }

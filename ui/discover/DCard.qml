@@ -29,6 +29,16 @@ Rectangle {
     color: row.selected ? WindowTheme.highlight
          : area.containsMouse ? ThemeColours.hover : ThemeColours.surface_header
 
+    // The card's face inside its rounded corners, opaque: the software
+    // renderer then leaves out what lies under the card instead of
+    // gathering the area of each of its glyphs as the grid scrolls.
+    Rectangle {
+        x: root.radius
+        y: root.radius
+        width: root.width - 2 * root.radius
+        height: root.height - 2 * root.radius
+        color: root.color
+    }
     ClickArea {
         id: area
         anchors.fill: parent
@@ -122,39 +132,33 @@ Rectangle {
             }
         }
 
+        // Players, ping and mods: three figures made once per card, not a
+        // repeater over a list made anew at every change of the row (as a
+        // card is reused while the grid scrolls), which left garbage for the
+        // script engine to collect in the middle of a scroll.
         RowLayout {
             Layout.preferredWidth: root.content_width
             spacing: 16
-            Repeater {
-                model: [
-                    { label: qsTr("Players"), value: root.cells.players, mono: true,
-                      colour: root.online ? ThemeColours.text : ThemeColours.text_muted },
-                    { label: qsTr("Ping"), value: root.cells.ping, mono: root.cells.ping_known,
-                      colour: root.cells.ping_known ? ThemeColours.text : ThemeColours.text_muted },
-                    { label: qsTr("Mods"), value: root.cells.mods, mono: true,
-                      colour: ThemeColours.text }
-                ]
-                delegate: Column {
-                    id: figure
-                    required property var modelData
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Text {
-                        text: figure.modelData.label
-                        textFormat: Text.PlainText
-                        font.family: "Inter"
-                        font.pixelSize: 12
-                        color: ThemeColours.text_secondary
-                    }
-                    Text {
-                        objectName: "card_figure"
-                        text: figure.modelData.value
-                        textFormat: Text.PlainText
-                        font.family: figure.modelData.mono ? "JetBrains Mono" : "Inter"
-                        font.pixelSize: 13
-                        color: figure.modelData.colour
-                    }
-                }
+            CardFigure {
+                Layout.fillWidth: true
+                label: qsTr("Players")
+                value: root.cells.players
+                mono: true
+                colour: root.online ? ThemeColours.text : ThemeColours.text_muted
+            }
+            CardFigure {
+                Layout.fillWidth: true
+                label: qsTr("Ping")
+                value: root.cells.ping
+                mono: root.cells.ping_known
+                colour: root.cells.ping_known ? ThemeColours.text : ThemeColours.text_muted
+            }
+            CardFigure {
+                Layout.fillWidth: true
+                label: qsTr("Mods")
+                value: root.cells.mods
+                mono: true
+                colour: ThemeColours.text
             }
         }
 
@@ -193,6 +197,30 @@ Rectangle {
                 font.pixelSize: 12
                 color: ThemeColours.text_muted
             }
+        }
+    }
+
+    component CardFigure: Column {
+        id: figure
+        property string label: ""
+        property string value: ""
+        property bool mono: false
+        property color colour: ThemeColours.text
+        spacing: 2
+        Text {
+            text: figure.label
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.pixelSize: 12
+            color: ThemeColours.text_secondary
+        }
+        Text {
+            objectName: "card_figure"
+            text: figure.value
+            textFormat: Text.PlainText
+            font.family: figure.mono ? "JetBrains Mono" : "Inter"
+            font.pixelSize: 13
+            color: figure.colour
         }
     }
 }

@@ -3,34 +3,42 @@ import QtQuick
 import Tarnik
 
 // An unfolded filter list: one 28 px row per label, the current one marked.
-// One pointer area serves every row, so that a list of hundreds of maps
-// unfolds within a frame.
+// Only the rows in the part of the list in view are made, and they take the
+// labels of the rows scrolled to, so that a list of hundreds of maps
+// unfolds within a frame; the list keeps the height of all its rows. One
+// pointer area serves every row.
 Item {
     id: root
 
     property list<string> labels: []
     // The marked row; -1 marks none.
     property int current: -1
+    // The part of the list in view, in the list's own coordinates (the
+    // whole list unless told).
+    property real view_top: 0
+    property real view_height: implicitHeight
 
     signal chosen(int index)
 
     readonly property int hovered: area.containsMouse ? Math.floor(area.mouseY / 28) : -1
+    // As many rows as the view can show, and the first of them: the count
+    // stays while the list scrolls, so the rows are kept and relabelled.
+    readonly property int shown: Math.max(0, Math.min(labels.length, Math.ceil(view_height / 28) + 1))
+    readonly property int first: Math.max(0, Math.min(labels.length - shown, Math.floor(view_top / 28)))
 
     implicitHeight: labels.length * 28
 
-    Column {
-        width: root.width
-        Repeater {
-            model: root.labels
-            delegate: DChoiceRow {
-                required property int index
-                required property string modelData
-                objectName: root.objectName + "_" + index
-                width: root.width
-                text: modelData
-                highlighted: index === root.current
-                hovered: index === root.hovered
-            }
+    Repeater {
+        model: root.shown
+        delegate: DChoiceRow {
+            required property int index
+            readonly property int row: root.first + index
+            objectName: root.objectName + "_" + row
+            y: row * 28
+            width: root.width
+            text: root.labels[row] ?? ""
+            highlighted: row === root.current
+            hovered: row === root.hovered
         }
     }
     MouseArea {

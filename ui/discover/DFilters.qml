@@ -83,11 +83,14 @@ MenuFrame {
                 }
             }
             BoundLoader {
+                id: choices
                 active: section.unfolded
                 x: 16
                 width: root.row_width - 16
                 sourceComponent: DChoiceList {
                     objectName: "dfilters_choice_" + section.index
+                    view_top: root.view_top - section.y - choices.y
+                    view_height: root.view_height
                     labels: root.labels_of(section.modelData)
                     current: DiscoverMenuRules.choice_index(root.options_of(section.modelData), section.selected)
                     onChosen: index => {

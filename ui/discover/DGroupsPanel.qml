@@ -7,8 +7,16 @@ import Tarnik
 // servers and Delete, and a field to create one. What it shows is the
 // service's; the field's text lives in DiscoverPanelsBridge. Enter in the
 // field creates past the button's check (the service drops a blank name).
+// The groups scroll on their own, above the field, so hundreds of them make
+// only the rows in view.
 Panel {
     id: root
+
+    // The list's height: all its rows when they fit in the window, else
+    // what the window leaves the body beside the field and the message.
+    readonly property real list_room: Math.max(48, height - 40 - header_height - footer_height - 12 - 16
+                                                   - create_row.implicitHeight - 24
+                                                   - (message.visible ? message.implicitHeight : 0))
 
     title: qsTr("Groups")
     subtitle: qsTr("Servers run by the same people. Owners pick one in their listing.")
@@ -19,20 +27,21 @@ Panel {
 
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
         Layout.topMargin: 8
         Layout.bottomMargin: 8
         spacing: 0
 
-        Repeater {
+        PanelList {
+            list_name: "dgroups_list"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(content_height, root.list_room)
             model: DiscoverPanelsBridge.groups
             delegate: ListRow {
                 id: group_row
                 required property int index
                 required property discoverItem record
                 objectName: "dgroups_row_" + index
-                Layout.fillWidth: true
+                width: ListView.view.width
                 title: record.title
                 detail: DiscoverPanelRules.group_count(record.count)
                 action_label: qsTr("Delete")
@@ -41,7 +50,10 @@ Panel {
             }
         }
         RowLayout {
+            id: create_row
             Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
             Layout.topMargin: 12
             Layout.bottomMargin: 12
             spacing: 8
@@ -53,6 +65,7 @@ Panel {
                 placeholder: qsTr("New group name")
                 text: DiscoverPanelsBridge.group_name_input
                 onEdited: text => DiscoverPanelsBridge.group_name_input = text
+                keeps_enter: true
                 onAccepted: DiscoverPanelsBridge.create_group(DiscoverPanelsBridge.group_name_input)
             }
             Button {
@@ -64,9 +77,12 @@ Panel {
             }
         }
         ErrorLine {
+            id: message
             objectName: "dgroups_message"
             visible: DiscoverPanelsBridge.panel_message !== ""
             Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
             text: DiscoverPanelsBridge.panel_message
         }
     }

@@ -153,6 +153,7 @@ Rectangle {
             }
             Text {
                 id: map_text
+                objectName: "inspector_map"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, Math.max(0, address_line.width - x))
                 text: DiscoverScreenRules.one_line(root.v.map_text)
@@ -361,14 +362,18 @@ Rectangle {
                     width: parent.width
                     sourceComponent: Row {
                         spacing: 8
-                        height: 30
+                        height: Math.max(30, address_label.implicitHeight)
+                        // In the facts' 96 px column: the words wrap there
+                        // rather than lose their end.
                         Text {
+                            id: address_label
+                            objectName: "address_changes_label"
                             width: 96
-                            height: 30
+                            height: parent.height
                             verticalAlignment: Text.AlignVCenter
                             text: qsTr("Address changes")
                             textFormat: Text.PlainText
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             font.family: "Inter"
                             font.pixelSize: 12
                             color: ThemeColours.text_muted
@@ -443,8 +448,9 @@ Rectangle {
                         objectName: "discover_cell_" + action
                         visible: action !== DiscoverListingAction.Launch
                         width: (actions.width - 1) / 2
-                        height: 30
+                        height: cell_action.height
                         ActionCell {
+                            id: cell_action
                             width: parent.width
                             icon: cell.icon
                             label: cell.label
@@ -467,8 +473,9 @@ Rectangle {
                         required property bool available
                         objectName: "discover_cell_" + action
                         width: (actions.width - 1) / 2
-                        height: 30
+                        height: edit_action.height
                         ActionCell {
+                            id: edit_action
                             width: parent.width
                             icon: edit_cell.icon
                             label: edit_cell.label
@@ -514,8 +521,9 @@ Rectangle {
                                 required property bool available
                                 objectName: "admin_cell_" + action
                                 width: (admin_grid.width - 1) / 2
-                                height: 30
+                                height: admin_action.height
                                 ActionCell {
+                                    id: admin_action
                                     width: parent.width
                                     icon: admin_cell.icon
                                     label: admin_cell.label
@@ -537,6 +545,7 @@ Rectangle {
             }
 
             Column {
+                id: about_section
                 x: 16
                 width: body.width - 32
                 topPadding: 8
@@ -559,36 +568,83 @@ Rectangle {
                     }
                 }
                 BoundLoader {
+                    id: about_loader
                     objectName: "inspector_about"
                     active: root.listing.has_about
                     visible: active
                     width: parent.width
-                    sourceComponent: TextEdit {
+                    // The About in pieces, each its own small document: the
+                    // first show with the details, the rest fill in a few a
+                    // frame, and only those in the body's view are drawn.
+                    sourceComponent: Column {
                         id: about_text
                         objectName: "about_text"
-                        // Filled from C++ whenever the About or the theme changes.
-                        readonly property string source: root.listing.about
                         readonly property color link_colour: WindowTheme.accent
-                        function fill() {
-                            DiscoverInspectorRules.show_about(about_text.textDocument,
-                                                              about_text.source,
-                                                              about_text.link_colour);
+                        // The body's view, in this column's coordinates.
+                        readonly property real view_top: body.contentY - about_section.y - about_loader.y
+                        readonly property real view_bottom: view_top + body.height
+
+                        DiscoverAbout {
+                            id: about
+                            objectName: "about_pieces"
+                            source: root.listing.about
                         }
-                        readOnly: true
-                        selectByMouse: false
-                        activeFocusOnPress: false
-                        textFormat: TextEdit.RichText
-                        wrapMode: TextEdit.Wrap
-                        font.family: "Inter"
-                        font.pixelSize: 12
-                        color: ThemeColours.text_secondary
-                        onSourceChanged: about_text.fill()
-                        onLink_colourChanged: about_text.fill()
-                        Component.onCompleted: about_text.fill()
-                        onLinkActivated: (link) => DiscoverBridge.open_about_link(link)
-                        HoverHandler {
-                            cursorShape: about_text.hoveredLink !== "" ? Qt.PointingHandCursor
-                                                                       : Qt.ArrowCursor
+                        // A long About a few pieces a frame, from the frame
+                        // after the one that shows the details.
+                        FrameAnimation {
+                            running: !about.complete
+                            onTriggered: {
+                                if (currentFrame > 1)
+                                    about.show_more();
+                            }
+                        }
+                        Repeater {
+                            model: about.pieces
+                            delegate: Item {
+                                id: piece
+                                required property int index
+                                required property string markdown
+                                objectName: "about_piece_" + index
+                                width: about_text.width
+                                height: piece_text.height
+                                TextEdit {
+                                    id: piece_text
+                                    // Filled from C++ once made, at its width (a piece
+                                    // never changes: a new About makes new pieces), and
+                                    // again when the theme changes. Once: each fill lays
+                                    // the piece out again, and so does a change before
+                                    // the element is complete.
+                                    function fill() {
+                                        const gap = DiscoverInspectorRules.show_about(piece_text.textDocument,
+                                                                                      piece.markdown,
+                                                                                      about_text.link_colour);
+                                        piece_text.topPadding = piece.index > 0 ? gap : 0;
+                                    }
+                                    visible: piece.y + piece.height >= about_text.view_top
+                                             && piece.y <= about_text.view_bottom
+                                    width: piece.width
+                                    readOnly: true
+                                    selectByMouse: false
+                                    activeFocusOnPress: false
+                                    textFormat: TextEdit.RichText
+                                    wrapMode: TextEdit.Wrap
+                                    font.family: "Inter"
+                                    font.pixelSize: 12
+                                    color: ThemeColours.text_secondary
+                                    Component.onCompleted: piece_text.fill()
+                                    Connections {
+                                        target: about_text
+                                        function onLink_colourChanged() {
+                                            piece_text.fill();
+                                        }
+                                    }
+                                    onLinkActivated: (link) => DiscoverBridge.open_about_link(link)
+                                    HoverHandler {
+                                        cursorShape: piece_text.hoveredLink !== "" ? Qt.PointingHandCursor
+                                                                                  : Qt.ArrowCursor
+                                    }
+                                }
+                            }
                         }
                     }
                 }

@@ -125,6 +125,7 @@ Panel {
                     DiscoverPanelsBridge.listing_address = text;
                     DiscoverPanelsBridge.address_edited();
                 }
+                keeps_enter: true
                 onAccepted: root.check()
             }
             Button {
@@ -481,6 +482,7 @@ Panel {
                 placeholder: qsTr("Steam ID or profile link")
                 text: DiscoverPanelsBridge.owner_input
                 onEdited: text => DiscoverPanelsBridge.owner_input = text
+                keeps_enter: true
                 onAccepted: DiscoverPanelsBridge.add_owner(DiscoverPanelsBridge.owner_input)
             }
             Button {

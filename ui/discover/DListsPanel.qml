@@ -64,6 +64,7 @@ Panel {
                 placeholder: qsTr("List ID or alias")
                 text: DiscoverPanelsBridge.follow_text
                 onEdited: text => DiscoverPanelsBridge.follow_text = text
+                keeps_enter: true
                 onAccepted: DiscoverPanelsBridge.follow_list(DiscoverPanelsBridge.follow_text)
             }
             Button {
@@ -107,6 +108,7 @@ Panel {
                 placeholder: qsTr("New list name")
                 text: DiscoverPanelsBridge.new_list_name
                 onEdited: text => DiscoverPanelsBridge.new_list_name = text
+                keeps_enter: true
                 onAccepted: DiscoverPanelsBridge.create_list(DiscoverPanelsBridge.new_list_name)
             }
             Button {

@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Tarnik
 
 // Signing in to Discover with Steam, on Steam's page in the browser: what
-// will happen, then that it waits, or that it didn't finish. The state is
-// the service's (the open panel and whether a sign-in waits); a sign-in
+// asked for it, what will happen, then that it waits, or what failed. The
+// state is the service's (the open panel, whether a sign-in waits, what
+// asked for it and how it failed); a sign-in
 // that finishes closes the panel and the action that asked for it carries
 // on. Esc and Cancel close it in every state; Enter starts a sign-in only
 // while none waits.
@@ -16,6 +17,7 @@ Panel {
     readonly property bool busy: DiscoverPanelsBridge.panel_busy
     readonly property bool failed: DiscoverMenuRules.sign_in_failed(panel)
     readonly property bool can_start: DiscoverMenuRules.sign_in_can_start(panel, busy)
+    readonly property int sign_in: DiscoverPanelsBridge.sign_in_state
 
     function start() {
         if (root.can_start)
@@ -43,7 +45,7 @@ Panel {
             Layout.fillWidth: true
             Layout.topMargin: 8
             Layout.bottomMargin: 8
-            text: qsTr("Adding or editing a listing needs your Steam account, so only a server's owners can change it.")
+            text: DiscoverMenuRules.sign_in_why(DiscoverPanelsBridge.sign_in_for)
         }
         Rectangle {
             objectName: "dsignin_failure"
@@ -70,7 +72,8 @@ Panel {
                         color: ThemeColours.danger
                     }
                     Text {
-                        text: qsTr("Sign-in didn't finish")
+                        objectName: "dsignin_failure_title"
+                        text: DiscoverMenuRules.sign_in_failure_title(root.sign_in)
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: 12
@@ -79,8 +82,10 @@ Panel {
                     }
                 }
                 Text {
+                    objectName: "dsignin_failure_text"
                     Layout.fillWidth: true
-                    text: qsTr("Steam's page didn't come back within 5 minutes, or it was closed. Nothing changed.")
+                    text: DiscoverMenuRules.sign_in_failure_text(root.sign_in,
+                                                                 DiscoverBridge.directory_host)
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: "Inter"
@@ -91,6 +96,9 @@ Panel {
         }
         PanelText {
             objectName: "dsignin_body"
+            // Advice about Steam's page, which a sign-in that never started
+            // didn't open.
+            visible: !root.failed || !DiscoverMenuRules.sign_in_not_started(root.sign_in)
             Layout.fillWidth: true
             Layout.topMargin: 8
             Layout.bottomMargin: 8

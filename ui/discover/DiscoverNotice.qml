@@ -4,11 +4,14 @@ import QtQuick.Layouts
 import Tarnik
 
 // The line over a saved copy of the list: Discover can't be reached, how
-// old the copy is, that players and ping are still live, and Try again.
+// old the copy is, that players and ping are still live, and Try again;
+// while a fetch runs, that it runs, and Try again waits for its end.
 Rectangle {
     id: root
 
     property int list_age_s: -1
+    property bool fetching: false
+    property string host: ""
 
     signal try_again
 
@@ -33,7 +36,7 @@ Rectangle {
             objectName: "notice_text"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            text: DiscoverScreenRules.notice_text(root.list_age_s)
+            text: DiscoverScreenRules.notice_text(root.list_age_s, root.fetching, root.host)
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -47,6 +50,7 @@ Rectangle {
             compact: true
             icon: "refresh"
             text: qsTr("Try again")
+            enabled: !root.fetching
             onClicked: root.try_again()
         }
     }

@@ -32,11 +32,16 @@ Item {
     height: DiscoverColumns.row_height
     implicitHeight: DiscoverColumns.row_height
 
+    // Opaque, in the page's own colour where nothing marks the row: the
+    // software renderer then leaves out what lies under the row, where
+    // over a transparent one it gathered the area of every moved glyph
+    // into one region, most of a scroll frame's work.
     Rectangle {
         objectName: "row_background"
         anchors.fill: parent
         color: root.row.selected ? WindowTheme.highlight
-             : area.containsMouse || root.menu_open ? ThemeColours.hover : "transparent"
+             : area.containsMouse || root.menu_open ? ThemeColours.hover
+             : WindowTheme.light ? "#FFFFFF" : "#1E1F22"
     }
     Rectangle {
         y: root.height - 1

@@ -393,6 +393,12 @@ FocusScope {
                     const at = filter_button.mapToItem(null, 0, 0);
                     root.toggle_menu(DiscoverMenu.Filters, at.x, at.y + 32);
                 }
+                // The chip of a filter turned on in the menu moves the
+                // button: the open menu moves with it.
+                onXChanged: {
+                    if (filter_button.active)
+                        DiscoverBridge.menu_x = filter_button.mapToItem(null, 0, 0).x;
+                }
             }
             Item {
                 Layout.fillWidth: true
@@ -446,6 +452,8 @@ FocusScope {
         height: 40
         sourceComponent: DiscoverNotice {
             list_age_s: DiscoverBridge.list_age_s
+            fetching: DiscoverBridge.fetching
+            host: DiscoverBridge.directory_host
             onTry_again: DiscoverBridge.refresh_clicked()
         }
     }
@@ -530,6 +538,12 @@ FocusScope {
             BoundLoader {
                 objectName: "layer_DiscoverStatusLine"
                 Layout.preferredHeight: 24
+                // Short of room, the line is cut at the slot's end, never
+                // under the version.
+                clip: true
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                Layout.minimumWidth: 0
                 active: true
                 sourceComponent: DiscoverStatusLine {
                     parts: DiscoverInspectorRules.status_line(
@@ -546,6 +560,7 @@ FocusScope {
             Text {
                 objectName: "discover_version"
                 Layout.preferredHeight: 24
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 verticalAlignment: Text.AlignVCenter
                 text: root.version_text
                 textFormat: Text.PlainText

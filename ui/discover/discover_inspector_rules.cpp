@@ -34,7 +34,7 @@ QString screen_text(const char* source, const QStringList& args = {}) {
     return tr_text(screen_words_ctx, source, args);
 }
 
-const QString dot = QStringLiteral(" \u00B7 ");
+const QString inspector_dot = QStringLiteral(" \u00B7 ");
 
 // The day and time of the last answer make a date only when they are one.
 bool last_answer_known(const DiscoverListing& l) {
@@ -55,13 +55,14 @@ DiscoverInspectorView discover_inspector_view(const DiscoverListing& l) {
     v.state_word = down ? v.not_responding_text : dw_listing_state(l.answer);
     if (l.status == static_cast<int>(DiscoverLastAnswer::Checked))
         v.remark = QStringLiteral("\u00B7 ") + dw_last_answer(l.status, l.status_secs);
-    v.map_text = dot + l.map + dot;
+    v.map_text = inspector_dot + l.map + inspector_dot;
     if (!l.country.isEmpty())
-        v.tail += dot + l.country;
+        v.tail += inspector_dot + l.country;
     if (!l.dlc.isEmpty())
-        v.tail += dot + inspector_text(QT_TRANSLATE_NOOP("DInspector", "DLC {}"), {l.dlc});
+        v.tail +=
+            inspector_dot + inspector_text(QT_TRANSLATE_NOOP("DInspector", "DLC {}"), {l.dlc});
     if (l.passworded)
-        v.tail += dot + inspector_text(QT_TRANSLATE_NOOP("DInspector", "password"));
+        v.tail += inspector_dot + inspector_text(QT_TRANSLATE_NOOP("DInspector", "password"));
 
     v.primary_text = l.saved ? inspector_text(QT_TRANSLATE_NOOP("DInspector", "Launch"))
                              : inspector_text(QT_TRANSLATE_NOOP("DInspector", "Add to my servers"));
@@ -86,7 +87,7 @@ DiscoverInspectorView discover_inspector_view(const DiscoverListing& l) {
     } else {
         v.players = num(l.players) + QStringLiteral(" / ") + num(l.max_players);
         if (l.queue > 0)
-            v.players += dot + words_queue_extra(l.queue);
+            v.players += inspector_dot + words_queue_extra(l.queue);
     }
     v.players_dim = down;
     v.players_mono = l.players >= 0;
@@ -97,7 +98,7 @@ DiscoverInspectorView discover_inspector_view(const DiscoverListing& l) {
     else
         v.ping = inspector_text(QT_TRANSLATE_NOOP("DInspector", "checking"));
     v.ping_dim = l.ping < 0;
-    v.mods_count = num(l.mod_count) + dot;
+    v.mods_count = num(l.mod_count) + inspector_dot;
     v.mods_all = l.mod_count > 0 && l.installed_mods >= l.mod_count;
     v.mods_installed = v.mods_all ? inspector_text(QT_TRANSLATE_NOOP("DInspector", "all installed"))
                                   : inspector_text(QT_TRANSLATE_NOOP("DInspector", "{} installed"),
@@ -118,8 +119,9 @@ DiscoverInspectorView discover_inspector_view(const DiscoverListing& l) {
     v.chosen_chip = l.address_changes >= 0 && l.address_changes <= 2 ? l.address_changes : -1;
     if (l.listed_year > 0)
         v.listed_remark =
-            dot + inspector_text(QT_TRANSLATE_NOOP("DInspector", "from Discover, listed {}"),
-                                 {mw_date_time({l.listed_day, l.listed_month, l.listed_year})});
+            inspector_dot +
+            inspector_text(QT_TRANSLATE_NOOP("DInspector", "from Discover, listed {}"),
+                           {mw_date_time({l.listed_day, l.listed_month, l.listed_year})});
     return v;
 }
 
@@ -268,11 +270,11 @@ bool discover_about_link_opens(const QString& target) {
     return scheme == u"https" || scheme == u"http";
 }
 
-void DiscoverInspectorRules::show_about(QQuickTextDocument* target, const QString& markdown,
-                                        const QColor& link_colour) const {
+double DiscoverInspectorRules::show_about(QQuickTextDocument* target, const QString& markdown,
+                                          const QColor& link_colour) const {
     QTextDocument* shown = target ? target->textDocument() : nullptr;
     if (!shown)
-        return;
+        return 0;
     // Made aside and put in as one edit: the element lays its document out
     // again after each edit, and the Markdown reader makes one per run.
     QTextDocument made;
@@ -283,6 +285,7 @@ void DiscoverInspectorRules::show_about(QQuickTextDocument* target, const QStrin
     cursor.removeSelectedText();
     cursor.insertFragment(QTextDocumentFragment(&made));
     cursor.endEditBlock();
+    return made.begin().blockFormat().topMargin();
 }
 
 } // namespace tarnik::ui

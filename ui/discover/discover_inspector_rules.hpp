@@ -218,10 +218,13 @@ public:
         return discover_states_panel(fetch_status, no_rows, search_text, host);
     }
 
-    // Fills the About's text element (its textDocument) straight from the
-    // Markdown: no HTML made and read back.
-    Q_INVOKABLE void show_about(QQuickTextDocument* target, const QString& markdown,
-                                const QColor& link_colour) const;
+    // Fills a text element of the About (its textDocument) straight from
+    // the Markdown, one piece of it (discover_about_pieces): no HTML made and
+    // read back. Gives the space its first block keeps above it, which a
+    // document leaves out at its top: a piece after another stands that far
+    // below it, as the block would in the whole About.
+    Q_INVOKABLE double show_about(QQuickTextDocument* target, const QString& markdown,
+                                  const QColor& link_colour) const;
 };
 
 } // namespace tarnik::ui

@@ -204,6 +204,73 @@ QString DiscoverMenuRules::own_detail(const DiscoverItem& list) const {
     depend_on_language();
     return discover_own_detail(list);
 }
+QString discover_sign_in_why(DiscoverSignInFor what) {
+    switch (what) {
+    case DiscoverSignInFor::Lists:
+        return tr_text("DListsPanel",
+                       QT_TRANSLATE_NOOP("DListsPanel", "A list is a set of Discover servers "
+                                                        "someone picked. Follow one to see it "
+                                                        "as a filter."));
+    case DiscoverSignInFor::AddToList:
+        return tr_text("DAddList", QT_TRANSLATE_NOOP("DAddList", "Only your own lists show here. "
+                                                                 "Lists you follow are changed "
+                                                                 "by their owner."));
+    case DiscoverSignInFor::Report:
+        return tr_text("DReportPanel",
+                       QT_TRANSLATE_NOOP("DReportPanel", "Report what the listing says or "
+                                                         "shows, not how the server plays."));
+    case DiscoverSignInFor::Listing:
+        break;
+    }
+    return tr_text("DSignInPanel",
+                   QT_TRANSLATE_NOOP("DSignInPanel", "Adding or editing a listing needs your "
+                                                     "Steam account, so only a server's owners "
+                                                     "can change it."));
+}
+
+DiscoverSignInFailure discover_sign_in_failure(DiscoverSignIn state, const QString& host) {
+    DiscoverSignInFailure f;
+    f.not_started =
+        state == DiscoverSignIn::DirectoryDown || state == DiscoverSignIn::DirectoryRefused;
+    if (!f.not_started) {
+        f.title =
+            tr_text("DSignInPanel", QT_TRANSLATE_NOOP("DSignInPanel", "Sign-in didn't finish"));
+        f.text = tr_text("DSignInPanel",
+                         QT_TRANSLATE_NOOP("DSignInPanel", "Steam's page didn't come back within "
+                                                           "5 minutes, or it was closed. Nothing "
+                                                           "changed."));
+        return f;
+    }
+    f.title = tr_text("DSignInPanel", QT_TRANSLATE_NOOP("DSignInPanel", "Sign-in didn't start"));
+    f.text = state == DiscoverSignIn::DirectoryDown
+                 ? tr_text("DSignInPanel",
+                           QT_TRANSLATE_NOOP("DSignInPanel", "{} didn't answer, so Steam's page "
+                                                             "wasn't opened. Nothing changed."),
+                           {host})
+                 : tr_text("DSignInPanel",
+                           QT_TRANSLATE_NOOP("DSignInPanel",
+                                             "{} refused to start the sign-in, so Steam's page "
+                                             "wasn't opened. Nothing changed."),
+                           {host});
+    return f;
+}
+
+QString DiscoverMenuRules::sign_in_why(DiscoverSignInFor what) const {
+    depend_on_language();
+    return discover_sign_in_why(what);
+}
+QString DiscoverMenuRules::sign_in_failure_title(DiscoverSignIn state) const {
+    depend_on_language();
+    return discover_sign_in_failure(state, QString()).title;
+}
+QString DiscoverMenuRules::sign_in_failure_text(DiscoverSignIn state, const QString& host) const {
+    depend_on_language();
+    return discover_sign_in_failure(state, host).text;
+}
+bool DiscoverMenuRules::sign_in_not_started(DiscoverSignIn state) const {
+    return discover_sign_in_failure(state, QString()).not_started;
+}
+
 bool DiscoverMenuRules::sign_in_failed(DiscoverPanel panel) const {
     return discover_sign_in_words(panel, false).failed;
 }

@@ -65,6 +65,17 @@ struct DiscoverSignInWords {
     QString button;
 };
 DiscoverSignInWords discover_sign_in_words(DiscoverPanel panel, bool busy);
+// Why the sign-in is asked for, in the words of the action that asked.
+QString discover_sign_in_why(DiscoverSignInFor what);
+// A sign-in that didn't go through: the failure's title and what failed
+// (the directory's host named where it was the directory).
+struct DiscoverSignInFailure {
+    QString title;
+    QString text;
+    // It never started: the advice about Steam's page doesn't apply.
+    bool not_started = false;
+};
+DiscoverSignInFailure discover_sign_in_failure(DiscoverSignIn state, const QString& host);
 
 class DiscoverMenuRules : public CatalogueBase {
     Q_OBJECT
@@ -105,6 +116,14 @@ public:
                                      bool busy) const;
     Q_INVOKABLE QString sign_in_button(tarnik::ui::discover_panel_enum::DiscoverPanel panel,
                                        bool busy) const;
+    Q_INVOKABLE QString
+    sign_in_why(tarnik::ui::discover_sign_in_for_enum::DiscoverSignInFor what) const;
+    Q_INVOKABLE QString
+    sign_in_failure_title(tarnik::ui::discover_sign_in_enum::DiscoverSignIn state) const;
+    Q_INVOKABLE QString sign_in_failure_text(
+        tarnik::ui::discover_sign_in_enum::DiscoverSignIn state, const QString& host) const;
+    Q_INVOKABLE bool
+    sign_in_not_started(tarnik::ui::discover_sign_in_enum::DiscoverSignIn state) const;
 };
 
 } // namespace tarnik::ui

@@ -253,7 +253,12 @@ double discover_name_room(double avail, bool country, bool lock, bool saved) {
     return std::max(40.0, room);
 }
 
-QString discover_notice_text(int list_age_s) {
+QString discover_notice_text(int list_age_s, bool fetching, const QString& host) {
+    // Try again or F5 took: the saved copy's words would say nothing happened.
+    if (fetching)
+        return tr_text(screen_ctx,
+                       QT_TRANSLATE_NOOP("DiscoverScreen", "Fetching the list from {}\u2026"),
+                       {host});
     if (list_age_s < 0)
         return tr_text(screen_ctx, QT_TRANSLATE_NOOP("DiscoverScreen",
                                                      "Discover can't be reached. This is the list "

@@ -189,8 +189,8 @@ DiscoverCells discover_cells(const DiscoverRow& row, bool show_map_mods, bool ca
 double discover_name_room(double avail, bool country, bool lock, bool saved);
 
 // The unreachable notice's words: the saved list's age, left out while it
-// isn't known (below 0).
-QString discover_notice_text(int list_age_s);
+// isn't known (below 0); while a fetch runs, that it runs.
+QString discover_notice_text(int list_age_s, bool fetching, const QString& host);
 
 // A listing's text on one line: every line break, tab or other control
 // character, and each run of them, becomes one space.
@@ -229,9 +229,9 @@ public:
     Q_INVOKABLE tarnik::ui::DiscoverCells cells(const tarnik::ui::DiscoverRow& row,
                                                 bool show_map_mods, bool card) const;
 
-    Q_INVOKABLE QString notice_text(int list_age_s) const {
+    Q_INVOKABLE QString notice_text(int list_age_s, bool fetching, const QString& host) const {
         depend_on_language();
-        return discover_notice_text(list_age_s);
+        return discover_notice_text(list_age_s, fetching, host);
     }
 
     Q_INVOKABLE QString one_line(const QString& text) const { return discover_one_line(text); }

@@ -94,13 +94,16 @@ Item {
                     onClicked: root.repair_all()
                 }
             }
+            // The link and the words after it join up (their comma needs no
+            // space before it); the question stands 4 px before the link.
             Row {
                 objectName: "still_stuck"
                 topPadding: 12
                 bottomPadding: 16
-                spacing: 4
+                spacing: 0
 
                 Text {
+                    rightPadding: 4
                     text: qsTr("Still stuck?")
                     textFormat: Text.PlainText
                     font.family: "Inter"

@@ -184,8 +184,13 @@ Item {
             color: ThemeColours.hover
         }
 
+        // A foot's words: as wide as they are, cut at their end when the foot
+        // is short of room.
         component FootText: Text {
             Layout.preferredHeight: 24
+            Layout.fillWidth: true
+            Layout.maximumWidth: Math.ceil(implicitWidth)
+            Layout.minimumWidth: 0
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -205,8 +210,6 @@ Item {
             FooterNotice {
                 objectName: "help_notice"
                 visible: App.toast_kind !== ToastKind.None
-                Layout.minimumWidth: 0
-                Layout.maximumWidth: implicitWidth
             }
             FootText {
                 objectName: "help_topic_count"
@@ -219,6 +222,7 @@ Item {
             }
             FootText {
                 objectName: "help_version"
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 text: App.version
                 color: ThemeColours.text_muted
                 Accessible.name: text

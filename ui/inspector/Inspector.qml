@@ -596,9 +596,10 @@ Item {
                             // Launch has the button above the figures.
                             visible: cell.action !== RowAction.Launch
                             width: (lower.width - 16 - 1) / 2
-                            height: 30
+                            height: cell_action.height
 
                             ActionCell {
+                                id: cell_action
                                 width: cell.width
                                 icon: cell.icon
                                 label: cell.label

@@ -136,6 +136,7 @@ Item {
                                 text: ServerPanelsBridge.summary_password
                                 password: !ServerPanelsBridge.summary_password_shown
                                 onEdited: typed => ServerPanelsBridge.summary_password = typed
+                                keeps_enter: true
                                 onAccepted: root.password_entered()
 
                                 // Typing replaces the binding above; this keeps

@@ -37,12 +37,16 @@ Rectangle {
         StatusWords {
             Layout.preferredHeight: 24
         }
-        Row {
+        // The notice: its words are cut at their end when the bar is short
+        // of room, down to a few.
+        Item {
             objectName: "maintenance_notice"
             visible: App.toast_kind !== ToastKind.None
-            spacing: 4
-            Layout.minimumWidth: 0
-            Layout.maximumWidth: implicitWidth
+            implicitWidth: 13 + 4 + notice_text.implicitWidth
+            Layout.preferredHeight: 24
+            Layout.fillWidth: true
+            Layout.maximumWidth: Math.ceil(implicitWidth)
+            Layout.minimumWidth: 13 + 4 + Math.min(notice_text.implicitWidth, 48)
 
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -51,11 +55,15 @@ Rectangle {
                 color: App.toast_failed ? ThemeColours.danger : ThemeColours.success
             }
             Text {
+                id: notice_text
                 objectName: "maintenance_notice_text"
+                x: 13 + 4
+                width: Math.max(0, parent.width - x)
                 height: 24
                 verticalAlignment: Text.AlignVCenter
                 text: App.toast_message
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.family: "Inter"
                 font.pixelSize: 12
                 color: ThemeColours.text
@@ -64,6 +72,8 @@ Rectangle {
         BarText {
             objectName: "files_use_text"
             visible: MaintenanceBridge.files_size_text !== ""
+            Layout.fillWidth: true
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: 0
             color: ThemeColours.text_secondary
             text: MaintenanceRules.files_use(MaintenanceBridge.files_size_text,
@@ -72,11 +82,15 @@ Rectangle {
         Item {
             Layout.fillWidth: true
         }
+        // The Install ID and the version keep their room: the words before
+        // them give way first.
         BarText {
+            Layout.minimumWidth: Math.ceil(implicitWidth)
             text: qsTr("Install ID")
         }
         BarText {
             objectName: "status_install_id"
+            Layout.minimumWidth: Math.ceil(implicitWidth)
             font.family: "JetBrains Mono"
             color: ThemeColours.text
             text: MaintenanceBridge.install_id
@@ -86,6 +100,7 @@ Rectangle {
         }
         BarText {
             objectName: "status_version"
+            Layout.minimumWidth: Math.ceil(implicitWidth)
             text: App.version
         }
     }

@@ -39,14 +39,8 @@ FocusScope {
         width: root.width
         height: 44
         text: qsTr("Maintenance")
-
-        Text {
-            text: qsTr("Space, fixes and logs")
-            textFormat: Text.PlainText
-            font.family: "Inter"
-            font.pixelSize: 12
-            color: ThemeColours.text_secondary
-        }
+        // After the title, as every page's header says its note.
+        subtitle: qsTr("Space, fixes and logs")
     }
 
     Flickable {
@@ -337,6 +331,7 @@ FocusScope {
                     }
                     MaintIconButton {
                         objectName: "copy_install_id_button"
+                        visible: MaintenanceBridge.install_id_known
                         icon: "copy"
                         tip: qsTr("Copy Install ID")
                         onClicked: MaintenanceBridge.copy_install_id()

@@ -39,6 +39,10 @@ Item {
     // free. A window not laid out yet (no height) caps nothing.
     readonly property real room_below: height > 0 ? Math.max(36, height - menu_y - (bottom_room < 0 ? 4 : bottom_room)) : menu_height
     readonly property real panel_height: Math.min(menu_height, room_below)
+    // The part of the column in view, for a long part of it that makes only
+    // the rows there (a filter list of hundreds of maps).
+    readonly property real view_top: scroller.contentY
+    readonly property real view_height: scroller.height
 
     Item {
         id: panel

@@ -19,6 +19,8 @@ Item {
     readonly property real controls_y: control_row.y
 
     implicitHeight: Math.max(label_column.implicitHeight, control_row.implicitHeight) + 24
+    // The least width that shows the label and the controls whole.
+    implicitWidth: 280 + 16 + control_row.implicitWidth
 
     Rectangle {
         objectName: "labelled_row_rule"

@@ -21,6 +21,11 @@ ColumnLayout {
                         name_row.y + name_row.controls_y + name_field.y + 28 + 4);
     }
 
+    // The least width that shows every row's label and controls whole.
+    readonly property real least_width: Math.max(extra_args_row.implicitWidth, name_row.implicitWidth,
+                                                 folder_row.implicitWidth, fix_mods_row.implicitWidth,
+                                                 auto_launch_row.implicitWidth, overlay_row.implicitWidth)
+
     spacing: 0
 
     SectionHeading {
@@ -39,6 +44,7 @@ ColumnLayout {
         onToggled: (wanted) => OfflineBridge.set_diagnostics(wanted)
     }
     OfflineLabelledRow {
+        id: extra_args_row
         objectName: "extra_args_row"
         Layout.fillWidth: true
         label: qsTranslate("OfflineScreen", "Extra arguments")
@@ -100,6 +106,7 @@ ColumnLayout {
         }
     }
     OfflineLabelledRow {
+        id: fix_mods_row
         objectName: "fix_mods_row"
         Layout.fillWidth: true
         label: qsTranslate("OfflineScreen", "When mods need updating")
@@ -117,6 +124,7 @@ ColumnLayout {
         }
     }
     OfflineLabelledRow {
+        id: auto_launch_row
         objectName: "auto_launch_row"
         Layout.fillWidth: true
         label: qsTranslate("OfflineScreen", "Launch when ready")
@@ -142,6 +150,7 @@ ColumnLayout {
         onToggled: (wanted) => OfflineBridge.set_overlay(wanted)
     }
     OfflineLabelledRow {
+        id: overlay_row
         objectName: "overlay_row"
         Layout.fillWidth: true
         label: qsTranslate("OfflineScreen", "Overlay layout")

@@ -17,6 +17,8 @@ Item {
 
     objectName: "mod_row_" + index
     implicitHeight: 36
+    // The least width that shows every cell, the name cut to 120 px.
+    implicitWidth: 4 + 20 + 8 + 120 + 8 + 140 + 8 + 90 + 8 + 110 + 8 + 24 + 4
 
     Rectangle {
         objectName: "mod_row_rule"

@@ -9,10 +9,16 @@ import Tarnik
 ColumnLayout {
     id: root
 
+    // The least width that shows a mod row's cells and the add row whole.
+    readonly property real least_width: Math.max(
+        heading_line.implicitWidth, add_row.implicitWidth,
+        mod_repeater.count > 0 && mod_repeater.itemAt(0) ? mod_repeater.itemAt(0).implicitWidth : 0)
+
     spacing: 0
 
     // The heading line, 32 px under the area above.
     RowLayout {
+        id: heading_line
         Layout.topMargin: 32
         Layout.fillWidth: true
         Layout.preferredHeight: 32
@@ -48,6 +54,7 @@ ColumnLayout {
         Layout.fillWidth: true
 
         Repeater {
+            id: mod_repeater
             model: OfflineBridge.profile_mods
             delegate: OfflineModRow {
                 width: mod_rows.width
@@ -87,6 +94,7 @@ ColumnLayout {
 
     // The add row.
     RowLayout {
+        id: add_row
         Layout.topMargin: 12
         Layout.bottomMargin: 12
         Layout.fillWidth: true

@@ -7,8 +7,8 @@ import Tarnik
 // server. The header with the title and the two ways to a new profile, the
 // profile list at the left, the open profile's page (or the pane that
 // offers one) at the right, the choice menu over them, and the status bar.
-// Its keys are the screen's own while its key handler has the keyboard; a
-// key typed into a field stays the field's.
+// Its keys are the screen's own wherever its keyboard focus is: a field
+// keeps what it types and passes the screen's keys (Ctrl+S) on.
 FocusScope {
     id: root
 
@@ -71,6 +71,14 @@ FocusScope {
         }
     }
 
+    Keys.onPressed: (event) => {
+        const action = OfflineScreenRules.key_action(event.key, event.modifiers,
+                                                     OfflineBridge.has_profile,
+                                                     OfflineBridge.launch_phase);
+        root.run_key(action);
+        event.accepted = action !== OfflineKey.Unhandled;
+    }
+
     // The keyboard's place while no field has it.
     Item {
         id: key_handler
@@ -78,13 +86,6 @@ FocusScope {
         anchors.fill: parent
         focus: true
         activeFocusOnTab: true
-        Keys.onPressed: (event) => {
-            const action = OfflineScreenRules.key_action(event.key, event.modifiers,
-                                                         OfflineBridge.has_profile,
-                                                         OfflineBridge.launch_phase);
-            root.run_key(action);
-            event.accepted = action !== OfflineKey.Unhandled;
-        }
     }
 
     // The header.
@@ -250,7 +251,11 @@ FocusScope {
                 objectName: "offline_checking_line"
                 visible: root.bar.checking
                 Layout.preferredHeight: 24
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                Layout.minimumWidth: 0
                 verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
                 text: OfflineScreenRules.checking_line(OfflineBridge.profile_name)
                 textFormat: Text.PlainText
                 font.family: "Inter"
@@ -263,6 +268,7 @@ FocusScope {
             Text {
                 objectName: "offline_version"
                 Layout.preferredHeight: 24
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 verticalAlignment: Text.AlignVCenter
                 text: App.version
                 textFormat: Text.PlainText

@@ -18,7 +18,10 @@ Item {
 
     // Set once the page is made: only later changes move the view.
     property bool complete: false
-    Component.onCompleted: root.complete = true
+    Component.onCompleted: {
+        root.complete = true;
+        least_later.restart();
+    }
 
     function show_end() {
         view.contentY = Math.max(0, view.contentHeight - view.height);
@@ -36,11 +39,31 @@ Item {
     function menu_anchor(kind) {
         if (kind === OfflineMenu.Modpack)
             return Qt.point(column.x + kind_row.x + kind_row.controls_x + kind_controls.x
-                            + modpack_box.x,
+                            + modpack_box.x - view.contentX,
                             kind_row.y + kind_row.controls_y + kind_controls.y + modpack_box.y
                             + 28 + 4 - view.contentY);
         const inside = options.menu_anchor(kind);
-        return Qt.point(column.x + options.x + inside.x, options.y + inside.y - view.contentY);
+        return Qt.point(column.x + options.x + inside.x - view.contentX,
+                        options.y + inside.y - view.contentY);
+    }
+
+    // The least width of the page's column: the header, the rows' labels
+    // with their controls, a mod row's cells and the add row, each whole.
+    // A narrower page scrolls sideways to them.
+    readonly property real measured_least: Math.max(header_row.implicitWidth, kind_row.implicitWidth,
+                                                    branch_row.implicitWidth, mods.least_width,
+                                                    options.least_width) + 40
+    // What the view goes by: the measure taken while the page shows (a
+    // hidden page's layouts measure nothing), and applied after the layout
+    // pass that changed it, so that the column isn't laid out again inside
+    // its own pass.
+    property real least_width: 0
+    onMeasured_leastChanged: if (root.visible) least_later.restart()
+    onVisibleChanged: if (root.visible) least_later.restart()
+    Timer {
+        id: least_later
+        interval: 0
+        onTriggered: root.least_width = root.measured_least
     }
 
     Item {
@@ -55,9 +78,13 @@ Item {
             objectName: "profile_view"
             anchors.fill: parent
             boundsBehavior: Flickable.StopAtBounds
-            // While the vertical bar shows, the content leaves it room.
-            contentWidth: width - (vertical_bar.needed ? 14 : 0)
-            contentHeight: column.implicitHeight
+            // While a bar shows, the content leaves it room.
+            contentWidth: Math.max(width - (vertical_bar.needed ? 14 : 0), root.least_width)
+            // The room for the horizontal bar goes by the widths alone: were
+            // it to follow the bar, which follows the content's width, which
+            // follows the vertical bar, which follows this height, the four
+            // would wait on each other.
+            contentHeight: column.implicitHeight + (root.least_width > width - 14 ? 14 : 0)
 
             ColumnLayout {
                 id: column
@@ -67,6 +94,7 @@ Item {
 
                 // The header row.
                 RowLayout {
+                    id: header_row
                     objectName: "profile_header"
                     Layout.topMargin: 16
                     Layout.bottomMargin: 8
@@ -151,9 +179,12 @@ Item {
                     Flow {
                         id: kind_controls
                         Layout.fillWidth: true
+                        // It wraps: all it needs is room for the choice.
+                        Layout.preferredWidth: kind_choice.implicitWidth
                         spacing: 8
 
                         Segmented {
+                            id: kind_choice
                             objectName: "kind_choice"
                             // Centred beside the 28 px modpack box.
                             topPadding: 2
@@ -178,6 +209,7 @@ Item {
                     }
                 }
                 OfflineLabelledRow {
+                    id: branch_row
                     objectName: "branch_row"
                     Layout.fillWidth: true
                     label: qsTranslate("OfflineScreen", "DayZ build")
@@ -196,6 +228,7 @@ Item {
                 }
 
                 OfflineModsSection {
+                    id: mods
                     Layout.fillWidth: true
                 }
 
@@ -233,6 +266,18 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
+            anchors.bottomMargin: horizontal_bar.needed ? horizontal_bar.height : 0
+        }
+
+        PanelScrollBar {
+            id: horizontal_bar
+            objectName: "profile_horizontal_bar"
+            view: view
+            vertical: false
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.rightMargin: vertical_bar.needed ? vertical_bar.width : 0
         }
     }
 

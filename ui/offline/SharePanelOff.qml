@@ -5,7 +5,8 @@ import Tarnik
 
 // How a variant travels in its file: with its modpack, still linked, or as
 // one standalone profile. The cards set OfflineBridge.share_mode; Save and
-// Return share with it (the service closes the panel then). Escape, the
+// Return share with it (the service closes the panel once a place is
+// chosen; a chooser closed without one lets Save go again). Escape, the
 // close button and Cancel only close.
 Panel {
     id: root
@@ -16,6 +17,12 @@ Panel {
     // Set at the first Save: a second Return before the service closes the
     // panel would ask for a second file.
     property bool sent: false
+    Connections {
+        target: OfflineBridge
+        function onShare_place_not_chosen() {
+            root.sent = false;
+        }
+    }
 
     function save() {
         if (sent)

@@ -577,9 +577,13 @@ FocusScope {
             }
             Text {
                 Layout.preferredHeight: 24
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                Layout.minimumWidth: 0
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("Shown over DayZ while it has focus")
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.family: "Inter"
                 font.pixelSize: 12
                 color: ThemeColours.text_secondary
@@ -587,7 +591,11 @@ FocusScope {
             Text {
                 objectName: "overlay_footer_state"
                 Layout.preferredHeight: 24
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                Layout.minimumWidth: 0
                 verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
                 text: OverlayRules.footer_text(OverlayBridge.unsaved, OverlayBridge.servers_with_own,
                                                OverlayBridge.groups_with_own,
                                                OverlayBridge.profiles_with_own)
@@ -604,7 +612,9 @@ FocusScope {
                 Layout.fillWidth: true
             }
             Text {
+                objectName: "overlay_version"
                 Layout.preferredHeight: 24
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 verticalAlignment: Text.AlignVCenter
                 text: App.version
                 textFormat: Text.PlainText

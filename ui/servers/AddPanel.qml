@@ -67,19 +67,10 @@ Panel {
         onTriggered: address.take_focus()
     }
     // Keys the address field lets through: Esc closes, as it does from the
-    // panel; the arrows go nowhere.
-    Keys.onPressed: event => {
-        switch (event.key) {
-        case Qt.Key_Escape:
-            root.close();
-            break;
-        case Qt.Key_Up:
-        case Qt.Key_Down:
-            break;
-        default:
-            return;
-        }
-        event.accepted = true;
+    // panel (the frame's own); the arrows go nowhere.
+    onControl_key: event => {
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down)
+            event.accepted = true;
     }
 
     // Address row (steps 1 and 2).
@@ -113,6 +104,7 @@ Panel {
                 // A pasted address has no use for more.
                 max_length: 1024
                 onEdited: typed => ServerPanelsBridge.add_address = typed
+                keeps_enter: true
                 onAccepted: ServerPanelsBridge.look_up_address(ServerPanelsBridge.add_address)
             }
 

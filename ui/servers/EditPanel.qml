@@ -60,7 +60,7 @@ Panel {
 
     // Keys a focused field lets through: Esc leaves the field, keeping what
     // was typed (the next Esc closes), the arrows go nowhere.
-    Keys.onPressed: event => {
+    onControl_key: event => {
         switch (event.key) {
         case Qt.Key_Escape:
             root.take_focus();

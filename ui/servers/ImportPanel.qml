@@ -26,6 +26,11 @@ Panel {
     // act on the panel again.
     onFailedChanged: if (failed) take_focus()
 
+    // The link area keeps Esc: a paste is never lost to it.
+    onControl_key: event => {
+        if (event.key === Qt.Key_Escape)
+            event.accepted = true;
+    }
     onClose: ServerPanelsBridge.close_server_panel()
     onConfirm: {
         if (root.failed)

@@ -41,6 +41,7 @@ GridLayout {
         placeholder: "IP:port  or  name:port"
         text: JoinPanelBridge.join_address
         onEdited: value => JoinPanelBridge.join_address = value
+        keeps_enter: true
         onAccepted: root.submitted()
     }
 
@@ -62,6 +63,7 @@ GridLayout {
             placeholder: qsTr("Only if the server has one")
             text: JoinPanelBridge.join_password
             onEdited: value => JoinPanelBridge.join_password = value
+            keeps_enter: true
             onAccepted: root.submitted()
         }
         Button {

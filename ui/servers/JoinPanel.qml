@@ -47,23 +47,7 @@ Panel {
     onConfirm: root.submit()
     onStep: delta => JoinPanelBridge.join_step(delta)
 
-    // Keys that a focused field lets through reach the panel here.
-    Keys.onPressed: event => {
-        switch (event.key) {
-        case Qt.Key_Escape:
-            root.close();
-            break;
-        case Qt.Key_Up:
-            root.step(-1);
-            break;
-        case Qt.Key_Down:
-            root.step(1);
-            break;
-        default:
-            return;
-        }
-        event.accepted = true;
-    }
+    // Keys that a focused field lets through act as the panel's (the frame's own).
 
     BoundLoader {
         objectName: "join_form_slot"

@@ -123,6 +123,12 @@ Rectangle {
             tip: qsTranslate("MainWindow", "Filters")
             active: ListBridge.open_menu === ListMenu.Filters
             onClicked: root.toggle_menu(filter_button, ListMenu.Filters, 0)
+            // The chip of a filter turned on in the menu moves the button:
+            // the open menu moves with it.
+            onXChanged: {
+                if (filter_button.active)
+                    ListBridge.menu_x = filter_button.mapToItem(null, 0, 0).x;
+            }
         }
 
         Item {

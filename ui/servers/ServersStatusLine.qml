@@ -55,6 +55,12 @@ Rectangle {
             objectName: "join_notice_slot"
             active: root.joining
             visible: active
+            // A long server name gives way first: the notice is cut at the
+            // slot's end, never over the cells after it.
+            clip: true
+            Layout.fillWidth: true
+            Layout.maximumWidth: Math.ceil(implicitWidth)
+            Layout.minimumWidth: 0
             sourceComponent: Row {
                 objectName: "join_notice"
                 spacing: 4
@@ -111,6 +117,7 @@ Rectangle {
 
         ServersStatusText {
             objectName: "version_text"
+            Layout.minimumWidth: Math.ceil(implicitWidth)
             text: App.version
         }
     }

@@ -99,6 +99,9 @@ OutcomeView outcome_view(OutcomeKind kind, const QString& path) {
     case OutcomeKind::CachesCleared:
         source = QT_TRANSLATE_NOOP("Outcome", "DayZ's caches are cleared");
         break;
+    case OutcomeKind::NoCachesToClear:
+        source = QT_TRANSLATE_NOOP("Outcome", "DayZ had no caches to clear");
+        break;
     case OutcomeKind::CachesNotCleared:
         source = QT_TRANSLATE_NOOP(
             "Outcome", "Some of DayZ's caches couldn't be cleared; the log says which.");

@@ -47,6 +47,7 @@ Rectangle {
         clip: true
         text: root.text
         selectByMouse: true
+        activeFocusOnTab: true
         font.family: root.mono ? "JetBrains Mono" : "Inter"
         font.pixelSize: 13
         color: ThemeColours.text

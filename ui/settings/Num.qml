@@ -52,6 +52,7 @@ Item {
             text: root.text
             readOnly: root.disabled
             activeFocusOnPress: !root.disabled
+            activeFocusOnTab: !root.disabled
             enabled: !root.disabled
             selectByMouse: true
             inputMethodHints: Qt.ImhFormattedNumbersOnly

@@ -24,6 +24,11 @@ FocusScope {
     property int chosen_section: -1
 
     readonly property real content_width: SettingsRules.content_width(root.width)
+    // The blocks are laid out at least this wide, the text column and room
+    // for the widest row's controls (a folder row's path box at its least
+    // with Change… and the folder button, the region's choice), and a
+    // narrower page scrolls sideways to them.
+    readonly property real block_width: Math.max(root.content_width, 280 + 16 + 304)
     readonly property list<real> section_tops: [block_0.y, block_1.y, block_2.y, block_3.y,
                                                 block_4.y, block_5.y, block_6.y, block_7.y,
                                                 block_8.y, block_9.y, block_10.y]
@@ -198,75 +203,78 @@ FocusScope {
         width: Math.max(0, root.width - 200)
         height: Math.max(0, root.height - 68)
         clip: true
-        contentWidth: width
+        contentWidth: Math.max(width, root.block_width + 40)
         contentHeight: Math.max(content.height, height)
         boundsBehavior: Flickable.StopAtBounds
         QQC.ScrollBar.vertical: QQC.ScrollBar {
+            policy: QQC.ScrollBar.AsNeeded
+        }
+        QQC.ScrollBar.horizontal: QQC.ScrollBar {
             policy: QQC.ScrollBar.AsNeeded
         }
 
         Column {
             id: content
             objectName: "settings_content"
-            x: Math.max(0, (flick.width - (root.content_width + 40)) / 2) + 20
-            width: root.content_width
+            x: Math.max(0, (flick.width - (root.block_width + 40)) / 2) + 20
+            width: root.block_width
             bottomPadding: 32
 
             AccountSection {
                 id: block_0
                 view: flick
-                width: root.content_width
+                width: root.block_width
                 account_initial: root.account_initial
             }
             LaunchingSection {
                 id: block_1
                 view: flick
-                width: root.content_width
+                width: root.block_width
             }
             GroupsSection {
                 id: block_2
                 view: flick
-                width: root.content_width
+                width: root.block_width
             }
             ServerListSection {
                 id: block_3
                 view: flick
-                width: root.content_width
+                width: root.block_width
             }
             ModsStorageSection {
                 id: block_4
                 view: flick
-                width: root.content_width
+                width: root.block_width
             }
             RegionSection {
                 id: block_5
                 view: flick
-                width: root.content_width
+                width: root.block_width
             }
             WindowSection {
                 id: block_6
                 view: flick
-                width: root.content_width
+                width: root.block_width
             }
             DesktopSection {
                 id: block_7
                 view: flick
-                width: root.content_width
+                width: root.block_width
             }
             OverlaySection {
                 id: block_8
                 view: flick
-                width: root.content_width
+                width: root.block_width
             }
             DiscordSection {
                 id: block_9
                 view: flick
-                width: root.content_width
+                width: root.block_width
             }
             DiagnosticsSection {
                 id: block_10
                 view: flick
-                width: root.content_width
+                width: root.block_width
             }
         }
     }
@@ -292,8 +300,13 @@ FocusScope {
             height: 24
             spacing: 4
 
+            // The status words stand apart from the sentence after them
+            // (the row's 4 px would run the two together).
             StatusWords {
+                id: footer_words
+                objectName: "settings_status_words"
                 Layout.preferredHeight: 24
+                Layout.rightMargin: footer_words.implicitWidth > 0 ? 12 : 0
             }
             FooterText {
                 text: qsTr("Settings for")
@@ -302,9 +315,18 @@ FocusScope {
                 objectName: "settings_for_account"
                 text: SettingsBridge.account_name + "."
                 color: ThemeColours.text_secondary
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                Layout.minimumWidth: Math.min(implicitWidth, 60)
+                elide: Text.ElideRight
             }
             FooterText {
+                objectName: "settings_this_pc_note"
                 text: qsTr("Those marked This PC apply to every account here.")
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                Layout.minimumWidth: 0
+                elide: Text.ElideRight
             }
             Item {
                 Layout.fillWidth: true

@@ -3,7 +3,8 @@ import QtQuick
 import Tarnik
 
 // Step 1: the name other players see, typed into SetupBridge; a name past
-// the limit shows its error and doesn't move on.
+// the limit shows its error and doesn't move on. Before Steam is seen, a
+// line says the name waits for the Steam account.
 Column {
     id: root
 
@@ -48,6 +49,15 @@ Column {
             objectName: "name_hint"
             text: FirstRunRules.name_line(SetupBridge.player_name, SetupBridge.name_taken_over,
                                           SetupBridge.other_name_count)
+        }
+    }
+    BoundLoader {
+        active: SetupBridge.name_waits
+        visible: active
+        width: root.width
+        sourceComponent: Caption {
+            objectName: "name_waits_hint"
+            text: FirstRunRules.name_waits_line()
         }
     }
 }

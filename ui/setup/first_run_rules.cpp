@@ -130,6 +130,14 @@ QString first_run_name_line(const QString& player_name, bool taken_over, int oth
         QT_TRANSLATE_NOOP("FirstRun", "Up to 24 characters; empty means DayZ's \"Survivor\"."));
 }
 
+QString first_run_name_waits_line() {
+    return tr_text(first_run_ctx,
+                   QT_TRANSLATE_NOOP("FirstRun",
+                                     "Steam isn't signed in yet, so this name waits for "
+                                     "your Steam account: sign in while Tarnik is "
+                                     "open."));
+}
+
 QString first_run_get_steam_title() {
     return tr_text(first_run_ctx, QT_TRANSLATE_NOOP("FirstRun", "Get Steam ({})"),
                    {QStringLiteral("store.steampowered.com")});
@@ -166,6 +174,10 @@ QString FirstRunRules::name_line(const QString& player_name, bool taken_over,
                                  int other_names) const {
     depend_on_language();
     return first_run_name_line(player_name, taken_over, other_names);
+}
+QString FirstRunRules::name_waits_line() const {
+    depend_on_language();
+    return first_run_name_waits_line();
 }
 QString FirstRunRules::get_steam_title() const {
     depend_on_language();

@@ -27,6 +27,9 @@ FinishChoice first_run_return_choice(bool needs_attention);
 // The line under the name field: the error when the name is too long, else
 // the hint (naming what came across from the earlier setup).
 QString first_run_name_line(const QString& player_name, bool taken_over, int other_names);
+// Under the hint while no Steam account is known: the name is kept for the
+// account that signs in while the program runs.
+QString first_run_name_waits_line();
 QString first_run_get_steam_title();
 // The icon of a line of the PC check.
 QString first_run_check_icon(CheckKind kind, CheckState state);
@@ -62,6 +65,7 @@ public:
     }
     Q_INVOKABLE QString name_line(const QString& player_name, bool taken_over,
                                   int other_names) const;
+    Q_INVOKABLE QString name_waits_line() const;
     Q_INVOKABLE QString get_steam_title() const;
     Q_INVOKABLE QString check_icon(tarnik::ui::check_kind_enum::CheckKind kind,
                                    tarnik::ui::check_state_enum::CheckState state) const {

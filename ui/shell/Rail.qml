@@ -17,6 +17,12 @@ Rectangle {
     property bool update_dot: false
     property real rail_width: 176
 
+    // The account menu, opened beside the chip.
+    function open_account_menu() {
+        const corner = chip.mapToItem(null, 0, 0);
+        root.account_menu_requested(corner.x + 28 + 6, corner.y + 28);
+    }
+
     signal navigate(int page)
     signal account_menu_requested(real x, real y)
     signal names_toggled(bool names_on)
@@ -100,10 +106,7 @@ Rectangle {
                 caption: root.caption
                 steam_state: root.steam_state
                 status_line: root.status_line
-                onClicked: {
-                    const corner = chip.mapToItem(null, 0, 0);
-                    root.account_menu_requested(corner.x + 28 + 6, corner.y + 28);
-                }
+                onClicked: root.open_account_menu()
             }
 
             BoundLoader {
@@ -116,6 +119,16 @@ Rectangle {
                     text: root.status_line
                     row_height: status_slot.height
                 }
+            }
+            // The status line beside the chip opens the same menu ("Steam
+            // not found" is where a user looks for what to do about it).
+            ClickArea {
+                objectName: "rail_status_click"
+                visible: status_slot.active
+                x: status_slot.x
+                width: Math.max(0, root.rail_width - status_slot.x)
+                height: 34
+                onClicked: root.open_account_menu()
             }
         }
 

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRect>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +43,32 @@ OverlayFrameBridge* bridge_of(QQuickWindow& window) {
     return type < 0 ? nullptr : engine->singletonInstance<OverlayFrameBridge*>(type);
 }
 
+// The screens together, in physical pixels; empty without a screen.
+QRect screens_area() {
+    QRect area;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        const double ratio = screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+        area |= QRect(static_cast<int>(std::lround(g.x() * ratio)),
+                      static_cast<int>(std::lround(g.y() * ratio)),
+                      static_cast<int>(std::lround(g.width() * ratio)),
+                      static_cast<int>(std::lround(g.height() * ratio)));
+    }
+    return area;
+}
+
 } // namespace
+
+OverlayPlace clamp_overlay_place(const OverlayPlace& place, const QRect& screens) {
+    if (screens.isEmpty())
+        return place;
+    OverlayPlace p = place;
+    p.w = std::clamp(p.w, 1, screens.width());
+    p.h = std::clamp(p.h, 1, screens.height());
+    p.x = std::clamp(p.x, screens.left(), screens.left() + screens.width() - p.w);
+    p.y = std::clamp(p.y, screens.top(), screens.top() + screens.height() - p.h);
+    return p;
+}
 
 OverlayWindow::OverlayWindow(Made) {}
 
@@ -88,9 +115,11 @@ void apply_overlay_frame(QQuickWindow& window, const Frame& frame) {
     bridge->post_warning(frame.warning);
     bridge->post_warn_colour(frame.warn_colour);
 
-    // The place is in physical pixels; the window takes logical ones.
+    // The place is in physical pixels; the window takes logical ones. A
+    // window larger than the screens would only cost its buffer's memory
+    // (a line of 100,000 by 100,000 asked for gigabytes).
     const double ratio = window.devicePixelRatio() > 0 ? window.devicePixelRatio() : 1.0;
-    const OverlayPlace& p = *frame.place;
+    const OverlayPlace p = clamp_overlay_place(*frame.place, screens_area());
     window.setGeometry(static_cast<int>(std::lround(p.x / ratio)),
                        static_cast<int>(std::lround(p.y / ratio)),
                        std::max(1, static_cast<int>(std::lround(p.w / ratio))),

@@ -11,6 +11,7 @@
 
 class QQmlEngine;
 class QQuickWindow;
+class QRect;
 
 namespace tarnik::ui {
 
@@ -38,9 +39,14 @@ private:
 // QGuiApplication; the error is the toolkit's reason.
 tarnik::Result<std::unique_ptr<OverlayWindow>, QString> overlay_window_new();
 
+// The place kept to the screens' area (physical pixels): no wider or
+// higher than it, and inside it. An empty area keeps it as it is.
+OverlayPlace clamp_overlay_place(const OverlayPlace& place, const QRect& screens);
+
 // Applies one design: without a place the window hides; otherwise the lines
-// and the style are set, the window moves to the place (physical pixels) and,
-// when it wasn't shown, shows and lets clicks through to the game.
+// and the style are set, the window moves to the place (physical pixels),
+// kept to the screens, and, when it wasn't shown, shows and lets clicks
+// through to the game.
 void apply_overlay_frame(QQuickWindow& window, const Frame& frame);
 
 // Lets every pointer event pass through the window to the windows beneath.

@@ -1,10 +1,14 @@
 #include "ui/shell/window_control.hpp"
 
+#include "rt/src/log.hpp"
+
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <spdlog/spdlog.h>
 
 namespace tarnik::ui {
 
@@ -20,6 +24,14 @@ void release_pointer_later(QWindow& window) {
     });
 }
 
+// A window of a window system: the off-screen platform's (snapshots, tests)
+// stand for nothing a user could drag.
+bool has_native_window(const QWindow& window) {
+    const QString platform = QGuiApplication::platformName();
+    return window.handle() && platform != QLatin1String("offscreen") &&
+           platform != QLatin1String("minimal");
+}
+
 } // namespace
 
 bool start_system_move(QWindow& window) {
@@ -30,8 +42,13 @@ bool start_system_move(QWindow& window) {
 }
 
 bool start_system_resize(QWindow& window, Qt::Edges edges) {
-    if (!window.startSystemResize(edges))
+    if (!has_native_window(window))
         return false;
+    // Qt says only whether the window system took the resize, not why not.
+    if (!window.startSystemResize(edges))
+        tarnik::log::get("tarnik")->debug(
+            "the window couldn't be resized: the {} window system didn't take the resize",
+            QGuiApplication::platformName().toStdString());
     release_pointer_later(window);
     return true;
 }

@@ -12,6 +12,9 @@ namespace tarnik::ui {
 
 // False when the platform can't (the off-screen platform, for one).
 bool start_system_move(QWindow& window);
+// False without a window system's window behind `window` (the off-screen
+// platform); true once the resize was asked for, whether or not the window
+// system took it (a refusal is logged).
 bool start_system_resize(QWindow& window, Qt::Edges edges);
 
 class WindowControl : public QObject {

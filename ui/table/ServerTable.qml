@@ -85,6 +85,13 @@ Item {
         property: "show_query_column"
         value: DesktopBridge.wide_1500
     }
+    // How high the rows' view is, for what scrolls the list by its offset
+    // (ListBridge.list_scroll_y) from outside the window.
+    Binding {
+        target: DesktopBridge
+        property: "list_visible_height"
+        value: list.height
+    }
 
     TableHead {
         id: head
@@ -139,6 +146,18 @@ Item {
                 const at = row.mapToItem(null, x, y);
                 root.menu_requested(index, at.x, at.y);
             }
+        }
+    }
+
+    // One row made, and never shown, while the table has none: the row's
+    // parts and fonts are loaded while the list is still being read, not
+    // in the frame that shows the first rows.
+    BoundLoader {
+        objectName: "table_row_warmup"
+        active: list.count === 0
+        visible: false
+        sourceComponent: TableRow {
+            row_width: root.content_width
         }
     }
 

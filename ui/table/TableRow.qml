@@ -102,12 +102,17 @@ Item {
         server: root.server
     }
 
+    // Opaque, in the window's own colour when the row is neither chosen nor
+    // pointed at: the software renderer then paints a row's texts within
+    // its rectangle instead of gathering every text's area of every row
+    // into one dirty region, which made each scrolled frame cost more than
+    // drawing it.
     Rectangle {
         objectName: "row_background"
         width: root.row_width
         height: root.row_height
         color: root.selected ? WindowTheme.highlight
-             : (root.menu_open || pointer.containsMouse) ? ThemeColours.hover : "transparent"
+             : (root.menu_open || pointer.containsMouse) ? ThemeColours.hover : ThemeColours.page_background
     }
 
     MouseArea {
@@ -153,7 +158,7 @@ Item {
             id: state_word
             objectName: "state_word"
             x: 14
-            width: Math.min(implicitWidth, 110)
+            width: 110
             elide: Text.ElideRight
             text: Words.words_server_state(facts.server, false)
             textFormat: Text.PlainText
@@ -207,7 +212,7 @@ Item {
                     id: name_text
                     objectName: "server_name"
                     x: facts.server.country !== "" ? country_tag.width + 6 : 0
-                    width: Math.max(0, Math.min(implicitWidth, root.name_max_width))
+                    width: Math.max(0, root.name_max_width)
                     elide: Text.ElideRight
                     text: facts.server.name
                     textFormat: Text.PlainText
@@ -223,7 +228,7 @@ Item {
                     objectName: "lock_icon"
                     active: facts.server.marked
                     visible: active
-                    x: name_text.x + name_text.width + 6
+                    x: name_text.x + name_text.contentWidth + 6
                     y: (name_line.height - 13) / 2
                     sourceComponent: Icon {
                         name: "lock"
@@ -235,7 +240,7 @@ Item {
                     objectName: "wipe_tag"
                     active: facts.server.wiped_recently
                     visible: active
-                    x: (facts.server.marked ? lock_icon.x + lock_icon.width : name_text.x + name_text.width) + 6
+                    x: (facts.server.marked ? lock_icon.x + lock_icon.width : name_text.x + name_text.contentWidth) + 6
                     y: (name_line.height - 18) / 2
                     sourceComponent: WipeTag {}
                 }
@@ -258,8 +263,8 @@ Item {
                     objectName: "subline"
                     x: facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(0, Math.min(implicitWidth, TableLayout.server_width - 16
-                                                - (facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0)))
+                    width: Math.max(0, TableLayout.server_width - 16
+                                    - (facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0))
                     elide: Text.ElideRight
                     text: facts.server.kind_code !== ServerKind.None && root.subline !== "" ? " · " + root.subline
                                                                  : root.subline

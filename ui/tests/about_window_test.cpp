@@ -2,6 +2,7 @@
 // as tables of cases, then the real main window on the off-screen platform
 // with the states posted into the globals as the services would.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
@@ -56,6 +57,7 @@ TEST(AboutRules, EachStateHasItsIconHeadlineDetailAndParts) {
     in.new_version = QStringLiteral("4.1.0");
     in.has_notes = true;
     in.failure = QStringLiteral("The download's SHA-256 didn't match.");
+    in.failed_step = static_cast<int>(tarnik::ui::UpdateFailure::Download);
     in.older_track = 0;
     in.older_version = QStringLiteral("4.0.3");
     in.clock = 1000;
@@ -130,12 +132,41 @@ TEST(AboutRules, EachStateHasItsIconHeadlineDetailAndParts) {
     EXPECT_EQ(about_s(tarnik::ui::about_status(in).check_line), "");
     in.state = 4;
     EXPECT_EQ(about_s(tarnik::ui::about_status(in).headline), "The update check failed");
+    // A check that failed after an earlier one found an update names no
+    // update; one that couldn't install names the update it installed.
+    in.new_version = QStringLiteral("4.0.5");
+    in.failed_step = static_cast<int>(tarnik::ui::UpdateFailure::Check);
+    EXPECT_EQ(about_s(tarnik::ui::about_status(in).headline), "The update check failed");
+    in.failed_step = static_cast<int>(tarnik::ui::UpdateFailure::Install);
+    EXPECT_EQ(about_s(tarnik::ui::about_status(in).headline),
+              "The update to 4.0.5 couldn't be installed");
+    in.new_version.clear();
     in.state = 3;
     EXPECT_EQ(about_parts(tarnik::ui::about_status(in)), "lr");
     in.state = 6;
     EXPECT_EQ(about_s(tarnik::ui::about_status(in).detail),
               "Tarnik keeps trying every 5 minutes; nothing else needs tarnik.app to work.");
     EXPECT_EQ(about_s(tarnik::ui::about_status(in).check_line), "");
+
+    // The service's texts are lower-case phrases: the detail makes each a
+    // sentence of its own.
+    const std::pair<const char*, const char*> sentences[] = {
+        {"the update's checksum doesn't match", "The update's checksum doesn't match."},
+        {"Already one.", "Already one."},
+        {"  spaced out ", "Spaced out."},
+        {"", ""},
+    };
+    for (const auto& [failure, sentence] : sentences)
+        EXPECT_EQ(about_s(tarnik::ui::about_failure_sentence(QString::fromUtf8(failure))),
+                  sentence);
+
+    // Before any check, a newer version the track's feed shows is named,
+    // not "the newest version".
+    in.state = 0;
+    in.newer_on_track = QStringLiteral("4.0.5");
+    EXPECT_EQ(about_s(tarnik::ui::about_status(in).headline), "Tarnik 4.0.5 is out on Beta");
+    EXPECT_EQ(about_parts(tarnik::ui::about_status(in)), "c");
+    in.newer_on_track.clear();
 
     for (int state = 0; state <= 7; ++state)
         EXPECT_EQ(
@@ -195,8 +226,7 @@ TEST(LicenceList, EveryRowHasItsTextAndTheCreditsNameNoDbIp) {
         EXPECT_NE(r.licence_line.find(" · "), std::string::npos);
     }
     const std::string credits = tarnik::ui::licence_credits().toStdString();
-    EXPECT_EQ(credits.rfind("Qt 6, Inter, JetBrains Mono and the other parts", 0), 0u)
-        << credits;
+    EXPECT_EQ(credits.rfind("Qt 6, Inter, JetBrains Mono and the other parts", 0), 0u) << credits;
     EXPECT_EQ(credits.find("DB-IP"), std::string::npos);
 }
 
@@ -303,6 +333,36 @@ TEST_F(AboutPage, TheCardFollowsTheStateAndReturnRestartsOnlyWhenReady) {
                                     "open_log_folder", "check_now", "undo_track"}));
 }
 
+// A downloaded update that couldn't be installed, as the updates service
+// posts it: the card names the install, its detail is sentences, its Try
+// again asks for a check, and the status line no longer offers the
+// restart. Right after the start, a newer version on the track isn't
+// called the newest.
+TEST_F(AboutPage, AFailedInstallSaysSoAndTheStatusLineDropsItsRestart) {
+    open();
+    auto* app = main->global<tarnik::ui::App>();
+    u->post_new_version(QStringLiteral("4.0.5"));
+    u->post_newer_on_track(QStringLiteral("4.0.5"));
+    settle_frame(w);
+    EXPECT_EQ(text_of("status_headline"), "Tarnik 4.0.5 is out on Live");
+    u->post_ready_version(QStringLiteral("4.0.5"));
+    app->post_ready_version(QStringLiteral("4.0.5"));
+    post_state(UpdateState::Ready);
+    EXPECT_TRUE(find_quietly(w->contentItem(), "status_restart"));
+    u->post_failed_step(tarnik::ui::UpdateFailure::Install);
+    u->post_failure(QStringLiteral(
+        "this copy of Tarnik doesn't run from an AppImage, so it can't update itself"));
+    app->post_ready_version(QString());
+    post_state(UpdateState::Failed);
+    EXPECT_EQ(text_of("status_headline"), "The update to 4.0.5 couldn't be installed");
+    EXPECT_EQ(text_of("status_detail"),
+              "This copy of Tarnik doesn't run from an AppImage, so it can't update itself. "
+              "Tarnik tries again at the next check, in 5 minutes. The log has the details.");
+    EXPECT_FALSE(find_quietly(w->contentItem(), "status_restart"));
+    click(w, in_screen("try_again_button"));
+    EXPECT_EQ(calls->take(), (Calls{"check_now"}));
+}
+
 TEST_F(AboutPage, TracksLinksAndLicencesCallTheirCallbacks) {
     open();
     u->track_rows().replace(std::vector<tarnik::ui::UpdateTrackRowRecord>{
@@ -370,6 +430,59 @@ TEST_F(AboutPage, TheFundingNoticeClosesThroughTheSetupService) {
     EXPECT_EQ(calls->take(),
               (Calls{"open_link 2", "funding_closed", "funding_closed", "funding_closed"}));
     EXPECT_TRUE(funding->funding_notice_shown()) << "the service takes it away";
+}
+
+// The notice wraps at the card's width less its margins, and each licence
+// row is as tall as its two lines: no narrow column, no gap after a row.
+TEST_F(AboutPage, TheFundingNoticeAndTheLicencesFillTheirCards) {
+    using tarnik::ui::test::layout_sizes;
+    for (QSize size : layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        open(size.width(), size.height());
+        main->global<tarnik::ui::FundingBridge>()->post_funding_notice_shown(true);
+        settle_frame(w);
+        QQuickItem* panel = loaded_item(w, "layer_FundingPanel");
+        ASSERT_TRUE(panel);
+        QQuickItem* card = find_quietly(panel, "panel_card");
+        QQuickItem* notice = find_quietly(panel, "funding_notice");
+        ASSERT_TRUE(card && notice);
+        EXPECT_EQ(notice->width(), card->width() - 32);
+        EXPECT_LE(notice->property("lineCount").toInt(), 4);
+        EXPECT_FALSE(tarnik::ui::test::text_cut(notice));
+        main->global<tarnik::ui::FundingBridge>()->post_funding_notice_shown(false);
+
+        u->set_about_panel(tarnik::ui::AboutPanel::Licences);
+        settle_frame(w);
+        panel = loaded_item(w, "layer_LicencesPanel");
+        ASSERT_TRUE(panel);
+        card = find_quietly(panel, "panel_card");
+        QQuickItem* list = find_quietly(panel, "licence_rows");
+        ASSERT_TRUE(list);
+        EXPECT_GE(list->width(), card->width() - 14) << "the card less its scroll bar";
+        const auto rows = tarnik::ui::licence_rows();
+        ASSERT_GT(rows.size(), 2u);
+        double next_y = -1;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::string name = "licence_row_" + std::to_string(i);
+            QQuickItem* row = find_quietly(panel, name.c_str());
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->width(), list->width() - 32);
+            double lines = 0;
+            for (QQuickItem* text : row->childItems()) {
+                EXPECT_FALSE(tarnik::ui::test::text_cut(text));
+                lines += text->height();
+            }
+            EXPECT_LE(row->height(), lines + 2 + 8 + 0.5)
+                << "2 between the lines, 4 above and below";
+            if (next_y >= 0) {
+                EXPECT_EQ(row->y(), next_y);
+            }
+            next_y = row->y() + row->height();
+        }
+        u->set_about_panel(tarnik::ui::AboutPanel::None);
+        main.reset();
+    }
 }
 
 TEST_F(AboutPage, TheTourWalksNinePagesAndKeepsItsKeys) {

@@ -152,6 +152,63 @@ TEST_F(BackupPage, ExportShowsFiveLockedPartsAndSendsOnceWithThePassphrase) {
     EXPECT_TRUE(calls->take().empty());
 }
 
+// The keyboard in the export panel: Tab goes round the card's controls
+// (the focused one wears its ring) and never out of it, and Esc and Enter
+// act wherever it stands.
+TEST_F(BackupPage, TabStaysInTheExportPanelAndEscAndEnterStillAct) {
+    backup->set_include_secrets(false);
+    open(BackupState::Export);
+    auto focused = [&] { return w->activeFocusItem(); };
+    auto in_card = [&](QQuickItem* item) {
+        QQuickItem* card = at("panel_card");
+        for (QQuickItem* i = item; i; i = i->parentItem())
+            if (i == card)
+                return true;
+        return false;
+    };
+    std::vector<QQuickItem*> seen;
+    ASSERT_TRUE(in_card(focused()) || focused() == at("panel_keys"))
+        << (focused()
+                ? focused()->objectName().toStdString() + " " + focused()->metaObject()->className()
+                : "none");
+    for (int i = 0; i < 4; ++i) {
+        press(Qt::Key_Tab);
+        QQuickItem* now = focused();
+        ASSERT_TRUE(in_card(now)) << "Tab " << i + 1 << " left the panel: "
+                                  << (now ? now->objectName().toStdString() + " " +
+                                                now->metaObject()->className()
+                                          : "none");
+        seen.push_back(now);
+    }
+    EXPECT_EQ(seen[0], at("export_secrets_tick"));
+    EXPECT_EQ(seen[1], at("export_cancel_button"));
+    EXPECT_EQ(seen[2], at("export_save_button"));
+    EXPECT_EQ(seen[3], seen[0]) << "round from the last to the first: "
+                                << seen[3]->objectName().toStdString() << " "
+                                << seen[3]->metaObject()->className();
+    QQuickItem* ring = find_quietly(at("export_save_button"), "button_focus_ring");
+    press(Qt::Key_Backtab);
+    ASSERT_EQ(focused(), at("export_save_button"));
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isVisible()) << "the focused button shows it";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(backup->panel_state(), BackupState::Idle);
+
+    open(BackupState::Export);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+    EXPECT_EQ(calls->take(), Calls{"choose_export_file off 0"});
+    // Space presses what has the keyboard: the tick, then Cancel.
+    open(BackupState::Export);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(backup->include_secrets());
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), at("export_passphrase")->findChild<QQuickItem*>("field_input"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(backup->panel_state(), BackupState::Idle) << "Esc from the passphrase";
+}
+
 TEST_F(BackupPage, ThePreviewSaysWhatTheFileBringsAndSendsTheTickedParts) {
     backup->post_import_file_name(QStringLiteral("night-owl-setup.tnk"));
     backup->post_import_saved_by_version(QStringLiteral("4.0.4"));
@@ -159,19 +216,27 @@ TEST_F(BackupPage, ThePreviewSaysWhatTheFileBringsAndSendsTheTickedParts) {
     struct Case {
         int servers, known;
         const char* detail;
+        const char* here; // the profiles' and the overlay layouts'
     };
-    const Case details[] = {{12, 3, "12 · 3 already saved, kept as they are"},
-                            {12, 0, "12"},
-                            {5, 2, "5 · 2 already saved, kept as they are"},
-                            {0, 0, "0"}};
+    const Case details[] = {
+        {12, 3, "12 · 3 already saved, kept as they are", "12 · 3 already here, kept as they are"},
+        {12, 0, "12", "12"},
+        {4, 4, "4 · 4 already saved, kept as they are", "4 · 4 already here, kept as they are"},
+        {0, 0, "0", "0"}};
     for (const auto& c : details) {
         backup->post_import_server_count(c.servers);
         backup->post_import_server_known_count(c.known);
         backup->post_import_player_name_count(c.servers);
         backup->post_import_player_name_new_count(c.known);
+        backup->post_import_offline_profile_count(c.servers);
+        backup->post_import_offline_profile_known_count(c.known);
+        backup->post_import_overlay_count(c.servers);
+        backup->post_import_overlay_known_count(c.known);
         open(BackupState::ImportPreview);
         EXPECT_EQ(part(0, "part_count"), QString::fromUtf8(c.detail));
         EXPECT_EQ(part(1, "part_count"), QStringLiteral("%1 · %2 new").arg(c.servers).arg(c.known));
+        EXPECT_EQ(part(2, "part_count"), QString::fromUtf8(c.here));
+        EXPECT_EQ(part(3, "part_count"), QString::fromUtf8(c.here));
     }
     EXPECT_EQ(text_of("panel_title"), QStringLiteral("Import night-owl-setup.tnk?"));
     EXPECT_EQ(text_of("panel_subtitle"), QStringLiteral("Saved by Tarnik 4.0.4 on 19 Dec 2026"));
@@ -251,6 +316,9 @@ TEST_F(BackupPage, AFailureSaysWhyAndAsksForAnotherFileOnce) {
         {static_cast<SetupRefusalKind>(3), "", "This isn't a Tarnik setup file.", false},
         {SetupRefusalKind::NotWritten, "", "The setup couldn't be imported here; the log says why.",
          false},
+        {SetupRefusalKind::TooLarge, "", "This file is larger than a setup file can be (256 MiB).",
+         false},
+        {SetupRefusalKind::Unreadable, "", "This file couldn't be read; the log says why.", false},
         {static_cast<SetupRefusalKind>(7), "", "This isn't a Tarnik setup file.", false},
     };
     for (const auto& c : cases) {

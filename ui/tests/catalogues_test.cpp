@@ -257,9 +257,10 @@ TEST(App, NoticeWordsAndFailures) {
     EXPECT_EQ(s(app_toast_message(25, "ignored")),
               "Steam wasn't restarted: mods are downloading. Try again once they're done.");
     EXPECT_EQ(s(app_toast_message(26, "ignored")), "DayZ's caches are cleared");
-    for (int kind : {0, 11, 12, 13, 28, -1})
+    EXPECT_EQ(s(app_toast_message(28, "ignored")), "DayZ had no caches to clear");
+    for (int kind : {0, 11, 12, 13, 29, -1})
         EXPECT_EQ(s(app_toast_message(kind, "x")), "") << kind;
-    for (int kind = -1; kind <= 28; ++kind)
+    for (int kind = -1; kind <= 29; ++kind)
         EXPECT_EQ(app_toast_failed(kind), kind == 6 || kind == 7 || kind == 9 || kind == 18 ||
                                               kind == 22 || kind == 23 || kind == 24 ||
                                               kind == 25 || kind == 27)

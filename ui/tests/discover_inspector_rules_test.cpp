@@ -1,14 +1,17 @@
 // The Discover details' and states' rules as tables of cases: the state
 // words, the not-responding notice, the address line's tail, the primary
 // button, the facts, the listed remark, the status line, the states panel,
-// and the About's document and links.
+// and the About's document, links and pieces.
 
+#include "ui/discover/discover_about_pieces.hpp"
 #include "ui/discover/discover_inspector_rules.hpp"
 
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace tarnik::ui;
 
@@ -290,4 +293,120 @@ TEST(DiscoverInspectorRules, AboutShowsNoHtmlAndNoPictureAndOpensOnlyWebLinks) {
                           Case{"tnk://join", false}, Case{"/relative/page", false},
                           Case{"example.com", false}, Case{"https://example.com/\nx", false}})
         EXPECT_EQ(discover_about_link_opens(QString::fromUtf8(c.target)), c.opens) << c.target;
+}
+
+// Where a long About is cut into pieces, with small limits: between
+// paragraphs once a piece is long enough, never inside a list or a fence
+// below the hard limit; past it at a line (a fence closed and opened
+// again, a cut line's indent dropped), and a line past it at a space.
+TEST(DiscoverAboutPieces, CutsOnlyWhereThePiecesReadAsTheWhole) {
+    const AboutPieceLimits small{20, 60};
+    struct Case {
+        const char* what;
+        const char* about;
+        std::vector<const char*> pieces;
+    };
+    const Case cases[] = {
+        {"short", "One paragraph.", {"One paragraph."}},
+        {"empty", "", {}},
+        {"blank", " \n\n\t\n", {}},
+        {"paragraphs",
+         "The first paragraph is long.\n\nThe second.\n\nThe third one is long too.\n\nEnd.",
+         {"The first paragraph is long.\n\n", "The second.\n\nThe third one is long too.\n\n",
+          "End."}},
+        {"not before a list's next item or a heading",
+         "A paragraph long enough.\n\n- one\n\n- two\n\n# Head\n\n1. three\n\nLast.",
+         {"A paragraph long enough.\n\n- one\n\n- two\n\n# Head\n\n1. three\n\n", "Last."}},
+        {"not before an indented line, a quote or a rule",
+         "A paragraph long enough.\n\n    code\n\n> quote\n\n***\n\nLast.",
+         {"A paragraph long enough.\n\n    code\n\n> quote\n\n***\n\n", "Last."}},
+        {"not inside a fence",
+         "A paragraph long enough.\n```\n\nInside the fence.\n```\n\nAfter.",
+         {"A paragraph long enough.\n```\n\nInside the fence.\n```\n\n", "After."}},
+        {"a list past the hard limit, at a line, its indent dropped",
+         "- item one is here\n- item two is here\n- item three is here!\n  more of three\n- four",
+         {"- item one is here\n- item two is here\n- item three is here!\n",
+          "more of three\n- four"}},
+        {"a fence past the hard limit, closed and opened again",
+         "~~~~ sh\nline one of the code\nline two of the code\nline three of it\nfour\n~~~~\n",
+         {"~~~~ sh\nline one of the code\nline two of the code\nline three of it\n~~~~\n",
+          "~~~~ sh\nfour\n~~~~\n"}},
+        {"a line past the hard limit, at a space",
+         "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo",
+         {"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll ", "mmmm nnnn oooo"}},
+    };
+    for (const Case& c : cases) {
+        QStringList expected;
+        for (const char* p : c.pieces)
+            expected.push_back(QString::fromUtf8(p));
+        EXPECT_EQ(discover_about_pieces(QString::fromUtf8(c.about), small), expected) << c.what;
+    }
+    // A link definition anywhere serves every piece.
+    const QStringList defined = discover_about_pieces(
+        u"Read [the rules][r] first, please.\n\nThen [join][j] us.\n\n[r]: https://a.example\n"
+        "[j]: https://b.example"_qs,
+        small);
+    ASSERT_EQ(defined.size(), 2);
+    for (const QString& piece : defined)
+        EXPECT_TRUE(piece.endsWith(u"[r]: https://a.example\n[j]: https://b.example\n"_qs))
+            << piece.toStdString();
+}
+
+// The pieces of a long About with the default limits are bounded, and
+// laid out one under another they hold the whole About: its text, its
+// links and its numbered lists as one document shows them.
+TEST(DiscoverAboutPieces, ALongAboutsPiecesAreBoundedAndHoldTheWhole) {
+    QString about;
+    for (int i = 0; i < 120; ++i)
+        about += QStringLiteral("**Rule %1.** Be kind and read the [rules](https://example.com/%1) "
+                                "before you join the community.\n\n1. First\n2. Second\n\n")
+                     .arg(i);
+    const AboutPieceLimits limits;
+    const QStringList pieces = discover_about_pieces(about, limits);
+    ASSERT_GT(pieces.size(), 10);
+    EXPECT_EQ(pieces.join(QString()), about) << "nothing lost, nothing added";
+    QString shown;
+    for (const QString& piece : pieces) {
+        EXPECT_LT(piece.size(), limits.piece + 200);
+        QTextDocument doc;
+        discover_fill_about(doc, piece, Qt::blue);
+        shown += (shown.isEmpty() ? QString() : u"\n"_qs) + doc.toPlainText();
+    }
+    QTextDocument whole;
+    discover_fill_about(whole, about, Qt::blue);
+    EXPECT_EQ(shown, whole.toPlainText());
+}
+
+// The model shows a short About at once and a long one a frame's worth at
+// a time, and starts again with a new About.
+TEST(DiscoverAboutPieces, TheModelShowsALongAboutAFrameAtATime) {
+    DiscoverAbout about;
+    const DiscoverAboutPieceModel& model = about.piece_model();
+    about.set_source(u"A short About."_qs);
+    EXPECT_TRUE(about.complete());
+    EXPECT_EQ(model.rowCount(), 1);
+    QString long_about;
+    while (long_about.size() < 20 * 1024)
+        long_about += u"A paragraph of an About that goes on for a while, as some do.\n\n"_qs;
+    const qsizetype pieces = discover_about_pieces(long_about).size();
+    about.set_source(long_about);
+    EXPECT_FALSE(about.complete());
+    EXPECT_EQ(model.rowCount(), 0) << "a long About waits for the frame after the details";
+    int frames = 0;
+    while (!about.complete() && frames < 1000) {
+        const int before = model.rowCount();
+        about.show_more();
+        ++frames;
+        qsizetype added = 0;
+        for (int row = before; row < model.rowCount(); ++row)
+            added += model.data(model.index(row), DiscoverAboutPieceModel::MarkdownRole)
+                         .toString()
+                         .size();
+        EXPECT_GT(model.rowCount(), before);
+        EXPECT_LE(added, DiscoverAbout::frame_characters + 1200);
+    }
+    EXPECT_EQ(model.rowCount(), pieces);
+    about.set_source({});
+    EXPECT_TRUE(about.complete());
+    EXPECT_EQ(model.rowCount(), 0);
 }

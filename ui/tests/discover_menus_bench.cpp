@@ -1,9 +1,10 @@
 // The Discover filters popup with a map section of 500 maps, on the
-// software renderer, off screen: the window-thread time from unfolding the
+// software renderer, off screen: the window-thread CPU from unfolding the
 // section to the frame that shows it (target: one 60 Hz frame, 16 ms), then
 // the frame times of scrolling the popup through it one row a frame (target:
 // the worst under 33 ms). The first frame, which builds the window, is not
-// counted.
+// counted. A run whose section didn't show its first map, or whose scroll
+// didn't reach the last, fails.
 //
 //   tarnik_ui_discover_menus_bench [maps] [step px] [window width] [window height]
 
@@ -13,11 +14,14 @@
 #include "ui/bridge/discover_bridge.hpp"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
 #include <cstdio>
+#include <functional>
 
 int main(int argc, char** argv) {
     namespace bench = tarnik::ui::bench;
@@ -49,27 +53,54 @@ int main(int argc, char** argv) {
     if (!scroller)
         return 1;
 
-    bool swapped = false;
-    QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    while (!swapped) {
+    // Waits in the event loop (asleep, costing no CPU) for the window's
+    // next frame after `change`.
+    const auto frame_after = [w](const std::function<void()>& change) {
+        QEventLoop loop;
+        bool swapped = false;
+        const auto connection = QObject::connect(w, &QQuickWindow::frameSwapped, &loop, [&] {
+            swapped = true;
+            loop.quit();
+        });
+        change();
         w->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+        if (!swapped)
+            loop.exec();
+        QObject::disconnect(connection);
+    };
+    // The row of map `i` (0 is "Any"), in the visual tree, where the
+    // filter list places its rows.
+    const std::function<QQuickItem*(QQuickItem*, const QString&)> in_tree =
+        [&](QQuickItem* at, const QString& name) -> QQuickItem* {
+        if (at->objectName() == name)
+            return at;
+        for (QQuickItem* child : at->childItems())
+            if (QQuickItem* found = in_tree(child, name))
+                return found;
+        return nullptr;
+    };
+    const auto map_row = [&](int i) {
+        return in_tree(w->contentItem(), QStringLiteral("dfilters_choice_3_%1").arg(i));
+    };
+    frame_after([] {});
     // Unfolding the map section (the fourth).
     QElapsedTimer timer;
     timer.start();
     const double cpu_start = bench::thread_cpu_ms();
-    swapped = false;
-    filters->setProperty("open_section", 4);
-    while (!swapped)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    frame_after([filters] { filters->setProperty("open_section", 4); });
     const double open_wall = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const double open_cpu = bench::thread_cpu_ms() - cpu_start;
+    if (!map_row(1)) {
+        std::printf("the map section didn't show its first map\n");
+        return 1;
+    }
 
     const double end =
         scroller->property("contentHeight").toDouble() - scroller->property("height").toDouble();
     const bench::ScrollTimes times = bench::scroll_through(*w, *scroller, step, end, 1 << 30);
-    if (times.wall.empty() || scroller->property("contentY").toDouble() < end - step) {
+    QObject* last = map_row(maps);
+    if (times.wall.empty() || scroller->property("contentY").toDouble() < end - step || !last ||
+        last->property("text").toString() != names.back()) {
         std::printf("the filters didn't scroll through their %d maps\n", maps);
         return 1;
     }
@@ -78,9 +109,11 @@ int main(int argc, char** argv) {
     std::printf("unfold: %.2f ms wall clock, %.2f ms thread CPU\n", open_wall, open_cpu);
     bench::print_summaries(times);
     const double worst = bench::summarise(times.wall).worst;
-    std::printf("result: unfold %.2f ms (target <= 16): %s; worst scroll frame %.2f ms (target < "
+    std::printf("result: Discover filters, unfold a section of %d maps: %.2f ms (target <= 16): "
+                "%s\n",
+                maps, open_cpu, open_cpu <= 16.0 ? "met" : "missed");
+    std::printf("result: Discover filters, worst scroll frame through %d maps: %.2f ms (target < "
                 "33): %s\n",
-                open_cpu, open_cpu <= 16.0 ? "met" : "missed", worst,
-                worst < 33.0 ? "met" : "missed");
+                maps, worst, worst < 33.0 ? "met" : "missed");
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "ui/discover/discover_menu_rules.hpp"
 #include "ui/discover/discover_panel_rules.hpp"
 #include "ui/discover/discover_screen_rules.hpp"
+#include "ui/tests/list_rows.hpp"
 
 #include <QQmlProperty>
 #include <QTest>
@@ -473,6 +474,46 @@ TEST_F(DiscoverMenus, TheFiltersSendEveryChoiceAndStayOpen) {
     EXPECT_EQ(discover->open_menu(), DiscoverMenu::Filters);
 }
 
+// A section of 500 maps unfolds with only the rows in view made; scrolled
+// to its end, its last map is there, marked when chosen and sent by its
+// click.
+TEST_F(DiscoverMenus, AFilterSectionOfHundredsMakesOnlyTheRowsInView) {
+    QStringList maps;
+    for (int i = 0; i < 500; ++i)
+        maps.push_back(QStringLiteral("map_%1").arg(i, 3, 10, QLatin1Char('0')));
+    discover->post_map_options(maps);
+    discover->post_map_filter(u"map_499"_qs);
+    open_menu(DiscoverMenu::Filters, 300, 100);
+    click(w, in_layer("layer_DFilters", "dfilters_box_3"));
+    settle_frame(w);
+    const auto made = [&] {
+        QQuickItem* list = in_layer("layer_DFilters", "dfilters_choice_3");
+        int n = 0;
+        for (QQuickItem* row : list ? list->childItems() : QList<QQuickItem*>())
+            n += row->objectName().startsWith(u"dfilters_choice_3_"_qs);
+        return n;
+    };
+    ASSERT_NE(in_layer("layer_DFilters", "dfilters_choice_3_0"), nullptr);
+    EXPECT_GT(made(), 10);
+    EXPECT_LT(made(), 40) << "only the rows in view are made";
+    QQuickItem* scroller = in_layer("layer_DFilters", "menu_scroller");
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_GT(scroller->property("contentHeight").toDouble(), 500 * 28)
+        << "the menu is as tall as every row";
+    scroller->setProperty("contentY",
+                          scroller->property("contentHeight").toDouble() - scroller->height());
+    settle_frame(w);
+    EXPECT_LT(made(), 40);
+    QQuickItem* last = in_layer("layer_DFilters", "dfilters_choice_3_500");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(text_of(last), u"map_499"_qs);
+    EXPECT_TRUE(last->property("highlighted").toBool());
+    const QRectF panel = scene_rect(in_layer("layer_DFilters", "menu_panel"));
+    EXPECT_TRUE(panel.contains(scene_rect(last).center())) << "the last row is in view";
+    click(w, last);
+    EXPECT_EQ(calls->take(), Calls{"set_filter_choice 3 map_499"});
+}
+
 TEST_F(DiscoverMenus, TheSortMenuMarksTheKeyInForceAndClosesBeforeSending) {
     const char* words[7][2] = {
         {"fewest first", "most first"},     {"A to Z", "Z to A"},
@@ -680,6 +721,58 @@ TEST_F(DiscoverMenus, TheSignInPanelsKeysInEachState) {
     }
 }
 
+// The sign-in panel says what asked for the sign-in in that action's own
+// words, and which part failed when it didn't go through.
+TEST_F(DiscoverMenus, TheSignInPanelSaysWhatAskedAndWhatFailed) {
+    struct Why {
+        DiscoverSignInFor what;
+        const char* words;
+    };
+    const Why whys[] = {
+        {DiscoverSignInFor::Listing, "Adding or editing a listing needs your Steam account, so "
+                                     "only a server's owners can change it."},
+        {DiscoverSignInFor::Lists, "A list is a set of Discover servers someone picked. Follow "
+                                   "one to see it as a filter."},
+        {DiscoverSignInFor::AddToList,
+         "Only your own lists show here. Lists you follow are changed by their owner."},
+        {DiscoverSignInFor::Report,
+         "Report what the listing says or shows, not how the server plays."},
+    };
+    for (const Why& c : whys) {
+        panels->post_open_panel(DiscoverPanel::None);
+        panels->post_sign_in_for(c.what);
+        panels->post_sign_in_state(DiscoverSignIn::Needed);
+        panels->post_open_panel(DiscoverPanel::SignInFirst);
+        settle();
+        EXPECT_EQ(text_of(in_layer("layer_DSignInPanel", "dsignin_why")),
+                  QString::fromUtf8(c.words));
+    }
+    discover->post_directory_host(u"127.0.0.1"_qs);
+    struct Failure {
+        DiscoverSignIn state;
+        const char* title;
+        const char* words;
+    };
+    const Failure failures[] = {
+        {DiscoverSignIn::Failed, "Sign-in didn't finish",
+         "Steam's page didn't come back within 5 minutes, or it was closed. Nothing changed."},
+        {DiscoverSignIn::DirectoryDown, "Sign-in didn't start",
+         "127.0.0.1 didn't answer, so Steam's page wasn't opened. Nothing changed."},
+        {DiscoverSignIn::DirectoryRefused, "Sign-in didn't start",
+         "127.0.0.1 refused to start the sign-in, so Steam's page wasn't opened. Nothing "
+         "changed."},
+    };
+    for (const Failure& c : failures) {
+        panels->post_sign_in_state(c.state);
+        panels->post_open_panel(DiscoverPanel::SignInLast);
+        settle();
+        EXPECT_EQ(text_of(in_layer("layer_DSignInPanel", "dsignin_failure_title")),
+                  QString::fromUtf8(c.title));
+        EXPECT_EQ(text_of(in_layer("layer_DSignInPanel", "dsignin_failure_text")),
+                  QString::fromUtf8(c.words));
+    }
+}
+
 TEST_F(DiscoverMenus, TheReportSendsOnlyWithAReason) {
     panels->post_report_listing_name(u"Chernarus"_qs);
     panels->post_open_panel(DiscoverPanel::Report);
@@ -745,10 +838,11 @@ TEST_F(DiscoverMenus, TheMovedServerAsksWhatAddressChangesBecomes) {
 }
 
 TEST_F(DiscoverMenus, TheGroupsAndBlacklistPanelsSendTheirRowsIds) {
+    using tarnik::ui::test::list_row;
     panels->groups().replace({item("5", "Network", 1)});
     panels->post_open_panel(DiscoverPanel::Groups);
     settle();
-    QQuickItem* row = in_layer("layer_DGroupsPanel", "dgroups_row_0");
+    QQuickItem* row = list_row(in_layer("layer_DGroupsPanel", "dgroups_list"), 0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(text_of(find_quietly(row, "list_row_detail")), u"1 server"_qs);
     click(w, find_quietly(row, "list_row_action"));
@@ -772,9 +866,67 @@ TEST_F(DiscoverMenus, TheGroupsAndBlacklistPanelsSendTheirRowsIds) {
     panels->post_panel_busy(false);
     settle();
     EXPECT_FALSE(in_layer("layer_DBlacklistPanel", "dblacklist_empty")->isVisible());
-    click(w,
-          find_quietly(in_layer("layer_DBlacklistPanel", "dblacklist_row_0"), "list_row_action"));
+    click(w, find_quietly(list_row(in_layer("layer_DBlacklistPanel", "dblacklist_list"), 0),
+                          "list_row_action"));
     EXPECT_EQ(calls->take(), Calls{"remove_blacklist_entry 7"});
+}
+
+// Thousands of entries make only the rows in view: the panel stays within
+// the window with its list scrolling inside it, the lines under the list
+// in view, and the last row, reached through the list, sends its own id.
+TEST_F(DiscoverMenus, LongGroupsAndBlacklistsMakeOnlyTheRowsInView) {
+    using tarnik::ui::test::list_row;
+    using tarnik::ui::test::made_rows;
+    struct Case {
+        DiscoverPanel panel;
+        const char* layer;
+        const char* list;
+        const char* below; // a line under the list that must stay in view
+        int rows;
+        const char* call;
+    };
+    const Case cases[] = {
+        {DiscoverPanel::Blacklist, "layer_DBlacklistPanel", "dblacklist_list", "dblacklist_message",
+         2000, "remove_blacklist_entry 2000"},
+        {DiscoverPanel::Groups, "layer_DGroupsPanel", "dgroups_list", "dgroups_field", 500,
+         "delete_group 500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::vector<DiscoverItemView> rows;
+        for (int i = 1; i <= c.rows; ++i)
+            rows.push_back(item(std::to_string(i), "Entry " + std::to_string(i), i % 40));
+        (c.panel == DiscoverPanel::Groups ? panels->groups() : panels->blacklist_entries())
+            .replace(rows);
+        panels->post_panel_message(u"Discover refused it (500)"_qs);
+        panels->post_open_panel(c.panel);
+        settle_frame(w);
+        QQuickItem* list = in_layer(c.layer, c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->property("count").toInt(), c.rows);
+        EXPECT_GT(made_rows(list), 0);
+        EXPECT_LT(made_rows(list), 30) << "only the rows in view are made";
+        const QRectF card = scene_rect(in_layer(c.layer, "panel_card"));
+        EXPECT_LE(card.bottom(), 800);
+        EXPECT_LE(scene_rect(list).bottom(), card.bottom());
+        QQuickItem* below = in_layer(c.layer, c.below);
+        ASSERT_NE(below, nullptr);
+        EXPECT_TRUE(below->isVisible());
+        EXPECT_LE(scene_rect(below).bottom(), card.bottom()) << "the line under the list shows";
+        QQuickItem* body = in_layer(c.layer, "panel_view");
+        EXPECT_LE(body->property("contentHeight").toDouble(), body->height())
+            << "the list scrolls, not the panel's body";
+
+        QQuickItem* last = list_row(list, c.rows - 1);
+        ASSERT_NE(last, nullptr);
+        settle_frame(w);
+        EXPECT_LT(made_rows(list), 30);
+        click(w, find_quietly(last, "list_row_action"));
+        EXPECT_EQ(calls->take(), Calls{c.call});
+        panels->post_panel_message({});
+        panels->post_open_panel(DiscoverPanel::None);
+        settle();
+    }
 }
 
 TEST_F(DiscoverMenus, TheAdministratorsPanelActsOnlyByItsButton) {

@@ -2,8 +2,10 @@
 // panel with 500, on the software renderer, off screen: the window-thread
 // time from posting the rows to the frame that shows the first of them
 // (target: one 60 Hz frame, 16 ms), then the frame times of scrolling each
-// panel's body through them one row a frame (target: the worst under 33
-// ms). The first frame, which builds the window, is not counted.
+// panel's list through all its rows one row a frame (target: the worst
+// under 33 ms). The first frame, which builds the window, is not counted.
+// A run whose first row didn't show, or whose scroll stopped short of the
+// last row, fails.
 //
 //   tarnik_ui_discover_panels_bench [entries] [groups] [step px] [width] [height]
 
@@ -12,8 +14,9 @@
 
 #include "ui/bridge/discover_panels_bridge.hpp"
 
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -33,8 +36,37 @@ struct PanelRun {
     bool ok = false;
 };
 
-// Posts the rows into the panel `qml` shows and scrolls its body to the end.
-PanelRun run_panel(QQmlEngine& engine, const QString& qml, int width, int height, int step,
+// Runs `change`, then waits in the event loop (asleep, costing no CPU) for
+// the window's next frame: the window thread's CPU from the change to that
+// frame.
+double frame_cpu_after(QQuickWindow& w, const std::function<void()>& change) {
+    QEventLoop loop;
+    bool swapped = false;
+    const auto connection = QObject::connect(&w, &QQuickWindow::frameSwapped, &loop, [&] {
+        swapped = true;
+        loop.quit();
+    });
+    const double cpu_start = bench::thread_cpu_ms();
+    change();
+    w.update();
+    if (!swapped)
+        loop.exec();
+    QObject::disconnect(connection);
+    return bench::thread_cpu_ms() - cpu_start;
+}
+
+// The row delegate the list `view` has made at `index`, or null.
+QObject* row_at(QObject& view, int index) {
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(&view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item),
+                              Q_ARG(int, index));
+    return item;
+}
+
+// Posts `rows` rows into the panel `qml` shows and scrolls its list, named
+// `list`, to the end.
+PanelRun run_panel(QQmlEngine& engine, const QString& qml, const char* list, int rows, int width,
+                   int height, int step,
                    const std::function<void(tarnik::ui::DiscoverPanelsBridge&)>& post,
                    const char* what) {
     PanelRun out;
@@ -45,29 +77,23 @@ PanelRun run_panel(QQmlEngine& engine, const QString& qml, int width, int height
     auto* panels =
         bench::global_of<tarnik::ui::DiscoverPanelsBridge>(engine, "DiscoverPanelsBridge");
     QObject* panel = window.find("panel");
-    QObject* view = panel ? panel->findChild<QObject*>(QStringLiteral("panel_view")) : nullptr;
-    if (!panels || !view)
+    QObject* view = panel ? panel->findChild<QObject*>(QString::fromLatin1(list)) : nullptr;
+    if (!panels || !view) {
+        std::printf("%s: the panel has no list %s\n", what, list);
         return out;
-    bool swapped = false;
-    QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    while (!swapped) {
-        w->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    const double cpu_start = bench::thread_cpu_ms();
-    swapped = false;
-    post(*panels);
-    w->update();
-    while (!swapped)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    out.post_cpu = bench::thread_cpu_ms() - cpu_start;
+    // The first frame builds the window and isn't counted.
+    frame_cpu_after(*w, [] {});
+    out.post_cpu = frame_cpu_after(*w, [&] { post(*panels); });
+    if (!row_at(*view, 0)) {
+        std::printf("%s: the frame after the post showed no first row\n", what);
+        return out;
+    }
     const double end =
         view->property("contentHeight").toDouble() - view->property("height").toDouble();
     const bench::ScrollTimes times = bench::scroll_through(*w, *view, step, end, 1 << 30);
-    if (times.wall.empty()) {
-        std::printf("%s: the panel didn't scroll\n", what);
+    if (!bench::scrolled_to_end(times, *view, rows, step, end, what) || !row_at(*view, rows - 1))
         return out;
-    }
     std::printf("%s: %zu frames, %d px a frame\n", what, times.wall.size(), step);
     bench::print_summaries(times);
     out.worst = bench::summarise(times.wall).worst;
@@ -106,7 +132,7 @@ int main(int argc, char** argv) {
     std::printf("discover panels: %dx%d, software renderer\n", width, height);
     const auto blacklist = run_panel(
         *engine, QStringLiteral("DBlacklistPanel { objectName: \"panel\"; anchors.fill: parent }"),
-        width, height, step,
+        "dblacklist_list", entries, width, height, step,
         [&](tarnik::ui::DiscoverPanelsBridge& p) {
             p.blacklist_entries().replace(rows(entries, true));
             p.post_panel_busy(false);
@@ -114,19 +140,23 @@ int main(int argc, char** argv) {
         "blacklist");
     const auto grouped = run_panel(
         *engine, QStringLiteral("DGroupsPanel { objectName: \"panel\"; anchors.fill: parent }"),
-        width, height, step,
+        "dgroups_list", groups, width, height, step,
         [&](tarnik::ui::DiscoverPanelsBridge& p) { p.groups().replace(rows(groups, false)); },
         "groups");
     if (!blacklist.ok || !grouped.ok)
         return 1;
-    const auto verdict = [](bool met) { return met ? "met" : "missed"; };
-    std::printf("result: blacklist of %d first rows %.2f ms (target <= 16): %s, worst scroll frame "
-                "%.2f ms (target < 33): %s\n",
-                entries, blacklist.post_cpu, verdict(blacklist.post_cpu <= 16.0), blacklist.worst,
-                verdict(blacklist.worst < 33.0));
-    std::printf("result: groups of %d first rows %.2f ms (target <= 16): %s, worst scroll frame "
-                "%.2f ms (target < 33): %s\n",
-                groups, grouped.post_cpu, verdict(grouped.post_cpu <= 16.0), grouped.worst,
-                verdict(grouped.worst < 33.0));
+    // One line a figure, each with its target and verdict.
+    const auto figure = [](const char* what, int n, const char* part, double ms, const char* target,
+                           bool met) {
+        std::printf("result: %s of %d, %s: %.2f ms (target %s): %s\n", what, n, part, ms, target,
+                    met ? "met" : "missed");
+    };
+    figure("blacklist", entries, "post to first rows", blacklist.post_cpu, "<= 16",
+           blacklist.post_cpu <= 16.0);
+    figure("blacklist", entries, "worst scroll frame", blacklist.worst, "< 33",
+           blacklist.worst < 33.0);
+    figure("groups", groups, "post to first rows", grouped.post_cpu, "<= 16",
+           grouped.post_cpu <= 16.0);
+    figure("groups", groups, "worst scroll frame", grouped.worst, "< 33", grouped.worst < 33.0);
     return 0;
 }

@@ -361,8 +361,10 @@ TEST(DiscoverScreenRules, NameRoomOneLineAndTheNoticeWords) {
     EXPECT_EQ(discover_one_line(QStringLiteral("a\nb\r\n\tc\u2028d")), QStringLiteral("a b c d"));
     EXPECT_EQ(discover_one_line(QStringLiteral("plain {}")), QStringLiteral("plain {}"));
 
-    EXPECT_EQ(discover_notice_text(720),
+    EXPECT_EQ(discover_notice_text(720, false, QStringLiteral("127.0.0.1")),
               QStringLiteral("Discover can't be reached. This is the list from 12 min ago; "
                              "players and ping are still live."));
-    EXPECT_FALSE(discover_notice_text(-1).contains(QStringLiteral("-1")));
+    EXPECT_FALSE(discover_notice_text(-1, false, {}).contains(QStringLiteral("-1")));
+    EXPECT_EQ(discover_notice_text(720, true, QStringLiteral("127.0.0.1")),
+              QStringLiteral("Fetching the list from 127.0.0.1\u2026"));
 }

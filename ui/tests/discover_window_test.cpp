@@ -3,15 +3,24 @@
 // gestures and the row menu's place, the search's edits, the keys, the
 // toolbar's menus and the narrow window's drawer.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
 #include "ui/bridge/discover_bridge.hpp"
+#include "ui/bridge/discover_panels_bridge.hpp"
+#include "ui/discover/discover_about_pieces.hpp"
+#include "ui/discover/discover_inspector_rules.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/theme/discover_columns.hpp"
 
+#include <QAbstractTextDocumentLayout>
+#include <QQmlComponent>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -392,6 +401,84 @@ TEST_F(DiscoverPage, TheDockedDetailsActThroughTheirCellsAndPlaceTheMenuUnderThe
     EXPECT_FALSE(layer("layer_DiscoverSidePanel")->property("compact").toBool());
 }
 
+// A long About fills in after the details show, a few pieces a frame, and
+// its pieces stand as the whole would: each piece's first line where that
+// line stands in one text element of the whole About at the same width,
+// the same text, the same height. A short About shows with the details.
+TEST_F(DiscoverPage, ALongAboutFillsInAfterTheDetailsAndStandsAsTheWhole) {
+    open(1280, 800);
+    publish(fixture_listings(3));
+    QString about;
+    for (int i = 0; i < 80; ++i)
+        about += QStringLiteral("**Rule %1.** Be kind and read the [rules](https://example.com/%1) "
+                                "before you join.\n\n1. Weekly wipes\n2. Active admins\n\n")
+                     .arg(i);
+    DiscoverListingView l;
+    l.id = 4000;
+    l.name = "Listing 1";
+    l.has_about = true;
+    l.about = about.toStdString();
+    bridge->post_selected_listing(DiscoverListing(l));
+    bridge->post_has_selection(true);
+    settle();
+    QQuickItem* inspector = layer("layer_DiscoverSidePanel");
+    ASSERT_TRUE(inspector);
+    auto* pieces = inspector->findChild<DiscoverAbout*>(u"about_pieces"_qs);
+    ASSERT_TRUE(pieces);
+    EXPECT_FALSE(pieces->complete()) << "the details show before the About";
+    ASSERT_TRUE(wait_until([&] { return pieces->complete(); }));
+    sync_window(w);
+
+    QQuickItem* column = find_quietly(inspector, "about_text");
+    ASSERT_TRUE(column);
+    // The whole About in one text element, as the details showed it before.
+    QQmlComponent one(&main->engine());
+    one.setData(R"(
+        import QtQuick
+        TextEdit {
+            readOnly: true
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.Wrap
+            font.family: "Inter"
+            font.pixelSize: 12
+        })",
+                QUrl(u"qrc:/test/WholeAbout.qml"_qs));
+    std::unique_ptr<QQuickItem> whole(qobject_cast<QQuickItem*>(one.create()));
+    ASSERT_TRUE(whole) << one.errorString().toStdString();
+    whole->setWidth(column->width());
+    DiscoverInspectorRules rules(&main->engine());
+    rules.show_about(whole->property("textDocument").value<QQuickTextDocument*>(), about, Qt::blue);
+    QTextDocument* whole_doc =
+        whole->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+
+    const qsizetype count = discover_about_pieces(about).size();
+    QString text;
+    QTextBlock block = whole_doc->begin();
+    for (qsizetype i = 0; i < count; ++i) {
+        QQuickItem* piece = find_quietly(column, ("about_piece_" + std::to_string(i)).c_str());
+        ASSERT_TRUE(piece) << i;
+        QQuickItem* edit = piece->childItems().value(0);
+        ASSERT_TRUE(edit);
+        QTextDocument* doc =
+            edit->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+        EXPECT_NEAR(piece->y() + edit->property("topPadding").toDouble(),
+                    whole_doc->documentLayout()->blockBoundingRect(block).y(), 0.01)
+            << "piece " << i;
+        text += (i ? u"\n"_qs : QString()) + doc->toPlainText();
+        for (int b = 0; b < doc->blockCount(); ++b)
+            block = block.next();
+    }
+    EXPECT_FALSE(block.isValid()) << "every block of the whole is in a piece";
+    EXPECT_EQ(text, whole_doc->toPlainText());
+    EXPECT_NEAR(column->height(), whole->height(), 0.01);
+
+    l.about = "A short About.";
+    bridge->post_selected_listing(DiscoverListing(l));
+    settle();
+    EXPECT_TRUE(pieces->complete());
+    EXPECT_TRUE(find_quietly(column, "about_piece_0"));
+}
+
 TEST_F(DiscoverPage, TheDrawersCloseControlClosesItAndTheCardsOpenTheMenuAtThePointer) {
     open(1000, 700);
     publish(fixture_listings(5));
@@ -428,6 +515,38 @@ TEST_F(DiscoverPage, TheDrawersCloseControlClosesItAndTheCardsOpenTheMenuAtThePo
     EXPECT_DOUBLE_EQ(bridge->menu_y(), origin.y() + 20);
 }
 
+// Over the saved copy, Try again and F5 show at once that a fetch runs:
+// the notice says so and its button waits until the fetch has ended.
+TEST_F(DiscoverPage, TheNoticeOverTheSavedCopySaysWhenAFetchRuns) {
+    open(1280, 800);
+    publish(fixture_listings(3));
+    bridge->post_unreachable(true);
+    bridge->post_list_age_s(180);
+    bridge->post_directory_host(QStringLiteral("127.0.0.1"));
+    bridge->post_fetching(false);
+    sync_window(w);
+    QQuickItem* notice = layer("layer_DiscoverNotice");
+    ASSERT_TRUE(notice);
+    QQuickItem* words = find_quietly(notice, "notice_text");
+    QQuickItem* again = find_quietly(notice, "try_again_button");
+    ASSERT_TRUE(words && again);
+    EXPECT_TRUE(words->property("text").toString().contains(QStringLiteral("3 min ago")));
+    click(w, again);
+    EXPECT_EQ(calls->take(), Calls{"refresh_clicked"});
+    // The service takes the fetch and posts that it runs.
+    bridge->post_fetching(true);
+    sync_window(w);
+    EXPECT_EQ(words->property("text").toString(),
+              QStringLiteral("Fetching the list from 127.0.0.1\u2026"));
+    EXPECT_FALSE(again->isEnabled());
+    click(w, again);
+    EXPECT_TRUE(calls->take().empty()) << "one fetch at a time from the notice";
+    bridge->post_fetching(false);
+    sync_window(w);
+    EXPECT_TRUE(words->property("text").toString().contains(QStringLiteral("3 min ago")));
+    EXPECT_TRUE(again->isEnabled());
+}
+
 TEST_F(DiscoverPage, TheStatesPanelOffersTheNextStep) {
     open(1280, 800);
     bridge->post_fetch_status(DiscoverFetchStatus::Unavailable);
@@ -447,4 +566,94 @@ TEST_F(DiscoverPage, TheStatesPanelOffersTheNextStep) {
     ASSERT_TRUE(panel) << "a fetched list with no rows";
     click(w, find_quietly(panel, "states_clear"));
     EXPECT_EQ(calls->take(), Calls{"clear_search_and_filters"});
+}
+
+// The shown text item in `item` that reads `text`, or null.
+QQuickItem* text_item(QQuickItem* item, const QString& text) {
+    if (item->inherits("QQuickText") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = text_item(child, text))
+            return found;
+    return nullptr;
+}
+
+// The words of the details and the popups stand whole at both window sizes:
+// the "Address changes" label of a linked listing, the notes of the
+// administrator's cells and the Add to a list heading, whose listing's
+// name gives way; and the Filters popup stays under its button when a
+// filter's chip moves the button.
+TEST_F(DiscoverPage, TheDetailsAndPopupsKeepTheirWordsAndPlaces) {
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        open(size.width(), size.height());
+        bridge->post_directory_host(QStringLiteral("directory.tarnik.app"));
+        publish(fixture_listings(3));
+        select(0);
+        DiscoverListingView l;
+        l.id = 4000;
+        l.name = "Listing 1";
+        l.address_changes = 1;
+        bridge->post_selected_listing(DiscoverListing(l));
+        bridge->post_admin_mode(true);
+        bridge->set_details_open(true);
+        sync_window(w);
+        QQuickItem* inspector = layer("layer_DiscoverSidePanel");
+        if (!inspector)
+            inspector = in_screen("drawer_inspector");
+        ASSERT_TRUE(inspector);
+        QQuickItem* label = text_item(inspector, QStringLiteral("Address changes"));
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(tarnik::ui::test::text_cut(label));
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            QQuickItem* cell = find_quietly(inspector, ("admin_cell_" + std::to_string(i)).c_str());
+            ASSERT_TRUE(cell);
+            QQuickItem* note = find_quietly(cell, "cell_note");
+            QQuickItem* words = note ? note->property("item").value<QQuickItem*>() : nullptr;
+            if (i == 1) {
+                ASSERT_TRUE(words) << "Change owner always says why";
+                EXPECT_EQ(words->property("text").toString(),
+                          QStringLiteral("directory.tarnik.app can't change an owner yet"));
+            }
+            if (words) {
+                EXPECT_FALSE(tarnik::ui::test::text_cut(words));
+                EXPECT_TRUE(tarnik::ui::test::rect_within(tarnik::ui::test::scene_rect(words),
+                                                          tarnik::ui::test::scene_rect(cell)));
+            }
+        }
+        bridge->set_details_open(false);
+
+        auto* panels = main->global<DiscoverPanelsBridge>();
+        panels->post_add_list_server(QStringLiteral("Chernarus Survival | PvE | Loot x2 | Trader"));
+        bridge->set_menu_x(300);
+        bridge->set_menu_y(200);
+        bridge->set_open_menu(DiscoverMenu::AddToList);
+        sync_window(w);
+        QQuickItem* heading = find_quietly(loaded_item(w, "layer_DAddList"), "daddlist_heading");
+        ASSERT_TRUE(heading);
+        QQuickItem* heading_text = heading->childItems().value(0);
+        ASSERT_TRUE(heading_text);
+        const QString shown = heading_text->property("text").toString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Add Chernarus Survival")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026 to"))) << shown.toStdString();
+        EXPECT_FALSE(tarnik::ui::test::text_cut(heading_text)) << shown.toStdString();
+        bridge->set_open_menu(DiscoverMenu::None);
+        sync_window(w);
+
+        QQuickItem* button = in_screen("filter_button");
+        ASSERT_TRUE(button);
+        click(w, button);
+        ASSERT_EQ(bridge->open_menu(), DiscoverMenu::Filters);
+        QQuickItem* panel = find_quietly(loaded_item(w, "layer_DFilters"), "menu_panel");
+        ASSERT_TRUE(panel);
+        EXPECT_DOUBLE_EQ(panel->mapToScene({0, 0}).x(), button->mapToScene({0, 0}).x());
+        // The menu turned a filter on: its chip stands before the button.
+        bridge->post_language_filter(QStringLiteral("English"));
+        sync_window(w);
+        ASSERT_TRUE(in_screen("clear_filters_button")->isVisible());
+        EXPECT_DOUBLE_EQ(panel->mapToScene({0, 0}).x(), button->mapToScene({0, 0}).x());
+        main.reset();
+    }
 }

@@ -127,7 +127,8 @@ TEST(FixBarRules, OutcomeWordsByKind) {
         {7, "A launch or mod update is already running: launch again when it ends", true, false},
         {8, "Exported, without the password", false, false},
         {9, "Some of DayZ's caches couldn't be cleared; the log says which.", true, false},
-        {10, "", false, false},
+        {10, "DayZ had no caches to clear", false, false},
+        {11, "", false, false},
         {0, "", false, false},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <time.h>
 
@@ -42,29 +44,54 @@ FrameSummary summarise(const std::vector<double>& frames) {
             slow};
 }
 
+std::optional<FrameTime> time_to_frame(QQuickWindow& window, const std::function<void()>& change,
+                                       int limit_ms) {
+    QEventLoop loop;
+    bool swapped = false;
+    const auto connection = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &loop,
+        [&] {
+            swapped = true;
+            loop.quit();
+        },
+        Qt::DirectConnection);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu_start = thread_cpu_ms();
+    change();
+    window.update();
+    limit.start(limit_ms);
+    if (!swapped)
+        loop.exec();
+    const FrameTime t{static_cast<double>(wall.nsecsElapsed()) / 1e6, thread_cpu_ms() - cpu_start};
+    QObject::disconnect(connection);
+    if (!swapped)
+        return std::nullopt;
+    return t;
+}
+
+bool next_frame(QQuickWindow& window, int limit_ms) {
+    return time_to_frame(
+               window, [] {}, limit_ms)
+        .has_value();
+}
+
 ScrollTimes scroll_through(QQuickWindow& window, QObject& list, double step, double end,
                            int most_frames) {
-    bool swapped = false;
-    const auto connection =
-        QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    while (!swapped) {
-        window.update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
     ScrollTimes times;
-    QElapsedTimer timer;
+    if (!next_frame(window))
+        return times;
     for (double y = step; y <= end && static_cast<int>(times.wall.size()) < most_frames;
          y += step) {
-        timer.start();
-        const double cpu_start = thread_cpu_ms();
-        swapped = false;
-        list.setProperty("contentY", y);
-        while (!swapped)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        times.wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        times.cpu.push_back(thread_cpu_ms() - cpu_start);
+        const auto t = time_to_frame(window, [&] { list.setProperty("contentY", y); });
+        if (!t)
+            break;
+        times.wall.push_back(t->wall_ms);
+        times.cpu.push_back(t->cpu_ms);
     }
-    QObject::disconnect(connection);
     return times;
 }
 
@@ -93,12 +120,14 @@ bool wait_until(const std::function<bool()>& done, const char* gave_up, const ch
                 int limit_ms) {
     QElapsedTimer waited;
     waited.start();
+    QTimer look_again;
+    look_again.start(2);
     while (!done()) {
         if (waited.elapsed() > limit_ms) {
             std::printf("%s %s\n", gave_up, what);
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

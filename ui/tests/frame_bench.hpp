@@ -1,14 +1,19 @@
 #pragma once
 // What the interface's frame benchmarks share: their numeric arguments, the
-// rendering thread's CPU clock, the summary of a run's frame times and the
-// scroll of a list one step a frame, each step waiting until the window has
-// rendered it.
+// rendering thread's CPU clock, the time from a change to the frame that
+// shows it, the summary of a run's frame times and the scroll of a list one
+// step a frame, each step waiting until the window has rendered it.
+//
+// Every wait here blocks in the event loop until the window's own frame (or
+// the event waited for) comes; none spins on processEvents, so a thread's
+// CPU time is the work the change and its frame cost, not the wait.
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarnik::ui::bench {
@@ -28,6 +33,22 @@ double thread_cpu_ms();
 
 // The value at fraction `p` of times sorted in ascending order.
 double percentile(const std::vector<double>& sorted, double p);
+
+struct FrameTime {
+    double wall_ms = 0;
+    double cpu_ms = 0; // this thread's
+};
+
+// Runs `change`, asks the window for a frame and waits until the window has
+// rendered it into its own backing store, as it would on screen: the wall
+// and thread-CPU time from before `change` to the end of that frame. nullopt
+// when no frame came within `limit_ms`.
+std::optional<FrameTime> time_to_frame(QQuickWindow& window, const std::function<void()>& change,
+                                       int limit_ms = 10'000);
+
+// Asks the window for a frame and waits until it has been rendered; false
+// when none came within `limit_ms`.
+bool next_frame(QQuickWindow& window, int limit_ms = 10'000);
 
 struct FrameSummary {
     double mean, median, p95, p99, worst;
@@ -53,8 +74,10 @@ ScrollTimes scroll_through(QQuickWindow& window, QObject& list, double step, dou
 bool scrolled_to_end(const ScrollTimes& times, const QObject& list, int rows, double step,
                      double end, const char* what);
 
-// Runs the interface thread's events until `done` holds; false, having
-// printed `gave_up` and `what` on a line, once `limit_ms` have gone by first.
+// Runs the interface thread's events until `done` holds, sleeping in the
+// event loop between them (and looking at `done` at least every 2 ms, for
+// work that sends no event); false, having printed `gave_up` and `what` on
+// a line, once `limit_ms` have gone by first.
 bool wait_until(const std::function<bool()>& done, const char* gave_up, const char* what,
                 int limit_ms);
 

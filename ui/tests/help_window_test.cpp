@@ -218,6 +218,18 @@ TEST_F(HelpPage, QuickFixesAndTheDiscordLinkDoWhatTheirScreensDo) {
     calls->take();
     click(w, in_screen("discord_link"));
     EXPECT_EQ(calls->take(), (Calls{"open_link 1"}));
+
+    // "Still stuck? Ask in the Tarnik Discord, with your Install ID …": the
+    // comma follows the link with no space before it.
+    QQuickItem* link = in_screen("discord_link");
+    QQuickItem* line = in_screen("still_stuck");
+    ASSERT_TRUE(link && line);
+    QQuickItem* after = nullptr;
+    for (QQuickItem* part : line->childItems())
+        if (part->property("text").toString().startsWith(u','))
+            after = part;
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->mapToScene({0, 0}).x(), link->mapToScene({link->width(), 0}).x(), 0.5);
 }
 
 TEST_F(HelpPage, MatchesAndNoMatchShowTheSearchAsPlainText) {

@@ -2,6 +2,7 @@
 // in the real main window on the off-screen platform: what their keys and
 // clicks ask of AccountsBridge and SetupBridge, and what they show of it.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace tarnik::ui;
 
@@ -197,6 +199,51 @@ TEST_F(IdentityWindow, TheSwitchPanelsKeys) {
     EXPECT_EQ(accounts->switch_state(), SwitchState::None);
 }
 
+// The switch panels' buttons stand inside their card, side by side or one
+// under another, with an account name as long as a name may be (32
+// characters) and the longest disabled note.
+TEST_F(IdentityWindow, TheSwitchPanelsButtonsStayInsideTheirCard) {
+    const QString longest = QStringLiteral("Wanderer of the Northern Wastes!");
+    ASSERT_EQ(longest.size(), 32);
+    const struct {
+        SwitchState state;
+        std::vector<const char*> buttons;
+    } panels[] = {
+        {SwitchState::Switching, {"switch_cancel", "switch_confirm"}},
+        {SwitchState::Failed, {"fail_back", "fail_show_steam", "fail_retry"}},
+    };
+    app->post_mods_busy(true);
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        resize_window(w, size.width(), size.height());
+        for (const QString& name : {QStringLiteral("Bo"), longest}) {
+            SCOPED_TRACE(name.toStdString());
+            accounts->post_switch_target_name(name);
+            accounts->post_switch_back_name(name);
+            for (const auto& p : panels) {
+                accounts->set_switch_state(p.state);
+                settle_frame(w);
+                const QRectF card = tarnik::ui::test::scene_rect(find_item(w, "panel_card"));
+                std::vector<QRectF> placed;
+                for (const char* b : p.buttons) {
+                    QQuickItem* button = find_item(w, b);
+                    ASSERT_TRUE(button) << b;
+                    const QRectF r = tarnik::ui::test::scene_rect(button);
+                    EXPECT_TRUE(tarnik::ui::test::rect_within(r, card.adjusted(16, 0, -16, 0)))
+                        << b << " stands outside its card";
+                    for (const QRectF& other : placed) {
+                        const QRectF both = r.intersected(other);
+                        EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5) << b;
+                    }
+                    placed.push_back(r);
+                }
+            }
+            accounts->set_switch_state(SwitchState::None);
+            settle();
+        }
+    }
+}
+
 TEST_F(IdentityWindow, ReturnDoesWhatEachFirstRunStepAllows) {
     setup->set_player_name(QStringLiteral("Ada"));
     setup->set_step(FirstRunStep::Welcome);
@@ -242,6 +289,26 @@ TEST_F(IdentityWindow, ReturnDoesWhatEachFirstRunStepAllows) {
     EXPECT_EQ(calls->take(), (Calls{"finish Ada 0 on"}));
     click(w, find_item(w, "skip_setup"));
     EXPECT_EQ(calls->take(), (Calls{"finish Ada 4 on"}));
+}
+
+// Before Steam is seen the name step says that the name waits for the
+// account; once it is known, the usual hint alone.
+TEST_F(IdentityWindow, TheNameStepSaysWhenTheNameWaitsForASteamAccount) {
+    setup->set_player_name(QStringLiteral("Night Owl"));
+    setup->set_step(FirstRunStep::Name);
+    setup->post_name_waits(true);
+    setup->post_first_run_open(true);
+    settle();
+    QQuickItem* waits = find_quietly(w->contentItem(), "name_waits_hint");
+    ASSERT_TRUE(waits);
+    EXPECT_TRUE(waits->isVisible());
+    EXPECT_EQ(waits->property("text").toString(),
+              QStringLiteral("Steam isn't signed in yet, so this name waits for your Steam "
+                             "account: sign in while Tarnik is open."));
+    EXPECT_TRUE(find_item(w, "name_hint")->isVisible());
+    setup->post_name_waits(false);
+    settle();
+    EXPECT_FALSE(waits->isVisible());
 }
 
 } // namespace

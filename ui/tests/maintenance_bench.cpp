@@ -17,6 +17,7 @@
 #include "app/src/maintenance/service.hpp"
 #include "app/src/maintenance/state.hpp"
 #include "db/tests/support.hpp"
+#include "rt/bench/verdict.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
@@ -142,7 +143,8 @@ int main(int argc, char** argv) {
     init.window = app::MaintenancePosts(std::make_shared<app::QtPostQueue>(), counting, nullptr);
     init.commands = to_service;
     init.hooks.dayz_running = [] { return false; };
-    init.hooks.relaunch = [&restarted](std::optional<fs::path>) -> tarnik::Result<void, std::string> {
+    init.hooks.relaunch =
+        [&restarted](std::optional<fs::path>) -> tarnik::Result<void, std::string> {
         restarted = true;
         return {};
     };
@@ -163,8 +165,10 @@ int main(int argc, char** argv) {
     (void)to_service.send(std::move(configure));
     (void)to_service.send(app::maintenance_cmd::NewPlaceChosen{dir / "elsewhere"});
     if (!until([&] { return bridge->move_state() == tarnik::ui::MoveState::Confirm; },
-               "its question", 60'000))
-        return 1;
+               "its question", 60'000)) {
+        tarnik::bench::not_done("maintenance move", "the move never asked its question");
+        return tarnik::bench::finish();
+    }
     settle_frame(w);
 
     // The window's own work, every 4 ms: how late each tick comes is how
@@ -183,13 +187,15 @@ int main(int argc, char** argv) {
     bridge->move_files();
     tick.start();
     timer.start(4);
-    if (!until([&] { return restarted.load(); }, "its end", 30 * 60'000))
-        return 1;
+    if (!until([&] { return restarted.load(); }, "its end", 30 * 60'000)) {
+        tarnik::bench::not_done("maintenance move", "the move never reached its end");
+        return tarnik::bench::finish();
+    }
     timer.stop();
     const double seconds = static_cast<double>(moving.elapsed()) / 1000.0;
     if (!fs::exists(dir / "elsewhere")) {
-        std::printf("nothing was moved\n");
-        return 1;
+        tarnik::bench::not_done("maintenance move", "nothing was moved");
+        return tarnik::bench::finish();
     }
 
     const bench::FrameSummary g = bench::summarise(gaps);
@@ -200,13 +206,19 @@ int main(int argc, char** argv) {
     std::printf("window timer gap (4 ms): mean %.2f ms, median %.2f, p95 %.2f, p99 %.2f, worst "
                 "%.2f, %ld over 33 ms\n",
                 g.mean, g.median, g.p95, g.p99, g.worst, g.over_33);
-    const bool gap_met = g.p99 <= 16.7;
-    const bool posts_met = most <= 31; // thirty, and the one at the total
-    std::printf("result: window gap p99 %.2f ms (target <= 16.7): %s; progress posts %d in the "
-                "busiest second (target <= 30, and one at the total): %s\n",
-                g.p99, gap_met ? "met" : "missed", most, posts_met ? "met" : "missed");
+    const std::string what = fmt::format("maintenance move, {} files", files);
+    tarnik::bench::report({.what = what + ": gap of the window's 4 ms timer p99",
+                           .value = g.p99,
+                           .target = tarnik::bench::at_most(16.7),
+                           .detail = fmt::format("worst {:.2f} ms", g.worst)});
+    // Thirty a second, and the one at the total.
+    tarnik::bench::report({.what = what + ": progress posts in the busiest second",
+                           .value = static_cast<double>(most),
+                           .target = tarnik::bench::at_most(31),
+                           .unit = "",
+                           .decimals = 0});
 
     tarnik::rt::shutdown_token().cancel();
     runtime.shutdown(std::chrono::seconds(5));
-    return 0;
+    return tarnik::bench::finish();
 }

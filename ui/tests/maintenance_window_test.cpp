@@ -282,12 +282,18 @@ TEST_F(MaintenancePage, TheMovePanelByPhase) {
 TEST_F(MaintenancePage, EmptyValuesStillFireTheirButtons) {
     open(1280, 1600);
     click(w, in_screen("open_logs_button"));
-    click(w, in_screen("copy_install_id_button"));
     click(w, in_screen("open_files_button"));
     click(w, in_screen("copy_log_button"));
     click(w, in_screen("support_file_button"));
-    EXPECT_EQ(calls->take(), (Calls{"open_log_folder", "copy_install_id", "open_data_folder",
-                                    "copy_latest_log", "save_support_file"}));
+    EXPECT_EQ(calls->take(), (Calls{"open_log_folder", "open_data_folder", "copy_latest_log",
+                                    "save_support_file"}));
+    // Copy Install ID waits for the ID: before it, there is nothing to copy.
+    EXPECT_FALSE(shown(in_screen("copy_install_id_button")));
+    m->post_install_id(QStringLiteral("6F3A-9C21-B4D0"));
+    settle_frame(w);
+    ASSERT_TRUE(shown(in_screen("copy_install_id_button")));
+    click(w, in_screen("copy_install_id_button"));
+    EXPECT_EQ(calls->take(), (Calls{"copy_install_id"}));
 }
 
 TEST_F(MaintenancePage, TheColumnAndTheCardsFollowTheWindow) {

@@ -15,9 +15,13 @@
 #include "ui/bridge/mods_bridge.hpp"
 #include "ui/theme/window_theme.hpp"
 
+#include "rt/bench/verdict.hpp"
+
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+
+#include <string>
 
 #include <cstdio>
 #include <vector>
@@ -63,13 +67,16 @@ int main(int argc, char** argv) {
     const double end = static_cast<double>(rows) * 40 - (height - 148 - 28);
     const bench::ScrollTimes times = bench::scroll_through(*w, *list, step, end, most_frames);
     // A scroll that never reached the last rows timed nothing.
-    if (!bench::scrolled_to_end(times, *list, rows, step, end, "mods list"))
-        return 1;
+    if (!bench::scrolled_to_end(times, *list, rows, step, end, "mods list")) {
+        tarnik::bench::not_done("mods list scroll", "it stopped short of the last rows");
+        return tarnik::bench::finish();
+    }
     std::printf("mods list scroll: %d mods, %d px a frame, %dx%d, software renderer, %zu frames\n",
                 rows, step, width, height, times.wall.size());
     bench::print_summaries(times);
-    const double worst = bench::summarise(times.wall).worst;
-    std::printf("result: mods list scroll, %d mods: worst frame %.2f ms (target < 33): %s\n", rows,
-                worst, worst < 33.0 ? "met" : "missed");
-    return 0;
+    tarnik::bench::report(
+        {.what = "mods list scroll, " + std::to_string(rows) + " mods: worst frame",
+         .value = bench::summarise(times.wall).worst,
+         .target = tarnik::bench::below(33)});
+    return tarnik::bench::finish();
 }

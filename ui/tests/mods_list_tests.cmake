@@ -9,6 +9,6 @@ tarnik_test(tarnik_ui_mods_list_test
 # Not a test: run it by hand.
 if(TARNIK_BENCH)
   add_executable(tarnik_ui_mods_bench mods_bench.cpp frame_bench.cpp mods_list_fixtures.cpp qml_support.cpp)
-  target_link_libraries(tarnik_ui_mods_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+  target_link_libraries(tarnik_ui_mods_bench PRIVATE tarnik_ui_module tarnik_bench_verdict Qt6::Test Qt6::Quick
     GTest::gtest)
 endif()

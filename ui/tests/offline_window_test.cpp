@@ -3,6 +3,7 @@
 // bar, the choice menus and the Discard panel, each checked by the calls
 // they send and by what they show.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
@@ -228,11 +229,63 @@ TEST_F(OfflinePage, KeysSaveLaunchAndCancelFromTheKeyHandlerOnly) {
         press(Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(calls->take(), c.control_return) << static_cast<int>(c.phase);
     }
-    // Typed into a field, the keys stay the field's.
+    // In a field the screen's keys still act; what the field types stays
+    // the field's.
+    offline->post_launch(LaunchPhase::None, LaunchEnd::None, {}, 7);
     QQuickItem* name = in_screen("profile_name_field");
     click(w, name);
     press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(calls->take(), Calls{}) << "Ctrl+S in the name field";
+    EXPECT_EQ(calls->take(), Calls{"save_profile"}) << "Ctrl+S in the name field";
+    press(Qt::Key_S);
+    EXPECT_EQ(calls->take(), Calls{"set_name Solos"}) << "S in the name field";
+}
+
+TEST_F(OfflinePage, TheNameBoxFollowsTheOpenProfileAfterAnEdit) {
+    open();
+    open_page(own_mods(1));
+    QQuickItem* name = in_screen("profile_name_field");
+    ASSERT_TRUE(name);
+    click(w, name);
+    QTest::keyClick(w, 'x');
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(calls->take(), (Calls{"set_name Solox", "save_profile"}));
+    // Another profile is opened: the box shows its name, and an edit is
+    // made to that name, not to the first profile's.
+    offline->set_open_profile_id(8);
+    offline->set_profile_name(QStringLiteral("Duo"));
+    settle_frame(w);
+    EXPECT_EQ(text_of(name), QStringLiteral("Duo"));
+    click(w, name);
+    QTest::keyClick(w, 'y');
+    settle_frame(w);
+    EXPECT_EQ(calls->take(), Calls{"set_name Duoy"});
+    // Typed after another profile was asked for, before its page came, an
+    // edit is the page's being left: it is dropped, never sent to the one
+    // opening.
+    post_list();
+    offline->select_profile(1);
+    EXPECT_EQ(calls->take(), Calls{"select_profile 4294967301"});
+    click(w, name);
+    QTest::keyClick(w, 'z');
+    settle_frame(w);
+    EXPECT_EQ(calls->take(), Calls{}) << "an edit of the page being left";
+    offline->set_open_profile_id(4294967301LL);
+    offline->set_profile_name(QStringLiteral("Big pack"));
+    settle_frame(w);
+    EXPECT_EQ(text_of(name), QStringLiteral("Big pack"));
+    click(w, name);
+    QTest::keyClick(w, 'x');
+    settle_frame(w);
+    EXPECT_EQ(calls->take(), Calls{"set_name Big packx"});
+
+    // The launch options' extra arguments follow the open profile likewise.
+    QQuickItem* args = in_screen("extra_args_field");
+    ASSERT_TRUE(args);
+    click(w, args);
+    QTest::keyClick(w, 'z');
+    offline->post_extra_args(QStringLiteral("-window"));
+    settle_frame(w);
+    EXPECT_EQ(text_of(args), QStringLiteral("-window"));
 }
 
 TEST_F(OfflinePage, TheLaunchBarFollowsThePhaseAndTheSavedState) {
@@ -321,6 +374,50 @@ TEST_F(OfflinePage, MenusOpenUnderTheirFieldsAndSendTheRowsNumber) {
     click(w, in_screen("profile_folder_field"));
     click(w, in_screen("offline_menu_row_1"));
     EXPECT_EQ(calls->take(), Calls{"choose_profile_folder 1"});
+}
+
+// In a small window the page is narrower than its rows: every control of
+// the header, the kind and build rows, each mod row, the add row and the
+// launch options stays where the page's scroll areas can bring it.
+TEST_F(OfflinePage, EveryControlOfThePageIsReachableInASmallWindow) {
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        open(size.width(), size.height());
+        post_list(true);
+        offline->post_kind(ProfileKind::Variant);
+        offline->post_parent_name(QStringLiteral("Big pack"));
+        open_page(own_mods(3));
+        // Away and back in the other theme, as a snapshot run goes: the page
+        // lays itself out again without a loop.
+        main->go_to_page(static_cast<int>(Page::Servers));
+        settle_frame(w);
+        main->global<WindowTheme>()->set_light(true);
+        main->go_to_page(static_cast<int>(Page::Offline));
+        settle_frame(w);
+        const char* controls[] = {
+            "profile_name_field",  "duplicate_button",     "share_button",
+            "delete_button",       "kind_choice",          "modpack_field",
+            "branch_choice",       "auto_order_button",    "workshop_field",
+            "add_workshop_button", "add_installed_button", "add_folder_button",
+            "extra_args_field",    "player_name_field",    "profile_folder_field",
+            "open_folder_button",  "fix_mods_choice",      "auto_launch_choice",
+            "edit_overlay_button", "save_button",          "launch_button"};
+        for (const char* name : controls) {
+            QQuickItem* item = in_screen(name);
+            ASSERT_TRUE(item) << name;
+            EXPECT_TRUE(tarnik::ui::test::reachable(w, item)) << name;
+        }
+        for (int row = 0; row < 3; ++row) {
+            QQuickItem* mod = in_screen(("mod_row_" + std::to_string(row)).c_str());
+            ASSERT_TRUE(mod) << row;
+            for (const char* name : {"mod_state", "mod_remove"}) {
+                QQuickItem* item = in(mod, name);
+                ASSERT_TRUE(item) << name;
+                EXPECT_TRUE(tarnik::ui::test::reachable(w, item)) << row << " " << name;
+            }
+        }
+        main.reset();
+    }
 }
 
 TEST_F(OfflinePage, DiscardAsksBeforeTheUnsavedChangesGo) {
@@ -415,6 +512,13 @@ TEST_F(OfflinePanels, ThePickerAddsOnlyWhatIsChosen) {
     QTest::keyClick(w, 'z');
     settle_frame(w);
     EXPECT_EQ(calls->take(), (Calls{"picker_search_changed d", "picker_search_changed dz"}));
+    // Enter in the search adds, as the button's key cap says; Esc closes.
+    offline->post_picker_chosen_count(1);
+    settle_frame(w);
+    press(Qt::Key_Return);
+    EXPECT_EQ(calls->take(), Calls{"add_picked_mods"});
+    press(Qt::Key_Escape);
+    EXPECT_EQ(offline->open_panel(), OfflinePanel::None);
 }
 
 TEST_F(OfflinePanels, ThePickerMakesOnlyTheRowsInView) {

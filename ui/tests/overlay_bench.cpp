@@ -15,6 +15,7 @@
 #include "app/src/overlay/bridge/overlay_window_bridge.hpp"
 #include "app/src/overlay/service.hpp"
 #include "db/tests/support.hpp"
+#include "rt/bench/verdict.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/runtime.hpp"
 #include "ui/bridge/overlay_bridge.hpp"
@@ -25,6 +26,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -117,15 +119,7 @@ int main(int argc, char** argv) {
     init.own_sender = to_service;
     overlay::spawn_overlay_service(runtime, std::move(init), std::move(commands));
 
-    bool swapped = false;
-    QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    auto frame = [&] {
-        swapped = false;
-        while (!swapped) {
-            w->update();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    };
+    auto frame = [&] { return bench::next_frame(*w); };
     // Runs the loop until `done`, at most 10 s.
     auto until = [](const std::function<bool()>& done, const char* what) {
         return bench::wait_until(done, "the editor never showed", what, 10'000);
@@ -172,15 +166,17 @@ int main(int argc, char** argv) {
     QElapsedTimer clock, timer;
     clock.start();
     for (int n = 0; n < keystrokes; ++n) {
-        while (clock.elapsed() < static_cast<qint64>(n) * gap_ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const auto due = static_cast<qint64>(n) * gap_ms;
+        (void)bench::wait_until([&] { return clock.elapsed() >= due; }, "", "", 60'000);
         const int before = counting->previews;
         timer.start();
         const double cpu_start = bench::thread_cpu_ms();
         QTest::keyClick(w, typed.at(n % typed.size()).toLatin1());
-        if (!until([&] { return counting->previews > before; }, "a keystroke's preview"))
-            return 1;
-        frame();
+        if (!until([&] { return counting->previews > before; }, "a keystroke's preview") ||
+            !frame()) {
+            tarnik::bench::not_done("overlay template keystroke", "a preview never showed");
+            return tarnik::bench::finish();
+        }
         wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         cpu.push_back(bench::thread_cpu_ms() - cpu_start);
     }
@@ -194,9 +190,11 @@ int main(int argc, char** argv) {
         area->property("text").toString() != expected ||
         !QString::fromStdString(first.preview).endsWith(expected.right(std::min(keystrokes, 10))) ||
         first.preview.find("Chernarus") == std::string::npos) {
-        std::printf("the keys didn't reach the template: \"%s\", preview \"%s\"\n",
-                    area->property("text").toString().toUtf8().constData(), first.preview.c_str());
-        return 1;
+        tarnik::bench::not_done(
+            "overlay template keystroke",
+            fmt::format("the keys didn't reach the template: \"{}\", preview \"{}\"",
+                        area->property("text").toString().toStdString(), first.preview));
+        return tarnik::bench::finish();
     }
 
     std::printf("overlay editor: %d keystrokes at %d a second into the first of 4 overlays, "
@@ -204,12 +202,18 @@ int main(int argc, char** argv) {
                 keystrokes, per_second, width, height);
     bench::print_summaries({wall, cpu});
     const bench::FrameSummary m = bench::summarise(wall);
-    const bool met = m.p99 <= 16.7 && m.over_33 == 0;
-    std::printf("result: overlay template keystroke to preview: p99 %.2f ms (target <= 16.7), "
-                "%ld over 33 ms (target 0): %s\n",
-                m.p99, m.over_33, met ? "met" : "missed");
+    tarnik::bench::report({.what = "overlay template keystroke to preview: p99",
+                           .value = m.p99,
+                           .target = tarnik::bench::at_most(16.7),
+                           .detail = fmt::format("worst {:.2f} ms", m.worst)});
+    tarnik::bench::report({.what = "overlay template keystrokes over 33 ms",
+                           .value = static_cast<double>(m.over_33),
+                           .target = tarnik::bench::at_most(0),
+                           .unit = "",
+                           .decimals = 0,
+                           .detail = fmt::format("of {}", wall.size())});
 
     tarnik::rt::shutdown_token().cancel();
     runtime.shutdown(std::chrono::seconds(5));
-    return 0;
+    return tarnik::bench::finish();
 }

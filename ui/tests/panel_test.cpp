@@ -173,28 +173,42 @@ TEST_F(PanelFrame, ContentWiderThanTheCardScrollsSideways) {
     EXPECT_EQ(num(view, "contentX"), range);
 }
 
-TEST_F(PanelFrame, KeysReachTheCallbacksOnlyWhileTheFrameHasTheFocus) {
-    TestWindow w(*engine, panel_window("title: \"T\"", "Field { objectName: \"field\" }"), 600,
-                 400);
+TEST_F(PanelFrame, KeysReachTheCallbacksWhateverInTheCardHasTheFocus) {
+    TestWindow w(*engine,
+                 panel_window("title: \"T\"", "Field { objectName: \"field\" }\n"
+                                              "Field { objectName: \"own\"; keeps_enter: true }"),
+                 600, 400);
     settle(w);
     QObject* page = w.find("page");
     QQuickWindow* win = w.window();
-    // Confirm is left unbound: Enter is still taken.
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Up, Qt::Key_Down,
-                        Qt::Key_A, Qt::Key_Tab})
+    // Confirm is left unbound: Enter is still taken. Tab is the frame's.
+    for (Qt::Key key :
+         {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Up, Qt::Key_Down, Qt::Key_A})
         QTest::keyClick(win, key);
-    EXPECT_EQ(
-        page->property("log").toString(),
-        QStringLiteral("close;step -1;step 1;key %1;key %2;").arg(Qt::Key_A).arg(Qt::Key_Tab));
+    EXPECT_EQ(page->property("log").toString(),
+              QStringLiteral("close;step -1;step 1;key %1;").arg(Qt::Key_A));
 
+    // A focused field types its text and passes the frame's keys on.
     page->setProperty("log", QString());
     QTest::mouseClick(win, Qt::LeftButton, {}, scene_centre(w.find("field")).toPoint());
+    QTest::keyClick(win, Qt::Key_B);
     QTest::keyClick(win, Qt::Key_Escape);
     QTest::keyClick(win, Qt::Key_Up);
-    EXPECT_FALSE(page->property("log").toString().contains(QRegularExpression("close|step")))
-        << "a focused field keeps its keys from the frame";
+    EXPECT_EQ(page->property("log").toString(), "close;step -1;");
+    EXPECT_EQ(w.find("field")->property("text").toString(), "b");
+
+    // Tab goes round the card's fields and stays in the panel.
+    QTest::keyClick(win, Qt::Key_Tab);
+    EXPECT_TRUE(item(w.find("own"))->findChild<QQuickItem*>("field_input")->hasActiveFocus());
+    QTest::keyClick(win, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(item(w.find("field"))->findChild<QQuickItem*>("field_input")->hasActiveFocus());
+    QTest::keyClick(win, Qt::Key_Backtab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(item(w.find("own"))->findChild<QQuickItem*>("field_input")->hasActiveFocus());
     page->setProperty("log", QString());
-    QMetaObject::invokeMethod(w.find("panel"), "take_focus");
+    QTest::keyClick(win, Qt::Key_Return);
+    EXPECT_EQ(page->property("log").toString(), "") << "a field with its own Enter keeps it";
     QTest::keyClick(win, Qt::Key_Escape);
     EXPECT_EQ(page->property("log").toString(), "close;");
 }

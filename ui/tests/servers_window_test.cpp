@@ -2,6 +2,7 @@
 // places, the layout breakpoints, and snapshots of the page with 50 saved
 // servers in both views and both themes.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "servers_support.hpp"
 #include "shell_support.hpp"
@@ -305,4 +306,32 @@ TEST_F(ServersPage, CardGesturesSelectOpenTheMenuAndTheDrawer) {
     sync(w);
     click(w, in(part("layer_ServerListView"), "card_slot_4"));
     EXPECT_FALSE(list->details_open());
+}
+
+// The Filters popup stands under its button, and stays there when a filter
+// turned on in it brings its chip before the button.
+TEST_F(ServersPage, TheFiltersPopupFollowsItsButtonWhenAChipMovesIt) {
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        open(size.width(), size.height());
+        publish_servers(5);
+        QQuickItem* button = in(part("layer_ServersFilterBar"), "filter_button");
+        ASSERT_TRUE(button);
+        click(w, button);
+        ASSERT_EQ(list->open_menu(), ListMenu::Filters);
+        QQuickItem* panel = in(part("layer_FiltersMenu"), "menu_panel");
+        ASSERT_TRUE(panel);
+        // Under the button, or 4 px inside the window's right edge.
+        const auto under_button = [&] {
+            return std::min(button->mapToScene({0, 0}).x(), w->width() - panel->width() - 4);
+        };
+        const double before = button->mapToScene({0, 0}).x();
+        EXPECT_DOUBLE_EQ(panel->mapToScene({0, 0}).x(), under_button());
+        list->post_hide_full(true);
+        sync(w);
+        ASSERT_TRUE(shown(part("layer_ServersFilterBar"), "hide_full_chip"));
+        EXPECT_GT(button->mapToScene({0, 0}).x(), before);
+        EXPECT_DOUBLE_EQ(panel->mapToScene({0, 0}).x(), under_button());
+        main.reset();
+    }
 }

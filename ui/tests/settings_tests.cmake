@@ -31,7 +31,8 @@ endif()
 # the key-to-preview frame times. Not a test: run it by hand (scripts/bench).
 if(TARNIK_BENCH AND TARGET tarnik_db_test_support)
   add_executable(tarnik_ui_overlay_bench overlay_bench.cpp frame_bench.cpp qml_support.cpp)
-  target_link_libraries(tarnik_ui_overlay_bench PRIVATE tarnik_ui_module tarnik_app_overlay_bridge
+  target_link_libraries(tarnik_ui_overlay_bench PRIVATE tarnik_ui_module tarnik_bench_verdict
+    tarnik_app_overlay_bridge
     tarnik_app_bridge tarnik_db_test_support SQLite::SQLite3 Qt6::Test Qt6::Quick GTest::gtest)
 endif()
 
@@ -42,7 +43,7 @@ endif()
 if(TARNIK_BENCH AND TARGET tarnik_db_test_support)
   add_executable(tarnik_ui_maintenance_bench maintenance_bench.cpp frame_bench.cpp
     shell_support.cpp)
-  target_link_libraries(tarnik_ui_maintenance_bench PRIVATE tarnik_ui_module
+  target_link_libraries(tarnik_ui_maintenance_bench PRIVATE tarnik_ui_module tarnik_bench_verdict
     tarnik_app_maintenance_bridge tarnik_app_bridge tarnik_db_test_support Qt6::Test Qt6::Quick
     GTest::gtest)
 endif()

@@ -3,6 +3,7 @@
 // click, a key or a commit asks of SettingsBridge, the section list's mark
 // and the jumps, the choice fields' menus and the groups table.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
@@ -13,6 +14,8 @@
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -191,6 +194,16 @@ TEST_F(SettingsPage, ANumberCommitsOnEnterAndOnLeavingAndShowsTheStoredValueAgai
     settings->announce_settings_posted();
     settle();
     EXPECT_EQ(input->property("text").toString(), QStringLiteral("30"));
+
+    // Tab leaves the number for the page's next field, handing the number over.
+    input->forceActiveFocus();
+    QTest::keyClick(w, Qt::Key_End);
+    type_text(w, "5");
+    key(w, Qt::Key_Tab);
+    settle();
+    EXPECT_FALSE(input->hasActiveFocus()) << "Tab left the number";
+    EXPECT_TRUE(w->activeFocusItem() && w->activeFocusItem()->inherits("QQuickTextInput"));
+    EXPECT_EQ(calls->take(), Calls{"set_text refresh 305"});
 
     // A clamp warns in the row's note; another row's doesn't.
     settings->post_clamped_row(ClampedRow::RefreshEvery);
@@ -448,3 +461,44 @@ TEST_F(SettingsPage, ASearchThatMatchesNothingSaysSoAndItsClearBringsAllBack) {
 }
 
 } // namespace
+
+// In a small window every row's controls (buttons, fields, choices, path
+// boxes) still stand where the page's scroll area reaches them whole.
+TEST_F(SettingsPage, EveryRowsControlsAreReachableInASmallWindow) {
+    settings->post_account_name(QStringLiteral("Survivor"));
+    settings->post_steam_id(QStringLiteral("76561201960265728"));
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        resize_window(w, size.width(), size.height());
+        settle_frame(w);
+        int checked = 0;
+        for (int key = 0; key < 42; ++key) {
+            const std::string slot = "row_" + std::to_string(key);
+            QQuickItem* loader = find_quietly(w->contentItem(), slot.c_str());
+            QQuickItem* r = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+            if (!r || !r->isVisible())
+                continue;
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (!item->isVisible())
+                    return;
+                const QString type = QString::fromLatin1(item->metaObject()->className());
+                for (const char* control :
+                     {"SettingsButton", "Line_", "Num_", "Choice_", "PathBox"})
+                    if (type.startsWith(QLatin1String(control))) {
+                        ++checked;
+                        EXPECT_TRUE(tarnik::ui::test::reachable(w, item))
+                            << "row " << key << ": " << type.toStdString() << " at "
+                            << tarnik::ui::test::scene_rect(item).x();
+                        return;
+                    }
+                for (QQuickItem* child : item->childItems())
+                    walk(child);
+            };
+            walk(r);
+        }
+        EXPECT_GT(checked, 20);
+        QQuickItem* name = in_row(0, "account_name");
+        ASSERT_TRUE(name);
+        EXPECT_FALSE(tarnik::ui::test::text_cut(name));
+    }
+}

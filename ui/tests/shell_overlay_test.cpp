@@ -8,8 +8,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -157,6 +159,45 @@ TEST(OverlayWindow, ReadsDesignsFromItsInputUntilTheEnd) {
     const auto boxes = line_boxes(w);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0]->property("text").toString(), QStringLiteral("second"));
+}
+
+// A place no screen could hold is kept to the screens: the window's buffer
+// is never larger than they are.
+TEST(OverlayWindow, APlaceIsKeptToTheScreens) {
+    const QRect screens(0, 0, 1920, 1080);
+    const std::pair<OverlayPlace, OverlayPlace> cases[] = {
+        {{100, 50, 400, 120}, {100, 50, 400, 120}},
+        {{0, 0, 100000, 100000}, {0, 0, 1920, 1080}},
+        {{-100000, 5000, 300, 200}, {0, 880, 300, 200}},
+        {{1800, 0, 400, 100}, {1520, 0, 400, 100}},
+    };
+    for (const auto& [in, out] : cases) {
+        const auto kept = clamp_overlay_place(in, screens);
+        EXPECT_EQ(QRect(kept.x, kept.y, kept.w, kept.h), QRect(out.x, out.y, out.w, out.h));
+    }
+    const auto beside = clamp_overlay_place({2000, 0, 500, 500}, QRect(1920, -200, 1280, 1024));
+    EXPECT_EQ(QRect(beside.x, beside.y, beside.w, beside.h), QRect(2000, 0, 500, 500));
+
+    // Through the window's own input, as the overlay session writes it.
+    auto made = overlay_window_new();
+    ASSERT_TRUE(made);
+    QQuickWindow* w = (*made)->window();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string line =
+        R"({"place":{"x":0,"y":0,"w":100000,"h":100000},"items":[["huge",0,0,0]],)" STYLE "\n";
+    std::thread writer([&] {
+        [[maybe_unused]] auto n = ::write(fds[1], line.data(), line.size());
+        ::close(fds[1]);
+    });
+    EXPECT_EQ(run_overlay_loop(*w, fds[0]), 0);
+    writer.join();
+    ::close(fds[0]);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(line_boxes(w).size(), 1u) << "the line was drawn";
+    EXPECT_LE(w->width(), screen.width());
+    EXPECT_LE(w->height(), screen.height());
+    EXPECT_TRUE(screen.contains(w->geometry())) << w->geometry().width();
 }
 
 TEST(OverlayChild, RunsAsItsOwnProcessAndEndsWithItsInput) {

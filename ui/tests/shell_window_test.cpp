@@ -3,6 +3,7 @@
 // rail, and the layout breakpoints of the Servers page. What the window asks
 // of the program is read from a recorder of its callbacks.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
@@ -21,13 +22,19 @@
 #include "ui/bridge/tour_bridge.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/shell/tooltip_state.hpp"
+#include "ui/src/ui_module.hpp"
 #include "ui/theme/window_theme.hpp"
 #include "ui/words/app_global.hpp"
 #include "ui/words/mc.hpp"
 
 #include <QFont>
+#include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace tarnik::ui;
 
@@ -483,6 +490,15 @@ TEST_F(MainWindowTest, RailSteamLineCaptionAndAccountChip) {
     click(w, chip);
     EXPECT_FALSE(accounts->account_menu_open());
     EXPECT_EQ(shell->page(), Page::Servers);
+
+    // "Steam not found" beside the chip opens the same menu at the same place.
+    global<Mc>()->post_check_phase(CheckPhase::SteamMissing);
+    settle_frame(w);
+    EXPECT_EQ(caption->property("text").toString(), QStringLiteral("Steam not found"));
+    click(w, caption);
+    EXPECT_TRUE(accounts->account_menu_open());
+    EXPECT_DOUBLE_EQ(accounts->account_menu_x(), corner.x() + 34);
+    EXPECT_DOUBLE_EQ(accounts->account_menu_y(), corner.y() + 28);
 }
 
 TEST_F(MainWindowTest, LayoutBreakpoints) {
@@ -622,4 +638,190 @@ TEST_F(MainWindowTest, NarrowWindowsOpenTheInspectorDrawer) {
     // A click beside the panel closes it.
     click_at(w, QPointF(300, 400));
     EXPECT_FALSE(list->details_open());
+}
+
+namespace {
+
+// Every shown text of the band along the window's foot, right of the rail
+// (a page's scrolled content below its view is not the foot).
+std::vector<QQuickItem*> foot_texts(QQuickWindow* w, double rail) {
+    std::vector<QQuickItem*> out;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() == 0 || item->inherits("QQuickFlickable"))
+            return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+            const QRectF r = tarnik::ui::test::scene_rect(item);
+            if (r.top() >= w->height() - 24 - 0.5 && r.left() >= rail - 0.5 && r.width() > 0)
+                out.push_back(item);
+        }
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(w->contentItem());
+    return out;
+}
+
+std::string foot_words(const std::vector<QQuickItem*>& texts) {
+    std::string out;
+    for (QQuickItem* t : texts)
+        out += "[" + t->property("text").toString().toStdString() + " @" +
+               std::to_string(static_cast<int>(tarnik::ui::test::scene_rect(t).left())) + "+" +
+               std::to_string(static_cast<int>(t->width())) + "] ";
+    return out;
+}
+
+} // namespace
+
+// With room to spare (a wide window, nothing but Steam's state to say),
+// no word of any page's foot is shortened.
+TEST(StatusBars, AFootWithRoomCutsNoWord) {
+    install_translations(QLocale(QLocale::English));
+    auto main = open_main_window(1366, 768);
+    ASSERT_TRUE(main);
+    QQuickWindow* w = main->window();
+    main->global<App>()->post_version(QStringLiteral("4.0.4"));
+    main->global<SettingsBridge>()->post_account_name(QStringLiteral("Survivor"));
+    auto* list = main->global<ListBridge>();
+    list->post_loading(false);
+    list->post_saved_count(2);
+    std::vector<ServerRowView> rows(2);
+    rows[0].server_id = 1;
+    rows[1].server_id = 2;
+    list->server_rows().replace(std::move(rows));
+    for (int page = 0; page <= 10; ++page) {
+        SCOPED_TRACE(page);
+        main->go_to_page(page);
+        settle_frame(w);
+        const auto texts = foot_texts(w, 176);
+        for (QQuickItem* t : texts)
+            EXPECT_FALSE(tarnik::ui::test::text_cut(t)) << foot_words(texts);
+    }
+}
+
+// Each page's foot with everything it can say at once (a crash, Steam not
+// running, a ready update, a notice, the Install ID): its words stay inside
+// the window, none is drawn over another, and the version stands whole at
+// the right. What doesn't fit is shortened, not pushed out of the window.
+TEST(StatusBars, EveryFootKeepsItsWordsInsideTheWindowWithANotice) {
+    install_translations(QLocale(QLocale::English));
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        auto main = open_main_window(size.width(), size.height());
+        ASSERT_TRUE(main);
+        QQuickWindow* w = main->window();
+        auto* app = main->global<App>();
+        app->post_version(QStringLiteral("4.0.4"));
+        app->post_account_name(QStringLiteral("Survivor"));
+        app->post_crash_notice_mod(QStringLiteral("@CF"));
+        app->post_crash_notice_shown(true);
+        app->post_ready_version(QStringLiteral("4.1.0"));
+        app->post_toast_text(QStringLiteral("night-owl-setup-2026-12-19.tnk"));
+        app->post_toast_kind(ToastKind::Exported);
+        main->global<MaintenanceBridge>()->post_install_id(QStringLiteral("3F2A-9C41-7B0D"));
+        main->global<MaintenanceBridge>()->post_files_size_text(QStringLiteral("2.2 GB"));
+        main->global<MaintenanceBridge>()->post_files_disk_text(QStringLiteral("/home"));
+        main->global<SettingsBridge>()->post_account_name(QStringLiteral("Survivor"));
+        auto* list = main->global<ListBridge>();
+        list->post_loading(false);
+        list->post_saved_count(2);
+        std::vector<ServerRowView> rows(2);
+        rows[0].server_id = 1;
+        rows[1].server_id = 2;
+        list->server_rows().replace(std::move(rows));
+        for (int page = 0; page <= 10; ++page) {
+            SCOPED_TRACE(page);
+            main->go_to_page(page);
+            settle_frame(w);
+            const auto texts = foot_texts(w, 176);
+            const std::string words = foot_words(texts);
+            bool version = false;
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const QString text = texts[i]->property("text").toString();
+                const QRectF drawn = tarnik::ui::test::drawn_rect(texts[i]);
+                EXPECT_TRUE(drawn.isEmpty() || tarnik::ui::test::rect_within(
+                                                   drawn, QRectF(0, 0, w->width(), w->height())))
+                    << text.toStdString() << " leaves the window: " << words;
+                // The version and the Install ID stand whole; other words
+                // may be shortened where the foot is short of room.
+                if (text == QStringLiteral("4.0.4") || text == QStringLiteral("3F2A-9C41-7B0D")) {
+                    version = version || text == QStringLiteral("4.0.4");
+                    EXPECT_TRUE(tarnik::ui::test::inside_clips(w, texts[i])) << words;
+                    EXPECT_FALSE(tarnik::ui::test::text_cut(texts[i])) << words;
+                }
+                for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                    const QRectF both = drawn.intersected(tarnik::ui::test::drawn_rect(texts[j]));
+                    EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+                        << text.toStdString() << " and "
+                        << texts[j]->property("text").toString().toStdString()
+                        << " are drawn over each other: " << words;
+                }
+            }
+            if (page == static_cast<int>(Page::Settings)) {
+                // The status words end well before whose settings these are.
+                double words_end = -1, scope_start = -1;
+                for (QQuickItem* t : texts) {
+                    const QString text = t->property("text").toString();
+                    if (text == QStringLiteral("Restart and update"))
+                        words_end = tarnik::ui::test::scene_rect(t).right();
+                    if (text == QStringLiteral("Settings for"))
+                        scope_start = tarnik::ui::test::scene_rect(t).left();
+                }
+                EXPECT_GE(scope_start - words_end, 12) << words;
+            }
+            // The Settings footer ends with when the last change was saved;
+            // About's names the version only while no update is ready.
+            if (page != static_cast<int>(Page::Settings) && page != static_cast<int>(Page::About)) {
+                EXPECT_TRUE(version) << "no version: " << words;
+            }
+        }
+    }
+}
+
+// The Backup and Maintenance headers say their note right after the title,
+// as the other pages' headers do, not at the far end of the bar.
+TEST(PageHeaders, TheNoteFollowsTheTitle) {
+    install_translations(QLocale(QLocale::English));
+    const struct {
+        Page page;
+        const char* header;
+        const char* title;
+        const char* note;
+    } pages[] = {
+        {Page::Backup, "backup_header", "Backup",
+         "Move your setup to a new PC, or keep a safe copy"},
+        {Page::Maintenance, "maintenance_header", "Maintenance", "Space, fixes and logs"},
+    };
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        auto main = open_main_window(size.width(), size.height());
+        ASSERT_TRUE(main);
+        QQuickWindow* w = main->window();
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.title);
+            main->go_to_page(static_cast<int>(p.page));
+            settle_frame(w);
+            QQuickItem* header = find_item(w, p.header);
+            ASSERT_TRUE(header);
+            QQuickItem* title = nullptr;
+            QQuickItem* note = nullptr;
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (item->inherits("QQuickText") && item->isVisible()) {
+                    const QString text = item->property("text").toString();
+                    if (text == QLatin1String(p.title))
+                        title = item;
+                    if (text == QLatin1String(p.note))
+                        note = item;
+                }
+                for (QQuickItem* child : item->childItems())
+                    walk(child);
+            };
+            walk(header);
+            ASSERT_TRUE(title && note);
+            const double gap = tarnik::ui::test::scene_rect(note).left() -
+                               tarnik::ui::test::scene_rect(title).right();
+            EXPECT_GE(gap, 8);
+            EXPECT_LE(gap, 16);
+            EXPECT_FALSE(tarnik::ui::test::text_cut(note));
+        }
+    }
 }

@@ -3,8 +3,8 @@
 // mean, the median, the 95th and 99th percentiles and the worst one. Each
 // frame moves the list by one row (40 px) and waits until the
 // window has rendered it; the first frame, which builds the window, is not
-// counted. The target is a 95th percentile of wall-clock frame times of at
-// most 33 ms, the frame time the benchmark counts as slow.
+// counted. The target: no frame of the scroll takes 33 ms or more (wall
+// clock), the frame time the benchmark counts as slow.
 //
 //   tarnik_ui_table_bench [rows] [step px] [window width] [window height] [frames]
 
@@ -17,11 +17,16 @@
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 
+#include "rt/bench/verdict.hpp"
+
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <fmt/format.h>
+
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,13 +79,18 @@ int main(int argc, char** argv) {
     const double end = static_cast<double>(rows) * 40 - (height - 148 - 28);
     const bench::ScrollTimes times = bench::scroll_through(*w, *list, step, end, most_frames);
     // A scroll that never reached the last rows timed nothing.
-    if (!bench::scrolled_to_end(times, *list, rows, step, end, "table"))
-        return 1;
+    if (!bench::scrolled_to_end(times, *list, rows, step, end, "table")) {
+        tarnik::bench::not_done("table scroll", "it stopped short of the last rows");
+        return tarnik::bench::finish();
+    }
     std::printf("table scroll: %d rows, %d px a frame, %dx%d, software renderer, %zu frames\n",
                 rows, step, width, height, times.wall.size());
     bench::print_summaries(times);
-    const double p95 = bench::summarise(times.wall).p95;
-    std::printf("result: table scroll, %d rows: p95 frame %.2f ms (target <= 33): %s\n", rows, p95,
-                p95 <= 33.0 ? "met" : "missed");
-    return 0;
+    const bench::FrameSummary wall = bench::summarise(times.wall);
+    tarnik::bench::report({.what = "table scroll, " + std::to_string(rows) + " rows: worst frame",
+                           .value = wall.worst,
+                           .target = tarnik::bench::below(33),
+                           .detail = fmt::format("p95 {:.2f} ms, {} of {} frames over 33 ms",
+                                                 wall.p95, wall.over_33, times.wall.size())});
+    return tarnik::bench::finish();
 }

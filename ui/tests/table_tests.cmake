@@ -11,10 +11,10 @@ target_compile_definitions(tarnik_ui_table_test PRIVATE
   TARNIK_TABLE_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/table-snapshots")
 
 # Scrolling 5,000 fixture servers on the software renderer; prints frame
-# times. Not a test: run it by hand.
+# times. Not a test: scripts/bench runs it.
 if(TARNIK_BENCH)
   add_executable(tarnik_ui_table_bench table_bench.cpp frame_bench.cpp table_fixtures.cpp record_fixtures.cpp
     qml_support.cpp)
-  target_link_libraries(tarnik_ui_table_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
+  target_link_libraries(tarnik_ui_table_bench PRIVATE tarnik_ui_module tarnik_bench_verdict Qt6::Test Qt6::Quick
     GTest::gtest)
 endif()

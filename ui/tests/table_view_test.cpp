@@ -189,10 +189,10 @@ TEST(TableHeads, TooltipNamesTheColumnInLowerCase) {
 
 TEST(TableRows, GesturesReportTheRowAndSelectionStaysPublished) {
     TableScene scene(QStringLiteral("selected_index: 2"));
-    const QColor selection("#273648"), hover("#393B40");
+    const QColor selection("#273648"), hover("#393B40"), window("#1E1F22");
     auto background = [&](int i) { return colour_of(scene.row(i), "row_background"); };
     EXPECT_EQ(background(2), selection);
-    EXPECT_EQ(background(3).alpha(), 0);
+    EXPECT_EQ(background(3), window) << "opaque, in the window's colour";
 
     QSignalSpy clicked(scene.table(), SIGNAL(row_clicked(int)));
     QSignalSpy double_clicked(scene.table(), SIGNAL(row_double_clicked(int)));
@@ -238,7 +238,7 @@ TEST(TableRows, GesturesReportTheRowAndSelectionStaysPublished) {
     scene.table()->setProperty("menu_row", 2);
     settle_events();
     EXPECT_EQ(background(2), selection);
-    EXPECT_EQ(background(4).alpha(), 0);
+    EXPECT_EQ(background(4), window);
 }
 
 TEST(TableRows, DraggingTheGripAsksToMoveTheRow) {

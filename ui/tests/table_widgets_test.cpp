@@ -96,7 +96,7 @@ TEST(CountryTag, FlagOrCodePill) {
     settle_events();
     EXPECT_DOUBLE_EQ(item->width(), 20);
     EXPECT_DOUBLE_EQ(item->height(), 15);
-    EXPECT_FALSE(part(tag, "country_pill")->property("visible").toBool());
+    EXPECT_FALSE(shown_part(tag, "country_pill"));
     const QImage shot = window.window()->grabWindow();
     EXPECT_EQ(shot.pixelColor(20, 17).rgb(), QColor("#DD0000").rgb()) << "the flag covers its box";
     EXPECT_EQ(shot.pixelColor(20, 10).rgb(), QColor("#393B40").rgb()) << "its frame";

@@ -13,6 +13,8 @@ QtObject {
     readonly property color border: light ? "#C9CCD6" : "#4E5157"
     readonly property color hover: light ? "#EBECF0" : "#393B40"
     readonly property color surface: light ? "#FFFFFF" : "#2B2D30"
+    // The window's own background, under the pages.
+    readonly property color page_background: light ? "#FFFFFF" : "#1E1F22"
     readonly property color surface_header: light ? "#F7F8FA" : "#2B2D30"
     readonly property color danger: light ? "#BC2F3E" : "#FF7B72"
     readonly property color warning: light ? "#8F5A00" : "#F2C55C"

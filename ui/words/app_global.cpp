@@ -87,6 +87,18 @@ QString app_toast_message(int kind, const QString& text) {
         source = QT_TRANSLATE_NOOP(
             "App", "Some of DayZ's caches couldn't be cleared; the log says which.");
         break;
+    case ToastKind::NoCachesToClear:
+        source = QT_TRANSLATE_NOOP("App", "DayZ had no caches to clear");
+        break;
+    case ToastKind::NoFileChooser:
+        source = QT_TRANSLATE_NOOP("App", "No file chooser could be opened; the log says why.");
+        break;
+    case ToastKind::SteamNotFound:
+        source = QT_TRANSLATE_NOOP("App", "Tarnik couldn't find Steam on this PC.");
+        break;
+    case ToastKind::SteamNotStarted:
+        source = QT_TRANSLATE_NOOP("App", "Steam couldn't start; the log says why.");
+        break;
     default:
         return QString();
     }
@@ -104,6 +116,9 @@ bool app_toast_failed(int kind) {
     case ToastKind::RestartRefusedDayz:
     case ToastKind::RestartRefusedMods:
     case ToastKind::CachesNotCleared:
+    case ToastKind::NoFileChooser:
+    case ToastKind::SteamNotFound:
+    case ToastKind::SteamNotStarted:
         return true;
     default:
         return false;

@@ -356,17 +356,24 @@ void init(AccountsState& state, accounts_cmd::Init c) {
     refresh_identity(state);
 }
 
-asio::awaitable<void> start_steam_task(std::optional<SteamInstall> install) {
+// The menu closes as the start begins: a start that fails says so on
+// screen, or the click would seem to do nothing.
+asio::awaitable<void> start_steam_task(std::optional<SteamInstall> install, AppPosts app) {
+    const bool found = install.has_value();
     auto run = [install] {
         return steam_install::start_steam_client(install, std::nullopt, "start");
     };
     auto done = co_await rt::spawn_blocking(std::move(run));
+    if (done && *done) {
+        service_log()->info("Steam started from the account menu");
+        co_return;
+    }
     if (!done)
         service_log()->warn("Start Steam stopped: the start failed unexpectedly");
-    else if (!*done)
-        service_log()->warn("{}", done->error());
     else
-        service_log()->info("Steam started from the account menu");
+        service_log()->warn("{}", done->error());
+    const auto kind = found ? ui::ToastKind::SteamNotStarted : ui::ToastKind::SteamNotFound;
+    show_toast(app, static_cast<std::int32_t>(kind), std::string());
 }
 
 // Starting a process blocks, so even this quick one runs on the pool.
@@ -463,7 +470,8 @@ void accounts_dispatch(AccountsState& state, AccountsCommand command) {
             } else if constexpr (std::is_same_v<C, a::SteamUpdate>) {
                 steam_update(state, std::move(c));
             } else if constexpr (std::is_same_v<C, a::StartSteam>) {
-                spawn_accounts_task(state, "start_steam", start_steam_task(state.install));
+                spawn_accounts_task(state, "start_steam",
+                                    start_steam_task(state.install, state.app_window));
             } else if constexpr (std::is_same_v<C, a::ShowSteamWindow>) {
                 spawn_accounts_task(state, "show_steam_window", show_steam_task(state.install));
             } else if constexpr (std::is_same_v<C, a::AddAccount>) {

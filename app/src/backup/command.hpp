@@ -40,9 +40,16 @@ struct Export {
 };
 struct ChooseImportFile {};
 // The chosen file's name and bytes; none when the chooser was cancelled.
+// A file that couldn't be read comes with why, and no bytes.
 struct ImportFileChosen {
+    enum class Problem {
+        None,
+        TooLarge,   // larger than any setup file can be
+        Unreadable, // a link, no regular file, a stalled or failed read
+    };
     std::optional<std::string> name;
     std::string bytes;
+    Problem problem = Problem::None;
 };
 // The parts of a setup file to import.
 struct ImportParts {
@@ -80,6 +87,8 @@ struct PreviewEnded {
 struct ImportEnded {
     std::shared_ptr<backup::SetupPreview> keep;
 };
+// The scratch folders an earlier run left behind are gone.
+struct ScratchCleared {};
 
 } // namespace backup_cmd
 
@@ -87,6 +96,6 @@ using BackupCommand =
     std::variant<backup_cmd::Context, backup_cmd::AccountChanged, backup_cmd::Summarise,
                  backup_cmd::Export, backup_cmd::ChooseImportFile, backup_cmd::ImportFileChosen,
                  backup_cmd::Import, backup_cmd::ShowDemo, backup_cmd::Counted,
-                 backup_cmd::PreviewEnded, backup_cmd::ImportEnded>;
+                 backup_cmd::PreviewEnded, backup_cmd::ImportEnded, backup_cmd::ScratchCleared>;
 
 } // namespace tarnik::app

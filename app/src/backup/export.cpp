@@ -3,7 +3,6 @@
 #include "app/src/archive/zip_writer.hpp"
 #include "app/src/backup/setup_file.hpp"
 #include "app/src/backup/setup_secrets.hpp"
-#include "app/src/files/chosen_file.hpp"
 #include "app/src/files/file_write.hpp"
 #include "db/src/identity.hpp"
 #include "db/src/offline.hpp"
@@ -14,9 +13,7 @@
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
 
-#include <sys/stat.h>
-
-#include <limits>
+#include <memory>
 
 namespace tarnik::app::backup {
 
@@ -55,18 +52,10 @@ asio::awaitable<Result<Sealed, std::string>> seal(std::string passphrase,
 }
 
 Result<void, std::string> write_setup_file(const std::filesystem::path& target,
-                                           const std::filesystem::path& copy,
-                                           const std::string& manifest, bool credentials) {
-    // The whole copy is read before anything is written.
-    auto database =
-        read_chosen_file(copy, std::numeric_limits<std::uint32_t>::max(), std::chrono::minutes(10));
-    if (!database) {
-        if (database.error().starts_with("the file is larger than"))
-            return err(std::string("a file is too large for the archive"));
-        return err(database.error());
-    }
+                                           std::string_view database, const std::string& manifest,
+                                           bool credentials) {
     const archive::ZipWriteEntry entries[] = {{manifest_entry, manifest},
-                                              {database_entry, *database}};
+                                              {database_entry, database}};
     auto write = [&](int fd) -> Result<void, std::string> {
         auto w = archive::write_stored_zip(fd, entries);
         if (!w)
@@ -77,8 +66,8 @@ Result<void, std::string> write_setup_file(const std::filesystem::path& target,
     return replace_file_with(target, write, credentials ? 0600 : 0644);
 }
 
-asio::awaitable<Result<ExportReport, std::string>>
-run_export(db::DatabaseService db, ExportRequest& r, std::filesystem::path& scratch) {
+asio::awaitable<Result<ExportReport, std::string>> run_export(db::DatabaseService db,
+                                                              ExportRequest& r) {
     Sealed sealed;
     if (r.passphrase) {
         if (!passphrase_is_long_enough(*r.passphrase))
@@ -91,34 +80,27 @@ run_export(db::DatabaseService db, ExportRequest& r, std::filesystem::path& scra
         sealed = std::move(*s);
     }
 
-    auto make = [paths = r.paths] { return make_scratch_folder(paths); };
-    auto made = co_await rt::spawn_blocking(std::move(make));
-    if (!made)
-        co_return err(job_failed);
-    if (!*made)
-        co_return err(made->error());
-    scratch = made->value();
-    const auto copy = scratch / std::string(database_entry);
-
+    // The copy is made in memory and goes straight into the archive: no
+    // scratch file is written and read back.
     auto values = std::move(sealed.values);
     auto key = std::move(sealed.key);
-    auto counts = co_await db::copy_setup_database(db, copy, std::move(values), std::move(key));
-    ::chmod(copy.c_str(), 0600);
-    if (!counts)
-        co_return err(counts.error().display());
+    auto made = co_await db::copy_setup_database(db, std::move(values), std::move(key));
+    if (!made)
+        co_return err(made.error().display());
+    auto copy = std::make_shared<db::SetupCopy>(std::move(made).value());
 
     const auto manifest =
-        manifest_text(manifest_for(*counts, r.account_name, r.steam_id, db::now_unix_ms()));
-    const bool credentials = counts->export_secrets > 0;
+        manifest_text(manifest_for(copy->counts, r.account_name, r.steam_id, db::now_unix_ms()));
+    const bool credentials = copy->counts.export_secrets > 0;
     auto write = [target = r.target, copy, manifest, credentials] {
-        return write_setup_file(target, copy, manifest, credentials);
+        return write_setup_file(target, copy->bytes, manifest, credentials);
     };
     auto written = co_await rt::spawn_blocking(std::move(write));
     if (!written)
         co_return err(job_failed);
     if (!*written)
         co_return err(written->error());
-    ExportReport report{utf8_lossy(r.target.filename().native()), *counts};
+    ExportReport report{utf8_lossy(r.target.filename().native()), copy->counts};
     co_return report;
 }
 
@@ -126,12 +108,7 @@ run_export(db::DatabaseService db, ExportRequest& r, std::filesystem::path& scra
 
 asio::awaitable<Result<ExportReport, std::string>> export_setup_file(db::DatabaseService db,
                                                                      ExportRequest request) {
-    std::filesystem::path scratch;
-    auto r = co_await run_export(db, request, scratch);
-    if (!scratch.empty()) {
-        auto remove = [paths = request.paths, scratch] { remove_scratch_folder(paths, scratch); };
-        co_await rt::spawn_blocking(std::move(remove));
-    }
+    auto r = co_await run_export(db, request);
     if (r)
         export_log()->info("the setup was exported servers={} profiles={} passwords={}",
                            r->counts.servers, r->counts.offline_profiles, r->counts.export_secrets);

@@ -22,7 +22,7 @@ namespace tarnik::app::backup {
 
 struct ExportRequest {
     std::filesystem::path target; // the chosen file
-    db::DataPaths paths;          // for the scratch folder
+    db::DataPaths paths;          // the program's folders
     std::string account_name;     // the active account's display name; "" without one
     std::uint64_t steam_id = 0;   // 0 without an account
     // Server passwords travel only sealed with a passphrase of at least 8
@@ -36,10 +36,9 @@ struct ExportReport {
 };
 
 // Collects the passwords (with a passphrase), copies and prepares the
-// database in a scratch folder, writes the setup file and removes the
-// scratch folder whatever happened. Logs "the setup was exported" or "the
-// setup couldn't be exported: {error}" (target tarnik::backup); the error
-// is the failing step's own text.
+// database in memory and writes the setup file from there. Logs "the setup
+// was exported" or "the setup couldn't be exported: {error}" (target
+// tarnik::backup); the error is the failing step's own text.
 boost::asio::awaitable<Result<ExportReport, std::string>> export_setup_file(db::DatabaseService db,
                                                                             ExportRequest request);
 

@@ -104,6 +104,17 @@ asio::awaitable<PreviewAnswer> run_preview(Preview& p) {
     }
 
     const auto limit = p.options.check_time_limit;
+    // The file's texts are cleaned where they enter, in this copy of ours:
+    // what is counted and imported below is what client.db can hold.
+    auto clean = [database, limit] { return db::clean_setup_texts(database, limit); };
+    auto cleaned = co_await rt::spawn_blocking(std::move(clean));
+    if (!cleaned || !*cleaned)
+        co_return p.damaged("the setup file's database couldn't be read",
+                            cleaned ? cleaned->error().display() : "background task failed");
+    if (**cleaned > 0)
+        preview_log()->info("texts of the setup file were cleaned (zero bytes, bytes that aren't "
+                            "UTF-8) values={}",
+                            **cleaned);
     auto inspect = [database, limit] { return db::inspect_setup_database(database, limit); };
     auto inspected = co_await rt::spawn_blocking(std::move(inspect));
     if (!inspected || !*inspected)

@@ -30,10 +30,6 @@ void post_account(BackupServiceState& s) {
         [name = std::move(name)](BackupWindow& w) mutable { w.account_name(std::move(name)); });
 }
 
-void post_idle(BackupServiceState& s) {
-    s.window.post([](BackupWindow& w) { w.idle(); });
-}
-
 void post_problem(BackupServiceState& s, ui::PassphraseProblem problem) {
     s.window.post([problem](BackupWindow& w) { w.passphrase_problem(problem); });
 }
@@ -71,16 +67,17 @@ void start_export(BackupServiceState& s, Export& c) {
     const std::string account_name = s.account ? s.account->display_name : std::string();
     auto proposed = s.hooks.proposed_name ? s.hooks.proposed_name(account_name)
                                           : backup::export_file_name_now(account_name);
-    post_idle(s);
+    // The panel stays until a place is chosen: a chooser cancelled, or one
+    // that couldn't be shown, leaves it as it was, passphrase and all.
     backup::ExportRequest request;
     request.paths = *s.paths;
     request.account_name = account_name;
     request.steam_id = s.account ? s.account->steam_id : 0;
     if (c.passwords)
         request.passphrase = std::move(c.passphrase);
-    start_task(
-        s, "export_setup",
-        export_setup_task(s.hooks.dialogs, *s.db, s.app, std::move(proposed), std::move(request)));
+    start_task(s, "export_setup",
+               export_setup_task(s.hooks.dialogs, *s.db, s.window, s.app, std::move(proposed),
+                                 std::move(request)));
 }
 
 BackupPreviewView preview_view(const backup::SetupPreview& p) {
@@ -94,7 +91,9 @@ BackupPreviewView preview_view(const backup::SetupPreview& p) {
     v.names = shown_count(p.counts.player_names);
     v.names_new = shown_count(p.counts.new_player_names);
     v.profiles = shown_count(p.counts.offline_profiles);
-    v.overlays = shown_count(p.counts.overlay_items);
+    v.profiles_known = shown_count(p.counts.offline_profiles_already_here);
+    v.overlays = shown_count(p.counts.overlay_items_brought);
+    v.overlays_known = shown_count(p.counts.overlay_items_already_here);
     v.secrets = shown_count(p.counts.export_secrets);
     for (const auto& note : p.launch_values) {
         ui::LaunchValueRowView row;
@@ -123,6 +122,14 @@ void previewed(BackupServiceState& s, backup::SetupPreview preview) {
 void file_chosen(BackupServiceState& s, ImportFileChosen& c) {
     if (!c.name || !s.db || !s.paths || !s.commands)
         return; // cancelled, or nothing to preview against
+    if (c.problem != ImportFileChosen::Problem::None) {
+        // Not read at all: why, rather than a preview of no bytes.
+        const auto kind = c.problem == ImportFileChosen::Problem::TooLarge
+                              ? backup::RefusalKind::TooLarge
+                              : backup::RefusalKind::Unreadable;
+        post_refusal(s.window, backup::SetupRefusal{std::move(*c.name), {}, kind});
+        return;
+    }
     s.busy = true;
     start_task(s, "preview_setup_file",
                preview_task(std::move(*c.name), std::move(c.bytes), *s.paths, *s.db,
@@ -151,7 +158,17 @@ void import(BackupServiceState& s, Import& c) {
 // A command that has to wait for the running preview or import.
 bool waits(const BackupCommand& c) {
     return !std::holds_alternative<PreviewEnded>(c) && !std::holds_alternative<ImportEnded>(c) &&
-           !std::holds_alternative<Counted>(c);
+           !std::holds_alternative<Counted>(c) && !std::holds_alternative<ScratchCleared>(c);
+}
+
+// Scratch copies a crash left behind hold a whole setup, passwords sealed
+// or not: they go before this run makes any, and what comes meanwhile waits.
+void clear_left_scratch(BackupServiceState& s) {
+    if (s.scratch_cleared || !s.paths || !s.commands || !s.executor)
+        return;
+    s.scratch_cleared = true;
+    s.busy = true;
+    start_task(s, "clear_backup_scratch", clear_scratch_task(*s.paths, *s.commands));
 }
 
 void handle(BackupServiceState& s, BackupCommand& command) {
@@ -160,6 +177,9 @@ void handle(BackupServiceState& s, BackupCommand& command) {
         s.paths = std::move(ctx->folders);
         s.db = std::move(ctx->db);
         post_account(s);
+        clear_left_scratch(s);
+    } else if (std::holds_alternative<ScratchCleared>(command)) {
+        s.busy = false;
     } else if (auto* a = std::get_if<AccountChanged>(&command)) {
         s.account = std::move(a->account);
         post_account(s);

@@ -253,6 +253,37 @@ void remove_scratch_folder(const db::DataPaths& paths, const std::filesystem::pa
                                removed.error().text, folder.string());
 }
 
+std::size_t clear_scratch_folders(const db::DataPaths& paths) {
+    const auto root_path = scratch_root(paths);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root_path, ec))
+        return 0;
+    auto root = rt::DeletionRoot::open(root_path, {});
+    if (!root) {
+        setup_file_log()->warn("the backup scratch folders couldn't be looked at: {}",
+                               root.error().display());
+        return 0;
+    }
+    // "1765856000000" or "1765856000000-2", as make_scratch_folder names them.
+    auto ours = [](std::string_view name) {
+        const auto dash = name.find('-');
+        return digits(name.substr(0, dash)) &&
+               (dash == std::string_view::npos || digits(name.substr(dash + 1)));
+    };
+    std::size_t removed = 0;
+    for (const auto& folder : root->find_folders(0, ours)) {
+        if (auto r = root->remove(folder); !r)
+            setup_file_log()->warn("a backup scratch folder couldn't be removed: {}",
+                                   r.error().display());
+        else if (*r)
+            ++removed;
+    }
+    if (removed > 0)
+        setup_file_log()->info("setup scratch copies an earlier run left were removed count={}",
+                               removed);
+    return removed;
+}
+
 std::string count_phrase(std::uint64_t count, std::string_view singular, std::string_view plural) {
     return fmt::format("{} {}", count, count == 1 ? singular : plural);
 }

@@ -97,6 +97,12 @@ Result<std::filesystem::path, std::string> make_scratch_folder(const db::DataPat
 // scratch_root is touched, and a failure is only logged. Blocking.
 void remove_scratch_folder(const db::DataPaths& paths, const std::filesystem::path& folder);
 
+// Removes the scratch folders an earlier run left below scratch_root (it
+// ended before it could: a crash, a kill): only folders named as
+// make_scratch_folder names them. Gives how many went; failures are logged.
+// Blocking; only while no export or preview of this run has made one.
+std::size_t clear_scratch_folders(const db::DataPaths& paths);
+
 // "3 servers", "1 server".
 std::string count_phrase(std::uint64_t count, std::string_view singular, std::string_view plural);
 
@@ -117,6 +123,10 @@ enum class RefusalKind : std::uint32_t {
     Newer = 2,
     // The file was fine, but its parts couldn't be written here.
     NotWritten = 4,
+    // Larger than max_setup_file_bytes.
+    TooLarge = 5,
+    // The chosen file couldn't be read (the log says why).
+    Unreadable = 6,
 };
 
 struct SetupRefusal {

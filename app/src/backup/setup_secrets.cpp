@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include <memory>
+#include <optional>
 
 namespace tarnik::app::backup {
 
@@ -191,11 +192,24 @@ open_sealed_secrets(std::string_view passphrase, const db::SealedSecrets& secret
         return err(sealer.error());
     std::vector<db::ExportedPassword> out;
     out.reserve(secrets.sealed.size());
+    std::optional<SecretsError> failed;
     for (const auto& s : secrets.sealed) {
         auto opened = sealer->open(s.server_id, s.password);
-        if (!opened)
-            return err(opened.error());
+        if (!opened) {
+            // The first other failure decides; a value that doesn't open
+            // beside one that does is damaged, not the passphrase's.
+            if (!failed || failed->kind == Kind::WrongPassphrase)
+                failed = opened.error();
+            continue;
+        }
         out.push_back({s.server_id, std::move(*opened)});
+    }
+    if (failed) {
+        for (auto& p : out)
+            OPENSSL_cleanse(p.password.data(), p.password.size());
+        if (failed->kind == Kind::WrongPassphrase && !out.empty())
+            return err(error(Kind::Damaged));
+        return err(*failed);
     }
     return out;
 }

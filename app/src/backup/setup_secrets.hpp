@@ -74,7 +74,9 @@ seal_passwords(const SecretSealer& sealer, const std::vector<db::ExportedPasswor
 
 // Opens every password a file holds, or none: a wrong passphrase, a key
 // row that is missing or unknown, or one value that doesn't open fails the
-// whole. A file without sealed values needs no passphrase. Blocking (scrypt).
+// whole. When no value opens, the passphrase is wrong; a value that doesn't
+// open beside one that does is damaged. A file without sealed values needs
+// no passphrase. Blocking (scrypt).
 Result<std::vector<db::ExportedPassword>, SecretsError>
 open_sealed_secrets(std::string_view passphrase, const db::SealedSecrets& secrets);
 

@@ -42,6 +42,9 @@ struct BackupServiceState {
     // here, in order, and are handled once it has ended.
     bool busy = false;
     std::deque<BackupCommand> waiting;
+    // The scratch folders an earlier run left were cleared (once, when the
+    // folders first came, before anything of this run makes one).
+    bool scratch_cleared = false;
     BackupPosts window;
     AppPosts app;
     std::optional<rt::Sender<BackupCommand>> commands;

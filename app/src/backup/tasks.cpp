@@ -34,6 +34,19 @@ constexpr const char* setup_filter = "Tarnik setup";
 
 } // namespace
 
+static_assert(static_cast<int>(backup::RefusalKind::NotSetupFile) ==
+                  static_cast<int>(ui::SetupRefusalKind::NotSetupFile) &&
+              static_cast<int>(backup::RefusalKind::Damaged) ==
+                  static_cast<int>(ui::SetupRefusalKind::Damaged) &&
+              static_cast<int>(backup::RefusalKind::Newer) ==
+                  static_cast<int>(ui::SetupRefusalKind::Newer) &&
+              static_cast<int>(backup::RefusalKind::NotWritten) ==
+                  static_cast<int>(ui::SetupRefusalKind::NotWritten) &&
+              static_cast<int>(backup::RefusalKind::TooLarge) ==
+                  static_cast<int>(ui::SetupRefusalKind::TooLarge) &&
+              static_cast<int>(backup::RefusalKind::Unreadable) ==
+                  static_cast<int>(ui::SetupRefusalKind::Unreadable));
+
 void post_refusal(const BackupPosts& window, backup::SetupRefusal refusal) {
     tasks_log()->info("a setup file was refused file={} why={}", refusal.file_name,
                       static_cast<std::uint32_t>(refusal.kind));
@@ -49,22 +62,34 @@ asio::awaitable<void> count_task(db::DatabaseService db, rt::Sender<BackupComman
 }
 
 asio::awaitable<void> export_setup_task(std::shared_ptr<FileDialogs> dialogs,
-                                        db::DatabaseService db, AppPosts app, std::string proposed,
-                                        backup::ExportRequest request) {
+                                        db::DatabaseService db, BackupPosts window, AppPosts app,
+                                        std::string proposed, backup::ExportRequest request) {
     auto pick = [dialogs, proposed]() -> std::optional<std::filesystem::path> {
         if (!dialogs)
             return std::nullopt;
         return dialogs->save_file(setup_filter, "tnk", proposed);
     };
     auto picked = co_await rt::spawn_blocking(std::move(pick));
-    if (!picked || !*picked)
-        co_return; // cancelled: nothing is logged or shown
+    if (!picked || !*picked) {
+        // Cancelled (nothing is logged or shown), or no chooser could be
+        // shown (its notice says so): the panel stays for another Save.
+        window.post([](BackupWindow& w) { w.export_place_not_chosen(); });
+        co_return;
+    }
+    // A place: the panel closes as the file is written.
+    window.post([](BackupWindow& w) { w.idle(); });
     request.target = std::move(**picked);
     auto exported = co_await backup::export_setup_file(db, std::move(request));
     if (exported)
         show_toast(app, toast_exported, exported->file_name);
     else
         show_toast(app, toast_export_failed, std::string());
+}
+
+asio::awaitable<void> clear_scratch_task(db::DataPaths paths, rt::Sender<BackupCommand> to) {
+    auto clear = [paths = std::move(paths)] { backup::clear_scratch_folders(paths); };
+    co_await rt::spawn_blocking(std::move(clear));
+    (void)to.send(ScratchCleared{});
 }
 
 asio::awaitable<void> pick_setup_file(std::shared_ptr<FileDialogs> dialogs,
@@ -87,11 +112,15 @@ asio::awaitable<void> pick_setup_file(std::shared_ptr<FileDialogs> dialogs,
     ImportFileChosen chosen;
     // The name only: the full path goes no further.
     chosen.name = utf8_lossy(file.filename().native());
-    if (!bytes || !*bytes)
-        tasks_log()->warn("the chosen setup file couldn't be read: {}",
-                          bytes ? bytes->error() : std::string("background task failed"));
-    else
+    if (!bytes || !*bytes) {
+        const auto why = bytes ? bytes->error() : std::string("background task failed");
+        tasks_log()->warn("the chosen setup file couldn't be read: {}", why);
+        chosen.problem = why.starts_with("the file is larger than")
+                             ? ImportFileChosen::Problem::TooLarge
+                             : ImportFileChosen::Problem::Unreadable;
+    } else {
         chosen.bytes = std::move(*bytes).value();
+    }
     (void)to.send(std::move(chosen));
 }
 
@@ -126,17 +155,29 @@ asio::awaitable<void> import_task(db::DatabaseService db,
         auto opened =
             co_await backup::open_setup_passwords(std::move(database), std::move(passphrase));
         if (!opened) {
-            const auto kind = opened.error().kind;
-            if (kind != backup::ImportFailure::Kind::Database) {
-                const auto problem = kind == backup::ImportFailure::Kind::NeedsPassphrase
+            // Only a passphrase that is missing or doesn't fit waits for
+            // another: a file whose sealed passwords are damaged, or sealed
+            // in a way this version doesn't read, is refused as it is.
+            const auto& failure = opened.error();
+            using Failure = backup::ImportFailure::Kind;
+            using Secrets = backup::SecretsError::Kind;
+            const bool asks = failure.kind == Failure::NeedsPassphrase ||
+                              (failure.kind == Failure::Passphrase &&
+                               failure.secrets.kind == Secrets::WrongPassphrase);
+            if (asks) {
+                const auto problem = failure.kind == Failure::NeedsPassphrase
                                          ? ui::PassphraseProblem::Needed
                                          : ui::PassphraseProblem::Wrong;
                 window.post([problem](BackupWindow& w) { w.passphrase_problem(problem); });
                 (void)to.send(ImportEnded{std::move(preview)});
                 co_return;
             }
-            post_refusal(
-                window, backup::SetupRefusal{preview->file_name, {}, backup::RefusalKind::Damaged});
+            const bool ours =
+                failure.kind == Failure::Passphrase && failure.secrets.kind == Secrets::Crypto;
+            post_refusal(window, backup::SetupRefusal{preview->file_name,
+                                                      {},
+                                                      ours ? backup::RefusalKind::NotWritten
+                                                           : backup::RefusalKind::Damaged});
             backup::remove_scratch_folder(paths, preview->scratch);
             (void)to.send(ImportEnded{});
             co_return;

@@ -31,8 +31,13 @@ boost::asio::awaitable<void> count_task(db::DatabaseService db, rt::Sender<Backu
 // The save dialog, then the export to the chosen file and its notice;
 // nothing when the dialog was cancelled.
 boost::asio::awaitable<void> export_setup_task(std::shared_ptr<FileDialogs> dialogs,
-                                               db::DatabaseService db, AppPosts app,
-                                               std::string proposed, backup::ExportRequest request);
+                                               db::DatabaseService db, BackupPosts window,
+                                               AppPosts app, std::string proposed,
+                                               backup::ExportRequest request);
+
+// Clears what an earlier run left in the scratch folder, answered as
+// ScratchCleared.
+boost::asio::awaitable<void> clear_scratch_task(db::DataPaths paths, rt::Sender<BackupCommand> to);
 
 // The open dialog and the chosen file's name and bytes, answered as
 // ImportFileChosen (with no name when it was cancelled).

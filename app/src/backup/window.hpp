@@ -26,7 +26,9 @@ struct BackupPreviewView {
     std::int32_t names = 0;
     std::int32_t names_new = 0;
     std::int32_t profiles = 0;
-    std::int32_t overlays = 0;
+    std::int32_t profiles_known = 0; // a profile of the same name is here: it stays as it is
+    std::int32_t overlays = 0;       // the overlay layouts an import can bring
+    std::int32_t overlays_known = 0; // of those, the ones whose owner is here already
     std::int32_t secrets = 0;
     // What the file would pass to DayZ (the first of them), and how many.
     std::vector<ui::LaunchValueRowView> launch_values;
@@ -52,6 +54,9 @@ struct BackupWindow {
     virtual void idle() = 0;
     // The open panel stays, saying what stopped the passphrase.
     virtual void passphrase_problem(ui::PassphraseProblem problem) = 0;
+    // The export's file chooser closed without a place: the export panel
+    // stays as it was, and its Save may go again.
+    virtual void export_place_not_chosen() = 0;
 };
 
 using BackupPosts = WindowPosts<BackupWindow>;

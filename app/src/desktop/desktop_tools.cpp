@@ -20,15 +20,24 @@ void run_tool(const std::string& program, const std::vector<std::string>& args) 
         log->warn("{} ended with {} tool={}", program, describe_child_end(*end), program);
 }
 
+namespace {
+
+// A line break or another control character (C0, DEL or C1) has no place
+// in an address, and could make the opener or the browser read a second
+// one.
+bool holds_control(std::string_view address) {
+    for (const char32_t cp : utf8_code_points(address))
+        if (is_control_character(cp))
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::string web_link_address(std::string_view text) {
     auto t = trim_unicode_space(text);
-    if (t.empty())
+    if (t.empty() || holds_control(t))
         return {};
-    // A line break or another control character has no place in an address
-    // and could make the browser read a second one.
-    for (const char c : t)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return {};
     if (t.starts_with("https://") || t.starts_with("http://"))
         return std::string(t);
     return "https://" + std::string(t);
@@ -46,6 +55,8 @@ void open_web_link(std::string_view text) {
 }
 
 std::optional<std::string> open_web_address(const std::string& address) {
+    if (address.empty() || holds_control(address))
+        return std::string("the address is empty or holds a control character");
     auto end = run_program("xdg-open", {address});
     if (!end)
         return end.error();

@@ -19,7 +19,7 @@ void run_tool(const std::string& program, const std::vector<std::string>& args);
 
 // The address that open_web_link hands to the desktop: trimmed, with
 // "https://" in front unless it starts with "https://" or "http://".
-// Empty when the text is blank or holds a control character.
+// Empty when the text is blank or holds a control character (C0, DEL, C1).
 std::string web_link_address(std::string_view text);
 
 // Opens a web address in the desktop's browser through xdg-open, without
@@ -27,8 +27,9 @@ std::string web_link_address(std::string_view text);
 void open_web_link(std::string_view text);
 
 // Hands the address, as it is, to xdg-open and waits for it: blocking, run
-// it on the blocking pool. Why it couldn't, or none. The address is never
-// logged (a sign-in page carries its token).
+// it on the blocking pool. Why it couldn't, or none; an empty address or
+// one holding a control character is refused without running anything.
+// The address is never logged (a sign-in page carries its token).
 std::optional<std::string> open_web_address(const std::string& address);
 
 } // namespace tarnik::app

@@ -475,8 +475,16 @@ void open_panel_or_sign_in(DiscoverServiceState& s, PendingPanel panel) {
         open_panel(s, std::move(panel));
         return;
     }
+    const auto what = panel.kind == PendingPanel::Kind::Lists ? ui::DiscoverSignInFor::Lists
+                      : panel.kind == PendingPanel::Kind::AddToList
+                          ? ui::DiscoverSignInFor::AddToList
+                      : panel.kind == PendingPanel::Kind::Report ? ui::DiscoverSignInFor::Report
+                                                                 : ui::DiscoverSignInFor::Listing;
     s.pending_panel = std::move(panel);
-    s.window.post([](DiscoverWindow& w) { w.sign_in(ui::DiscoverSignIn::Needed); });
+    s.window.post([what](DiscoverWindow& w) {
+        w.sign_in_for(what);
+        w.sign_in(ui::DiscoverSignIn::Needed);
+    });
 }
 
 void open_panel(DiscoverServiceState& s, PendingPanel panel) {
@@ -755,7 +763,8 @@ bool handle_panel_result(DiscoverServiceState& s, DiscoverTaskResult& r) {
     if (auto* n = std::get_if<SignInNotStarted>(&r.value))
         return sign_in_not_started(s, n->attempt, n->error);
     if (auto* f = std::get_if<SignInFinished>(&r.value))
-        return sign_in_finished(s, f->attempt, f->steam_id, std::move(f->token));
+        return sign_in_finished(s, f->attempt, f->steam_id, std::move(f->token),
+                                f->unreadable_steam_id);
     if (auto* w = std::get_if<WriteDone>(&r.value))
         return write_done(s, *w);
     if (auto* a = std::get_if<AddressLookedUp>(&r.value)) {

@@ -9,6 +9,7 @@
 #include "app/src/discover/view.hpp"
 #include "app/src/list/view.hpp"
 #include "app/src/view/country_index.hpp"
+#include "app/src/view/map_names.hpp"
 #include "discover/src/reboot.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
@@ -137,7 +138,8 @@ ui::DiscoverRowView discover_row(const db::DiscoverListing& l, const ListingProb
     r.detail = joined({l.group_name, l.language, std::string(first_list),
                        dlc.empty() ? std::string() : "DLC " + dlc},
                       " \xC2\xB7 ");
-    r.map = l.map;
+    // The directory gives the map's code; a player knows it by its name.
+    r.map = map_display_name(l.map);
     r.name = l.name;
     r.flag = country_name_for_code(l.country);
     r.id = l.id >= 0 && l.id <= max32 ? static_cast<std::int32_t>(l.id) : -1;

@@ -1,8 +1,8 @@
 // Signing in to the directory through Steam's page in the browser: the
 // page is opened, the directory is asked every 2 seconds for at most 5
 // minutes whether the sign-in went through, and the token is kept in the
-// keyring. Neither the token nor the page's address (which carries it)
-// reaches a log line.
+// keyring. A confirmation that names no usable Steam account is refused. Neither the token nor the
+// page's address (which carries it) reaches a log line.
 
 #include "app/src/discover/context.hpp"
 #include "app/src/discover/state.hpp"
@@ -66,7 +66,8 @@ asio::awaitable<void> sign_in_steps(SignInTask t) {
         auto status_call = discover::call_as(*t.client, discover::op::AuthStatus{token}, t.abort);
         auto status = co_await std::move(status_call);
         if (status && status->authenticated) {
-            discover_send_task_result(t.reply, SignInFinished{t.attempt, status->steam_id, token});
+            discover_send_task_result(t.reply, SignInFinished{t.attempt, status->steam_id, token,
+                                                              status->unreadable_steam_id});
             co_return;
         }
     }
@@ -152,12 +153,16 @@ bool sign_in_not_started(DiscoverServiceState& s, std::uint64_t attempt,
         return false;
     sign_in_log()->info("Discover sign-in couldn't start: {}", error.display());
     s.sign_in_task.reset();
-    s.window.post([](DiscoverWindow& w) { w.sign_in(ui::DiscoverSignIn::Failed); });
+    // The panel says which part failed: the directory, not Steam's page.
+    const auto state = error.kind == discover::DiscoverApiError::Kind::Unreachable
+                           ? ui::DiscoverSignIn::DirectoryDown
+                           : ui::DiscoverSignIn::DirectoryRefused;
+    s.window.post([state](DiscoverWindow& w) { w.sign_in(state); });
     return false;
 }
 
 bool sign_in_finished(DiscoverServiceState& s, std::uint64_t attempt, std::uint64_t steam_id,
-                      std::optional<std::string> token) {
+                      std::optional<std::string> token, bool unreadable_steam_id) {
     if (attempt != s.sign_in_attempt || !s.sign_in_task)
         return false;
     s.sign_in_task.reset();
@@ -167,6 +172,17 @@ bool sign_in_finished(DiscoverServiceState& s, std::uint64_t attempt, std::uint6
     }
     const std::uint64_t signed_in =
         steam_id != 0 ? steam_id : (s.account ? s.account->steam_id : 0);
+    // A sign-in for no account, or for one the directory names with junk,
+    // would send every later request "as 0": it is refused, and nothing is
+    // kept.
+    if (unreadable_steam_id || signed_in == 0) {
+        sign_in_log()->warn("Discover's sign-in was refused: {}",
+                            unreadable_steam_id
+                                ? "the directory named a Steam account with no Steam id"
+                                : "the directory named no Steam account, and none is known here");
+        s.window.post([](DiscoverWindow& w) { w.sign_in(ui::DiscoverSignIn::Failed); });
+        return false;
+    }
     s.state.steam_id = signed_in;
     if (s.account && !s.account->display_name.empty() && s.account->steam_id == signed_in)
         s.state.user_name = s.account->display_name;

@@ -302,8 +302,10 @@ void start_sign_in(DiscoverServiceState& s);
 void sign_out_discover(DiscoverServiceState& s);
 bool sign_in_not_started(DiscoverServiceState& s, std::uint64_t attempt,
                          const discover::DiscoverApiError& error);
+// The wait ended: signed in with the token, unless the directory named no
+// usable Steam account (then refused, and nothing is kept).
 bool sign_in_finished(DiscoverServiceState& s, std::uint64_t attempt, std::uint64_t steam_id,
-                      std::optional<std::string> token);
+                      std::optional<std::string> token, bool unreadable_steam_id = false);
 // Queues a keyring write behind the ones decided before it.
 void write_sign_in(DiscoverServiceState& s, SignInWrite write);
 

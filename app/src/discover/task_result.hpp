@@ -41,6 +41,8 @@ struct SignInFinished {
     std::uint64_t steam_id = 0;
     // None: the wait ran out.
     std::optional<std::string> token;
+    // The directory confirmed with a steamId that is no Steam id.
+    bool unreadable_steam_id = false;
 };
 struct WriteDone {
     std::optional<discover::DiscoverApiError> error;

@@ -1,6 +1,7 @@
 #include "app/src/discover/view.hpp"
 
 #include "app/src/list/search.hpp"
+#include "app/src/view/map_names.hpp"
 #include "app/src/view/text_util.hpp"
 #include "discover/src/reboot.hpp"
 
@@ -58,8 +59,10 @@ ListingText listing_text(const db::DiscoverListing& l) {
     ListingText t;
     t.name = to_lower_unicode(l.name);
     t.map = to_lower_unicode(l.map);
-    std::string hay =
-        l.name + ' ' + l.map + ' ' + l.group_name + ' ' + l.language + ' ' + l.country;
+    // The map by its code and by the name the rows show, so that what the
+    // player reads finds it.
+    std::string hay = l.name + ' ' + l.map + ' ' + map_display_name(l.map) + ' ' + l.group_name +
+                      ' ' + l.language + ' ' + l.country;
     for (const auto& m : l.mods) {
         hay += ' ';
         hay += m.name;

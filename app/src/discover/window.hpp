@@ -128,6 +128,8 @@ struct DiscoverWindow {
     virtual void close_panel() = 0;
     virtual void panel_busy(bool busy) = 0;
     virtual void sign_in(ui::DiscoverSignIn state) = 0;
+    // What asked for the sign-in, posted before its panel opens.
+    virtual void sign_in_for(ui::DiscoverSignInFor what) = 0;
     // The lists panel's rows (followed and not own, then own) and message;
     // `open` opens it.
     virtual void lists(std::vector<ui::DiscoverItemView> followed,

@@ -171,6 +171,20 @@ std::vector<HelpTopic> help_topics(const std::vector<HelpPage>& pages) {
     return out;
 }
 
+namespace {
+
+// What joins a section's heading to its text in the searched text: ". ",
+// or a space alone after a heading that ends its own sentence ("Still
+// stuck?"), whose excerpt would otherwise read "Still stuck?. Ask".
+std::string_view help_heading_joint(std::string_view heading) {
+    for (std::string_view end : {".", "?", "!", ":", "\u2026"})
+        if (heading.ends_with(end))
+            return " ";
+    return ". ";
+}
+
+} // namespace
+
 HelpSearchIndex index_help(const std::vector<HelpPage>& pages) {
     HelpSearchIndex index;
     for (std::size_t t = 0; t < pages.size(); ++t) {
@@ -181,7 +195,8 @@ HelpSearchIndex index_help(const std::vector<HelpPage>& pages) {
             s.number = number++;
             s.topic_title = pages[t].title;
             s.title = section.title;
-            s.chars = utf8_code_points(section.title + ". " + section.text);
+            s.chars = utf8_code_points(
+                section.title + std::string(help_heading_joint(section.title)) + section.text);
             Lowered low = lowered_by_character(s.chars);
             s.lowered = std::move(low.text);
             s.source = std::move(low.source);

@@ -1,7 +1,7 @@
 #pragma once
 // The message type of the launch service: what the list asks of it (the
-// launches it builds the input of, the Mods screen's download, the fix
-// bar's answers, Cancel, and the services at the hand-over), and what the
+// launches it builds the input of, Update mods, the Mods screen's
+// download, the fix bar's answers, Cancel, and the services at the hand-over), and what the
 // launch's own tasks report (its statuses, the fix's tasks).
 
 #include "app/src/launch/launch_state.hpp"
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -39,6 +40,12 @@ struct LaunchOffline {
 struct FixDownload {
     std::vector<launch::ModFixEntry> entries;
 };
+// Update mods on a saved server: its mods that need a download, through the
+// mod fix with the server's name in the fix bar.
+struct UpdateMods {
+    std::int64_t server_id = 0;
+    std::string name;
+};
 // The fix bar's answer, a FixBarAction.
 struct Answer {
     std::int32_t answer = 0;
@@ -59,8 +66,8 @@ struct FixBar {
 
 using LaunchCommand =
     std::variant<to_launch::Startup, to_launch::LaunchServer, to_launch::LaunchOffline,
-                 to_launch::FixDownload, to_launch::Answer, to_launch::Cancel, launch_cmd::Status,
-                 launch_cmd::FixBar>;
+                 to_launch::FixDownload, to_launch::UpdateMods, to_launch::Answer,
+                 to_launch::Cancel, launch_cmd::Status, launch_cmd::FixBar>;
 
 // The list's way to the launch service, apart from the list's state so that
 // the state's many readers needn't see the launch's messages.

@@ -52,7 +52,7 @@ struct LaunchedProfile {
 };
 
 // What a start refused by the launch service was, for the list's notice.
-enum class LaunchStart : std::uint8_t { Launch, LaunchLocal, ModsScreenDownload };
+enum class LaunchStart : std::uint8_t { Launch, LaunchLocal, ModsScreenDownload, UpdateMods };
 
 // What the launch service shows of its launch, the value of its watch: the
 // list follows it, posts the status and the fix bar, and refuses a second

@@ -2,7 +2,11 @@
 
 #include "app/src/list/list_log.hpp"
 #include "app/src/list/send_command.hpp"
+#include "app/src/list/tasks.hpp"
+#include "db/src/servers_mods.hpp"
 #include "launch/src/fix_tasks.hpp"
+#include "mods/src/download_list.hpp"
+#include "mods/src/service.hpp"
 #include "mods/src/update.hpp"
 #include "rt/src/log.hpp"
 
@@ -173,6 +177,56 @@ mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entri
     bar_logger()->info("the Mods screen's download ended end={}", outcome_word(outcome));
     if (outcome == launch::ModFixOutcome::Stopped && cancelled->load() && mods_screen)
         (void)mods_screen->send(to_mods::DownloadCancelled{});
+}
+
+asio::awaitable<void> update_mods_task(FixContext ctx, ListServices services,
+                                       std::int64_t server_id, std::string name,
+                                       rt::Sender<ListCommand> list) {
+    // Unreadable mods or keys count as none: nothing to download then.
+    std::vector<mods::ServerNeed> needs;
+    auto stored = co_await db::load_server_mods(ctx.db, server_id);
+    if (stored)
+        needs = mods::server_needs_from_store(*stored);
+    std::vector<std::string> keys;
+    if (auto read = co_await db::load_server_keys(ctx.db, server_id))
+        keys = std::move(*read);
+    std::optional<std::vector<mods::ModState>> states;
+    if (ctx.mods && !needs.empty()) {
+        auto asking = mods::mods_status_of(*ctx.mods, std::move(needs), std::move(keys));
+        states = co_await std::move(asking);
+    }
+    auto ids = mods::ids_to_download(states);
+    if (ids.empty()) {
+        bar_logger()->info("Update mods: nothing to download server={}", server_id);
+        // The empty record hides the bar and lets the list start another fix.
+        if (!ctx.service.send(launch_cmd::FixBar{std::make_shared<launch::FixTasks>()}))
+            list_logger()->info("the launch service has stopped: the fix bar went nowhere");
+        co_return;
+    }
+    auto reading = launch::read_workshop_answers(ctx.db, std::move(ids), std::move(*states));
+    auto entries = co_await std::move(reading);
+
+    auto request = request_from(ctx);
+    request.label = std::move(name);
+    request.server_id = server_id;
+    auto [status_tx, status_rx] = rt::channel<launch::ModFixStatus>();
+    launch::ModFixChannels channels{std::move(status_tx), std::move(*ctx.answers)};
+    auto fixing = launch::run_mod_fix(std::move(entries), request, channels, {});
+    auto forwarding = forward_fix_bar(std::move(status_rx), ctx.service);
+    auto both = std::move(fixing) && std::move(forwarding);
+    const auto outcome = co_await std::move(both);
+    bar_logger()->info("Update mods ended server={} end={}", server_id, outcome_word(outcome));
+    if (rt::shutdown_token().is_cancelled())
+        co_return;
+
+    // The details of the server show its mods' new states.
+    auto reload = load_selection_mods(std::move(services), list, server_id);
+    co_await std::move(reload);
+    // The fix has ended (its last record went to the launch service before
+    // this), so the launch goes to the launch service as a new start.
+    if (outcome == launch::ModFixOutcome::GoOn &&
+        !send_list_command(list, cmd::LaunchServer{server_id, true}))
+        list_logger()->info("the list service has stopped: Update mods' launch went nowhere");
 }
 
 } // namespace tarnik::app

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tarnik::mods {
@@ -48,5 +49,13 @@ boost::asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, lau
 boost::asio::awaitable<void>
 mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entries,
                           std::optional<rt::Sender<ToModsScreen>> mods_screen);
+
+// Update mods on one saved server: its mods that are missing or out of
+// date go through the mod fix under the server's name; afterwards the
+// server's mods are read again for the list, and the server is launched
+// when the user chose Launch in the fix bar.
+boost::asio::awaitable<void> update_mods_task(FixContext ctx, ListServices services,
+                                              std::int64_t server_id, std::string name,
+                                              rt::Sender<ListCommand> list);
 
 } // namespace tarnik::app

@@ -69,6 +69,10 @@ struct Apply {
         if (take_start(state, LaunchStart::ModsScreenDownload))
             start_fix_download(state.launch, launch_ports_of(state), std::move(c.entries));
     }
+    void operator()(to_launch::UpdateMods& c) {
+        if (take_start(state, LaunchStart::UpdateMods))
+            start_update_mods(state.launch, launch_ports_of(state), c.server_id, std::move(c.name));
+    }
     void operator()(to_launch::Answer& c) { answer_fix(state.launch, c.answer); }
     void operator()(to_launch::Cancel&) { cancel_launch(state.launch); }
     void operator()(launch_cmd::Status& c) { take_status(state, c.status); }

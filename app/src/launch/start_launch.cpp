@@ -248,4 +248,13 @@ void start_fix_download(LaunchState& state, const LaunchPorts& ports,
         mods_screen_download_task(std::move(fix), std::move(entries), ports.mods_screen));
 }
 
+void start_update_mods(LaunchState& state, const LaunchPorts& ports, std::int64_t server_id,
+                       std::string name) {
+    auto ls = launch_services_of(ports.services);
+    auto fix = fix_context_of(state, ports, ls);
+    spawn_launch_task(
+        ports, "update_mods_task",
+        update_mods_task(std::move(fix), ports.services, server_id, std::move(name), ports.list));
+}
+
 } // namespace tarnik::app

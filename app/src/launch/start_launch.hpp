@@ -14,7 +14,9 @@
 #include "rt/src/channel.hpp"
 #include "rt/src/runtime.hpp"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tarnik::app {
@@ -49,5 +51,11 @@ void start_offline_launch(LaunchState& state, const LaunchPorts& ports,
 // launch or fix runs.
 void start_fix_download(LaunchState& state, const LaunchPorts& ports,
                         std::vector<launch::ModFixEntry> entries);
+
+// Update mods on the saved server `server_id` named `name`: its mods that
+// need a download go through the mod fix, shown in the fix bar; the caller
+// has made sure no launch or fix runs.
+void start_update_mods(LaunchState& state, const LaunchPorts& ports, std::int64_t server_id,
+                       std::string name);
 
 } // namespace tarnik::app

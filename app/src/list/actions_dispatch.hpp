@@ -44,7 +44,7 @@ struct AddServer {
 using ActionCall = std::variant<action::OpenEditForm, action::ShareServer, action::AddServer>;
 
 // The import dialog's request for a text (a tnk:// link, a .tnk file's
-// contents); none while the dialogs are not built.
+// contents).
 std::shared_ptr<DialogRequest> import_text_request(std::string text);
 
 // Carries out the call on the list service's task.

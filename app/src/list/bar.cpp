@@ -22,6 +22,8 @@ const std::shared_ptr<spdlog::logger>& bar_log() {
 
 constexpr const char* download_waits = "a launch or a mod fix is under way; the Mods screen's "
                                        "download waits for it (LAUNCH-005)";
+constexpr const char* update_waits =
+    "a launch or a mod fix is under way; Update mods waits for it (LAUNCH-005)";
 
 bool refused_while_busy(const ListState& state, const char* line) {
     if (list_launch_busy(state)) {
@@ -44,13 +46,18 @@ void update_mods_guard(ListState& state, std::int32_t row) {
     const auto id = list_visible_row_id(state, row);
     if (!id)
         return;
-    if (refused_while_busy(state, "a launch or a mod fix is under way; Update mods waits for it "
-                                  "(LAUNCH-005)"))
+    if (refused_while_busy(state, update_waits))
         return;
-    if (!state.services || !list_row_by_id(state, *id))
+    if (!state.services)
         return;
-    // The task runs the pre-launch mod fix, which comes with the launch.
-    bar_log()->debug("updating a server's mods isn't built yet");
+    const auto* server = list_row_by_id(state, *id);
+    if (!server)
+        return;
+    start_update_mods(state, *id, server->server.name);
+}
+
+void update_mods_refused() {
+    bar_log()->info("{}", update_waits);
 }
 
 void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entries) {

@@ -34,7 +34,8 @@ void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entrie
 // failed.
 void show_fix_bar(ListState& state, const launch::FixTasks* before);
 
-// The launch service refused the Mods screen's download.
+// The launch service refused the Mods screen's download, or Update mods.
 void mods_screen_download_refused();
+void update_mods_refused();
 
 } // namespace tarnik::app

@@ -173,6 +173,10 @@ struct LaunchRow {
 };
 struct LaunchServer {
     std::int64_t server_id = 0;
+    // Sent by Update mods once its fix ended with Launch: the list's copy of
+    // the launch may not show that end yet, so only the launch service
+    // judges whether the launch may start.
+    bool after_fix = false;
 };
 struct OpenLoadOrder {
     std::int32_t row = 0;

@@ -35,10 +35,6 @@ const std::shared_ptr<spdlog::logger>& list_logger() {
 
 namespace {
 
-void not_built(std::string_view what) {
-    list_logger()->debug("{} isn't built yet", what);
-}
-
 void refresh_server(const ListState& state, std::int64_t id) {
     send_to_refresher(state, RefreshRequest::one(id));
 }
@@ -372,7 +368,12 @@ struct ApplyRequest {
         return false;
     }
     bool operator()(cmd::LaunchServer& c) {
-        launch_server(state, c.server_id);
+        if (c.after_fix) {
+            send_to(state.discover_sender, to_discover::Focus{c.server_id});
+            start_launch(state, c.server_id);
+        } else {
+            launch_server(state, c.server_id);
+        }
         return false;
     }
     bool operator()(cmd::OpenLoadOrder& c) {
@@ -604,10 +605,7 @@ void open_link(ListState& state, StartLink link) {
     case StartLink::Kind::Show:
         return;
     case StartLink::Kind::Url:
-        if (auto request = import_text_request(std::move(link.url)))
-            state.list_sender.send(cmd::Dialog{std::move(request)});
-        else
-            not_built("the import dialog");
+        state.list_sender.send(cmd::Dialog{import_text_request(std::move(link.url))});
         return;
     case StartLink::Kind::File:
         spawn_list_task(state, "read_tnk_file_task",

@@ -119,12 +119,19 @@ void on_fixbugs(ListState& state, fixbugs::Done& d) {
         return;
     }
     post_open_panel(state, ServerPanel::None);
-    show_list_notice(state, d.failed ? OutcomeKind::CachesNotCleared : OutcomeKind::CachesCleared,
+    // What happened, as the log has it: a clearing that found nothing to
+    // delete says so rather than that the caches are cleared.
+    const bool none = !d.failed && d.cleared == 0;
+    show_list_notice(state,
+                     d.failed ? OutcomeKind::CachesNotCleared
+                     : none   ? OutcomeKind::NoCachesToClear
+                              : OutcomeKind::CachesCleared,
                      std::string());
     // The Maintenance page's Fix Bugs… shows the window's notice, not the
     // Servers page's.
     show_toast(state.window,
                static_cast<std::int32_t>(d.failed ? ui::ToastKind::CachesNotCleared
+                                         : none   ? ui::ToastKind::NoCachesToClear
                                                   : ui::ToastKind::CachesCleared),
                std::string());
 }

@@ -57,10 +57,6 @@ void join_server(ListState& state, const a2s::QueryPortAnswer& answer) {
                                        found_server_request(answer), std::move(password)));
         return;
     }
-    if (!state.actions.start_one_time_launch) {
-        join_log()->debug("launching a server joined once isn't built yet");
-        return;
-    }
     state.actions.start_one_time_launch(
         state, OneTimeLaunch{joined_server_record(answer), std::move(password)});
 }

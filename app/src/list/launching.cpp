@@ -152,6 +152,9 @@ void launch_refused(ListState& state, LaunchStart what) {
     case LaunchStart::ModsScreenDownload:
         mods_screen_download_refused();
         return;
+    case LaunchStart::UpdateMods:
+        update_mods_refused();
+        return;
     }
 }
 
@@ -218,6 +221,12 @@ void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> 
         entries.push_back(std::move(e));
     }
     send_launch_start(state, to_launch::FixDownload{std::move(entries)});
+}
+
+void start_update_mods(ListState& state, std::int64_t server_id, std::string name) {
+    if (!state.services)
+        return;
+    send_launch_start(state, to_launch::UpdateMods{server_id, std::move(name)});
 }
 
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings) {

@@ -71,6 +71,11 @@ void launch_local(ListState& state, OfflineLaunch launch);
 // fix bar; the caller has made sure no launch or fix runs.
 void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> requested);
 
+// Updates the mods of the saved server `server_id` named `name` through the
+// mod fix, shown in the fix bar; the caller has made sure no launch or fix
+// runs.
+void start_update_mods(ListState& state, std::int64_t server_id, std::string name);
+
 // A launch asks: the panel's answer will go back to it.
 void launch_findings_arrived(ListState& state, std::shared_ptr<LaunchFindings> findings);
 

@@ -219,12 +219,7 @@ asio::awaitable<void> read_tnk_file_task(std::filesystem::path file, rt::Sender<
                           log::debug_form(file.string()));
         co_return;
     }
-    auto request = import_text_request(std::move(*r).value());
-    if (!request) {
-        tasks_log()->debug("the import dialog isn't built yet");
-        co_return;
-    }
-    list.send(cmd::Dialog{std::move(request)});
+    list.send(cmd::Dialog{import_text_request(std::move(*r).value())});
 }
 
 } // namespace tarnik::app

@@ -161,6 +161,9 @@ void space_freed(MaintenanceState& s, std::uint64_t bytes) {
     });
     toast(s, ui::ToastKind::SpaceFreed, format_byte_size(bytes));
     measure(s);
+    // The status bar's "files use" follows what was freed.
+    if (s.paths && s.commands)
+        start_task(s, "files_size", maintenance::files_size_task(s.paths->data, *s.commands));
 }
 
 void load_last_session(MaintenanceState& s) {
@@ -212,7 +215,7 @@ void move_files(MaintenanceState& s) {
         db::data_location_note_path(s.data_from_command_line || !usual ? *s.new_place : *usual);
     auto window = s.window;
     in.progress = [window, pacer = std::make_shared<MoveProgressPacer>()](std::uint64_t copied,
-                                                                           std::uint64_t total) {
+                                                                          std::uint64_t total) {
         if (!pacer->due(copied, total, std::chrono::steady_clock::now()))
             return;
         auto [text, percent] = move_progress_words(copied, total);
@@ -303,7 +306,10 @@ void act(MaintenanceState& s, Act a) {
                            maintenance::support_file_name(now_ms(s))));
         break;
     case Act::CopyInstallId:
-        copy_text(s, s.install_id ? install_id_shown(*s.install_id) : std::string());
+        // Until the ID is known there is nothing to copy, nor to say was.
+        if (!s.install_id)
+            break;
+        copy_text(s, install_id_shown(*s.install_id));
         toast(s, ui::ToastKind::InstallIdCopied);
         break;
     case Act::ChooseNewPlace:

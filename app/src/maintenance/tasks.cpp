@@ -74,9 +74,8 @@ asio::awaitable<void> files_task(fs::path logs, fs::path data, MaintenancePosts 
                  shown = utf8_lossy(disk.shown.native())](MaintenanceWindow& w) mutable {
         w.folders(std::move(logs), std::move(folder), std::move(shown));
     });
-    auto measure = [data] { return mods::disk_size(data); };
-    auto size = co_await rt::spawn_blocking(std::move(measure));
-    (void)commands.send(FilesSize{size && *size ? **size : 0});
+    auto measured = files_size_task(data, commands);
+    co_await std::move(measured);
     for (;;) {
         if (stop.is_cancelled() || !commands.send(Do{Act::LoadLastSession}))
             co_return;
@@ -84,6 +83,12 @@ asio::awaitable<void> files_task(fs::path logs, fs::path data, MaintenancePosts 
         if (!go_on)
             co_return;
     }
+}
+
+asio::awaitable<void> files_size_task(fs::path data, Commands commands) {
+    auto measure = [data = std::move(data)] { return mods::disk_size(data); };
+    auto size = co_await rt::spawn_blocking(std::move(measure));
+    (void)commands.send(FilesSize{size && *size ? **size : 0});
 }
 
 asio::awaitable<void> install_id_task(db::DatabaseService db, Commands commands,

@@ -18,6 +18,9 @@ boost::asio::awaitable<void> files_task(std::filesystem::path logs, std::filesys
                                         std::shared_ptr<rt::Clock> clock,
                                         std::chrono::milliseconds every, rt::CancelToken stop);
 
+// Measures the data folder once and sends its size.
+boost::asio::awaitable<void> files_size_task(std::filesystem::path data, Commands commands);
+
 boost::asio::awaitable<void> install_id_task(db::DatabaseService db, Commands commands,
                                              std::shared_ptr<rt::Clock> clock,
                                              std::chrono::milliseconds every, int reads,

@@ -67,7 +67,7 @@ struct ModcheckWiring {
     std::function<void()> get_steam;
 };
 
-// `commands` is the service's channel (the tray sends it CheckAgain too).
+// `commands` is the service's channel.
 ModcheckWiring spawn_modcheck_service(rt::Runtime& runtime, rt::CancelToken shutdown,
                                       rt::Sender<ModcheckCommand> tx,
                                       rt::Receiver<ModcheckCommand> commands);

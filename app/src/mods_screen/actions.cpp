@@ -110,11 +110,8 @@ asio::awaitable<void> scan_task(std::shared_ptr<mods::ModsService> svc, rt::Canc
 asio::awaitable<void> workshop_check_task(std::shared_ptr<mods::ModsService> svc, bool reread) {
     if (reread)
         co_await mods::reload_installed_mods(*svc);
-    if (!svc->workshop || !svc->check_interval)
-        co_return;
-    auto facts = mods::workshop_facts(svc);
-    co_await mods::workshop_check(*svc->workshop, *facts, svc->db, *svc->check_interval,
-                                  rt::shutdown_token().child());
+    auto check = mods::check_workshop_now(std::move(svc), rt::shutdown_token().child());
+    co_await std::move(check);
 }
 
 asio::awaitable<void> reread_task(std::shared_ptr<mods::ModsService> svc) {
@@ -470,7 +467,10 @@ void handle_task_result(ModsScreenState& s, mods::ModsTaskResult result) {
             } else if constexpr (std::is_same_v<T, mods::CollectionKept>) {
                 post_mods_notice(s, ui::ModsNotice::CollectionAdded,
                                  clamp_s32(r.to_download.size()), "");
-                request_mod_downloads(s, r.to_download);
+                // Through Steam's download every member is subscribed, the
+                // ones already on disk too (those end at once); the missing
+                // ones are fetched.
+                request_mod_downloads(s, r.members);
             }
         },
         result);

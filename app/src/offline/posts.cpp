@@ -5,6 +5,7 @@
 #include "app/src/offline/state.hpp"
 #include "app/src/view/display.hpp"
 #include "app/src/view/text_util.hpp"
+#include "launch/src/profile_folder.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -28,6 +29,17 @@ std::int32_t count32(std::size_t n) {
     return n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
                ? 0
                : static_cast<std::int32_t>(n);
+}
+
+// The account's DayZ profile folder as a launch finds it: its own choice,
+// or its folder under Profiles when it made none (the store keeps no text
+// then). A choice that can't be a folder is shown as it is stored.
+std::string offline_account_folder(const OfflineState& s) {
+    auto folder = launch::resolve_profile_folder(s.profiles_folder, {s.account->profile_path},
+                                                 s.account->steam_id);
+    if (folder)
+        return folder->string();
+    return s.account->profile_path.value_or(std::string());
 }
 
 bool name_matches(const OfflineProfile& p, const std::string& search) {
@@ -156,12 +168,12 @@ OfflinePage page_of(const OfflineState& s, const OfflineProfile& p) {
             ? *s.account->default_name
             : std::string("Survivor");
     page.own_profile_folder = p.profile_path.has_value();
+    if (s.account)
+        page.account_profile_folder = offline_account_folder(s);
     if (p.profile_path)
         page.profile_folder = *p.profile_path;
-    else if (s.account && s.account->profile_path)
-        page.profile_folder = *s.account->profile_path;
-    if (s.account && s.account->profile_path)
-        page.account_profile_folder = *s.account->profile_path;
+    else
+        page.profile_folder = page.account_profile_folder;
     if (p.fix_mods_override) {
         // The launch's behaviours 0, 1 and 2 are the choices Ask, Auto and Skip.
         switch (*p.fix_mods_override) {

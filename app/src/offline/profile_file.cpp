@@ -4,6 +4,7 @@
 #include "app/src/files/file_write.hpp"
 #include "app/src/share/server_file.hpp"
 #include "app/src/share/share_record.hpp"
+#include "db/src/servers_text.hpp"
 #include "launch/src/command_line.hpp"
 #include "rt/src/text.hpp"
 
@@ -110,16 +111,24 @@ struct FileRefusal {
     std::string text;
 };
 
-// Mods read by the table's rules, within the file's bounds.
+// Mods read by the table's rules, within the file's bounds. A folder's
+// display name is cut as the store cuts a text from outside; a folder that
+// long is refused instead, as cutting it would name another.
 std::vector<OfflineProfileMod> checked_mods(const json& object) {
     const auto* mods = member(object, "mods");
     if (mods && mods->is_array() && mods->size() > max_profile_file_mods)
         throw FileRefusal{
             fmt::format("a profile in the file has more than {} mods", max_profile_file_mods)};
     auto out = read_profile_mods(object);
-    for (const auto& m : out)
+    for (auto& m : out) {
         if (m.local_path && folder_refused(*m.local_path))
             throw FileRefusal{"a local mod folder in the file holds \";\" or a control character"};
+        if (m.local_path && m.local_path->size() > db::max_outside_text_bytes)
+            throw FileRefusal{fmt::format("a local mod folder in the file is longer than {} bytes",
+                                          db::max_outside_text_bytes)};
+        if (m.local_display_name)
+            m.local_display_name = db::bounded_outside_text(*m.local_display_name);
+    }
     return out;
 }
 
@@ -225,11 +234,14 @@ Result<std::vector<OfflineProfile>, std::string> parse_offline_profile_file(std:
                                to_lower_ascii(mode->get_ref<const std::string&>()) == "template"
                            ? ProfileKind::Modpack
                            : ProfileKind::Plain;
-        profile.name = text_member(data, "name", "Name");
-        if (trim_unicode_space(profile.name).empty())
+        // Every text is cut as the store cuts a text from outside: a name of
+        // megabytes froze the window that laid it out, at every start.
+        const auto name = text_member(data, "name", "Name");
+        if (trim_unicode_space(name).empty())
             return err(std::string("the profile has no name"));
+        profile.name = db::bounded_outside_text(name);
         profile.branch = parse_branch(text_member(data, "branch", "Branch"));
-        profile.extra_args = text_member(data, "extraArgs", "ExtraArgs");
+        profile.extra_args = db::bounded_outside_text(text_member(data, "extraArgs", "ExtraArgs"));
         const auto* diagnostics = member(data, "isDiagnostics", "IsDiagnostics");
         profile.is_diagnostics =
             diagnostics && diagnostics->is_boolean() && diagnostics->get<bool>();
@@ -244,9 +256,10 @@ Result<std::vector<OfflineProfile>, std::string> parse_offline_profile_file(std:
             for (const auto& child : *children) {
                 OfflineProfile v;
                 v.kind = ProfileKind::Variant;
-                v.name = text_member(child, "name", "Name");
+                v.name = db::bounded_outside_text(text_member(child, "name", "Name"));
                 v.branch = parse_branch(text_member(child, "branch", "Branch"));
-                v.extra_args = text_member(child, "extraArgs", "ExtraArgs");
+                v.extra_args =
+                    db::bounded_outside_text(text_member(child, "extraArgs", "ExtraArgs"));
                 v.mods = checked_mods(child);
                 out.push_back(std::move(v));
             }

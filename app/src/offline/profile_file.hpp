@@ -43,7 +43,9 @@ std::string offline_profile_file_name(std::string_view name);
 
 // The file's profile first, then one variant per child; the records carry
 // no id, modpack id, player name, folder, overrides or times (the importer
-// links the variants). The error is the text shown to the user.
+// links the variants). Names, extra arguments and folders' display names
+// are cut as the store cuts a text from outside (a local folder longer than
+// that is refused). The error is the text shown to the user.
 Result<std::vector<db::OfflineProfile>, std::string>
 parse_offline_profile_file(std::string_view text);
 

@@ -96,12 +96,13 @@ void close_panel(OfflineState& s) {
     s.window.post([](OfflineWindow& w) { w.panel_closed(); });
 }
 
-void share(OfflineState& s, bool with_modpack) {
+// `from_panel`: the share panel asked, and closes once a place is chosen.
+void share(OfflineState& s, bool with_modpack, bool from_panel) {
     if (!s.edit.selected)
         return;
     auto file =
         offline::build_offline_profile_file(*s.edit.selected, s.edit.profiles, with_modpack);
-    start_save_profile_file(s, std::move(file.file_name), std::move(file.text));
+    start_save_profile_file(s, std::move(file.file_name), std::move(file.text), from_panel);
 }
 
 void delete_profile(OfflineState& s) {
@@ -250,12 +251,13 @@ void plain(OfflineState& s, const Plain& c) {
             if (p->kind == ProfileKind::Variant)
                 s.window.post([](OfflineWindow& w) { w.share_panel_opened(); });
             else
-                share(s, false);
+                share(s, false, false);
         }
         break;
     case Act::ShareVariant:
-        close_panel(s);
-        share(s, c.number == static_cast<std::int64_t>(ui::ShareMode::WithModpack));
+        // The panel stays until a place is chosen: nothing closes as if it
+        // had been saved when the chooser was cancelled or couldn't show.
+        share(s, c.number == static_cast<std::int64_t>(ui::ShareMode::WithModpack), true);
         break;
     case Act::DeleteProfile:
         delete_profile(s);

@@ -116,7 +116,10 @@ void start_mod_lists_reload(OfflineState& s);
 void start_installed_mods_feed(OfflineState& s);
 void start_folder_chooser(OfflineState& s, offline_cmd::FolderChosen::For what);
 void start_open_profile_file(OfflineState& s);
-void start_save_profile_file(OfflineState& s, std::string proposed_name, std::string text);
+// `from_panel`: the share panel closes once a place is chosen, and is told
+// when none was.
+void start_save_profile_file(OfflineState& s, std::string proposed_name, std::string text,
+                             bool from_panel);
 void start_open_folder(OfflineState& s, std::filesystem::path folder);
 
 // The installed mods as the rules read them, from the mods service's rows.

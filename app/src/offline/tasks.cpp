@@ -177,16 +177,23 @@ asio::awaitable<void> open_profile_file_task(std::shared_ptr<FileDialogs> dialog
     send(to, std::move(answer));
 }
 
-asio::awaitable<void> save_profile_file_task(std::shared_ptr<FileDialogs> dialogs, AppPosts app,
-                                             std::string proposed_name, std::string text) {
+asio::awaitable<void> save_profile_file_task(std::shared_ptr<FileDialogs> dialogs,
+                                             OfflinePosts window, AppPosts app,
+                                             std::string proposed_name, std::string text,
+                                             bool from_panel) {
     auto pick = [dialogs, proposed_name]() -> std::optional<std::filesystem::path> {
         if (!dialogs)
             return std::nullopt;
         return dialogs->save_file(profile_file_filter, profile_file_extension, proposed_name);
     };
     auto picked = co_await rt::spawn_blocking(std::move(pick));
-    if (!picked || !*picked)
+    if (!picked || !*picked) {
+        if (from_panel)
+            window.post([](OfflineWindow& w) { w.share_place_not_chosen(); });
         co_return;
+    }
+    if (from_panel)
+        window.post([](OfflineWindow& w) { w.panel_closed(); });
     const auto file = **picked;
     auto write = [file, text = std::move(text)] {
         return offline::write_offline_profile_file(file, text);
@@ -308,10 +315,12 @@ void start_open_profile_file(OfflineState& s) {
                        open_profile_file_task(s.hooks.dialogs, *s.commands));
 }
 
-void start_save_profile_file(OfflineState& s, std::string proposed_name, std::string text) {
-    start_offline_task(
-        s, "save_profile_file",
-        save_profile_file_task(s.hooks.dialogs, s.app, std::move(proposed_name), std::move(text)));
+void start_save_profile_file(OfflineState& s, std::string proposed_name, std::string text,
+                             bool from_panel) {
+    start_offline_task(s, "save_profile_file",
+                       save_profile_file_task(s.hooks.dialogs, s.window, s.app,
+                                              std::move(proposed_name), std::move(text),
+                                              from_panel));
 }
 
 void start_open_folder(OfflineState& s, std::filesystem::path folder) {

@@ -62,6 +62,9 @@ struct OfflineWindow {
     // The share panel opens on "with its modpack".
     virtual void share_panel_opened() = 0;
     virtual void panel_closed() = 0;
+    // The share panel's file chooser closed without a place: the panel
+    // stays as it was, and its Save may go again.
+    virtual void share_place_not_chosen() = 0;
     virtual void workshop_id_refused() = 0;
     // A Workshop mod was added: the field empties.
     virtual void workshop_id_taken() = 0;

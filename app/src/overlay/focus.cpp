@@ -1,5 +1,7 @@
 #include "app/src/overlay/focus.hpp"
 
+#include "launch/src/process.hpp"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -43,10 +45,8 @@ std::uint32_t first_value(xcb_connection_t* c, xcb_window_t w, xcb_atom_t proper
 
 } // namespace
 
-FocusLookup find_focused_dayz_window(const std::vector<pid_t>& dayz_pids) {
+FocusLookup find_focused_dayz_window(const DayzProcessCheck& is_dayz) {
     FocusLookup out;
-    if (dayz_pids.empty())
-        return out;
     int screen_number = 0;
     std::unique_ptr<xcb_connection_t, Disconnect> c(xcb_connect(nullptr, &screen_number));
     if (!c || xcb_connection_has_error(c.get()))
@@ -63,7 +63,7 @@ FocusLookup find_focused_dayz_window(const std::vector<pid_t>& dayz_pids) {
         return out;
     const auto pid = static_cast<pid_t>(
         first_value(c.get(), active, atom(c.get(), "_NET_WM_PID"), XCB_ATOM_CARDINAL));
-    if (pid <= 0 || std::find(dayz_pids.begin(), dayz_pids.end(), pid) == dayz_pids.end())
+    if (pid <= 0 || !is_dayz || !is_dayz(pid))
         return out;
     Reply<xcb_get_geometry_reply_t> g(
         xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), active), nullptr));
@@ -75,6 +75,12 @@ FocusLookup find_focused_dayz_window(const std::vector<pid_t>& dayz_pids) {
         return out;
     out.place = Rect{t->dst_x, t->dst_y, g->width, g->height};
     return out;
+}
+
+DayzProcessCheck dayz_process_check(std::filesystem::path proc) {
+    return [proc = std::move(proc)](pid_t pid) {
+        return pid > 0 && launch::read_game_process(proc, static_cast<std::uint32_t>(pid));
+    };
 }
 
 } // namespace tarnik::app::overlay

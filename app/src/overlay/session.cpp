@@ -4,7 +4,6 @@
 #include "app/src/view/reboot_schedule.hpp"
 #include "db/src/overlay.hpp"
 #include "db/src/settings.hpp"
-#include "launch/src/process.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 
@@ -71,14 +70,11 @@ struct Session {
     }
 
     boost::asio::awaitable<std::optional<Rect>> find_window() {
-        auto scan = launch::list_game_processes(hooks.proc);
-        auto processes = co_await std::move(scan);
-        if (!processes || processes->empty())
-            co_return std::nullopt;
-        std::vector<pid_t> pids;
-        for (const auto& p : *processes)
-            pids.push_back(static_cast<pid_t>(p.pid));
-        auto look = [focus = hooks.focus, pids = std::move(pids)] { return focus(pids); };
+        // Only the focused window's process is read: scanning every process
+        // twice a second cost more than all the rest of a round.
+        auto look = [focus = hooks.focus, is_dayz = dayz_process_check(hooks.proc)] {
+            return focus(is_dayz);
+        };
         auto found = co_await rt::spawn_blocking(std::move(look));
         if (!found)
             co_return std::nullopt;

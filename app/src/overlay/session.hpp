@@ -54,7 +54,7 @@ struct SessionStart {
 struct SessionHooks {
     std::shared_ptr<rt::Clock> clock;
     std::filesystem::path proc = "/proc";
-    std::function<FocusLookup(const std::vector<pid_t>&)> focus = find_focused_dayz_window;
+    std::function<FocusLookup(const DayzProcessCheck&)> focus = find_focused_dayz_window;
     ChildPrograms programs;
     std::chrono::milliseconds period{500};
     // The waits before a new window process after one ended early.

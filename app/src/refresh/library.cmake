@@ -10,5 +10,5 @@ tarnik_library(tarnik_app_refresh
 if(TARNIK_BENCH)
   add_executable(tarnik_app_refresh_bench ${CMAKE_CURRENT_SOURCE_DIR}/src/refresh/bench/refresh_bench.cpp)
   target_link_libraries(tarnik_app_refresh_bench PRIVATE tarnik_app_refresh tarnik_a2s_testing
-                        benchmark::benchmark)
+                        tarnik_bench_verdict)
 endif()

@@ -45,6 +45,7 @@ asio::awaitable<void> opening_check_task(OpeningInput in) {
     opening.format_sample = region_sample(formats_in_force(look, tag),
                                           in.wall_clock ? in.wall_clock() : db::now_unix_ms());
     opening.name_taken_over = !prefilled.empty() && taken_over;
+    opening.name_waits = !in.account;
     opening.player_name = std::move(prefilled);
     opening.other_name_count = static_cast<std::int32_t>(
         std::min<std::uint64_t>(others, std::numeric_limits<std::int32_t>::max()));

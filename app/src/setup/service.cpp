@@ -209,8 +209,10 @@ void setup_dispatch(SetupState& state, SetupCommand command) {
             } else if constexpr (std::is_same_v<C, setup_cmd::FundingNoticeClosed>) {
                 funding_notice_closed(state);
             } else if constexpr (std::is_same_v<C, setup_cmd::AccountChanged>) {
-                if (c.account)
+                if (c.account) {
                     state.account = std::move(c.account);
+                    state.window.post([](SetupWindow& w) { w.name_waits(false); });
+                }
                 save_pending_name(state);
             }
         },

@@ -21,6 +21,8 @@ struct FirstRunOpening {
     std::string player_name;      // the account's default name, or empty
     bool name_taken_over = false; // that name came from Tarnik 3
     std::int32_t other_name_count = 0;
+    // No Steam account is known: the name waits for the one that signs in.
+    bool name_waits = false;
     bool operator==(const FirstRunOpening&) const = default;
 };
 
@@ -43,6 +45,8 @@ struct SetupWindow {
     virtual void open_add_server() = 0;
     // The tour starts at its first step.
     virtual void start_tour() = 0;
+    // Whether the name typed waits for a Steam account still to be seen.
+    virtual void name_waits(bool waits) = 0;
 };
 
 using SetupPosts = WindowPosts<SetupWindow>;

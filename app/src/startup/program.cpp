@@ -2,22 +2,24 @@
 
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/logging/logging.hpp"
-#include "app/src/logging/metrics_log.hpp"
 #include "app/src/maintenance/command.hpp"
+#include "app/src/metrics/metrics_log.hpp"
 #include "app/src/mods/mods_startup.hpp"
 #include "app/src/process/relaunch.hpp"
 #include "app/src/process/shell_flags.hpp"
 #include "app/src/process/single_instance.hpp"
 #include "app/src/process/start_link.hpp"
 #include "app/src/process/start_options.hpp"
+#include "app/src/process/web_settings.hpp"
 #include "app/src/startup/forward_tasks.hpp"
-#include "app/src/startup/interface_bench.hpp"
+#include "app/src/startup/scroll_bench_window.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
 #include "app/src/startup/version.hpp"
 #include "app/src/startup/window_close.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/command.hpp"
+#include "app/src/updates/update_jobs.hpp"
 #include "app/src/view/country.hpp"
 #include "db/src/paths.hpp"
 #include "db/src/service.hpp"
@@ -35,6 +37,7 @@
 #include "ui/theme/window_theme.hpp"
 #include "ui/words/app_global.hpp"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSocketNotifier>
@@ -214,7 +217,9 @@ struct Primary {
 int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
     MetricsLog metrics(p.start);
 
-    QGuiApplication app(argc, argv);
+    // A widget application, so that Qt's own file dialog can stand in for a
+    // desktop without the file-chooser portal.
+    QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false); // closing to the tray keeps it running
     ui::install_translations();
     auto stop_signals = watch_stop_signals(app);
@@ -350,7 +355,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                                  service_demos(hub), discover_fixtures(hub));
         }
         if (p.opts.bench_report)
-            start_interface_bench(main, metrics, *p.opts.bench_report);
+            start_scroll_bench(main, metrics, hub.sender<ListCommand>(), *p.opts.bench_report);
 
         // Started hidden in the tray only where a tray icon is in place
         // (the tray's start put it there). Settings greys what needs a tray.
@@ -395,6 +400,37 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
     return status == 0 ? 0 : 1;
 }
 
+// An update downloaded by an earlier run that didn't restart into it is
+// installed now: the apply step starts, waits for this process to end,
+// replaces the AppImage and starts the new version with these arguments.
+// True when it started (this process then ends).
+bool start_waiting_update(const Primary& p) {
+    const auto image = appimage_from_environment();
+    if (!image || refuse_apply_target(image))
+        return false;
+    const auto web = web_settings_from_environment();
+    auto feed = make_feed_config(web.update_feed, web.update_feed_key, std::nullopt, {});
+    if (!feed)
+        return false;
+    const ApplyTrust trust{feed->key, installed_package_version(version_text)};
+    const auto waiting = waiting_update(p.folders.paths.cache / "updates", trust);
+    if (!waiting)
+        return false;
+    rt::ChildOptions options;
+    options.program = image->string();
+    options.args = apply_update_arguments(*waiting, ::getpid(), p.args);
+    if (auto started = rt::start_detached(options); !started) {
+        tarnik::log::get("tarnik::updates")
+            ->error("the update couldn't be applied: {} couldn't start: {}", image->string(),
+                    started.error().message());
+        return false;
+    }
+    tarnik::log::get("tarnik::updates")
+        ->info("the downloaded update is installed before Tarnik starts package={}",
+               waiting->string());
+    return true;
+}
+
 // Every thread the program started ends before its static data goes: the
 // database threads (which read the schema steps) and the blocking pool,
 // then the runtime they report to. A thread that doesn't end in time can't
@@ -426,8 +462,15 @@ int run_client(int argc, char** argv) {
     const std::vector<std::string> args = arguments_after_program(argc, argv);
     if (is_overlay_child(args))
         return ui::run_overlay_child(argc, argv);
-    if (!args.empty() && args.front() == apply_update_argument)
-        return run_apply_update(args);
+    if (!args.empty() && args.front() == apply_update_argument) {
+        // The step trusts what the running program would: the feed's key
+        // in force and the installed package's version.
+        const auto web = web_settings_from_environment();
+        std::optional<ApplyTrust> trust;
+        if (auto feed = make_feed_config(web.update_feed, web.update_feed_key, std::nullopt, {}))
+            trust = ApplyTrust{feed->key, installed_package_version(version_text)};
+        return run_apply_update(args, trust);
+    }
     Primary p;
     p.start = Clock::now();
     p.args = args;
@@ -468,8 +511,8 @@ int run_client(int argc, char** argv) {
     const auto& data = p.folders.paths.data;
 
     log_guard = set_up_logging(p.folders.paths.state);
-    program_log()->info("Tarnik Client 4.0 starting version={} data={}", version_text,
-                        data.string());
+    program_log()->info("Tarnik Client 4.0 starting version={} data={}",
+                        installed_package_version(version_text), data.string());
     if (p.folders.adopted)
         program_log()->info("Live uses the 4.0 Test's data where it is folder={}",
                             p.folders.adopted->string());
@@ -486,6 +529,9 @@ int run_client(int argc, char** argv) {
             return finish(decided.error(), runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         p.data_lock = std::move(decided).value();
+        if (!p.opts.bench_report && start_waiting_update(p)) {
+            return finish(0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+        }
         auto [links_tx, links_rx] = rt::channel<StartLink>();
         auto bound = bind_single_instance(name);
         if (!bound)

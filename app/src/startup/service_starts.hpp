@@ -12,9 +12,15 @@
 
 namespace tarnik::app {
 
+class FileDialogs;
 struct ModcheckWiring;
 struct SnapshotModsFixtures;
 struct SnapshotServiceDemos;
+
+// The desktop's file choosers for a service: the portal's, else Qt's own
+// dialog over the main window, which says on screen when neither can be
+// shown.
+std::shared_ptr<FileDialogs> desktop_file_dialogs(StartContext& ctx);
 
 // The server list service, first of all.
 void start_list(StartContext& ctx);

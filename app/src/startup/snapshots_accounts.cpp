@@ -11,7 +11,8 @@
 // menu and the switch panels (`accounts:menu`, `menu-off`,
 // `menu-no-sign-in`, `switch`, `switch-dayz`, `switch-mods`,
 // `switch-failed`, `restart-failed`), posted as the accounts service posts
-// them.
+// them; and `notices`: a saved file's notice, a ready update and a crash at
+// once, so that a page's foot shows the most it ever holds.
 
 namespace tarnik::app {
 
@@ -91,6 +92,22 @@ bool accounts_token(ui::MainWindow& main, std::string_view state) {
     return true;
 }
 
+// Set while the `notices` token's posts stand, so that the next reset takes
+// back only what it put up.
+bool& accounts_notices_shown() {
+    static bool shown = false;
+    return shown;
+}
+
+void post_notices(ui::App* app) {
+    app->post_toast_text(QStringLiteral("night-owl-setup-2026-12-19.tnk"));
+    app->post_toast_kind(ui::ToastKind::Exported);
+    app->post_ready_version(QStringLiteral("4.1.0"));
+    app->post_crash_notice_mod(QStringLiteral("@CF"));
+    app->post_crash_notice_shown(true);
+    accounts_notices_shown() = true;
+}
+
 } // namespace
 
 void accounts_snapshot_reset(SnapshotRunner&, ui::MainWindow& main) {
@@ -106,11 +123,22 @@ void accounts_snapshot_reset(SnapshotRunner&, ui::MainWindow& main) {
         app->post_switching_to(QString());
         app->post_mods_busy(false);
         app->post_dayz_running(false);
+        if (accounts_notices_shown()) {
+            app->post_toast_kind(ui::ToastKind::None);
+            app->post_ready_version(QString());
+            app->post_crash_notice_shown(false);
+            accounts_notices_shown() = false;
+        }
     }
 }
 
 bool accounts_snapshot_token(SnapshotRunner&, ui::MainWindow& main, const std::string& token) {
     const std::string_view t = token;
+    if (t == "notices") {
+        if (auto* app = main.global<ui::App>())
+            post_notices(app);
+        return true;
+    }
     if (t.starts_with("identity:"))
         return identity_token(main, t.substr(9));
     if (t.starts_with("accounts:"))

@@ -1,5 +1,8 @@
+#include "app/src/launch/launch_state.hpp"
 #include "app/src/list/dialog_requests.hpp"
+#include "app/src/list/search.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
@@ -64,6 +67,7 @@ void servers_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main) {
         list->set_open_menu(ui::ListMenu::None);
         list->set_details_open(false);
         list->post_takeover_notice({}); // the takeover-failed scene's own
+        list->post_launch_status({});   // the fixbugs state's own
     }
     // Closing the server panels: the panel goes at once so that the next
     // picture never shows the last one's.
@@ -128,6 +132,16 @@ bool servers_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::
             auto notice = make_dialog(dialog::ShowNotice{list->selected_row().name.toStdString(),
                                                          ui::OutcomeKind::Imported});
             snapshot_send(r, cmd::Dialog{std::move(notice)});
+        }
+    } else if (token == "fixbugs") {
+        // A launch of the selected server clearing DayZ's caches, as the
+        // launch posts it: no text, no counts, the server's id.
+        if (auto* list = main.global<ui::ListBridge>()) {
+            LaunchStatus status;
+            status.phase = static_cast<std::int32_t>(ui::LaunchPhase::ClearingCaches);
+            if (list->has_selected_row())
+                status.target_id = list->selected_row().server_id;
+            list->post_launch_status(ui::Task(launch_task(status)));
         }
     } else if (token == "import-failed") {
         snapshot_send(r, cmd::Dialog{make_dialog(dialog::ImportText{"not a link"})});

@@ -1,7 +1,6 @@
 #include "app/src/backup/bridge/backup_window_bridge.hpp"
 #include "app/src/backup/service.hpp"
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/src/offline/command.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
@@ -21,7 +20,7 @@ void start_backup(StartContext& ctx) {
     init.commands = ctx.hub.sender<BackupCommand>();
     init.list = ctx.hub.sender<ListCommand>();
     init.executor = ctx.runtime.executor();
-    init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
+    init.hooks.dialogs = desktop_file_dialogs(ctx);
     spawn_backup_service(ctx.runtime, make_backup_state(std::move(init)),
                          ctx.hub.take_receiver<BackupCommand>());
     rt::spawn_service(

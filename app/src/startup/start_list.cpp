@@ -1,5 +1,4 @@
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/src/discord/presence.hpp"
 #include "app/src/launch/command.hpp"
 #include "app/src/list/service.hpp"
@@ -30,7 +29,7 @@ void start_list(StartContext& ctx) {
     init.mods_screen_sender = ctx.hub.sender<ToModsScreen>();
     init.launch = std::make_shared<LaunchLink>(LaunchLink{ctx.hub.sender<LaunchCommand>()});
     init.discover_sender = ctx.hub.sender<ToDiscover>();
-    init.file_dialogs = std::make_shared<PortalFileDialogs>();
+    init.file_dialogs = desktop_file_dialogs(ctx);
     // Fix Bugs looks for DayZ where the launch does.
     init.dayz_running = [proc = game_process_table_from_environment()] {
         return launch::dayz_is_running(proc);

@@ -1,5 +1,4 @@
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/src/files/data_folder_move.hpp"
 #include "app/src/maintenance/bridge/maintenance_window_bridge.hpp"
 #include "app/src/maintenance/service.hpp"
@@ -28,7 +27,7 @@ void start_maintenance(StartContext& ctx) {
     init.commands = ctx.hub.sender<MaintenanceCommand>();
     init.executor = ctx.runtime.executor();
     auto& h = init.hooks;
-    h.dialogs = std::make_shared<PortalFileDialogs>();
+    h.dialogs = desktop_file_dialogs(ctx);
     h.open_folder = [](const std::filesystem::path& p) {
         return steam_install::open_in_desktop(p);
     };

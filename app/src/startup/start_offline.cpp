@@ -1,5 +1,4 @@
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/src/offline/bridge/offline_window_bridge.hpp"
 #include "app/src/offline/service.hpp"
 #include "app/src/startup/service_starts.hpp"
@@ -20,7 +19,7 @@ void start_offline(StartContext& ctx) {
     init.list = ctx.hub.sender<ListCommand>();
     init.profiles_folder = ctx.folders.paths.data / "Profiles";
     init.executor = ctx.runtime.executor();
-    init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
+    init.hooks.dialogs = desktop_file_dialogs(ctx);
     init.seeded = ctx.seeded;
     spawn_offline_service(ctx.runtime, make_offline_state(std::move(init)),
                           ctx.hub.take_receiver<OfflineCommand>());

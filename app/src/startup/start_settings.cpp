@@ -1,5 +1,4 @@
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/src/settings/bridge/settings_bridge_side.hpp"
 #include "app/src/settings/service.hpp"
 #include "app/src/startup/service_starts.hpp"
@@ -63,7 +62,7 @@ void start_settings(StartContext& ctx) {
     init.own_sender = ctx.hub.sender<SettingsCommand>();
     init.list_sender = ctx.hub.sender<ListCommand>();
     init.hooks = default_settings_hooks();
-    init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
+    init.hooks.dialogs = desktop_file_dialogs(ctx);
     spawn_settings_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<SettingsCommand>(),
                            ctx.hub.take_receiver<ToSettings>());
     ctx.window_sides.push_back(std::move(window));

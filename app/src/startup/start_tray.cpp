@@ -1,6 +1,5 @@
 #include "app/src/accounts/command.hpp"
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/mods/mods_startup.hpp"
 #include "app/src/process/shell_flags.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/tray/dbus/dbus_desktop.hpp"
@@ -29,9 +28,6 @@ void start_tray(StartContext& ctx) {
     init.app_window = ctx.bridge.app_posts(log);
     init.list = ctx.hub.sender<ListCommand>();
     init.steam = ctx.watches.steam_status_reader.clone();
-    init.check_now = [tx = ctx.hub.sender<ModcheckCommand>()] {
-        (void)tx.send(modcheck::CheckAgain{});
-    };
     init.start_steam = [tx = ctx.hub.sender<AccountsCommand>()] {
         (void)tx.send(accounts_cmd::StartSteam{});
     };

@@ -6,9 +6,11 @@
 #include "app/src/startup/build_day.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/version.hpp"
+#include "app/src/tray/service.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/bridge/updates_window_bridge.hpp"
 #include "app/src/updates/state.hpp"
+#include "app/src/updates/update_jobs.hpp"
 #include "launch/src/process.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -31,9 +33,12 @@ void start_updates(StartContext& ctx) {
     const auto log = tarnik::log::get("tarnik::updates");
     const auto web = web_settings_from_environment();
     UpdatesInit init;
-    init.running_version = std::string(version_text);
+    // What the AppImage the program runs from says it is, which the feed
+    // is compared with; the program's own version elsewhere.
+    init.running_version = installed_package_version(version_text);
     init.window = UpdatesPosts(ctx.bridge.queue(), window, log);
     init.app = ctx.bridge.app_posts(log);
+    init.ready_to_tray = tray::update_ready_to(ctx.hub.sender<tray::TrayCommand>());
     init.commands = ctx.hub.sender<UpdatesCommand>();
     init.executor = ctx.runtime.executor();
     auto& h = init.hooks;

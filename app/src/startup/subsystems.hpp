@@ -64,8 +64,7 @@ struct StartContext {
 
 struct Subsystem {
     std::string_view name;
-    // Spawns the service and its window side; none for a subsystem whose
-    // service isn't built yet.
+    // Spawns the service and its window side.
     void (*start)(StartContext&) = nullptr;
     // `--snapshots`: puts the subsystem's screen back before each picture.
     void (*snapshot_reset)(SnapshotRunner&, ui::MainWindow&) = nullptr;

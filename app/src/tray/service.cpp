@@ -34,6 +34,20 @@ asio::awaitable<void> read_task(db::DatabaseService db, rt::Sender<TrayCommand> 
     out.send(std::move(loaded));
 }
 
+// "Check for mod updates now": the mods service's Workshop check, then a
+// refresh, so that the menu's "checked …" and a notification of what the
+// check found follow at once rather than at the next tick.
+asio::awaitable<void> workshop_check_task(std::shared_ptr<mods::ModsService> svc,
+                                          std::optional<db::DatabaseService> db,
+                                          rt::Sender<TrayCommand> out) {
+    auto check = mods::check_workshop_now(std::move(svc), rt::shutdown_token().child());
+    co_await std::move(check);
+    if (db) {
+        auto read = read_task(std::move(*db), std::move(out));
+        co_await std::move(read);
+    }
+}
+
 asio::awaitable<void> save_note_shown_task(db::DatabaseService db) {
     auto step = db::save_setting(db, std::nullopt, db::setting::TrayNoteShown{true});
     (void)co_await std::move(step);
@@ -119,18 +133,23 @@ void menu_item(TrayState& s, std::int32_t number) {
         s.init.list.send(cmd::ModsScreenDownload{download_entries(s.outdated_mods)});
         return;
     case menu_check_now:
-        if (s.init.check_now)
-            s.init.check_now();
+        if (s.mods_service)
+            rt::spawn_detached(s.init.executor, "tray_workshop_check_task",
+                               workshop_check_task(s.mods_service, s.db, s.own));
         return;
     case menu_start_steam:
         if (s.init.start_steam)
             s.init.start_steam();
         return;
     case menu_quit: {
+        // Mods waiting in Steam's queue are stopped by a quit as much as
+        // those downloading: both ask first.
         const auto snapshot = snapshot_of(s);
-        if (snapshot && snapshot->counts.downloading != 0) {
+        if (snapshot && (snapshot->counts.downloading != 0 || snapshot->counts.queued != 0)) {
             const auto downloading = snapshot->counts.downloading;
-            s.init.app_window.post([downloading](AppWindow& w) { w.tray_count(downloading, 0); });
+            const auto queued = snapshot->counts.queued;
+            s.init.app_window.post(
+                [downloading, queued](AppWindow& w) { w.tray_count(downloading, queued); });
             return;
         }
         quit(s);
@@ -152,6 +171,7 @@ struct Apply {
     void operator()(Attach& a) {
         s.db = a.services.db;
         s.account = a.account_id;
+        s.mods_service = a.services.mods ? a.services.mods->mods_service() : nullptr;
         s.mods.reset();
         if (s.init.mods)
             s.mods = s.init.mods->clone();
@@ -206,6 +226,12 @@ void tray_dispatch(TrayState& state, TrayCommand command) {
 void tray_refresh(TrayState& state) {
     if (state.db)
         rt::spawn_detached(state.init.executor, "tray_read_task", read_task(*state.db, state.own));
+}
+
+std::function<void(std::string version)> update_ready_to(rt::Sender<TrayCommand> tray) {
+    return [tray = std::move(tray)](std::string version) {
+        (void)tray.send(tray_cmd::UpdateReady{std::move(version)});
+    };
 }
 
 void spawn_tray_service(rt::Runtime& runtime, TrayStateInit init, rt::Sender<TrayCommand> own,

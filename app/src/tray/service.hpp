@@ -30,7 +30,6 @@ struct TrayStateInit {
     AppPosts app_window; // show the window, the quit question, quit
     rt::Sender<ListCommand> list;
     std::optional<steam_install::SteamStatusReceiver> steam;
-    std::function<void()> check_now;   // the mod check
     std::function<void()> start_steam; // the accounts service
     // Whether a tray icon is in place; the close-to-tray flag holds only
     // with one.
@@ -48,6 +47,8 @@ struct TrayState {
     std::optional<std::int64_t> account;
     std::optional<db::DatabaseService> db;
     std::optional<rt::WatchReceiver<mods::SnapshotPtr>> mods;
+    // The mods service from Attach, whose Workshop check the menu runs.
+    std::shared_ptr<mods::ModsService> mods_service;
     std::optional<std::int64_t> last_notified_check;
     std::vector<TrayPlayEntry> play_entries;
     std::vector<OutdatedMod> outdated_mods;
@@ -64,6 +65,10 @@ TrayState make_tray_state(TrayStateInit init, rt::Sender<TrayCommand> own);
 void tray_dispatch(TrayState& state, TrayCommand command);
 // A refresh: reads the store (answered with Loaded) once attached.
 void tray_refresh(TrayState& state);
+
+// How the updates service tells the tray of a downloaded update: UpdateReady
+// on the tray's channel (dropped once the tray has gone).
+std::function<void(std::string version)> update_ready_to(rt::Sender<TrayCommand> tray);
 
 // The service with its 15 s refresh.
 void spawn_tray_service(rt::Runtime& runtime, TrayStateInit init, rt::Sender<TrayCommand> own,

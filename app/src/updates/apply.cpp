@@ -126,17 +126,17 @@ fs::path previous_file(const fs::path& appimage) {
     return appimage.parent_path() / (appimage.filename().string() + ".previous");
 }
 
-Result<void, std::string> apply_update_file(const fs::path& package, const fs::path& appimage) {
+Result<void, std::string> apply_update_file(const fs::path& package, const fs::path& appimage,
+                                            const ApplyTrust& trust) {
     if (auto why = refuse_apply_target(appimage))
         return err(*why);
-    const auto record = read_ready_record(package);
+    const auto record = verify_ready_record(package, trust.key);
     if (!record)
-        return err(fmt::format("{} has no record of its download", shown(package)));
+        return err(record.error());
+    if (!is_newer_version(record->version, trust.installed_version))
+        return err(fmt::format("{} isn't newer than the installed {}", record->version,
+                               trust.installed_version));
     std::error_code ec;
-    const auto size = fs::file_size(package, ec);
-    const auto digest = ec ? std::nullopt : file_sha256_hex(package);
-    if (ec || size != record->size || !digest || *digest != record->sha256)
-        return err(fmt::format("{} isn't the update that was downloaded", shown(package)));
     const fs::path folder = appimage.parent_path();
     const fs::path fresh = folder / ("." + appimage.filename().string() + ".new");
     if (auto copied = copy_flushed(package, fresh); !copied) {
@@ -169,7 +169,28 @@ Result<void, std::string> apply_update_file(const fs::path& package, const fs::p
         return err(text);
     }
     sync_folder(folder);
+    // Installed: the download isn't waiting any more.
+    fs::remove(fs::path(package.native() + ".ready"), ec);
+    fs::remove(package, ec);
     return {};
+}
+
+std::optional<fs::path> waiting_update(const fs::path& downloads, const ApplyTrust& trust) {
+    std::optional<fs::path> best;
+    std::string best_version;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(downloads, ec)) {
+        const auto& p = e.path();
+        if (p.extension() != ".AppImage" || !e.is_regular_file(ec))
+            continue;
+        auto record = verify_ready_record(p, trust.key);
+        if (!record || !is_newer_version(record->version, trust.installed_version) ||
+            (best && !is_newer_version(record->version, best_version)))
+            continue;
+        best = p;
+        best_version = record->version;
+    }
+    return best;
 }
 
 StartCheck check_applied_update(const fs::path& appimage) {
@@ -215,7 +236,7 @@ std::vector<std::string> apply_update_arguments(const fs::path& package, int pid
     return out;
 }
 
-int run_apply_update(const std::vector<std::string>& args) {
+int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust) {
     std::optional<fs::path> package;
     std::optional<pid_t> wait;
     std::vector<std::string> restart_args;
@@ -244,7 +265,9 @@ int run_apply_update(const std::vector<std::string>& args) {
         std::fprintf(stderr, "there is no AppImage to update\n");
         return 1;
     }
-    auto applied = apply_update_file(*package, *appimage);
+    auto applied =
+        trust ? apply_update_file(*package, *appimage, *trust)
+              : Result<void, std::string>(err(std::string("the update feed's key isn't known")));
     if (!applied)
         std::fprintf(stderr, "the update couldn't be applied: %s\n", applied.error().c_str());
     rt::ChildOptions options;

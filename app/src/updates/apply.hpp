@@ -11,6 +11,7 @@
 
 #include "rt/src/result.hpp"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,10 +32,26 @@ refuse_apply_target(const std::optional<std::filesystem::path>& appimage);
 // $APPIMAGE when it is set to an absolute path.
 std::optional<std::filesystem::path> appimage_from_environment();
 
-// Checks the package against its record and installs it over `appimage`,
-// leaving the first-start marker. The error is its text.
+// What the apply step trusts: the update feed's key and the version of
+// the package it replaces (an older package is never installed over it).
+struct ApplyTrust {
+    std::array<unsigned char, 32> key{};
+    std::string installed_version;
+};
+
+// Checks the package against its record, which the feed's key must vouch
+// for (verify_ready_record), and installs it over `appimage`, leaving the
+// first-start marker; the installed download and its record go. The error
+// is its text.
 Result<void, std::string> apply_update_file(const std::filesystem::path& package,
-                                            const std::filesystem::path& appimage);
+                                            const std::filesystem::path& appimage,
+                                            const ApplyTrust& trust);
+
+// The newest update downloaded into `downloads` that the feed's key vouches
+// for and that is newer than the installed version: what a start installs
+// when the last run didn't restart into it. None when there is none.
+std::optional<std::filesystem::path> waiting_update(const std::filesystem::path& downloads,
+                                                    const ApplyTrust& trust);
 
 // What the start found of an applied update.
 enum class StartCheck {
@@ -62,6 +79,8 @@ std::vector<std::string> apply_update_arguments(const std::filesystem::path& pac
 // The apply step as its own process: waits for --wait-pid to end, applies
 // the package to $APPIMAGE and starts it with the arguments after "--".
 // Its exit status.
-int run_apply_update(const std::vector<std::string>& args);
+// Without a key (the feed's settings can't be read) nothing is applied and
+// the old version starts again.
+int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust);
 
 } // namespace tarnik::app

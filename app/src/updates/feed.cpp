@@ -4,6 +4,7 @@
 #include "app/src/files/file_write.hpp"
 #include "net/src/http_client.hpp"
 #include "rt/src/numbers.hpp"
+#include "rt/src/regular_file.hpp"
 #include "rt/src/text.hpp"
 #include "rt/src/text_file.hpp"
 #include "rt/src/unique_fd.hpp"
@@ -34,23 +35,6 @@ using json = nlohmann::json;
 namespace {
 
 constexpr std::string_view track_names[] = {"live", "beta", "test"};
-
-std::vector<std::uint64_t> version_numbers(std::string_view core) {
-    std::vector<std::uint64_t> out;
-    std::size_t start = 0;
-    for (;;) {
-        const auto dot = core.find('.', start);
-        auto piece = core.substr(start, dot == std::string_view::npos ? std::string_view::npos
-                                                                      : dot - start);
-        if (piece.starts_with('+'))
-            piece.remove_prefix(1);
-        out.push_back(rt::parse_unsigned<std::uint64_t>(piece).value_or(0));
-        if (dot == std::string_view::npos)
-            break;
-        start = dot + 1;
-    }
-    return out;
-}
 
 // A member by its exact name, else its all-lower-case one.
 const json* member(const json& object, std::string_view name) {
@@ -117,6 +101,60 @@ std::optional<std::string> from_base64(std::string_view text) {
     return out;
 }
 
+std::string to_base64(std::string_view bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  static_cast<int>(bytes.size()));
+    out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return out;
+}
+
+// A package's address: "Url", or else "FileName", a plain name that lies
+// beside the feed.
+std::string asset_url(const json& a) {
+    auto url = text_member(a, "Url");
+    return url.empty() ? text_member(a, "FileName") : url;
+}
+
+bool plain_file_name(std::string_view n) {
+    if (n.empty() || n.size() > 200 || n.front() == '.')
+        return false;
+    for (char c : n)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              c == '.' || c == '-' || c == '+' || c == '_'))
+            return false;
+    return true;
+}
+
+// A package's address as fetched: a plain file name joins the feed's base.
+std::string resolved_url(const FeedConfig& config, const std::string& url) {
+    if (url.find("://") != std::string::npos || !plain_file_name(url))
+        return url;
+    std::string base = config.base;
+    if (!base.ends_with('/'))
+        base.push_back('/');
+    return base + url;
+}
+
+std::uint64_t asset_size(const json& a) {
+    if (const json* size = member(a, "Size"); size && size->is_number_unsigned())
+        return size->get<std::uint64_t>();
+    return 0;
+}
+
+// The assets array of a feed document, or none.
+const json* feed_assets(const json& doc) {
+    if (!doc.is_object())
+        return nullptr;
+    const json* assets = nullptr;
+    if (auto it = doc.find("Assets"); it != doc.end())
+        assets = &*it;
+    else if (auto low = doc.find("assets"); low != doc.end())
+        assets = &*low;
+    return assets && assets->is_array() ? assets : nullptr;
+}
+
 Result<net::HttpClient, std::string> client_for(const FeedConfig& config) {
     net::HttpConfig http;
     http.user_agent = config.user_agent;
@@ -157,8 +195,13 @@ Result<std::string, CheckOutcome> fetch(const net::HttpClient& client, const std
     return std::move(r->body);
 }
 
+struct SignedFeed {
+    std::string document;
+    std::string signature;
+};
+
 // The signed feed document of a track.
-Result<std::string, CheckOutcome> signed_feed(const FeedConfig& config, int track) {
+Result<SignedFeed, CheckOutcome> signed_feed(const FeedConfig& config, int track) {
     auto client = client_for(config);
     if (!client)
         return err(CheckOutcome{CheckOutcome::Kind::CheckError, {}, client.error()});
@@ -176,7 +219,24 @@ Result<std::string, CheckOutcome> signed_feed(const FeedConfig& config, int trac
     if (!feed_signature_valid(*document, *signature, config.key))
         return err(CheckOutcome{
             CheckOutcome::Kind::CheckError, {}, "the update feed's signature doesn't match"});
-    return std::move(*document);
+    return SignedFeed{std::move(*document), std::move(*signature)};
+}
+
+// What makes a package of the feed unusable, if anything.
+std::optional<std::string> package_refusal(const FeedConfig& config, std::string_view version,
+                                           const std::string& url, std::uint64_t size,
+                                           std::string_view sha256) {
+    const auto base_origin = origin_of(config.base);
+    const auto package_origin = origin_of(url);
+    if (!usable_version_text(version))
+        return "the update's version can't be used";
+    if (!base_origin || !package_origin || *base_origin != *package_origin)
+        return "the update's address isn't on the feed's site";
+    if (size == 0 || size > package_limit)
+        return "the update's size can't be used";
+    if (!is_hex64(sha256))
+        return "the update's checksum can't be used";
+    return std::nullopt;
 }
 
 std::string hex_of(std::string_view s) {
@@ -200,26 +260,12 @@ int update_track_of(std::string_view name) {
     return 0;
 }
 
-bool is_newer_version(std::string_view a, std::string_view b) {
-    const auto dash_a = a.find('-');
-    const auto dash_b = b.find('-');
-    const auto na = version_numbers(a.substr(0, dash_a));
-    const auto nb = version_numbers(b.substr(0, dash_b));
-    if (na != nb)
-        return std::lexicographical_compare(nb.begin(), nb.end(), na.begin(), na.end());
-    return dash_a == std::string_view::npos && dash_b != std::string_view::npos;
-}
-
 std::optional<FeedRelease> read_feed_newest(std::string_view document) {
     const json doc = json::parse(document, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
+    if (doc.is_discarded())
         return std::nullopt;
-    const json* assets = nullptr;
-    if (auto it = doc.find("Assets"); it != doc.end())
-        assets = &*it;
-    else if (auto low = doc.find("assets"); low != doc.end())
-        assets = &*low;
-    if (!assets || !assets->is_array())
+    const json* assets = feed_assets(doc);
+    if (!assets)
         return std::nullopt;
     std::optional<FeedRelease> best;
     for (const auto& a : *assets) {
@@ -232,13 +278,44 @@ std::optional<FeedRelease> read_feed_newest(std::string_view document) {
         if (best && !is_newer_version(r.version, best->version))
             continue;
         r.notes = text_member(a, "NotesMarkdown");
-        r.url = text_member(a, "Url");
-        if (const json* size = member(a, "Size"); size && size->is_number_unsigned())
-            r.size = size->get<std::uint64_t>();
+        r.url = asset_url(a);
+        r.size = asset_size(a);
         r.sha256 = hex_of(text_member(a, "Sha256"));
         best = std::move(r);
     }
     return best;
+}
+
+std::vector<FeedDelta> read_feed_delta_chain(std::string_view document, std::string_view from,
+                                             std::string_view to, std::size_t most) {
+    const json doc = json::parse(document, nullptr, false);
+    const json* assets = doc.is_discarded() ? nullptr : feed_assets(doc);
+    if (!assets)
+        return {};
+    std::vector<FeedDelta> offered;
+    for (const auto& a : *assets) {
+        if (!a.is_object() || !iequals_ascii(text_member(a, "Type"), "delta"))
+            continue;
+        FeedDelta d{text_member(a, "BaseVersion"), text_member(a, "Version"), asset_url(a),
+                    asset_size(a), hex_of(text_member(a, "Sha256"))};
+        if (!d.base.empty() && !d.version.empty() && is_newer_version(d.version, d.base))
+            offered.push_back(std::move(d));
+    }
+    std::vector<FeedDelta> chain;
+    std::string at(from);
+    while (at != to) {
+        // The step that goes furthest without passing the target.
+        const FeedDelta* step = nullptr;
+        for (const auto& d : offered)
+            if (d.base == at && !is_newer_version(d.version, to) &&
+                (!step || is_newer_version(d.version, step->version)))
+                step = &d;
+        if (!step || chain.size() == most)
+            return {};
+        chain.push_back(*step);
+        at = step->version;
+    }
+    return chain;
 }
 
 std::optional<std::array<unsigned char, 32>> key_from_hex(std::string_view hex) {
@@ -301,73 +378,77 @@ CheckOutcome classify_check_error(std::string text) {
     return {CheckOutcome::Kind::CheckError, {}, std::move(text)};
 }
 
-CheckOutcome check_feed(const FeedConfig& config, int track, std::string_view running) {
-    auto document = signed_feed(config, track);
-    if (!document)
-        return document.error();
-    if (!json::accept(*document))
+CheckOutcome check_feed(const FeedConfig& config, int track, std::string_view running,
+                        std::size_t deltas) {
+    auto signed_doc = signed_feed(config, track);
+    if (!signed_doc)
+        return signed_doc.error();
+    const std::string& document = signed_doc->document;
+    if (!json::accept(document))
         return {CheckOutcome::Kind::CheckError, {}, "the update feed can't be read"};
-    auto newest = read_feed_newest(*document);
+    auto newest = read_feed_newest(document);
     if (!newest || !is_newer_version(newest->version, running))
         return {CheckOutcome::Kind::UpToDate, {}, {}};
-    const auto base_origin = origin_of(config.base);
-    const auto package_origin = origin_of(newest->url);
-    if (!usable_version_text(newest->version))
-        return {CheckOutcome::Kind::CheckError, {}, "the update's version can't be used"};
-    if (!base_origin || !package_origin || *base_origin != *package_origin)
-        return {
-            CheckOutcome::Kind::CheckError, {}, "the update's address isn't on the feed's site"};
-    if (newest->size == 0 || newest->size > package_limit)
-        return {CheckOutcome::Kind::CheckError, {}, "the update's size can't be used"};
-    if (!is_hex64(newest->sha256))
-        return {CheckOutcome::Kind::CheckError, {}, "the update's checksum can't be used"};
+    newest->url = resolved_url(config, newest->url);
+    if (auto why =
+            package_refusal(config, newest->version, newest->url, newest->size, newest->sha256))
+        return {CheckOutcome::Kind::CheckError, {}, std::move(*why)};
+    newest->deltas = read_feed_delta_chain(document, running, newest->version, deltas);
+    for (auto& d : newest->deltas) {
+        d.url = resolved_url(config, d.url);
+        // One delta that can't be used leaves the whole package to fetch.
+        if (package_refusal(config, d.version, d.url, d.size, d.sha256)) {
+            newest->deltas.clear();
+            break;
+        }
+    }
+    newest->feed = document;
+    newest->signature = to_base64(signed_doc->signature);
     return {CheckOutcome::Kind::Available, std::move(*newest), {}};
 }
 
 std::optional<std::string> track_newest_version(const FeedConfig& config, int track) {
-    auto document = signed_feed(config, track);
-    if (!document)
+    auto signed_doc = signed_feed(config, track);
+    if (!signed_doc)
         return std::nullopt;
-    auto newest = read_feed_newest(*document);
+    auto newest = read_feed_newest(signed_doc->document);
     if (!newest)
         return std::nullopt;
     return newest->version;
 }
 
-Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
-                                                   const FeedRelease& release,
-                                                   const std::function<void(int)>& progress,
-                                                   const std::atomic<bool>* abort) {
-    if (!usable_version_text(release.version))
-        return err(std::string("the update's version can't be used"));
+Result<void, std::string> fetch_checked(const FeedConfig& config, const std::string& url,
+                                        std::uint64_t size, const std::string& sha256,
+                                        const fs::path& to,
+                                        const std::function<void(std::uint64_t)>& progress,
+                                        const std::atomic<bool>* abort) {
     std::error_code ec;
-    fs::create_directories(config.downloads, ec);
+    fs::create_directories(to.parent_path(), ec);
     if (ec)
-        return err(fmt::format("{}: {}", utf8_lossy(config.downloads.native()), ec.message()));
-    const fs::path part = config.downloads / (release.version + ".part");
-    const fs::path package = config.downloads / (release.version + ".AppImage");
-    fs::remove(part, ec);
-    rt::UniqueFd fd(
-        ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        return err(fmt::format("{}: {}", utf8_lossy(to.parent_path().native()), ec.message()));
+    fs::remove(to, ec);
+    rt::UniqueFd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd)
-        return err(fmt::format("{}: {}", utf8_lossy(part.native()), std::strerror(errno)));
-    auto drop = [&](std::string text) -> Result<ReadyPackage, std::string> {
+        return err(fmt::format("{}: {}", utf8_lossy(to.native()), std::strerror(errno)));
+    auto drop = [&](std::string text) -> Result<void, std::string> {
+        fd = rt::UniqueFd();
         std::error_code remove_ec;
-        fs::remove(part, remove_ec);
+        fs::remove(to, remove_ec);
         return err(std::move(text));
     };
     net::HttpConfig http;
     http.user_agent = config.user_agent;
-    http.timeout = std::chrono::hours(2);
+    // However long a large package takes, only a stalled transfer fails.
+    http.timeout = std::chrono::milliseconds(0);
+    http.stall = config.stall;
     http.ca_file = config.ca_file;
     auto client = net::HttpClient::build(http);
     if (!client)
         return drop(client.error());
     std::uint64_t written = 0;
-    int last_percent = -1;
     net::HttpRequest request;
-    request.url = release.url;
-    request.max_body = static_cast<std::size_t>(release.size);
+    request.url = url;
+    request.max_body = static_cast<std::size_t>(size);
     request.sink = [&](std::string_view piece) {
         std::size_t off = 0;
         while (off < piece.size()) {
@@ -380,11 +461,8 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
             off += static_cast<std::size_t>(n);
         }
         written += piece.size();
-        const int percent = static_cast<int>(written * 100 / release.size);
-        if (percent != last_percent && progress) {
-            last_percent = percent;
-            progress(percent);
-        }
+        if (progress)
+            progress(written);
         return true;
     };
     auto r = client->send_blocking(request, abort);
@@ -395,40 +473,107 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
     }
     if (r->status != 200)
         return drop(fmt::format("the update's download answered {}", r->status));
-    if (written != release.size)
-        return drop(fmt::format("the update was {} bytes, not {}", written, release.size));
+    if (written != size)
+        return drop(fmt::format("the update was {} bytes, not {}", written, size));
     if (::fsync(fd.get()) != 0)
-        return drop(fmt::format("{}: {}", utf8_lossy(part.native()), std::strerror(errno)));
+        return drop(fmt::format("{}: {}", utf8_lossy(to.native()), std::strerror(errno)));
     fd = rt::UniqueFd();
-    const auto digest = file_sha256_hex(part);
-    if (!digest || *digest != release.sha256)
+    const auto digest = file_sha256_hex(to);
+    if (!digest || *digest != sha256)
         return drop("the update's checksum doesn't match");
+    return {};
+}
+
+Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
+                                                   const FeedRelease& release,
+                                                   const std::function<void(int)>& progress,
+                                                   const std::atomic<bool>* abort) {
+    if (!usable_version_text(release.version))
+        return err(std::string("the update's version can't be used"));
+    const fs::path part = config.downloads / (release.version + ".part");
+    int last_percent = -1;
+    const std::uint64_t total = release.size == 0 ? 1 : release.size;
+    auto heard = [&](std::uint64_t bytes) {
+        const int percent = static_cast<int>(bytes * 100 / total);
+        if (percent != last_percent && progress) {
+            last_percent = percent;
+            progress(percent);
+        }
+    };
+    auto fetched =
+        fetch_checked(config, release.url, release.size, release.sha256, part, heard, abort);
+    if (!fetched)
+        return err(fetched.error());
+    return make_ready(config, release, part);
+}
+
+Result<ReadyPackage, std::string> make_ready(const FeedConfig& config, const FeedRelease& release,
+                                             const fs::path& part) {
+    std::error_code ec;
+    const fs::path package = config.downloads / (release.version + ".AppImage");
     fs::rename(part, package, ec);
-    if (ec)
-        return drop(fmt::format("{}: {}", utf8_lossy(package.native()), ec.message()));
+    if (ec) {
+        std::error_code remove_ec;
+        fs::remove(part, remove_ec);
+        return err(fmt::format("{}: {}", utf8_lossy(package.native()), ec.message()));
+    }
     ReadyPackage ready{package, release.version, release.size, release.sha256};
-    const json record = {
-        {"version", ready.version}, {"size", ready.size}, {"sha256", ready.sha256}};
-    if (auto saved = replace_file(fs::path(package.native() + ".ready"), record.dump(), 0600);
+    const json record = {{"version", ready.version},
+                         {"size", ready.size},
+                         {"sha256", ready.sha256},
+                         {"feed", release.feed},
+                         {"signature", release.signature}};
+    if (auto saved =
+            replace_file(fs::path(package.native() + ".ready"),
+                         record.dump(-1, ' ', false, json::error_handler_t::replace), 0600);
         !saved)
         return err(saved.error());
     return ready;
 }
 
-std::optional<ReadyPackage> read_ready_record(const fs::path& package) {
-    auto text = read_utf8_file(fs::path(package.native() + ".ready"));
+Result<ReadyPackage, std::string> verify_ready_record(const fs::path& package,
+                                                      const std::array<unsigned char, 32>& key) {
+    const fs::path record_path(package.native() + ".ready");
+    auto text = rt::read_regular_file(record_path, 2 * feed_limit + signature_limit + 4096,
+                                      rt::AtLink::Refuse);
     if (!text)
-        return std::nullopt;
+        return err(fmt::format("{} has no record of its download", utf8_lossy(package.native())));
     const json j = json::parse(*text, nullptr, false);
-    if (!j.is_object() || !j.contains("version") || !j["version"].is_string() ||
-        !j.contains("size") || !j["size"].is_number_unsigned() || !j.contains("sha256") ||
-        !j["sha256"].is_string())
-        return std::nullopt;
-    ReadyPackage r{package, j["version"].get<std::string>(), j["size"].get<std::uint64_t>(),
-                   j["sha256"].get<std::string>()};
-    if (!usable_version_text(r.version) || !is_hex64(r.sha256))
-        return std::nullopt;
-    return r;
+    auto str = [&](const char* name) {
+        return j.is_object() && j.contains(name) && j[name].is_string() ? j[name].get<std::string>()
+                                                                        : std::string();
+    };
+    const auto version = str("version");
+    const auto sha256 = str("sha256");
+    const auto feed = str("feed");
+    const auto signature = from_base64(str("signature"));
+    if (!j.is_object() || !j.contains("size") || !j["size"].is_number_unsigned() ||
+        !usable_version_text(version) || !is_hex64(sha256))
+        return err(fmt::format("{}'s record can't be read", utf8_lossy(package.native())));
+    const auto size = j["size"].get<std::uint64_t>();
+    // The record alone is a file anyone who can write the cache could
+    // write: only the feed's key vouches for the package.
+    if (!signature || !feed_signature_valid(feed, *signature, key))
+        return err(fmt::format("{}'s record isn't vouched for by the update feed's key",
+                               utf8_lossy(package.native())));
+    bool offered = false;
+    const json doc = json::parse(feed, nullptr, false);
+    if (const json* assets = doc.is_discarded() ? nullptr : feed_assets(doc))
+        for (const auto& a : *assets)
+            if (a.is_object() && iequals_ascii(text_member(a, "Type"), "full") &&
+                text_member(a, "Version") == version && asset_size(a) == size &&
+                hex_of(text_member(a, "Sha256")) == sha256)
+                offered = true;
+    if (!offered)
+        return err(
+            fmt::format("{} isn't a package its signed feed offers", utf8_lossy(package.native())));
+    std::error_code ec;
+    const auto file_size = fs::file_size(package, ec);
+    const auto digest = ec ? std::nullopt : file_sha256_hex(package);
+    if (ec || file_size != size || !digest || *digest != sha256)
+        return err(
+            fmt::format("{} isn't the update that was downloaded", utf8_lossy(package.native())));
+    return ReadyPackage{package, version, size, sha256};
 }
 
 } // namespace tarnik::app

@@ -7,6 +7,7 @@
 // isn't signed by the built-in key is believed. Blocking network and file
 // work.
 
+#include "app/src/updates/package/version_order.hpp"
 #include "rt/src/result.hpp"
 
 #include <array>
@@ -29,20 +30,35 @@ std::string update_channel_name(int track);
 // The track of a stored name, compared exactly; 0 for any other text.
 int update_track_of(std::string_view name);
 
-// Whether version text `a` is newer than `b`: the dotted numbers before the
-// first "-" compared in turn (a piece that isn't a number counts 0; the
-// longer list wins a tie), then a release beats a pre-release of the same
-// numbers.
-bool is_newer_version(std::string_view a, std::string_view b);
+// A delta package of a feed: the patch that turns the package of `base`
+// into the package of `version` ("Type": "Delta", with "BaseVersion").
+struct FeedDelta {
+    std::string base;
+    std::string version;
+    std::string url;
+    std::uint64_t size = 0;
+    std::string sha256;
+    bool operator==(const FeedDelta&) const = default;
+};
 
 // The newest full release of a feed, with what the program needs to fetch
 // and check it.
 struct FeedRelease {
     std::string version;
     std::string notes; // Markdown
+    // "Url", or else "FileName" (a plain name beside the feed).
     std::string url;
     std::uint64_t size = 0;
     std::string sha256; // 64 lower-case hexadecimal characters, when valid
+    // The deltas that lead from the installed version to this one, in the
+    // order they apply; none when the feed has no such chain or it is
+    // longer than the update manager takes.
+    std::vector<FeedDelta> deltas;
+    // The signed feed it came from and its signature (base64): the download
+    // keeps them beside the package, so that whoever applies it checks the
+    // package against the key again.
+    std::string feed;
+    std::string signature;
     bool operator==(const FeedRelease&) const = default;
 };
 
@@ -50,6 +66,16 @@ struct FeedRelease {
 // each member by its exact name, else its lower-case one); none when the
 // bytes aren't such a document.
 std::optional<FeedRelease> read_feed_newest(std::string_view document);
+
+// The deltas of a feed that lead from version `from` to version `to`, in
+// order, each step to the newest version its base reaches; none when there
+// is no such chain or it needs more than `most` deltas.
+std::vector<FeedDelta> read_feed_delta_chain(std::string_view document, std::string_view from,
+                                             std::string_view to, std::size_t most);
+
+// The most delta packages applied in a row before the full package is
+// fetched instead.
+inline constexpr std::size_t most_deltas = 10;
 
 // The most of a feed that is read, and of a signature.
 inline constexpr std::size_t feed_limit = 1u << 20;
@@ -66,6 +92,9 @@ struct FeedConfig {
     std::optional<std::filesystem::path> ca_file;
     std::string user_agent = "TarnikClient";
     std::chrono::milliseconds timeout{20000};
+    // A package's transfer that moves no byte this long fails: a large
+    // download has no time limit of its own, only this.
+    std::chrono::seconds stall{30};
     // The folder downloads go to ("<cache>/updates").
     std::filesystem::path downloads;
 };
@@ -101,8 +130,11 @@ struct CheckOutcome {
 CheckOutcome classify_check_error(std::string text);
 
 // Fetches the track's feed and signature, checks them, and answers whether
-// a release newer than `running` is offered. A downgrade is never offered.
-CheckOutcome check_feed(const FeedConfig& config, int track, std::string_view running);
+// a release newer than `running` is offered, with the chain of at most
+// `deltas` delta packages from `running` to it. A downgrade is never
+// offered.
+CheckOutcome check_feed(const FeedConfig& config, int track, std::string_view running,
+                        std::size_t deltas = most_deltas);
 
 // The newest version a track's signed feed offers; none on any failure.
 std::optional<std::string> track_newest_version(const FeedConfig& config, int track);
@@ -115,18 +147,37 @@ struct ReadyPackage {
     std::string sha256;
 };
 
-// Downloads the release to "<downloads>/<version>.part", checks its size
-// and SHA-256, renames it to "<version>.AppImage" and writes the record
-// "<version>.AppImage.ready" beside it. `progress` hears the percent after
-// each piece; `abort` stops it. A stopped or failed download leaves no
-// file. The error is its text ("cancelled" for a stop).
+// Fetches `url` into the new file `to`, at most `size` bytes, and checks
+// that it is `size` bytes with the SHA-256 `sha256`. `progress` hears the
+// bytes so far after each piece; `abort` stops it. A transfer that moves no
+// byte for the feed's stall time fails. A failure leaves no file; the error
+// is its text ("cancelled" for a stop).
+Result<void, std::string> fetch_checked(const FeedConfig& config, const std::string& url,
+                                        std::uint64_t size, const std::string& sha256,
+                                        const std::filesystem::path& to,
+                                        const std::function<void(std::uint64_t)>& progress,
+                                        const std::atomic<bool>* abort);
+
+// Downloads the release's full package to "<downloads>/<version>.part",
+// checks its size and SHA-256, and makes it ready (make_ready). `progress`
+// hears the percent after each piece; `abort` stops it. A stopped or failed
+// download leaves no file. The error is its text ("cancelled" for a stop).
 Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
                                                    const FeedRelease& release,
                                                    const std::function<void(int)>& progress,
                                                    const std::atomic<bool>* abort);
 
-// The record of a ready package (its version, size and SHA-256); none when
-// it is missing or malformed.
-std::optional<ReadyPackage> read_ready_record(const std::filesystem::path& package);
+// Renames the checked package `part` to "<downloads>/<version>.AppImage"
+// and writes the record "<version>.AppImage.ready" beside it: the version,
+// size and SHA-256, with the signed feed that vouches for them.
+Result<ReadyPackage, std::string> make_ready(const FeedConfig& config, const FeedRelease& release,
+                                             const std::filesystem::path& part);
+
+// The record of a ready package, trusted only as far as the feed's key
+// vouches for it: the feed it carries is signed by `key` and offers a full
+// package of the record's version, size and SHA-256, and the package is
+// those bytes. The error says which of these failed.
+Result<ReadyPackage, std::string> verify_ready_record(const std::filesystem::path& package,
+                                                      const std::array<unsigned char, 32>& key);
 
 } // namespace tarnik::app

@@ -18,10 +18,18 @@ if(NOT key_length EQUAL 64 OR NOT TARNIK_UPDATE_FEED MATCHES "^https://[!-~]+$"
   message(FATAL_ERROR "TARNIK_UPDATE_FEED_KEY must be 64 hexadecimal characters and "
                       "TARNIK_UPDATE_FEED an https:// address")
 endif()
+# The delta packages (zstd's patches) and the order of versions, which the
+# release tool shares.
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET GLOBAL libzstd)
+tarnik_library(tarnik_app_updates_package
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/updates/package/zstd_delta.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/updates/package/version_order.cpp
+  DEPS tarnik_rt_headers PkgConfig::ZSTD NO_PCH)
 file(GLOB TARNIK_APP_UPDATES_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/updates/*.cpp)
 tarnik_library(tarnik_app_updates
   SOURCES ${TARNIK_APP_UPDATES_SOURCES}
-  DEPS tarnik_app_core tarnik_net tarnik_db tarnik_rt OpenSSL::Crypto nlohmann_json::nlohmann_json)
+  DEPS tarnik_app_core tarnik_app_updates_package tarnik_net tarnik_db tarnik_rt OpenSSL::Crypto
+       nlohmann_json::nlohmann_json)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/updates/feed.cpp PROPERTIES
   COMPILE_DEFINITIONS
   "TARNIK_UPDATE_FEED_KEY=\"${TARNIK_UPDATE_FEED_KEY}\";TARNIK_UPDATE_FEED=\"${TARNIK_UPDATE_FEED}\"")

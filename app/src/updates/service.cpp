@@ -1,5 +1,6 @@
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/state.hpp"
+#include "app/src/updates/update_jobs.hpp"
 #include "app/src/view/display.hpp"
 #include "db/src/settings.hpp"
 #include "db/src/settings_save.hpp"
@@ -83,7 +84,13 @@ asio::awaitable<void> settings_task(db::DatabaseService db, Commands commands,
     }
 }
 
-asio::awaitable<void> check_task(Result<FeedConfig, std::string> feed,
+// The update manager of the track the service follows now.
+Result<UpdateManager, std::string> manager_of(const UpdatesHooks& hooks, int track,
+                                              const std::string& running) {
+    return update_manager_for_track(hooks.feed, track, hooks.appimage, running);
+}
+
+asio::awaitable<void> check_task(Result<UpdateManager, std::string> manager,
                                  std::optional<std::array<FeedRelease, 3>> demo, int track,
                                  std::string running, Commands commands) {
     CheckOutcome outcome;
@@ -92,10 +99,10 @@ asio::awaitable<void> check_task(Result<FeedConfig, std::string> feed,
         outcome = is_newer_version(newest.version, running)
                       ? CheckOutcome{CheckOutcome::Kind::Available, std::move(newest), {}}
                       : CheckOutcome{CheckOutcome::Kind::UpToDate, {}, {}};
-    } else if (!feed) {
-        outcome = {CheckOutcome::Kind::CheckError, {}, feed.error()};
+    } else if (!manager) {
+        outcome = {CheckOutcome::Kind::CheckError, {}, manager.error()};
     } else {
-        auto work = [config = *feed, track, running] { return check_feed(config, track, running); };
+        auto work = [m = *manager] { return check_update_job(m); };
         auto done = co_await rt::spawn_blocking(std::move(work));
         outcome = done ? std::move(*done)
                        : CheckOutcome{CheckOutcome::Kind::CheckError, {}, "the check's job failed"};
@@ -135,8 +142,12 @@ asio::awaitable<void> demo_download_task(std::shared_ptr<UpdateDescription> upda
     co_return;
 }
 
-asio::awaitable<void> download_task(FeedConfig feed, std::shared_ptr<UpdateDescription> update,
-                                    UpdatesPosts window, Commands commands) {
+asio::awaitable<void> download_task(UpdateManager manager,
+                                    std::shared_ptr<UpdateDescription> update, UpdatesPosts window,
+                                    Commands commands, rt::CancelToken stop) {
+    // The program's end stops the transfer, stalled or not, so that no
+    // shutdown waits for it.
+    const auto stopping = stop.on_cancel([abort = update->abort] { abort->store(true); });
     const auto size = update->release.size;
     auto progress = [window, commands, size](int p) {
         const std::uint64_t bytes = p <= 0 ? 0
@@ -147,8 +158,8 @@ asio::awaitable<void> download_task(FeedConfig feed, std::shared_ptr<UpdateDescr
         });
         (void)commands.send(Progress{static_cast<std::int16_t>(std::clamp(p, -32768, 32767))});
     };
-    auto work = [feed, release = update->release, abort = update->abort, progress] {
-        return download_release(feed, release, progress, abort.get());
+    auto work = [manager, release = update->release, abort = update->abort, progress] {
+        return download_update_job(manager, release, progress, abort.get());
     };
     auto done = co_await rt::spawn_blocking(std::move(work));
     Downloaded d{update, std::nullopt};
@@ -162,7 +173,9 @@ asio::awaitable<void> download_task(FeedConfig feed, std::shared_ptr<UpdateDescr
 }
 
 asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription> ready,
-                                              UpdatesHooks hooks, AppPosts app, Commands commands) {
+                                              UpdatesHooks hooks, int track,
+                                              std::string installed_version, AppPosts app,
+                                              Commands commands) {
     auto clock = hooks.clock ? hooks.clock : rt::system_clock();
     for (;;) {
         bool running = false;
@@ -186,13 +199,26 @@ asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription>
         (void)commands.send(ApplyFailed{*why});
         co_return;
     }
-    if (!ready->package || !hooks.start_apply) {
+    if (!ready->package) {
         (void)commands.send(ApplyFailed{"the update isn't downloaded"});
         co_return;
     }
-    auto started = hooks.start_apply(ready->package->package);
+    auto manager = manager_of(hooks, track, installed_version);
+    if (!manager) {
+        (void)commands.send(ApplyFailed{manager.error()});
+        co_return;
+    }
+    auto work = [m = std::move(*manager), package = *ready->package, start = hooks.start_apply] {
+        return apply_update_job(m, package, start);
+    };
+    auto done = co_await rt::spawn_blocking(std::move(work));
+    if (!done) {
+        service_log()->error("the update stopped: the apply job failed");
+        (void)commands.send(ApplyFailed{"the apply job failed"});
+        co_return;
+    }
+    auto& started = *done;
     if (!started) {
-        service_log()->error("the update couldn't be applied: {}", started.error());
         (void)commands.send(ApplyFailed{started.error()});
         co_return;
     }
@@ -229,14 +255,37 @@ void post_rows(UpdatesState& s) {
         [rows = track_rows_of(s)](UpdatesWindow& w) mutable { w.track_rows(std::move(rows)); });
 }
 
+// The chosen track's newest version, when it is newer than what runs.
+std::string newer_on_track(const UpdatesState& s) {
+    const auto& known = s.track_versions[static_cast<std::size_t>(s.track)];
+    return known && is_newer_version(*known, s.running_version) ? *known : std::string();
+}
+
+void post_newer(UpdatesState& s) {
+    s.window.post(
+        [v = newer_on_track(s)](UpdatesWindow& w) mutable { w.newer_on_track(std::move(v)); });
+}
+
+void check_now(UpdatesState& s);
+
+// A newer version the track's feed shows before the first check isn't left
+// behind "You have the newest version": with automatic checks on (as the
+// stored setting says), the check that downloads it runs now rather than
+// at the first tick.
+void check_newer_at_start(UpdatesState& s) {
+    if (s.auto_check_known && s.auto_check && !s.checked_once && !newer_on_track(s).empty())
+        check_now(s);
+}
+
 void check_now(UpdatesState& s) {
     if (s.download_running || s.ready || s.checking || !s.commands)
         return;
     s.checking = true;
+    s.checked_once = true;
     post_state(s, ui::UpdateState::Checking);
-    start_task(
-        s, "check_update_task",
-        check_task(s.hooks.feed, s.hooks.demo_feed, s.track, s.running_version, *s.commands));
+    start_task(s, "check_update_task",
+               check_task(manager_of(s.hooks, s.track, s.running_version), s.hooks.demo_feed,
+                          s.track, s.running_version, *s.commands));
     start_task(s, "track_versions_task",
                track_versions_task(s.hooks.feed, s.hooks.demo_feed, *s.commands));
 }
@@ -269,7 +318,7 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
         service_log()->warn("the update check failed: {}", o.error);
         s.window.post([text = o.error](UpdatesWindow& w) mutable {
             w.checked(false);
-            w.failure(std::move(text));
+            w.failure(ui::UpdateFailure::Check, std::move(text));
             w.state(ui::UpdateState::Failed);
         });
         break;
@@ -283,9 +332,10 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
         auto update = std::make_shared<UpdateDescription>();
         update->release = o.release;
         s.downloading = update;
-        s.window.post([r = o.release](UpdatesWindow& w) mutable {
+        s.window.post([version = o.release.version, notes = o.release.notes,
+                       size = o.release.size](UpdatesWindow& w) mutable {
             w.checked(true);
-            w.available(r.version, r.notes, format_byte_size(r.size));
+            w.available(std::move(version), std::move(notes), format_byte_size(size));
             // A new download starts from nothing, not from the last one's
             // amount.
             w.downloaded(format_byte_size(0));
@@ -295,9 +345,10 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
         if (s.hooks.demo_feed)
             start_task(s, "download_update_task",
                        demo_download_task(update, s.window, *s.commands));
-        else
+        else if (auto manager = manager_of(s.hooks, s.track, s.running_version))
             start_task(s, "download_update_task",
-                       download_task(*s.hooks.feed, update, s.window, *s.commands));
+                       download_task(std::move(*manager), update, s.window, *s.commands,
+                                     s.hooks.stop ? *s.hooks.stop : rt::shutdown_token()));
         break;
     }
     }
@@ -314,7 +365,7 @@ void downloaded(UpdatesState& s, Downloaded& d) {
     if (d.error) {
         service_log()->warn("the update didn't download: {}", *d.error);
         s.window.post([text = *d.error](UpdatesWindow& w) mutable {
-            w.failure(std::move(text));
+            w.failure(ui::UpdateFailure::Download, std::move(text));
             w.state(ui::UpdateState::Failed);
         });
         return;
@@ -331,6 +382,8 @@ void downloaded(UpdatesState& s, Downloaded& d) {
         w.ready(version);
         w.state(ui::UpdateState::Ready);
     });
+    if (s.ready_to_tray)
+        s.ready_to_tray(version);
 }
 
 void set_track(UpdatesState& s, std::int32_t requested) {
@@ -343,6 +396,7 @@ void set_track(UpdatesState& s, std::int32_t requested) {
                              db::setting::UpdateTrack{std::string(update_track_name(track))},
                              "the update track couldn't be saved"));
     s.window.post([track](UpdatesWindow& w) { w.track(track); });
+    post_newer(s);
     if (track != old) {
         const auto& known = s.track_versions[static_cast<std::size_t>(track)];
         if (known && is_newer_version(s.running_version, *known)) {
@@ -383,7 +437,8 @@ void act(UpdatesState& s, Act a) {
             break;
         s.applying = true;
         start_task(s, "restart_and_update_task",
-                   restart_and_update_task(s.ready, s.hooks, s.app, *s.commands));
+                   restart_and_update_task(s.ready, s.hooks, s.track, s.running_version, s.app,
+                                           *s.commands));
         break;
     case Act::OpenLogFolder:
         if (s.hooks.logs)
@@ -413,6 +468,7 @@ UpdatesState make_updates_state(UpdatesInit init) {
     s.running_version = std::move(init.running_version);
     s.window = std::move(init.window);
     s.app = std::move(init.app);
+    s.ready_to_tray = std::move(init.ready_to_tray);
     s.commands = std::move(init.commands);
     s.executor = std::move(init.executor);
     s.hooks = std::move(init.hooks);
@@ -440,12 +496,17 @@ std::array<FeedRelease, 3> demo_update_feed(std::string_view running) {
     const auto [major, minor, patch] = numbers;
     const std::string notes = "A demonstration release: nothing is downloaded or installed.";
     const std::string digest(64, '0');
-    return {
-        FeedRelease{
-            fmt::format("{}.{}.{}", major, minor, patch + 1), notes, {}, 94'371'840, digest},
-        FeedRelease{fmt::format("{}.{}.0-beta.2", major, minor + 1), notes, {}, 95'420'416, digest},
-        FeedRelease{
-            fmt::format("{}.{}.0-test.7", major, minor + 2), notes, {}, 96'468'992, digest}};
+    auto release = [&](std::string version, std::uint64_t size) {
+        FeedRelease r;
+        r.version = std::move(version);
+        r.notes = notes;
+        r.size = size;
+        r.sha256 = digest;
+        return r;
+    };
+    return {release(fmt::format("{}.{}.{}", major, minor, patch + 1), 94'371'840),
+            release(fmt::format("{}.{}.0-beta.2", major, minor + 1), 95'420'416),
+            release(fmt::format("{}.{}.0-test.7", major, minor + 2), 96'468'992)};
 }
 
 std::vector<UpdateTrackRowView> track_rows_of(const UpdatesState& s) {
@@ -482,11 +543,13 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
         set_track(s, t->track);
     } else if (auto* a = std::get_if<SetAutoCheck>(&command)) {
         s.auto_check = a->on;
+        s.auto_check_known = true;
         s.window.post([on = a->on](UpdatesWindow& w) { w.auto_check(on); });
         if (s.database)
             start_task(s, "save_auto_check",
                        save_task(*s.database, db::setting::CheckForUpdates{a->on},
                                  "the update setting couldn't be saved"));
+        check_newer_at_start(s);
     } else if (auto* l = std::get_if<OpenLink>(&command)) {
         const std::size_t i = l->which == 1 ? 1 : l->which == 2 ? 2 : 0;
         start_task(s, "open_link",
@@ -496,11 +559,18 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
             if (track >= 0 && track < 3)
                 s.track_versions[static_cast<std::size_t>(track)] = std::move(version);
         post_rows(s);
+        post_newer(s);
+        check_newer_at_start(s);
     } else if (auto* f = std::get_if<ApplyFailed>(&command)) {
         s.applying = false;
         service_log()->error("the update couldn't be applied: {}", f->reason);
+        // An update that can't be installed isn't offered as ready any
+        // more: the status line drops its "Restart and update", and the
+        // next check (the card's Try again) may fetch it anew.
+        s.ready.reset();
+        s.app.post([](AppWindow& w) { w.update_ready({}); });
         s.window.post([text = f->reason](UpdatesWindow& w) mutable {
-            w.failure(std::move(text));
+            w.failure(ui::UpdateFailure::Install, std::move(text));
             w.state(ui::UpdateState::Failed);
         });
     }

@@ -5,6 +5,7 @@
 #include "app/src/services/app_window.hpp"
 #include "app/src/updates/command.hpp"
 #include "app/src/updates/window.hpp"
+#include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/clock.hpp"
 
@@ -44,6 +45,9 @@ struct UpdatesHooks {
     std::chrono::milliseconds first_tick{60000};
     std::chrono::milliseconds tick_every{300000};
     std::chrono::milliseconds dayz_poll{5000};
+    // What stops a running download: the program's end (shutdown_token)
+    // when none is given.
+    std::optional<rt::CancelToken> stop;
 };
 
 struct UpdatesState {
@@ -62,9 +66,14 @@ struct UpdatesState {
     bool checking = false;
     // "Restart and update" runs: a second one adds nothing.
     bool applying = false;
+    // A check has run since the start.
+    bool checked_once = false;
+    // The automatic-check setting has been read (or set).
+    bool auto_check_known = false;
 
     UpdatesPosts window;
     AppPosts app;
+    std::function<void(std::string version)> ready_to_tray;
     std::optional<rt::Sender<UpdatesCommand>> commands;
     boost::asio::any_io_executor executor;
     UpdatesHooks hooks;
@@ -75,6 +84,9 @@ struct UpdatesInit {
     std::string running_version;
     UpdatesPosts window;
     AppPosts app;
+    // Tells the tray that an update is downloaded and ready, for its
+    // notification.
+    std::function<void(std::string version)> ready_to_tray;
     rt::Sender<UpdatesCommand> commands;
     boost::asio::any_io_executor executor;
     UpdatesHooks hooks;

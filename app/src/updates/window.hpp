@@ -32,7 +32,11 @@ struct UpdatesWindow {
     virtual void available(std::string version, std::string notes, std::string size) = 0;
     virtual void progress(std::int32_t percent) = 0;
     virtual void downloaded(std::string text) = 0;
-    virtual void failure(std::string text) = 0;
+    // What failed (the check, the download, the install) and why.
+    virtual void failure(ui::UpdateFailure step, std::string text) = 0;
+    // The chosen track's newest version, newer than the running one, that
+    // no check has found yet; empty for none.
+    virtual void newer_on_track(std::string version) = 0;
     virtual void ready(std::string version) = 0;
     virtual void older_track(std::int32_t track, std::string version) = 0;
 };

@@ -480,6 +480,30 @@ TEST_F(AccountsTest, MovingModsRefuseEveryRestart) {
     EXPECT_EQ(app->toasts.size(), 2u);
 }
 
+// The account menu's Start Steam says on screen when Steam isn't there or
+// doesn't start; a start that works shows nothing.
+TEST_F(AccountsTest, StartSteamSaysWhenSteamIsMissingOrDoesntStart) {
+    const auto toast = [](ui::ToastKind kind) {
+        return std::to_string(static_cast<int>(kind)) + " ";
+    };
+    dispatch(accounts_cmd::StartSteam{});
+    settle();
+    EXPECT_EQ(wait_for_calls(1), "[]\n");
+    EXPECT_TRUE(app->toasts.empty());
+
+    // Steam's program is gone from the installation and the path.
+    std::filesystem::remove(dir / "bin/steam");
+    dispatch(accounts_cmd::StartSteam{});
+    settle();
+    EXPECT_EQ(app->toasts, std::vector<std::string>{toast(ui::ToastKind::SteamNotStarted)});
+
+    state.install.reset();
+    dispatch(accounts_cmd::StartSteam{});
+    settle();
+    EXPECT_EQ(app->toasts, (std::vector<std::string>{toast(ui::ToastKind::SteamNotStarted),
+                                                     toast(ui::ToastKind::SteamNotFound)}));
+}
+
 TEST_F(AccountsTest, TwoMinutesOfRunningSteamWithoutTheTargetFailTheSwitch) {
     const std::vector<LoginUser> users{user(ada_id, "ada", "Ada"), user(bo_id, "bo", "Bo")};
     update(status(false, std::nullopt, users));

@@ -2,11 +2,14 @@
 // closed after "-shutdown": from the Steam watch's word that Steam has gone
 // to the stand-in Steam's start again, registry.vdf's backup and write
 // included. The watcher itself looks every second; this part must stay
-// well inside the 100 ms beside it. Not a test: run it by hand.
+// well inside the 100 ms beside it: the slowest of the switches within
+// 50 ms. Not a test: scripts/bench runs it.
 
 #include "app/src/accounts/switch.hpp"
 #include "steam-install/src/clock.hpp"
 #include "steam-install/testing/support.hpp"
+
+#include "rt/bench/verdict.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +58,7 @@ void SwitchAfterSteamClosed(benchmark::State& state) {
     install.root = dir / "steam";
     install.home = dir / "home";
 
+    double slowest = 0;
     for (auto _ : state) {
         fs::remove(calls);
         steam_install::SteamStatusSender watch = steam_install::steam_status_channel();
@@ -88,11 +92,18 @@ void SwitchAfterSteamClosed(benchmark::State& state) {
         wait_for_lines(calls, 2); // started again
         const auto started = std::chrono::steady_clock::now();
         runner.join();
-        state.SetIterationTime(std::chrono::duration<double>(started - closed).count());
+        const double seconds = std::chrono::duration<double>(started - closed).count();
+        state.SetIterationTime(seconds);
+        slowest = std::max(slowest, seconds);
     }
+    tarnik::bench::keep({.what = "Steam account switch, Steam gone to Steam started again: the "
+                                 "slowest of " +
+                                 std::to_string(state.iterations()),
+                         .value = slowest * 1000,
+                         .target = tarnik::bench::at_most(50)});
 }
 BENCHMARK(SwitchAfterSteamClosed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARNIK_BENCHMARK_MAIN();

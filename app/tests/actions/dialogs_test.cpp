@@ -88,6 +88,7 @@ protected:
     std::atomic<bool> running{false};
     std::atomic<int> clears{0};
     std::atomic<std::uint64_t> failures{0};
+    std::atomic<std::uint64_t> cleared{3};
     void SetUp() override {
         std::filesystem::create_directories(dir / "profiles" / "one");
         std::filesystem::create_directories(dir / "profiles" / "two");
@@ -95,7 +96,7 @@ protected:
         state.actions.maintenance.dayz_running = [this] { return running.load(); };
         state.actions.maintenance.clear_caches = [this](const auto&, const auto&) {
             ++clears;
-            return launch::CacheClearing{3, failures.load()};
+            return launch::CacheClearing{cleared.load(), failures.load()};
         };
     }
     template <class M>
@@ -135,6 +136,18 @@ TEST_F(FixBugsTest, FoldersLeftBehindGiveTheFailureNoticeAndASecondConfirmIsRefu
     pump();
     EXPECT_EQ(clears, 2);
     EXPECT_EQ(window->notices.back().first, OutcomeKind::CachesCleared);
+}
+
+// A clearing that found no cache folder says so: the log's cleared=0 was
+// shown as "DayZ's caches are cleared".
+TEST_F(FixBugsTest, NothingToClearIsSaidSo) {
+    cleared = 0;
+    fixbugs(fixbugs::Confirm{});
+    pump();
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(window->notices.back().first, OutcomeKind::NoCachesToClear);
+    EXPECT_EQ(window->toasts.back().first,
+              static_cast<std::int32_t>(ui::ToastKind::NoCachesToClear));
 }
 
 TEST_F(FixBugsTest, ConfirmWhileDayzRunsClearsNothingAndAsksAgain) {

@@ -9,6 +9,7 @@
 #include "app/tests/backup/setup_fixture.hpp"
 
 #include "app/src/backup/service.hpp"
+#include "app/src/backup/setup_secrets.hpp"
 #include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/support/service_windows.hpp"
@@ -17,6 +18,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace tarnik::app::backup {
 namespace {
@@ -45,6 +48,7 @@ struct RecordingBackupWindow final : BackupWindow {
     void passphrase_problem(ui::PassphraseProblem p) override {
         events.push_back(fmt::format("passphrase {}", static_cast<int>(p)));
     }
+    void export_place_not_chosen() override { events.push_back("not chosen"); }
 };
 
 // One backup service with its window, its notices and the list's end of
@@ -88,6 +92,12 @@ struct ServedBackup {
             return done();
         });
     }
+    // The start-up's folders and store, once what an earlier run left in
+    // the scratch folder has gone.
+    bool start(Context c) {
+        handle(std::move(c));
+        return until([&] { return !state.busy; });
+    }
     // Handles `c`, then its tasks' `answers`, until no preview or import runs.
     bool after(BackupCommand c, std::size_t answers) {
         const auto target = handled + 1 + answers;
@@ -117,7 +127,7 @@ TEST_F(BackupService, TheScreenFollowsPreviewsRefusalsAndImports) {
     b.queue->run_pending();
     EXPECT_TRUE(b.window->events.empty()) << "no store yet: nothing to count";
     EXPECT_TRUE(b.state.started_tasks.empty());
-    b.handle(Context{std::nullopt, two, second});
+    ASSERT_TRUE(b.start(Context{std::nullopt, two, second}));
     EXPECT_EQ(b.window->events, std::vector<std::string>{"account "});
 
     // A cancelled chooser changes nothing on the screen.
@@ -125,6 +135,15 @@ TEST_F(BackupService, TheScreenFollowsPreviewsRefusalsAndImports) {
     ASSERT_TRUE(b.after(ChooseImportFile{}, 1));
     EXPECT_EQ(b.window->events.size(), 1u);
     chooser->code = 0;
+
+    // A file larger than any setup file is refused as that, unread.
+    const auto big = dir / "big.tnk";
+    std::ofstream(big) << "PK";
+    std::filesystem::resize_file(big, 270ull << 20);
+    chooser->uri = file_uri(big.string());
+    ASSERT_TRUE(b.after(ChooseImportFile{}, 1));
+    EXPECT_EQ(b.window->events.back(), "refusal big.tnk 5 ");
+    EXPECT_FALSE(b.state.pending);
 
     // Two files previewed in a row: the second replaces the first, whose
     // scratch folder goes.
@@ -174,11 +193,115 @@ TEST_F(BackupService, TheScreenFollowsPreviewsRefusalsAndImports) {
     ASSERT_TRUE(b.until([&] { return !b.state.busy && b.state.waiting.empty(); }));
     EXPECT_EQ(b.app->toasts.back(), "10 3 servers, 0 names, 0 offline profiles, 0 overlay layouts");
     EXPECT_FALSE(scratch_left(two));
+
+    // The preview says what an import brings, marking what is here already,
+    // and the import brings just that: the rest of the file, then nothing.
+    struct Round {
+        std::vector<std::int32_t> preview; // servers, known, names, new, profiles, known,
+                                           // overlays, known
+        const char* imported;
+    };
+    const Round rounds[] = {
+        {{3, 3, 1, 1, 2, 0, 1, 0}, "10 0 servers, 1 name, 2 offline profiles, 1 overlay layout"},
+        {{3, 3, 1, 0, 2, 2, 1, 1}, "10 0 servers, 0 names, 0 offline profiles, 0 overlay layouts"},
+    };
+    for (const auto& round : rounds) {
+        ASSERT_TRUE(b.after(ImportFileChosen{"four.tnk", slurp(file)}, 1));
+        ASSERT_TRUE(b.window->preview);
+        const auto& v = *b.window->preview;
+        EXPECT_EQ(
+            (std::vector<std::int32_t>{v.servers, v.servers_known, v.names, v.names_new, v.profiles,
+                                       v.profiles_known, v.overlays, v.overlays_known}),
+            round.preview);
+        ASSERT_TRUE(b.after(Import{{true, true, true, true, false, true}, {}}, 1));
+        EXPECT_EQ(b.app->toasts.back(), round.imported);
+    }
+}
+
+// What is wrong with a file is said as that: one sealed password damaged
+// beside another that opens is a damaged file, not a passphrase that
+// doesn't fit.
+TEST_F(BackupService, ADamagedFileIsNotBlamedOnThePassphrase) {
+    ASSERT_TRUE(db::test::run(export_setup_file(first, request())));
+    const auto copy = dir / "sealed.db";
+    std::ofstream(copy, std::ios::binary) << entries_of(file)[1].data;
+    {
+        auto sealer = SecretSealer::make(passphrase);
+        ASSERT_TRUE(sealer);
+        auto sealed = seal_passwords(*sealer, {{11, "hunter2"}, {13, "swordfish"}});
+        ASSERT_TRUE(sealed);
+        auto& damaged = (*sealed)[1].password;
+        damaged[20] = damaged[20] == 'A' ? 'B' : 'A';
+        auto c = db::Connection::open(copy.string(), db::kOpenReadWrite).value();
+        const auto& k = sealer->key_row();
+        c.execute("INSERT INTO export_secret_key (kdf, salt, n, r, p, cipher) VALUES (?1, ?2, ?3, "
+                  "?4, ?5, ?6)",
+                  k.kdf, k.salt, k.n, k.r, k.p, k.cipher);
+        for (const auto& p : *sealed)
+            c.execute("INSERT INTO export_secret (kind, server_id, value) VALUES "
+                      "('server_password', ?1, ?2)",
+                      p.server_id, p.password);
+    }
+    ServedBackup b(dialogs);
+    ASSERT_TRUE(b.start(Context{std::nullopt, two, second}));
+    ASSERT_TRUE(b.after(ImportFileChosen{"damaged.tnk", zip_of({{"setup.db", slurp(copy)}})}, 1));
+    ASSERT_TRUE(b.window->preview);
+    EXPECT_EQ(b.window->preview->secrets, 2);
+    const auto dump_before = dump(two);
+    ASSERT_TRUE(b.after(Import{{true, true, true, true, false, true}, passphrase}, 1));
+    EXPECT_EQ(b.window->events.back(), "refusal damaged.tnk 1 ");
+    EXPECT_EQ(dump(two), dump_before);
+    EXPECT_FALSE(b.state.pending);
+    EXPECT_FALSE(scratch_left(two));
+}
+
+// A setup file's texts reach client.db as text it can hold: a zero byte in
+// a server's name goes, a byte that isn't UTF-8 is replaced.
+TEST_F(BackupService, AFilesTextsArriveCleaned) {
+    ASSERT_TRUE(db::test::run(export_setup_file(first, request())));
+    const auto copy = dir / "odd.db";
+    std::ofstream(copy, std::ios::binary) << entries_of(file)[1].data;
+    db::Connection::open(copy.string(), db::kOpenReadWrite)
+        .value()
+        .exec("UPDATE server SET name = 'Al' || char(0) || 'pha' WHERE id = 11;"
+              "UPDATE server SET name = CAST(x'4265ff7461' AS TEXT) WHERE id = 12");
+    ServedBackup b(dialogs);
+    ASSERT_TRUE(b.start(Context{std::nullopt, two, second}));
+    ASSERT_TRUE(b.after(ImportFileChosen{"odd.tnk", zip_of({{"setup.db", slurp(copy)}})}, 1));
+    ASSERT_TRUE(b.after(Import{{true, false, false, false, false, false}, {}}, 1));
+    EXPECT_EQ(b.app->toasts.back(), "10 3 servers, 0 names, 0 offline profiles, 0 overlay layouts");
+    std::vector<std::string> names;
+    auto q = direct(two).prepare("SELECT name FROM server ORDER BY name");
+    while (q.step())
+        names.push_back(q.text(0));
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Be\xEF\xBF\xBDta", "Gamma"}));
+}
+
+// Scratch copies of a setup that a crash left behind go at the next start,
+// before anything of that run makes one; nothing else there is touched.
+TEST_F(BackupService, ScratchCopiesACrashLeftGoAtTheNextStart) {
+    const auto root = scratch_root(two);
+    for (const char* name : {"1765856000000", "1765856000000-1"}) {
+        std::filesystem::create_directories(root / name / "three");
+        std::ofstream(root / name / "setup.db") << "a whole setup";
+    }
+    std::filesystem::create_directories(root / "not-ours");
+    ServedBackup b(dialogs);
+    b.handle(Context{std::nullopt, two, second});
+    // An import chosen at once waits for the clearing, and keeps its own copy.
+    chooser->uri = file_uri(file.string());
+    ASSERT_TRUE(db::test::run(export_setup_file(first, request())));
+    b.handle(ChooseImportFile{});
+    ASSERT_TRUE(b.until([&] { return b.state.pending.has_value(); }));
+    EXPECT_FALSE(std::filesystem::exists(root / "1765856000000"));
+    EXPECT_FALSE(std::filesystem::exists(root / "1765856000000-1"));
+    EXPECT_TRUE(std::filesystem::exists(root / "not-ours"));
+    EXPECT_TRUE(std::filesystem::exists(b.state.pending->database));
 }
 
 TEST_F(BackupService, AnExportThatCantBeWrittenSaysSo) {
     ServedBackup a(dialogs);
-    a.handle(Context{night_owl(), one, first});
+    ASSERT_TRUE(a.start(Context{night_owl(), one, first}));
     ASSERT_TRUE(a.after(Summarise{}, 1));
     EXPECT_EQ(a.window->events, (std::vector<std::string>{"account Night Owl", "counts 3 1 2 1"}));
     // Passwords go only with a passphrase: the panel stays open.
@@ -186,16 +309,25 @@ TEST_F(BackupService, AnExportThatCantBeWrittenSaysSo) {
     EXPECT_EQ(a.window->events.back(), "passphrase 1");
     EXPECT_TRUE(chooser->asked().empty());
 
+    // A chooser closed without a place leaves the panel as it was: nothing
+    // was saved, so nothing closes as if it had been.
+    chooser->code = 1;
+    a.handle(Export{false, {}});
+    ASSERT_TRUE(a.until([&] { return a.window->events.back() == "not chosen"; }));
+    EXPECT_TRUE(a.app->toasts.empty());
+    chooser->code = 0;
+
+    // A place chosen closes the panel as the file is written.
     chooser->uri = file_uri((dir / "missing" / "x.tnk").string());
     a.handle(Export{false, {}});
-    EXPECT_EQ(a.window->events.back(), "idle");
     ASSERT_TRUE(a.until([&] { return !a.app->toasts.empty(); }));
+    EXPECT_EQ(a.window->events.back(), "idle");
     EXPECT_EQ(a.app->toasts, std::vector<std::string>{"9 "});
     EXPECT_FALSE(scratch_left(one));
     const auto asked = chooser->asked();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].method, "SaveFile");
-    const auto proposed = asked[0].options.value(QStringLiteral("current_name")).toString();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].method, "SaveFile");
+    const auto proposed = asked[1].options.value(QStringLiteral("current_name")).toString();
     EXPECT_TRUE(proposed.startsWith(QStringLiteral("night-owl-setup-")) &&
                 proposed.endsWith(QStringLiteral(".tnk")))
         << proposed.toStdString();
@@ -216,7 +348,7 @@ protected:
 
 TEST_F(BackupServiceKeyring, ASetupWithPasswordsMovesToASecondDataFolder) {
     ServedBackup a(dialogs);
-    a.handle(Context{night_owl(), one, first});
+    ASSERT_TRUE(a.start(Context{night_owl(), one, first}));
     chooser->uri = file_uri(file.string());
     a.handle(Export{true, passphrase});
     ASSERT_TRUE(a.until([&] { return !a.app->toasts.empty(); }));
@@ -226,7 +358,7 @@ TEST_F(BackupServiceKeyring, ASetupWithPasswordsMovesToASecondDataFolder) {
         EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
 
     ServedBackup b(dialogs);
-    b.handle(Context{std::nullopt, two, second});
+    ASSERT_TRUE(b.start(Context{std::nullopt, two, second}));
     ASSERT_TRUE(b.after(ChooseImportFile{}, 2));
     ASSERT_TRUE(b.window->preview);
     EXPECT_EQ(b.window->preview->secrets, 2);

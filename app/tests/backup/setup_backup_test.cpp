@@ -131,8 +131,9 @@ TEST_F(SetupBackup, APreviewShowsWhatTheFileBringsAndKeepsItForTheImport) {
     EXPECT_EQ(p.app_version, "");
     EXPECT_EQ(p.created, "");
     EXPECT_EQ(p.account, "");
-    EXPECT_EQ(p.counts, (db::SetupContents{3, 0, 1, 1, 2, 1, 0,
-                                           static_cast<std::int64_t>(db::schema_steps().size())}));
+    EXPECT_EQ(p.counts,
+              (db::SetupContents{3, 0, 1, 1, 2, 1, 0,
+                                 static_cast<std::int64_t>(db::schema_steps().size()), 0, 1, 0}));
     EXPECT_TRUE(std::filesystem::exists(p.database));
     EXPECT_EQ(mode_of(p.scratch), 0700u);
     EXPECT_EQ(mode_of(p.database), 0600u);

@@ -35,10 +35,19 @@ TEST(SetupSecrets, OpenOnlyWithThePassphraseAndTheirOwnServer) {
     EXPECT_EQ(wrong.error().kind, Kind::WrongPassphrase);
     EXPECT_EQ(wrong.error().display(), "the passphrase doesn't open the file's passwords");
 
-    // A value moved to another server doesn't open.
+    // A value moved to another server doesn't open, and one changed on the
+    // way doesn't either: beside values that open, the file is damaged,
+    // whatever the passphrase.
     auto moved = file;
     std::swap(moved.sealed[0].server_id, moved.sealed[1].server_id);
-    EXPECT_FALSE(open_sealed_secrets("correct horse", moved));
+    auto changed = file;
+    auto& value = changed.sealed[2].password;
+    value[20] = value[20] == 'A' ? 'B' : 'A';
+    for (const auto* damaged : {&moved, &changed}) {
+        auto r = open_sealed_secrets("correct horse", *damaged);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, Kind::Damaged);
+    }
 }
 
 TEST(SetupSecrets, RefuseWhatTheyCanNotTrust) {

@@ -22,6 +22,7 @@
 #include "ui/words/app_global.hpp"
 
 #include <QQuickWindow>
+#include <QTest>
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,45 @@ ServerRowView row(std::int32_t id, std::string name) {
 }
 
 } // namespace
+
+// At start every service posts its screen's first state at about the moment
+// the list's rows arrive: the frame that first shows rows comes before the
+// posts queued after them, not after all of them.
+TEST(ListWindowBridge, TheFrameThatFirstShowsRowsIsDrawnBeforeLaterPosts) {
+    ListWindowFixture f;
+    ASSERT_TRUE(f.window);
+    QQuickWindow* w = f.window->window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    test::run_pending_events();
+    int frames = 0;
+    QObject::connect(w, &QQuickWindow::frameSwapped, w, [&frames] { ++frames; });
+    ListPublish p;
+    p.rows = {row(7, "Alpha"), row(9, "Bravo")};
+    p.saved_count = 2;
+    std::vector<int> frames_seen;
+    const auto note_frames = [&frames_seen, &frames](ListWindow&) {
+        frames_seen.push_back(frames);
+    };
+    // The rows come before the post that ends the loading state, as the
+    // list sends them; the rows aren't shown until it.
+    ASSERT_TRUE(f.posts.post([p](ListWindow& lw) { lw.publish_list(p); }));
+    ASSERT_TRUE(f.posts.post(note_frames));
+    ASSERT_TRUE(f.posts.post([](ListWindow& lw) { lw.saved_server_count(2); }));
+    ASSERT_TRUE(f.posts.post(note_frames));
+    test::run_pending_events();
+    EXPECT_EQ(frames_seen, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(f.list()->loading());
+
+    // Once: a later publish waits for the window's next frame.
+    frames_seen.clear();
+    const int before = frames;
+    ASSERT_TRUE(f.posts.post([p](ListWindow& lw) { lw.publish_list(p); }));
+    ASSERT_TRUE(f.posts.post(
+        [&frames_seen, &frames, before](ListWindow&) { frames_seen.push_back(frames - before); }));
+    test::run_pending_events();
+    EXPECT_EQ(frames_seen, (std::vector<int>{0}));
+}
 
 TEST(ListWindowBridge, PublishSetsTheRowsAndTheListState) {
     ListWindowFixture f;

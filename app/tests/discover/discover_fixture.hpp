@@ -46,6 +46,7 @@ struct SeenWindow final : DiscoverWindow {
     void close_panel() override;
     void panel_busy(bool busy) override;
     void sign_in(ui::DiscoverSignIn state) override;
+    void sign_in_for(ui::DiscoverSignInFor what) override;
     void lists(std::vector<ui::DiscoverItemView> followed, std::vector<ui::DiscoverItemView> own,
                std::string notice, bool open) override;
     void clear_follow_input() override;

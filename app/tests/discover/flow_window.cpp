@@ -2,6 +2,7 @@
 
 #include "app/src/discover/bridge/discover_window_bridge.hpp"
 #include "ui/tests/laid_out.hpp"
+#include "ui/tests/list_rows.hpp"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -61,19 +62,33 @@ QQuickItem* FlowWindow::item(const char* name) const {
     return flow_item_in(root, wanted, false);
 }
 
+QQuickItem* FlowWindow::list_row(const char* list, int index) const {
+    return ui::test::list_row(item(list), index);
+}
+
+namespace {
+
+bool flow_click(const FlowWindow& w, QQuickItem* it) {
+    if (!it || !it->isVisible() || !it->isEnabled())
+        return false;
+    ui::test::lay_out_to(it);
+    const QPointF c = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
+    QTest::mouseClick(w.main->window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
+    w.pump();
+    return true;
+}
+
+} // namespace
+
 bool FlowWindow::click(const char* name) const {
     QQuickItem* it = nullptr;
     for (int i = 0; i < 100 && !(it = item(name)); ++i)
         QTest::qWait(10);
-    if (!it)
-        return false;
-    if (!it->isVisible() || !it->isEnabled())
-        return false;
-    ui::test::lay_out_to(it);
-    const QPointF c = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
-    QTest::mouseClick(main->window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
-    pump();
-    return true;
+    return flow_click(*this, it);
+}
+
+bool FlowWindow::click_in(QQuickItem* within, const char* name) const {
+    return flow_click(*this, flow_item_in(within, QString::fromLatin1(name), true));
 }
 
 void FlowWindow::open_menu(ui::DiscoverMenu menu) const {

@@ -34,9 +34,15 @@ struct FlowWindow {
     void pump() const;
     // The element named `name` once the window has made it, or null.
     QQuickItem* item(const char* name) const;
+    // Row `index` of the list view named `list`, reached through the view
+    // (scrolled into view, laid out), or null.
+    QQuickItem* list_row(const char* list, int index) const;
     // Clicks the element once the window has laid it out; false when there
     // is none.
     bool click(const char* name) const;
+    // Clicks the element named `name` inside `within`; false when there is
+    // none.
+    bool click_in(QQuickItem* within, const char* name) const;
     void open_menu(ui::DiscoverMenu menu) const;
 };
 

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <netinet/in.h>
@@ -217,6 +218,40 @@ TEST_F(DiscoverPageFlow, TheListingsShowAsRowsAndCardsAndNarrowBySearchChipAndSo
     click("discover_card_1");
     EXPECT_EQ(screen().selected_position(), 1);
     EXPECT_EQ(text_of("inspector_name"), "Livonia Hardcore");
+}
+
+// The directory names a map by its code ("chernarusplus"); the rows, the
+// cards and the details name it as a player knows it.
+TEST_F(DiscoverPageFlow, AMapIsNamedAsPlayersKnowIt) {
+    start();
+    screen().set_sort(ui::DiscoverSort::Name);
+    ASSERT_TRUE(
+        until([&] { return names().size() == 4 && names().front() == "Chernarus Survival"; }));
+    std::vector<std::string> maps;
+    for (const auto& r : screen().rows().records())
+        maps.push_back(r.map);
+    EXPECT_EQ(maps, (std::vector<std::string>{"Chernarus", "Chernarus", "Livonia", "Sakhal"}));
+    QQuickItem* first = row(0);
+    ASSERT_NE(first, nullptr);
+    std::function<QQuickItem*(QQuickItem*)> map_cell = [&](QQuickItem* at) -> QQuickItem* {
+        if (at->objectName() == QStringLiteral("map_cell"))
+            return at;
+        for (QQuickItem* child : at->childItems())
+            if (QQuickItem* found = map_cell(child))
+                return found;
+        return nullptr;
+    };
+    QQuickItem* cell = map_cell(first);
+    QQuickItem* map = cell ? cell->property("item").value<QQuickItem*>() : nullptr;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->property("text").toString().toStdString(), "Chernarus");
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre(first));
+    ASSERT_TRUE(until([&] { return screen().has_selection(); }));
+    EXPECT_EQ(text_of("inspector_map"), " · Chernarus · ");
+    // The name shown finds the listing, as its code does.
+    type_search(QStringLiteral("livonia"));
+    pump();
+    EXPECT_EQ(names(), std::vector<std::string>{"Livonia Hardcore"});
 }
 
 TEST_F(DiscoverPageFlow, TheRowMenuActsOnItsListingAndADoubleClickAddsTheServer) {

@@ -169,7 +169,7 @@ TEST_F(DiscoverService, ASubmitIsCheckedSentOnceAndKeptThroughASignIn) {
     ASSERT_TRUE(s.kept_form);
     s.sign_in_task = rt::CancelToken();
     s.sign_in_attempt = 7;
-    apply(result_command(discover_result::SignInFinished{7, 0, "new"}));
+    apply(result_command(discover_result::SignInFinished{7, 76561197960287930u, "new"}));
     ASSERT_FALSE(window->editors.empty());
     EXPECT_EQ(window->editors.back().name, "Kept name");
     EXPECT_EQ(window->editors.back().address, "203.0.113.12:2302");
@@ -338,6 +338,12 @@ protected:
     void click(const char* name) {
         ASSERT_TRUE(w.click(name)) << name;
         ASSERT_TRUE(apply_next(std::chrono::seconds(5))) << name << " sent nothing";
+    }
+    // Clicks `part` of row `index` of the list view `list`, reached through
+    // the view, and hands the command it sent to the service.
+    void click_row(const char* list, int index, const char* part) {
+        ASSERT_TRUE(w.click_in(w.list_row(list, index), part)) << list << " " << index;
+        ASSERT_TRUE(apply_next(std::chrono::seconds(5))) << part << " sent nothing";
     }
     ui::DiscoverBridge& screen() { return w.screen(); }
     ui::DiscoverPanelsBridge& panels() { return w.panels(); }
@@ -547,12 +553,12 @@ TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
     apply(Plain{Act::OpenGroups});
     ASSERT_TRUE(apply_until([&] {
         pump();
-        return item("dgroups_row_0") != nullptr;
+        return w.list_row("dgroups_list", 0) != nullptr;
     }));
     panels().set_group_name_input(u"Net"_qs);
     click("dgroups_create");
     EXPECT_TRUE(says("that name is taken", ui::DiscoverPanel::Groups));
-    click("list_row_action");
+    click_row("dgroups_list", 0, "list_row_action");
     EXPECT_TRUE(says("the group isn't empty", ui::DiscoverPanel::Groups));
     EXPECT_TRUE(item("dgroups_message")->isVisible());
     click("dgroups_close");
@@ -564,9 +570,9 @@ TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
     apply(Plain{Act::OpenBlacklist});
     ASSERT_TRUE(apply_until([&] {
         pump();
-        return item("dblacklist_row_0") != nullptr;
+        return w.list_row("dblacklist_list", 0) != nullptr;
     }));
-    click("list_row_action");
+    click_row("dblacklist_list", 0, "list_row_action");
     EXPECT_TRUE(says("it is gone already", ui::DiscoverPanel::Blacklist));
     EXPECT_TRUE(item("dblacklist_message")->isVisible());
     EXPECT_FALSE(item("dblacklist_empty")->isVisible()) << "rows, and no empty line beside them";

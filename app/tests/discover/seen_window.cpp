@@ -68,6 +68,9 @@ void SeenWindow::close_panel() {
 void SeenWindow::panel_busy(bool busy) {
     add(busy ? "busy" : "not busy");
 }
+void SeenWindow::sign_in_for(ui::DiscoverSignInFor what) {
+    add("sign_in_for " + std::to_string(static_cast<int>(what)));
+}
 void SeenWindow::sign_in(ui::DiscoverSignIn state) {
     add("sign_in " + std::to_string(static_cast<int>(state)));
 }

@@ -4,6 +4,7 @@
 // gnome-keyring keeps the token. At trace level neither a log line nor a
 // file of the data folder holds the token.
 
+#include "app/src/discover/client_settings.hpp"
 #include "app/tests/discover/discover_fixture.hpp"
 #include "app/tests/discover/flow_window.hpp"
 #include "db/src/discover_state.hpp"
@@ -184,6 +185,92 @@ TEST_F(DiscoverSignIn, FiveMinutesWithoutAConfirmationDidntFinish) {
     expect_no_token_anywhere();
 }
 
+// An answer that would sign in "as 0", or keep a token no request can
+// carry, or hand the browser an address that breaks into lines, is
+// refused: nothing is opened or kept, and the log says why.
+TEST_F(DiscoverSignIn, AnswersThatNameNoAccountOrCantBeCarriedAreRefused) {
+    rt::testing::LogCapture log("tarnik::discover::panels");
+    start();
+    const std::string good_start =
+        R"({"token": "TOKEN-fine", "authUrl": "https://steam.example/login"})";
+    struct Case {
+        const char* what;
+        std::string start;
+        std::string status; // none: the sign-in never gets to ask
+        const char* logged;
+        // What the panel is told: an answer the sign-in can't carry ends it
+        // before it starts, as the directory's refusal would.
+        const char* shown = "sign_in 2";
+    };
+    const Case cases[] = {
+        {"a token with a line break",
+         R"({"token": "TOKEN\r\nX-Other: 1", "authUrl": "https://steam.example/login"})", "",
+         "Discover sign-in couldn't start: Discover's answer couldn't be read: the sign-in token "
+         "holds a line break or another control character",
+         "sign_in 5"},
+        {"a page with a line break",
+         R"({"token": "TOKEN-fine", "authUrl": "https://steam.example/login\n--new-window"})", "",
+         "Discover sign-in couldn't start: Discover's answer couldn't be read: the sign-in "
+         "page's address holds a line break or another control character",
+         "sign_in 5"},
+        {"a Steam id of junk", good_start, R"({"authenticated": true, "steamId": "junk"})",
+         "Discover's sign-in was refused: the directory named a Steam account with no Steam id"},
+        {"a negative Steam id", good_start, R"({"authenticated": true, "steamId": -5})",
+         "Discover's sign-in was refused: the directory named a Steam account with no Steam id"},
+        {"no Steam id and no account here", good_start, R"({"authenticated": true})",
+         "Discover's sign-in was refused: the directory named no Steam account, and none is "
+         "known here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        directory.answer("/api/auth/steam/client-init", {200, c.start});
+        directory.answer_with("/client/auth-status", [this, status = c.status](const auto&) {
+            ++polls;
+            return WebReply(200, status);
+        });
+        const auto failures = log.count(c.logged);
+        const auto opened_before = opened();
+        apply(panel(Kind::StartSignIn));
+        if (!c.status.empty()) {
+            ASSERT_TRUE(eventually([&] { return opened() != opened_before; }));
+            poll();
+        }
+        ASSERT_TRUE(apply_until([&] { return !s.sign_in_task; }));
+        EXPECT_EQ(log.count(c.logged), failures + 1);
+        EXPECT_TRUE(holds(posted(), c.shown));
+        EXPECT_FALSE(s.sign_in_token);
+        EXPECT_FALSE(s.state.steam_id);
+        if (c.status.empty()) {
+            EXPECT_EQ(opened(), opened_before) << "nothing was handed to the browser";
+        }
+    }
+    EXPECT_EQ(opened().find("--new-window"), std::string::npos);
+    EXPECT_FALSE(run(test_runtime(), db::load_discover_state(db))->steam_id);
+}
+
+// A sign-in that can't start says what failed, not that Steam's page took
+// too long: the directory refused, or didn't answer at all.
+TEST_F(DiscoverSignIn, ASignInTheDirectoryRefusesOrDoesntAnswerSaysWhich) {
+    directory.answer("/api/auth/steam/client-init", {503, R"({"message": "down"})"});
+    start();
+    apply(panel(Kind::StartSignIn));
+    ASSERT_TRUE(apply_until([&] { return !s.sign_in_task; }));
+    EXPECT_TRUE(holds(posted(), "sign_in 5")) << "refused";
+    EXPECT_FALSE(holds(posted(), "sign_in 2"));
+    EXPECT_TRUE(opened().empty()) << "no page to open";
+
+    WebSettings closed;
+    closed.discover_api = "https://127.0.0.1:9";
+    closed.ca_file = directory.web.ca_file();
+    auto made = discover::new_discover_client(discover_client_config(closed, "install"));
+    ASSERT_TRUE(made);
+    s.client = *made;
+    apply(panel(Kind::StartSignIn));
+    ASSERT_TRUE(apply_until([&] { return !s.sign_in_task; }));
+    EXPECT_TRUE(holds(posted(), "sign_in 4")) << "no answer";
+    EXPECT_FALSE(holds(posted(), "sign_in 2"));
+}
+
 // Signing in and out in quick turns: the keyring ends with the newest
 // sign-in's token, whatever order the keyring would have taken the writes
 // in, and a sign-out after it forgets it.
@@ -228,6 +315,10 @@ TEST_F(DiscoverSignIn, AddingToAListInTheWindowSignsInFirst) {
     w.pump();
     ASSERT_EQ(w.panels().open_panel(), ui::DiscoverPanel::SignInFirst);
     EXPECT_NE(w.screen().open_menu(), ui::DiscoverMenu::AddToList);
+    EXPECT_EQ(w.item("dsignin_why")->property("text").toString(),
+              QStringLiteral("Only your own lists show here. Lists you follow are changed by "
+                             "their owner."))
+        << "the words of what asked for the sign-in";
 
     ASSERT_TRUE(w.click("dsignin_start"));
     ASSERT_TRUE(apply_next(5s));

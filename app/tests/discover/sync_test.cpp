@@ -313,6 +313,57 @@ TEST_F(DiscoverSync, AGzipExportReadsAsThePlainOne) {
     EXPECT_EQ(ids(done(input()).listings), (std::vector<std::int64_t>{1, 2}));
 }
 
+// A hostile listing costs only itself: its texts are cleaned where they
+// come in, so the store keeps them, and one past its bounds is left out
+// and named in the log, while the rest of the export is kept.
+TEST_F(DiscoverSync, OneHostileListingLeavesTheRestOfTheExportKept) {
+    rt::testing::LogCapture log("tarnik::discover::net");
+    std::string mods;
+    for (int i = 0; i <= 1000; ++i)
+        mods += std::string(i ? "," : "") + R"({"id": 1})";
+    const std::string export_body =
+        R"({"servers": [{"id": 1, "server_ip": "a.example", "server_port": 2302,)"
+        R"( "friendly_name": "Nul\u0000led", "about_text": "a\u0000b"},)"
+        R"({"id": 2, "server_ip": "b.example", "server_port": 2302,)"
+        R"( "friendly_name": "Lone \ud800 half"},)"
+        "{\"id\": 3, \"server_ip\": \"c.example\", \"server_port\": 2302, "
+        "\"friendly_name\": \"Byte \xFF here\"},"
+        R"({"id": 4, "server_ip": "d.example", "server_port": 2302, "mods": [)" +
+        mods + R"(]}, {"id": 5, "server_ip": "e.example", "server_port": 2302}]})";
+    answer([&](Answers& a) {
+        a.full.body = gzip(export_body);
+        a.full.content_type = "application/gzip";
+        a.own.body = R"({"servers": [{"id": 6, "server_ip": "f.example", "server_port": 2302,)"
+                     R"( "friendly_name": "Mine\u0000"}]})";
+    });
+    const auto r = done(input(std::nullopt, signed_in()));
+    EXPECT_EQ(ids(r.listings), (std::vector<std::int64_t>{1, 2, 3, 5, 6}));
+    ASSERT_EQ(r.listings.size(), 5u);
+    const std::string fffd = "\xEF\xBF\xBD";
+    EXPECT_EQ(r.listings[0].name, "Nulled");
+    EXPECT_EQ(r.listings[0].about, "ab");
+    EXPECT_EQ(r.listings[1].name, "Lone " + fffd + " half");
+    EXPECT_EQ(r.listings[2].name, "Byte " + fffd + " here");
+    EXPECT_EQ(r.listings[4].name, "Mine");
+    EXPECT_EQ(log.count("a Discover listing was left out: more than 1000 mods on a listing id=4"),
+              1u);
+
+    // An export that stops being JSON halfway is refused whole, as it is
+    // read, and nothing is written.
+    const auto kept = state();
+    answer([&](Answers& a) {
+        a.check.body = R"({"hash": "h2"})";
+        a.full.body =
+            gzip(R"({"servers": [{"id": 7, "server_ip": "g.example", "server_port": 2302}, )"
+                 R"(<html>)" +
+                 std::string(200'000, 'x') + "]}");
+    });
+    const auto refused = failed(input("h@1"));
+    EXPECT_EQ(refused.kind, discover::DiscoverApiError::Kind::BadAnswer) << refused.display();
+    EXPECT_NE(refused.display().find("parse error"), std::string::npos) << refused.display();
+    EXPECT_EQ(state(), kept);
+}
+
 TEST_F(DiscoverSync, FailuresWriteNothingOrKeepTheOldVersion) {
     done(input());
     const auto kept = state();

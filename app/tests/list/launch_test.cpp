@@ -11,6 +11,7 @@
 #include "app/src/list/rows.hpp"
 #include "app/src/list/search.hpp"
 #include "app/src/list/send_command.hpp"
+#include "app/src/prefs/list_prefs.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "app/tests/log_capture.hpp"
 #include "launch/src/fix_tasks.hpp"
@@ -298,6 +299,58 @@ TEST_F(LaunchTest, AModsScreenDownloadWithoutAModsServiceEndsAndFreesTheFix) {
     ASSERT_TRUE(state.launch.fix_bar);
     EXPECT_EQ(state.launch.fix_bar->fix.phase, ui::TaskPhase::None);
     EXPECT_TRUE(log.has("the mods can't be downloaded: the mods service hasn't started"));
+}
+
+// Update mods from the row menu and from a click set to it runs as a fix of
+// the launch service; without a mods service nothing needs a download, so
+// its empty record hides the bar and frees the list. A second one meanwhile
+// is refused with its own words.
+TEST_F(LaunchTest, UpdateModsRunsAsAFixAndASecondOneWaitsForIt) {
+    save_server("Alpha", "10.0.0.5", 2302);
+    start_both();
+    LogCapture log;
+    state.launch_prefs.middle_click = click_update_mods;
+    dispatch(cmd::RowMiddleClicked{0});
+    ASSERT_EQ(launch_side->pump(1), 1u); // the launch service starts it
+    EXPECT_TRUE(launch_side->launch().launch_answers);
+    dispatch(cmd::RowMenuAction{ui::RowAction::UpdateMods, 0});
+    EXPECT_TRUE(log.has("info tarnik::list::bar: a launch or a mod fix is under way; Update mods "
+                        "waits for it (LAUNCH-005)"));
+    bool ended = false;
+    while (auto c = next_command()) {
+        const auto* changed = command_as<cmd::LaunchChanged>(*c);
+        const bool bar = changed && changed->launch.fix_bar;
+        dispatch(std::move(*c));
+        if (bar) {
+            ended = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(launch_side->launch().launch_answers);
+    EXPECT_EQ(launch_side->launch().fix_bar->fix.phase, ui::TaskPhase::None);
+    EXPECT_FALSE(state.launch.fix_can_ask);
+    EXPECT_TRUE(log.has("Update mods: nothing to download server=1"));
+    EXPECT_EQ(launch_side->launch().starts_taken, 1u) << "the second never left the list";
+}
+
+// Update mods ends with Launch once its fix's last record went to the launch
+// service, which the list may not have seen yet: that launch goes to the
+// service, which alone judges it; an ordinary Launch is refused on the
+// list's copy.
+TEST_F(LaunchTest, TheLaunchAfterUpdateModsIsJudgedByTheLaunchServiceAlone) {
+    const auto alpha = save_server("Alpha", "10.0.0.5", 2302);
+    start_both();
+    LogCapture log;
+    state.launch.fix_can_ask = true; // the fix's end hasn't reached the list
+    dispatch(cmd::LaunchServer{alpha});
+    EXPECT_EQ(launch_side->pump(), 0u);
+    EXPECT_TRUE(log.has("a launch is under way; Launch waits for it (LAUNCH-005)"));
+    dispatch(cmd::LaunchServer{alpha, true});
+    ASSERT_EQ(launch_side->pump(1), 1u);
+    EXPECT_EQ(launch_side->launch().launch_status.target_id, alpha);
+    EXPECT_GE(launch_side->launch().launch_status.phase, 1);
+    EXPECT_TRUE(follow_launch());
 }
 
 TEST(LaunchStatusOfTheList, TheSecondsWaitedForSteamReachTheWindowsRecord) {

@@ -139,6 +139,20 @@ TEST(HelpSearch, FindsOnePerSectionAndCountsTopics) {
     EXPECT_EQ(heading.hits->front().hit, "Finding your way");
 }
 
+// A heading that ends a sentence itself ("Still stuck?") runs into its
+// text with a space, not a second full stop: the excerpt reads as words.
+TEST(HelpSearch, AHeadingThatEndsASentenceGetsNoSecondStop) {
+    const auto& pages = help_pages();
+    const auto stuck = search_help(pages, "still stuck");
+    ASSERT_EQ(stuck.view, HelpView::Hits);
+    const auto& hit = stuck.hits->front();
+    EXPECT_EQ(hit.section, "Still stuck?");
+    EXPECT_EQ(hit.hit, "Still stuck");
+    EXPECT_EQ(hit.after.rfind("? Ask in the Tarnik Discord", 0), 0u) << hit.after;
+    // Any other heading is still joined by ". ".
+    EXPECT_EQ(search_help(pages, "way around. ").hits->size(), 1u);
+}
+
 TEST(HelpSearch, PositionsMapPerCharacter) {
     // "İ" lower-cases to two characters: what follows it keeps its place.
     std::vector<HelpPage> pages = {parse_help_page("a", "# İstanbul İzmir\nİİİ Straße ends here")};

@@ -5,6 +5,7 @@
 
 #include "app/src/maintenance/state.hpp"
 #include "app/tests/maintenance/command_loop.hpp"
+#include "app/tests/support/service_windows.hpp"
 #include "db/src/mod_store.hpp"
 #include "db/src/session.hpp"
 #include "db/src/settings.hpp"
@@ -33,7 +34,8 @@ struct RecordedMaintenance final : MaintenanceWindow {
     std::vector<SessionView> sessions;
     std::vector<ui::MoveState> moves;
     void folders(std::string, std::string, std::string) override {}
-    void files_size(std::string) override {}
+    std::vector<std::string> sizes;
+    void files_size(std::string size) override { sizes.push_back(std::move(size)); }
     void session(SessionView v) override { sessions.push_back(std::move(v)); }
     void crash_dismissed() override {}
     void install_id(std::string) override {}
@@ -62,6 +64,7 @@ struct ServiceFixture : ::testing::Test {
     db::DatabaseService db;
     std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
     std::shared_ptr<RecordedMaintenance> window = std::make_shared<RecordedMaintenance>();
+    std::shared_ptr<test::RecordingAppWindow> app = std::make_shared<test::RecordingAppWindow>();
     std::optional<MaintenanceState> s;
     std::optional<rt::Receiver<MaintenanceCommand>> rx;
     int relaunches = 0;
@@ -94,6 +97,7 @@ struct ServiceFixture : ::testing::Test {
         rx.emplace(std::move(receiver));
         MaintenanceInit init;
         init.window = MaintenancePosts(queue, window, nullptr);
+        init.app = AppPosts(queue, app, nullptr);
         init.commands = tx;
         init.executor = co_await boost::asio::this_coro::executor;
         init.hooks.least_measuring = std::chrono::milliseconds(0);
@@ -138,6 +142,8 @@ struct ServiceFixture : ::testing::Test {
 };
 
 TEST_F(ServiceFixture, MeasuresThenFreesOnlyWhatStillQualifiesOnce) {
+    // Enough in the freed backup for the data folder's size to show it.
+    std::ofstream(paths.data / "backups/101/0000ABCD/big.pbo") << std::string(4u << 20, 'b');
     db::test::run([&]() -> boost::asio::awaitable<void> {
         auto starting = start();
         co_await std::move(starting);
@@ -150,14 +156,23 @@ TEST_F(ServiceFixture, MeasuresThenFreesOnlyWhatStillQualifiesOnce) {
         EXPECT_EQ(s->findings.old_files.size(), 1u);
         // Meanwhile the second backup was used by a launch: it stays.
         EXPECT_TRUE(db::test::run(db::record_mod_backup_use(db, 102, now)));
+        const std::function<bool()> sized = [&] { return window->sizes.size() == 1; };
+        const bool sized_ok = co_await until(sized);
+        EXPECT_TRUE(sized_ok);
+        const auto size_before = s->files_size;
 
         dispatch(Do{Act::FreeSpace});
         dispatch(Do{Act::FreeSpace});
         EXPECT_EQ(started("free_space"), 1);
-        // Freeing ends with a new measurement.
-        const std::function<bool()> freed = [&] { return window->results.size() == 2; };
+        // Freeing ends with a new measurement, and the status bar's files
+        // size follows what was freed.
+        const std::function<bool()> freed = [&] {
+            return window->results.size() == 2 && window->sizes.size() == 2;
+        };
         const bool freed_ok = co_await until(freed);
         EXPECT_TRUE(freed_ok);
+        EXPECT_LT(s->files_size + (3u << 20), size_before);
+        EXPECT_NE(window->sizes.back(), window->sizes.front());
         EXPECT_EQ(window->freeing_posts, (std::vector<bool>{true, false}));
         EXPECT_EQ(window->results.back(), ui::StorageState::AllClean);
         stop_tasks();
@@ -275,6 +290,26 @@ TEST_F(ServiceFixture, AMovesProgressReachesTheWindowAtMostThirtyTimesASecond) {
     EXPECT_LE(window->progress_posts, static_cast<int>(seconds * 30) + 2) << seconds << " s";
 }
 
+// Copy Install ID copies only a known ID: before the store has given it,
+// nothing is copied and nothing says it was.
+TEST_F(ServiceFixture, CopiesTheInstallIdOnlyOnceItIsKnown) {
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        auto starting = start();
+        co_await std::move(starting);
+        dispatch(Do{Act::CopyInstallId});
+        EXPECT_TRUE(app->clipboard.empty());
+        EXPECT_TRUE(app->toasts.empty());
+        const std::string digest = "0123456789abcdef0123456789abcdef";
+        dispatch(maintenance_cmd::InstallIdReady{digest});
+        dispatch(Do{Act::CopyInstallId});
+        EXPECT_EQ(app->clipboard, std::vector<std::string>{install_id_shown(digest)});
+        EXPECT_EQ(app->toasts,
+                  std::vector<std::string>{
+                      std::to_string(static_cast<int>(ui::ToastKind::InstallIdCopied)) + " "});
+        stop_tasks();
+    }());
+}
+
 TEST(MoveProgressPacer, LetsThroughOneReportAGapAndTheTotal) {
     using std::chrono::milliseconds;
     const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
@@ -285,9 +320,8 @@ TEST(MoveProgressPacer, LetsThroughOneReportAGapAndTheTotal) {
         bool due;
     };
     // The total is 100.
-    for (const Case c : {Case{0, 1, true}, Case{1, 2, false}, Case{33, 3, false},
-                         Case{34, 4, true}, Case{40, 100, true}, Case{41, 100, false},
-                         Case{74, 100, true}}) {
+    for (const Case c : {Case{0, 1, true}, Case{1, 2, false}, Case{33, 3, false}, Case{34, 4, true},
+                         Case{40, 100, true}, Case{41, 100, false}, Case{74, 100, true}}) {
         SCOPED_TRACE(c.at_ms);
         EXPECT_EQ(pacer.due(c.copied, 100, t0 + milliseconds(c.at_ms)), c.due);
     }

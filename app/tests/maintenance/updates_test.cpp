@@ -4,8 +4,11 @@
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/feed.hpp"
+#include "app/src/updates/package/zstd_delta.hpp"
 #include "app/src/updates/state.hpp"
+#include "app/src/updates/update_jobs.hpp"
 #include "app/tests/maintenance/command_loop.hpp"
+#include "app/tests/support/service_windows.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 
@@ -13,7 +16,9 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <fstream>
 #include <map>
@@ -33,8 +38,8 @@ constexpr unsigned char test_seed[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
                                          12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                          23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
-std::shared_ptr<EVP_PKEY> test_key() {
-    return {EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, test_seed, 32), &EVP_PKEY_free};
+std::shared_ptr<EVP_PKEY> test_key(const unsigned char* seed = test_seed) {
+    return {EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed, 32), &EVP_PKEY_free};
 }
 
 std::array<unsigned char, 32> test_public_key() {
@@ -44,8 +49,8 @@ std::array<unsigned char, 32> test_public_key() {
     return out;
 }
 
-std::string sign(std::string_view document) {
-    auto key = test_key();
+std::string sign(std::string_view document, const unsigned char* seed = test_seed) {
+    auto key = test_key(seed);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
     std::string sig(64, '\0');
@@ -75,12 +80,16 @@ struct Site {
             return it == replies.end() ? WebReply::status_only(404) : it->second;
         });
     }
-    void feed(const std::string& channel, const std::string& doc, bool signed_ = true) {
+    void feed(const std::string& channel, const std::string& doc, bool signed_ = true,
+              const unsigned char* seed = test_seed) {
         std::lock_guard lock(m);
         replies["/updates/v4/releases." + channel + ".json"] = WebReply::ok(doc);
         if (signed_)
-            replies["/updates/v4/releases." + channel + ".json.sig"] = WebReply::ok(sign(doc));
+            replies["/updates/v4/releases." + channel + ".json.sig"] =
+                WebReply::ok(sign(doc, seed));
     }
+    // How often a path was asked for.
+    std::size_t asked(const std::string& path) const { return web->requests(path).size(); }
     void file(const std::string& path, WebReply reply) {
         std::lock_guard lock(m);
         replies[path] = std::move(reply);
@@ -171,14 +180,40 @@ TEST(UpdateFeedCheck, EveryOutcomeHasItsName) {
         c.arrange();
         const auto outcome = check_feed(config, 0, "4.0.4");
         EXPECT_EQ(outcome.kind, c.kind) << c.name << ": " << outcome.error;
-        if (!c.error.empty())
+        if (!c.error.empty()) {
             EXPECT_NE(outcome.error.find(c.error), std::string::npos)
                 << c.name << ": " << outcome.error;
+        }
     }
     // Another track reads its own channel; a failed one is just unknown.
     site.feed("beta-linux", site.release("4.2-beta.1", url, 9, sha_hex(package)));
     EXPECT_EQ(track_newest_version(config, 1), "4.2-beta.1");
     EXPECT_EQ(track_newest_version(config, 2), std::nullopt);
+}
+
+std::string file_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void write_text(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string random_bytes(std::size_t n) {
+    std::string out(n, '\0');
+    RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(n));
+    return out;
+}
+
+// A package that a patch changes here and there: a stretch replaced, one
+// inserted (everything after it moves), one cut.
+std::string next_build(std::string bytes, int n) {
+    bytes.replace(1000 + n * 7, 300, random_bytes(300));
+    bytes.insert(bytes.size() / 2, random_bytes(500 + n));
+    bytes.erase(bytes.size() - 4000, 200);
+    return bytes;
 }
 
 TEST(UpdateDownload, ChecksSizeAndDigestAndLeavesNothingOnFailure) {
@@ -187,7 +222,11 @@ TEST(UpdateDownload, ChecksSizeAndDigestAndLeavesNothingOnFailure) {
     const std::string package(200'000, 'p');
     site.file("/files/new", WebReply::ok(package));
     const auto config = site.config(t / "dl");
-    FeedRelease r{"4.1", "", site.web->base() + "/files/new", package.size(), sha_hex(package)};
+    FeedRelease r;
+    r.version = "4.1";
+    r.url = site.web->base() + "/files/new";
+    r.size = package.size();
+    r.sha256 = sha_hex(package);
     std::vector<int> percents;
     auto ready = download_release(
         config, r, [&](int p) { percents.push_back(p); }, nullptr);
@@ -196,7 +235,6 @@ TEST(UpdateDownload, ChecksSizeAndDigestAndLeavesNothingOnFailure) {
     EXPECT_EQ(file_sha256_hex(ready->package), r.sha256);
     ASSERT_FALSE(percents.empty());
     EXPECT_EQ(percents.back(), 100);
-    EXPECT_TRUE(read_ready_record(ready->package));
 
     auto wrong_digest = r;
     wrong_digest.version = "4.2";
@@ -211,29 +249,226 @@ TEST(UpdateDownload, ChecksSizeAndDigestAndLeavesNothingOnFailure) {
     auto stopped = r;
     stopped.version = "4.4";
     EXPECT_EQ(download_release(config, stopped, {}, &stop).error(), "cancelled");
+    // A transfer that stalls ends on the stall limit, however long the
+    // package would take.
+    site.file("/files/stalls", WebReply::nothing());
+    auto stalls = r;
+    stalls.version = "4.5";
+    stalls.url = site.web->base() + "/files/stalls";
+    auto stall_config = config;
+    stall_config.stall = std::chrono::seconds(1);
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(download_release(stall_config, stalls, {}, nullptr));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(8));
+    site.web->release();
     for (const auto& e : fs::directory_iterator(t / "dl"))
         EXPECT_TRUE(e.path().filename().string().starts_with("4.1.")) << e.path();
 }
 
-TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
+// A zstd patch from one build to the next makes the next build, byte for
+// byte; one made against another base, or damaged, makes nothing usable.
+TEST(UpdateDelta, APatchMakesTheNextBuildAndRefusesTheWrongOne) {
     db::test::TempDir t;
-    const auto image = t / "apps/Tarnik.AppImage";
-    fs::create_directories(image.parent_path());
-    std::ofstream(image) << "old build";
-    fs::create_directories(t / "dl");
-    const std::string fresh = "new build";
-    std::ofstream(t / "dl/4.1.AppImage") << fresh;
-    std::ofstream(t / "dl/4.1.AppImage.ready")
-        << R"({"version":"4.1","size":9,"sha256":")" << sha_hex(fresh) << R"("})";
+    const std::string a = random_bytes(400'000);
+    const std::string b = next_build(a, 1);
+    write_text(t / "a", a);
+    write_text(t / "b", b);
+    auto made = make_zstd_delta(t / "a", t / "b", t / "ab.delta", 3);
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_LT(*made, b.size() / 20) << "a patch carries only what changed";
+    auto applied = apply_zstd_delta(t / "a", t / "ab.delta", t / "b2", 1u << 30);
+    ASSERT_TRUE(applied) << applied.error();
+    EXPECT_EQ(file_text(t / "b2"), b);
+    // Over another base, the frame's own checksum fails; a cut patch ends
+    // early; a patch that makes more than allowed stops; none leaves a file.
+    write_text(t / "other", next_build(a, 2));
+    EXPECT_FALSE(apply_zstd_delta(t / "other", t / "ab.delta", t / "x1", 1u << 30));
+    const auto patch = file_text(t / "ab.delta");
+    write_text(t / "cut.delta", patch.substr(0, patch.size() / 2));
+    EXPECT_FALSE(apply_zstd_delta(t / "a", t / "cut.delta", t / "x2", 1u << 30));
+    EXPECT_FALSE(apply_zstd_delta(t / "a", t / "ab.delta", t / "x3", b.size() - 1));
+    write_text(t / "two.delta", patch + patch);
+    EXPECT_FALSE(apply_zstd_delta(t / "a", t / "two.delta", t / "x4", 1u << 30));
+    for (const char* n : {"x1", "x2", "x3", "x4"})
+        EXPECT_FALSE(fs::exists(t / n)) << n;
+}
+
+TEST(UpdateDelta, TheChainLeadsFromTheInstalledVersionInAtMostTenSteps) {
+    nlohmann::json assets = nlohmann::json::array();
+    auto delta = [&](const std::string& base, const std::string& version) {
+        assets.push_back({{"Type", "Delta"},
+                          {"BaseVersion", base},
+                          {"Version", version},
+                          {"FileName", base + "-" + version + ".delta"},
+                          {"Size", 1},
+                          {"Sha256", std::string(64, 'a')}});
+    };
+    for (int i = 0; i < 14; ++i)
+        delta("4.0." + std::to_string(i), "4.0." + std::to_string(i + 1));
+    delta("4.0.2", "4.0.5"); // a longer step skips two
+    delta("4.0.9", "4.1.0"); // past the target
+    const std::string doc = nlohmann::json{{"Assets", assets}}.dump();
+    auto versions = [&](std::string_view from, std::string_view to) {
+        std::string out;
+        for (const auto& d : read_feed_delta_chain(doc, from, to, most_deltas))
+            out += d.base + ">" + d.version + " ";
+        return out;
+    };
+    EXPECT_EQ(versions("4.0.0", "4.0.2"), "4.0.0>4.0.1 4.0.1>4.0.2 ");
+    EXPECT_EQ(versions("4.0.1", "4.0.6"), "4.0.1>4.0.2 4.0.2>4.0.5 4.0.5>4.0.6 ");
+    EXPECT_EQ(versions("4.0.9", "4.0.11"), "4.0.9>4.0.10 4.0.10>4.0.11 ")
+        << "no step passes the target";
+    EXPECT_EQ(read_feed_delta_chain(doc, "4.0.0", "4.0.12", most_deltas).size(), 10u);
+    EXPECT_EQ(versions("4.0.0", "4.0.13"), "") << "eleven deltas: the full package";
+    EXPECT_EQ(versions("4.0.3", "4.0.3"), "");
+    EXPECT_EQ(versions("3.9", "4.0.2"), "") << "no delta from the installed version";
+    EXPECT_EQ(versions("4.0.0", "4.0.16"), "") << "the chain doesn't reach the target";
+}
+
+// Builds A (installed), B and C; the feed offers C in full and the deltas
+// A to B and B to C.
+struct DeltaFeed {
+    db::test::TempDir t;
+    Site site;
+    std::string a = random_bytes(300'000);
+    std::string b = next_build(a, 1);
+    std::string c = next_build(b, 2);
+    fs::path installed = t / "apps/Tarnik.AppImage";
+    std::string delta_ab, delta_bc;
+
+    DeltaFeed() {
+        write_text(installed, a);
+        write_text(t / "b", b);
+        write_text(t / "c", c);
+        EXPECT_TRUE(make_zstd_delta(installed, t / "b", t / "ab", 3));
+        EXPECT_TRUE(make_zstd_delta(t / "b", t / "c", t / "bc", 3));
+        delta_ab = file_text(t / "ab");
+        delta_bc = file_text(t / "bc");
+        serve(delta_ab, delta_bc);
+    }
+    void serve(const std::string& ab, const std::string& bc,
+               const unsigned char* seed = test_seed) {
+        site.file("/updates/v4/4.0.6.AppImage", WebReply::ok(c));
+        site.file("/updates/v4/4.0.4-4.0.5.delta", WebReply::ok(ab));
+        site.file("/updates/v4/4.0.5-4.0.6.delta", WebReply::ok(bc));
+        nlohmann::json assets = {{{"Type", "Full"},
+                                  {"Version", "4.0.6"},
+                                  {"FileName", "4.0.6.AppImage"},
+                                  {"Size", c.size()},
+                                  {"Sha256", sha_hex(c)}},
+                                 {{"Type", "Delta"},
+                                  {"BaseVersion", "4.0.4"},
+                                  {"Version", "4.0.5"},
+                                  {"FileName", "4.0.4-4.0.5.delta"},
+                                  {"Size", delta_ab.size()},
+                                  {"Sha256", sha_hex(delta_ab)}},
+                                 {{"Type", "Delta"},
+                                  {"BaseVersion", "4.0.5"},
+                                  {"Version", "4.0.6"},
+                                  {"FileName", "4.0.5-4.0.6.delta"},
+                                  {"Size", delta_bc.size()},
+                                  {"Sha256", sha_hex(delta_bc)}}};
+        site.feed("live-linux", nlohmann::json{{"Assets", assets}}.dump(), true, seed);
+    }
+    std::string installed_version = "4.0.4";
+    UpdateManager manager() {
+        auto m = update_manager_for_track(site.config(t / "dl"), 0, installed, installed_version);
+        EXPECT_TRUE(m);
+        return *m;
+    }
+};
+
+TEST(UpdateJobs, TwoDeltasMakeTheUpdateAndABadOneFallsBackToTheFullPackage) {
+    const unsigned char stranger[32] = {9};
+    const struct {
+        const char* name;
+        // What the site serves for the second delta, and whether the feed
+        // lists the deltas at all.
+        std::function<void(DeltaFeed&)> arrange;
+        bool deltas_fetched;
+        bool full_fetched;
+    } cases[] = {
+        {"two deltas", [](DeltaFeed&) {}, true, false},
+        {"the full package, with no deltas from here",
+         [](DeltaFeed& f) { f.installed_version = "4.0.3"; }, false, true},
+        {"a delta whose bytes aren't the feed's",
+         [](DeltaFeed& f) { f.site.file("/updates/v4/4.0.5-4.0.6.delta", WebReply::ok("junk")); },
+         true, true},
+        {"a signed delta that patches to something else",
+         [](DeltaFeed& f) {
+             // Made against a base other than the installed build: its bytes
+             // are the feed's, its result isn't.
+             write_text(f.t / "b2", next_build(f.a, 7));
+             EXPECT_TRUE(make_zstd_delta(f.t / "b2", f.t / "c", f.t / "bc2", 3));
+             f.delta_bc = file_text(f.t / "bc2");
+             f.serve(f.delta_ab, f.delta_bc);
+         },
+         true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeltaFeed f;
+        c.arrange(f);
+        const auto m = f.manager();
+        auto found = check_update_job(m);
+        ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+        EXPECT_EQ(found.release.version, "4.0.6");
+        std::vector<int> percents;
+        auto ready = download_update_job(
+            m, found.release, [&](int p) { percents.push_back(p); }, nullptr);
+        ASSERT_TRUE(ready) << ready.error();
+        EXPECT_EQ(file_text(ready->package), f.c);
+        EXPECT_EQ(found.release.deltas.size(), c.deltas_fetched ? 2u : 0u);
+        EXPECT_EQ(f.site.asked("/updates/v4/4.0.5-4.0.6.delta") > 0, c.deltas_fetched);
+        EXPECT_EQ(f.site.asked("/updates/v4/4.0.6.AppImage") > 0, c.full_fetched);
+        EXPECT_FALSE(percents.empty());
+        // The record the apply step trusts: signed, and the package's own.
+        EXPECT_TRUE(verify_ready_record(ready->package, test_public_key()));
+        for (const auto& e : fs::directory_iterator(f.t / "dl"))
+            EXPECT_TRUE(e.path().filename().string().starts_with("4.0.6.AppImage")) << e.path();
+    }
+    // A feed whose signature fails offers nothing and fetches nothing.
+    DeltaFeed f;
+    f.serve(f.delta_ab, f.delta_bc, stranger);
+    const auto refused = check_update_job(f.manager());
+    EXPECT_EQ(refused.kind, CheckOutcome::Kind::CheckError);
+    EXPECT_EQ(refused.error, "the update feed's signature doesn't match");
+    EXPECT_EQ(f.site.asked("/updates/v4/4.0.4-4.0.5.delta") +
+                  f.site.asked("/updates/v4/4.0.6.AppImage"),
+              0u);
+    // An older release than the installed one is never downloaded.
+    auto older = update_manager_for_track(f.site.config(f.t / "dl"), 0, f.installed, "4.0.7");
+    FeedRelease back;
+    back.version = "4.0.6";
+    EXPECT_FALSE(download_update_job(*older, back, {}, nullptr));
+}
+
+TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
+    DeltaFeed f;
+    auto& t = f.t;
+    const auto image = f.installed;
+    const auto m = f.manager();
+    auto found = check_update_job(m);
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    auto ready = download_update_job(m, found.release, {}, nullptr);
+    ASSERT_TRUE(ready) << ready.error();
+    const ApplyTrust trust{test_public_key(), "4.0.4"};
+
+    const fs::path record_path(ready->package.native() + ".ready");
+    const auto package_bytes = file_text(ready->package);
+    const auto record = file_text(record_path);
+    auto download_again = [&] {
+        write_text(ready->package, package_bytes);
+        write_text(record_path, record);
+    };
 
     EXPECT_TRUE(refuse_apply_target(std::nullopt));
-    ASSERT_TRUE(apply_update_file(t / "dl/4.1.AppImage", image));
-    auto read = [](const fs::path& p) {
-        std::ifstream in(p);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    };
-    EXPECT_EQ(read(image), fresh);
-    EXPECT_EQ(read(previous_file(image)), "old build");
+    ASSERT_TRUE(apply_update_file(ready->package, image, trust));
+    EXPECT_EQ(file_text(image), f.c);
+    // The installed download doesn't wait to be installed again.
+    EXPECT_FALSE(fs::exists(ready->package));
+    EXPECT_FALSE(fs::exists(record_path));
+    EXPECT_EQ(file_text(previous_file(image)), f.a);
     EXPECT_EQ(fs::status(image).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     // The first start marks itself; one that draws its first frame keeps
     // the update.
@@ -241,21 +476,49 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     clear_first_start_marker(image);
     EXPECT_EQ(check_applied_update(image), StartCheck::Nothing);
     // A second update whose first start never draws a frame goes back.
-    ASSERT_TRUE(apply_update_file(t / "dl/4.1.AppImage", image));
+    write_text(image, f.b);
+    download_again();
+    ASSERT_TRUE(apply_update_file(ready->package, image, {test_public_key(), "4.0.5"}));
     EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
     EXPECT_EQ(check_applied_update(image), StartCheck::RolledBack);
-    EXPECT_EQ(read(image), fresh); // the previous file was the first update
+    EXPECT_EQ(file_text(image), f.b);
 
-    // A package that isn't the one downloaded is refused and changes nothing.
-    std::ofstream(t / "dl/4.1.AppImage") << "tampered";
-    EXPECT_FALSE(apply_update_file(t / "dl/4.1.AppImage", image));
-    EXPECT_EQ(read(image), fresh);
+    // What isn't vouched for by the feed's key changes nothing: a package
+    // swapped after its download, a record written without the signed feed
+    // (as an unsigned record once was), one signed by another key, an
+    // older version than the installed one.
+    const std::string swapped = "tampered";
+    const struct {
+        const char* name;
+        std::string package;
+        std::string record;
+        ApplyTrust trust;
+    } refused[] = {
+        {"a swapped package", swapped, record, trust},
+        {"an unsigned record", swapped,
+         R"({"version":"4.0.6","size":8,"sha256":")" + sha_hex(swapped) + R"("})", trust},
+        {"another key", f.c, record, {{}, "4.0.4"}},
+        {"a downgrade", f.c, record, {test_public_key(), "4.0.7"}},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        write_text(t / "dl/4.0.6.AppImage", r.package);
+        write_text(t / "dl/4.0.6.AppImage.ready", r.record);
+        EXPECT_FALSE(apply_update_file(t / "dl/4.0.6.AppImage", image, r.trust));
+        EXPECT_EQ(waiting_update(t / "dl", r.trust), std::nullopt);
+        EXPECT_EQ(file_text(image), f.b);
+    }
+    // What a start installs: the download its record vouches for.
+    download_again();
+    EXPECT_EQ(waiting_update(t / "dl", trust), ready->package);
 }
 
 // What the service posted to the About page.
 struct RecordedUpdates final : UpdatesWindow {
     std::vector<ui::UpdateState> states;
     std::string failure_text;
+    ui::UpdateFailure failed_step = ui::UpdateFailure::Check;
+    std::string newer;
     std::string ready_version;
     std::string new_version;
     std::vector<UpdateTrackRowView> rows;
@@ -270,7 +533,11 @@ struct RecordedUpdates final : UpdatesWindow {
     }
     void progress(std::int32_t) override {}
     void downloaded(std::string) override {}
-    void failure(std::string text) override { failure_text = std::move(text); }
+    void failure(ui::UpdateFailure step, std::string text) override {
+        failed_step = step;
+        failure_text = std::move(text);
+    }
+    void newer_on_track(std::string version) override { newer = std::move(version); }
     void ready(std::string version) override { ready_version = std::move(version); }
     void older_track(std::int32_t, std::string) override {}
     ui::UpdateState last() const { return states.empty() ? ui::UpdateState::Idle : states.back(); }
@@ -281,6 +548,7 @@ struct RecordedUpdates final : UpdatesWindow {
 struct UpdatesRun {
     std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
     std::shared_ptr<RecordedUpdates> window = std::make_shared<RecordedUpdates>();
+    std::shared_ptr<test::RecordingAppWindow> app = std::make_shared<test::RecordingAppWindow>();
     std::optional<UpdatesState> s;
     std::optional<rt::Receiver<UpdatesCommand>> rx;
     int applies = 0;
@@ -296,6 +564,7 @@ struct UpdatesRun {
         UpdatesInit init;
         init.running_version = "4.0.4";
         init.window = UpdatesPosts(queue, window, nullptr);
+        init.app = AppPosts(queue, app, nullptr);
         init.commands = tx;
         init.executor = co_await boost::asio::this_coro::executor;
         init.hooks = std::move(hooks);
@@ -380,7 +649,11 @@ TEST(UpdatesService, TwoAnswersStartOneDownloadAndNoAppImageSaysWhy) {
         hooks.feed = site.config(t / "dl");
         auto starting = run.start(std::move(hooks));
         co_await std::move(starting);
-        const FeedRelease release{"4.2", "", url, package.size(), sha_hex(package)};
+        FeedRelease release;
+        release.version = "4.2";
+        release.url = url;
+        release.size = package.size();
+        release.sha256 = sha_hex(package);
         for (int i = 0; i < 2; ++i)
             run.dispatch(updates_cmd::CheckFinished{{CheckOutcome::Kind::Available, release, {}}});
         EXPECT_EQ(run.started("download_update_task"), 1);
@@ -398,7 +671,75 @@ TEST(UpdatesService, TwoAnswersStartOneDownloadAndNoAppImageSaysWhy) {
         EXPECT_NE(run.window->failure_text.find("doesn't run from an AppImage"), std::string::npos)
             << run.window->failure_text;
         EXPECT_EQ(run.applies, 0);
+        // It downloaded and couldn't be installed: the card says which; the
+        // status line no longer offers it, and Try again checks anew.
+        EXPECT_EQ(run.window->failed_step, ui::UpdateFailure::Install);
+        EXPECT_EQ(run.app->ready_versions, (std::vector<std::string>{"4.2", ""}));
+        run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
+        EXPECT_EQ(run.started("check_update_task"), 1);
+        EXPECT_EQ(run.window->last(), ui::UpdateState::Checking);
     }());
+}
+
+// Right after the start the track's feed shows a newer version: with
+// automatic checks on, the check runs then and the update downloads; with
+// them off the card is told of the newer version and nothing is fetched.
+TEST(UpdatesService, ANewerVersionOnTheTrackAtStartIsCheckedAtOnceWhenChecksAreOn) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic);
+        UpdatesRun run;
+        db::test::run([&]() -> boost::asio::awaitable<void> {
+            UpdatesHooks hooks;
+            hooks.demo_feed = demo_update_feed("4.0.4");
+            auto starting = run.start(std::move(hooks));
+            co_await std::move(starting);
+            run.dispatch(updates_cmd::SetAutoCheck{automatic});
+            updates_cmd::TrackVersions versions;
+            versions.versions = {{0, "4.0.5"}, {1, std::nullopt}, {2, std::nullopt}};
+            run.dispatch(std::move(versions));
+            EXPECT_EQ(run.window->newer, "4.0.5");
+            EXPECT_EQ(run.started("check_update_task"), automatic ? 1 : 0);
+            if (automatic) {
+                const std::function<bool()> ready = [&] {
+                    return run.window->last() == ui::UpdateState::Ready;
+                };
+                const bool ready_ok = co_await run.until(ready);
+                EXPECT_TRUE(ready_ok);
+            }
+        }());
+    }
+}
+
+// A download that never moves ends when the program ends: its stop token
+// aborts the transfer, and the service hears "cancelled" at once.
+TEST(UpdatesService, AStalledDownloadEndsOnTheStopToken) {
+    db::test::TempDir t;
+    Site site;
+    site.file("/files/4.2.AppImage", WebReply::nothing());
+    UpdatesRun run;
+    rt::CancelToken stop;
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        UpdatesHooks hooks;
+        hooks.feed = site.config(t / "dl");
+        hooks.stop = stop;
+        auto starting = run.start(std::move(hooks));
+        co_await std::move(starting);
+        FeedRelease release;
+        release.version = "4.2";
+        release.url = site.web->base() + "/files/4.2.AppImage";
+        release.size = 1000;
+        release.sha256 = std::string(64, 'a');
+        run.dispatch(updates_cmd::CheckFinished{{CheckOutcome::Kind::Available, release, {}}});
+        EXPECT_TRUE(site.web->wait_for_requests(1));
+        const auto stopped_at = std::chrono::steady_clock::now();
+        stop.cancel();
+        const std::function<bool()> ended = [&] { return !run.s->download_running; };
+        const bool ended_ok = co_await run.until(ended);
+        EXPECT_TRUE(ended_ok);
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, std::chrono::seconds(5));
+        EXPECT_EQ(run.window->failure_text, "cancelled");
+    }());
+    site.web->release();
 }
 
 TEST(UpdatesService, TheDemoFeedOffersABuildPerTrackAndNeverAppliesIt) {

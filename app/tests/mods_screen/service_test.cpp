@@ -411,9 +411,16 @@ TEST_F(ModsScreen, ValidationAndKeptCollectionsDownloadWhatIsMissing) {
     EXPECT_EQ(entries[1].name, "777");
     EXPECT_FALSE(entries[1].has_value);
 
-    handle_task_result(s, mods::CollectionKept{{200}});
+    // A kept collection: the notice counts the mods to download, and every
+    // member goes to Steam, which subscribes the ones on disk too.
+    handle_task_result(s, mods::CollectionKept{{200}, {100, 200}});
     EXPECT_EQ(posted().front(), "notice 7 1");
-    EXPECT_EQ(list_commands().size(), 1u);
+    sent = list_commands();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& members = *downloads_in(sent[0]);
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0].workshop_id, 100u);
+    EXPECT_EQ(members[1].workshop_id, 200u);
 }
 
 TEST_F(ModsScreen, CollectionAnswersFillThePanel) {

@@ -51,6 +51,7 @@ struct RecordingOfflineWindow final : OfflineWindow {
     void picker_opened() override { events.push_back("picker"); }
     void share_panel_opened() override { events.push_back("share panel"); }
     void panel_closed() override { events.push_back("panel closed"); }
+    void share_place_not_chosen() override { events.push_back("share not chosen"); }
     void workshop_id_refused() override { events.push_back("id refused"); }
     void workshop_id_taken() override { events.push_back("id taken"); }
     void saved_at(std::string) override { events.push_back("saved"); }
@@ -218,6 +219,29 @@ TEST_F(OfflineService, ListsAndShowsTheProfilesAsTheStoreHasThem) {
     EXPECT_EQ(window->page_shown->id, 4294967301LL);
 }
 
+// A profile without a folder of its own uses the account's, and the page
+// names that folder as the launch finds it: the account's own choice, or,
+// where it has made none, its folder under Profiles.
+TEST_F(OfflineService, ThePageNamesTheAccountsProfileFolder) {
+    db::SteamAccount account;
+    account.id = 1;
+    account.steam_id = 76561198000000101ULL;
+    account.display_name = "Ada";
+    account.is_active = true;
+    dispatch(Context{account, store, nullptr});
+    ASSERT_TRUE(until([&] { return window->count == 4 && window->page_shown; }));
+    const auto folder = (dir / "Profiles" / "76561198000000101" / "Default").string();
+    EXPECT_FALSE(window->page_shown->own_profile_folder);
+    EXPECT_EQ(window->page_shown->account_profile_folder, folder);
+    EXPECT_EQ(window->page_shown->profile_folder, folder);
+
+    account.profile_path = "/home/ada/DayZ profiles/Main";
+    dispatch(AccountChanged{account});
+    ASSERT_TRUE(window->page_shown);
+    EXPECT_EQ(window->page_shown->account_profile_folder, "/home/ada/DayZ profiles/Main");
+    EXPECT_EQ(window->page_shown->profile_folder, "/home/ada/DayZ profiles/Main");
+}
+
 TEST_F(OfflineService, ANewProfileLaunchesOnceSavedAndAFailedSaveLaunchesNothingLater) {
     started();
     act(Act::NewProfile);
@@ -291,15 +315,20 @@ TEST_F(OfflineService, ProfileFilesAreReviewedStoredAndWritten) {
     act(Act::ShareProfile);
     EXPECT_EQ(window->events.back(), "share panel");
     const auto with = dir / "with.tnk", alone = dir / "alone.tnk";
+    // A chooser closed without a place saves nothing: the panel stays.
+    chooser->then(1, {});
+    act(Act::ShareVariant, static_cast<std::int32_t>(ui::ShareMode::WithModpack));
+    ASSERT_TRUE(until([&] { return window->events.back() == "share not chosen"; }));
     chooser->then(0, file_uri(with.string()));
     act(Act::ShareVariant, static_cast<std::int32_t>(ui::ShareMode::WithModpack));
-    EXPECT_EQ(window->events.back(), "panel closed");
     ASSERT_TRUE(until([&] { return app->toasts.back() == "17 with.tnk"; }));
+    EXPECT_NE(std::find(window->events.begin(), window->events.end(), "panel closed"),
+              window->events.end());
     chooser->then(0, file_uri(alone.string()));
     act(Act::ShareVariant, static_cast<std::int32_t>(ui::ShareMode::Standalone));
     ASSERT_TRUE(until([&] { return app->toasts.back() == "17 alone.tnk"; }));
     const auto asked = chooser->asked();
-    ASSERT_EQ(asked.size(), 2u);
+    ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].options.value(QStringLiteral("current_name")).toString(),
               QStringLiteral("Namalsk + vehicles.tnk"));
     auto read = [](const std::filesystem::path& p) {
@@ -317,10 +346,18 @@ TEST_F(OfflineService, ProfileFilesAreReviewedStoredAndWritten) {
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].mods.size(), 3u) << "the modpack's mods copied in";
 
+    // A file of megabytes in its name, within the file's bound: stored and
+    // shown cut as the store cuts a text from outside.
+    files_tx.send(to_offline::ProfileFileRead{R"({"data":{"name":")" + std::string(4'900'000, 'N') +
+                                              R"("}})"});
+    ASSERT_TRUE(until([&] { return window->count == 6; }));
+    ASSERT_TRUE(until([&] { return window->page_shown->name.size() == 1024; }));
+    EXPECT_EQ(window->page_shown->name, std::string(1024, 'N'));
+
     // Read back through the chooser: with nothing to review it is stored.
     chooser->then(0, file_uri(with.string()));
     act(Act::ImportProfile);
-    ASSERT_TRUE(until([&] { return window->count == 7; }));
+    ASSERT_TRUE(until([&] { return window->count == 8; }));
     EXPECT_EQ(app->toasts.back(), "16 Namalsk");
 }
 

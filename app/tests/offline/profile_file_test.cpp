@@ -2,6 +2,7 @@
 // previous version's files), and what a file from elsewhere may not bring.
 
 #include "app/src/offline/profile_file.hpp"
+#include "db/src/servers_text.hpp"
 #include "db/tests/support.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace tarnik::app::offline {
 namespace {
 
+using json = nlohmann::json;
 using db::OfflineProfile;
 using db::OfflineProfileMod;
 using db::ProfileKind;
@@ -193,6 +195,10 @@ TEST(ProfileFileRead, RefusesWithTheReason) {
         {"a folder with a line break",
          R"({"data":{"name":"A","children":[{"mods":[{"localModPath":"/m/\n-connect=x"}]}]}})",
          "a local mod folder in the file holds \";\" or a control character"},
+        {"a folder too long to keep",
+         R"({"data":{"name":"A","mods":[{"localModPath":"/m/)" + std::string(1100, 'f') +
+             R"("}]}})",
+         "a local mod folder in the file is longer than 1024 bytes"},
         {"over 5 MiB", std::string(5 * 1024 * 1024 + 1, ' '), "the file is larger than 5 MiB"},
     };
     for (const auto& c : cases) {
@@ -201,6 +207,35 @@ TEST(ProfileFileRead, RefusesWithTheReason) {
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error(), c.error);
     }
+}
+
+// Within the file's 5 MiB, a text of megabytes is cut as the store cuts a
+// text from outside, between characters: a 4.9 MiB name froze the window.
+TEST(ProfileFileRead, TextsAreCutAsTheStoreCutsThem) {
+    // Three of them fill most of the 5 MiB.
+    const std::string huge = "\xC3\xA9" + std::string(1'600'000, 'n');
+    const std::string kept = "\xC3\xA9" + std::string(db::max_outside_text_bytes - 2, 'n');
+    for (const char* member : {"name", "extraArgs"}) {
+        SCOPED_TRACE(member);
+        json file = {{"data", {{"name", "Plain"}}}};
+        file["data"][member] = huge;
+        file["data"]["children"] = json::array({{{member, huge}}});
+        file["data"]["mods"] =
+            json::array({{{"localModPath", "/m/@A"}, {"localModDisplayName", huge}}});
+        auto read = parse_offline_profile_file(file.dump());
+        ASSERT_TRUE(read) << read.error();
+        ASSERT_EQ(read->size(), 2u);
+        const auto& text = std::string(member) == "name" ? (*read)[0].name : (*read)[0].extra_args;
+        EXPECT_EQ(text, kept);
+        EXPECT_EQ(std::string(member) == "name" ? (*read)[1].name : (*read)[1].extra_args, kept);
+        EXPECT_EQ((*read)[0].mods.at(0).local_display_name, kept);
+        EXPECT_EQ((*read)[0].mods.at(0).local_path, "/m/@A");
+    }
+    // A name of blanks past the cut still has one.
+    auto spaced = parse_offline_profile_file(
+        json({{"data", {{"name", std::string(2000, ' ') + "A"}}}}).dump());
+    ASSERT_TRUE(spaced) << spaced.error();
+    EXPECT_EQ((*spaced)[0].name.size(), db::max_outside_text_bytes);
 }
 
 TEST(ProfileFileRead, LaunchValuesAreListedForConfirmation) {

@@ -255,6 +255,12 @@ protected:
         init.flash_time = 10ms;
         state = make_overlay_state(std::move(init));
     }
+    // The store's reader threads answer on the runtime's executor: they end
+    // before the runtime does, or a late answer wakes a pool that has gone.
+    ~OverlayEditor() override {
+        db = db::DatabaseService();
+        db::wait_for_database_threads(10s);
+    }
     // Applies `c`, then the `results` its tasks send back (and theirs).
     void apply(OverlayCommand c, int results = 0) {
         overlay_dispatch(state, std::move(c));

@@ -60,14 +60,21 @@ void write_script(const std::filesystem::path& p, const std::string& body) {
     ::chmod(p.c_str(), 0755);
 }
 
+// The X11 lookup's stand-in: its focused window belongs to `focused_pid`,
+// which the session's check must find among DayZ's processes.
 struct FocusStandIn {
     std::mutex mutex;
     std::optional<Rect> place;
-    std::vector<pid_t> asked;
-    FocusLookup operator()(const std::vector<pid_t>& pids) {
+    pid_t focused_pid = 4242;
+    std::vector<pid_t> asked; // the processes the check took for DayZ's
+    FocusLookup operator()(const DayzProcessCheck& is_dayz) {
         std::lock_guard lock(mutex);
-        asked = pids;
-        return {place, false};
+        asked.clear();
+        for (const pid_t pid : {pid_t{17}, pid_t{4242}, pid_t{99}})
+            if (is_dayz(pid))
+                asked.push_back(pid);
+        const bool dayz = is_dayz(focused_pid);
+        return {dayz ? place : std::nullopt, false};
     }
     void set(std::optional<Rect> p) {
         std::lock_guard lock(mutex);
@@ -94,7 +101,7 @@ protected:
             test::save_global_layout(db, style, {db::OverlayItem{1, "{server}", 8, 10, 40}}));
         hooks.clock = clock;
         hooks.proc = proc;
-        hooks.focus = [f = focus](const std::vector<pid_t>& pids) { return (*f)(pids); };
+        hooks.focus = [f = focus](const DayzProcessCheck& is_dayz) { return (*f)(is_dayz); };
         hooks.programs.program = dir.path() / "window";
         hooks.programs.args = {};
         hooks.programs.sound_program = (dir.path() / "sound").string();
@@ -354,16 +361,28 @@ TEST(FocusLookup, FindsTheFocusedDayZWindowOnX11) {
     };
     ::setenv("DISPLAY", x.name().c_str(), 1);
 
+    // DayZ's processes as a table of processes has them.
+    db::test::TempDir dir;
+    for (const auto& [pid, comm] : {std::pair{"4242", "DayZ_x64.exe\n"}, {"17", "bash\n"}}) {
+        std::filesystem::create_directories(dir / "proc" / pid);
+        std::ofstream(dir / "proc" / pid / "comm") << comm;
+    }
+    const auto is_dayz = dayz_process_check(dir / "proc");
+    EXPECT_TRUE(is_dayz(4242));
+    EXPECT_FALSE(is_dayz(17));
+    EXPECT_FALSE(is_dayz(99)) << "no such process";
+    EXPECT_FALSE(is_dayz(0));
+
     set_active(0);
-    EXPECT_FALSE(find_focused_dayz_window({4242}).place);
+    EXPECT_FALSE(find_focused_dayz_window(is_dayz).place);
     set_active(w);
-    const auto found = find_focused_dayz_window({17, 4242});
+    const auto found = find_focused_dayz_window(is_dayz);
     ASSERT_TRUE(found.place);
     EXPECT_EQ(*found.place, (Rect{30, 40, 640, 480}));
     EXPECT_FALSE(found.exclusive_fullscreen);
     // Another program's window, or DayZ not running.
-    EXPECT_FALSE(find_focused_dayz_window({99}).place);
-    EXPECT_FALSE(find_focused_dayz_window({}).place);
+    EXPECT_FALSE(find_focused_dayz_window([](pid_t pid) { return pid == 99; }).place);
+    EXPECT_FALSE(find_focused_dayz_window(dayz_process_check(dir / "empty")).place);
     xcb_disconnect(c);
     ::unsetenv("DISPLAY");
 }

@@ -82,6 +82,7 @@ struct RecordingSetupWindow final : SetupWindow {
     void funding_notice(bool open) override { events.push_back(open ? "notice on" : "notice off"); }
     void open_add_server() override { events.push_back("add server"); }
     void start_tour() override { events.push_back("tour"); }
+    void name_waits(bool waits) override { events.push_back(waits ? "name waits" : "name kept"); }
 };
 
 class SetupTest : public ::testing::Test {
@@ -414,6 +415,23 @@ TEST_F(SetupTest, FinishStoresThePlayerNameWhenItCan) {
     dispatch(setup_cmd::AccountChanged{a});
     wait_for_name("Ada");
     EXPECT_EQ(log.count("the player name couldn't be saved"), 1u);
+}
+
+// A first run before Steam is seen says that the name waits for the Steam
+// account; the account's arrival takes the words back, and the name goes to it.
+TEST_F(SetupTest, TheFlowSaysTheNameWaitsUntilASteamAccountIsKnown) {
+    init(std::nullopt);
+    pump();
+    ASSERT_TRUE(queue->run_until([&] { return !window->openings.empty(); }));
+    EXPECT_TRUE(window->openings[0].name_waits);
+    dispatch(setup_cmd::AccountChanged{account("Steam Ada", std::nullopt)});
+    queue->run_pending();
+    EXPECT_EQ(window->events.back(), "name kept");
+
+    init(account("Steam Ada", "Ada"));
+    pump();
+    ASSERT_TRUE(queue->run_until([&] { return window->openings.size() == 2; }));
+    EXPECT_FALSE(window->openings[1].name_waits);
 }
 
 TEST_F(SetupTest, ASecondInitPutsTheFlowBackToItsStart) {

@@ -105,57 +105,72 @@ std::vector<Step> identity_paths_choosing_bo() {
 
 std::vector<Step> identity_paths_steps(const std::string& scenario) {
     if (scenario == "first-run") {
-        // The argument is the start choice: "return" or "add".
-        const bool by_return = argument() == "return";
-        return {loaded(),
-                {"a fresh data folder opens the first run on its first step; Return",
-                 [](const Screen& s) {
-                     return identity_paths_setup(s).first_run_open() &&
-                            identity_paths_setup(s).step() == ui::FirstRunStep::Welcome &&
-                            shown_item(s, {"first_run_card"});
-                 },
-                 [](const Screen& s) { press_key(s, Qt::Key_Return, QStringLiteral("\r")); }},
-                {"the name step; a name is typed",
-                 [](const Screen& s) {
-                     return identity_paths_setup(s).step() == ui::FirstRunStep::Name &&
-                            shown_item(s, {"first_run_name"});
-                 },
-                 [](const Screen& s) { identity_paths_type(s, QStringLiteral("Ranger")); }},
-                identity_paths_holds([](const Screen& s) {
-                    return identity_paths_setup(s).player_name() == QStringLiteral("Ranger");
-                }),
-                {"the PC check runs and ends; Return",
-                 [](const Screen& s) {
-                     return identity_paths_setup(s).step() == ui::FirstRunStep::Check &&
-                            !identity_paths_setup(s).check_running() &&
-                            shown_item(s, {"first_run_continue"});
-                 },
-                 [](const Screen& s) { press_key(s, Qt::Key_Return, QStringLiteral("\r")); }},
-                {"the start choices",
-                 [](const Screen& s) {
-                     return identity_paths_setup(s).step() == ui::FirstRunStep::Start &&
-                            shown_item(s, {"card_add_server"});
-                 },
-                 [by_return](const Screen& s) {
-                     if (by_return)
-                         press_key(s, Qt::Key_Return, QStringLiteral("\r"));
-                     else
-                         click(s, {"card_add_server"});
-                 }},
-                {"the first run closes on the page chosen; a first start's funding notice, due "
-                 "after it, is closed as its Close would",
-                 [by_return](const Screen& s) {
-                     if (identity_paths_setup(s).first_run_open())
-                         return false;
-                     const auto page = s.global<ui::Shell>()->page();
-                     return page == (by_return ? ui::Page::Discover : ui::Page::Servers) &&
-                            s.global<ui::FundingBridge>()->funding_notice_shown();
-                 },
-                 [](const Screen& s) { s.global<ui::FundingBridge>()->funding_closed(); }},
-                {"the add panel follows the notice when it was the choice",
-                 [by_return](const Screen& s) {
-                     return by_return || s.panels().open_panel() == ui::ServerPanel::AddEntry;
-                 }}};
+        // The argument is the start choice: "return" or "add"; "return-no-steam"
+        // is Return on a PC where Steam isn't signed in.
+        const bool by_return = argument().starts_with("return");
+        const bool no_steam = argument().ends_with("no-steam");
+        std::vector<Step> steps{
+            loaded(),
+            {"a fresh data folder opens the first run on its first step; Return",
+             [](const Screen& s) {
+                 return identity_paths_setup(s).first_run_open() &&
+                        identity_paths_setup(s).step() == ui::FirstRunStep::Welcome &&
+                        shown_item(s, {"first_run_card"});
+             },
+             [](const Screen& s) { press_key(s, Qt::Key_Return, QStringLiteral("\r")); }},
+            {"the name step (saying, without Steam, that the name waits for the Steam "
+             "account); a name is typed",
+             [no_steam](const Screen& s) {
+                 return identity_paths_setup(s).step() == ui::FirstRunStep::Name &&
+                        shown_item(s, {"first_run_name"}) &&
+                        (!no_steam || shown_item(s, {"name_waits_hint"}));
+             },
+             [](const Screen& s) { identity_paths_type(s, QStringLiteral("Ranger")); }},
+            identity_paths_holds([](const Screen& s) {
+                return identity_paths_setup(s).player_name() == QStringLiteral("Ranger");
+            }),
+            {"the PC check runs and ends; Return",
+             [](const Screen& s) {
+                 return identity_paths_setup(s).step() == ui::FirstRunStep::Check &&
+                        !identity_paths_setup(s).check_running() &&
+                        shown_item(s, {"first_run_continue"});
+             },
+             [](const Screen& s) { press_key(s, Qt::Key_Return, QStringLiteral("\r")); }},
+            {"the start choices",
+             [](const Screen& s) {
+                 return identity_paths_setup(s).step() == ui::FirstRunStep::Start &&
+                        shown_item(s, {"card_add_server"});
+             },
+             [by_return](const Screen& s) {
+                 if (by_return)
+                     press_key(s, Qt::Key_Return, QStringLiteral("\r"));
+                 else
+                     click(s, {"card_add_server"});
+             }},
+            {"the first run closes on the page chosen; a first start's funding notice, due "
+             "after it, is closed as its Close would",
+             [by_return](const Screen& s) {
+                 if (identity_paths_setup(s).first_run_open())
+                     return false;
+                 const auto page = s.global<ui::Shell>()->page();
+                 return page == (by_return ? ui::Page::Discover : ui::Page::Servers) &&
+                        s.global<ui::FundingBridge>()->funding_notice_shown();
+             },
+             [](const Screen& s) { s.global<ui::FundingBridge>()->funding_closed(); }},
+            {"the add panel follows the notice when it was the choice",
+             [by_return](const Screen& s) {
+                 return by_return || s.panels().open_panel() == ui::ServerPanel::AddEntry;
+             }}};
+        if (no_steam) {
+            // Past the name, the PC check would say Steam is missing: Skip
+            // setup ends the flow with the name.
+            steps.resize(4);
+            steps.push_back(clicking("Skip setup is clicked", {"skip_setup"}));
+            steps.push_back({"the flow closes", [](const Screen& s) {
+                                 return !identity_paths_setup(s).first_run_open();
+                             }});
+        }
+        return steps;
     }
     if (scenario == "identity-seed") {
         // Under --seed: a name added through the page's editor, made the
@@ -193,9 +208,8 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                             shown_item(s, {"open_profile_folder"});
                  },
                  [](const Screen& s) { click(s, {"open_profile_folder"}); }},
-                {"the desktop is asked to open it", [](const Screen&) {
-                     return std::filesystem::exists(argument());
-                 }}};
+                {"the desktop is asked to open it",
+                 [](const Screen&) { return std::filesystem::exists(argument()); }}};
     }
     if (scenario == "switch") {
         auto steps = identity_paths_choosing_bo();
@@ -301,6 +315,12 @@ TEST(UserPaths, AFreshDataFoldersFirstRunWalksItsFourStepsToThePageChosen) {
         EXPECT_EQ(
             count_rows(db, "SELECT count(*) FROM steam_account WHERE default_name = 'Ranger'"), 1);
     }
+    // Without Steam the name step says that the name waits for the account,
+    // as it does (there is no account to keep it for).
+    ProgramRun run;
+    run.drive("first-run", "return-no-steam");
+    EXPECT_EQ(count_rows(run.data / "client.db", "SELECT first_setup_done FROM app_setting"), 1);
+    EXPECT_NE(run.logs().find("the player name waits for a Steam account"), std::string::npos);
 }
 
 // Under --seed the Identity page takes a new name from its editor, makes it

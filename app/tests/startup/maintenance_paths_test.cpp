@@ -34,6 +34,8 @@ ui::ToastKind maintenance_paths_toast(const Screen& s) {
 std::vector<Step> maintenance_paths_steps(const std::string& scenario) {
     if (scenario != "maintenance")
         return {};
+    // What the status bar said the files use before the clean-up.
+    auto files_before = std::make_shared<QString>();
     // The argument is the folder the move is told to use.
     return {
         loaded(),
@@ -74,7 +76,10 @@ std::vector<Step> maintenance_paths_steps(const std::string& scenario) {
                     maintenance_paths_clipboard().contains(
                         QStringLiteral("Tarnik Client 4.0 starting"));
          },
-         [](const Screen& s) { click(s, {"clean_up_button"}); }},
+         [files_before](const Screen& s) {
+             *files_before = shown_text(s, {"files_use_text"});
+             click(s, {"clean_up_button"});
+         }},
         {"the clean-up panel lists what it frees; Free is clicked",
          [](const Screen& s) {
              return maintenance_paths_bridge(s).clean_panel_open() &&
@@ -84,13 +89,15 @@ std::vector<Step> maintenance_paths_steps(const std::string& scenario) {
          [](const Screen& s) {
              click(s, {"layer_CleanPanel", "free_button"});
          }},
-        {"the panel closes, the bar says what was freed and the page says all is clean; Fix "
-         "Bugs… is clicked",
-         [](const Screen& s) {
+        {"the panel closes, the bar says what was freed and what the files use now, and the "
+         "page says all is clean; Fix Bugs… is clicked",
+         [files_before](const Screen& s) {
+             const QString files = shown_text(s, {"files_use_text"});
              return !maintenance_paths_bridge(s).clean_panel_open() &&
                     maintenance_paths_toast(s) == ui::ToastKind::SpaceFreed &&
                     shown_text(s, {"maintenance_notice_text"})
                         .startsWith(QStringLiteral("Freed")) &&
+                    !files.isEmpty() && files != *files_before &&
                     shown_item(s, {"all_clean_line"}) && shown_item(s, {"fix_bugs_button"});
          },
          [](const Screen& s) { click(s, {"fix_bugs_button"}); }},
@@ -103,11 +110,12 @@ std::vector<Step> maintenance_paths_steps(const std::string& scenario) {
          [](const Screen& s) {
              click(s, {"layer_MaintPanel", "clear_caches_button"});
          }},
-        {"the panel closes and the page's bar says the caches are cleared; Change… is clicked",
+        {"the panel closes and the page's bar says the seeded folders held no caches; Change… "
+         "is clicked",
          [](const Screen& s) {
              return s.panels().open_panel() == ui::ServerPanel::None &&
                     shown_text(s, {"maintenance_notice_text"}) ==
-                        QStringLiteral("DayZ's caches are cleared") &&
+                        QStringLiteral("DayZ had no caches to clear") &&
                     shown_item(s, {"change_folder_button"});
          },
          [](const Screen& s) { click(s, {"change_folder_button"}); }},

@@ -14,8 +14,10 @@
 #include "rt/tests/support/harness.hpp"
 
 #include <QImage>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <sys/stat.h>
@@ -119,6 +121,78 @@ TEST(ClientProgram, StartsLogsAndShutsDownInOrder) {
     EXPECT_EQ(count_rows(run.data / "client.db", "SELECT count(*) FROM server"), 0);
 }
 
+// SIGTERM while the update's download stalls: the transfer ends on the
+// shutdown token, so the program ends well inside its shutdown limit and
+// abandons nothing.
+TEST(ClientProgram, SigtermDuringAStalledUpdateDownloadEndsAtOnce) {
+    ClientRun run;
+    // The feed of the beta track, signed with a key of the test's own.
+    unsigned char seed[32] = {7};
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed, 32), &EVP_PKEY_free);
+    unsigned char pub[32];
+    std::size_t pub_n = sizeof pub;
+    EVP_PKEY_get_raw_public_key(key.get(), pub, &pub_n);
+    std::string key_hex;
+    for (unsigned char c : pub)
+        key_hex += fmt::format("{:02x}", c);
+    const std::string feed =
+        R"({"Assets": [{"Type": "Full", "Version": "4.1.0", "FileName": "4.1.0.AppImage",
+            "Size": 5000000, "Sha256": ")" +
+        std::string(64, 'a') + R"("}]})";
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
+    std::string sig(64, '\0');
+    std::size_t sig_n = sig.size();
+    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &sig_n,
+                   reinterpret_cast<const unsigned char*>(feed.data()), feed.size());
+    net::testing::WebStandIn feeds([&](const net::testing::WebRequest& r) {
+        if (r.path == "/updates/v4/releases.beta-linux.json")
+            return net::testing::WebReply::ok(feed);
+        if (r.path == "/updates/v4/releases.beta-linux.json.sig")
+            return net::testing::WebReply::ok(sig);
+        // The package's transfer never moves.
+        if (r.path == "/updates/v4/4.1.0.AppImage")
+            return net::testing::WebReply::nothing();
+        return net::testing::WebReply::status_only(404);
+    });
+    // The stored track is beta: the start moves to it and checks at once.
+    {
+        std::filesystem::create_directories(run.data);
+        auto& rt = rt::testing::test_runtime();
+        auto db = rt::testing::run(rt, db::open_database_service(run.data / "client.db", 1));
+        ASSERT_TRUE(db) << db.error().display();
+        rt::testing::run(rt, db::stop_database_service(std::move(*db)));
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open((run.data / "client.db").c_str(), &c), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(c,
+                               "INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
+                               "UPDATE app_setting SET update_track = 'beta'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(c);
+    }
+    ClientProcess client({"--data", run.data.string()}, run.runtime, run.dir / "stderr",
+                         {{"TARNIK_UPDATE_FEED", feeds.base() + "/updates/v4/"},
+                          {"TARNIK_UPDATE_FEED_KEY", key_hex},
+                          {"TARNIK_CA_FILE", feeds.ca_file()}});
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(eventually(
+        [&] {
+            return !feeds.requests("/updates/v4/4.1.0.AppImage").empty() &&
+                   run.logged("an update is available; downloading it");
+        },
+        start_limit))
+        << run.logs();
+    const auto signalled = std::chrono::steady_clock::now();
+    client.signal(SIGTERM);
+    EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 8s);
+    const auto logs = run.logs();
+    EXPECT_EQ(logs.find("abandoned"), std::string::npos) << logs;
+    feeds.release();
+}
+
 // A new user's home that holds Tarnik 3, as its launcher left it, and the
 // program started there without --data, as the user starts it.
 struct Tarnik3Home {
@@ -182,9 +256,12 @@ struct Tarnik3Home {
     }
 };
 
+// Without a keyring to hold its passwords, Tarnik 3's files are their only
+// copy: they stay, and each start tries the keyring again.
 TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
     Tarnik3Home t;
-    t.start_once("stderr1", "Tarnik 3's Wine prefix is removed");
+    const char* waits = "of Tarnik 3's passwords wait for a desktop keyring";
+    t.start_once("stderr1", t.keyring() ? "Tarnik 3's Wine prefix is removed" : waits);
     EXPECT_TRUE(t.logged("taking over the 3.x data source=" + t.install.database.string()));
     EXPECT_TRUE(t.logged("took over the 3.x data servers=2 groups=2 merged=1")) << t.logs();
 
@@ -208,19 +285,27 @@ TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
                        state + "'")
                           .c_str()),
               1);
-    // Tarnik 3's folders moved in, its prefix and launcher gone; the backup
-    // taken is where the clean-up put it.
-    EXPECT_FALSE(std::filesystem::exists(t.install.prefix));
-    EXPECT_FALSE(std::filesystem::exists(t.install.base / "tarnik"));
-    EXPECT_TRUE(std::filesystem::exists(t.data / "Profiles/Ada/DayZProfile.cfg"));
+    if (t.keyring()) {
+        // Tarnik 3's folders moved in, its prefix and launcher gone; the
+        // backup taken is where the clean-up put it.
+        EXPECT_FALSE(std::filesystem::exists(t.install.prefix));
+        EXPECT_FALSE(std::filesystem::exists(t.install.base / "tarnik"));
+        EXPECT_TRUE(std::filesystem::exists(t.data / "Profiles/Ada/DayZProfile.cfg"));
+        EXPECT_TRUE(std::filesystem::exists(t.data / "backups/1559212036_999/meta.cpp"));
+    } else {
+        EXPECT_TRUE(std::filesystem::exists(t.install.database));
+        EXPECT_TRUE(std::filesystem::exists(t.install.base / "tarnik"));
+        EXPECT_FALSE(t.logged("Wine prefix is removed"));
+    }
+    // The backup taken is where the clean-up puts it.
     EXPECT_EQ(t.count(("SELECT count(*) FROM mod_backup WHERE backup_path = '" +
                        (t.data / "backups/1559212036_999").string() + "'")
                           .c_str()),
               1);
-    EXPECT_TRUE(std::filesystem::exists(t.data / "backups/1559212036_999/meta.cpp"));
     // The password and the token: in the keyring, and in no log line (at
     // trace) and no byte of client.db.
-    EXPECT_EQ(t.count("SELECT count(*) FROM takeover WHERE keyring_done_at IS NOT NULL"), 1);
+    EXPECT_EQ(t.count("SELECT count(*) FROM takeover WHERE keyring_done_at IS NOT NULL"),
+              t.keyring() ? 1 : 0);
     for (const char* secret : {"s3cret", "token-of-ada"}) {
         EXPECT_EQ(t.logs().find(secret), std::string::npos) << secret;
         for (const auto& e : std::filesystem::directory_iterator(t.data))
@@ -244,10 +329,11 @@ TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
 
     // The next start finds the takeover recorded and adds nothing.
     const auto before = table_counts(t.data / "client.db");
-    t.start_once("stderr2", "Tarnik Client 4.0 starting");
+    t.start_once("stderr2", t.keyring() ? "Tarnik Client 4.0 starting" : waits);
     EXPECT_EQ(table_counts(t.data / "client.db"), before);
     EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 1);
     EXPECT_EQ(t.count("SELECT count(*) FROM server"), 2);
+    EXPECT_EQ(std::filesystem::exists(t.install.database), !t.keyring());
 }
 
 // A start that ended between the takeover's commit and the keyring: the
@@ -281,15 +367,16 @@ TEST(ClientProgram, Tarnik3StaysUntilThePasswordsOwedAreStored) {
     EXPECT_TRUE(std::filesystem::exists(t.install.prefix));
     EXPECT_TRUE(std::filesystem::exists(t.install.base / "tarnik"));
 
-    // Readable again: the passwords are stored (or asked for), then the
-    // files go.
+    // Readable again: the passwords are stored, then the files go; without
+    // a keyring to hold them they are asked for, and the files stay.
     write_file(t.install.database, bytes);
-    t.start_once("stderr2", "Tarnik 3's Wine prefix is removed");
-    EXPECT_EQ(t.count(owed), 0);
+    t.start_once("stderr2", t.keyring() ? "Tarnik 3's Wine prefix is removed"
+                                        : "of Tarnik 3's passwords wait for a desktop keyring");
+    EXPECT_EQ(t.count(owed), t.keyring() ? 0 : 1);
     EXPECT_EQ(t.count(t.keyring() ? "SELECT count(*) FROM server WHERE password_state = 'stored'"
                                   : "SELECT count(*) FROM server WHERE password_state = 'ask'"),
               1);
-    EXPECT_FALSE(std::filesystem::exists(t.install.prefix));
+    EXPECT_EQ(std::filesystem::exists(t.install.prefix), !t.keyring());
     EXPECT_EQ(t.count("SELECT count(*) FROM takeover"), 1);
 }
 
@@ -962,13 +1049,13 @@ TEST(ClientProgram, ASnapshotRunOfDiscoverStatesAsksTheDirectoryNothing) {
     const auto out = run.dir / "out";
     std::string jobs;
     for (const char* scene : {"first-fetch", "unreachable", "lists", "listing-edit", "moved"})
-        jobs += (out / (std::string(scene) + ".png")).string() + "\t1000x700\tlight\tdiscover:" +
-                scene + "\n";
+        jobs += (out / (std::string(scene) + ".png")).string() +
+                "\t1000x700\tlight\tdiscover:" + scene + "\n";
     write_file(list, jobs);
-    ClientProcess client({"--data", run.data.string(), "--seed", "5", "--snapshots", list.string()},
-                         run.runtime, run.dir / "stderr",
-                         {{"TARNIK_DISCOVER_API", directory.base()},
-                          {"TARNIK_CA_FILE", directory.ca_file()}});
+    ClientProcess client(
+        {"--data", run.data.string(), "--seed", "5", "--snapshots", list.string()}, run.runtime,
+        run.dir / "stderr",
+        {{"TARNIK_DISCOVER_API", directory.base()}, {"TARNIK_CA_FILE", directory.ca_file()}});
     EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
     for (const char* scene : {"first-fetch", "unreachable", "lists", "listing-edit", "moved"})
         EXPECT_TRUE(std::filesystem::exists(out / (std::string(scene) + ".png"))) << scene;
@@ -1022,15 +1109,61 @@ TEST(ClientProgram, ASyncWithAKeptSignInLeavesTheTokenInNoFile) {
     EXPECT_EQ(all.find(token), std::string::npos);
 }
 
+// --bench runs the scroll benchmark over the seeded servers and writes a
+// report whose figures are real: every phase scrolled and drew frames, every
+// sort and search was answered by the list service and shown, every theme
+// switch drew.
 TEST(ClientProgram, BenchWritesItsReport) {
     ClientRun run;
     const auto report = run.dir / "bench.json";
-    // A few demo servers, so that the report also holds the first rows' figures.
-    ClientProcess client({"--data", run.data.string(), "--seed", "3", "--bench", report.string()},
+    // More servers than the window shows, so that the list can scroll.
+    ClientProcess client({"--data", run.data.string(), "--seed", "200", "--bench", report.string()},
                          run.runtime, run.dir / "stderr");
-    EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
-    const auto json = nlohmann::json::parse(read_file(report), nullptr, false);
+    EXPECT_EQ(client.wait(300s), 0) << run.logs();
+    const auto json = nlohmann::ordered_json::parse(read_file(report), nullptr, false);
     ASSERT_TRUE(json.is_object()) << read_file(report);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items())
+        keys.push_back(key);
+    const std::vector<std::string> named{
+        "rows",           "window",          "scale_factor",      "scroll",
+        "ui_thread_gaps", "sort_latency_ms", "search_latency_ms", "theme_switch_ms",
+        "startup",        "resident_kb"};
+    ASSERT_GE(keys.size(), named.size()) << json.dump();
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 10), named);
+    EXPECT_EQ(json["rows"], 200);
+    EXPECT_GT(json["window"][0].get<int>(), 0);
+    EXPECT_GT(json["window"][1].get<int>(), 0);
+    EXPECT_GT(json["scale_factor"].get<double>(), 0);
+    EXPECT_GT(json["resident_kb"].get<std::uint64_t>(), 10'000u);
+
+    const std::vector<std::string> phases{"wheel_1500px_s", "fling_15000px_s", "jump_every_50ms"};
+    ASSERT_EQ(json["scroll"].size(), phases.size()) << json["scroll"].dump();
+    ASSERT_EQ(json["ui_thread_gaps"].size(), phases.size());
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        const auto& phase = json["scroll"][i];
+        EXPECT_EQ(phase["phase"], phases[i]);
+        // A phase that didn't scroll drew nothing.
+        EXPECT_GT(phase["frames"].get<int>(), 10) << phase.dump();
+        EXPECT_GT(phase["fps"].get<double>(), 1) << phase.dump();
+        EXPECT_GT(phase["interval_p50_ms"].get<double>(), 0) << phase.dump();
+        EXPECT_GT(phase["render_max_ms"].get<double>(), 0) << phase.dump();
+        const auto& gaps = json["ui_thread_gaps"][i];
+        EXPECT_EQ(gaps[0], phases[i]);
+        EXPECT_GT(gaps[1]["ticks"].get<int>(), 10) << gaps.dump();
+        EXPECT_GE(gaps[1]["gap_max_ms"].get<double>(), gaps[1]["gap_p50_ms"].get<double>());
+    }
+    for (const auto* table : {"sort_latency_ms", "search_latency_ms"})
+        for (const auto& step : json[table])
+            EXPECT_TRUE(step[1].is_number() && step[1].get<double>() > 0)
+                << table << ": " << step.dump();
+    ASSERT_EQ(json["sort_latency_ms"].size(), 9u);
+    EXPECT_EQ(json["sort_latency_ms"][0][0], "custom");
+    ASSERT_EQ(json["search_latency_ms"].size(), 8u);
+    ASSERT_EQ(json["theme_switch_ms"].size(), 6u);
+    for (const auto& theme : json["theme_switch_ms"])
+        EXPECT_TRUE(theme[2].is_number()) << theme.dump();
+
     const auto& startup = json["startup"];
     EXPECT_TRUE(startup["first_frame_epoch_ms"].is_number_integer());
     EXPECT_TRUE(startup["start_epoch_ms"].is_number_integer());
@@ -1040,19 +1173,14 @@ TEST(ClientProgram, BenchWritesItsReport) {
     const auto at = [&](const std::string& name) {
         return std::find(marks.begin(), marks.end(), name) - marks.begin();
     };
-    ASSERT_LT(at("window_created"), static_cast<long>(marks.size()));
     ASSERT_LT(at("event_loop_running"), static_cast<long>(marks.size()));
     EXPECT_LT(at("window_created"), at("event_loop_running"));
-    EXPECT_LT(at("first_frame"), static_cast<long>(marks.size()));
-    EXPECT_TRUE(json["tick_intervals_ms"].is_array());
-    EXPECT_FALSE(json["tick_intervals_ms"].empty());
-    // The idle window follows, with the bench's own timer stopped.
-    EXPECT_LT(at("bench_started"), at("idle_started"));
+    EXPECT_LT(at("first_frame"), at("sort:0"));
+    EXPECT_LT(at("sort:8"), at("search:0"));
+    EXPECT_LT(at("theme:5"), at("idle_started"));
+    EXPECT_LT(at("idle_started"), static_cast<long>(marks.size()));
+    EXPECT_GT(json["first_rows"].value("rows_to_first_frame_ms", -1.0), 0.0) << json.dump();
     EXPECT_TRUE(json["idle"]["percent_of_one_core"].is_number()) << json.dump();
-    const auto& after = json["after_first_rows"];
-    ASSERT_TRUE(after.is_object()) << json.dump();
-    EXPECT_GT(after.value("rows_to_first_frame_ms", -1.0), 0.0) << json.dump();
-    EXPECT_GE(after.value("longest_tick_gap_after_shown_ms", -1.0), 0.0) << json.dump();
 }
 
 } // namespace

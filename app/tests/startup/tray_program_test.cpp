@@ -2,13 +2,16 @@
 // test's own, against a stand-in StatusNotifierWatcher and notification
 // service: the tray's menu opens the window and quits, closing the window
 // into the tray is announced once, and a click on the announcement brings
-// the window back.
+// the window back; with Steam found, the menu's mod check asks the loopback
+// Web API and announces the update it found.
 
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
 #include "app/tests/support/discord_stand_in.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
+#include "db/tests/support.hpp"
+#include "net/tests/support/web_stand_in.hpp"
 #include "ui/tests/private_bus.hpp"
 
 #include <QCoreApplication>
@@ -18,6 +21,7 @@
 #include <sqlite3.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -238,22 +242,128 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
         xcb_window_t w = 0;
         ASSERT_TRUE(eventually([&] { return (w = windows.shown_of(client.pid())) != 0; }, 60s));
         windows.ask_to_close(w);
-        ASSERT_TRUE(eventually([&] { return notes.count() == 1; }, 60s));
-        EXPECT_EQ(notes.at(0).value(3).toString(), QStringLiteral("Tarnik is still running"));
+        // A seeded start's demonstration update announces itself too: the
+        // closing note is found by its words.
+        const auto closing_notes = [&] {
+            std::vector<quint32> ids;
+            for (std::size_t i = 0; i < notes.count(); ++i)
+                if (notes.at(i).value(3).toString() == QStringLiteral("Tarnik is still running"))
+                    ids.push_back(static_cast<quint32>(i + 1));
+            return ids;
+        };
+        ASSERT_TRUE(eventually([&] { return closing_notes().size() == 1; }, 60s));
         EXPECT_TRUE(eventually([&] { return windows.shown_of(client.pid()) == 0; }, 60s));
 
-        StandInNotifications::click(notes.bus(), 1);
+        StandInNotifications::click(notes.bus(), closing_notes().front());
         ASSERT_TRUE(eventually([&] { return (w = windows.shown_of(client.pid())) != 0; }, 60s));
         windows.ask_to_close(w);
         EXPECT_TRUE(eventually([&] { return windows.shown_of(client.pid()) == 0; }, 60s));
         menu = read_menu(bus, service);
         click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
         EXPECT_EQ(client.wait(120s), 0) << read_logs(data / "logs");
-        EXPECT_EQ(notes.count(), 1u) << "the note shows once per data folder";
+        EXPECT_EQ(closing_notes().size(), 1u) << "the note shows once per data folder";
         ASSERT_FALSE(discord.activities().empty());
         EXPECT_EQ(discord.activities()[0]["args"]["activity"]["details"], "In Tarnik");
         EXPECT_EQ(discord.activities()[0]["args"]["activity"]["state"], "Browsing servers");
     }
+}
+
+// With Steam found, the tray's "Check for mod updates now" asks the Workshop
+// (the loopback Web API) through the mods service: the entry then says when,
+// and the update it found for a saved server's mod is announced.
+TEST(ClientProgram, TheTraysCheckAsksTheWorkshopAndAnnouncesTheUpdateItFound) {
+    namespace fs = std::filesystem;
+    PrivateBus session;
+    static int argc = 1;
+    static char name[] = "tray_program_test";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
+    StandInWatcher watcher;
+    StandInNotifications notes;
+    // The Workshop's upload time of mod 42: the installed one's until the
+    // test says a newer one is out.
+    std::atomic<int> uploaded{100};
+    net::testing::WebStandIn web([&](const net::testing::WebRequest& r) {
+        if (r.path.find("GetPublishedFileDetails") == std::string::npos)
+            return net::testing::WebReply::status_only(404);
+        return net::testing::WebReply::ok(
+            R"({"response":{"result":1,"resultcount":1,"publishedfiledetails":[)"
+            R"({"publishedfileid":"42","result":1,"title":"Trader","time_updated":)" +
+            std::to_string(uploaded.load()) + R"(,"file_size":5000}]}})");
+    });
+    const auto details = [&] {
+        return web.requests("/ISteamRemoteStorage/GetPublishedFileDetails/v1/").size();
+    };
+
+    TempDir dir;
+    const auto data = dir / "data";
+    const auto runtime = dir / "run";
+    const auto home = dir / "home";
+    fs::create_directories(runtime);
+    // Steam in the home, with mod 42 installed from its upload at 100.
+    const auto steam = home / ".local/share/Steam/steamapps";
+    fs::create_directories(steam / "workshop/content/221100/42/addons");
+    write_file(steam / "appmanifest_221100.acf",
+               "\"AppState\"\n{\n\t\"installdir\"\t\"DayZ\"\n}\n");
+    write_file(steam / "workshop/content/221100/42/addons/trader.pbo", std::string(5000, 't'));
+    write_file(steam / "workshop/appworkshop_221100.acf",
+               "\"AppWorkshop\"\n{\n\t\"WorkshopItemsInstalled\"\n\t{\n\t\t\"42\"\n\t\t{\n"
+               "\t\t\t\"size\" \"5000\"\n\t\t\t\"timeupdated\" \"100\"\n\t\t}\n\t}\n}\n");
+    // A saved server on loopback (its port answers nothing) that needs it.
+    {
+        fs::create_directories(data);
+        auto store = db::test::open_service(data / "client.db");
+        db::test::run(db::stop_database_service(store));
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "client.db").c_str(), &c), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(c,
+                               "INSERT INTO server (id, address, game_port, query_port, name, "
+                               "created_at, last_played_at) VALUES (1, '127.0.0.1', 9, 9, "
+                               "'Trader Town', 0, 1);"
+                               "INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
+                               "VALUES (1, 0, 42, 'Trader');"
+                               "INSERT INTO server_last_known (server_id, mods_fetched_at) "
+                               "VALUES (1, 1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(c);
+    }
+
+    ClientProcess client({"--data", data.string(), "--tray"}, runtime, dir / "stderr",
+                         {{"HOME", home.string()},
+                          {"XDG_DATA_HOME", (home / ".local/share").string()},
+                          {"DBUS_SESSION_BUS_ADDRESS", session.address()},
+                          {"TARNIK_STEAM_WEB_API", web.base() + "/"},
+                          {"TARNIK_CA_FILE", web.ca_file()}});
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(eventually([&] { return !watcher.registered().empty(); }, 120s))
+        << read_logs(data / "logs");
+    const QString service = watcher.registered().back();
+    auto& bus = watcher.bus();
+    // The check at start finds nothing new.
+    ASSERT_TRUE(eventually([&] { return details() >= 1; }, 120s)) << read_logs(data / "logs");
+    std::vector<MenuEntry> menu;
+    ASSERT_TRUE(eventually(
+        [&] {
+            menu = read_menu(bus, service);
+            return entry_id(menu, QStringLiteral("Check for mod updates now")) > 0;
+        },
+        60s));
+    EXPECT_EQ(entry_id(menu, QStringLiteral("Update mods for")), -1);
+
+    uploaded = 200;
+    click(bus, service, entry_id(menu, QStringLiteral("Check for mod updates now")));
+    ASSERT_TRUE(eventually([&] { return details() >= 2; }, 60s)) << read_logs(data / "logs");
+    ASSERT_TRUE(eventually([&] { return notes.count() == 1; }, 60s)) << read_logs(data / "logs");
+    EXPECT_EQ(notes.at(0).value(3).toString(), QStringLiteral("Mod updates for 1 server"));
+    EXPECT_EQ(notes.at(0).value(4).toString(), QStringLiteral("Trader Town. 5 kB in all."));
+    menu = read_menu(bus, service);
+    EXPECT_GT(entry_id(menu, QStringLiteral("Update mods for 1 server \u00B7 5 kB")), 0);
+    EXPECT_GT(entry_id(menu, QStringLiteral("Check for mod updates now \u00B7 checked just now")),
+              0);
+
+    click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
+    EXPECT_EQ(client.wait(120s), 0) << read_logs(data / "logs");
 }
 
 } // namespace

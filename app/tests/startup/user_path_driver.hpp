@@ -7,7 +7,6 @@
 
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/user_paths.hpp"
-#include "ui/tests/laid_out.hpp"
 #include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"
@@ -16,10 +15,17 @@
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
+#include "ui/tests/laid_out.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -153,6 +159,40 @@ inline Step chooser_answers_the_argument() {
                                  [] { g_chooser.reset(); });
             }};
 }
+// Qt's own file dialog, shown where the desktop has no file-chooser portal;
+// null while none is shown.
+inline QFileDialog* shown_qt_file_dialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w);
+            d && d->isVisible() && d->objectName() == QLatin1String("tarnik_file_dialog"))
+            return d;
+    return nullptr;
+}
+
+// Answers the shown Qt file dialog as its user would: in the folder of
+// `path`, its name typed and the dialog's Open, Save or Choose button
+// pressed; an empty `path` cancels the dialog.
+inline void answer_qt_file_dialog(const std::string& path) {
+    QFileDialog* d = shown_qt_file_dialog();
+    if (!d)
+        return;
+    if (path.empty()) {
+        d->reject();
+        return;
+    }
+    const QFileInfo info(QString::fromStdString(path));
+    d->setDirectory(info.absolutePath());
+    if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(info.fileName());
+    auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* button =
+        box ? box->button(d->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                     : QDialogButtonBox::Open)
+            : nullptr;
+    if (button)
+        button->click();
+}
+
 // The item a user sees, found by the names of its enclosing items (a layer,
 // a panel) down to its own, shown and enabled; null while it isn't.
 inline QQuickItem* shown_item(const Screen& s, const std::vector<const char*>& names) {

@@ -77,12 +77,13 @@ ProgramRun::ProgramRun() {
     std::filesystem::create_directories(dir / "dayz-proc");
 }
 
-void ProgramRun::game_server(std::uint16_t game_port, std::string name) {
+void ProgramRun::game_server(std::uint16_t game_port, std::string name,
+                             std::vector<std::uint8_t> rules) {
     a2s::testing::InfoFields f;
     f.game_port = game_port;
     f.name = std::move(name);
-    servers.push_back(std::make_unique<a2s::testing::UdpStandIn>(
-        a2s::testing::scripted_server({.info = a2s::testing::info_reply(f)})));
+    servers.push_back(std::make_unique<a2s::testing::UdpStandIn>(a2s::testing::scripted_server(
+        {.info = a2s::testing::info_reply(f), .rules = std::move(rules)})));
     steam_rows += fmt::format(
         R"({}{{"addr":"127.0.0.1:{}","gameport":{},"steamid":"90000000000000001","appid":221100}})",
         steam_rows.empty() ? "" : ",", servers.back()->port(), game_port);

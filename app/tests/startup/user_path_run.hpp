@@ -89,8 +89,10 @@ struct ProgramRun {
     ProgramRun();
     ~ProgramRun();
 
-    // A DayZ server on loopback that Steam's list names with `game_port`.
-    void game_server(std::uint16_t game_port, std::string name);
+    // A DayZ server on loopback that Steam's list names with `game_port`;
+    // it answers RULES with `rules` (a whole reply) when given.
+    void game_server(std::uint16_t game_port, std::string name,
+                     std::vector<std::uint8_t> rules = {});
 
     void saved(const std::string& name, std::uint16_t game_port);
 

@@ -119,6 +119,15 @@ std::vector<Step> launching_play_here(std::function<bool(const Screen&)> past) {
 // The passphrase the setup paths export and import with.
 const QString setup_passphrase = QStringLiteral("correct horse battery");
 
+// The row of the Offline list named `name`, or -1.
+int offline_row(const Screen& s, const std::string& name) {
+    const auto& rows = s.offline().profile_rows().records();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
 std::vector<Step> path_steps(const std::string& scenario) {
     if (auto window_steps = help_path_steps(scenario); !window_steps.empty()) {
         std::vector<Step> steps = {loaded()};
@@ -617,48 +626,89 @@ std::vector<Step> path_steps(const std::string& scenario) {
         // the second is, and shows its installed name.
         const std::string first = "1559212040", second = "1828439124",
                           second_name = "VPPAdminTools";
-        return {loaded(),
-                {"page 5 opens", [](const Screen&) { return true; },
-                 [](const Screen& s) { s.global<ui::Shell>()->go_to_page(ui::Page::Offline); }},
-                {"it lists the demo profiles; New profile is pressed",
-                 [](const Screen& s) { return s.offline().profile_count() >= 3; },
-                 [](const Screen& s) { s.offline().new_profile(); }},
-                {"the new profile opens empty; a mod is added by its Workshop link",
-                 [](const Screen& s) {
-                     return s.offline().has_profile() &&
-                            s.offline().profile_name() == QStringLiteral("New profile") &&
-                            s.offline().profile_mods().records().empty();
-                 },
-                 [](const Screen& s) {
-                     s.offline().add_workshop_mod(QStringLiteral(
-                         "https://steamcommunity.com/sharedfiles/filedetails/?id=1559212040"));
-                 }},
-                {"the mod is listed; another is added by its id", mods_are({first}),
-                 [second](const Screen& s) {
-                     s.offline().add_workshop_mod(QString::fromStdString(second));
-                 }},
-                {"both are listed; the second is dragged above the first",
-                 mods_are({first, second_name}),
-                 [](const Screen& s) {
-                     // A drag of one row's height upwards, landing where
-                     // the page works out.
-                     s.offline().move_mod(1, ui::offline_drag_target(1, -36));
-                 }},
-                {"the order follows the drag; the profile is renamed and saved",
-                 mods_are({second_name, first}),
-                 [](const Screen& s) {
-                     s.offline().set_name(QStringLiteral("Night Run"));
-                     // No Steam helper here to download the mods: they are
-                     // left out when it launches.
-                     s.offline().set_fix_mods(ui::FixModsChoice::Skip);
-                     s.offline().save_profile();
-                 }},
-                {"the page says it is saved, and lists it", [](const Screen& s) {
-                     bool listed = false;
-                     for (const auto& row : s.offline().profile_rows().records())
-                         listed = listed || row.name == "Night Run";
-                     return listed && !s.offline().unsaved() && !s.offline().saved_at().isEmpty();
-                 }}};
+        return {
+            loaded(),
+            {"page 5 opens", [](const Screen&) { return true; },
+             [](const Screen& s) { s.global<ui::Shell>()->go_to_page(ui::Page::Offline); }},
+            {"it lists the demo profiles; New profile is pressed",
+             [](const Screen& s) { return s.offline().profile_count() >= 3; },
+             [](const Screen& s) { s.offline().new_profile(); }},
+            {"the new profile opens empty; a mod is added by its Workshop link",
+             [](const Screen& s) {
+                 return s.offline().has_profile() &&
+                        s.offline().profile_name() == QStringLiteral("New profile") &&
+                        s.offline().profile_mods().records().empty();
+             },
+             [](const Screen& s) {
+                 s.offline().add_workshop_mod(QStringLiteral(
+                     "https://steamcommunity.com/sharedfiles/filedetails/?id=1559212040"));
+             }},
+            {"the mod is listed; another is added by its id", mods_are({first}),
+             [second](const Screen& s) {
+                 s.offline().add_workshop_mod(QString::fromStdString(second));
+             }},
+            {"both are listed; the second is dragged above the first",
+             mods_are({first, second_name}),
+             [](const Screen& s) {
+                 // A drag of one row's height upwards, landing where
+                 // the page works out.
+                 s.offline().move_mod(1, ui::offline_drag_target(1, -36));
+             }},
+            {"the order follows the drag; the profile is renamed and saved",
+             mods_are({second_name, first}),
+             [](const Screen& s) {
+                 s.offline().set_name(QStringLiteral("Night Run"));
+                 // No Steam helper here to download the mods: they are
+                 // left out when it launches.
+                 s.offline().set_fix_mods(ui::FixModsChoice::Skip);
+                 s.offline().save_profile();
+             }},
+            {"the page says it is saved, and lists it; Demo Standalone is opened",
+             [](const Screen& s) {
+                 return offline_row(s, "Night Run") >= 0 && !s.offline().unsaved() &&
+                        !s.offline().saved_at().isEmpty();
+             },
+             [](const Screen& s) {
+                 s.offline().select_profile(offline_row(s, "Demo Standalone"));
+             }},
+            // One profile's name is edited and saved, another is opened
+            // and edited: each edit is made to the name its box shows.
+            {"its name box shows it; a letter is typed into the box",
+             [](const Screen& s) {
+                 return shown_text(s, {"profile_name_field"}) == QStringLiteral("Demo Standalone");
+             },
+             [](const Screen& s) {
+                 click(s, {"profile_name_field", "field_input"});
+                 press_key(s, Qt::Key_Y, QStringLiteral("Y"));
+             }},
+            {"the box holds the edit; it is saved",
+             [](const Screen& s) {
+                 return s.offline().profile_name() == QStringLiteral("Demo StandaloneY");
+             },
+             [](const Screen& s) { s.offline().save_profile(); }},
+            {"it is saved under the new name; Demo Modpack is opened",
+             [](const Screen& s) {
+                 return offline_row(s, "Demo StandaloneY") >= 0 && !s.offline().unsaved();
+             },
+             [](const Screen& s) { s.offline().select_profile(offline_row(s, "Demo Modpack")); }},
+            {"the name box shows the profile opened; a letter is typed into it",
+             [](const Screen& s) {
+                 return s.offline().profile_name() == QStringLiteral("Demo Modpack") &&
+                        shown_text(s, {"profile_name_field"}) == QStringLiteral("Demo Modpack");
+             },
+             [](const Screen& s) {
+                 click(s, {"profile_name_field", "field_input"});
+                 press_key(s, Qt::Key_X, QStringLiteral("X"));
+             }},
+            {"the edit is that profile's; it is saved",
+             [](const Screen& s) {
+                 return s.offline().profile_name() == QStringLiteral("Demo ModpackX");
+             },
+             [](const Screen& s) { s.offline().save_profile(); }},
+            {"each profile keeps its own name", [](const Screen& s) {
+                 return offline_row(s, "Demo ModpackX") >= 0 &&
+                        offline_row(s, "Demo StandaloneY") >= 0 && !s.offline().unsaved();
+             }}};
     }
     if (scenario == "offline-page-launch") {
         // The saved profile is opened and launched from its page, which
@@ -1320,6 +1370,13 @@ TEST(UserPaths, ANewOfflineProfileGetsModsByLinkIsReorderedSavedAndLaunchedFromI
     EXPECT_EQ(count_rows(db, "SELECT count(*) " + night_run), 2);
     EXPECT_EQ(count_rows(db, "SELECT m.workshop_id " + night_run + " ORDER BY m.sort_order"),
               1828439124);
+    // A letter typed into another profile's name box renames that one only.
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM offline_profile WHERE name IN ('Demo ModpackX', "
+                             "'Demo StandaloneY')"),
+              2);
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM offline_profile WHERE name = "
+                             "'Demo StandaloneYX'"),
+              0);
 
     // The demo servers lie outside loopback: they go before a start that
     // queries its servers.
@@ -1737,10 +1794,21 @@ TEST(UserPaths, ASeededDirectoryMovesAFollowServerAndOffersToEditAnOwnListing) {
 
 TEST(UserPaths, AnUnsavedDiscoverListingIsAddedToTheSavedServersAndOffersLaunch) {
     ProgramRun run;
+    // The listing holds what a hostile one may (a NUL, a lone surrogate, a
+    // byte that is no UTF-8) and is kept cleaned; its neighbour, with more
+    // mods than a listing may have, is left out alone.
+    std::string too_many_mods;
+    for (int i = 0; i <= 1000; ++i)
+        too_many_mods += std::string(i ? "," : "") + R"({"id": 7})";
     run.directory = {{"/export/check", R"({"hash": "one", "timestamp": 3})"},
                      {"/export/full",
                       R"({"servers": [{"id": 501, "server_ip": "127.0.0.1", "server_port": 2302,
-                          "query_port": 2303, "friendly_name": "Listed Only"}]})"},
+                          "query_port": 2303, "friendly_name": "Listed\u0000 Only",
+                          "about_text": "a lone \ud800 half and a byte )"
+                      "\xFF"
+                      R"("}, {"id": 502, "server_ip": "127.0.0.2", "server_port": 2302,
+                          "friendly_name": "Too many mods", "mods": [)" +
+                          too_many_mods + "]}]}"},
                      {"/servers/client/all", R"({"servers": [], "is_admin": false})"},
                      {"/lists/client/subscriptions", R"({"lists": []})"}};
     run.extra_env["TARNIK_DISCOVER_API"] = run.web.base();
@@ -1748,6 +1816,9 @@ TEST(UserPaths, AnUnsavedDiscoverListingIsAddedToTheSavedServersAndOffersLaunch)
     EXPECT_EQ(run.count("address = '127.0.0.1' AND game_port = 2302 AND query_port = 2303 AND "
                         "name = 'Listed Only'"),
               1);
+    EXPECT_NE(
+        run.logs().find("a Discover listing was left out: more than 1000 mods on a listing id=502"),
+        std::string::npos);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // window, and the snapshot runner.
 
 #include "app/src/bridge/notices.hpp"
+#include "app/src/desktop/portal/portal_file_dialogs.hpp"
+#include "app/src/desktop/portal/qt_file_dialogs.hpp"
 #include "app/src/list/bridge/list_window_bridge.hpp"
 #include "app/src/process/shell_flags.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
@@ -9,6 +11,8 @@
 #include "app/tests/log_capture.hpp"
 #include "app/tests/test_support.hpp"
 #include "ui/bridge/backup_bridge.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
+#include "ui/bridge/enums/task_enums.hpp"
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/offline_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
@@ -24,6 +28,9 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
 
 namespace tarnik::app {
 namespace {
@@ -354,6 +361,61 @@ TEST(SnapshotRunner, OfflineAndBackupStatesGoToTheirServices) {
     EXPECT_EQ(shown, (std::vector<std::string>{"offline variant", "backup refused-newer"}));
 }
 
+// "fixbugs": the window's launch status becomes the selected server's launch
+// clearing DayZ's caches, which its details show; the next entry's reset
+// empties it again.
+TEST(SnapshotRunner, FixbugsShowsTheSelectedServerClearingDayZsCaches) {
+    test::TempDir dir;
+    auto main = open_window();
+    ASSERT_TRUE(main);
+    auto notices = std::make_shared<Notices>(main->global<ui::App>(), qt_notice_timers());
+    ListWindowBridge bridge(main, notices);
+    ServerRowView row;
+    row.server_id = 4;
+    row.name = "Ranger's Rest";
+    row.address = "198.51.100.4:2302";
+    ListPublish publish;
+    publish.rows = {row};
+    publish.selection = row;
+    publish.selected_server = 4;
+    publish.selected_row = 0;
+    publish.saved_count = 1;
+    publish.shown_count = 1;
+    bridge.saved_server_count(1);
+    bridge.publish_list(std::move(publish));
+    auto* list = main->global<ui::ListBridge>();
+    list->post_loading(false);
+
+    SnapshotRunner r;
+    r.window = main;
+    r.timings = SnapshotTimings{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
+                                std::chrono::milliseconds(0), std::chrono::milliseconds(0), false};
+    r.entries = {SnapshotJob{(dir / "a.png").string(), 1280, 800, false, "fixbugs"},
+                 SnapshotJob{(dir / "b.png").string(), 1280, 800, false, "sort"}};
+    const auto t0 = SnapshotRunner::Clock::now();
+    auto step = [&] {
+        snapshot_step(r, t0);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    step(); // start, reset of entry 1
+    step(); // tokens
+    const auto launch = list->launch_status();
+    EXPECT_EQ(launch.kind, static_cast<int>(ui::TaskKind::Launch));
+    EXPECT_EQ(launch.step, static_cast<int>(ui::LaunchPhase::ClearingCaches));
+    EXPECT_EQ(launch.phase, static_cast<int>(ui::TaskPhase::Working));
+    EXPECT_EQ(launch.subject_id, 4);
+    EXPECT_EQ(launch.detail, QString());
+    QQuickItem* clearing = named_item(main->window()->contentItem(), "block_cache_clearing");
+    ASSERT_TRUE(clearing);
+    EXPECT_TRUE(clearing->property("active").toBool());
+    step(); // picture
+    EXPECT_FALSE(QImage(QString::fromStdString((dir / "a.png").string())).isNull());
+    step(); // reset of entry 2
+    EXPECT_EQ(list->launch_status().phase, static_cast<int>(ui::TaskPhase::None));
+    EXPECT_FALSE(clearing->property("active").toBool());
+}
+
 TEST(SnapshotRunner, AnEmptyListStillWaitsForTheStartUp) {
     auto main = open_window();
     ASSERT_TRUE(main);
@@ -386,4 +448,23 @@ TEST(SnapshotRunner, AnEmptyListStillWaitsForTheStartUp) {
 }
 
 } // namespace
+
+// Where neither the portal nor Qt's own dialog can be shown (here: no
+// session bus, and an application without widgets) a chooser answers
+// none and says so once, instead of nothing happening.
+TEST(FileChoosers, WithNeitherChooserTheCallAnswersNoneAndSaysSo) {
+    test::ScopedEnv bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnik-test-bus"};
+    QWindow over;
+    std::atomic<int> said{0};
+    auto own = std::make_shared<QtFileDialogs>(QPointer<QWindow>(&over), [&] { ++said; });
+    PortalFileDialogs dialogs(QStringLiteral("org.freedesktop.portal.Desktop"), own);
+    auto asked = std::async(std::launch::async, [&] {
+        return dialogs.save_file("Tarnik setup", "tnk", "night-owl-setup.tnk");
+    });
+    while (asked.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(asked.get());
+    EXPECT_EQ(said, 1);
+}
+
 } // namespace tarnik::app

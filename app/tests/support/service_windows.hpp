@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnik::app::test {
@@ -77,7 +78,10 @@ struct RecordingAppWindow final : AppWindow {
     std::vector<Steam> steam;
     std::vector<std::string> switching;
     std::vector<bool> mods_busy_posts;
-    std::vector<std::uint64_t> tray_counts;
+    // The quit question's counts: mods downloading, mods queued.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> tray_counts;
+    // The status line's ready update, "" when none is.
+    std::vector<std::string> ready_versions;
     int shown = 0;
     int quits = 0;
     // When set, pages are also written here, in order with another
@@ -96,12 +100,14 @@ struct RecordingAppWindow final : AppWindow {
     void mods_busy(bool busy) override { mods_busy_posts.push_back(busy); }
     void last_session(bool, std::string, std::int32_t, std::string) override {}
     void crash_dismissed() override {}
-    void update_ready(std::string) override {}
+    void update_ready(std::string version) override {
+        ready_versions.push_back(std::move(version));
+    }
     void mods_reading(std::int32_t) override {}
     void steam_missing() override {}
     void mod_check_result(ModCheckResult) override {}
-    void tray_count(std::uint64_t downloading, std::uint64_t) override {
-        tray_counts.push_back(downloading);
+    void tray_count(std::uint64_t downloading, std::uint64_t queued) override {
+        tray_counts.emplace_back(downloading, queued);
     }
     void show_window() override { ++shown; }
     void quit() override { ++quits; }

@@ -4,9 +4,12 @@
 #include "app/src/tray/dbus/dbus_desktop.hpp"
 #include "app/src/tray/dbus/dbus_notifier.hpp"
 #include "app/src/tray/dbus/dbus_types.hpp"
+#include "app/src/tray/service.hpp"
+#include "app/src/updates/state.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
 #include "app/tests/support/eventually.hpp"
+#include "rt/src/runtime.hpp"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -124,6 +127,43 @@ TEST(TrayItem, RegistersItsItemAndServesItsMenu) {
     EXPECT_EQ(items, (std::vector<std::int32_t>{10, 5}));
 }
 
+// A caller asking for one entry a million times gets it once, and the tray
+// stays on the bus: the reply of every copy would be far past what the bus
+// carries, and the bus would drop the tray's connection for the session.
+TEST(TrayItem, GroupPropertiesGiveEachEntryOnce) {
+    dbus::register_dbus_types();
+    StandInWatcher watcher;
+    auto [tx, rx] = rt::channel<TrayCommand>();
+    auto item = start_tray_item(tx);
+    ASSERT_TRUE(item) << item.error();
+    ASSERT_TRUE(eventually([&] { return watcher.registered().size() == 1; }));
+    const QString service = watcher.registered().front();
+    DBusDesktop desktop(*item, tx);
+    desktop.update({{"Open Tarnik", 1, false}, {"", 0, false}, {"Quit Tarnik", 5, false}}, false,
+                   "Tarnik");
+
+    auto& bus = watcher.bus();
+    const auto menu = QStringLiteral("com.canonical.dbusmenu");
+    QList<int> ids(1'000'000, 1);
+    ids << 3 << 99 << -1 << 0 << 3 << 1;
+    auto reply =
+        bus_call(bus, service, QStringLiteral("/MenuBar"), menu,
+                 QStringLiteral("GetGroupProperties"), {QVariant::fromValue(ids), QStringList()});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const auto list = qdbus_cast<dbus::MenuPropsList>(reply.arguments().value(0));
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].id, 1);
+    EXPECT_EQ(list[0].properties.value(QStringLiteral("label")).toString(),
+              QStringLiteral("Open Tarnik"));
+    EXPECT_EQ(list[1].id, 3);
+
+    // Still served.
+    auto layout = bus_call(bus, service, QStringLiteral("/MenuBar"), menu,
+                           QStringLiteral("GetLayout"), {0, -1, QStringList()});
+    ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<dbus::MenuNode>(layout.arguments().value(1)).children.size(), 3);
+}
+
 TEST(Notifications, SendTheExactCallAndHearOnlyTheirOwnClicks) {
     StandInNotifications notes;
     auto [tx, rx] = rt::channel<TrayCommand>();
@@ -166,6 +206,42 @@ TEST(Notifications, SendTheExactCallAndHearOnlyTheirOwnClicks) {
         EXPECT_EQ(shown_windows(rx), 0);
         QDBusConnection::disconnectFromBus(QStringLiteral("other"));
     }
+}
+
+// A downloaded update is announced from the tray: the updates service tells
+// the tray, whose notification says which version installs at the next start.
+TEST(Notifications, TheUpdatesServiceAnnouncesAReadyUpdateThroughTheTray) {
+    StandInNotifications notes;
+    rt::Runtime runtime{2};
+    auto [tray_tx, tray_rx] = rt::channel<TrayCommand>();
+    TrayStateInit tray_init;
+    tray_init.desktop = std::make_shared<DBusDesktop>(nullptr, tray_tx);
+    tray_init.executor = runtime.executor();
+    auto tray = make_tray_state(std::move(tray_init), tray_tx);
+
+    // The seeded program's feed: its check finds 4.0.5 and its download
+    // readies it.
+    auto [tx, rx] = rt::channel<UpdatesCommand>();
+    UpdatesInit init;
+    init.running_version = "4.0.4";
+    init.ready_to_tray = update_ready_to(tray_tx);
+    init.commands = tx;
+    init.executor = runtime.executor();
+    init.hooks.demo_feed = demo_update_feed("4.0.4");
+    auto updates = make_updates_state(std::move(init));
+    updates_dispatch(updates, updates_cmd::Do{updates_cmd::Act::CheckNow});
+    std::optional<TrayCommand> told;
+    ASSERT_TRUE(eventually([&] {
+        while (auto c = rx.try_receive())
+            updates_dispatch(updates, std::move(*c));
+        told = tray_rx.try_receive();
+        return told.has_value();
+    }));
+    tray_dispatch(tray, std::move(*told));
+    ASSERT_TRUE(eventually([&] { return notes.count() == 1; }));
+    EXPECT_EQ(notes.at(0).value(3).toString(), QStringLiteral("Tarnik 4.0.5 is ready"));
+    EXPECT_EQ(notes.at(0).value(4).toString(),
+              QStringLiteral("It installs the next time Tarnik starts."));
 }
 
 TEST(Notifications, TheNewest32AreKept) {

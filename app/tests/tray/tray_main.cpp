@@ -2,16 +2,24 @@
 // application opens any D-Bus connection. Started with --clipboard-child
 // TEXT MARK, the program is instead the clipboard's owner for the clipboard
 // test: it copies TEXT on the X server DISPLAY names, writes MARK, and
-// serves the copy until it is ended.
+// serves the copy until it is ended. Started with --resize-child MARK, it
+// shows a window on the platform QT_QPA_PLATFORM names, asks to resize it
+// from its bottom-right corner as the window's edge does, and writes to
+// MARK whether a resize was asked for, then what was logged.
 
+#include "app/tests/log_capture.hpp"
 #include "ui/shell/clipboard.hpp"
+#include "ui/shell/window_control.hpp"
 #include "ui/tests/private_bus.hpp"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -22,6 +30,23 @@ int main(int argc, char** argv) {
         const bool taken = tarnik::ui::clipboard_set_text(QString::fromUtf8(argv[2]));
         std::ofstream(argv[3]) << (taken ? "taken" : "refused");
         return app.exec();
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--resize-child") == 0) {
+        int qt_argc = 1;
+        QGuiApplication app(qt_argc, argv);
+        QWindow window;
+        window.resize(300, 200);
+        window.show();
+        for (int i = 0; i < 200 && !window.isExposed(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+        tarnik::app::test::LogCapture log;
+        const bool asked = tarnik::ui::start_system_resize(window, Qt::BottomEdge | Qt::RightEdge);
+        QCoreApplication::processEvents();
+        std::ofstream(argv[2]) << (asked ? "asked" : "not asked") << "\n" << log.text();
+        // What Qt and the X libraries hold until the end is theirs to free.
+        std::_Exit(0);
     }
     PrivateBus bus;
     QCoreApplication app(argc, argv);

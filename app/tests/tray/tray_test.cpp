@@ -1,6 +1,7 @@
 // The tray's menu and texts as tables of cases, and the tray service on a
 // real store with a recording desktop.
 
+#include "app/src/mods/mods_link.hpp"
 #include "app/src/process/shell_flags.hpp"
 #include "app/src/tray/menu.hpp"
 #include "app/src/tray/service.hpp"
@@ -8,10 +9,13 @@
 #include "app/tests/support/store_sql.hpp"
 #include "db/src/settings.hpp"
 #include "db/tests/support.hpp"
+#include "mods/src/workshop_api.hpp"
+#include "net/tests/support/web_stand_in.hpp"
 #include "rt/src/runtime.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace tarnik::app::tray {
@@ -156,7 +160,6 @@ protected:
         init.desktop = desktop;
         init.app_window = AppPosts(queue, app, nullptr);
         init.list = list.first;
-        init.check_now = [this] { ++checks; };
         init.start_steam = [this] { ++steam_starts; };
         init.set_close_to_tray = [this](bool on) { close_to_tray = on; };
         init.wall_clock = [] { return now; };
@@ -175,6 +178,10 @@ protected:
         tray_refresh(state);
         if (!state.db)
             return; // nothing is read before Attach
+        take_read();
+    }
+    // The answer of a read of the store, handled.
+    void take_read() {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
             if (auto r = own.second.try_receive()) {
@@ -185,10 +192,12 @@ protected:
         }
         queue->run_pending();
     }
-    void snapshot(std::optional<std::int64_t> checked, std::uint64_t downloading = 0) {
+    void snapshot(std::optional<std::int64_t> checked, std::uint64_t downloading = 0,
+                  std::uint64_t queued = 0) {
         auto s = std::make_shared<mods::ModsSnapshot>();
         s->workshop_checked_at = checked;
         s->counts.downloading = downloading;
+        s->counts.queued = queued;
         auto r = std::make_shared<mods::ModRow>();
         r->status = ui::ModStatus::OutOfDate;
         r->servers = {2};
@@ -208,7 +217,6 @@ protected:
     std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> list = rt::channel<ListCommand>();
     std::pair<rt::Sender<TrayCommand>, rt::Receiver<TrayCommand>> own = rt::channel<TrayCommand>();
     rt::WatchSender<mods::SnapshotPtr> snapshots{mods::SnapshotPtr()};
-    int checks = 0;
     int steam_starts = 0;
     bool close_to_tray = false;
     TrayState state;
@@ -252,20 +260,80 @@ TEST_F(TrayService, RefreshesItsMenuAndAnnouncesEachCheckOnce) {
     auto update = sent_to_list();
     ASSERT_TRUE(update && command_as<cmd::ModsScreenDownload>(*update));
     EXPECT_EQ(command_as<cmd::ModsScreenDownload>(*update)->mods.size(), 1u);
-    tray_dispatch(state, tray_cmd::MenuItem{3});
     tray_dispatch(state, tray_cmd::MenuItem{4});
-    EXPECT_EQ(checks, 1);
     EXPECT_EQ(steam_starts, 1);
 
-    // Quit while 3 mods download asks first; with none it quits.
-    snapshot(now - 1000, 3);
-    tray_dispatch(state, tray_cmd::MenuItem{5});
-    queue->run_pending();
-    EXPECT_EQ(app->tray_counts, (std::vector<std::uint64_t>{3}));
+    // Quit asks first while mods download or wait in Steam's queue, with
+    // both counts; with neither it quits.
+    using Counts = std::pair<std::uint64_t, std::uint64_t>;
+    for (const Counts& counts : {Counts{3, 0}, Counts{0, 2}, Counts{3, 2}}) {
+        snapshot(now - 1000, counts.first, counts.second);
+        tray_dispatch(state, tray_cmd::MenuItem{5});
+        queue->run_pending();
+    }
+    EXPECT_EQ(app->tray_counts, (std::vector<Counts>{{3, 0}, {0, 2}, {3, 2}}));
     EXPECT_EQ(app->quits, 0);
     tray_dispatch(state, tray_cmd::Quit{});
     queue->run_pending();
     EXPECT_EQ(app->quits, 1);
+    snapshot(now - 1000);
+    tray_dispatch(state, tray_cmd::MenuItem{5});
+    queue->run_pending();
+    EXPECT_EQ(app->quits, 2);
+    EXPECT_EQ(app->tray_counts.size(), 3u);
+}
+
+// "Check for mod updates now" asks the Workshop through the mods service, as
+// the Mods screen's check does: the menu then says when it checked, and the
+// update it found is announced.
+TEST_F(TrayService, CheckNowAsksTheWorkshopAndAnnouncesWhatItFound) {
+    net::testing::WebStandIn web([](const net::testing::WebRequest&) {
+        return net::testing::WebReply::ok(
+            R"({"response":{"result":1,"resultcount":1,"publishedfiledetails":[)"
+            R"({"publishedfileid":"42","result":1,"title":"Trader","time_updated":200,)"
+            R"("file_size":5000}]}})");
+    });
+    auto http = mods::workshop_http_config();
+    http.ca_file = web.ca_file();
+    auto api = mods::new_workshop_api(mods::published_file_details_url(web.base() + "/"), http);
+    ASSERT_TRUE(api) << api.error().display();
+    mods::ModsServiceSetup setup;
+    setup.db = db;
+    setup.data_folder = dir.path();
+    setup.clock = rt::system_clock();
+    setup.workshop = std::make_shared<mods::WorkshopAccess>(std::move(*api), setup.clock);
+    setup.check_interval = std::make_shared<mods::CheckInterval>(std::chrono::seconds(300));
+    auto svc = std::make_shared<mods::ModsService>(std::move(setup));
+    // The saved server Two needs mod 42, installed from an older upload.
+    svc->state.index.installed[42] = mods::InstalledMod{42, dir.path() / "42", 100, 5000, 1};
+    svc->state.index.server_mods.push_back(
+        mods::ServerMods{2, "Two", {{42, "Trader", std::nullopt}}, 0, {}});
+    svc->touch_all();
+    svc->publish();
+
+    // The tray follows the service it is attached to, on the real clock.
+    state.init.mods.reset();
+    state.init.wall_clock = nullptr;
+    ListServices services;
+    services.db = db;
+    services.mods = std::make_shared<ServiceModsLink>(svc);
+    tray_dispatch(state, tray_cmd::Attach{true, 5, std::move(services)});
+    refresh();
+    ASSERT_EQ(desktop->menus.size(), 1u);
+    EXPECT_EQ(labels(desktop->menus.back())[7], "Check for mod updates now\t#3");
+
+    tray_dispatch(state, tray_cmd::MenuItem{3});
+    ASSERT_TRUE(web.wait_for_requests(1, 20s)) << "the Workshop wasn't asked";
+    EXPECT_EQ(web.requests()[0].field("publishedfileids[0]"), "42");
+    take_read(); // the check's own refresh
+    EXPECT_TRUE(svc->snapshot()->workshop_checked_at);
+    const auto menu = labels(desktop->menus.back());
+    EXPECT_NE(std::find(menu.begin(), menu.end(), "Update mods for 1 server\t5 kB#2"), menu.end());
+    EXPECT_NE(std::find(menu.begin(), menu.end(), "Check for mod updates now\tchecked just now#3"),
+              menu.end());
+    ASSERT_EQ(desktop->notes.size(), 1u);
+    EXPECT_EQ(desktop->notes[0],
+              (NotificationText{"Mod updates for 1 server", "Two. 5 kB in all."}));
 }
 
 TEST_F(TrayService, SaysOncePerDataFolderThatItGoesOnInTheTray) {

@@ -41,6 +41,15 @@ TARNIK_SEAM_ENUM(UpdateState, update_state_enum,
                      NoFeed = 7,
                  })
 
+// What the last failure (UpdateState::Failed) stopped: the check, the
+// download or the install of a downloaded update.
+TARNIK_SEAM_ENUM(UpdateFailure, update_failure_enum,
+                 {
+                     Check = 0,
+                     Download = 1,
+                     Install = 2,
+                 })
+
 // The colour an About part takes (AboutRules.status): the theme's neutral
 // border, green, grey, red or the accent.
 TARNIK_SEAM_ENUM(AboutTone, about_tone_enum,

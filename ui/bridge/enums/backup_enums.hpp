@@ -24,6 +24,10 @@ TARNIK_SEAM_ENUM(SetupRefusalKind, setup_refusal_kind_enum,
                      // The file was fine, but writing it into this PC's setup
                      // failed: the log says why.
                      NotWritten = 4,
+                     // Larger than any setup file can be (256 MiB).
+                     TooLarge = 5,
+                     // The chosen file couldn't be read: the log says why.
+                     Unreadable = 6,
                  })
 
 // What stopped a passphrase (BackupBridge.passphrase_problem): the export

@@ -152,10 +152,25 @@ TARNIK_SEAM_ENUM(DiscoverSignIn, discover_sign_in_enum,
                      Needed = 0,
                      // Steam's page is open in the browser; the directory is asked.
                      Waiting = 1,
-                     // The sign-in didn't start or didn't finish in time.
+                     // Steam's page didn't come back in time.
                      Failed = 2,
                      // Signed in: the panel closes.
                      Finished = 3,
+                     // The sign-in didn't start: the directory didn't answer,
+                     // or it answered with a refusal.
+                     DirectoryDown = 4,
+                     DirectoryRefused = 5,
+                 })
+
+// What asked for the sign-in (DiscoverPanelsBridge.sign_in_for): the panel
+// says it in that action's words.
+TARNIK_SEAM_ENUM(DiscoverSignInFor, discover_sign_in_for_enum,
+                 {
+                     // A listing to add or edit, or nothing but the sign-in.
+                     Listing = 0,
+                     Lists = 1,
+                     AddToList = 2,
+                     Report = 3,
                  })
 
 // The listing editor's address check (DiscoverPanelsBridge.address_check).

@@ -131,6 +131,8 @@ TARNIK_SEAM_ENUM(OutcomeKind, outcome_kind_enum,
                      ExportedWithoutPassword = 8,
                      // Fix Bugs found cache folders it couldn't delete.
                      CachesNotCleared = 9,
+                     // Fix Bugs found no cache folder to delete.
+                     NoCachesToClear = 10,
                  })
 
 // What the store knows of a saved server's password

@@ -71,6 +71,14 @@ TARNIK_SEAM_ENUM(ToastKind, toast_kind_enum,
                      // Servers page says it in its own notice too).
                      CachesCleared = 26,
                      CachesNotCleared = 27,
+                     // Fix Bugs found no cache folder to delete.
+                     NoCachesToClear = 28,
+                     // Neither the desktop's file chooser nor Qt's own could be shown.
+                     NoFileChooser = 40,
+                     // The account menu's Start Steam: no Steam on this PC, or
+                     // its program didn't start.
+                     SteamNotFound = 41,
+                     SteamNotStarted = 42,
                  })
 
 // Steam on this PC (App.steam_state).

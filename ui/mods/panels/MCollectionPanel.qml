@@ -71,6 +71,7 @@ Panel {
                 // A pasted link has no use for more.
                 max_length: 2048
                 onEdited: typed => ModsBridge.collection_link = typed
+                keeps_enter: true
                 onAccepted: root.find()
                 // The field keeps Return; Escape and the arrows still act
                 // as the panel's keys while it has the focus.

@@ -1,8 +1,10 @@
 // Exporting a large setup: 5,000 saved servers (each with its last known
 // state and a few mods) and 300 offline profiles, against a plain copy of
-// client.db. The target is an export within 3 times the copy; the export
-// reports its time as `times_plain_copy`. Deriving the passwords' key with
-// scrypt is a fixed cost whatever the setup's size, so it is measured apart.
+// client.db. The target is an export within 3 times the copy. Deriving the
+// passwords' key with scrypt is a fixed cost whatever the setup's size, so
+// it is measured apart: a fraction of a second (target 1 s). Each
+// benchmark checks that its work was done, and the verdicts are printed
+// once, after the runs Google Benchmark reports (not its trial runs).
 
 #include "app/src/backup/export.hpp"
 #include "app/src/backup/setup_secrets.hpp"
@@ -12,9 +14,12 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <chrono>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 using namespace tarnik;
 
@@ -27,7 +32,6 @@ struct Store {
     db::test::TempDir dir;
     db::DataPaths paths{dir / "data", dir / "state", dir / "cache", dir / "cache" / "takeover"};
     db::DatabaseService db;
-    double copy_seconds = 0;
 
     Store() {
         for (const auto& folder : {paths.data, paths.state, paths.cache})
@@ -88,57 +92,110 @@ Store& store() {
 void BM_PlainCopyOfClientDb(benchmark::State& bench) {
     auto& s = store();
     const auto target = s.dir / "copy.db";
-    double total = 0;
+    const auto size = std::filesystem::file_size(s.paths.database());
     for (auto _ : bench) {
-        const auto start = std::chrono::steady_clock::now();
         std::filesystem::copy_file(s.paths.database(), target,
                                    std::filesystem::copy_options::overwrite_existing);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (std::filesystem::file_size(target) != size) {
+            bench.SkipWithError("the copy isn't the whole of client.db");
+            break;
+        }
     }
-    if (bench.iterations() > 0)
-        s.copy_seconds = total / static_cast<double>(bench.iterations());
-    bench.counters["bytes"] = static_cast<double>(std::filesystem::file_size(target));
+    bench.counters["bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_PlainCopyOfClientDb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportWithoutPasswords(benchmark::State& bench) {
     auto& s = store();
-    double total = 0;
     for (auto _ : bench) {
-        const auto start = std::chrono::steady_clock::now();
         auto r = db::test::run(app::backup::export_setup_file(
             s.db, app::backup::ExportRequest{s.dir / "setup.tnk", s.paths, "", 0, std::nullopt}));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!r)
+        if (!r) {
             bench.SkipWithError(r.error().c_str());
-    }
-    if (s.copy_seconds > 0 && bench.iterations() > 0) {
-        const double each = total / static_cast<double>(bench.iterations());
-        const double ratio = each / s.copy_seconds;
-        bench.counters["times_plain_copy"] = ratio;
-        std::printf("result: setup export, %d servers and %d profiles: %.0f ms, %.2f x a plain "
-                    "copy of client.db (%.0f ms) (target <= 3): %s\n",
-                    servers, profiles, each * 1000, ratio, s.copy_seconds * 1000,
-                    ratio <= 3 ? "met" : "missed");
+            break;
+        }
+        if (r->counts.servers != servers || r->counts.offline_profiles != profiles ||
+            std::filesystem::file_size(s.dir / "setup.tnk") <
+                std::filesystem::file_size(s.paths.database()) / 2) {
+            bench.SkipWithError("the setup file doesn't hold the setup");
+            break;
+        }
     }
 }
 BENCHMARK(BM_ExportWithoutPasswords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PassphraseKey(benchmark::State& bench) {
-    double total = 0;
     for (auto _ : bench) {
-        const auto start = std::chrono::steady_clock::now();
         auto sealer = app::backup::SecretSealer::make("correct horse battery");
+        if (!sealer || !sealer->seal(1, "hunter2")) {
+            bench.SkipWithError("no key was made from the passphrase");
+            break;
+        }
         benchmark::DoNotOptimize(sealer);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (bench.iterations() > 0)
-        std::printf("result: the passphrase's key (scrypt, N 2^16, r 8, p 1), apart from the "
-                    "export: %.0f ms, whatever the setup's size\n",
-                    total / static_cast<double>(bench.iterations()) * 1000);
 }
 BENCHMARK(BM_PassphraseKey)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The runs Google Benchmark reports, by benchmark: their time per
+// iteration, and whether one found that its work wasn't done.
+class ReportedRuns : public benchmark::ConsoleReporter {
+public:
+    ReportedRuns() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) {
+            if (r.run_type != Run::RT_Iteration)
+                continue;
+            auto& f = figures_[r.run_name.function_name];
+            f.failed |= r.error_occurred;
+            f.seconds += r.real_accumulated_time;
+            f.iterations += static_cast<double>(r.iterations);
+        }
+    }
+    // Seconds per iteration; none when it didn't run or didn't do its work.
+    std::optional<double> seconds(const std::string& name) const {
+        const auto it = figures_.find(name);
+        if (it == figures_.end() || it->second.failed || it->second.iterations <= 0)
+            return std::nullopt;
+        return it->second.seconds / it->second.iterations;
+    }
+    bool any_failed() const {
+        for (const auto& [name, f] : figures_)
+            if (f.failed)
+                return true;
+        return false;
+    }
+
+private:
+    struct Figure {
+        double seconds = 0;
+        double iterations = 0;
+        bool failed = false;
+    };
+    std::map<std::string, Figure> figures_;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ReportedRuns runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    const auto copy = runs.seconds("BM_PlainCopyOfClientDb");
+    if (const auto exported = runs.seconds("BM_ExportWithoutPasswords"); exported && copy) {
+        const double ratio = *exported / *copy;
+        std::printf("result: setup export, %d servers and %d profiles: %.0f ms, %.2f x a plain "
+                    "copy of client.db (%.1f ms) (target <= 3): %s\n",
+                    servers, profiles, *exported * 1000, ratio, *copy * 1000,
+                    ratio <= 3 ? "met" : "missed");
+    }
+    if (const auto key = runs.seconds("BM_PassphraseKey"))
+        std::printf("result: the passphrase's key (scrypt, N 2^16, r 8, p 1), apart from the "
+                    "export whatever the setup's size: %.0f ms (target <= 1000): %s\n",
+                    *key * 1000, *key <= 1.0 ? "met" : "missed");
+    benchmark::Shutdown();
+    // A benchmark whose work wasn't done ends the run as failed.
+    return runs.any_failed() ? 1 : 0;
+}

@@ -50,7 +50,9 @@ public:
         g->post_import_player_name_count(p.names);
         g->post_import_player_name_new_count(p.names_new);
         g->post_import_offline_profile_count(p.profiles);
+        g->post_import_offline_profile_known_count(p.profiles_known);
         g->post_import_overlay_count(p.overlays);
+        g->post_import_overlay_known_count(p.overlays_known);
         g->post_import_secret_count(p.secrets);
         g->import_launch_values().replace(std::move(p.launch_values));
         g->post_import_launch_value_count(p.launch_value_count);
@@ -76,6 +78,10 @@ public:
     void passphrase_problem(ui::PassphraseProblem problem) override {
         if (auto* g = global_.data())
             g->post_passphrase_problem(problem);
+    }
+    void export_place_not_chosen() override {
+        if (auto* g = global_.data())
+            emit g->export_place_not_chosen();
     }
 
 private:

@@ -133,20 +133,25 @@ QString predicted_handle(const QDBusConnection& bus, const QString& token) {
            token;
 }
 
-std::optional<fs::path> ask(const QString& service, const QString& method, const QString& title,
-                            QVariantMap options) {
-    if (!QCoreApplication::instance()) {
-        portal_file_dialogs_log()->warn(
-            "the desktop's file chooser can't be shown without the application");
-        return std::nullopt;
-    }
+// What one request came to: a place, a cancel, or no portal to ask
+// (`unavailable` says why).
+struct PortalAnswer {
+    std::optional<fs::path> chosen;
+    std::optional<std::string> unavailable;
+};
+
+PortalAnswer not_there(std::string why) {
+    return PortalAnswer{std::nullopt, std::move(why)};
+}
+
+PortalAnswer ask(const QString& service, const QString& method, const QString& title,
+                 QVariantMap options) {
+    if (!QCoreApplication::instance())
+        return not_there("there is no application");
     register_types();
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        portal_file_dialogs_log()->warn(
-            "the desktop's file chooser isn't available: there is no session bus");
-        return std::nullopt;
-    }
+    if (!bus.isConnected())
+        return not_there("there is no session bus");
     static std::atomic<std::uint64_t> requests{0};
     const QString token = QStringLiteral("tarnik") + QString::number(++requests);
     options.insert(QStringLiteral("handle_token"), token);
@@ -165,9 +170,7 @@ std::optional<fs::path> ask(const QString& service, const QString& method, const
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         bus.disconnect(service, handle, request_interface, QStringLiteral("Response"), &waiter,
                        response_slot);
-        portal_file_dialogs_log()->warn("the desktop's file chooser isn't available: {}",
-                                        reply.errorMessage().toStdString());
-        return std::nullopt;
+        return not_there(reply.errorMessage().toStdString());
     }
     const QString given = reply.arguments().constFirst().value<QDBusObjectPath>().path();
     if (!given.isEmpty() && given != handle) {
@@ -184,28 +187,48 @@ std::optional<fs::path> ask(const QString& service, const QString& method, const
                    response_slot);
 
     if (waiter.response != 0)
-        return std::nullopt; // cancelled, or ended some other way
+        return {}; // cancelled, or ended some other way
     const QStringList uris = waiter.results.value(QStringLiteral("uris")).toStringList();
     if (uris.isEmpty())
-        return std::nullopt;
+        return {};
     const QUrl url(uris.constFirst());
     if (!url.isLocalFile()) {
         portal_file_dialogs_log()->warn("the file chooser gave a place that isn't a local file: {}",
                                         url.scheme().toStdString());
+        return {};
+    }
+    return {fs::path(url.toLocalFile().toStdString()), std::nullopt};
+}
+
+// The portal's answer, or the fallback's where no portal answers.
+template <class Ask>
+std::optional<fs::path> chosen_or_fallback(PortalAnswer answer, FileDialogs* fallback,
+                                           Ask&& ask_fallback) {
+    if (!answer.unavailable)
+        return std::move(answer.chosen);
+    if (!fallback) {
+        portal_file_dialogs_log()->warn("the desktop's file chooser isn't available: {}",
+                                        *answer.unavailable);
         return std::nullopt;
     }
-    return fs::path(url.toLocalFile().toStdString());
+    portal_file_dialogs_log()->info(
+        "the desktop's file chooser isn't available ({}): Qt's own file dialog is shown",
+        *answer.unavailable);
+    return ask_fallback(*fallback);
 }
 
 } // namespace
 
-PortalFileDialogs::PortalFileDialogs(QString service) : service_(std::move(service)) {}
+PortalFileDialogs::PortalFileDialogs(QString service, std::shared_ptr<FileDialogs> fallback)
+    : service_(std::move(service)), fallback_(std::move(fallback)) {}
 
 std::optional<fs::path> PortalFileDialogs::open_file(const std::string& filter_name,
                                                      const std::vector<std::string>& extensions) {
     QVariantMap options;
     add_filter(options, filter_name, extensions);
-    return ask(service_, QStringLiteral("OpenFile"), QString(), std::move(options));
+    return chosen_or_fallback(
+        ask(service_, QStringLiteral("OpenFile"), QString(), std::move(options)), fallback_.get(),
+        [&](FileDialogs& f) { return f.open_file(filter_name, extensions); });
 }
 
 std::optional<fs::path> PortalFileDialogs::save_file(const std::string& filter_name,
@@ -214,7 +237,9 @@ std::optional<fs::path> PortalFileDialogs::save_file(const std::string& filter_n
     QVariantMap options;
     add_filter(options, filter_name, {extension});
     options.insert(QStringLiteral("current_name"), QString::fromStdString(proposed_name));
-    return ask(service_, QStringLiteral("SaveFile"), QString(), std::move(options));
+    return chosen_or_fallback(
+        ask(service_, QStringLiteral("SaveFile"), QString(), std::move(options)), fallback_.get(),
+        [&](FileDialogs& f) { return f.save_file(filter_name, extension, proposed_name); });
 }
 
 std::optional<fs::path> PortalFileDialogs::pick_folder(const std::string& title,
@@ -227,8 +252,10 @@ std::optional<fs::path> PortalFileDialogs::pick_folder(const std::string& title,
         bytes.append('\0');
         options.insert(QStringLiteral("current_folder"), bytes);
     }
-    return ask(service_, QStringLiteral("OpenFile"), QString::fromStdString(title),
-               std::move(options));
+    return chosen_or_fallback(ask(service_, QStringLiteral("OpenFile"),
+                                  QString::fromStdString(title), std::move(options)),
+                              fallback_.get(),
+                              [&](FileDialogs& f) { return f.pick_folder(title, start); });
 }
 
 } // namespace tarnik::app

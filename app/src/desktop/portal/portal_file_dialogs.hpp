@@ -3,18 +3,23 @@
 // FileChooser over the session bus), so the desktop shows its own dialog,
 // also for a sandboxed program. Each call blocks its thread until the user
 // has chosen: it runs on the blocking pool, never on the interface thread.
-// A missing portal reads as a cancel, with a warning in the log.
+// Where no portal answers (a plain X session, many window managers) the
+// fallback chooses instead: Qt's own dialog (qt_file_dialogs.hpp). Without
+// a fallback a missing portal reads as a cancel, with a warning in the log.
 
 #include "app/src/list/file_dialogs.hpp"
 
 #include <QString>
+
+#include <memory>
 
 namespace tarnik::app {
 
 class PortalFileDialogs final : public FileDialogs {
 public:
     // The portal's bus name; tests name their stand-in's.
-    explicit PortalFileDialogs(QString service = QStringLiteral("org.freedesktop.portal.Desktop"));
+    explicit PortalFileDialogs(QString service = QStringLiteral("org.freedesktop.portal.Desktop"),
+                               std::shared_ptr<FileDialogs> fallback = nullptr);
 
     std::optional<std::filesystem::path>
     open_file(const std::string& filter_name, const std::vector<std::string>& extensions) override;
@@ -27,6 +32,7 @@ public:
 
 private:
     QString service_;
+    std::shared_ptr<FileDialogs> fallback_;
 };
 
 // The server file's chooser filter: "Tarnik server" for "tnk".

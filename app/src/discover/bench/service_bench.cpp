@@ -259,14 +259,17 @@ void BM_DiscoverProbePass(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         wtx.send(std::make_shared<const std::vector<ProbeTarget>>(servers.targets));
         // Every listing gets its ping's record and its query's.
-        std::size_t entries = 0, answered = 0;
+        // A listing's entries carry its record as it stands: the last one is
+        // the pass's word on it.
+        std::size_t entries = 0;
+        std::map<std::int64_t, ListingProbe> heard;
         const auto until = t0 + 60s;
         while (entries < 2 * servers.targets.size() && std::chrono::steady_clock::now() < until) {
             if (auto c = rx.try_receive()) {
                 auto& r = *std::get<discover_cmd::TaskResult>(*c).result;
                 for (const auto& [id, p] : std::get<discover_result::ProbeResults>(r.value).batch) {
                     ++entries;
-                    answered += p.answering == Answering::Yes && p.checked_at != 0 && !p.ping;
+                    heard[id] = p;
                 }
             } else {
                 std::this_thread::sleep_for(1ms);
@@ -281,14 +284,28 @@ void BM_DiscoverProbePass(benchmark::State& state) {
             state.SkipWithError("the pass didn't finish");
             return;
         }
+        // Every stand-in answers: a pass that timed servers out, or pinged
+        // none, did less than the figure says.
+        std::size_t answered = 0, pinged = 0;
+        for (const auto& [id, p] : heard) {
+            answered += p.answering == Answering::Yes && p.answered_at.has_value();
+            pinged += p.ping.has_value();
+        }
+        if (answered != servers.targets.size() || pinged != servers.targets.size()) {
+            std::printf("the probe pass heard %zu of %zu servers and pinged %zu\n", answered,
+                        servers.targets.size(), pinged);
+            state.SkipWithError("not every server answered the pass");
+            return;
+        }
         const double target = 1.25 * (static_cast<double>(servers.targets.size()) / bound) * 20;
         state.counters["pass_ms"] = ms;
         state.counters["pings_at_once"] = most.load();
-        std::printf("result: Discover probe pass over %zu query addresses on %zu IPs: %.0f ms "
-                    "(target <= %.0f): %s; at most %d pings at once (target <= 16): %s\n",
-                    servers.targets.size(), ips, ms, target, ms <= target ? "met" : "missed",
+        std::printf("result: Discover probe pass over %zu query addresses on %zu IPs, all %zu "
+                    "answered: %.0f ms (target <= %.0f): %s\n",
+                    servers.targets.size(), ips, answered, ms, target,
+                    ms <= target ? "met" : "missed");
+        std::printf("result: Discover probe pass, pings at once: %d (target <= 16): %s\n",
                     most.load(), most <= 16 ? "met" : "missed");
-        (void)answered;
     }
 }
 BENCHMARK(BM_DiscoverProbePass)->Iterations(1)->Unit(benchmark::kMillisecond);

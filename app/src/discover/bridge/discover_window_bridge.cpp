@@ -126,6 +126,11 @@ void DiscoverWindowBridge::panel_busy(bool busy) {
         p->post_panel_busy(busy);
 }
 
+void DiscoverWindowBridge::sign_in_for(ui::DiscoverSignInFor what) {
+    if (auto* p = panels_.data())
+        p->post_sign_in_for(what);
+}
+
 void DiscoverWindowBridge::sign_in(ui::DiscoverSignIn state) {
     auto* p = panels_.data();
     if (!p)
@@ -138,6 +143,8 @@ void DiscoverWindowBridge::sign_in(ui::DiscoverSignIn state) {
         p->post_open_panel(ui::DiscoverPanel::SignInFirst);
         break;
     case ui::DiscoverSignIn::Failed:
+    case ui::DiscoverSignIn::DirectoryDown:
+    case ui::DiscoverSignIn::DirectoryRefused:
         p->post_open_panel(ui::DiscoverPanel::SignInLast);
         break;
     case ui::DiscoverSignIn::Finished:

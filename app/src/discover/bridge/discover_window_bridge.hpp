@@ -33,6 +33,7 @@ public:
     void close_panel() override;
     void panel_busy(bool busy) override;
     void sign_in(ui::DiscoverSignIn state) override;
+    void sign_in_for(ui::DiscoverSignInFor what) override;
     void lists(std::vector<ui::DiscoverItemView> followed, std::vector<ui::DiscoverItemView> own,
                std::string notice, bool open) override;
     void clear_follow_input() override;

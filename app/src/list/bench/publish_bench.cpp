@@ -8,6 +8,7 @@
 #include "app/src/list/publish.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/services/window_posts.hpp"
+#include "rt/bench/verdict.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -131,9 +132,12 @@ void BM_PublishWithATenthChanging(benchmark::State& bench) {
     }
     const double figure = cpu_s * 1000.0 / wall_s;
     bench.counters["cpu_ms_per_wall_s"] = figure;
-    std::printf("result: list publishing, 5,000 servers, a tenth changing per tick: %.1f ms CPU "
-                "per second (target <= 100): %s\n",
-                figure, figure <= 100.0 ? "met" : "missed");
+    tarnik::bench::keep(
+        {.what = "list publishing, 5,000 servers, a tenth changing per tick: CPU per second",
+         .value = figure,
+         .target = tarnik::bench::at_most(100),
+         .unit = "ms",
+         .decimals = 1});
 }
 
 BENCHMARK(BM_PublishWithATenthChanging)
@@ -143,4 +147,4 @@ BENCHMARK(BM_PublishWithATenthChanging)
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARNIK_BENCHMARK_MAIN();

@@ -17,6 +17,8 @@
 #include "app/src/list/bridge/presence_words.hpp"
 #include "ui/shell/clipboard.hpp"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
 
@@ -122,6 +124,23 @@ void ListWindowBridge::publish_list(ListPublish p) {
             std::chrono::steady_clock::now() - started;
         frame_timing_(row_count, p.build_ms, p.wait_ms, swap.count());
     }
+    draw_first_rows(*w);
+}
+
+void ListWindowBridge::draw_first_rows(ui::MainWindow& w) {
+    // The frame that first shows rows is drawn at once, through the window's
+    // own update, ahead of what the other services posted meanwhile: at
+    // start they all post their screens' first states at about this moment,
+    // and the window would otherwise draw the list the user waits for only
+    // after every one of them.
+    const auto* list = w.global<ui::ListBridge>();
+    if (first_rows_drawn_ || list->loading() || list->shown_count() == 0)
+        return;
+    first_rows_drawn_ = true;
+    if (QQuickWindow* window = w.window(); window && window->isExposed()) {
+        QEvent update(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window, &update);
+    }
 }
 
 void ListWindowBridge::show_startup_error(std::string message) {
@@ -176,6 +195,7 @@ void ListWindowBridge::groups(std::vector<GroupEntry> groups) {
     auto* list = w->global<ui::ListBridge>();
     list->server_groups().replace(std::move(groups));
     list->post_loading(false);
+    draw_first_rows(*w);
 }
 
 void ListWindowBridge::saved_server_count(std::int32_t count) {
@@ -183,6 +203,7 @@ void ListWindowBridge::saved_server_count(std::int32_t count) {
         auto* list = w->global<ui::ListBridge>();
         list->post_saved_count(count);
         list->post_loading(false);
+        draw_first_rows(*w);
     }
 }
 

@@ -81,10 +81,13 @@ public:
 
 private:
     std::shared_ptr<ui::MainWindow> upgrade() const;
+    void draw_first_rows(ui::MainWindow& w);
 
     std::weak_ptr<ui::MainWindow> window_;
     std::shared_ptr<Notices> notices_;
     FrameTiming frame_timing_;
+    // The window has been asked to draw the first rows at once.
+    bool first_rows_drawn_ = false;
 };
 
 } // namespace tarnik::app

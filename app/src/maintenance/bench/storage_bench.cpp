@@ -6,6 +6,7 @@
 
 #include "app/src/maintenance/storage.hpp"
 #include "db/tests/support.hpp"
+#include "rt/bench/verdict.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -139,14 +140,19 @@ void BM_MeasureStorage(benchmark::State& bench) {
         const double each = total / static_cast<double>(bench.iterations());
         const double ratio = each / t.walk_seconds;
         bench.counters["times_bare_walk"] = ratio;
-        std::printf("result: measuring storage, %d files in %d leftover Workshop folders: %.1f ms, "
-                    "%.2f x a bare fstatat walk (%.1f ms) (target <= 1.5): %s\n",
-                    folders * files_per_folder, folders, each * 1000, ratio,
-                    t.walk_seconds * 1000, ratio <= 1.5 ? "met" : "missed");
+        tarnik::bench::keep(
+            {.what = fmt::format("measuring storage, {} files in {} leftover Workshop folders, "
+                                 "against a bare fstatat walk",
+                                 folders * files_per_folder, folders),
+             .value = ratio,
+             .target = tarnik::bench::at_most(1.5),
+             .unit = "x",
+             .detail =
+                 fmt::format("{:.1f} ms against {:.1f} ms", each * 1000, t.walk_seconds * 1000)});
     }
 }
 BENCHMARK(BM_MeasureStorage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARNIK_BENCHMARK_MAIN();

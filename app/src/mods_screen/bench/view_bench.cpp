@@ -2,11 +2,19 @@
 // rows and ordered view under each sort key (what a snapshot costs), and a
 // choices-only change that re-sorts the rows it has (what a click costs).
 // A rebuild should stay under a tenth of the 150 ms tick, and a choices
-// change under half a rebuild.
+// change under half a rebuild: the slowest key's rebuild within 15 ms, and
+// no key's choices change over half its rebuild.
 
 #include "app/src/mods_screen/view.hpp"
 
+#include "rt/bench/verdict.hpp"
+
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
 
 using namespace tarnik;
 using namespace tarnik::app;
@@ -66,15 +74,36 @@ struct Screen {
     }
 };
 
+// Milliseconds a rebuild and a choices change took under each sort key, from
+// each key's last (the reported) run.
+std::map<std::int64_t, double> g_rebuild_ms;
+std::map<std::int64_t, double> g_choices_ms;
+
+double mean_ms(std::chrono::steady_clock::duration total, const benchmark::State& state) {
+    return std::chrono::duration<double, std::milli>(total).count() /
+           static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+
 void rebuild(benchmark::State& state) {
     Screen s;
     s.choices.sort = static_cast<ui::ModsSort>(state.range(0));
+    std::chrono::steady_clock::duration total{};
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         s.rows.clear();
         for (const auto& r : s.snap.rows)
             s.rows.push_back(mod_list_row(*r, s.last_used));
         benchmark::DoNotOptimize(s.view());
+        total += std::chrono::steady_clock::now() - t0;
     }
+    g_rebuild_ms[state.range(0)] = mean_ms(total, state);
+    const auto slowest = std::max_element(g_rebuild_ms.begin(), g_rebuild_ms.end(),
+                                          [](auto& a, auto& b) { return a.second < b.second; });
+    tarnik::bench::keep(
+        {.what = "Mods screen rebuild, 2,000 mods: the slowest sort key",
+         .value = slowest->second,
+         .target = tarnik::bench::at_most(15),
+         .detail = fmt::format("sort key {}, of {} keys", slowest->first, g_rebuild_ms.size())});
 }
 BENCHMARK(rebuild)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
@@ -84,13 +113,32 @@ void choices_only(benchmark::State& state) {
         s.rows.push_back(mod_list_row(*r, s.last_used));
     s.choices.sort = static_cast<ui::ModsSort>(state.range(0));
     bool flip = false;
+    std::chrono::steady_clock::duration total{};
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         s.choices.descending = flip = !flip;
         benchmark::DoNotOptimize(s.view());
+        total += std::chrono::steady_clock::now() - t0;
     }
+    g_choices_ms[state.range(0)] = mean_ms(total, state);
+    double worst = 0;
+    std::int64_t worst_key = 0;
+    for (const auto& [key, ms] : g_choices_ms)
+        if (g_rebuild_ms.count(key) && g_rebuild_ms[key] > 0 && ms / g_rebuild_ms[key] >= worst) {
+            worst = ms / g_rebuild_ms[key];
+            worst_key = key;
+        }
+    tarnik::bench::keep(
+        {.what = "Mods screen choices change, 2,000 mods: against a rebuild, the largest of the "
+                 "sort keys",
+         .value = worst,
+         .target = tarnik::bench::at_most(0.5),
+         .unit = "x",
+         .detail = fmt::format("sort key {}: {:.2f} ms against {:.2f} ms", worst_key,
+                               g_choices_ms[worst_key], g_rebuild_ms[worst_key])});
 }
 BENCHMARK(choices_only)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARNIK_BENCHMARK_MAIN();

@@ -95,6 +95,10 @@ public:
         if (auto* g = global_.data())
             g->set_open_panel(ui::OfflinePanel::None);
     }
+    void share_place_not_chosen() override {
+        if (auto* g = global_.data())
+            emit g->share_place_not_chosen();
+    }
     void workshop_id_refused() override {
         if (auto* g = global_.data())
             g->post_workshop_id_error(true);

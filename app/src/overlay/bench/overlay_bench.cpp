@@ -1,20 +1,23 @@
 // One round of the overlay's session, as it runs twice a second while DayZ
-// plays: the scan of a process table of 500 processes (a folder standing in
-// for /proc), the focused-window lookup on an X server of its own (Xvfb),
-// four texts rendered with a server's live values, and one frame line
-// written to a pipe. Reports the p99 of the round's thread CPU time, whose
-// target is 5 ms (1 % of the 500 ms period). Not a test.
+// plays, on a machine of 500 processes (a folder standing in for /proc):
+// the focused-window lookup on an X server of its own (Xvfb), whose window
+// belongs to DayZ's process, four texts rendered with a server's live
+// values, and one frame line written to a pipe. The figure is the p99 of
+// the round's thread CPU time (waits for the X server are no work), whose
+// target is 5 ms (1 % of the 500 ms period); every round's place and line
+// are checked, and a round that didn't find DayZ's window or wrote another
+// line fails the run. Not a test.
 
 #include "app/src/overlay/focus.hpp"
 #include "app/src/overlay/frame.hpp"
 #include "app/src/overlay/templates.hpp"
 #include "app/tests/support/xvfb_display.hpp"
-#include "launch/src/process.hpp"
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -91,6 +94,12 @@ struct Fixture {
     db::SavedServer server;
 };
 
+constexpr double target_ms = 5;
+
+// The figure of the reported run; none when the run failed.
+std::optional<double> g_p99_ms;
+std::size_t g_rounds = 0;
+
 void OverlayRound(benchmark::State& state) {
     Fixture f;
     if (!f.x.up()) {
@@ -100,15 +109,14 @@ void OverlayRound(benchmark::State& state) {
     const std::vector<std::string> templates = {
         app::overlay::default_overlay_template()[0].template_text, "{server} · {map}",
         "{localtime}", "{Reboot in {reboot}}"};
+    const auto is_dayz = app::overlay::dayz_process_check(f.proc);
+    const app::overlay::Rect dayz_window{0, 0, 1280, 720};
     std::vector<double> rounds;
+    std::string written;
     char drain[65536];
     for (auto _ : state) {
         const double start = thread_cpu_ms();
-        auto found = launch::scan_game_processes(f.proc);
-        std::vector<pid_t> pids;
-        for (const auto& p : *found)
-            pids.push_back(static_cast<pid_t>(p.pid));
-        const auto place = app::overlay::find_focused_dayz_window(pids).place;
+        const auto place = app::overlay::find_focused_dayz_window(is_dayz).place;
         const auto now = std::int64_t{1'750'000'000'000};
         const auto values =
             app::overlay::server_overlay_values(f.server, {40, 12, false}, "day", "night", now);
@@ -116,20 +124,45 @@ void OverlayRound(benchmark::State& state) {
         frame.place = place;
         for (const auto& t : templates)
             frame.items.push_back({app::overlay::render_overlay_text(t, values), 8, 10, 40});
-        benchmark::DoNotOptimize(app::overlay::write_frame_line(f.write_end, frame));
+        const bool wrote = app::overlay::write_frame_line(f.write_end, frame);
         rounds.push_back(thread_cpu_ms() - start);
-        while (::read(f.read_end, drain, sizeof drain) > 0) {
+
+        // The round's work, checked outside its measure.
+        written.clear();
+        for (ssize_t n; (n = ::read(f.read_end, drain, sizeof drain)) > 0;)
+            written.append(drain, static_cast<std::size_t>(n));
+        if (!place || *place != dayz_window) {
+            state.SkipWithError("DayZ's focused window wasn't found where it is");
+            return;
         }
-        if (!place)
-            state.SkipWithError("the focused window wasn't found");
+        if (!wrote || written != app::overlay::frame_line(frame) ||
+            written.find("A server with a long name") == std::string::npos) {
+            state.SkipWithError("the round didn't write its frame line");
+            return;
+        }
     }
     std::sort(rounds.begin(), rounds.end());
-    if (!rounds.empty())
-        state.counters["p99_thread_cpu_ms"] =
-            rounds[std::min(rounds.size() - 1, rounds.size() * 99 / 100)];
+    if (rounds.empty())
+        return;
+    const double p99 = rounds[std::min(rounds.size() - 1, rounds.size() * 99 / 100)];
+    state.counters["p99_thread_cpu_ms"] = p99;
+    g_p99_ms = p99;
+    g_rounds = rounds.size();
 }
 BENCHMARK(OverlayRound)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!g_p99_ms) {
+        std::printf("one overlay round: no figure, the run failed: failed\n");
+        return 1;
+    }
+    std::printf("result: one overlay round (a table of 500 processes, X11 focus, four texts, one "
+                "frame line): p99 thread CPU %.2f ms over %zu rounds (target <= %.0f ms): %s\n",
+                *g_p99_ms, g_rounds, target_ms, *g_p99_ms <= target_ms ? "met" : "missed");
+    return 0;
+}

@@ -12,12 +12,14 @@
 #include "app/src/refresh/refresh.hpp"
 #include "db/src/servers_edit.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/bench/verdict.hpp"
 #include "rt/tests/support/manual_clock.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -39,14 +41,19 @@ double ideal_ms(std::size_t bound) {
     return static_cast<double>(rounds) * static_cast<double>(delay.count());
 }
 
-void report(benchmark::State& state, const char* what, double wall_ms, std::size_t bound) {
-    const double ratio = wall_ms / ideal_ms(bound);
-    state.counters["wall_ms"] = wall_ms;
+// The slowest of a benchmark's runs against the time of its rounds alone.
+void report(benchmark::State& state, const char* what, double worst_wall_ms, std::size_t bound) {
+    const double ratio = worst_wall_ms / ideal_ms(bound);
+    state.counters["wall_ms"] = worst_wall_ms;
     state.counters["ratio"] = ratio;
-    std::printf("result: %s, %zu servers in %.0f ms: ratio %.3f to ceil(%zu / %zu) x %lld ms "
-                "(target <= 1.5): %s\n",
-                what, servers, wall_ms, ratio, servers, bound,
-                static_cast<long long>(delay.count()), ratio <= 1.5 ? "met" : "missed");
+    tarnik::bench::keep({.what = fmt::format("{}, {} servers: the slowest run against ceil({} / "
+                                             "{}) x {} ms",
+                                             what, servers, servers, bound, delay.count()),
+                         .value = ratio,
+                         .target = tarnik::bench::at_most(1.5),
+                         .unit = "x",
+                         .decimals = 3,
+                         .detail = fmt::format("{:.0f} ms", worst_wall_ms)});
 }
 
 DayzBlock one_mod() {
@@ -80,6 +87,7 @@ void BM_QueryThousandServers(benchmark::State& state) {
     rt::Runtime& rt = test_runtime();
     UdpStandIn server(scripted_server({.info = info_reply(), .delay = delay}));
     const auto q = new_querier({});
+    double worst = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const auto answered = run(rt, query_all(q, server.addr()));
@@ -89,8 +97,9 @@ void BM_QueryThousandServers(benchmark::State& state) {
             state.SkipWithError("not every server answered");
             return;
         }
-        report(state, "querier", wall.count(), q.config().concurrency);
+        worst = std::max(worst, wall.count());
     }
+    report(state, "querier", worst, q.config().concurrency);
 }
 BENCHMARK(BM_QueryThousandServers)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -149,6 +158,7 @@ void BM_RefreshPassOfThousandServers(benchmark::State& state) {
         }
     };
     pass_end(); // the first pass also reads every mod list
+    double worst = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         clock->advance(60s);
@@ -159,8 +169,10 @@ void BM_RefreshPassOfThousandServers(benchmark::State& state) {
             state.SkipWithError("not every server answered in the pass");
             break;
         }
-        report(state, "refresh pass", wall.count(), q.config().concurrency);
+        worst = std::max(worst, wall.count());
     }
+    if (worst > 0)
+        report(state, "refresh pass", worst, q.config().concurrency);
     shutdown.cancel();
     task.get();
     run(rt, db::stop_database_service(*db));
@@ -170,4 +182,4 @@ BENCHMARK(BM_RefreshPassOfThousandServers)->Iterations(3)->Unit(benchmark::kMill
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARNIK_BENCHMARK_MAIN();

@@ -22,6 +22,11 @@ std::vector<ui::CheckLine> check_lines(const std::vector<CheckRow>& rows) {
 
 } // namespace
 
+void SetupWindowBridge::name_waits(bool waits) {
+    if (global_)
+        global_->post_name_waits(waits);
+}
+
 void SetupWindowBridge::first_run_opens(FirstRunOpening opening) {
     if (!global_)
         return;
@@ -36,6 +41,7 @@ void SetupWindowBridge::first_run_opens(FirstRunOpening opening) {
     global_->set_show_tour(true);
     global_->post_name_taken_over(opening.name_taken_over);
     global_->post_other_name_count(opening.other_name_count);
+    global_->post_name_waits(opening.name_waits);
     global_->post_check_running(false);
     global_->post_needs_attention(false);
     global_->post_steam_missing(false);

@@ -42,6 +42,7 @@ public:
     void funding_notice(bool open) override;
     void open_add_server() override;
     void start_tour() override;
+    void name_waits(bool waits) override;
 
 private:
     QPointer<ui::SetupBridge> global_;

@@ -268,13 +268,22 @@ private:
             return true;
         }
         if (member == QLatin1String("GetGroupProperties")) {
+            // Each entry at most once, whatever the caller asked: a million
+            // copies of one id would otherwise make a reply far past what the
+            // bus carries, and the bus would drop the tray's connection.
             const auto ids = qdbus_cast<QList<int>>(args.value(0));
+            std::vector<bool> taken(menu_.size(), false);
             MenuPropsList list;
-            for (int id : ids)
-                if (id >= 1 && static_cast<std::size_t>(id) <= menu_.size()) {
-                    auto n = node_of(static_cast<std::size_t>(id - 1));
-                    list.push_back({n.id, std::move(n.properties)});
-                }
+            for (int id : ids) {
+                if (id < 1 || static_cast<std::size_t>(id) > menu_.size() ||
+                    taken[static_cast<std::size_t>(id - 1)])
+                    continue;
+                taken[static_cast<std::size_t>(id - 1)] = true;
+                auto n = node_of(static_cast<std::size_t>(id - 1));
+                list.push_back({n.id, std::move(n.properties)});
+                if (static_cast<std::size_t>(list.size()) == menu_.size())
+                    break;
+            }
             lock.unlock();
             conn.send(m.createReply(QVariant::fromValue(list)));
             return true;

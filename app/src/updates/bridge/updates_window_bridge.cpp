@@ -71,9 +71,15 @@ public:
         if (auto* g = global_.data())
             g->post_downloaded(text(t));
     }
-    void failure(std::string t) override {
-        if (auto* g = global_.data())
+    void failure(ui::UpdateFailure step, std::string t) override {
+        if (auto* g = global_.data()) {
+            g->post_failed_step(step);
             g->post_failure(text(t));
+        }
+    }
+    void newer_on_track(std::string version) override {
+        if (auto* g = global_.data())
+            g->post_newer_on_track(text(version));
     }
     void ready(std::string version) override {
         if (auto* g = global_.data())

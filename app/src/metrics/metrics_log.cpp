@@ -1,7 +1,8 @@
-#include "app/src/logging/metrics_log.hpp"
+#include "app/src/metrics/metrics_log.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -17,11 +18,12 @@ struct MetricsLog::State {
     std::optional<std::chrono::nanoseconds> start_epoch;
     mutable std::mutex m;
     std::optional<std::int64_t> first_frame_epoch_ms;
-    std::vector<std::pair<std::string, double>> marks;
-    std::vector<std::pair<double, double>> frames;
+    std::vector<MarkSample> marks;
+    std::vector<FrameSample> frames;
     bool render_started = false;
     double render_start_ms = 0;
     std::vector<PublishSample> publishes;
+    std::vector<double> ticks;
 };
 
 namespace {
@@ -66,6 +68,12 @@ void MetricsLog::mark(std::string name) {
     s_->marks.emplace_back(std::move(name), t);
 }
 
+void MetricsLog::record_tick() {
+    auto t = at_ms();
+    std::lock_guard lk(s_->m);
+    s_->ticks.push_back(t);
+}
+
 void MetricsLog::frame_timing_hook(RenderStage stage) {
     if (stage == RenderStage::BeforeRendering) {
         auto t = at_ms();
@@ -93,11 +101,11 @@ void MetricsLog::record_frame_timing(std::int32_t rows, double compute_ms, doubl
     s_->publishes.push_back({t, compute_ms, queue_ms, swap_ms, rows});
 }
 
-std::vector<std::pair<std::string, double>> MetricsLog::marks() const {
+std::vector<MarkSample> MetricsLog::marks() const {
     std::lock_guard lk(s_->m);
     return s_->marks;
 }
-std::vector<std::pair<double, double>> MetricsLog::frames() const {
+std::vector<FrameSample> MetricsLog::frames() const {
     std::lock_guard lk(s_->m);
     return s_->frames;
 }
@@ -105,9 +113,26 @@ std::vector<PublishSample> MetricsLog::publishes() const {
     std::lock_guard lk(s_->m);
     return s_->publishes;
 }
+std::vector<double> MetricsLog::ticks() const {
+    std::lock_guard lk(s_->m);
+    return s_->ticks;
+}
 std::optional<std::int64_t> MetricsLog::first_frame_epoch_ms() const {
     std::lock_guard lk(s_->m);
     return s_->first_frame_epoch_ms;
+}
+
+std::optional<double> MetricsLog::ms_to_frame(std::string_view name) const {
+    std::lock_guard lk(s_->m);
+    return app::ms_to_frame(s_->marks, s_->frames, name);
+}
+std::optional<double> MetricsLog::ms_to_publish(std::string_view name) const {
+    std::lock_guard lk(s_->m);
+    return app::ms_to_publish(s_->marks, s_->publishes, name);
+}
+std::optional<double> MetricsLog::ms_to_published_frame(std::string_view name) const {
+    std::lock_guard lk(s_->m);
+    return app::ms_to_published_frame(s_->marks, s_->publishes, s_->frames, name);
 }
 
 json MetricsLog::write_startup_metrics() const {
@@ -132,7 +157,73 @@ json MetricsLog::write_startup_metrics() const {
     return out;
 }
 
-std::vector<double> sample_intervals(const std::vector<std::pair<double, double>>& samples) {
+std::optional<double> latest_mark(const std::vector<MarkSample>& marks, std::string_view name) {
+    const auto found = std::find_if(marks.rbegin(), marks.rend(),
+                                    [&](const MarkSample& m) { return m.first == name; });
+    if (found == marks.rend())
+        return std::nullopt;
+    return found->second;
+}
+
+namespace {
+
+// The first frame that ended at or after `from`.
+const FrameSample* first_frame_from(const std::vector<FrameSample>& frames, double from) {
+    const auto found = std::find_if(frames.begin(), frames.end(),
+                                    [&](const FrameSample& f) { return f.first >= from; });
+    return found == frames.end() ? nullptr : &*found;
+}
+
+const PublishSample* first_publish_from(const std::vector<PublishSample>& publishes, double from) {
+    const auto found = std::find_if(publishes.begin(), publishes.end(),
+                                    [&](const PublishSample& p) { return p.at_ms >= from; });
+    return found == publishes.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+std::optional<double> ms_to_frame(const std::vector<MarkSample>& marks,
+                                  const std::vector<FrameSample>& frames, std::string_view name) {
+    const auto mark = latest_mark(marks, name);
+    if (!mark)
+        return std::nullopt;
+    const FrameSample* frame = first_frame_from(frames, *mark);
+    if (!frame)
+        return std::nullopt;
+    return frame->first - *mark;
+}
+
+std::optional<double> ms_to_publish(const std::vector<MarkSample>& marks,
+                                    const std::vector<PublishSample>& publishes,
+                                    std::string_view name) {
+    const auto mark = latest_mark(marks, name);
+    if (!mark)
+        return std::nullopt;
+    const PublishSample* publish = first_publish_from(publishes, *mark);
+    if (!publish)
+        return std::nullopt;
+    // A publish is stamped once its rows are in place, so its stamp already
+    // holds the time the swap took.
+    return publish->at_ms - *mark;
+}
+
+std::optional<double> ms_to_published_frame(const std::vector<MarkSample>& marks,
+                                            const std::vector<PublishSample>& publishes,
+                                            const std::vector<FrameSample>& frames,
+                                            std::string_view name) {
+    const auto mark = latest_mark(marks, name);
+    if (!mark)
+        return std::nullopt;
+    const PublishSample* publish = first_publish_from(publishes, *mark);
+    if (!publish)
+        return std::nullopt;
+    const FrameSample* frame = first_frame_from(frames, publish->at_ms);
+    if (!frame)
+        return std::nullopt;
+    return frame->first - *mark;
+}
+
+std::vector<double> sample_intervals(const std::vector<FrameSample>& samples) {
     std::vector<double> out;
     for (std::size_t i = 1; i < samples.size(); ++i)
         out.push_back(samples[i].first - samples[i - 1].first);

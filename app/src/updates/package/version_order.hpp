@@ -1,0 +1,15 @@
+#pragma once
+// The order of Tarnik's version texts, which the update feed, the apply
+// step and the release tool share.
+
+#include <string_view>
+
+namespace tarnik::app {
+
+// Whether version text `a` is newer than `b`: the dotted numbers before the
+// first "-" compared in turn (a piece that isn't a number counts 0; the
+// longer list wins a tie), then a release beats a pre-release of the same
+// numbers.
+bool is_newer_version(std::string_view a, std::string_view b);
+
+} // namespace tarnik::app

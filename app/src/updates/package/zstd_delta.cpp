@@ -1,0 +1,233 @@
+#include "app/src/updates/package/zstd_delta.hpp"
+
+#include "rt/src/unique_fd.hpp"
+
+#include <zstd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tarnik::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string zstd_delta_error(const fs::path& p, std::string_view what) {
+    return p.string() + ": " + std::string(what);
+}
+
+// A whole file mapped read-only; an empty file maps to nothing.
+struct MappedFile {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (data)
+            ::munmap(const_cast<unsigned char*>(data), size);
+    }
+};
+
+Result<std::unique_ptr<MappedFile>, std::string> map_file(const fs::path& p) {
+    rt::UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0)
+        return err(zstd_delta_error(p, std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return err(zstd_delta_error(p, "isn't a file"));
+    auto m = std::make_unique<MappedFile>();
+    m->size = static_cast<std::size_t>(st.st_size);
+    if (m->size == 0)
+        return m;
+    void* at = ::mmap(nullptr, m->size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (at == MAP_FAILED)
+        return err(zstd_delta_error(p, std::strerror(errno)));
+    m->data = static_cast<const unsigned char*>(at);
+    return m;
+}
+
+Result<void, std::string> write_whole(int fd, const void* data, std::size_t n, const fs::path& p) {
+    const auto* c = static_cast<const char*>(data);
+    while (n > 0) {
+        const auto w = ::write(fd, c, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return err(zstd_delta_error(p, std::strerror(errno)));
+        }
+        c += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return {};
+}
+
+// A new output file that goes again unless kept.
+struct NewFile {
+    fs::path path;
+    rt::UniqueFd fd;
+    bool keep = false;
+    ~NewFile() {
+        fd.reset();
+        if (!keep) {
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+    }
+};
+
+Result<void, std::string> open_new(NewFile& f) {
+    std::error_code ec;
+    fs::remove(f.path, ec);
+    f.fd.reset(::open(f.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!f.fd)
+        return err(zstd_delta_error(f.path, std::strerror(errno)));
+    return {};
+}
+
+// The largest window this libzstd takes (2 GiB on 64 bits).
+int window_log_most() {
+    return ZSTD_cParam_getBounds(ZSTD_c_windowLog).upperBound;
+}
+
+int window_log_for(std::size_t largest) {
+    int log = 10;
+    while (log < window_log_most() && (std::size_t{1} << log) < largest)
+        ++log;
+    return log;
+}
+
+struct CCtxFree {
+    void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
+};
+struct DCtxFree {
+    void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
+};
+
+} // namespace
+
+Result<std::uint64_t, std::string> apply_zstd_delta(const fs::path& base, const fs::path& delta,
+                                                    const fs::path& out, std::uint64_t max_out) {
+    auto old = map_file(base);
+    if (!old)
+        return err(old.error());
+    rt::UniqueFd in(::open(delta.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in)
+        return err(zstd_delta_error(delta, std::strerror(errno)));
+    std::unique_ptr<ZSTD_DCtx, DCtxFree> d(ZSTD_createDCtx());
+    if (!d)
+        return err(std::string("the delta's decoder couldn't start"));
+    // The window spans the whole older package: patches reach back into it.
+    ZSTD_DCtx_setParameter(d.get(), ZSTD_d_windowLogMax, window_log_most());
+    if (ZSTD_isError(ZSTD_DCtx_refPrefix(d.get(), (*old)->data, (*old)->size)))
+        return err(std::string("the delta's decoder couldn't read the installed package"));
+    NewFile result{out, {}, false};
+    if (auto opened = open_new(result); !opened)
+        return err(opened.error());
+    std::vector<unsigned char> ibuf(ZSTD_DStreamInSize());
+    std::vector<unsigned char> obuf(ZSTD_DStreamOutSize());
+    std::uint64_t written = 0;
+    bool frame_done = false;
+    for (;;) {
+        const auto n = ::read(in.get(), ibuf.data(), ibuf.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return err(zstd_delta_error(delta, std::strerror(errno)));
+        }
+        if (n == 0)
+            break;
+        if (frame_done)
+            return err(zstd_delta_error(delta, "holds more than one patch"));
+        ZSTD_inBuffer input{ibuf.data(), static_cast<std::size_t>(n), 0};
+        while (input.pos < input.size) {
+            if (frame_done)
+                return err(zstd_delta_error(delta, "holds more than one patch"));
+            ZSTD_outBuffer output{obuf.data(), obuf.size(), 0};
+            const std::size_t r = ZSTD_decompressStream(d.get(), &output, &input);
+            if (ZSTD_isError(r))
+                return err(zstd_delta_error(delta, ZSTD_getErrorName(r)));
+            written += output.pos;
+            if (written > max_out)
+                return err(zstd_delta_error(delta, "makes a larger file than the update's"));
+            if (auto w = write_whole(result.fd.get(), obuf.data(), output.pos, out); !w)
+                return err(w.error());
+            if (r == 0)
+                frame_done = true;
+        }
+    }
+    // What the decoder still holds once the input has ended.
+    while (!frame_done) {
+        ZSTD_inBuffer input{nullptr, 0, 0};
+        ZSTD_outBuffer output{obuf.data(), obuf.size(), 0};
+        const std::size_t r = ZSTD_decompressStream(d.get(), &output, &input);
+        if (ZSTD_isError(r))
+            return err(zstd_delta_error(delta, ZSTD_getErrorName(r)));
+        written += output.pos;
+        if (written > max_out)
+            return err(zstd_delta_error(delta, "makes a larger file than the update's"));
+        if (auto w = write_whole(result.fd.get(), obuf.data(), output.pos, out); !w)
+            return err(w.error());
+        if (r == 0)
+            frame_done = true;
+        else if (output.pos == 0)
+            return err(zstd_delta_error(delta, "ends in the middle of its patch"));
+    }
+    if (::fsync(result.fd.get()) != 0)
+        return err(zstd_delta_error(out, std::strerror(errno)));
+    result.keep = true;
+    return written;
+}
+
+Result<std::uint64_t, std::string> make_zstd_delta(const fs::path& base, const fs::path& target,
+                                                   const fs::path& out, int level) {
+    auto old = map_file(base);
+    if (!old)
+        return err(old.error());
+    auto fresh = map_file(target);
+    if (!fresh)
+        return err(fresh.error());
+    std::unique_ptr<ZSTD_CCtx, CCtxFree> c(ZSTD_createCCtx());
+    if (!c)
+        return err(std::string("the delta's encoder couldn't start"));
+    const std::size_t largest = std::max((*old)->size, (*fresh)->size);
+    ZSTD_CCtx_setParameter(c.get(), ZSTD_c_compressionLevel, level);
+    ZSTD_CCtx_setParameter(c.get(), ZSTD_c_windowLog, window_log_for(largest));
+    ZSTD_CCtx_setParameter(c.get(), ZSTD_c_enableLongDistanceMatching, 1);
+    ZSTD_CCtx_setParameter(c.get(), ZSTD_c_checksumFlag, 1);
+    ZSTD_CCtx_setParameter(c.get(), ZSTD_c_nbWorkers, 0);
+    ZSTD_CCtx_setPledgedSrcSize(c.get(), (*fresh)->size);
+    if (ZSTD_isError(ZSTD_CCtx_refPrefix(c.get(), (*old)->data, (*old)->size)))
+        return err(std::string("the delta's encoder couldn't take the older package"));
+    NewFile result{out, {}, false};
+    if (auto opened = open_new(result); !opened)
+        return err(opened.error());
+    std::vector<unsigned char> obuf(ZSTD_CStreamOutSize());
+    ZSTD_inBuffer input{(*fresh)->data, (*fresh)->size, 0};
+    std::uint64_t written = 0;
+    for (;;) {
+        ZSTD_outBuffer output{obuf.data(), obuf.size(), 0};
+        const std::size_t left = ZSTD_compressStream2(c.get(), &output, &input, ZSTD_e_end);
+        if (ZSTD_isError(left))
+            return err(zstd_delta_error(out, ZSTD_getErrorName(left)));
+        if (auto w = write_whole(result.fd.get(), obuf.data(), output.pos, out); !w)
+            return err(w.error());
+        written += output.pos;
+        if (left == 0)
+            break;
+    }
+    if (::fsync(result.fd.get()) != 0)
+        return err(zstd_delta_error(out, std::strerror(errno)));
+    result.keep = true;
+    return written;
+}
+
+} // namespace tarnik::app

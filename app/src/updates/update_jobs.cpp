@@ -1,0 +1,159 @@
+#include "app/src/updates/update_jobs.hpp"
+
+#include "app/src/files/file_hash.hpp"
+#include "app/src/updates/package/zstd_delta.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/regular_file.hpp"
+#include "rt/src/text.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace tarnik::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& jobs_log() {
+    static const auto log = tarnik::log::get("tarnik::updates");
+    return log;
+}
+
+// Removes the files of one delta download, whatever becomes of it.
+struct DeltaScratch {
+    std::vector<fs::path> files;
+    ~DeltaScratch() {
+        std::error_code ec;
+        for (const auto& f : files)
+            fs::remove(f, ec);
+    }
+};
+
+Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m,
+                                                          const FeedRelease& found,
+                                                          const std::function<void(int)>& progress,
+                                                          const std::atomic<bool>* abort) {
+    const auto& dl = m.feed.downloads;
+    DeltaScratch scratch;
+    std::uint64_t total = 0;
+    for (const auto& d : found.deltas)
+        total += d.size;
+    std::uint64_t before = 0;
+    int last_percent = -1;
+    // Every delta is fetched and checked before any is applied.
+    std::vector<fs::path> deltas;
+    for (const auto& d : found.deltas) {
+        const fs::path file = dl / (d.base + "-" + d.version + ".delta");
+        scratch.files.push_back(file);
+        auto heard = [&](std::uint64_t bytes) {
+            const int percent = total == 0 ? 100 : static_cast<int>((before + bytes) * 100 / total);
+            if (percent != last_percent && progress) {
+                last_percent = percent;
+                progress(percent);
+            }
+        };
+        auto fetched = fetch_checked(m.feed, d.url, d.size, d.sha256, file, heard, abort);
+        if (!fetched)
+            return err(fetched.error() == "cancelled"
+                           ? fetched.error()
+                           : fmt::format("the delta to {}: {}", d.version, fetched.error()));
+        before += d.size;
+        deltas.push_back(file);
+    }
+    fs::path at = *m.installed;
+    for (std::size_t i = 0; i < deltas.size(); ++i) {
+        if (abort && abort->load())
+            return err(std::string("cancelled"));
+        const auto& d = found.deltas[i];
+        const fs::path out = dl / (d.version + ".patched");
+        scratch.files.push_back(out);
+        auto made = apply_zstd_delta(at, deltas[i], out, package_limit);
+        if (!made)
+            return err(
+                fmt::format("the delta to {} couldn't be applied: {}", d.version, made.error()));
+        at = out;
+    }
+    // The patched package is trusted as the full one is: by the feed's
+    // size and SHA-256 of the full package.
+    std::error_code ec;
+    const auto size = fs::file_size(at, ec);
+    if (ec || size != found.size || file_sha256_hex(at) != found.sha256)
+        return err(
+            fmt::format("the package patched to {} isn't the one the feed offers", found.version));
+    const fs::path part = dl / (found.version + ".part");
+    fs::remove(part, ec);
+    fs::rename(at, part, ec);
+    if (ec)
+        return err(fmt::format("{}: {}", utf8_lossy(part.native()), ec.message()));
+    return make_ready(m.feed, found, part);
+}
+
+} // namespace
+
+Result<UpdateManager, std::string>
+update_manager_for_track(const Result<FeedConfig, std::string>& feed, int track,
+                         std::optional<fs::path> installed, std::string installed_version) {
+    if (!feed)
+        return err(feed.error());
+    UpdateManager m;
+    m.feed = *feed;
+    m.track = std::clamp(track, 0, 2);
+    m.channel = update_channel_name(m.track);
+    m.installed = std::move(installed);
+    m.installed_version = std::move(installed_version);
+    return m;
+}
+
+std::string installed_package_version(std::string_view built) {
+    std::error_code ec;
+    const auto exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::string(built);
+    auto text = rt::read_regular_file(exe.parent_path() / "../share/tarnik/package-version", 256,
+                                      rt::AtLink::Refuse);
+    if (!text)
+        return std::string(built);
+    const auto v = trim_ascii_space(*text);
+    return v.empty() ? std::string(built) : std::string(v);
+}
+
+CheckOutcome check_update_job(const UpdateManager& m) {
+    return check_feed(m.feed, m.track, m.installed_version, m.max_deltas);
+}
+
+Result<ReadyPackage, std::string> download_update_job(const UpdateManager& m,
+                                                      const FeedRelease& found,
+                                                      const std::function<void(int)>& progress,
+                                                      const std::atomic<bool>* abort) {
+    if (!m.allow_downgrade && !is_newer_version(found.version, m.installed_version))
+        return err(fmt::format("{} isn't newer than the installed {}", found.version,
+                               m.installed_version));
+    std::error_code ec;
+    if (!found.deltas.empty() && found.deltas.size() <= m.max_deltas && m.installed &&
+        fs::is_regular_file(*m.installed, ec) && found.deltas.front().base == m.installed_version) {
+        auto patched = download_through_deltas(m, found, progress, abort);
+        if (patched || patched.error() == "cancelled")
+            return patched;
+        jobs_log()->warn("the update's delta packages failed; downloading the whole package: {}",
+                         patched.error());
+    }
+    return download_release(m.feed, found, progress, abort);
+}
+
+Result<void, std::string>
+apply_update_job(const UpdateManager& m, const ReadyPackage& ready,
+                 const std::function<Result<void, std::string>(const fs::path&)>& start) {
+    auto checked = verify_ready_record(ready.package, m.feed.key);
+    if (!checked)
+        return err(checked.error());
+    if (!m.allow_downgrade && !is_newer_version(checked->version, m.installed_version))
+        return err(fmt::format("{} isn't newer than the installed {}", checked->version,
+                               m.installed_version));
+    if (!start)
+        return err(std::string("the update can't be applied here"));
+    return start(ready.package);
+}
+
+} // namespace tarnik::app

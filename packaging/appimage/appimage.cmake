@@ -1,0 +1,59 @@
+# The AppImage: its start (tarnik-appimage-runtime, which mounts or copies
+# out the SquashFS image appended to it), the release tool that writes a
+# track's signed feed (tarnik-release), and, in the tests, the AppImages
+# made once from this build's own programs, which the AppImage tests share.
+# The recipe itself is packaging/appimage/make-appimage; scripts/package
+# runs it over a Release build.
+
+pkg_check_modules(FUSE3 fuse3)
+find_library(TARNIK_SQUASHFUSE_LL_A libsquashfuse_ll.a)
+find_library(TARNIK_SQUASHFUSE_A libsquashfuse.a)
+find_library(TARNIK_FUSE3_A libfuse3.a)
+find_library(TARNIK_ZSTD_A libzstd.a)
+find_library(TARNIK_Z_A libz.a)
+find_library(TARNIK_LZMA_A liblzma.a)
+find_library(TARNIK_SQUASHFUSE_SO squashfuse)
+if(NOT FUSE3_FOUND OR NOT TARNIK_SQUASHFUSE_LL_A OR NOT TARNIK_SQUASHFUSE_A OR NOT TARNIK_FUSE3_A
+   OR NOT TARNIK_ZSTD_A OR NOT TARNIK_Z_A OR NOT TARNIK_LZMA_A OR NOT TARNIK_SQUASHFUSE_SO)
+  message(STATUS "AppImage: libsquashfuse-dev or libfuse3-dev is missing; no AppImage is made")
+  return()
+endif()
+
+# The start runs before anything of the AppImage can be loaded: every
+# library but the C library linked in, and none of the sanitizers.
+add_executable(tarnik-appimage-runtime ${CMAKE_CURRENT_LIST_DIR}/runtime.c)
+set_property(TARGET tarnik-appimage-runtime PROPERTY COMPILE_OPTIONS -O2 -Wall -Wextra)
+set_property(TARGET tarnik-appimage-runtime PROPERTY LINK_OPTIONS "")
+set_target_properties(tarnik-appimage-runtime PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/appimage
+  UNITY_BUILD OFF C_STANDARD 11)
+target_include_directories(tarnik-appimage-runtime PRIVATE ${FUSE3_INCLUDE_DIRS})
+target_link_libraries(tarnik-appimage-runtime PRIVATE
+  ${TARNIK_SQUASHFUSE_LL_A} ${TARNIK_SQUASHFUSE_A} ${TARNIK_FUSE3_A} ${TARNIK_ZSTD_A}
+  ${TARNIK_Z_A} ${TARNIK_LZMA_A} Threads::Threads ${CMAKE_DL_LIBS})
+
+add_executable(tarnik-release ${CMAKE_SOURCE_DIR}/packaging/release/release.cpp
+                              ${CMAKE_SOURCE_DIR}/packaging/release/appimage_read.c)
+set_target_properties(tarnik-release PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/appimage)
+target_include_directories(tarnik-release PRIVATE ${CMAKE_SOURCE_DIR} ${FUSE3_INCLUDE_DIRS})
+target_link_libraries(tarnik-release PRIVATE tarnik_app_updates_package OpenSSL::Crypto
+  nlohmann_json::nlohmann_json ${TARNIK_SQUASHFUSE_SO})
+
+if(TARNIK_TESTS AND TARGET tarnik_app_client_test)
+  # The AppImages the tests use, made once: A (this build's version), B (the
+  # next version, the same programs) and a B that can't draw (its
+  # off-screen platform left out).
+  set(TARNIK_TEST_APPIMAGES ${CMAKE_BINARY_DIR}/appimage/test)
+  add_test(NAME tarnik_appimage_package
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/make-test-appimages ${TARNIK_TEST_APPIMAGES}
+            $<TARGET_FILE:tarnik-client> $<TARGET_FILE:tarnik-steam-op>
+            $<TARGET_FILE:tarnik-appimage-runtime> ${CMAKE_SOURCE_DIR}/packaging/licences/licences.tsv)
+  set_tests_properties(tarnik_appimage_package PROPERTIES FIXTURES_SETUP tarnik_appimages
+    TIMEOUT 600 COST 60)
+  add_test(NAME tarnik_appimage_test
+    COMMAND $<TARGET_FILE:tarnik_app_client_test> --gtest_filter=AppImage.*)
+  set_tests_properties(tarnik_appimage_test PROPERTIES FIXTURES_REQUIRED tarnik_appimages
+    TIMEOUT 600 COST 90
+    ENVIRONMENT "TARNIK_TEST_APPIMAGES=${TARNIK_TEST_APPIMAGES};TARNIK_RELEASE_TOOL=$<TARGET_FILE:tarnik-release>")
+  add_dependencies(tarnik_app_client_test tarnik-appimage-runtime tarnik-release)
+endif()

@@ -1,0 +1,404 @@
+/* The start of Tarnik's AppImage: this program, with the SquashFS image of
+ * the program's folder appended to it. It mounts the image read-only
+ * through FUSE in a fresh folder under $TMPDIR (libsquashfuse serves it),
+ * runs the folder's AppRun with the arguments it was given, passes the
+ * usual signals on to it, and unmounts once AppRun has ended, ending with
+ * AppRun's status.
+ *
+ * Where FUSE can't be had (containers, CI): --appimage-extract-and-run, or
+ * APPIMAGE_EXTRACT_AND_RUN=1 in the environment, copies the image into a
+ * fresh folder instead and removes it afterwards. The variable is passed on,
+ * so the program's own restarts of its AppImage do the same.
+ *
+ * AppRun gets APPIMAGE (this file's absolute path), APPDIR (the folder) and
+ * ARGV0 (how this program was called).
+ *
+ * Linked statically against libsquashfuse and libfuse3 so that it needs
+ * nothing of the machine but the C library (and, to mount as a user, the
+ * desktop's fusermount3). Built without the sanitizers. */
+
+#define _GNU_SOURCE
+#include <squashfuse/ll.h>
+#include <squashfuse/squashfuse.h>
+
+#include <elf.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static const char extract_option[] = "--appimage-extract-and-run";
+
+static volatile pid_t child_pid = -1;
+static int wake_pipe[2] = {-1, -1};
+
+static void say(const char* what, const char* detail) {
+    fprintf(stderr, "Tarnik's AppImage: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
+}
+
+/* Where the image starts: the end of this ELF file, which is the end of
+ * its section header table. 0 when the file isn't a 64-bit ELF file. */
+static off_t image_offset(const char* self) {
+    Elf64_Ehdr h;
+    int fd = open(self, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    ssize_t n = pread(fd, &h, sizeof h, 0);
+    close(fd);
+    if (n != (ssize_t)sizeof h || memcmp(h.e_ident, ELFMAG, SELFMAG) != 0 ||
+        h.e_ident[EI_CLASS] != ELFCLASS64)
+        return 0;
+    return (off_t)(h.e_shoff + (Elf64_Off)h.e_shentsize * h.e_shnum);
+}
+
+static void pass_signal(int sig) {
+    if (child_pid > 0)
+        kill(child_pid, sig);
+}
+
+static void child_ended(int sig) {
+    (void)sig;
+    int saved = errno;
+    if (wake_pipe[1] >= 0) {
+        char c = 0;
+        ssize_t w = write(wake_pipe[1], &c, 1);
+        (void)w;
+    }
+    errno = saved;
+}
+
+static void install_handlers(void) {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = pass_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, NULL);
+    sigaction(SIGINT, &sa, NULL);
+    sigaction(SIGHUP, &sa, NULL);
+    sigaction(SIGQUIT, &sa, NULL);
+    sigaction(SIGUSR1, &sa, NULL);
+    sigaction(SIGUSR2, &sa, NULL);
+    sa.sa_handler = child_ended;
+    sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    sigaction(SIGCHLD, &sa, NULL);
+}
+
+/* A fresh folder "<$TMPDIR or /tmp>/<stem>XXXXXX"; NULL on failure. */
+static char* fresh_folder(const char* stem) {
+    const char* tmp = getenv("TMPDIR");
+    if (!tmp || tmp[0] != '/')
+        tmp = "/tmp";
+    char* path = NULL;
+    if (asprintf(&path, "%s/%sXXXXXX", tmp, stem) < 0)
+        return NULL;
+    if (!mkdtemp(path)) {
+        say("a folder couldn't be made", strerror(errno));
+        free(path);
+        return NULL;
+    }
+    return path;
+}
+
+/* Starts <root>/AppRun with argv[1..] (less our own option). */
+static pid_t start_apprun(const char* root, int argc, char** argv) {
+    char* apprun = NULL;
+    if (asprintf(&apprun, "%s/AppRun", root) < 0)
+        return -1;
+    char** args = calloc((size_t)argc + 1, sizeof *args);
+    if (!args)
+        return -1;
+    int n = 0;
+    args[n++] = apprun;
+    for (int i = 1; i < argc; ++i)
+        if (strcmp(argv[i], extract_option) != 0)
+            args[n++] = argv[i];
+    args[n] = NULL;
+    pid_t pid = fork();
+    if (pid == 0) {
+        struct sigaction sa;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = SIG_DFL;
+        for (int s = 1; s < NSIG; ++s)
+            sigaction(s, &sa, NULL);
+        execv(apprun, args);
+        say("AppRun couldn't start", strerror(errno));
+        _exit(127);
+    }
+    free(args);
+    free(apprun);
+    return pid;
+}
+
+static int exit_status_of(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return 1;
+}
+
+/* Copying the image out. */
+
+static int copy_file_out(sqfs* fs, sqfs_inode* inode, const char* to, mode_t mode) {
+    int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0700);
+    if (out < 0)
+        return -1;
+    static char buf[1 << 17];
+    sqfs_off_t at = 0;
+    const sqfs_off_t size = (sqfs_off_t)inode->xtra.reg.file_size;
+    while (at < size) {
+        sqfs_off_t n = size - at < (sqfs_off_t)sizeof buf ? size - at : (sqfs_off_t)sizeof buf;
+        if (sqfs_read_range(fs, inode, at, &n, buf) != SQFS_OK || n <= 0) {
+            close(out);
+            return -1;
+        }
+        for (sqfs_off_t done = 0; done < n;) {
+            ssize_t w = write(out, buf + done, (size_t)(n - done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                close(out);
+                return -1;
+            }
+            done += w;
+        }
+        at += n;
+    }
+    int ok = fchmod(out, mode & 0777) == 0;
+    return close(out) == 0 && ok ? 0 : -1;
+}
+
+static int extract(const char* image, off_t offset, const char* root) {
+    sqfs fs;
+    if (sqfs_open_image(&fs, image, (size_t)offset) != SQFS_OK) {
+        say("the image inside this file can't be read", image);
+        return -1;
+    }
+    sqfs_traverse trv;
+    int failed = 0;
+    if (sqfs_traverse_open(&trv, &fs, sqfs_inode_root(&fs)) != SQFS_OK) {
+        sqfs_destroy(&fs);
+        return -1;
+    }
+    sqfs_err e = SQFS_OK;
+    while (!failed && sqfs_traverse_next(&trv, &e)) {
+        if (trv.dir_end)
+            continue;
+        /* Names come from the image: no "..", no absolute path. */
+        if (trv.path[0] == '/' || strstr(trv.path, "..")) {
+            failed = 1;
+            break;
+        }
+        char* to = NULL;
+        if (asprintf(&to, "%s/%s", root, trv.path) < 0) {
+            failed = 1;
+            break;
+        }
+        sqfs_inode inode;
+        if (sqfs_inode_get(&fs, &inode, sqfs_dentry_inode(&trv.entry)) != SQFS_OK) {
+            failed = 1;
+        } else if (S_ISDIR(inode.base.mode)) {
+            failed = mkdir(to, 0700) != 0 || chmod(to, (inode.base.mode & 0777) | 0700) != 0;
+        } else if (S_ISREG(inode.base.mode)) {
+            failed = copy_file_out(&fs, &inode, to, inode.base.mode) != 0;
+        } else if (S_ISLNK(inode.base.mode)) {
+            char target[4096];
+            size_t size = sizeof target;
+            failed =
+                sqfs_readlink(&fs, &inode, target, &size) != SQFS_OK || symlink(target, to) != 0;
+        }
+        if (failed)
+            say("the image couldn't be copied out", to);
+        free(to);
+    }
+    if (e != SQFS_OK)
+        failed = 1;
+    sqfs_traverse_close(&trv);
+    sqfs_destroy(&fs);
+    return failed ? -1 : 0;
+}
+
+static int remove_entry(const char* path, const struct stat* st, int type, struct FTW* ftw) {
+    (void)st;
+    (void)type;
+    (void)ftw;
+    return remove(path) == 0 ? 0 : 0;
+}
+
+static void remove_tree(const char* root) {
+    nftw(root, remove_entry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+static int wait_for_child(void) {
+    int status = 0;
+    while (waitpid(child_pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return 1;
+    return exit_status_of(status);
+}
+
+static int extract_and_run(const char* image, off_t offset, int argc, char** argv) {
+    char* root = fresh_folder("tarnik-appimage-");
+    if (!root)
+        return 1;
+    if (extract(image, offset, root) != 0) {
+        remove_tree(root);
+        return 1;
+    }
+    setenv("APPDIR", root, 1);
+    setenv("APPIMAGE_EXTRACT_AND_RUN", "1", 1);
+    child_pid = start_apprun(root, argc, argv);
+    int status = child_pid > 0 ? wait_for_child() : 1;
+    remove_tree(root);
+    free(root);
+    return status;
+}
+
+/* Mounting it. */
+
+static struct fuse_lowlevel_ops mount_ops(void) {
+    struct fuse_lowlevel_ops ops;
+    memset(&ops, 0, sizeof ops);
+    ops.getattr = sqfs_ll_op_getattr;
+    ops.opendir = sqfs_ll_op_opendir;
+    ops.releasedir = sqfs_ll_op_releasedir;
+    ops.readdir = sqfs_ll_op_readdir;
+    ops.lookup = sqfs_ll_op_lookup;
+    ops.open = sqfs_ll_op_open;
+    ops.create = sqfs_ll_op_create;
+    ops.release = sqfs_ll_op_release;
+    ops.read = sqfs_ll_op_read;
+    ops.readlink = sqfs_ll_op_readlink;
+    ops.listxattr = sqfs_ll_op_listxattr;
+    ops.getxattr = sqfs_ll_op_getxattr;
+    ops.forget = sqfs_ll_op_forget;
+    ops.statfs = stfs_ll_op_statfs;
+    return ops;
+}
+
+static int mount_and_run(const char* image, off_t offset, int argc, char** argv) {
+    sqfs_ll* ll = sqfs_ll_open(image, (size_t)offset);
+    if (!ll) {
+        say("the image inside this file can't be read", image);
+        return 1;
+    }
+    char* root = fresh_folder(".mount_Tarnik");
+    if (!root)
+        return 1;
+    char* fuse_argv[] = {argv[0], "-o", "ro,nodev,nosuid,subtype=tarnik,fsname=tarnik", NULL};
+    struct fuse_args args = FUSE_ARGS_INIT(3, fuse_argv);
+    struct fuse_lowlevel_ops ops = mount_ops();
+    sqfs_ll_chan ch;
+    memset(&ch, 0, sizeof ch);
+    if (sqfs_ll_mount(&ch, root, &args, &ops, sizeof ops, ll) != SQFS_OK) {
+        say("FUSE couldn't mount the image; without FUSE, start it with", extract_option);
+        rmdir(root);
+        return 1;
+    }
+    setenv("APPDIR", root, 1);
+    child_pid = start_apprun(root, argc, argv);
+    int status = 1;
+    if (child_pid > 0) {
+        /* Serve the folder until AppRun has ended: the SIGCHLD handler
+         * wakes the loop through the pipe. */
+        struct fuse_buf buf;
+        memset(&buf, 0, sizeof buf);
+        struct pollfd fds[2] = {{fuse_session_fd(ch.session), POLLIN, 0},
+                                {wake_pipe[0], POLLIN, 0}};
+        for (;;) {
+            int done = 0;
+            if (waitpid(child_pid, &status, WNOHANG) == child_pid) {
+                status = exit_status_of(status);
+                break;
+            }
+            if (poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (fds[1].revents & POLLIN) {
+                char drain[64];
+                ssize_t r = read(wake_pipe[0], drain, sizeof drain);
+                (void)r;
+            }
+            if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+                done = 1;
+            else if (fds[0].revents & POLLIN) {
+                int r = fuse_session_receive_buf(ch.session, &buf);
+                if (r == -EINTR || r == -EAGAIN)
+                    continue;
+                if (r <= 0)
+                    done = 1;
+                else
+                    fuse_session_process_buf(ch.session, &buf);
+            }
+            if (done) {
+                status = wait_for_child();
+                break;
+            }
+        }
+        free(buf.mem);
+    }
+    sqfs_ll_unmount(&ch, root);
+    rmdir(root);
+    free(root);
+    return status;
+}
+
+/* Debian's libsquashfuse is built with every compressor; Tarnik's images
+ * use zstd, so these two are never asked for, and the image of another
+ * compressor is refused as damaged. */
+int LZ4_decompress_safe(const char* src, char* dst, int src_size, int dst_cap) {
+    (void)src;
+    (void)dst;
+    (void)src_size;
+    (void)dst_cap;
+    return -1;
+}
+int lzo1x_decompress_safe(const unsigned char* src, unsigned long src_len, unsigned char* dst,
+                          unsigned long* dst_len, void* wrk) {
+    (void)src;
+    (void)src_len;
+    (void)dst;
+    (void)dst_len;
+    (void)wrk;
+    return -1;
+}
+
+int main(int argc, char** argv) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        say("this file's path isn't known", strerror(errno));
+        return 1;
+    }
+    self[n] = '\0';
+    off_t offset = image_offset(self);
+    if (offset <= 0) {
+        say("this file isn't an AppImage", self);
+        return 1;
+    }
+    int extract_mode = 0;
+    for (int i = 1; i < argc; ++i)
+        if (strcmp(argv[i], extract_option) == 0)
+            extract_mode = 1;
+    const char* env = getenv("APPIMAGE_EXTRACT_AND_RUN");
+    if (env && strcmp(env, "1") == 0)
+        extract_mode = 1;
+    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return 1;
+    setenv("APPIMAGE", self, 1);
+    setenv("ARGV0", argv[0], 1);
+    install_handlers();
+    return extract_mode ? extract_and_run(self, offset, argc, argv)
+                        : mount_and_run(self, offset, argc, argv);
+}

@@ -19,16 +19,16 @@
 #include "frame_bench.hpp"
 #include "qml_support.hpp"
 
+#include "rt/bench/verdict.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
-#include <algorithm>
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -109,15 +109,14 @@ int main(int argc, char** argv) {
         return 1;
     auto* panels =
         qobject_cast<tarnik::ui::ServerPanelsBridge*>(window.global("ServerPanelsBridge"));
-    bool swapped = false;
-    QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
     const auto next_frame = [&] {
-        swapped = false;
-        w->update();
-        while (!swapped)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (bench::next_frame(*w))
+            return true;
+        tarnik::bench::not_done("launch summary", "the window drew no frame");
+        return false;
     };
-    next_frame();
+    if (!next_frame())
+        return tarnik::bench::finish();
 
     QQmlComponent skip(engine.get());
     skip.setData("import Tarnik\nSkipPanel { anchors.fill: parent }",
@@ -126,12 +125,11 @@ int main(int argc, char** argv) {
     summary.setData("import Tarnik\nSummaryPanel { anchors.fill: parent }",
                     QUrl(QStringLiteral("qrc:/bench/Summary.qml")));
     panels->skip_mods().replace({mod_line(0), mod_line(1), mod_line(2)});
-    if (auto before = make_panel(skip, *w)) {
-        next_frame();
-    } else {
-        return 1;
-    }
-    next_frame();
+    // The skip question drawn, then closed.
+    if (auto before = make_panel(skip, *w); !before || !next_frame())
+        return before ? tarnik::bench::finish() : 1;
+    if (!next_frame())
+        return tarnik::bench::finish();
 
     tarnik::ui::FindingView finding;
     finding.kind = 6;
@@ -145,22 +143,27 @@ int main(int argc, char** argv) {
     password.severity = 2;
 
     // Opening: the posts as the list sends them, then the panel made and drawn.
-    QElapsedTimer timer;
-    timer.start();
-    panels->post_findings({finding, password});
-    panels->post_summary_count(-1);
-    panels->post_summary_action(tarnik::ui::SummaryVerdict::FixAndLaunch);
-    std::unique_ptr<QQuickItem> panel = make_panel(summary, *w);
+    std::unique_ptr<QQuickItem> panel;
+    const auto opened = bench::time_to_frame(*w, [&] {
+        panels->post_findings({finding, password});
+        panels->post_summary_count(-1);
+        panels->post_summary_action(tarnik::ui::SummaryVerdict::FixAndLaunch);
+        panel = make_panel(summary, *w);
+    });
     if (!panel)
         return 1;
-    next_frame();
-    const double opening = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (!opened) {
+        tarnik::bench::not_done("launch summary", "the window drew no frame");
+        return tarnik::bench::finish();
+    }
+    const double opening = opened->wall_ms;
 
     ShownLines first;
     shown_lines(panel.get(), 0, first);
     if (!find_named(panel.get(), QStringLiteral("summary_row")) || !first.has_index) {
-        std::printf("the opened summary doesn't show its rows and its first mods\n");
-        return 1;
+        tarnik::bench::not_done("launch summary",
+                                "the opened summary doesn't show its rows and its first mods");
+        return tarnik::bench::finish();
     }
 
     QObject* view = find_named(panel.get(), QStringLiteral("panel_view"));
@@ -168,37 +171,28 @@ int main(int argc, char** argv) {
         return 1;
     const double end =
         view->property("contentHeight").toDouble() - view->property("height").toDouble();
-    std::vector<double> frames;
-    for (double y = step; y <= end; y += step) {
-        timer.start();
-        swapped = false;
-        view->setProperty("contentY", y);
-        while (!swapped)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        frames.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
+    const bench::ScrollTimes times = bench::scroll_through(*w, *view, step, end, 1 << 30);
     ShownLines last;
     shown_lines(panel.get(), mods - 1, last);
-    std::printf("launch summary: %d mods, %dx%d, software renderer\n", mods, width, height);
-    std::printf("opening     %.2f ms (%d mod lines made)\n", opening, first.count);
-    if (frames.empty() || !last.has_index) {
-        std::printf("the scroll didn't reach the last mod\n");
-        return 1;
+    if (times.wall.empty() || !last.has_index) {
+        tarnik::bench::not_done("launch summary scroll", "the scroll didn't reach the last mod");
+        return tarnik::bench::finish();
     }
-    std::vector<double> sorted = frames;
-    std::sort(sorted.begin(), sorted.end());
-    double total = 0;
-    for (double f : frames)
-        total += f;
-    const long slow = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 33; });
-    std::printf("scrolling   %zu frames of %d px  mean %.2f ms  median %.2f ms  p95 %.2f ms  p99 "
-                "%.2f ms  worst %.2f ms  over 33 ms: %ld\n",
-                frames.size(), step, total / static_cast<double>(frames.size()),
-                bench::percentile(sorted, 0.5), bench::percentile(sorted, 0.95),
-                bench::percentile(sorted, 0.99), sorted.back(), slow);
-    std::printf("result: launch summary, %d mods: opens in %.2f ms (target <= 33): %s\n", mods,
-                opening, opening <= 33.0 ? "met" : "missed");
-    std::printf("result: launch summary scroll, %d mods: worst frame %.2f ms (target < 33): %s\n",
-                mods, sorted.back(), sorted.back() < 33.0 ? "met" : "missed");
-    return 0;
+    std::printf("launch summary: %d mods, %dx%d, software renderer\n", mods, width, height);
+    std::printf("opening     %.2f ms, thread CPU %.2f ms (%d mod lines made)\n", opening,
+                opened->cpu_ms, first.count);
+    std::printf("scrolling   %zu frames of %d px\n", times.wall.size(), step);
+    bench::print_summaries(times);
+    const bench::FrameSummary scrolled = bench::summarise(times.wall);
+    tarnik::bench::report({.what = "launch summary, " + std::to_string(mods) + " mods: opens in",
+                           .value = opening,
+                           .target = tarnik::bench::at_most(33),
+                           .detail = fmt::format("{} mod lines made", first.count)});
+    tarnik::bench::report(
+        {.what = "launch summary scroll, " + std::to_string(mods) + " mods: worst frame",
+         .value = scrolled.worst,
+         .target = tarnik::bench::below(33),
+         .detail = fmt::format("p95 {:.2f} ms, {} of {} frames over 33 ms", scrolled.p95,
+                               scrolled.over_33, times.wall.size())});
+    return tarnik::bench::finish();
 }

@@ -12,13 +12,15 @@
 #include "frame_bench.hpp"
 #include "qml_support.hpp"
 
+#include "rt/bench/verdict.hpp"
 #include "ui/bridge/settings_bridge.hpp"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -130,51 +132,52 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 42; ++k)
         row_loaders.push_back(named(w->contentItem(), QStringLiteral("row_%1").arg(k)));
 
-    bool swapped = false;
-    QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    while (!swapped) {
-        w->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!bench::next_frame(*w)) {
+        tarnik::bench::not_done("settings search", "the window drew no frame");
+        return tarnik::bench::finish();
     }
     const std::size_t all_rows = shown_rows(row_loaders).size();
     std::vector<double> keys, keys_cpu;
-    QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round)
         for (const Answer& a : typed_answers()) {
-            timer.start();
-            const double cpu_start = bench::thread_cpu_ms();
-            swapped = false;
-            post_answer(*settings, a);
-            while (!swapped)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            keys.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-            keys_cpu.push_back(bench::thread_cpu_ms() - cpu_start);
+            const auto t = bench::time_to_frame(*w, [&] { post_answer(*settings, a); });
             const std::vector<int> shown = shown_rows(row_loaders);
-            if (!shows_answer(shown, a) || (a.text.isEmpty() && shown.size() != all_rows)) {
-                std::printf("after \"%s\" the page shows %zu rows, not the answer's\n",
-                            a.text.toUtf8().constData(), shown.size());
-                return 1;
+            if (!t || !shows_answer(shown, a) || (a.text.isEmpty() && shown.size() != all_rows)) {
+                tarnik::bench::not_done("settings search",
+                                        fmt::format("after \"{}\" the page shows {} rows, not "
+                                                    "the answer's",
+                                                    a.text.toStdString(), shown.size()));
+                return tarnik::bench::finish();
             }
+            keys.push_back(t->wall_ms);
+            keys_cpu.push_back(t->cpu_ms);
         }
     std::printf("settings search: %zu keystrokes, %dx%d, software renderer\n", keys.size(), width,
                 height);
     bench::print_summaries({keys, keys_cpu});
-    const double worst_key = bench::summarise(keys).worst;
-    std::printf("result: settings search keystroke: worst frame %.2f ms (target < 16.7): %s\n",
-                worst_key, worst_key < 16.7 ? "met" : "missed");
 
     const double end =
         flick->property("contentHeight").toDouble() - flick->property("height").toDouble();
     const bench::ScrollTimes times = bench::scroll_through(*w, *flick, step, end, 1 << 30);
     if (times.wall.empty() || flick->property("contentY").toDouble() < end - step) {
-        std::printf("the settings page didn't scroll to its end\n");
-        return 1;
+        tarnik::bench::not_done("settings scroll", "the page didn't scroll to its end");
+        return tarnik::bench::finish();
     }
     std::printf("settings scroll: %d px a frame, %dx%d, software renderer, %zu frames\n", step,
                 width, height, times.wall.size());
     bench::print_summaries(times);
-    const double worst = bench::summarise(times.wall).worst;
-    std::printf("result: settings scroll: worst frame %.2f ms (target < 33): %s\n", worst,
-                worst < 33.0 ? "met" : "missed");
-    return 0;
+
+    const bench::FrameSummary key = bench::summarise(keys);
+    const bench::FrameSummary scrolled = bench::summarise(times.wall);
+    tarnik::bench::report(
+        {.what = "settings search keystroke: worst frame",
+         .value = key.worst,
+         .target = tarnik::bench::below(16.7),
+         .detail = fmt::format("p95 {:.2f} ms over {} keystrokes", key.p95, keys.size())});
+    tarnik::bench::report(
+        {.what = "settings scroll: worst frame",
+         .value = scrolled.worst,
+         .target = tarnik::bench::below(33),
+         .detail = fmt::format("p95 {:.2f} ms over {} frames", scrolled.p95, times.wall.size())});
+    return tarnik::bench::finish();
 }

@@ -31,7 +31,7 @@ namespace tarnik::ui {
 
 // One match of a search (HelpBridge.matches), ready to show.
 #define TARNIK_HELP_MATCH_FIELDS(X)                                                                \
-    /* Its place among the matches (the row's key). */                                             \
+    /* Its place among the matches. */                                                             \
     X(int32, index, 0)                                                                             \
     /* The section's heading (the page's title for its opening part). */                           \
     X(text, heading, "")                                                                           \
@@ -43,7 +43,10 @@ namespace tarnik::ui {
     X(text, after, "")                                                                             \
     X(text, title, "")                                                                             \
     /* The topic it opens. */                                                                      \
-    X(int32, topic, 0)
+    X(int32, topic, 0)                                                                             \
+    /* The section it is in, the row's key: a match that stays from one */                         \
+    /* keystroke to the next keeps its row. */                                                     \
+    X(int32, key, 0)
 
 // One block of the open topic (HelpBridge.blocks); its links are
 // HelpBridge.block_links(index).
@@ -124,7 +127,7 @@ struct RecordValueType<HelpBlockRecord> {
 };
 
 TARNIK_RECORD_FIELDS(HelpTopicRecord, TARNIK_HELP_TOPIC_FIELDS, &Record::index)
-TARNIK_RECORD_FIELDS(HelpMatchRecord, TARNIK_HELP_MATCH_FIELDS, &Record::index)
+TARNIK_RECORD_FIELDS(HelpMatchRecord, TARNIK_HELP_MATCH_FIELDS, &Record::key)
 TARNIK_RECORD_FIELDS(HelpBlockRecord, TARNIK_HELP_BLOCK_FIELDS, &Record::index)
 using HelpTopicModel = TypedRecordModel<HelpTopicRecord>;
 using HelpMatchModel = TypedRecordModel<HelpMatchRecord>;

@@ -7,7 +7,10 @@ namespace tarnik::ui {
 OfflineBridge::OfflineBridge(QObject* parent)
     : QObject(parent), profile_rows_(new ProfileListRowModel(this)),
       profile_mods_(new ProfileModRowModel(this)), picker_rows_(new PickerModRowModel(this)),
-      import_values_(new LaunchValueRowModel(this)) {}
+      import_values_(new LaunchValueRowModel(this)) {
+    // Each search of the picker answers with another list.
+    picker_rows_->match_by_place(true);
+}
 
 OfflineBridge::~OfflineBridge() = default;
 

@@ -141,11 +141,19 @@ public:
         return role;
     }
 
+    // For a list that a search answers: rows are matched by place, not by
+    // key. A search of 2,000 rows leaves hundreds of runs of rows that came
+    // or went, and a view told of each redoes its layout for each and makes
+    // a new item for each row that comes into view; matched by place, the
+    // view rebinds the rows it shows and hears of one insertion or removal
+    // at the end. The same rows with new values still change only those.
+    void match_by_place(bool on) { by_place_ = on; }
+
     void replace(std::vector<R> next) {
         const int before = count();
         if (rows_.empty())
             fill(next);
-        else if (!has_key || !keys_unique(rows_) || !keys_unique(next))
+        else if (by_place_ || !has_key || !keys_unique(rows_) || !keys_unique(next))
             replace_by_position(next);
         else
             replace_by_key(next);
@@ -242,6 +250,18 @@ private:
         old = std::move(value);
         if (pending_.first >= 0 && row == pending_.last + 1 && roles == pending_.roles) {
             pending_.last = row;
+            return;
+        }
+        // Matched by place, the rows of a new answer differ in roles that
+        // vary row by row (one is chosen, the next isn't): they are told as
+        // one change of every row from the first changed to the last, in
+        // all the roles any of them changed, which the views redo only for
+        // the rows they show.
+        if (by_place_ && pending_.first >= 0) {
+            pending_.last = row;
+            for (int role : roles)
+                if (!pending_.roles.contains(role))
+                    pending_.roles.append(role);
             return;
         }
         flush_change();
@@ -417,6 +437,7 @@ private:
 
     std::vector<R> rows_;
     PendingChange pending_;
+    bool by_place_ = false;
 };
 
 using ServerRowModel = TypedRecordModel<ServerRowView>;

@@ -40,34 +40,44 @@ Item {
         border.width: root.activeFocus ? 2 : root.checked ? 0 : 1
         border.color: root.activeFocus ? WindowTheme.accent : ThemeColours.border
 
-        Icon {
-            visible: root.checked
+        // Made only while ticked: most boxes of a long list aren't, and each
+        // icon is a shape with a layer of its own to make.
+        BoundLoader {
             anchors.centerIn: parent
-            name: "tick"
-            size: 12
-            weight: 2.6
-            color: WindowTheme.on_accent
+            active: root.checked
+            sourceComponent: Icon {
+                name: "tick"
+                size: 12
+                weight: 2.6
+                color: WindowTheme.on_accent
+            }
         }
     }
 
-    Text {
+    // The text and its press are made only for a box with a text: a bare
+    // box stands in each row of a long list, which makes one per row.
+    BoundLoader {
         id: label
-        visible: root.labelled
+        active: root.labelled
         anchors.left: square.right
         anchors.leftMargin: 8
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        text: root.text
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        font.family: "Inter"
-        font.pixelSize: 13
-        color: ThemeColours.text
+        sourceComponent: Text {
+            text: root.text
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: "Inter"
+            font.pixelSize: 13
+            color: ThemeColours.text
+        }
     }
 
-    ClickArea {
+    BoundLoader {
         anchors.fill: parent
-        visible: root.labelled
-        onClicked: root.toggled(!root.checked)
+        active: root.labelled
+        sourceComponent: ClickArea {
+            onClicked: root.toggled(!root.checked)
+        }
     }
 }

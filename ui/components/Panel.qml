@@ -255,6 +255,18 @@ Item {
         border.color: WindowTheme.light ? "#DFE1E5" : "#43454A"
         color: WindowTheme.light ? "#F7F8FA" : "#2B2D30"
 
+        // The card's inside again, square and in the card's colour, so that
+        // the software renderer knows it hides what lies under it: a change
+        // in the body then repaints the body, not the backdrop and the six
+        // shadows under it (a rounded card counts as see-through).
+        Rectangle {
+            x: card.radius
+            y: card.radius
+            width: Math.max(0, card.width - 2 * card.radius)
+            height: Math.max(0, card.height - 2 * card.radius)
+            color: card.color
+        }
+
         // What a focused control of the card lets through.
         Keys.onPressed: event => root.frame_key(event, true)
 

@@ -8,6 +8,16 @@ BoundLoader::BoundLoader(QQuickItem* parent) : QQuickItem(parent) {}
 
 BoundLoader::~BoundLoader() {
     clear();
+    drop_kept();
+}
+
+void BoundLoader::set_keep(bool on) {
+    if (on == keep_)
+        return;
+    keep_ = on;
+    if (!keep_)
+        drop_kept();
+    emit keep_changed();
 }
 
 void BoundLoader::set_active(bool on) {
@@ -40,7 +50,7 @@ void BoundLoader::geometryChange(const QRectF& now, const QRectF& before) {
 void BoundLoader::clear() {
     for (const QMetaObject::Connection& c : size_changes_)
         disconnect(c);
-    if (!item_)
+    if (!item_ || put_away())
         return;
     QQuickItem* gone = item_;
     item_ = nullptr;
@@ -48,6 +58,59 @@ void BoundLoader::clear() {
     gone->setVisible(false);
     // Later, not now: the change that ends the item may come from the item.
     gone->deleteLater();
+}
+
+// Keeps the item instead of ending it, when the loader keeps items and
+// only `active` went. Its nodes leave what the window draws in one piece:
+// hiding it in place instead costs the software renderer a dirty region per
+// node of the item, and taking it out of the window breaks its shapes when
+// it comes back.
+bool BoundLoader::put_away() {
+    if (!keep_ || active_ || !component_)
+        return false;
+    drop_kept();
+    if (!shelf_) {
+        shelf_ = new QQuickItem(this);
+        shelf_->setVisible(false);
+    }
+    kept_ = item_;
+    kept_component_ = component_;
+    item_ = nullptr;
+    kept_->setParentItem(shelf_);
+    return true;
+}
+
+bool BoundLoader::bring_back() {
+    if (!kept_ || kept_component_ != component_) {
+        drop_kept();
+        return false;
+    }
+    item_ = kept_;
+    kept_ = nullptr;
+    item_->setParentItem(this);
+    follow_size();
+    emit item_changed();
+    emit loaded();
+    return true;
+}
+
+void BoundLoader::drop_kept() {
+    if (!kept_)
+        return;
+    QQuickItem* gone = kept_;
+    kept_ = nullptr;
+    gone->setParentItem(nullptr);
+    gone->deleteLater();
+}
+
+void BoundLoader::follow_size() {
+    size_changes_ = {
+        connect(item_, &QQuickItem::widthChanged, this, &BoundLoader::fit),
+        connect(item_, &QQuickItem::heightChanged, this, &BoundLoader::fit),
+        connect(item_, &QQuickItem::implicitWidthChanged, this, &BoundLoader::fit),
+        connect(item_, &QQuickItem::implicitHeightChanged, this, &BoundLoader::fit),
+    };
+    fit();
 }
 
 void BoundLoader::reload() {
@@ -61,6 +124,8 @@ void BoundLoader::reload() {
         setImplicitSize(0, 0);
         return;
     }
+    if (bring_back())
+        return;
     QQmlContext* context = component_->creationContext();
     if (!context)
         context = qmlContext(this);
@@ -82,13 +147,7 @@ void BoundLoader::reload() {
     item_ = item;
     component_->completeCreate();
     polish_layouts(item);
-    size_changes_ = {
-        connect(item, &QQuickItem::widthChanged, this, &BoundLoader::fit),
-        connect(item, &QQuickItem::heightChanged, this, &BoundLoader::fit),
-        connect(item, &QQuickItem::implicitWidthChanged, this, &BoundLoader::fit),
-        connect(item, &QQuickItem::implicitHeightChanged, this, &BoundLoader::fit),
-    };
-    fit();
+    follow_size();
     emit item_changed();
     emit loaded();
 }

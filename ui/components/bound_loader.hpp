@@ -10,6 +10,15 @@
 // is set, and destroyed, with all its state, as soon as either goes. Sized
 // like a Loader: with a width (or height) of its own the item takes it,
 // otherwise the loader takes the item's size.
+//
+// With `keep`, an item made once outlives `active`: while it is off, the
+// item is put away on a part of the loader that is never shown (out of what
+// the window draws, lays out and lets the keyboard reach, still in the
+// window, which Qt 6.4's shapes need) and `item` is null, as if it had gone;
+// when `active` holds again the same item is put back, as it was, instead of
+// a new one made. `item` names it again before it is back under the loader
+// (a new item is put under the loader before `item` names it), so an item
+// can tell that it was shown again. A new component drops the kept item.
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -27,6 +36,7 @@ class BoundLoader : public QQuickItem {
     Q_PROPERTY(QQmlComponent* sourceComponent READ source_component WRITE set_source_component
                    NOTIFY source_component_changed)
     Q_PROPERTY(QQuickItem* item READ item NOTIFY item_changed)
+    Q_PROPERTY(bool keep READ keep WRITE set_keep NOTIFY keep_changed)
 
 public:
     explicit BoundLoader(QQuickItem* parent = nullptr);
@@ -37,11 +47,14 @@ public:
     QQmlComponent* source_component() const { return component_; }
     void set_source_component(QQmlComponent* component);
     QQuickItem* item() const { return item_; }
+    bool keep() const { return keep_; }
+    void set_keep(bool on);
 
 signals:
     void active_changed();
     void source_component_changed();
     void item_changed();
+    void keep_changed();
     void loaded();
 
 protected:
@@ -52,12 +65,22 @@ private:
     void reload();
     void clear();
     void fit();
+    void follow_size();
+    bool put_away();
+    bool bring_back();
+    void drop_kept();
     static void polish_layouts(QQuickItem* root);
 
     bool active_ = true;
     bool complete_ = false;
+    bool keep_ = false;
     QPointer<QQmlComponent> component_;
     QPointer<QQuickItem> item_;
+    // With `keep`: the item while `active` is off, the component it was made
+    // of, and where it waits (made on first use).
+    QPointer<QQuickItem> kept_;
+    QPointer<QQmlComponent> kept_component_;
+    QPointer<QQuickItem> shelf_;
     std::array<QMetaObject::Connection, 4> size_changes_;
 };
 

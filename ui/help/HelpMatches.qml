@@ -4,44 +4,47 @@ import QtQuick.Controls as QQC
 import Tarnik
 
 // The Help search's matches: how many topics mention the query, then one
-// card per match; a card opens its topic.
+// card per match; a card opens its topic. The cards are made as they
+// scroll into view, so that a keystroke that finds many makes only those
+// the page shows.
 Item {
     id: root
 
-    Flickable {
-        id: flick
+    readonly property real column_width: HelpRules.column_width(root.width)
+
+    ListView {
+        id: list
         objectName: "help_matches_view"
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        contentWidth: width
-        contentHeight: column.implicitHeight + 16
+        // The count stands above the first card, in the margin, and scrolls
+        // with the cards (a view's own header is made in a context that
+        // Qt 6.4 refuses to a bound component).
+        topMargin: 16 + count_line.height + 8
+        spacing: 8
+        reuseItems: true
+        model: HelpBridge.matches
         QQC.ScrollBar.vertical: QQC.ScrollBar {
-            policy: flick.contentHeight > flick.height ? QQC.ScrollBar.AlwaysOn
-                                                       : QQC.ScrollBar.AlwaysOff
+            policy: list.contentHeight + list.topMargin > list.height ? QQC.ScrollBar.AlwaysOn
+                                                                      : QQC.ScrollBar.AlwaysOff
         }
 
-        Column {
-            id: column
+        Caption {
+            id: count_line
+            objectName: "match_count"
             x: 20
-            y: 16
-            width: HelpRules.column_width(root.width)
-            spacing: 8
+            y: -height - 8
+            width: root.column_width
+            text: qsTranslate("HelpScreen", "%n topics mention “%1”", "", HelpBridge.matching_topics)
+                  .arg(HelpBridge.query)
+        }
 
-            Caption {
-                objectName: "match_count"
-                width: column.width
-                text: qsTranslate("HelpScreen", "%n topics mention “%1”", "", HelpBridge.matching_topics)
-                      .arg(HelpBridge.query)
-            }
-            Repeater {
-                model: HelpBridge.matches
-                MatchRow {
-                    required property helpMatch record
-                    width: column.width
-                    hit: record
-                }
-            }
+        delegate: MatchRow {
+            required property helpMatch record
+            x: 20
+            width: root.column_width
+            hit: record
         }
     }
 }

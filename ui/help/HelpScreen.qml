@@ -124,9 +124,12 @@ Item {
         }
     }
 
-    // The body: one of four, by the mode.
+    // The body: one of four, by the mode. The search moves between the home,
+    // the matches and no match with the keys: those three are made once and
+    // kept while another shows (a page made anew took longer than a frame).
     BoundLoader {
         objectName: "help_home"
+        keep: true
         y: 44
         width: root.width
         height: Math.max(0, root.height - 68)
@@ -139,6 +142,7 @@ Item {
     }
     BoundLoader {
         objectName: "help_matches"
+        keep: true
         y: 44
         width: root.width
         height: Math.max(0, root.height - 68)
@@ -147,6 +151,7 @@ Item {
     }
     BoundLoader {
         objectName: "help_no_match"
+        keep: true
         y: 44
         width: root.width
         height: Math.max(0, root.height - 68)

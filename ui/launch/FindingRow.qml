@@ -12,6 +12,9 @@ Item {
     property finding finding
     // The finding's mods (ModItemView lines).
     property RecordModel items: null
+    // The scroll area the row lies in: its mods are made as they come into
+    // its view.
+    property Flickable view: null
     property bool fix_offered: false
 
     signal steam_action_clicked
@@ -107,6 +110,7 @@ Item {
                 sourceComponent: Component {
                     ModStateList {
                         lines: root.items
+                        view: root.view
                     }
                 }
             }

@@ -40,6 +40,7 @@ Panel {
         ModStateList {
             objectName: "skip_mods"
             lines: ServerPanelsBridge.skip_mods
+            view: root.body_view
         }
 
         PanelText {

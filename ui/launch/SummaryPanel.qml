@@ -57,6 +57,7 @@ Panel {
                 objectName: "summary_row"
                 Layout.fillWidth: true
                 finding: entry.record
+                view: root.body_view
                 // A QObject, which is what Qt 6.4's compiled bindings can
                 // take from a method (ServerPanelsBridge.finding_items).
                 items: ServerPanelsBridge.finding_items(entry.index) // qmllint disable type

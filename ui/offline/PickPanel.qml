@@ -91,6 +91,9 @@ Panel {
         boundsBehavior: Flickable.StopAtBounds
         model: OfflineBridge.picker_rows
         reuseItems: true
+        // Only the rows in view: each search rebinds every row the list has
+        // made, and rows made ahead of the scroll would double that.
+        cacheBuffer: 0
 
         delegate: Rectangle {
             id: row
@@ -104,44 +107,50 @@ Panel {
             radius: 4
             color: record.chosen ? WindowTheme.highlight : area.containsMouse ? ThemeColours.hover : "transparent"
 
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
-                spacing: 8
-
-                CheckBox {
-                    Layout.preferredWidth: 22
-                    checked: row.record.chosen
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: row.record.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.family: "Inter"
-                    color: ThemeColours.text
-                }
-                Text {
-                    Layout.preferredWidth: 120
-                    text: row.record.workshop_id
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.family: "JetBrains Mono"
-                    font.pixelSize: 12
-                    color: ThemeColours.text_secondary
-                }
-                Text {
-                    Layout.preferredWidth: 80
-                    horizontalAlignment: Text.AlignRight
-                    text: row.record.size
-                    textFormat: Text.PlainText
-                    elide: Text.ElideLeft
-                    font.family: "JetBrains Mono"
-                    font.pixelSize: 12
-                    color: ThemeColours.text_secondary
-                }
+            // The row's parts placed by hand, as a RowLayout with 8 px of
+            // spacing and margins would place them (the name takes what the
+            // fixed columns leave): a row made as it scrolls in or as a
+            // search grows the list costs less without a layout of its own.
+            CheckBox {
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
+                checked: row.record.chosen
+            }
+            Text {
+                id: name_text
+                x: 8 + 22 + 8
+                width: Math.max(0, row.width - 16 - 22 - 120 - 80 - 3 * 8)
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.record.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: "Inter"
+                color: ThemeColours.text
+            }
+            Text {
+                id: id_text
+                x: name_text.x + name_text.width + 8
+                width: 120
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.record.workshop_id
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: "JetBrains Mono"
+                font.pixelSize: 12
+                color: ThemeColours.text_secondary
+            }
+            Text {
+                x: id_text.x + id_text.width + 8
+                width: 80
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignRight
+                text: row.record.size
+                textFormat: Text.PlainText
+                elide: Text.ElideLeft
+                font.family: "JetBrains Mono"
+                font.pixelSize: 12
+                color: ThemeColours.text_secondary
             }
 
             MouseArea {

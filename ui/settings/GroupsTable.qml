@@ -19,9 +19,20 @@ Column {
     readonly property string fix_title: qsTr("When mods need updating")
     readonly property string launch_title: qsTr("Launch when ready")
 
-    Component.onCompleted: SettingsBridge.index_row(
-        root.group_title + " " + root.servers_title + " " + root.fix_title + " "
-        + root.launch_title, SettingsRow.Groups, SettingsSection.ServerGroups)
+    // Made once and kept while the search hides it (SettingsBlock), the table
+    // registers its words when it is made and again each time the search
+    // brings it back, as a row made anew would.
+    function register_words() {
+        SettingsBridge.index_row(root.group_title + " " + root.servers_title + " "
+                                 + root.fix_title + " " + root.launch_title, SettingsRow.Groups,
+                                 SettingsSection.ServerGroups);
+    }
+    Component.onCompleted: root.register_words()
+    onParentChanged: {
+        const loader = root.parent as BoundLoader;
+        if (loader && loader.item === root)
+            root.register_words();
+    }
 
     component Title: Text {
         Layout.preferredHeight: 32

@@ -32,10 +32,19 @@ Item {
 
     implicitHeight: Math.max(text_column.implicitHeight, value_area.implicitHeight) + 24
 
-    Component.onCompleted: {
+    // Made once and kept while the search hides it (SettingsBlock), the row
+    // registers its words when it is made and again each time the search
+    // brings it back, as a row made anew would.
+    function register_words() {
         if (root.key >= 0)
             SettingsBridge.index_row(root.title + " " + root.words + " " + root.note, root.key,
                                      root.section);
+    }
+    Component.onCompleted: root.register_words()
+    onParentChanged: {
+        const loader = root.parent as BoundLoader;
+        if (loader && loader.item === root)
+            root.register_words();
     }
 
     Rectangle {

@@ -1,8 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Tarnik
 
 // One section's block on the Settings page: its heading and rows one under
-// the other. A row wholly outside the scroll area is drawn at opacity 0:
+// the other. The search hides and shows rows on every keystroke, and making
+// a row takes longer than a frame allows: each row's loader keeps the row
+// it made while the search hides it and puts the same row back (`keep`).
+// A row wholly outside the scroll area is drawn at opacity 0:
 // the software renderer draws the icons (shapes) of a row that its clip
 // leaves out over whatever lies there, the header and the window's title.
 // Opacity, unlike `visible`, keeps the row's place in the column.
@@ -26,6 +30,9 @@ Column {
     Component.onCompleted: {
         for (let i = 0; i < root.children.length; ++i) {
             const row = root.children[i];
+            const loader = row as BoundLoader;
+            if (loader)
+                loader.keep = true;
             row.opacity = Qt.binding(() => root.band_shown(row.y, row.height) ? 1 : 0);
         }
     }

@@ -2,8 +2,8 @@
 // default: "steam workshop" typed into its search letter by letter, each
 // keystroke searched by the real help code over the built-in pages and
 // timed until the window has rendered its answer (the matches, then no
-// match). Prints each of the 14 frames; the target: every one within
-// 16 ms, on a machine at rest.
+// match), and each answer checked to be on the page. Prints each of the 14
+// frames; the target: every one within 16 ms, on a machine at rest.
 //
 //   tarnik_ui_help_bench [window width] [window height] [rounds]
 
@@ -11,20 +11,48 @@
 #include "qml_support.hpp"
 
 #include "app/src/help/bridge/help_window_bridge.hpp"
+#include "rt/bench/verdict.hpp"
 #include "ui/bridge/help_bridge.hpp"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 
 namespace bench = tarnik::ui::bench;
+
+// The element named `name` under `item`, or null.
+QQuickItem* named(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = named(child, name))
+            return found;
+    return nullptr;
+}
+
+// Whether the page shows the answer: the first match's card, or the words
+// that say there is none.
+bool shows_answer(QQuickWindow& window, const tarnik::ui::HelpBridge& help) {
+    const bool matches = help.mode() == tarnik::ui::HelpMode::Matches;
+    if (!matches && help.mode() != tarnik::ui::HelpMode::NoMatch)
+        return false;
+    QQuickItem* shown = named(window.contentItem(), matches ? QStringLiteral("match_row_0")
+                                                            : QStringLiteral("no_match_title"));
+    for (QQuickItem* i = shown; i; i = i->parentItem())
+        if (!i->isVisible())
+            return false;
+    return shown != nullptr;
+}
 
 } // namespace
 
@@ -49,37 +77,37 @@ int main(int argc, char** argv) {
         return 1;
     tarnik::app::help::connect_help_bridge(help);
 
-    bool swapped = false;
-    QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    auto frame = [&] {
-        swapped = false;
-        while (!swapped) {
-            w->update();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    };
-    frame();
+    if (!bench::next_frame(*w)) {
+        tarnik::bench::not_done("help search", "the window drew no frame");
+        return tarnik::bench::finish();
+    }
     const QString typed = QStringLiteral("steam workshop");
     std::vector<double> worst_of_letter(typed.size(), 0);
     std::vector<double> all, all_cpu;
-    QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
         for (int n = 1; n <= typed.size(); ++n) {
-            timer.start();
-            const double cpu_start = bench::thread_cpu_ms();
             // What the field does on an edit.
-            help->set_query(typed.left(n));
-            help->search(help->query());
-            frame();
-            const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            const auto t = bench::time_to_frame(*w, [&] {
+                help->set_query(typed.left(n));
+                help->search(help->query());
+            });
+            if (!t || !shows_answer(*w, *help)) {
+                tarnik::bench::not_done("help search", "the page doesn't show the answer to \"" +
+                                                           typed.left(n).toStdString() + "\"");
+                return tarnik::bench::finish();
+            }
             worst_of_letter[static_cast<std::size_t>(n - 1)] =
-                std::max(worst_of_letter[static_cast<std::size_t>(n - 1)], ms);
-            all.push_back(ms);
-            all_cpu.push_back(bench::thread_cpu_ms() - cpu_start);
+                std::max(worst_of_letter[static_cast<std::size_t>(n - 1)], t->wall_ms);
+            all.push_back(t->wall_ms);
+            all_cpu.push_back(t->cpu_ms);
         }
-        help->set_query(QString());
-        help->search(QString());
-        frame();
+        if (!bench::time_to_frame(*w, [&] {
+                help->set_query(QString());
+                help->search(QString());
+            })) {
+            tarnik::bench::not_done("help search", "the window drew no frame");
+            return tarnik::bench::finish();
+        }
     }
     std::printf("help search: \"steam workshop\" typed, %dx%d, software renderer, %d rounds\n",
                 width, height, rounds);
@@ -87,8 +115,14 @@ int main(int argc, char** argv) {
         std::printf("  \"%s\": worst %.2f ms\n", typed.left(n).toUtf8().constData(),
                     worst_of_letter[static_cast<std::size_t>(n - 1)]);
     bench::print_summaries({all, all_cpu});
-    const double worst = *std::max_element(worst_of_letter.begin(), worst_of_letter.end());
-    std::printf("result: help search keystroke: worst frame %.2f ms (target < 16): %s\n", worst,
-                worst < 16.0 ? "met" : "missed");
-    return 0;
+    const auto worst = std::max_element(worst_of_letter.begin(), worst_of_letter.end());
+    tarnik::bench::report(
+        {.what = "help search keystroke: worst frame",
+         .value = *worst,
+         .target = tarnik::bench::below(16),
+         .detail = fmt::format(
+             "\"{}\", median {:.2f} ms over {} keystrokes",
+             typed.left(static_cast<int>(worst - worst_of_letter.begin()) + 1).toStdString(),
+             bench::summarise(all).median, all.size())});
+    return tarnik::bench::finish();
 }

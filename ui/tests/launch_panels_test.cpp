@@ -380,6 +380,59 @@ TEST_F(LaunchPanels, ModStateListLinesWordsAndSeparators) {
     EXPECT_EQ(child(w.window(), "list")->height(), 4 * 24 + 2);
 }
 
+// In a scroll area the list makes only the lines the area shows, each where
+// it stands among all of them; a scroll makes those it brings into view.
+TEST_F(LaunchPanels, ModStateListInAScrollAreaMakesTheLinesInView) {
+    TestWindow w(*engine, QString::fromLatin1(R"(
+        Flickable {
+            id: area
+            objectName: "area"
+            width: 400; height: 200
+            contentWidth: 400
+            contentHeight: column.height
+            clip: true
+            Column {
+                id: column
+                width: 400
+                Item { width: 400; height: 100 }
+                ModStateList {
+                    objectName: "list"
+                    width: 400
+                    lines: ServerPanelsBridge.skip_mods
+                    view: area
+                }
+            }
+        })"),
+                 420, 220);
+    auto* p = panels(w);
+    std::vector<ModItemView> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back(line("@Mod " + std::to_string(i), "1 MB", 0));
+    p->skip_mods().replace(std::move(lines));
+    settle(w);
+    QQuickItem* list = child(w.window(), "list");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->height(), 200 * 24 + 2);
+    // Where line `index` stands in the list, or -1 when it wasn't made.
+    const auto place_of = [&](int index) -> double {
+        for (QQuickItem* l : children_named(w.window(), "mod_state_line"))
+            if (l->isVisible() && l->property("index").toInt() == index)
+                return l->mapToItem(list, QPointF(0, 0)).y();
+        return -1;
+    };
+    EXPECT_EQ(place_of(0), 1);
+    EXPECT_EQ(place_of(3), 1 + 3 * 24);
+    EXPECT_LT(children_named(w.window(), "mod_state_line").size(), 20);
+    EXPECT_EQ(place_of(199), -1);
+
+    child(w.window(), "area")->setProperty("contentY", 100 + 150 * 24);
+    settle(w);
+    EXPECT_EQ(place_of(150), 1 + 150 * 24);
+    EXPECT_EQ(place_of(155), 1 + 155 * 24);
+    EXPECT_EQ(place_of(3), -1);
+    EXPECT_LT(children_named(w.window(), "mod_state_line").size(), 20);
+}
+
 TEST_F(LaunchPanels, SkipPanelTitleKeysAndAnswers) {
     TestWindow w(*engine, QString::fromLatin1(R"(
         Item {

@@ -2,25 +2,31 @@
 // variant with 200 mods on its page, where each move of a mod posts the whole
 // mod list again (the time from the post to the frame that shows it), and
 // the page scrolled through one row (36 px) a frame; then the mod picker
-// with 2,000 installed mods, each search's rows shown and its list scrolled.
-// The targets are a change shown within one frame (16 ms) and a worst
-// scrolling frame under 33 ms, by the wall clock on a machine at rest.
+// with 2,000 installed mods, each search's rows shown (and checked to be
+// what the list shows), then the search cleared and the whole list of 2,000
+// scrolled to its last row. The targets are a change shown within one frame
+// (16 ms) and a worst scrolling frame under 33 ms, by the wall clock on a
+// machine at rest.
 //
 //   tarnik_ui_offline_bench [mods] [moves] [window width] [window height] [installed]
 
 #include "frame_bench.hpp"
 #include "qml_support.hpp"
 
+#include "rt/bench/verdict.hpp"
 #include "ui/bridge/offline_bridge.hpp"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,19 +81,36 @@ QQuickItem* find_in(QQuickItem* item, const QString& name) {
     return nullptr;
 }
 
-// Waits until the window has rendered a frame after `change`; its time.
-double frame_after(QQuickWindow& window, const std::function<void()>& change) {
-    bool swapped = false;
-    const auto connection =
-        QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    window.update();
-    while (!swapped)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QObject::disconnect(connection);
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+// Whether the picker's list holds the answer's rows, and every row it shows
+// is the answer's row at its place: each search must reach the rows on
+// screen, not only the count.
+bool shows_answer(QQuickItem& list, const std::vector<PickerModRowView>& answer) {
+    if (list.property("count").toInt() != static_cast<int>(answer.size()))
+        return false;
+    auto* content = qvariant_cast<QQuickItem*>(list.property("contentItem"));
+    if (!content)
+        return false;
+    int shown = 0;
+    for (QQuickItem* row : content->childItems()) {
+        if (!row->isVisible() || !row->objectName().startsWith(QStringLiteral("picker_row_")))
+            continue;
+        const int at = row->property("index").toInt();
+        if (at < 0 || at >= static_cast<int>(answer.size()) ||
+            row->property("record").value<tarnik::ui::PickerModRow>().name !=
+                QString::fromStdString(answer[static_cast<std::size_t>(at)].name))
+            return false;
+        ++shown;
+    }
+    return answer.empty() || shown > 0;
+}
+
+// The time from `change` to the frame that shows it; nullopt, having said
+// so, when no frame came.
+std::optional<double> shown_in(QQuickWindow& window, const std::function<void()>& change) {
+    const auto t = bench::time_to_frame(window, change);
+    if (!t)
+        tarnik::bench::not_done("offline screen", "the window drew no frame after a change");
+    return t ? std::optional<double>(t->wall_ms) : std::nullopt;
 }
 
 } // namespace
@@ -121,15 +144,17 @@ int main(int argc, char** argv) {
     offline->post_parent_name(QStringLiteral("Namalsk survival"));
     offline->post_has_profile(true);
     offline->profile_mods().replace(rows);
-    (void)frame_after(*w, [] {});
+    if (!shown_in(*w, [] {}))
+        return tarnik::bench::finish();
 
     QQuickItem* root = w->contentItem();
     QQuickItem* view = find_in(root, QStringLiteral("profile_view"));
     QQuickItem* first = find_in(root, QStringLiteral("mod_row_0"));
     QQuickItem* last = find_in(root, QStringLiteral("mod_row_%1").arg(mods - 1));
     if (!view || !first || !last) {
-        std::printf("the page didn't make its %d mod rows\n", mods);
-        return 1;
+        tarnik::bench::not_done("profile page",
+                                "the page didn't make its " + std::to_string(mods) + " mod rows");
+        return tarnik::bench::finish();
     }
 
     // Each move takes an own mod one place down, as the service posts it.
@@ -137,7 +162,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < moves; ++i) {
         const std::size_t from = 3 + static_cast<std::size_t>(i) % (rows.size() - 4);
         std::swap(rows[from], rows[from + 1]);
-        move_times.push_back(frame_after(*w, [&] { offline->profile_mods().replace(rows); }));
+        const auto t = shown_in(*w, [&] { offline->profile_mods().replace(rows); });
+        if (!t)
+            return tarnik::bench::finish();
+        move_times.push_back(*t);
     }
 
     const double end =
@@ -145,8 +173,9 @@ int main(int argc, char** argv) {
     const bench::ScrollTimes times = bench::scroll_through(*w, *view, 36, end, 1 << 30);
     const double reached = view->property("contentY").toDouble();
     if (times.wall.empty() || reached < end - 36) {
-        std::printf("the page didn't scroll to its end: at %.0f px of %.0f\n", reached, end);
-        return 1;
+        tarnik::bench::not_done("profile page scroll",
+                                fmt::format("it stopped at {:.0f} px of {:.0f}", reached, end));
+        return tarnik::bench::finish();
     }
 
     // The mod picker over the window with 2,000 installed mods: each search
@@ -159,31 +188,55 @@ int main(int argc, char** argv) {
         })"),
                              width, height);
     QQuickWindow* pw = picker_window.window();
-    if (!pw)
-        return 1;
-    (void)frame_after(*pw, [] {});
-    // The rows each search posts, made before the clock runs: the service
-    // makes them on its own thread.
-    std::vector<std::vector<PickerModRowView>> answers;
-    for (const char* word : {"1", "12", "123", "12", "1", "", "9", "99", "", "5"})
-        answers.push_back(installed_mods(installed, word));
-    std::vector<double> search_times;
-    for (int round = 0; round < 3; ++round)
-        for (const auto& answer : answers)
-            search_times.push_back(
-                frame_after(*pw, [&] { offline->picker_rows().replace(answer); }));
+    if (!pw || !shown_in(*pw, [] {}))
+        return tarnik::bench::finish();
     QQuickItem* list = find_in(pw->contentItem(), QStringLiteral("picker_list"));
     if (!list) {
-        std::printf("the picker made no list\n");
-        return 1;
+        tarnik::bench::not_done("mod picker", "the picker made no list");
+        return tarnik::bench::finish();
     }
+    // The rows each search posts, made before the clock runs: the service
+    // makes them on its own thread. Narrower, wider, emptied, and another.
+    const std::vector<std::string> words = {"1", "12", "123", "12", "1", "", "9", "99", "", "5"};
+    std::vector<std::vector<PickerModRowView>> answers;
+    for (const std::string& word : words)
+        answers.push_back(installed_mods(installed, word));
+    std::vector<double> search_times, search_cpu;
+    std::vector<double> worst_of_word(words.size(), 0), worst_cpu_of_word(words.size(), 0);
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t k = 0; k < answers.size(); ++k) {
+            const auto& answer = answers[k];
+            const auto t =
+                bench::time_to_frame(*pw, [&] { offline->picker_rows().replace(answer); });
+            if (!t) {
+                tarnik::bench::not_done("mod picker search", "the window drew no frame");
+                return tarnik::bench::finish();
+            }
+            search_times.push_back(t->wall_ms);
+            search_cpu.push_back(t->cpu_ms);
+            worst_of_word[k] = std::max(worst_of_word[k], t->wall_ms);
+            worst_cpu_of_word[k] = std::max(worst_cpu_of_word[k], t->cpu_ms);
+            if (!shows_answer(*list, answer)) {
+                tarnik::bench::not_done("mod picker search", "the list doesn't show the search's " +
+                                                                 std::to_string(answer.size()) +
+                                                                 " rows");
+                return tarnik::bench::finish();
+            }
+        }
+
+    // The last answer was a narrower search: the field emptied, the whole
+    // list is back, and the scroll goes through all of it.
+    if (!shown_in(*pw, [&] { offline->picker_rows().replace(installed_mods(installed, "")); }))
+        return tarnik::bench::finish();
     const double list_end =
         list->property("contentHeight").toDouble() - list->property("height").toDouble();
     const bench::ScrollTimes picker_times =
         bench::scroll_through(*pw, *list, 32, list_end, 1 << 30);
-    if (picker_times.wall.empty()) {
-        std::printf("the picker's list didn't scroll\n");
-        return 1;
+    if (!bench::scrolled_to_end(picker_times, *list, installed, 32, list_end, "mod picker") ||
+        !find_in(list, QStringLiteral("picker_row_%1").arg(installed - 1))) {
+        tarnik::bench::not_done("mod picker scroll", "it didn't reach the last of its " +
+                                                         std::to_string(installed) + " rows");
+        return tarnik::bench::finish();
     }
 
     std::printf("profile page: %d mods, %dx%d, software renderer\n", mods, width, height);
@@ -191,20 +244,37 @@ int main(int argc, char** argv) {
     std::printf("a move shown: mean %.2f ms  median %.2f ms  worst %.2f ms over %d moves\n",
                 moved.mean, moved.median, moved.worst, moves);
     bench::print_summaries(times);
-    const double worst = bench::summarise(times.wall).worst;
-    std::printf("result: profile page, %d mods: a move shown in %.2f ms at worst (target < 16): "
-                "%s\n",
-                mods, moved.worst, moved.worst < 16.0 ? "met" : "missed");
-    std::printf("result: profile page scroll, %d mods: worst frame %.2f ms (target < 33): %s\n",
-                mods, worst, worst < 33.0 ? "met" : "missed");
     const bench::FrameSummary searched = bench::summarise(search_times);
-    std::printf("mod picker: %d installed mods\n", installed);
+    std::printf("mod picker: %d installed mods, %zu searches\n", installed, search_times.size());
+    for (std::size_t k = 0; k < words.size(); ++k)
+        std::printf("  \"%s\" (%zu rows): worst %.2f ms, thread CPU %.2f ms\n", words[k].c_str(),
+                    answers[k].size(), worst_of_word[k], worst_cpu_of_word[k]);
+    bench::print_summaries({search_times, search_cpu});
     bench::print_summaries(picker_times);
-    const double picker_worst = bench::summarise(picker_times.wall).worst;
-    std::printf("result: mod picker, %d mods: a search shown in %.2f ms at worst (target < 16): "
-                "%s\n",
-                installed, searched.worst, searched.worst < 16.0 ? "met" : "missed");
-    std::printf("result: mod picker scroll, %d mods: worst frame %.2f ms (target < 33): %s\n",
-                installed, picker_worst, picker_worst < 33.0 ? "met" : "missed");
-    return 0;
+
+    const bench::FrameSummary scrolled = bench::summarise(times.wall);
+    const bench::FrameSummary picked = bench::summarise(picker_times.wall);
+    tarnik::bench::report(
+        {.what = "profile page, " + std::to_string(mods) + " mods: a move shown, worst",
+         .value = moved.worst,
+         .target = tarnik::bench::below(16),
+         .detail = fmt::format("median {:.2f} ms over {} moves", moved.median, moves)});
+    tarnik::bench::report(
+        {.what = "profile page scroll, " + std::to_string(mods) + " mods: worst frame",
+         .value = scrolled.worst,
+         .target = tarnik::bench::below(33),
+         .detail = fmt::format("p95 {:.2f} ms over {} frames", scrolled.p95, times.wall.size())});
+    tarnik::bench::report(
+        {.what = "mod picker, " + std::to_string(installed) + " mods: a search shown, worst",
+         .value = searched.worst,
+         .target = tarnik::bench::below(16),
+         .detail = fmt::format("median {:.2f} ms over {} searches", searched.median,
+                               search_times.size())});
+    tarnik::bench::report(
+        {.what = "mod picker scroll, " + std::to_string(installed) + " mods: worst frame",
+         .value = picked.worst,
+         .target = tarnik::bench::below(33),
+         .detail =
+             fmt::format("p95 {:.2f} ms over {} frames", picked.p95, picker_times.wall.size())});
+    return tarnik::bench::finish();
 }

@@ -11,6 +11,6 @@ tarnik_test(tarnik_ui_offline_test
 # software renderer; prints frame times. Not a test: run it by hand.
 if(TARNIK_BENCH)
   add_executable(tarnik_ui_offline_bench offline_bench.cpp frame_bench.cpp qml_support.cpp)
-  target_link_libraries(tarnik_ui_offline_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
-    GTest::gtest)
+  target_link_libraries(tarnik_ui_offline_bench PRIVATE tarnik_ui_module tarnik_bench_verdict Qt6::Test
+    Qt6::Quick GTest::gtest)
 endif()

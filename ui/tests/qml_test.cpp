@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -319,6 +320,76 @@ TEST_F(Qml, IconsAreCutAtTheEdgeOfAParentThatClips) {
     EXPECT_EQ(image.pixelColor(25, 55).rgb(), white) << "cut outside";
     // The second lies wholly right of the edge at x 50.
     EXPECT_EQ(image.pixelColor(72, 30).rgb(), white) << "wholly outside";
+}
+
+// A loader that keeps its item puts it away while it is off and brings the
+// same item back, its state and its drawing with it (an icon, whose shape
+// Qt 6.4 breaks when it leaves the window and comes back); while away the
+// item is gone as far as anyone can see. A new component, or a loader that
+// doesn't keep, ends the item.
+TEST_F(Qml, AKeepingLoaderBringsBackTheSameItemAndEndsItForANewComponent) {
+    TestWindow w(*engine, R"(
+        Rectangle { anchors.fill: parent; color: "#FFFFFF" }
+        Column {
+            BoundLoader {
+                objectName: "kept"
+                keep: true
+                sourceComponent: Item {
+                    property int edits: 0
+                    implicitWidth: 40; implicitHeight: 40
+                    Icon { name: "play"; size: 40; color: "#000000" }
+                }
+            }
+            BoundLoader {
+                objectName: "plain"
+                sourceComponent: Item { implicitWidth: 10; implicitHeight: 10 }
+            }
+            Item { objectName: "below"; width: 10; height: 10 }
+        })",
+                 100, 100);
+    QObject* kept = w.find("kept");
+    QObject* plain = w.find("plain");
+    QPointer<QQuickItem> made = kept->property("item").value<QQuickItem*>();
+    QPointer<QQuickItem> plain_made = plain->property("item").value<QQuickItem*>();
+    ASSERT_TRUE(made && plain_made);
+    made->setProperty("edits", 3);
+    const auto drawn = [&w] {
+        w.lay_out();
+        const QImage image = w.window()->grabWindow();
+        return qGray(image.pixel(15, 20)) < 64;
+    };
+    ASSERT_TRUE(drawn());
+
+    kept->setProperty("active", false);
+    plain->setProperty("active", false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(kept->property("item").value<QQuickItem*>(), nullptr);
+    ASSERT_TRUE(made) << "kept";
+    EXPECT_FALSE(made->isVisible());
+    EXPECT_FALSE(plain_made) << "a loader that doesn't keep ends its item";
+    w.lay_out();
+    EXPECT_EQ(num_of(w.find("below"), "y"), 0) << "away, it takes no room";
+    EXPECT_FALSE(drawn());
+
+    kept->setProperty("active", true);
+    EXPECT_EQ(kept->property("item").value<QQuickItem*>(), made.data());
+    EXPECT_EQ(made->property("edits").toInt(), 3);
+    EXPECT_TRUE(made->isVisible());
+    w.lay_out();
+    EXPECT_EQ(num_of(w.find("below"), "y"), 40);
+    EXPECT_TRUE(drawn()) << "its icon draws again";
+    kept->setProperty("active", false);
+    EXPECT_TRUE(drawn() == false && made);
+    kept->setProperty("active", true);
+    EXPECT_TRUE(drawn());
+
+    // A new component makes a new item; the kept one ends.
+    kept->setProperty("active", false);
+    kept->setProperty("sourceComponent", plain->property("sourceComponent"));
+    kept->setProperty("active", true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(made);
+    EXPECT_NE(kept->property("item").value<QQuickItem*>(), nullptr);
 }
 
 TEST_F(Qml, ButtonsSizeThemselvesAndIgnorePressesWhileDisabled) {

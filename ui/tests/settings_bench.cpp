@@ -2,22 +2,27 @@
 // default: first a search typed letter by letter ("keybinds", then cleared),
 // each keystroke's answer posted as the settings service would and timed
 // until the window has rendered it; then a scroll of the page from its top
-// to its end, 40 px a frame. Prints both runs' frame times. The targets: a
-// keystroke's frame within 16.7 ms, a worst scrolling frame under 33 ms, on
-// a machine at rest.
+// to its end, 40 px a frame. Prints both runs' frame times. The targets:
+// every keystroke's frame within 16.7 ms (the worst is judged), a worst
+// scrolling frame under 33 ms, on a machine at rest. Each keystroke's rows
+// are checked to be the answer's: a page that showed nothing would be fast.
 //
 //   tarnik_ui_settings_bench [step px] [window width] [window height] [rounds]
 
 #include "frame_bench.hpp"
 #include "qml_support.hpp"
 
+#include "rt/bench/verdict.hpp"
 #include "ui/bridge/settings_bridge.hpp"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -27,7 +32,8 @@ namespace bench = tarnik::ui::bench;
 using tarnik::ui::SettingsBridge;
 
 // Which rows each prefix of "keybinds" shows: the account's profile folder
-// row holds the word; shorter prefixes match more.
+// row holds the word; shorter prefixes match more. The empty search shows
+// every row, as the service answers it.
 struct Answer {
     QString text;
     std::vector<int> rows;
@@ -44,7 +50,10 @@ std::vector<Answer> typed_answers() {
             a.rows = {2};
         answers.push_back(std::move(a));
     }
-    answers.push_back({QString(), {}});
+    Answer all{QString(), {}};
+    for (int k = 0; k < 42; ++k)
+        all.rows.push_back(k);
+    answers.push_back(std::move(all));
     return answers;
 }
 
@@ -62,6 +71,35 @@ void post_answer(SettingsBridge& settings, const Answer& a) {
     settings.post_shown_rows(rows);
     settings.post_shown_sections(sections);
     settings.post_no_match(!a.text.isEmpty() && a.rows.empty());
+}
+
+// The element named `name` under `item`, or null.
+QObject* named(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QObject* found = named(child, name))
+            return found;
+    return nullptr;
+}
+
+// The rows the page has made and shows, by their loaders (row_<n>; a
+// number that names no row has none).
+std::vector<int> shown_rows(const std::vector<QObject*>& loaders) {
+    std::vector<int> shown;
+    for (std::size_t k = 0; k < loaders.size(); ++k)
+        if (loaders[k] && loaders[k]->property("item").value<QObject*>())
+            shown.push_back(static_cast<int>(k));
+    return shown;
+}
+
+// Whether the page shows the answer's rows: some of them (a row that
+// another setting leaves out stays out) and no other.
+bool shows_answer(const std::vector<int>& shown, const Answer& a) {
+    for (int k : shown)
+        if (std::find(a.rows.begin(), a.rows.end(), k) == a.rows.end())
+            return false;
+    return a.rows.empty() || !shown.empty();
 }
 
 } // namespace
@@ -90,45 +128,56 @@ int main(int argc, char** argv) {
     if (!w || !settings || !flick)
         return 1;
     settings->group_rows().replace({{"Weekend", 1, 4, 0, 0}, {"Hardcore", 2, 2, 1, 1}});
+    std::vector<QObject*> row_loaders;
+    for (int k = 0; k < 42; ++k)
+        row_loaders.push_back(named(w->contentItem(), QStringLiteral("row_%1").arg(k)));
 
-    bool swapped = false;
-    QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    while (!swapped) {
-        w->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!bench::next_frame(*w)) {
+        tarnik::bench::not_done("settings search", "the window drew no frame");
+        return tarnik::bench::finish();
     }
+    const std::size_t all_rows = shown_rows(row_loaders).size();
     std::vector<double> keys, keys_cpu;
-    QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round)
         for (const Answer& a : typed_answers()) {
-            timer.start();
-            const double cpu_start = bench::thread_cpu_ms();
-            swapped = false;
-            post_answer(*settings, a);
-            while (!swapped)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            keys.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-            keys_cpu.push_back(bench::thread_cpu_ms() - cpu_start);
+            const auto t = bench::time_to_frame(*w, [&] { post_answer(*settings, a); });
+            const std::vector<int> shown = shown_rows(row_loaders);
+            if (!t || !shows_answer(shown, a) || (a.text.isEmpty() && shown.size() != all_rows)) {
+                tarnik::bench::not_done("settings search",
+                                        fmt::format("after \"{}\" the page shows {} rows, not "
+                                                    "the answer's",
+                                                    a.text.toStdString(), shown.size()));
+                return tarnik::bench::finish();
+            }
+            keys.push_back(t->wall_ms);
+            keys_cpu.push_back(t->cpu_ms);
         }
     std::printf("settings search: %zu keystrokes, %dx%d, software renderer\n", keys.size(), width,
                 height);
     bench::print_summaries({keys, keys_cpu});
-    const double worst_key = bench::summarise(keys).p95;
-    std::printf("result: settings search keystroke: p95 frame %.2f ms (target < 16.7): %s\n",
-                worst_key, worst_key < 16.7 ? "met" : "missed");
 
     const double end =
         flick->property("contentHeight").toDouble() - flick->property("height").toDouble();
     const bench::ScrollTimes times = bench::scroll_through(*w, *flick, step, end, 1 << 30);
     if (times.wall.empty() || flick->property("contentY").toDouble() < end - step) {
-        std::printf("the settings page didn't scroll to its end\n");
-        return 1;
+        tarnik::bench::not_done("settings scroll", "the page didn't scroll to its end");
+        return tarnik::bench::finish();
     }
     std::printf("settings scroll: %d px a frame, %dx%d, software renderer, %zu frames\n", step,
                 width, height, times.wall.size());
     bench::print_summaries(times);
-    const double worst = bench::summarise(times.wall).worst;
-    std::printf("result: settings scroll: worst frame %.2f ms (target < 33): %s\n", worst,
-                worst < 33.0 ? "met" : "missed");
-    return 0;
+
+    const bench::FrameSummary key = bench::summarise(keys);
+    const bench::FrameSummary scrolled = bench::summarise(times.wall);
+    tarnik::bench::report(
+        {.what = "settings search keystroke: worst frame",
+         .value = key.worst,
+         .target = tarnik::bench::below(16.7),
+         .detail = fmt::format("p95 {:.2f} ms over {} keystrokes", key.p95, keys.size())});
+    tarnik::bench::report(
+        {.what = "settings scroll: worst frame",
+         .value = scrolled.worst,
+         .target = tarnik::bench::below(33),
+         .detail = fmt::format("p95 {:.2f} ms over {} frames", scrolled.p95, times.wall.size())});
+    return tarnik::bench::finish();
 }

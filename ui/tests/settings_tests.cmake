@@ -13,8 +13,8 @@ tarnik_test(tarnik_ui_settings_test
 # frame times. Not a test: run it by hand.
 if(TARNIK_BENCH)
   add_executable(tarnik_ui_settings_bench settings_bench.cpp frame_bench.cpp qml_support.cpp)
-  target_link_libraries(tarnik_ui_settings_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
-    GTest::gtest)
+  target_link_libraries(tarnik_ui_settings_bench PRIVATE tarnik_ui_module tarnik_bench_verdict Qt6::Test
+    Qt6::Quick GTest::gtest)
 endif()
 
 # Typing "steam workshop" into Help's search over the built-in pages on the
@@ -23,7 +23,7 @@ endif()
 if(TARNIK_BENCH)
   add_executable(tarnik_ui_help_bench help_bench.cpp frame_bench.cpp qml_support.cpp)
   target_link_libraries(tarnik_ui_help_bench PRIVATE tarnik_ui_module tarnik_app_help_bridge
-    Qt6::Test Qt6::Quick GTest::gtest)
+    tarnik_bench_verdict Qt6::Test Qt6::Quick GTest::gtest)
 endif()
 
 # Typing into the overlay editor's text at 20 keys a second behind the real

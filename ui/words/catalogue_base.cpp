@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QJSValue>
-#include <QMetaProperty>
 
 #include <cstring>
 
@@ -24,31 +23,40 @@ bool CatalogueBase::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CatalogueBase::depend_on_language() const {
-    read_tracked(const_cast<CatalogueBase*>(this), "language");
+    track(const_cast<CatalogueBase*>(this), "language");
 }
 
-QVariant CatalogueBase::read_tracked(QObject* target, const char* name) const {
-    if (!target)
-        return {};
-    if (engine_) {
-        // Only the engine's own property lookup registers the dependency.
-        const QJSValue wrapper = engine_->toScriptValue(target);
-        return wrapper.property(QString::fromLatin1(name)).toVariant();
-    }
-    return target->property(name);
+void CatalogueBase::track(QObject* target, const char* name) const {
+    if (!target || !engine_)
+        return;
+    // Only the engine's own property lookup registers the dependency. A
+    // small function per name does the lookup: asking the wrapper for the
+    // property by name instead makes a script string of the name on every
+    // call, and a rule that every row of a page calls in its bindings then
+    // keeps the collector busy. The names are our own properties'.
+    auto reader = readers_.find(name);
+    if (reader == readers_.end())
+        reader =
+            readers_
+                .emplace(name,
+                         engine_->evaluate(
+                             QStringLiteral("(function (o) { o.%1; })").arg(QLatin1String(name))))
+                .first;
+    reader->second.call({engine_->toScriptValue(target)});
 }
 
 void CatalogueBase::follow_notified(QObject* target, const QMetaMethod& notify) const {
     if (!engine_)
         return; // no binding to follow it
-    const QMetaObject* type = target->metaObject();
-    for (int i = 0; i < type->propertyCount(); ++i) {
-        const QMetaProperty property = type->property(i);
-        if (property.hasNotifySignal() && property.notifySignal() == notify) {
-            read_tracked(target, property.name());
-            return;
-        }
+    Followed& followed = followed_[{target, notify.methodIndex()}];
+    if (!followed.target) {
+        delete followed.stand_in;
+        followed.target = target;
+        followed.stand_in = new FollowedSignal(const_cast<CatalogueBase*>(this));
+        QObject::connect(target, notify, followed.stand_in,
+                         QMetaMethod::fromSignal(&FollowedSignal::announced));
     }
+    track(followed.stand_in, "n");
 }
 
 QObject* CatalogueBase::global_of_class(const QMetaObject& type) const {

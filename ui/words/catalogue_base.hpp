@@ -5,13 +5,35 @@
 // made through the QML engine register with the binding being evaluated, so
 // the catalogues read those properties (their own and other globals') that way.
 
+#include <QJSValue>
 #include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
 
+#include <map>
+#include <string>
+#include <utility>
+
 namespace tarnik::ui {
+
+// What a catalogue's binding follows in place of another object's
+// property: `n`, which never changes value, is announced again with each
+// of that property's changes. Reading a number through the engine costs
+// little; reading the property itself would turn its value (a text, a
+// list) into a script value on every evaluation.
+class FollowedSignal : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int n READ n NOTIFY announced)
+
+public:
+    using QObject::QObject;
+    int n() const { return 0; }
+
+signals:
+    void announced();
+};
 
 class CatalogueBase : public QObject {
     Q_OBJECT
@@ -30,8 +52,9 @@ protected:
     // The binding being evaluated follows the language from now on.
     void depend_on_language() const;
 
-    // Reads a property so that the binding being evaluated follows it.
-    QVariant read_tracked(QObject* target, const char* name) const;
+    // Reads a property through the engine so that the binding being
+    // evaluated follows it; the caller reads the value through its getter.
+    void track(QObject* target, const char* name) const;
 
     // The binding being evaluated follows the property of `target` that
     // `notify` announces; the caller then reads it through its getter.
@@ -61,6 +84,15 @@ private:
 
     QPointer<QQmlEngine> engine_;
     int language_ = 0;
+    // track()'s reader of each property name, compiled once.
+    mutable std::map<std::string, QJSValue, std::less<>> readers_;
+    // follow()'s stand-in of each object's signal; an entry whose object
+    // has gone is made again for the next one at its address.
+    struct Followed {
+        QPointer<QObject> target;
+        FollowedSignal* stand_in = nullptr;
+    };
+    mutable std::map<std::pair<const QObject*, int>, Followed> followed_;
 };
 
 } // namespace tarnik::ui

@@ -185,7 +185,28 @@ std::string_view help_heading_joint(std::string_view heading) {
 
 } // namespace
 
-HelpSearch search_help(const std::vector<HelpPage>& pages, std::string_view query) {
+HelpSearchIndex index_help(const std::vector<HelpPage>& pages) {
+    HelpSearchIndex index;
+    for (std::size_t t = 0; t < pages.size(); ++t) {
+        std::int32_t number = 0;
+        for (const auto& section : sections_of(pages[t])) {
+            HelpSearchIndex::Section s;
+            s.topic = static_cast<std::int32_t>(t);
+            s.number = number++;
+            s.topic_title = pages[t].title;
+            s.title = section.title;
+            s.chars = utf8_code_points(
+                section.title + std::string(help_heading_joint(section.title)) + section.text);
+            Lowered low = lowered_by_character(s.chars);
+            s.lowered = std::move(low.text);
+            s.source = std::move(low.source);
+            index.sections.push_back(std::move(s));
+        }
+    }
+    return index;
+}
+
+HelpSearch search_help(const HelpSearchIndex& index, std::string_view query) {
     HelpSearch result;
     const auto trimmed = trim_unicode_space(query);
     if (trimmed.empty())
@@ -193,37 +214,37 @@ HelpSearch search_help(const std::vector<HelpPage>& pages, std::string_view quer
     const std::string needle = to_lower_unicode(trimmed);
     std::vector<HelpHit> hits;
     std::int32_t topics = 0;
-    for (std::size_t t = 0; t < pages.size(); ++t) {
-        bool counted = false;
-        for (const auto& section : sections_of(pages[t])) {
-            const auto chars = utf8_code_points(
-                section.title + std::string(help_heading_joint(section.title)) + section.text);
-            const auto low = lowered_by_character(chars);
-            const auto at = low.text.find(needle);
-            if (at == std::string::npos)
-                continue;
-            const std::size_t first = low.source[at];
-            const std::size_t last = low.source[at + needle.size() - 1];
-            const std::u32string_view all(chars);
-            HelpHit hit;
-            hit.topic_title = pages[t].title;
-            hit.section = section.title;
-            hit.before = first > 60 ? "\u2026" + utf8_of(all.substr(first - 60, 60))
-                                    : utf8_of(all.substr(0, first));
-            hit.hit = utf8_of(all.substr(first, last + 1 - first));
-            hit.after = utf8_of(all.substr(last + 1, 90));
-            hit.topic = static_cast<std::int32_t>(t);
-            hits.push_back(std::move(hit));
-            if (!counted) {
-                counted = true;
-                ++topics;
-            }
+    std::int32_t counted_topic = -1;
+    for (const auto& section : index.sections) {
+        const auto at = section.lowered.find(needle);
+        if (at == std::string::npos)
+            continue;
+        const std::size_t first = section.source[at];
+        const std::size_t last = section.source[at + needle.size() - 1];
+        const std::u32string_view all(section.chars);
+        HelpHit hit;
+        hit.topic_title = section.topic_title;
+        hit.section = section.title;
+        hit.before = first > 60 ? "\u2026" + utf8_of(all.substr(first - 60, 60))
+                                : utf8_of(all.substr(0, first));
+        hit.hit = utf8_of(all.substr(first, last + 1 - first));
+        hit.after = utf8_of(all.substr(last + 1, 90));
+        hit.topic = section.topic;
+        hit.section_number = section.number;
+        hits.push_back(std::move(hit));
+        if (section.topic != counted_topic) {
+            counted_topic = section.topic;
+            ++topics;
         }
     }
     result.view = hits.empty() ? HelpView::NoHits : HelpView::Hits;
     result.hit_topics = topics;
     result.hits = std::move(hits);
     return result;
+}
+
+HelpSearch search_help(const std::vector<HelpPage>& pages, std::string_view query) {
+    return search_help(index_help(pages), query);
 }
 
 std::optional<HelpTopicView> open_help_topic(const std::vector<HelpPage>& pages,

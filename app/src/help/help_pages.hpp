@@ -68,6 +68,9 @@ struct HelpHit {
     std::string hit;    // as the page writes it
     std::string after;  // at most 90 characters
     std::int32_t topic = 0;
+    // The section's place in its topic (0 the opening part before the
+    // first heading).
+    std::int32_t section_number = 0;
     bool operator==(const HelpHit&) const = default;
 };
 
@@ -81,10 +84,28 @@ struct HelpSearch {
     bool operator==(const HelpSearch&) const = default;
 };
 
+// The pages' sections made ready for searching once: each one's text, its
+// characters and its lower case with the character each byte came from.
+// A keystroke then only looks for the query in each.
+struct HelpSearchIndex {
+    struct Section {
+        std::int32_t topic = 0;
+        std::int32_t number = 0;
+        std::string topic_title;
+        std::string title;
+        std::u32string chars; // the title, ". " and the section's text
+        std::string lowered;
+        std::vector<std::size_t> source; // per byte of `lowered`
+    };
+    std::vector<Section> sections;
+};
+HelpSearchIndex index_help(const std::vector<HelpPage>& pages);
+
 // At most one hit per section, in topic and section order. The query is
 // trimmed and lower-cased in full Unicode; positions map back to the
 // page's own characters even where lower-casing changes a character's
 // length ("İ").
+HelpSearch search_help(const HelpSearchIndex& index, std::string_view query);
 HelpSearch search_help(const std::vector<HelpPage>& pages, std::string_view query);
 
 // One topic's page: its blocks with each link's topic index (0 for an id

@@ -122,6 +122,46 @@ TEST(RecordModel, KeyedPublishesKeepDelegatesAndReportChanges) {
     EXPECT_EQ(count.count(), 1);
 }
 
+// A list that a search answers is matched by place: a narrower or wider
+// answer keeps the delegates, is one change of the rows it shares with the
+// last answer (in every role any of them changed, though row by row they
+// differ) and one removal or insertion at the end, and the view shows the
+// new rows in order.
+TEST(RecordModel, AnswersMatchedByPlaceAreOneChangeAndOneEndEdit) {
+    View v;
+    v.model.match_by_place(true);
+    v.model.replace(groups({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}));
+    QQuickItem* first = v.delegate(0);
+    QSignalSpy inserted(&v.model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&v.model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&v.model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&v.model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&v.model, &QAbstractItemModel::modelReset);
+
+    // Row 0 takes another name only, row 1 another id only, row 2 stays.
+    v.model.replace(groups({{1, "x"}, {9, "b"}, {3, "c"}}));
+    EXPECT_EQ(v.shown(), (QStringList{"1:x", "9:b", "3:c"}));
+    EXPECT_EQ(v.delegate(0), first);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), 1);
+    const QList<int> roles = changed.at(0).at(2).value<QList<int>>();
+    EXPECT_TRUE(roles.contains(GroupModel::role_of(&GroupView::name)));
+    EXPECT_TRUE(roles.contains(GroupModel::role_of(&GroupView::id)));
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), 3);
+
+    // Wider again: the rows in place change, the rest come at the end.
+    v.model.replace(groups({{3, "c"}, {1, "x"}, {9, "b"}, {5, "e"}, {6, "f"}}));
+    EXPECT_EQ(v.shown(), (QStringList{"3:c", "1:x", "9:b", "5:e", "6:f"}));
+    EXPECT_EQ(v.delegate(0), first);
+    EXPECT_EQ(changed.count(), 2);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 4);
+    EXPECT_EQ(moved.count() + reset.count(), 0);
+}
+
 TEST(RecordModel, NewRowsSideBySideArriveAsOneInsertion) {
     View v;
     QSignalSpy inserted(&v.model, &QAbstractItemModel::rowsInserted);

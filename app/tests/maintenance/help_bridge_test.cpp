@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace tarnik::app::help {
 namespace {
 
@@ -48,6 +51,33 @@ TEST(HelpBridgeSide, FillsTheTopicsAndAnswersSearchesAndTopics) {
     bridge.open_topic(11);
     EXPECT_EQ(bridge.mode(), HelpMode::Home);
     EXPECT_EQ(bridge.current_topic(), 0);
+}
+
+// A keystroke that narrows the search keeps the rows of the sections still
+// found: the views hear that the section no longer found went, not that
+// every row after it now shows another.
+TEST(HelpBridgeSide, ANarrowerSearchRemovesOnlyTheRowsOfTheSectionsNoLongerFound) {
+    auto pages = std::make_shared<std::vector<HelpPage>>();
+    pages->push_back(parse_help_page(
+        "10-x", "# X\n## One\nalpha beta\n## Two\nalpha gamma\n## Three\nalpha beta\n"));
+    ui::HelpBridge bridge;
+    connect_help_bridge(&bridge, pages);
+    bridge.search(QStringLiteral("alpha"));
+    ASSERT_EQ(bridge.matches().records().size(), 3u);
+    std::vector<std::pair<int, int>> removed;
+    int resets = 0;
+    const QAbstractItemModel* model = &bridge.matches();
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(
+        model, &QAbstractItemModel::rowsRemoved,
+        [&](const QModelIndex&, int first, int last) { removed.emplace_back(first, last); });
+    bridge.search(QStringLiteral("alpha b"));
+    const auto& rows = bridge.matches().records();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].heading, "One");
+    EXPECT_EQ(rows[1].heading, "Three");
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(removed, (std::vector<std::pair<int, int>>{{1, 1}})) << "Two's row went";
 }
 
 TEST(HelpBridgeSide, ABlocksLinksOpenTheTopicTheyNameOrTheFirst) {

@@ -16,12 +16,15 @@ QString help_qs(const std::string& s) {
 class HelpBridgeActions final : public ui::HelpActions {
 public:
     HelpBridgeActions(ui::HelpBridge* bridge, std::shared_ptr<const std::vector<HelpPage>> pages)
-        : bridge_(bridge), pages_(std::move(pages)) {}
+        : bridge_(bridge), pages_(std::move(pages)), index_(index_help(*pages_)) {}
 
+    // Each keystroke of the field searches: the pages' lower case is made
+    // once, and the answer changes only the rows of the sections that came,
+    // went or changed.
     void search(const QString& query) override {
         if (!bridge_)
             return;
-        const HelpSearch found = search_help(*pages_, query.toStdString());
+        const HelpSearch found = search_help(index_, query.toStdString());
         if (found.hits) {
             std::vector<ui::HelpMatchRecord> rows;
             rows.reserve(found.hits->size());
@@ -34,6 +37,10 @@ public:
                 r.after = h.after;
                 r.title = h.topic_title;
                 r.topic = h.topic;
+                // Repeated keys (past 65,536 sections) only match rows by place.
+                r.key = static_cast<std::int32_t>(
+                    (static_cast<std::uint32_t>(h.topic) << 16) |
+                    (static_cast<std::uint32_t>(h.section_number) & 0xFFFFu));
                 rows.push_back(std::move(r));
             }
             bridge_->matches().replace(std::move(rows));
@@ -72,6 +79,7 @@ public:
 private:
     QPointer<ui::HelpBridge> bridge_;
     std::shared_ptr<const std::vector<HelpPage>> pages_;
+    HelpSearchIndex index_;
 };
 
 } // namespace

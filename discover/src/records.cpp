@@ -70,14 +70,14 @@ std::uint16_t minute_of_day(std::int64_t ms) {
     return static_cast<std::uint16_t>(m);
 }
 
-ApiResult<std::vector<db::DiscoverListingMod>> read_mods(const json& entry) {
-    std::vector<db::DiscoverListingMod> mods;
+ApiResult<std::vector<DiscoverListingMod>> read_mods(const json& entry) {
+    std::vector<DiscoverListingMod> mods;
     const auto* array = optional_array(entry, "mods");
     if (!array)
         return mods;
     for (const auto& e : *array) {
-        db::DiscoverListingMod m{read_integer(member(e, "id")).value_or(0),
-                                 read_text(member(e, "name"))};
+        DiscoverListingMod m{read_integer(member(e, "id")).value_or(0),
+                             read_text(member(e, "name"))};
         if (m.workshop_id <= 0 && m.name.empty())
             continue;
         if (mods.size() == max_listing_mods)

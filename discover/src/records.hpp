@@ -13,6 +13,7 @@
 
 #include "db/src/discover_store.hpp"
 #include "discover/src/api_error.hpp"
+#include "discover/src/listing.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -27,7 +28,6 @@
 namespace tarnik::discover {
 
 using db::DiscoverList;
-using db::DiscoverListing;
 
 inline constexpr std::size_t max_inflated_export = 256u << 20;
 inline constexpr std::size_t max_answer_depth = 64;

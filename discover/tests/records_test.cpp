@@ -148,13 +148,13 @@ TEST(DirectoryListings, MembersFallBackOneByOne) {
          [](const auto& l) { return l.reboot_every_min == 240; }},
         {R"({"owner_steam_id": 5, "added_by_steam_id": "5"})",
          [](const auto& l) {
-             return l.owners == std::vector<db::DiscoverListingOwner>{{5, ""}} && l.added_by == 5u;
+             return l.owners == std::vector<DiscoverListingOwner>{{5, ""}} && l.added_by == 5u;
          }},
         {R"({"owner_steam_id": 0, "added_by_steam_id": 0})",
          [](const auto& l) { return l.owners.empty() && !l.added_by; }},
         {R"({"owner_steam_id": 6, "added_by_steam_id": 5})",
          [](const auto& l) {
-             return l.owners == std::vector<db::DiscoverListingOwner>{{6, ""}, {5, ""}};
+             return l.owners == std::vector<DiscoverListingOwner>{{6, ""}, {5, ""}};
          }},
         {R"({"is_editor": "TRUE"})", [](const auto& l) { return l.mine; }},
         {R"({"is_editor": 1})", [](const auto& l) { return l.mine; }},
@@ -224,7 +224,7 @@ TEST(DirectoryListings, ModsKeepTheirLoadOrderAndNamedModsWithoutAnId) {
         {"name": "Named"}, {"id": "1", "name": " A "}, 7, {"id": -4}]})");
     ASSERT_EQ(listings.size(), 1u);
     EXPECT_EQ(listings[0].mods,
-              (std::vector<db::DiscoverListingMod>{{3, "C"}, {0, "Named"}, {1, "A"}}));
+              (std::vector<DiscoverListingMod>{{3, "C"}, {0, "Named"}, {1, "A"}}));
     EXPECT_TRUE(export_of(R"({"mods": "3"})")[0].mods.empty());
 }
 

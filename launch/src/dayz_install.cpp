@@ -1,7 +1,7 @@
 #include "launch/src/dayz_install.hpp"
 
 #include "mods/src/steam_files.hpp"
-#include "mods/src/vdf_value.hpp"
+#include "rt/src/vdf_value.hpp"
 
 #include "rt/src/numbers.hpp"
 #include "rt/src/regular_file.hpp"
@@ -171,15 +171,14 @@ DayzInstallState read_dayz_install_state(const std::vector<fs::path>& libraries,
     auto text = read_app_manifest(libraries, app_id);
     if (!text)
         return DayzInstallState::Ready;
-    const mods::VdfKeep keep = [](const std::vector<std::string>& keys) {
-        return keys.size() == 1 ||
-               (keys.size() == 2 && mods::VdfValue::same_key(keys[1], "StateFlags"));
+    const VdfKeep keep = [](const std::vector<std::string>& keys) {
+        return keys.size() == 1 || (keys.size() == 2 && VdfValue::same_key(keys[1], "StateFlags"));
     };
-    auto tree = mods::vdf_parse(*text, keep);
+    auto tree = vdf_parse(*text, keep);
     if (!tree)
         return DayzInstallState::Ready;
-    const auto* app_state = mods::vdf_get(*tree, "AppState");
-    const auto* flags = app_state ? mods::vdf_get(*app_state, "StateFlags") : nullptr;
+    const auto* app_state = vdf_get(*tree, "AppState");
+    const auto* flags = app_state ? vdf_get(*app_state, "StateFlags") : nullptr;
     if (!flags || !flags->text())
         return DayzInstallState::Ready;
     return install_state_from_flags_text(std::string_view(*flags->text()));

@@ -3,7 +3,7 @@
 // of kind ModFix and one task of kind ModDownload per mod, made here once
 // for a launch's fix, Update mods and the Mods screen's download alike.
 
-#include "ui/bridge/task_record.hpp"
+#include "seam/src/task_record.hpp"
 
 #include <vector>
 

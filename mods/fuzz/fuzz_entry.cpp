@@ -1,7 +1,7 @@
 #include "mods/fuzz/fuzz_entry.hpp"
 #include "mods/src/steam_files.hpp"
-#include "mods/src/vdf_value.hpp"
 #include "mods/src/workshop_replies.hpp"
+#include "rt/src/vdf_value.hpp"
 
 #include <string_view>
 

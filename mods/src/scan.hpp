@@ -7,7 +7,7 @@
 #include "mods/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
-#include "ui/bridge/task_record.hpp"
+#include "seam/src/task_record.hpp"
 
 #include <boost/asio/awaitable.hpp>
 

@@ -26,7 +26,7 @@
 #include "rt/src/result.hpp"
 #include "rt/src/semaphore.hpp"
 #include "rt/src/watch.hpp"
-#include "ui/bridge/enums/mods_enums.hpp"
+#include "seam/src/mod_status_enums.hpp"
 
 #include <boost/asio/awaitable.hpp>
 

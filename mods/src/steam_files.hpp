@@ -4,8 +4,8 @@
 // manifest and DayZ's app manifest. Blocking file work: callers run it on
 // the blocking pool.
 
-#include "mods/src/vdf_value.hpp"
 #include "rt/src/result.hpp"
+#include "rt/src/vdf_value.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -202,12 +202,6 @@ public:
         return s_->core->version != s_->seen;
     }
 
-    // True once the writer has gone; the last value stays readable.
-    bool writer_gone() const {
-        std::lock_guard lk(s_->core->mutex);
-        return !s_->core->writer_alive;
-    }
-
     explicit operator bool() const { return static_cast<bool>(s_); }
 
 private:

@@ -13,12 +13,12 @@ namespace tarnik::steam_install {
 namespace {
 
 // The first entry of that key (any ASCII case) whose value is a text.
-const std::string* text_of(const mods::VdfValue& block, std::string_view key) {
+const std::string* text_of(const VdfValue& block, std::string_view key) {
     const auto* entries = block.block();
     if (!entries)
         return nullptr;
     for (const auto& [k, v] : *entries)
-        if (mods::VdfValue::same_key(k, key))
+        if (VdfValue::same_key(k, key))
             if (const auto* t = v.text())
                 return t;
     return nullptr;
@@ -26,7 +26,7 @@ const std::string* text_of(const mods::VdfValue& block, std::string_view key) {
 
 } // namespace
 
-std::optional<LoginUser> read_login_user(std::string_view key, const mods::VdfValue& block) {
+std::optional<LoginUser> read_login_user(std::string_view key, const VdfValue& block) {
     auto id = rt::parse_unsigned<std::uint64_t>(key);
     if (!id)
         return std::nullopt;
@@ -45,7 +45,7 @@ std::optional<LoginUser> read_login_user(std::string_view key, const mods::VdfVa
     return u;
 }
 
-std::vector<LoginUser> read_login_users(const mods::VdfValue::Block& users) {
+std::vector<LoginUser> read_login_users(const VdfValue::Block& users) {
     std::vector<LoginUser> out;
     for (const auto& [key, block] : users)
         if (auto u = read_login_user(key, block))
@@ -64,23 +64,21 @@ void sort_login_users(std::vector<LoginUser>& users) {
 namespace {
 
 std::vector<LoginUser> parse_login_users(std::string_view text) {
-    const mods::VdfKeep keep = [](const std::vector<std::string>& keys) {
+    const VdfKeep keep = [](const std::vector<std::string>& keys) {
         if (keys.size() == 1)
-            return mods::VdfValue::same_key(keys[0], "users");
+            return VdfValue::same_key(keys[0], "users");
         if (keys.size() == 2)
             return true;
         if (keys.size() > 3)
             return false;
         const auto& k = keys[2];
-        return mods::VdfValue::same_key(k, "AccountName") ||
-               mods::VdfValue::same_key(k, "PersonaName") ||
-               mods::VdfValue::same_key(k, "MostRecent") ||
-               mods::VdfValue::same_key(k, "Timestamp");
+        return VdfValue::same_key(k, "AccountName") || VdfValue::same_key(k, "PersonaName") ||
+               VdfValue::same_key(k, "MostRecent") || VdfValue::same_key(k, "Timestamp");
     };
-    auto tree = mods::vdf_parse(text, keep);
+    auto tree = vdf_parse(text, keep);
     if (!tree)
         return {};
-    const auto* users = mods::vdf_get(*tree, "users");
+    const auto* users = vdf_get(*tree, "users");
     const auto* block = users ? users->block() : nullptr;
     if (!block)
         return {};

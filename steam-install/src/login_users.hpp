@@ -3,7 +3,7 @@
 // "config/loginusers.vdf": a block "users" with one block per account, keyed
 // by its 64-bit Steam ID.
 
-#include "mods/src/vdf_value.hpp"
+#include "rt/src/vdf_value.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,10 +25,10 @@ struct LoginUser {
 
 // One account block; none when the key isn't a Steam ID or the block has no
 // account name.
-std::optional<LoginUser> read_login_user(std::string_view key, const mods::VdfValue& block);
+std::optional<LoginUser> read_login_user(std::string_view key, const VdfValue& block);
 
 // Every readable account of the "users" block, in file order.
-std::vector<LoginUser> read_login_users(const mods::VdfValue::Block& users);
+std::vector<LoginUser> read_login_users(const VdfValue::Block& users);
 
 // loginusers.vdf holds an entry per account that signed in on this PC: a
 // larger file is no file of Steam's.

@@ -480,7 +480,7 @@ TEST(SteamObservation, PipesInPlaceOfSteamsFilesDontHoldItUp) {
 }
 
 TEST(LoginUsers, ReadsTheAccountsThatCanBeRead) {
-    using tarnik::mods::VdfValue;
+    using tarnik::VdfValue;
     auto text = [](std::string t) { return VdfValue{std::move(t)}; };
     auto block = [](VdfValue::Block b) { return VdfValue{std::move(b)}; };
     VdfValue::Block users{

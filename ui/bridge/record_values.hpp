@@ -3,7 +3,7 @@
 // reads: the Qt type of each field kind, one field as a QVariant, and the
 // QML value types that show a whole record (`serverRow`, `task`, ...).
 
-#include "ui/bridge/task_record.hpp"
+#include "seam/src/task_record.hpp"
 #include "ui/bridge/view_records.hpp"
 
 #include <QString>

@@ -24,9 +24,6 @@ public:
     virtual void set_date_format(RegionChoice choice) = 0;
     virtual void run_pc_check() = 0;
     virtual void finish(const QString& player_name, FinishChoice choice, bool show_tour) = 0;
-    virtual void tour_ended() = 0;
-    virtual void show_funding_notice() = 0;
-    virtual void funding_notice_closed() = 0;
     // Opens Steam's download page in the desktop's browser.
     virtual void open_steam_page() = 0;
 };
@@ -78,21 +75,9 @@ public:
         if (actions_)
             actions_->finish(player_name, choice, show_tour);
     }
-    Q_INVOKABLE void tour_ended() {
-        if (actions_)
-            actions_->tour_ended();
-    }
-    Q_INVOKABLE void show_funding_notice() {
-        if (actions_)
-            actions_->show_funding_notice();
-    }
     Q_INVOKABLE void open_steam_page() {
         if (actions_)
             actions_->open_steam_page();
-    }
-    Q_INVOKABLE void funding_notice_closed() {
-        if (actions_)
-            actions_->funding_notice_closed();
     }
 
 private:

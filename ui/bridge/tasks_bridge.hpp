@@ -7,7 +7,7 @@
 // id is its kind, so each kind has one row at most.
 
 #include "ui/bridge/record_model.hpp"
-#include "ui/bridge/task_record.hpp"
+#include "seam/src/task_record.hpp"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

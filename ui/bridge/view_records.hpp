@@ -7,7 +7,10 @@
 // their names (the field names), and the field-by-field comparison that
 // lets a model tell QML only which roles of which rows changed.
 //
-// Qt-free: the list service includes it.
+// Qt-free: the list service includes it. The field kinds and the macro that
+// makes the plain structs are the seam's (seam/src/record_fields.hpp).
+
+#include "seam/src/record_fields.hpp"
 
 #include <cstdint>
 #include <string>
@@ -18,18 +21,6 @@ namespace tarnik::ui {
 // Instants are whole seconds of the interface clock (ListViewBridge.clock).
 inline constexpr std::int32_t unknown_instant_s = -1073741824;
 inline constexpr std::int32_t saturated_s32 = 2147483647;
-
-// The field kinds of the X-macros, as the plain structs hold them.
-namespace record_kind {
-using text = std::string;
-using int32 = std::int32_t;
-using int64 = std::int64_t;
-using real = float;
-using flag = bool;
-} // namespace record_kind
-
-// X(kind, name, initial value)
-#define TARNIK_PLAIN_FIELD(kind, name, init) ::tarnik::ui::record_kind::kind name = init;
 
 // One saved server as the table, the cards and the details inspector show
 // it (the rows of ListBridge.server_rows and ListBridge.selected_row). A

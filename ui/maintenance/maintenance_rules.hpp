@@ -185,11 +185,6 @@ public:
         depend_on_language();
         return maint_storage_parts(state, places_done, clock, checked_at);
     }
-    Q_INVOKABLE QString session_when(tarnik::ui::session_day_enum::SessionDay day,
-                                     const QString& date, const QString& start) const {
-        depend_on_language();
-        return maint_session_when(day, date, start);
-    }
     // Reads MaintenanceBridge's last session, following each of its members.
     Q_INVOKABLE tarnik::ui::SessionParts session() const;
     Q_INVOKABLE tarnik::ui::ModCheckParts mod_check(tarnik::ui::check_phase_enum::CheckPhase phase,

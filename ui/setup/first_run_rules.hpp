@@ -45,7 +45,6 @@ public:
         return new FirstRunRules(engine);
     }
 
-    Q_INVOKABLE int name_chars(const QString& name) const { return first_run_name_chars(name); }
     Q_INVOKABLE bool name_fits(const QString& name) const { return first_run_name_fits(name); }
     Q_INVOKABLE QString icon(tarnik::ui::first_run_step_enum::FirstRunStep step,
                              bool needs_attention) const {

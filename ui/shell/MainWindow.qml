@@ -7,8 +7,7 @@ import Tarnik
 // navigation rail (Rail), the Servers page's top row and list layers, the
 // ten other screens (one typed slot each), each screen's layers file with
 // its panels and menus, the tooltip bubble and eight resize zones along the
-// border; a screen or panel not built yet is a line of NotBuiltYet. It lays
-// the shell out; what it shows and what its parts ask for live in the window's
+// border. It lays the shell out; what it shows and what its parts ask for live in the window's
 // globals: Shell (the page, the title bar's requests), ListBridge (the
 // saved-server list), the panels' and screens' bridges, App and Mc, the
 // theme globals and TooltipState.
@@ -428,8 +427,7 @@ Window {
         sourceComponent: FixBar {}
     }
 
-    // 6. The screens, one per page: each slot names its screen's component,
-    // or its line of NotBuiltYet while the interface has none.
+    // 6. The screens, one per page: each slot names its screen's component.
     Item {
         id: pages
         anchors.fill: parent

@@ -3,9 +3,7 @@ import QtQuick
 import Tarnik
 
 // One page of the main window: its screen (`sourceComponent`), always made,
-// placed in `area` and shown only while the window shows `page_number`. A
-// page whose screen the interface doesn't have yet names its line of
-// NotBuiltYet and shows an empty screen.
+// placed in `area` and shown only while the window shows `page_number`.
 BoundLoader {
     id: root
 

@@ -4,8 +4,7 @@ import Tarnik
 
 // One conditional layer over the main window: its `sourceComponent`, made
 // while `when` holds and destroyed, with all its state, as soon as it stops
-// holding. A panel or menu the interface doesn't have yet names its line of
-// NotBuiltYet, and its layer stays empty.
+// holding.
 BoundLoader {
     id: root
 
@@ -15,5 +14,5 @@ BoundLoader {
     y: 0
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
-    active: when && sourceComponent !== NotBuiltYet.layer
+    active: when
 }

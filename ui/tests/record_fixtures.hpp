@@ -4,8 +4,8 @@
 // records the bridge hands to QML. A name that isn't a field of the record
 // fails the test, so that a misspelt case can't pass unnoticed.
 
+#include "seam/src/task_record.hpp"
 #include "ui/bridge/record_values.hpp"
-#include "ui/bridge/task_record.hpp"
 #include "ui/bridge/view_records.hpp"
 
 #include <QVariant>

@@ -698,15 +698,6 @@ void RecordedActions::run_pc_check() {
 void RecordedActions::finish(const QString& player_name, FinishChoice choice, bool show_tour) {
     note("finish", player_name, choice, show_tour);
 }
-void RecordedActions::tour_ended() {
-    note("tour_ended");
-}
-void RecordedActions::show_funding_notice() {
-    note("show_funding_notice");
-}
-void RecordedActions::funding_notice_closed() {
-    note("funding_notice_closed");
-}
 void RecordedActions::open_steam_page() {
     note("open_steam_page");
 }

@@ -75,15 +75,6 @@ protected:
     ListBridge* list = nullptr;
 };
 
-// The layers under `item` that show NotBuiltYet's empty layer.
-void unbuilt_layers(QQuickItem* item, QQmlComponent* empty, std::vector<QQuickItem*>& out) {
-    if (item->objectName().startsWith(u"layer_"_qs) &&
-        item->property("sourceComponent").value<QQmlComponent*>() == empty)
-        out.push_back(item);
-    for (QQuickItem* child : item->childItems())
-        unbuilt_layers(child, empty, out);
-}
-
 } // namespace
 
 TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
@@ -144,36 +135,12 @@ TEST_F(LayersTest, EachPanelNumberShowsItsPanelAndNoOther) {
         settle();
     }
 
-    // A layer whose component the interface doesn't have yet (its line of
-    // NotBuiltYet) stays empty when its condition holds; with every layer
-    // built there is none to look at.
-    QQmlComponent reader(&main->engine());
-    reader.setData("import QtQml\nimport Tarnik\nQtObject { property Component empty: "
-                   "NotBuiltYet.layer }",
-                   QUrl(QStringLiteral("qrc:/test/NotBuiltYetLayer.qml")));
-    std::unique_ptr<QObject> holder(reader.create());
-    ASSERT_TRUE(holder) << reader.errorString().toStdString();
-    auto* empty = holder->property("empty").value<QQmlComponent*>();
-    ASSERT_NE(empty, nullptr);
-    std::vector<QQuickItem*> unbuilt;
-    unbuilt_layers(w->contentItem(), empty, unbuilt);
-    for (QQuickItem* layer : unbuilt) {
-        layer->setProperty("when", true);
-        settle();
-        EXPECT_EQ(layer->property("item").value<QQuickItem*>(), nullptr)
-            << layer->objectName().toStdString();
-        layer->setProperty("when", false);
-    }
-    // A layer whose condition holds makes its component, or nothing while
-    // its component is a line of NotBuiltYet (the layer isn't active then).
+    // A layer whose condition holds makes its component.
     auto* tour = main->global<TourBridge>();
     tour->post_tour_step(1);
     settle();
     EXPECT_TRUE(shows("layer_TourLayer"));
-    QQuickItem* tour_layer = find_quietly(w->contentItem(), "layer_TourLayer");
-    ASSERT_NE(tour_layer, nullptr);
-    EXPECT_EQ(loaded_item(w, "layer_TourLayer") != nullptr,
-              tour_layer->property("active").toBool());
+    EXPECT_NE(loaded_item(w, "layer_TourLayer"), nullptr);
     tour->post_tour_step(0);
 }
 
@@ -212,8 +179,7 @@ std::set<QString> shown_layers(QQuickWindow* w) {
 } // namespace
 
 // The window's typed table: each page has a slot with a component, and each
-// value of every panel and menu enum opens a layer with one, the
-// component's own or its line of NotBuiltYet.
+// value of every panel and menu enum opens a layer with one.
 TEST_F(LayersTest, EveryPageAndPanelHasAComponent) {
     std::vector<QQuickItem*> screen_slots;
     collect(
@@ -309,40 +275,6 @@ TEST_F(LayersTest, EveryPageAndPanelHasAComponent) {
     }
 }
 
-// NotBuiltYet holds only what isn't built: once a component exists, its
-// place names it and its line goes.
-TEST_F(LayersTest, NotBuiltYetNamesNoBuiltComponent) {
-    // A singleton written in QML is reached through QML.
-    QQmlComponent reader(&main->engine());
-    reader.setData("import QtQml\nimport Tarnik\nQtObject { property QtObject list: NotBuiltYet }",
-                   QUrl(QStringLiteral("qrc:/test/NotBuiltYetReader.qml")));
-    std::unique_ptr<QObject> holder(reader.create());
-    ASSERT_TRUE(holder) << reader.errorString().toStdString();
-    QObject* not_built = holder->property("list").value<QObject*>();
-    ASSERT_NE(not_built, nullptr);
-    const QMetaObject* meta = not_built->metaObject();
-    // The two stand-ins are read too, so the lines below are NotBuiltYet's
-    // own (there may be none left).
-    int stand_ins = 0;
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QString line = QString::fromLatin1(meta->property(i).name());
-        if (line == u"screen"_qs || line == u"layer"_qs) {
-            ++stand_ins;
-            continue;
-        }
-        // discover_screen names DiscoverScreen, d_lists_panel DListsPanel.
-        QString type;
-        for (const QString& part : line.split(u'_'))
-            type += part.left(1).toUpper() + part.mid(1);
-        QQmlComponent probe(&main->engine());
-        probe.setData(QStringLiteral("import Tarnik\n%1 {}\n").arg(type).toUtf8(),
-                      QUrl(QStringLiteral("qrc:/test/Probe.qml")));
-        EXPECT_FALSE(probe.isReady())
-            << type.toStdString() << " is built: use it in its place and delete its line";
-    }
-    EXPECT_EQ(stand_ins, 2);
-}
-
 TEST_F(LayersTest, ALayerIsMadeWhileItsConditionHoldsAndMadeAfreshEachTime) {
     QQmlComponent component(&main->engine());
     component.setData(R"(
@@ -350,8 +282,7 @@ import QtQuick
 import Tarnik
 Item {
     property bool open: false
-    ShellLayer { when: parent.open; sourceComponent: NotBuiltYet.screen }
-    ShellLayer { when: parent.open; sourceComponent: NotBuiltYet.layer }
+    ShellLayer { when: parent.open; sourceComponent: Component { Item { objectName: "made" } } }
 })",
                       QUrl(QStringLiteral("qrc:/test/Layers.qml")));
     std::unique_ptr<QObject> holder(component.create());
@@ -365,9 +296,7 @@ Item {
     settle();
     QQuickItem* first = layer(0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->objectName(), QStringLiteral("empty_screen"));
-    // A component not built yet makes nothing.
-    EXPECT_EQ(layer(1), nullptr);
+    EXPECT_EQ(first->objectName(), QStringLiteral("made"));
     first->setProperty("marked", true);
     holder->setProperty("open", false);
     settle();

@@ -2,8 +2,8 @@
 // Mod fixes' tasks for the fix bar's tables of cases, which name the bar's
 // state by its number.
 
+#include "seam/src/task_record.hpp"
 #include "ui/bridge/enums/launch_enums.hpp"
-#include "ui/bridge/task_record.hpp"
 
 // A mod fix's task in the bar's state `bar_state` (a FixBarState's number):
 // the phase and outcome a fix in that state has, the inverse of

@@ -1,7 +1,7 @@
 #pragma once
 // Bar: the status bar's download and mod-fix lines and the download rows'
 // state words. The fix is a task of kind ModFix, each of its mods one of
-// kind ModDownload (ui/bridge/task_record.hpp).
+// kind ModDownload (seam/src/task_record.hpp).
 
 #include "ui/bridge/enums/launch_enums.hpp"
 #include "ui/bridge/record_values.hpp"

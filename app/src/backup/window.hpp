@@ -7,7 +7,7 @@
 #include "ui/bridge/enums/backup_enums.hpp"
 #include "ui/bridge/enums/offline_enums.hpp"
 #include "ui/bridge/offline_records.hpp"
-#include "ui/bridge/task_record.hpp"
+#include "seam/src/task_record.hpp"
 
 #include <cstdint>
 #include <string>

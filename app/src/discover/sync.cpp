@@ -1,5 +1,6 @@
 #include "app/src/discover/sync.hpp"
 
+#include "app/src/discover/cached_listing.hpp"
 #include "discover/src/client.hpp"
 #include "rt/src/log.hpp"
 
@@ -44,10 +45,10 @@ boost::asio::awaitable<DiscoverSyncReport> run_sync(DiscoverSyncInput in) {
         auto full = co_await std::move(full_call);
         if (!full)
             co_return SyncFailed{std::move(full).error()};
-        auto* list = std::get_if<std::vector<db::DiscoverListing>>(&*full);
+        auto* list = std::get_if<std::vector<discover::DiscoverListing>>(&*full);
         if (!list)
             co_return SyncFailed{DiscoverApiError::bad_answer("the export wasn't a list")};
-        listings = std::move(*list);
+        listings = cached_listings(std::move(*list));
     }
 
     // 3 to 6. What the directory knows of the user.
@@ -59,7 +60,7 @@ boost::asio::awaitable<DiscoverSyncReport> run_sync(DiscoverSyncInput in) {
         auto own = co_await std::move(own_call);
         if (own) {
             admin = own->is_admin;
-            merge_own_listings(listings, std::move(own->listings));
+            merge_own_listings(listings, cached_listings(std::move(own->listings)));
         } else if (own.error().is(DiscoverApiError::Kind::SignInRefused)) {
             sign_in_refused = true;
         } else {

@@ -8,7 +8,7 @@
 #include "ui/bridge/discover_records.hpp"
 #include "ui/bridge/enums/discover_enums.hpp"
 #include "ui/bridge/enums/servers_enums.hpp"
-#include "ui/bridge/task_record.hpp"
+#include "seam/src/task_record.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 // What the window receives of the running launch (ListBridge.launch_status):
-// a task (ui/bridge/task_record.hpp) of kind Launch or OfflineLaunch, made
+// a task (seam/src/task_record.hpp) of kind Launch or OfflineLaunch, made
 // from the list's launch status (launch_task, search.hpp); the launch words
 // and the details inspector read it.
 
-#include "ui/bridge/task_record.hpp"
+#include "seam/src/task_record.hpp"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 
 #include "app/src/list/list_window.hpp"
 #include "app/src/list/view.hpp"
+#include "seam/src/task_record.hpp"
 #include "ui/bridge/enums/servers_enums.hpp"
-#include "ui/bridge/task_record.hpp"
 
 #include <cstdint>
 #include <string>

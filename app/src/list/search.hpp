@@ -4,7 +4,7 @@
 // it, a server's mods as the mods service's status query takes them, and
 // the order of the Mods screen's rows.
 
-#include "ui/bridge/task_record.hpp"
+#include "seam/src/task_record.hpp"
 #include <cstddef>
 #include <cstdint>
 #include <functional>

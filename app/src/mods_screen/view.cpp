@@ -5,7 +5,7 @@
 #include "app/src/view/text_util.hpp"
 #include "app/src/view/view_sort.hpp"
 #include "rt/src/text.hpp"
-#include "ui/bridge/task_record.hpp"
+#include "seam/src/task_record.hpp"
 
 #include <algorithm>
 #include <ctime>

@@ -5,9 +5,9 @@
 
 #include "app/src/mods_screen/view.hpp"
 #include "app/src/services/window_posts.hpp"
+#include "seam/src/task_record.hpp"
 #include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/bridge/mods_records.hpp"
-#include "ui/bridge/task_record.hpp"
 
 #include <cstdint>
 #include <optional>

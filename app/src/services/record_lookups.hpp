@@ -6,7 +6,6 @@
 
 #include "db/src/mod_store.hpp"
 #include "db/src/servers.hpp"
-#include "db/src/settings.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -43,10 +42,6 @@ void installed_workshop_ids(const std::vector<Mod>& mods, std::set<std::uint64_t
     for (const auto& m : mods)
         if (m.installed)
             ids.insert(static_cast<std::uint64_t>(m.workshop_id));
-}
-
-inline db::PathSettings clone_path_settings(const db::PathSettings& paths) {
-    return paths;
 }
 
 // The newest file with a name prefix (the current log file) is

@@ -5,7 +5,7 @@
 
 #include "app/src/services/window_posts.hpp"
 #include "ui/bridge/enums/about_enums.hpp"
-#include "ui/bridge/task_record.hpp"
+#include "seam/src/task_record.hpp"
 
 #include <cstdint>
 #include <string>

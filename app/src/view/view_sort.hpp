@@ -64,13 +64,6 @@ std::strong_ordering compare_lowered_mod_rows(const ModSortRow& a, const ModSort
 std::strong_ordering compare_kind_number(std::uint8_t kind_a, std::int64_t number_a,
                                          std::uint8_t kind_b, std::int64_t number_b);
 
-// Records that lead with a 64-bit number, smallest first (stable).
-template <class T, class Number>
-void sort_by_number(std::vector<T>& records, Number number_of) {
-    std::stable_sort(records.begin(), records.end(),
-                     [&](const T& a, const T& b) { return number_of(a) < number_of(b); });
-}
-
 // Named entries by lower-cased name (stable).
 template <class T, class Name>
 void sort_by_name(std::vector<T>& records, Name name_of) {

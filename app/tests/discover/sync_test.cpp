@@ -1,6 +1,7 @@
 // One directory sync against a loopback stand-in of the directory and a
 // real client.db.
 
+#include "app/src/discover/cached_listing.hpp"
 #include "app/src/discover/client_settings.hpp"
 #include "app/src/discover/sync.hpp"
 #include "app/tests/test_support.hpp"
@@ -488,6 +489,53 @@ TEST(DiscoverMerge, OwnListingsCompleteFromTheExport) {
     EXPECT_EQ(set[0].offline_days, 4);
     EXPECT_EQ(set[1], full);
     EXPECT_EQ(set[2].id, 3);
+}
+
+// A listing, the directory's or the cache's, with every member set and none
+// to its default.
+template <class Listing>
+Listing every_member_set() {
+    Listing l;
+    l.id = 1;
+    l.address = "10.0.0.1";
+    l.game_port = 2302;
+    l.query_port = 2303;
+    l.name = "Name";
+    l.country = "DE";
+    l.mode = 2;
+    l.roleplay = true;
+    l.ai = true;
+    l.map = "m";
+    l.dlc_flags = 6;
+    l.passworded = true;
+    l.language = "de";
+    l.group_name = "G";
+    l.group_id = 7;
+    l.wipe_at = 8;
+    l.reboot_utc_min = 9;
+    l.reboot_every_min = 10;
+    l.website = "w";
+    l.discord = "d";
+    l.about = "a";
+    l.listed_at = 11;
+    l.answered_at = 12;
+    l.offline_days = 13;
+    l.added_by = 14;
+    l.updated_at = 15;
+    l.mine = true;
+    l.mods = {{3, "Mod"}, {0, "Named"}};
+    l.owners = {{16, "Owner"}};
+    return l;
+}
+
+// The directory's record and the cache's are written apart: every member the
+// directory sent reaches the cache.
+TEST(DiscoverMerge, AListingTheDirectorySentIsCachedWhole) {
+    const auto sent = every_member_set<discover::DiscoverListing>();
+    const auto kept = every_member_set<db::DiscoverListing>();
+    EXPECT_NE(kept, db::DiscoverListing{});
+    EXPECT_EQ(cached_listing(sent), kept);
+    EXPECT_EQ(cached_listings({sent, sent}), (std::vector<db::DiscoverListing>{kept, kept}));
 }
 
 TEST(DiscoverSettings, TheEnvironmentPointsTheClientElsewhere) {

@@ -146,22 +146,16 @@ TEST(SetupGlobal, EveryActionSendsItsCommand) {
     global.set_date_format(ui::RegionChoice::UnitedStates);
     global.run_pc_check();
     global.finish(QStringLiteral("Ada"), ui::FinishChoice::NeedsAttention, true);
-    global.tour_ended();
-    global.show_funding_notice();
-    global.funding_notice_closed();
     funding.funding_closed();
     auto sent = drain(rx);
-    ASSERT_EQ(sent.size(), 7u);
+    ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(std::get<setup_cmd::SetDateFormat>(sent[0]).choice, 2);
     EXPECT_TRUE(std::holds_alternative<setup_cmd::RunPcCheck>(sent[1]));
     const auto& finish = std::get<setup_cmd::Finish>(sent[2]);
     EXPECT_EQ(finish.player_name, "Ada");
     EXPECT_EQ(finish.choice, ui::FinishChoice::NeedsAttention);
     EXPECT_TRUE(finish.show_tour);
-    EXPECT_TRUE(std::holds_alternative<setup_cmd::TourEnded>(sent[3]));
-    EXPECT_TRUE(std::holds_alternative<setup_cmd::ShowFundingNotice>(sent[4]));
-    EXPECT_TRUE(std::holds_alternative<setup_cmd::FundingNoticeClosed>(sent[5]));
-    EXPECT_TRUE(std::holds_alternative<setup_cmd::FundingNoticeClosed>(sent[6]));
+    EXPECT_TRUE(std::holds_alternative<setup_cmd::FundingNoticeClosed>(sent[3]));
 }
 
 TEST(SetupGlobal, TheFlowTheCheckAndTheNotice) {

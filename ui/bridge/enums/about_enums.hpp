@@ -1,7 +1,7 @@
 #pragma once
 // The About page's enums: its panel and the maker's links.
 
-#include "ui/bridge/enums/seam_enum.hpp"
+#include "seam/src/seam_enum.hpp"
 
 namespace tarnik::ui {
 

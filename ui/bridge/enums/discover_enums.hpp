@@ -4,7 +4,7 @@
 // choices, the row and administrator actions, a listing's answer and last
 // answer, the sign-in and the address check).
 
-#include "ui/bridge/enums/seam_enum.hpp"
+#include "seam/src/seam_enum.hpp"
 
 namespace tarnik::ui {
 

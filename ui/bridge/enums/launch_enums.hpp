@@ -1,7 +1,7 @@
 #pragma once
 // The launch's enums: where a launch is, how it ended, and the mod-fix bar.
 
-#include "ui/bridge/enums/seam_enum.hpp"
+#include "seam/src/seam_enum.hpp"
 
 namespace tarnik::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Maintenance screen's enums.
 
-#include "ui/bridge/enums/seam_enum.hpp"
+#include "seam/src/seam_enum.hpp"
 
 namespace tarnik::ui {
 

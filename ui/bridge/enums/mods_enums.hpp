@@ -1,24 +1,11 @@
 #pragma once
-// The Mods screen's enums: a mod's status, the installed-mods check, its panels and menus, chips,
-// order, clicks, actions, notices and keys.
+// The Mods screen's enums: the installed-mods check, its panels and menus, chips, order, clicks,
+// actions, notices and keys. A mod's status is the mods service's (seam/src/mod_status_enums.hpp).
 
-#include "ui/bridge/enums/seam_enum.hpp"
+#include "seam/src/mod_status_enums.hpp"
+#include "seam/src/seam_enum.hpp"
 
 namespace tarnik::ui {
-
-// A mod's status as the Mods screen shows it (LoadOrderRow.state); the
-// mods service's row status has the same numbers.
-TARNIK_SEAM_ENUM(ModStatus, mod_status_enum,
-                 {
-                     Downloading = 0,
-                     Queued = 1,
-                     Missing = 2,
-                     OutOfDate = 3,
-                     Mismatch = 4,
-                     NotChecked = 5,
-                     Unused = 6,
-                     UpToDate = 7,
-                 })
 
 // The installed-mods check (Mc.check_phase).
 TARNIK_SEAM_ENUM(CheckPhase, check_phase_enum,

@@ -2,7 +2,7 @@
 // The Servers screen's enums: its panels and menus, the join panel, the saved servers' rows, order
 // and filters, and its result notices.
 
-#include "ui/bridge/enums/seam_enum.hpp"
+#include "seam/src/seam_enum.hpp"
 
 namespace tarnik::ui {
 

@@ -4,7 +4,7 @@
 // clicks, the log and the region (also a saved server's and a group's own,
 // and the first run's).
 
-#include "ui/bridge/enums/seam_enum.hpp"
+#include "seam/src/seam_enum.hpp"
 
 namespace tarnik::ui {
 

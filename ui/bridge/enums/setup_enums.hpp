@@ -1,7 +1,7 @@
 #pragma once
 // The first-run flow's enums: the PC check's lines and where the flow ends.
 
-#include "ui/bridge/enums/seam_enum.hpp"
+#include "seam/src/seam_enum.hpp"
 
 namespace tarnik::ui {
 

@@ -2,7 +2,7 @@
 // The window shell's enums: the page, the resize zones, the transient notice, Steam on this PC, a
 // notice's tone and the window's keys.
 
-#include "ui/bridge/enums/seam_enum.hpp"
+#include "seam/src/seam_enum.hpp"
 
 namespace tarnik::ui {
 

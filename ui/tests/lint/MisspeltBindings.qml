@@ -5,7 +5,7 @@ import Tarnik
 // Mistakes the interface's lint must refuse: a property a typed global
 // doesn't have, a binding to a property the element doesn't have, a name
 // that resolves to nothing, and a layer naming a component the interface
-// doesn't have or a line NotBuiltYet doesn't hold.
+// doesn't have.
 Item {
     readonly property int saved: ListBridge.saved_cuont
 
@@ -19,9 +19,5 @@ Item {
 
     ShellLayer {
         sourceComponent: MLoadOrderPanle {}
-    }
-
-    ShellLayer {
-        sourceComponent: NotBuiltYet.d_lsits_panel
     }
 }

@@ -112,17 +112,8 @@ void SetupActionsBridge::finish(const QString& player_name, ui::FinishChoice cho
                                 bool show_tour) {
     (void)setup_.send(setup_cmd::Finish{player_name.toStdString(), choice, show_tour});
 }
-void SetupActionsBridge::tour_ended() {
-    (void)setup_.send(setup_cmd::TourEnded{});
-}
-void SetupActionsBridge::show_funding_notice() {
-    (void)setup_.send(setup_cmd::ShowFundingNotice{});
-}
 void SetupActionsBridge::open_steam_page() {
     open_web_link(steam_download_page);
-}
-void SetupActionsBridge::funding_notice_closed() {
-    (void)setup_.send(setup_cmd::FundingNoticeClosed{});
 }
 
 void FundingActionsBridge::funding_closed() {

@@ -56,9 +56,6 @@ public:
     void set_date_format(ui::RegionChoice choice) override;
     void run_pc_check() override;
     void finish(const QString& player_name, ui::FinishChoice choice, bool show_tour) override;
-    void tour_ended() override;
-    void show_funding_notice() override;
-    void funding_notice_closed() override;
     void open_steam_page() override;
 
 private:

@@ -1,10 +1,10 @@
-#include "mods/src/vdf_value.hpp"
+#include "rt/src/vdf_value.hpp"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-using namespace tarnik::mods;
+using namespace tarnik;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarnik::mods {
+namespace tarnik {
 
 // A text, or a block of key and value pairs in file order. Keys keep their
 // case as written; a key written twice gives two entries.
@@ -83,4 +83,4 @@ const VdfValue* vdf_get(const VdfValue& value, std::string_view key);
 // out of range.
 std::optional<std::int64_t> vdf_get_i64(const VdfValue& block, std::string_view key);
 
-} // namespace tarnik::mods
+} // namespace tarnik

@@ -1,4 +1,4 @@
-#include "mods/src/vdf_value.hpp"
+#include "rt/src/vdf_value.hpp"
 
 #include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
@@ -7,30 +7,30 @@
 #include <limits>
 #include <optional>
 
-namespace tarnik::mods {
+namespace tarnik {
 
 namespace {
 
-constexpr char32_t bom = 0xFEFF;
-constexpr char32_t invalid = 0xFFFFFFFF;
+constexpr char32_t vdf_bom = 0xFEFF;
+constexpr char32_t vdf_invalid = 0xFFFFFFFF;
 
 // One character of UTF-8 at `pos`: its code point and byte length. A byte
 // that starts no valid sequence is one character of its own that matches
 // nothing the reader looks for, so it ends up inside a word.
-std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t pos) {
+std::pair<char32_t, std::size_t> vdf_decode(std::string_view s, std::size_t pos) {
     char32_t cp = 0;
     const auto len = utf8_sequence_at(s, pos, &cp);
     if (len == 0)
-        return {invalid, 1};
+        return {vdf_invalid, 1};
     return {cp, len};
 }
 
-enum class TokenKind { Text, Open, Close, End };
+enum class VdfTokenKind { Text, Open, Close, End };
 
 // A token's text points into the file unless an escape made a text of its
 // own: reading costs no allocation per token.
-struct Token {
-    TokenKind kind = TokenKind::End;
+struct VdfToken {
+    VdfTokenKind kind = VdfTokenKind::End;
     std::string_view view;
     std::string own;
     bool owns = false;
@@ -39,7 +39,7 @@ struct Token {
     std::string take() { return owns ? std::move(own) : std::string(view); }
 };
 
-struct Reader {
+struct VdfReader {
     std::string_view text;
     std::size_t pos = 0;
     std::uint32_t line = 1;
@@ -52,10 +52,10 @@ struct Reader {
         return c == '"' || c == '{' || c == '}' || is_unicode_space(c);
     }
 
-    Result<Token, VdfError> next() {
+    Result<VdfToken, VdfError> next() {
         while (pos < text.size()) {
-            auto [c, len] = decode(text, pos);
-            if (is_unicode_space(c) || c == bom) {
+            auto [c, len] = vdf_decode(text, pos);
+            if (is_unicode_space(c) || c == vdf_bom) {
                 if (c == '\n')
                     ++line;
                 pos += len;
@@ -81,10 +81,10 @@ struct Reader {
             }
             case '{':
                 ++pos;
-                return Token{TokenKind::Open, {}, {}, false};
+                return VdfToken{VdfTokenKind::Open, {}, {}, false};
             case '}':
                 ++pos;
-                return Token{TokenKind::Close, {}, {}, false};
+                return VdfToken{VdfTokenKind::Close, {}, {}, false};
             case '"':
                 ++pos;
                 return quoted();
@@ -92,10 +92,10 @@ struct Reader {
                 return word();
             }
         }
-        return Token{TokenKind::End, {}, {}, false};
+        return VdfToken{VdfTokenKind::End, {}, {}, false};
     }
 
-    Result<Token, VdfError> quoted() {
+    Result<VdfToken, VdfError> quoted() {
         const auto start = pos;
         // Most texts hold no escape: they are read in place.
         while (pos < text.size() && text[pos] != '"' && text[pos] != '\\') {
@@ -105,9 +105,9 @@ struct Reader {
         }
         if (pos < text.size() && text[pos] == '"') {
             ++pos;
-            return Token{TokenKind::Text, text.substr(start, pos - 1 - start), {}, false};
+            return VdfToken{VdfTokenKind::Text, text.substr(start, pos - 1 - start), {}, false};
         }
-        Token t{TokenKind::Text, {}, std::string(text.substr(start, pos - start)), true};
+        VdfToken t{VdfTokenKind::Text, {}, std::string(text.substr(start, pos - start)), true};
         while (pos < text.size()) {
             const char c = text[pos++];
             if (c == '"')
@@ -144,20 +144,20 @@ struct Reader {
         return fail("a quoted string not closed", line);
     }
 
-    Token word() {
+    VdfToken word() {
         const auto start = pos;
         while (pos < text.size()) {
-            auto [c, len] = decode(text, pos);
+            auto [c, len] = vdf_decode(text, pos);
             if (ends_word(c))
                 break;
             pos += len;
         }
-        return Token{TokenKind::Text, text.substr(start, pos - start), {}, false};
+        return VdfToken{VdfTokenKind::Text, text.substr(start, pos - start), {}, false};
     }
 };
 
-struct Parser {
-    Reader r;
+struct VdfParser {
+    VdfReader r;
     const VdfKeep& keep;
     // The keys from the top down to the entry being read, while kept.
     std::vector<std::string> keys;
@@ -176,27 +176,27 @@ struct Parser {
             if (!key)
                 return std::move(key).error();
             switch (key->kind) {
-            case TokenKind::End:
+            case VdfTokenKind::End:
                 if (top)
                     return std::nullopt;
                 return VdfError{"a block not closed", r.line};
-            case TokenKind::Close:
+            case VdfTokenKind::Close:
                 if (!top)
                     return std::nullopt;
                 return VdfError{"a '}' with no '{'", r.line};
-            case TokenKind::Open:
+            case VdfTokenKind::Open:
                 return VdfError{"a block with no key", r.line};
-            case TokenKind::Text:
+            case VdfTokenKind::Text:
                 break;
             }
             auto value = r.next();
             if (!value)
                 return std::move(value).error();
-            if (value->kind == TokenKind::Close || value->kind == TokenKind::End)
+            if (value->kind == VdfTokenKind::Close || value->kind == VdfTokenKind::End)
                 return VdfError{"a key with no value", r.line};
             const bool keeping = out && kept(key->text());
             std::optional<VdfError> failed;
-            if (value->kind == TokenKind::Text) {
+            if (value->kind == VdfTokenKind::Text) {
                 if (keeping)
                     out->emplace_back(key->take(), VdfValue{value->take()});
             } else if (depth >= vdf_max_depth) {
@@ -239,7 +239,7 @@ Result<VdfValue, VdfError> vdf_parse(std::string_view text, const VdfKeep& keep)
 }
 
 VdfPartial vdf_parse_partial(std::string_view text, const VdfKeep& keep) {
-    Parser p{Reader{text}, keep, {}};
+    VdfParser p{VdfReader{text}, keep, {}};
     VdfValue::Block top;
     auto failed = p.block(&top, 0);
     return VdfPartial{VdfValue{std::move(top)}, std::move(failed)};
@@ -261,4 +261,4 @@ std::optional<std::int64_t> vdf_get_i64(const VdfValue& block, std::string_view 
     return rt::parse_signed_i64(trim_unicode_space(*t));
 }
 
-} // namespace tarnik::mods
+} // namespace tarnik

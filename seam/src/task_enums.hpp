@@ -1,9 +1,9 @@
 #pragma once
-// The enums of the task record (ui/bridge/task_record.hpp): what runs, where
+// The enums of the task record (seam/src/task_record.hpp): what runs, where
 // it stands and how it ended. Every long job the window shows progress of
 // is a task of one of these kinds.
 
-#include "ui/bridge/enums/seam_enum.hpp"
+#include "seam/src/seam_enum.hpp"
 
 namespace tarnik::ui {
 

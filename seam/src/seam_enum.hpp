@@ -24,8 +24,11 @@
 // Declaring the enum is all it takes: the test table that reads every value
 // from QML and compares it with C++ is made from these headers, and the
 // interface module registers the enums. The headers carry only Qt's
-// declaration macros, so the Qt-free services include them (linking
-// `tarnik_ui_seam`).
+// declaration macros, so the Qt-free services include them. A screen's
+// enums header lives in ui/bridge/enums/ (the app's services link
+// `tarnik_ui_seam` for it); an enum that a library below the app names as
+// well (the task record's, a mod's status) lives here in seam/src/, which
+// those libraries may include (linking `tarnik_seam`).
 
 #include <QtCore/qobjectdefs.h>
 #include <QtQml/qqmlregistration.h>

@@ -3,9 +3,10 @@
 // service runs it (the Mods screen's scan, a mod fix and each of its mods,
 // a launch, and the backups, updates, data-folder moves and Discover syncs
 // to come). Declared once as an X-macro field list, like the view records
-// (view_records.hpp): from it come the plain struct a service fills, the
-// QML value type `task` (record_values.hpp), the typed model `TaskModel`
-// (record_model.hpp) and the QML task line (ui/tasks/TaskLine.qml).
+// (ui/bridge/view_records.hpp): from it come the plain struct a service
+// fills, the QML value type `task` (ui/bridge/record_values.hpp), the typed
+// model `TaskModel` (ui/bridge/record_model.hpp) and the QML task line
+// (ui/tasks/TaskLine.qml).
 //
 // A Qt-free service fills a TaskView with plain numbers and texts, the
 // helpers below turning its 64-bit figures into the record's, and posts it
@@ -13,10 +14,11 @@
 // (`post_scan(Task(view))`) or a TaskModel (`replace(tasks)`). Sizes are
 // bytes: the window puts them into words.
 //
-// Qt-free but for the declaration macros of its enums (tarnik_ui_seam).
+// Qt-free but for the declaration macros of its enums (tarnik_seam): the
+// services below the app fill it as the app's do.
 
-#include "ui/bridge/enums/task_enums.hpp"
-#include "ui/bridge/view_records.hpp"
+#include "seam/src/record_fields.hpp"
+#include "seam/src/task_enums.hpp"
 
 #include <cstdint>
 #include <limits>

@@ -171,9 +171,10 @@ TEST(UpdateFeedCheck, EveryOutcomeHasItsName) {
         c.arrange();
         const auto outcome = check_feed(config, 0, "4.0.4");
         EXPECT_EQ(outcome.kind, c.kind) << c.name << ": " << outcome.error;
-        if (!c.error.empty())
+        if (!c.error.empty()) {
             EXPECT_NE(outcome.error.find(c.error), std::string::npos)
                 << c.name << ": " << outcome.error;
+        }
     }
     // Another track reads its own channel; a failed one is just unknown.
     site.feed("beta-linux", site.release("4.2-beta.1", url, 9, sha_hex(package)));

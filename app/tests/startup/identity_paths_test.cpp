@@ -78,6 +78,16 @@ bool identity_paths_has_keys(const Screen& s, const std::vector<const char*>& na
     return field && focused && (focused == field || field->isAncestorOf(focused));
 }
 
+// The store of the run, in the data folder the program was given (read
+// once the program runs: its arguments are there only then).
+std::filesystem::path identity_paths_store() {
+    const QStringList args = QCoreApplication::arguments();
+    const auto at = args.indexOf(QStringLiteral("--data"));
+    if (at < 0 || at + 1 >= args.size())
+        return {};
+    return std::filesystem::path(args[at + 1].toStdString()) / "client.db";
+}
+
 // The name field holds what was typed, as `holds` reads it; Return.
 Step identity_paths_holds(std::function<bool(const Screen&)> holds) {
     return {"the field holds it; Return", std::move(holds),
@@ -155,6 +165,15 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                 {"the add panel follows the notice when it was the choice",
                  [by_return](const Screen& s) {
                      return by_return || s.panels().open_panel() == ui::ServerPanel::AddEntry;
+                 }},
+                // The name is kept for the account Steam is signed in as; a
+                // first run finished before the program has seen that
+                // account keeps it once it has (and a quit before then
+                // would lose it), so the path ends once the store holds it.
+                {"the name typed is kept for the signed-in Steam account", [](const Screen&) {
+                     return count_rows(identity_paths_store(),
+                                       "SELECT count(*) FROM steam_account WHERE "
+                                       "default_name = 'Ranger'") == 1;
                  }}};
     }
     if (scenario == "identity-seed") {
@@ -193,9 +212,8 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
                             shown_item(s, {"open_profile_folder"});
                  },
                  [](const Screen& s) { click(s, {"open_profile_folder"}); }},
-                {"the desktop is asked to open it", [](const Screen&) {
-                     return std::filesystem::exists(argument());
-                 }}};
+                {"the desktop is asked to open it",
+                 [](const Screen&) { return std::filesystem::exists(argument()); }}};
     }
     if (scenario == "switch") {
         auto steps = identity_paths_choosing_bo();
@@ -299,7 +317,8 @@ TEST(UserPaths, AFreshDataFoldersFirstRunWalksItsFourStepsToThePageChosen) {
         const auto db = run.data / "client.db";
         EXPECT_EQ(count_rows(db, "SELECT first_setup_done FROM app_setting"), 1);
         EXPECT_EQ(
-            count_rows(db, "SELECT count(*) FROM steam_account WHERE default_name = 'Ranger'"), 1);
+            count_rows(db, "SELECT count(*) FROM steam_account WHERE default_name = 'Ranger'"), 1)
+            << run.logs();
     }
 }
 

@@ -727,7 +727,7 @@ TEST(ClientProgram, SnapshotsDrawThePopupMenus) {
         ASSERT_FALSE(image.isNull());
         const QRgb panel = jobs[i].light ? qRgb(0xF7, 0xF8, 0xFA) : qRgb(0x2B, 0x2D, 0x30);
         if (jobs[i].width > 0) {
-            EXPECT_TRUE(shows_menu_panel(image, panel, jobs[i].width));
+            EXPECT_TRUE(shows_menu_panel(image, panel, jobs[i].width)) << run.logs();
         } else {
             for (int width : {230, 250, 270, 300})
                 EXPECT_FALSE(shows_menu_panel(image, panel, width)) << width;
@@ -962,13 +962,13 @@ TEST(ClientProgram, ASnapshotRunOfDiscoverStatesAsksTheDirectoryNothing) {
     const auto out = run.dir / "out";
     std::string jobs;
     for (const char* scene : {"first-fetch", "unreachable", "lists", "listing-edit", "moved"})
-        jobs += (out / (std::string(scene) + ".png")).string() + "\t1000x700\tlight\tdiscover:" +
-                scene + "\n";
+        jobs += (out / (std::string(scene) + ".png")).string() +
+                "\t1000x700\tlight\tdiscover:" + scene + "\n";
     write_file(list, jobs);
-    ClientProcess client({"--data", run.data.string(), "--seed", "5", "--snapshots", list.string()},
-                         run.runtime, run.dir / "stderr",
-                         {{"TARNIK_DISCOVER_API", directory.base()},
-                          {"TARNIK_CA_FILE", directory.ca_file()}});
+    ClientProcess client(
+        {"--data", run.data.string(), "--seed", "5", "--snapshots", list.string()}, run.runtime,
+        run.dir / "stderr",
+        {{"TARNIK_DISCOVER_API", directory.base()}, {"TARNIK_CA_FILE", directory.ca_file()}});
     EXPECT_EQ(client.wait(exit_limit), 0) << run.logs();
     for (const char* scene : {"first-fetch", "unreachable", "lists", "listing-edit", "moved"})
         EXPECT_TRUE(std::filesystem::exists(out / (std::string(scene) + ".png"))) << scene;

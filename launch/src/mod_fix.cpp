@@ -2,13 +2,12 @@
 
 #include "db/src/mods.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/own_strand.hpp"
 #include "rt/src/runtime.hpp"
 #include "steam-op/src/protocol.hpp"
 
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -411,9 +410,9 @@ asio::awaitable<ModFixOutcome> run_mod_fix(std::vector<ModFixEntry> mods,
                                            const ModFixRequest& request, ModFixChannels& channels,
                                            ModFixObserver observer) {
     // Racing the progress and the answers loses nothing only on a strand.
-    auto strand = asio::make_strand(co_await asio::this_coro::executor);
     auto body = fix_body(std::move(mods), request, channels, std::move(observer));
-    auto outcome = co_await asio::co_spawn(strand, std::move(body), asio::use_awaitable);
+    auto fixing = rt::on_own_strand(std::move(body));
+    auto outcome = co_await std::move(fixing);
     co_return outcome;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 
 namespace tarnik::launch::test {
 
@@ -27,6 +28,17 @@ template <class T>
 asio::awaitable<void> keep(asio::awaitable<T> a, std::optional<T>& out) {
     auto value = co_await std::move(a);
     out.emplace(std::move(value));
+}
+
+// The launch as a task of the program's, its end kept for the test's thread.
+asio::awaitable<void> launch_into(asio::awaitable<std::optional<LaunchEnd>> launch,
+                                  std::shared_ptr<std::promise<std::optional<LaunchEnd>>> out) {
+    try {
+        auto end = co_await std::move(launch);
+        out->set_value(std::move(end));
+    } catch (...) {
+        out->set_exception(std::current_exception());
+    }
 }
 
 } // namespace
@@ -160,6 +172,33 @@ std::optional<LaunchEnd> PipelineTest::follow(
     };
     run(body());
     return ended;
+}
+
+std::optional<LaunchEnd> PipelineTest::end_program_at(
+    rt::Runtime& runtime, LaunchPhase phase, rt::Sender<std::uint8_t> answers,
+    std::function<asio::awaitable<std::optional<LaunchEnd>>(LaunchChannels)> start) {
+    auto [status_tx, status_rx] = rt::channel<LaunchStatus>();
+    // A question goes unanswered: its request is dropped with the channel.
+    auto [summary_tx, summary_rx] = rt::channel<SummaryRequest>();
+    summary_rx.close();
+    LaunchChannels channels{std::move(status_tx), std::move(summary_tx)};
+    auto ended = std::make_shared<std::promise<std::optional<LaunchEnd>>>();
+    auto end = ended->get_future();
+    rt::spawn_detached(runtime.make_strand(), "launch_task",
+                       launch_into(start(std::move(channels)), ended));
+    bool stopped = false;
+    // The status channel closes with the launch's frame.
+    while (auto s = status_rx.receive_blocking()) {
+        const bool now = !stopped && s->phase == phase;
+        statuses.push_back(std::move(*s));
+        if (now) {
+            stopped = true;
+            env->stop.cancel();
+            answers.reset();
+        }
+    }
+    EXPECT_TRUE(stopped) << "the launch never posted phase " << static_cast<int>(phase);
+    return end.get();
 }
 
 nlohmann::json PipelineTest::steam_record() const {

@@ -10,6 +10,7 @@
 #include "launch/src/pipeline.hpp"
 #include "launch/tests/support.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/runtime.hpp"
 #include "rt/src/semaphore.hpp"
 #include "steam-install/src/install.hpp"
 
@@ -52,6 +53,9 @@ public:
     std::size_t link_count = 0; // links made per linked mod (to fill the line)
     std::optional<FixStep> fix_asked;
     ModFixOutcome fix_outcome = ModFixOutcome::GoOn;
+    // Runs the fix itself instead of giving fix_outcome: its download
+    // installs every mod at once, and its answers come from here.
+    std::shared_ptr<rt::Receiver<std::uint8_t>> fix_answers;
     int queries = 0;
     rt::Semaphore lock{1};
     std::vector<OfflineWorkshopMod> profile_asked;
@@ -132,6 +136,14 @@ protected:
     // questions, to its end.
     std::optional<LaunchEnd>
     follow(std::function<boost::asio::awaitable<std::optional<LaunchEnd>>(LaunchChannels)> start);
+    // Runs the launch `start` gives on the pool of `runtime`, as the program
+    // does, and ends the program once the launch posts `phase`, as the
+    // program's end does: the stop token (env->stop) first, then the fix's
+    // answers, whose sender the launch service drops as it ends. The
+    // launch's end; what it posted is in `statuses`.
+    std::optional<LaunchEnd> end_program_at(
+        rt::Runtime& runtime, LaunchPhase phase, rt::Sender<std::uint8_t> answers,
+        std::function<boost::asio::awaitable<std::optional<LaunchEnd>>(LaunchChannels)> start);
 
     nlohmann::json steam_record() const;
     bool steam_started() const;

@@ -210,6 +210,62 @@ TEST_F(PipelineTest, ModsStillNotReadyAfterTheFixAskAgain) {
     EXPECT_EQ(statuses.back().detail, "Trader");
 }
 
+// The program ends while the fix waits at Launch (it fixed the mods itself
+// and asks whether to go on), for a server and for an offline profile. The
+// end stops the launch and, as the launch service goes, closes the fix's
+// answers, which ends the fix: whichever comes first, the launch either
+// stops where it is, posting nothing more, or ends as cancelled; DayZ never
+// starts. On the program's pool the stop crossing to the fix's strand as
+// the fix ended once read freed memory (seen under AddressSanitizer), so
+// it is run many times.
+TEST_F(PipelineTest, TheProgramsEndWhileTheFixWaitsAtLaunchStopsTheLaunch) {
+    direct().execute("INSERT INTO offline_profile (id, name, created_at) VALUES (7, 'Solo', 1)");
+    input.password = "";
+    input.account.mod_fix = 1; // fix automatically, then ask
+    input.account.auto_launch = false;
+    auto offline = offline_input(input, 7);
+    offline.workshop_mods = {OfflineWorkshopMod{2, "Trader"}};
+    rt::Runtime runtime(4);
+    constexpr int rounds = 60;
+    for (const bool is_offline : {false, true}) {
+        int stopped = 0;
+        for (int round = 0; round < rounds; ++round) {
+            statuses.clear();
+            env->states = {std::vector{mod(K::Missing, 2, "Trader")}};
+            env->stop = rt::CancelToken();
+            auto [answers_tx, answers_rx] = rt::channel<std::uint8_t>();
+            env->fix_answers = std::make_shared<rt::Receiver<std::uint8_t>>(std::move(answers_rx));
+            auto ended = end_program_at(
+                runtime, P::WaitingAnswer, std::move(answers_tx), [&](LaunchChannels channels) {
+                    if (is_offline)
+                        return offline_launch_task(offline, env, std::move(channels));
+                    return launch_task(input, env, std::move(channels));
+                });
+            ASSERT_FALSE(statuses.empty());
+            if (!ended) {
+                ++stopped;
+                ASSERT_EQ(statuses.back().phase, P::WaitingAnswer)
+                    << "the stopped launch posted more, offline=" << is_offline;
+            } else {
+                ASSERT_EQ(*ended, LaunchEnd{end::Cancelled{}}) << end_debug_form(*ended);
+                ASSERT_EQ(statuses.back().phase, P::Idle);
+            }
+        }
+        auto count = [lines = log.lines()](const std::string& text) {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.find(text) != l.npos; });
+        };
+        EXPECT_EQ(count(is_offline ? "the offline launch stopped where it was: the program is "
+                                     "ending profile=7"
+                                   : "the launch stopped where it was: the program is ending "
+                                     "server=" +
+                                         std::to_string(input.server.id)),
+                  stopped);
+    }
+    EXPECT_FALSE(steam_started());
+    EXPECT_TRUE(runtime.shutdown(std::chrono::seconds(60)));
+}
+
 TEST_F(PipelineTest, CancelEndsOnlyTheWaitForSteam) {
     input.password = "";
     env->steam_waits_for_cancel = true;

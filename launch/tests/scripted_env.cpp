@@ -2,6 +2,8 @@
 
 #include "launch/tests/pipeline_fixture.hpp"
 
+#include "launch/src/mod_fix.hpp"
+
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -92,7 +94,45 @@ ScriptedEnv::link_mods(std::optional<std::vector<ModState>> mods) {
     co_return links;
 }
 
+namespace {
+
+asio::awaitable<mods::DownloadResult>
+install_at_once(std::vector<std::uint64_t> ids, rt::CancelToken, rt::Sender<mods::DownloadEvent>) {
+    mods::DownloadResult result;
+    for (const auto id : ids)
+        result[id] = mods::download_outcome::Installed{};
+    co_return result;
+}
+
+} // namespace
+
 asio::awaitable<ModFixOutcome> ScriptedEnv::run_mod_fix(FixStep step) {
+    if (fix_answers) {
+        ModFixRequest request;
+        request.label = step.label;
+        request.server_id = step.server_id;
+        request.auto_launch = step.auto_launch;
+        request.settle = std::chrono::milliseconds(0);
+        request.download = install_at_once;
+        std::vector<ModFixEntry> entries;
+        for (const auto& m : step.mods) {
+            ModFixEntry e;
+            e.name = m.name;
+            e.id = m.workshop_id;
+            entries.push_back(std::move(e));
+        }
+        // The launch's phases, as the program's fix reports them.
+        ModFixObserver observer = [observe = step.observe](const ModFixStatus& s) {
+            observe(s.phase == ModFixPhase::Downloading ? LaunchPhase::Downloading
+                                                        : LaunchPhase::WaitingAnswer,
+                    0, static_cast<std::uint32_t>(s.mods.size()), 0);
+        };
+        auto [status_tx, status_rx] = rt::channel<ModFixStatus>();
+        ModFixChannels channels{std::move(status_tx), std::move(*fix_answers)};
+        auto fixing = launch::run_mod_fix(std::move(entries), request, channels, observer);
+        const auto outcome = co_await std::move(fixing);
+        co_return outcome;
+    }
     step.observe(LaunchPhase::Downloading, 0, static_cast<std::uint32_t>(step.mods.size()), 40);
     fix_asked = std::move(step);
     co_return fix_outcome;

@@ -2,13 +2,12 @@
 
 #include "rt/src/channel.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/own_strand.hpp"
 #include "rt/src/runtime.hpp"
 #include "steam-op-client/src/client.hpp"
 #include "steam-op-client/src/steam_op.hpp"
 
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <fmt/format.h>
@@ -357,9 +356,9 @@ asio::awaitable<DownloadResult> run_batch(DownloadJob job) {
 asio::awaitable<DownloadResult> run_mod_downloads(DownloadJob job) {
     // Racing the helper's events against cancels loses nothing only on a
     // strand of its own.
-    auto strand = asio::make_strand(co_await asio::this_coro::executor);
     auto body = run_batch(std::move(job));
-    auto result = co_await asio::co_spawn(strand, std::move(body), asio::use_awaitable);
+    auto running = rt::on_own_strand(std::move(body));
+    auto result = co_await std::move(running);
     co_return result;
 }
 

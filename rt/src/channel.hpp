@@ -36,6 +36,10 @@ struct ChannelState {
     std::size_t senders = 0;
     bool receiver_alive = true;
     SingleWaiter wait;
+    // Items ever queued, and threads blocked in receive_blocking: what a
+    // look at the channel from outside reads (Sender::idle_count).
+    std::uint64_t sent = 0;
+    std::size_t blocked = 0;
 
     bool ready_locked() const { return !queue.empty() || senders == 0; }
     void cancel_wait(std::uint64_t id) { cancel_single(*this, id); }
@@ -83,6 +87,7 @@ public:
             if (!s_->receiver_alive)
                 return false;
             s_->queue.push_back(std::move(item));
+            ++s_->sent;
             w = s_->wait.take();
         }
         s_->cv.notify_one();
@@ -98,6 +103,22 @@ public:
         return !s_->receiver_alive;
     }
     explicit operator bool() const { return static_cast<bool>(s_); }
+
+    // How many items were ever queued, when the receiving end has taken
+    // every one and waits for the next (or has gone); none while an item
+    // waits or the receiver is off doing something else. Two looks with the
+    // same count saw no send in between. A receiver parks only once it has
+    // looked at an empty queue, so a service that waits again has handled
+    // what it took.
+    std::optional<std::uint64_t> idle_count() const {
+        if (!s_)
+            return std::nullopt;
+        std::lock_guard lk(s_->mutex);
+        const bool waits = s_->wait.waiter || s_->blocked > 0;
+        if (s_->receiver_alive && (!s_->queue.empty() || !waits))
+            return std::nullopt;
+        return s_->sent;
+    }
 
     // Drops this sender's share now (as destruction would).
     void reset() { release(); }
@@ -179,7 +200,9 @@ public:
     // Blocks the calling thread until an item is there or every sender has gone.
     std::optional<T> receive_blocking() {
         std::unique_lock lk(s_->mutex);
+        ++s_->blocked;
         s_->cv.wait(lk, [&] { return !s_->queue.empty() || s_->senders == 0; });
+        --s_->blocked;
         if (s_->queue.empty())
             return std::nullopt;
         T item = std::move(s_->queue.front());

@@ -118,6 +118,55 @@ TEST(Channel, AReceiveThatLostARaceLeavesItsItemQueued) {
     EXPECT_EQ(rx.try_receive(), 7) << "the item waits for the next receive";
 }
 
+// What a look from outside reads: a count only while the receiver waits on
+// an empty queue (in a receive, a select or a blocking receive) or has gone;
+// two looks with one count saw no send in between.
+TEST(Channel, IdleCountShowsOnlyAReceiverWaitingOnAnEmptyQueue) {
+    asio::io_context io;
+    auto [tx, rx] = channel<int>();
+    auto [other_tx, other_rx] = channel<int>();
+    EXPECT_EQ(tx.idle_count(), std::nullopt) << "nobody receives yet";
+    int handled = 0;
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+            while (true) {
+                auto got = co_await select(rx, other_rx);
+                if (got.index() != 0 || !std::get<0>(got))
+                    co_return;
+                handled += *std::get<0>(got);
+            }
+        },
+        asio::detached);
+    io.poll();
+    EXPECT_EQ(tx.idle_count(), 0u);
+    EXPECT_EQ(other_tx.idle_count(), 0u) << "a select waits on both";
+    ASSERT_TRUE(tx.send(2));
+    ASSERT_TRUE(tx.send(3));
+    EXPECT_EQ(tx.idle_count(), std::nullopt) << "items wait";
+    io.poll();
+    EXPECT_EQ(handled, 5);
+    EXPECT_EQ(tx.idle_count(), 2u) << "handled, and waiting again";
+    other_tx.reset();
+    io.run();
+    rx.close();
+    EXPECT_EQ(tx.idle_count(), 2u) << "the receiver has gone";
+
+    auto [btx, brx] = channel<int>();
+    std::thread blocked([brx = std::move(brx)]() mutable {
+        while (brx.receive_blocking()) {
+        }
+    });
+    while (!btx.idle_count())
+        std::this_thread::yield();
+    EXPECT_EQ(btx.idle_count(), 0u);
+    ASSERT_TRUE(btx.send(1));
+    while (btx.idle_count() != 1u)
+        std::this_thread::yield();
+    btx.reset();
+    blocked.join();
+}
+
 TEST(ChannelSelect, TakesFromTheFirstReadyInTheOrderGivenAndSaysWhichEnded) {
     asio::io_context io;
     auto a = channel<int>();

@@ -1,5 +1,6 @@
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/own_strand.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/semaphore.hpp"
 
@@ -224,6 +225,105 @@ TEST(SpawnBlocking, ACancelledCallerStillWaitsForTheWorkAndGetsItsValue) {
     pool.join();
     EXPECT_EQ(got, 1);
     EXPECT_TRUE(finished_when_resumed);
+}
+
+namespace {
+// Waits once on its strand first: the body's own cancellation state must
+// last while it waits, though its caller has none to pass on.
+asio::awaitable<int> six_times(int n) {
+    asio::steady_timer turn(co_await asio::this_coro::executor, std::chrono::milliseconds(0));
+    co_await turn.async_wait(asio::use_awaitable);
+    co_return n * 6;
+}
+asio::awaitable<int> failing_body() {
+    throw std::runtime_error("boom");
+    co_return 0;
+}
+asio::awaitable<void> nothing_body(bool* ran) {
+    *ran = true;
+    co_return;
+}
+// Waits on a channel no one sends on until it closes or is cancelled.
+asio::awaitable<int> waiting_body(Receiver<int>& rx, std::atomic<int>* aborted) {
+    try {
+        auto got = co_await rx.receive();
+        co_return got ? 1 : 0;
+    } catch (const boost::system::system_error&) {
+        ++*aborted;
+        throw;
+    }
+}
+} // namespace
+
+// The body's value, its exception or its end come back to the caller, and
+// a caller that loses a race cancels the body where it waits.
+TEST(OwnStrand, GivesTheBodysEndAndPassesTheCallersCancelOn) {
+    asio::io_context io;
+    std::vector<std::string> seen;
+    std::atomic<int> aborted{0};
+    auto [tx, rx] = channel<int>();
+    auto caller = [&]() -> asio::awaitable<void> {
+        auto valued = on_own_strand(six_times(7));
+        const auto value = co_await std::move(valued);
+        seen.push_back(std::to_string(value));
+        try {
+            auto failing = on_own_strand(failing_body());
+            co_await std::move(failing);
+            seen.push_back("no throw");
+        } catch (const std::runtime_error& e) {
+            seen.push_back(e.what());
+        }
+        bool ran = false;
+        auto nothing = on_own_strand(nothing_body(&ran));
+        co_await std::move(nothing);
+        seen.push_back(ran ? "ran" : "didn't run");
+        asio::steady_timer now(co_await asio::this_coro::executor, std::chrono::milliseconds(0));
+        auto waiting = on_own_strand(waiting_body(rx, &aborted));
+        auto due = now.async_wait(asio::use_awaitable);
+        auto r = co_await (std::move(waiting) || std::move(due));
+        seen.push_back(r.index() == 1 ? "timer" : "body");
+    };
+    asio::co_spawn(io, caller(), [&](std::exception_ptr e) {
+        if (e)
+            seen.push_back("threw");
+    });
+    io.run();
+    EXPECT_EQ(seen, (std::vector<std::string>{"42", "boom", "ran", "timer"}));
+    EXPECT_EQ(aborted.load(), 1);
+    tx.reset();
+}
+
+// The program's end, as a stopped launch meets its mod fix: the caller is
+// cancelled from another thread just as the body ends by itself (its
+// channel closes). The cancel that crosses to the body's strand must not
+// outlive what it points at; under AddressSanitizer a use after free here
+// is the fault.
+TEST(OwnStrand, ACancelThatMeetsTheBodysEndLeavesNothingBehind) {
+    Runtime rt(4);
+    for (int i = 0; i < 400; ++i) {
+        CancelToken stop;
+        auto [tx, rx] = channel<int>();
+        std::atomic<int> aborted{0};
+        std::promise<void> waiting, done;
+        auto body = [&]() -> asio::awaitable<int> {
+            waiting.set_value();
+            auto got = co_await waiting_body(rx, &aborted);
+            co_return got;
+        };
+        auto caller = [&]() -> asio::awaitable<void> {
+            auto run = on_own_strand(body());
+            auto stopped = stop.cancelled();
+            co_await (std::move(run) || std::move(stopped));
+            done.set_value();
+        };
+        spawn_detached(rt.make_strand(), "caller", caller());
+        waiting.get_future().wait();
+        stop.cancel();
+        tx.reset();
+        ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready)
+            << "round " << i;
+    }
+    EXPECT_TRUE(rt.shutdown(std::chrono::seconds(60)));
 }
 
 // Run in child processes of their own: they end the process-wide token and

@@ -96,9 +96,11 @@ std::vector<std::string> snapshot_tokens(std::string_view state) {
     return tokens;
 }
 
-std::chrono::milliseconds snapshot_settle_delay(std::string_view state) {
+std::chrono::milliseconds snapshot_settle_limit(std::string_view state) {
+    // An address looked up waits for its servers' answers, or for the
+    // lookup to give up on them.
     const bool slow = state.find("add:") != std::string_view::npos;
-    return std::chrono::milliseconds(slow ? 15000 : 1500);
+    return std::chrono::milliseconds(slow ? 60000 : 20000);
 }
 
 std::optional<std::int32_t> snapshot_page_token(std::string_view token) {

@@ -37,10 +37,10 @@ std::vector<SnapshotJob> read_snapshot_jobs(std::string_view text);
 // The state split at commas, each piece trimmed, empty pieces left out.
 std::vector<std::string> snapshot_tokens(std::string_view state);
 
-// How long the runner waits after applying a state before it takes the
-// picture: long when the state starts an address lookup or shows Discover
-// (both wait for answers from the network), short otherwise.
-std::chrono::milliseconds snapshot_settle_delay(std::string_view state);
+// The longest the runner waits for a state to settle after applying it
+// before it takes the picture all the same: long when the state starts an
+// address lookup (which waits for answers from the network).
+std::chrono::milliseconds snapshot_settle_limit(std::string_view state);
 
 // The page of a "page:N" token: N a decimal 32-bit number with an optional
 // sign. nullopt when the token has no number after the prefix.

@@ -8,6 +8,7 @@
 
 #include "rt/src/channel.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -52,11 +53,36 @@ public:
             e->close();
     }
 
+    // Whether every service reading a channel of the hub has handled what
+    // was sent to it and waits for more, as two looks in a row agree (a
+    // message one service passes on to another during the first look shows
+    // in the second). Channels whose receiver nobody took are left out.
+    // The names of those still busy go to `busy` when it is given.
+    bool services_waiting(std::vector<std::string>* busy = nullptr) const {
+        std::vector<std::optional<std::uint64_t>> first;
+        first.reserve(entries_.size());
+        for (const auto& e : entries_)
+            first.push_back(e->idle_count());
+        bool waiting = true;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const auto again = entries_[i]->idle_count();
+            if (first[i] && again && *first[i] == *again)
+                continue;
+            waiting = false;
+            if (busy)
+                busy->push_back(entries_[i]->type.name());
+        }
+        return waiting;
+    }
+
 private:
     struct Entry {
         explicit Entry(std::type_index t) : type(t) {}
         virtual ~Entry() = default;
         virtual void close() = 0;
+        // As rt::Sender::idle_count; a count of 0 for a channel that no
+        // service reads or whose senders have gone.
+        virtual std::optional<std::uint64_t> idle_count() const = 0;
         std::type_index type;
     };
     template <class Message>
@@ -67,6 +93,11 @@ private:
             rx = std::move(r);
         }
         void close() override { tx.reset(); }
+        std::optional<std::uint64_t> idle_count() const override {
+            if (rx || !tx)
+                return 0;
+            return tx->idle_count();
+        }
         std::optional<rt::Sender<Message>> tx;
         std::optional<rt::Receiver<Message>> rx;
     };

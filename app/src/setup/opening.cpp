@@ -22,7 +22,10 @@ asio::awaitable<void> opening_check_task(OpeningInput in) {
     const auto& app = settings->app_setting;
     if (!in.snapshot_mode && app.funding_notice_shown != true)
         (void)in.own.send(setup_cmd::ShowFundingNotice{app.first_setup_done != true});
-    if (app.first_setup_done == true)
+    // A snapshot run shows the first run only through its own states: one
+    // opened by the service as well could land over any picture, after the
+    // runner's reset has closed it.
+    if (app.first_setup_done == true || in.snapshot_mode)
         co_return;
 
     auto taken = co_await db::has_takeover_record(in.db);

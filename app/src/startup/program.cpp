@@ -350,9 +350,17 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                            });
         QTimer::singleShot(0, w, [metrics]() mutable { metrics.mark("event_loop_running"); });
         if (p.snapshots) {
+            // The run ends (and its timer stops) before the hub goes.
+            SnapshotQuiet quiet;
+            quiet.services_waiting = [hub = &hub](std::vector<std::string>* busy) {
+                return hub->services_waiting(busy);
+            };
+            quiet.behind_posts = [queue = bridge->queue()](rt::UniqueFunction<void()> run) {
+                return queue->queue(std::move(run));
+            };
             start_snapshot_timer(main, std::move(*p.snapshots), hub.sender<ListCommand>(),
                                  hub.sender<DemoScene>(), {}, mods_screen_fixtures(hub),
-                                 service_demos(hub), discover_fixtures(hub));
+                                 service_demos(hub), discover_fixtures(hub), std::move(quiet));
         }
         if (p.opts.bench_report)
             start_scroll_bench(main, metrics, hub.sender<ListCommand>(), *p.opts.bench_report);

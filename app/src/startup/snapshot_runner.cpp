@@ -13,11 +13,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -93,9 +98,16 @@ void do_form_step(SnapshotRunner& r, ui::MainWindow& main, EditFormStep step) {
     }
 }
 
+// Starts a settling afresh: the reset's, then the state's.
+void settle_anew(SnapshotRunner& r) {
+    r.settling.behind_posts.reset();
+    r.settling.waited_for = "nothing";
+}
+
 void reset(SnapshotRunner& r, ui::MainWindow& main) {
     QQuickWindow* w = main.window();
     const SnapshotJob& job = r.entries[r.index];
+    settle_anew(r);
     for (const auto& part : subsystems())
         if (part.snapshot_reset)
             part.snapshot_reset(r, main);
@@ -103,6 +115,7 @@ void reset(SnapshotRunner& r, ui::MainWindow& main) {
     r.form_steps.clear();
     r.await_answer = false;
     r.form_end = false;
+    r.shown = nullptr;
     main.go_to_page(static_cast<int>(ui::Page::Servers));
     w->resize(job.width, job.height);
     if (auto* theme = main.global<ui::WindowTheme>())
@@ -121,6 +134,62 @@ void apply_token(SnapshotRunner& r, ui::MainWindow& main, const std::string& tok
             return;
     // Every other state is one the list service knows how to show.
     snapshot_show_scene(r, token);
+}
+
+std::string names_of(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) {
+        if (!out.empty())
+            out += ", ";
+        int status = 0;
+        // The hub names its channels by their message type.
+        std::unique_ptr<char, void (*)(void*)> readable(
+            abi::__cxa_demangle(n.c_str(), nullptr, nullptr, &status), std::free);
+        out += status == 0 && readable ? readable.get() : n;
+    }
+    return out;
+}
+
+// What the reset or the state still waits for before the next step, or
+// none once it has settled (SnapshotTimings says what that takes). The
+// reset needn't wait for the window to be still: the state's own settling
+// does, after the tokens.
+std::optional<std::string> still_pending(SnapshotRunner& r, ui::MainWindow& main,
+                                         SnapshotRunner::Clock::time_point now, bool still) {
+    auto& s = r.settling;
+    if (r.quiet.services_waiting) {
+        std::vector<std::string> busy;
+        if (!r.quiet.services_waiting(&busy)) {
+            // What they handle now may post again: the closure behind the
+            // posts is queued anew once they all wait.
+            s.behind_posts.reset();
+            return "services at work: " + names_of(busy);
+        }
+    }
+    if (r.quiet.behind_posts) {
+        if (!s.behind_posts) {
+            auto ran = std::make_shared<std::optional<SnapshotRunner::Clock::time_point>>();
+            if (r.quiet.behind_posts([ran] { *ran = SnapshotRunner::Clock::now(); }))
+                s.behind_posts = std::move(ran);
+            else
+                return std::nullopt; // nothing will run on the window any more
+        }
+        if (!*s.behind_posts)
+            return std::string("the services' posts to the window");
+    }
+    if (auto* incubation = main.engine().incubationController();
+        incubation && incubation->incubatingObjectCount() > 0)
+        return std::string("objects still being made");
+    if (r.shown && !r.shown())
+        return std::string("what the state waits for");
+    if (!still)
+        return std::nullopt;
+    auto calm = std::max(r.step_at, s.last_frame);
+    if (s.behind_posts && *s.behind_posts)
+        calm = std::max(calm, **s.behind_posts);
+    if (now - calm < r.timings.frame_quiet)
+        return std::string("frames still drawn");
+    return std::nullopt;
 }
 
 Result<void, std::string> capture(QQuickWindow& w, const std::string& out) {
@@ -257,13 +326,34 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
         r.phase = SnapshotRunner::Phase::Apply;
         return;
     case SnapshotRunner::Phase::Apply: {
-        if (since(r.step_at) < r.timings.apply_wait)
+        // The tokens act on the reset's window: its size, its page and what
+        // its services showed.
+        const SnapshotJob& job = r.entries[r.index];
+        std::optional<std::string> pending;
+        if (w->width() != job.width || w->height() != job.height)
+            pending = "the window's new size";
+        else
+            pending = still_pending(r, *main, now, false);
+        if (pending)
+            r.settling.waited_for = *pending;
+        if (pending && since(r.step_at) < r.timings.apply_wait)
             return;
-        const std::string& state = r.entries[r.index].detail;
+        if (pending)
+            snapshot_runner_log()->warn("the reset didn't settle within {} ms: {}; the state is "
+                                        "shown over it out={}",
+                                        r.timings.apply_wait.count(), *pending, job.name);
+        else
+            snapshot_runner_log()->debug(
+                "the reset settled ms={} last={} out={}",
+                std::chrono::duration_cast<std::chrono::milliseconds>(since(r.step_at)).count(),
+                r.settling.waited_for, job.name);
+        settle_anew(r);
+        r.settling.frames_before = r.settling.frames;
+        const std::string& state = job.detail;
         for (const auto& token : snapshot_tokens(state))
             apply_token(r, *main, token);
         r.settle =
-            r.timings.use_settle_delays ? snapshot_settle_delay(state) : r.timings.apply_wait;
+            r.timings.use_settle_delays ? snapshot_settle_limit(state) : r.timings.apply_wait;
         r.step_at = now;
         r.phase = r.await_edit ? SnapshotRunner::Phase::AwaitPanel : SnapshotRunner::Phase::Settle;
         return;
@@ -281,6 +371,7 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
                 "the edit panel didn't open; the picture shows the page without it");
         }
         r.form_steps.clear();
+        settle_anew(r);
         r.step_at = now;
         r.phase =
             r.await_answer ? SnapshotRunner::Phase::AwaitAnswer : SnapshotRunner::Phase::Settle;
@@ -298,6 +389,7 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
         if (!answered)
             snapshot_runner_log()->error(
                 "the edit form's save wasn't answered; the picture shows it without");
+        settle_anew(r);
         r.step_at = now;
         r.phase = SnapshotRunner::Phase::Settle;
         return;
@@ -307,9 +399,22 @@ void snapshot_step(SnapshotRunner& r, SnapshotRunner::Clock::time_point now) {
         // the end it scrolls to is the end once the picture is taken.
         if (r.form_end)
             scroll_form_to_end(*main);
-        if (since(r.step_at) < r.settle)
-            return;
         const std::string& out = r.entries[r.index].name;
+        const auto pending = still_pending(r, *main, now, true);
+        if (pending)
+            r.settling.waited_for = *pending;
+        if (pending && since(r.step_at) < r.settle)
+            return;
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(since(r.step_at)).count();
+        if (pending)
+            snapshot_runner_log()->warn("the state didn't settle within {} ms: {}; its picture "
+                                        "is taken as it is out={}",
+                                        r.settle.count(), *pending, out);
+        else
+            snapshot_runner_log()->debug("the state settled ms={} frames={} last={} out={}", waited,
+                                         r.settling.frames - r.settling.frames_before,
+                                         r.settling.waited_for, out);
         if (auto done = capture(*w, out); done)
             snapshot_runner_log()->info("snapshot out={}", out);
         else
@@ -327,7 +432,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo, SnapshotTimings timings,
                              SnapshotModsFixtures mods, SnapshotServiceDemos demos,
-                             SnapshotModsFixtures discover) {
+                             SnapshotModsFixtures discover, SnapshotQuiet quiet) {
     auto runner = std::make_shared<SnapshotRunner>();
     runner->entries = std::move(jobs);
     runner->created_at = runner->step_at = SnapshotRunner::Clock::now();
@@ -338,7 +443,14 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
     runner->mods = std::move(mods);
     runner->demos = std::move(demos);
     runner->discover = std::move(discover);
+    runner->quiet = std::move(quiet);
     auto* timer = new QTimer(window->window());
+    // A frame drawn is a change not yet over: the state waits for the
+    // window to be still.
+    QObject::connect(window->window(), &QQuickWindow::frameSwapped, timer, [runner] {
+        runner->settling.last_frame = SnapshotRunner::Clock::now();
+        ++runner->settling.frames;
+    });
     timer->setInterval(timings.tick);
     QObject::connect(timer, &QTimer::timeout, timer,
                      [runner] { snapshot_step(*runner, SnapshotRunner::Clock::now()); });

@@ -2,14 +2,16 @@
 // --snapshots: renders the listed interface states of the main window to PNG
 // files, one entry after another, then ends the event loop. Driven by a
 // repeating interface timer; each entry is reset, its state tokens applied
-// (the edit form's steps once the edit panel is open), given time to settle,
-// then captured.
+// (the edit form's steps once the edit panel is open), left to settle (see
+// SnapshotTimings), then captured.
 
 #include "app/src/list/command.hpp"
 #include "app/src/process/snapshot_list.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/unique_function.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,17 +28,37 @@ class MainWindow;
 
 namespace tarnik::app {
 
+// A reset and a state's tokens are settled once every service has handled
+// what it was sent, the posts they made have run on the window, what the
+// state waits for is shown, nothing is being made in the background, and
+// the window has drawn no frame for `frame_quiet`. The waits below are
+// upper limits: one that runs out is logged and the picture taken as it is.
 struct SnapshotTimings {
     std::chrono::milliseconds tick{100};
     std::chrono::milliseconds first_wait{2000}; // after start, before the first reset
-    std::chrono::milliseconds apply_wait{400};  // after a reset, before the tokens
+    // The longest a reset waits to settle before the tokens.
+    std::chrono::milliseconds apply_wait{10000};
     // The longest the first entry waits for the saved servers to load, so a
     // list that never loads doesn't stall the run.
     std::chrono::milliseconds loading_limit{20000};
-    bool use_settle_delays = true; // false: the settle wait is apply_wait too
+    // false: a state's limit is apply_wait too, in place of its own
+    // (snapshot_settle_limit).
+    bool use_settle_delays = true;
     // The longest a state waits for the edit panel to open, and for the
     // answer to its Save.
     std::chrono::milliseconds panel_limit{20000};
+    // How long the window must have drawn nothing after the last change.
+    std::chrono::milliseconds frame_quiet{150};
+};
+
+// What a run knows of the services beside the window, to wait for them:
+// whether every service has handled what it was sent and waits for more
+// (the names of those that haven't go to the vector), and a way to run a
+// closure on the interface thread behind every post queued so far. Empty:
+// the run waits on the window alone.
+struct SnapshotQuiet {
+    std::function<bool(std::vector<std::string>*)> services_waiting;
+    std::function<bool(rt::UniqueFunction<void()>)> behind_posts;
 };
 
 // The Mods screen's demo states: one shown at the window's size, and the
@@ -90,6 +112,7 @@ struct SnapshotRunner {
     // The list service's demo scenes, which only a snapshot run opens.
     std::optional<rt::Sender<DemoScene>> demo;
     SnapshotTimings timings;
+    SnapshotQuiet quiet;
     SnapshotModsFixtures mods;
     SnapshotServiceDemos demos;
     // The Discover screen's demo states, shown at the window's size.
@@ -104,6 +127,21 @@ struct SnapshotRunner {
     bool form_end = false;
     bool mods_shown = false;
     bool discover_shown = false;
+    // Holds once the state shows what a token of it waits for beyond its
+    // services' posts (the add panel's lookup has answered); empty: nothing.
+    std::function<bool()> shown;
+    // How far the reset's or the state's settling has come.
+    struct Settling {
+        // Set, to the time it ran, by the closure queued behind the
+        // services' posts once they all waited; none before it runs.
+        std::shared_ptr<std::optional<Clock::time_point>> behind_posts;
+        // The last frame the window drew, and how many it has drawn.
+        Clock::time_point last_frame{};
+        std::uint64_t frames = 0;
+        std::uint64_t frames_before = 0; // when the state's tokens were applied
+        // What the last look found still pending (for the log).
+        std::string waited_for;
+    } settling;
 };
 
 // Reads the list file and readies the off-screen platform (before the
@@ -172,6 +210,7 @@ QTimer* start_snapshot_timer(const std::shared_ptr<ui::MainWindow>& window,
                              std::optional<rt::Sender<ListCommand>> list,
                              std::optional<rt::Sender<DemoScene>> demo,
                              SnapshotTimings timings = {}, SnapshotModsFixtures mods = {},
-                             SnapshotServiceDemos demos = {}, SnapshotModsFixtures discover = {});
+                             SnapshotServiceDemos demos = {}, SnapshotModsFixtures discover = {},
+                             SnapshotQuiet quiet = {});
 
 } // namespace tarnik::app

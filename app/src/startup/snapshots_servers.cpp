@@ -101,8 +101,12 @@ bool servers_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::
         return true;
     }
     if (token.size() > 4 && token.rfind("add:", 0) == 0) {
-        // The add panel's lookup of an address, through the list service.
+        // The add panel's lookup of an address, through the list service;
+        // the picture shows what it found.
         snapshot_send(r, cmd::Dialog{make_dialog(dialog::LookUpAddress{token.substr(4)})});
+        r.shown = [panels = main.global<ui::ServerPanelsBridge>()] {
+            return !panels || panels->open_panel() != ui::ServerPanel::AddLookingUp;
+        };
         return true;
     }
     if (token == "sort") {

@@ -233,9 +233,11 @@ TEST(ModsView, CountsAndRowsCoverEveryMod) {
     // More bytes than the size read as done, never past 100.
     f.mods[3].bytes_done = 150;
     const auto past = f.build();
-    for (const auto& r : past.rows)
-        if (r.workshop_id == "4")
+    for (const auto& r : past.rows) {
+        if (r.workshop_id == "4") {
             EXPECT_EQ(r.progress_percent, 100);
+        }
+    }
     // A queued mod waits behind the one before it among the downloads.
     EXPECT_EQ(row_of("7").need, 7);
     EXPECT_EQ(row_of("7").detail, "Delta");

@@ -105,12 +105,19 @@ TEST(AccountsGlobal, PostsSetItsValuesAndModels) {
 
     // The confirmation closes the menu; the failure names who to go back to.
     global.set_account_menu_open(true);
-    side->switch_panel({ui::SwitchState::Switching, "Bo", "76561198000000102", ""});
+    SwitchPanel switching;
+    switching.panel = ui::SwitchState::Switching;
+    switching.target_name = "Bo";
+    switching.target_account = "76561198000000102";
+    side->switch_panel(switching);
     EXPECT_FALSE(global.account_menu_open());
     EXPECT_EQ(global.switch_state(), ui::SwitchState::Switching);
     EXPECT_EQ(global.switch_target_name(), "Bo");
     global.set_switch_state(ui::SwitchState::None);
-    side->switch_panel({ui::SwitchState::Failed, "Bo", "76561198000000102", "Ada"});
+    SwitchPanel failed = switching;
+    failed.panel = ui::SwitchState::Failed;
+    failed.back_name = "Ada";
+    side->switch_panel(failed);
     EXPECT_EQ(global.switch_state(), ui::SwitchState::Failed);
     EXPECT_EQ(global.switch_back_name(), "Ada");
 

@@ -78,6 +78,16 @@ bool identity_paths_has_keys(const Screen& s, const std::vector<const char*>& na
     return field && focused && (focused == field || field->isAncestorOf(focused));
 }
 
+// The store of the run, in the data folder the program was given (read
+// once the program runs: its arguments are there only then).
+std::filesystem::path identity_paths_store() {
+    const QStringList args = QCoreApplication::arguments();
+    const auto at = args.indexOf(QStringLiteral("--data"));
+    if (at < 0 || at + 1 >= args.size())
+        return {};
+    return std::filesystem::path(args[at + 1].toStdString()) / "client.db";
+}
+
 // The name field holds what was typed, as `holds` reads it; Return.
 Step identity_paths_holds(std::function<bool(const Screen&)> holds) {
     return {"the field holds it; Return", std::move(holds),
@@ -169,6 +179,17 @@ std::vector<Step> identity_paths_steps(const std::string& scenario) {
             steps.push_back({"the flow closes", [](const Screen& s) {
                                  return !identity_paths_setup(s).first_run_open();
                              }});
+        } else {
+            // The name is kept for the account Steam is signed in as; a
+            // first run finished before the program has seen that account
+            // keeps it once it has (and a quit before then would lose it),
+            // so the path ends once the store holds it.
+            steps.push_back(
+                {"the name typed is kept for the signed-in Steam account", [](const Screen&) {
+                     return count_rows(identity_paths_store(),
+                                       "SELECT count(*) FROM steam_account WHERE "
+                                       "default_name = 'Ranger'") == 1;
+                 }});
         }
         return steps;
     }
@@ -313,7 +334,8 @@ TEST(UserPaths, AFreshDataFoldersFirstRunWalksItsFourStepsToThePageChosen) {
         const auto db = run.data / "client.db";
         EXPECT_EQ(count_rows(db, "SELECT first_setup_done FROM app_setting"), 1);
         EXPECT_EQ(
-            count_rows(db, "SELECT count(*) FROM steam_account WHERE default_name = 'Ranger'"), 1);
+            count_rows(db, "SELECT count(*) FROM steam_account WHERE default_name = 'Ranger'"), 1)
+            << run.logs();
     }
     // Without Steam the name step says that the name waits for the account,
     // as it does (there is no account to keep it for).

@@ -38,7 +38,7 @@ TEST(SnapshotLines, ReadsJobsAndPassesOverBadLines) {
     EXPECT_EQ(jobs[2], (SnapshotJob{"g.png", 1, 1, true, ""}));
 }
 
-TEST(SnapshotLines, TokensAndDelays) {
+TEST(SnapshotLines, TokensAndLimits) {
     EXPECT_EQ(snapshot_tokens(" page:2 ,, sort,  ,cards "),
               (std::vector<std::string>{"page:2", "sort", "cards"}));
     EXPECT_TRUE(snapshot_tokens("").empty());
@@ -48,9 +48,9 @@ TEST(SnapshotLines, TokensAndDelays) {
         int ms;
     };
     for (const Case& c :
-         {Case{"sort", 1500}, Case{"add", 1500}, Case{"add:192.0.2.1", 15000}, Case{"page:1", 1500},
-          Case{"discover:cards", 1500}, Case{"page:abc", 1500}})
-        EXPECT_EQ(snapshot_settle_delay(c.state).count(), c.ms) << c.state;
+         {Case{"sort", 20000}, Case{"add", 20000}, Case{"add:192.0.2.1", 60000},
+          Case{"page:1", 20000}, Case{"discover:cards", 20000}, Case{"page:abc", 20000}})
+        EXPECT_EQ(snapshot_settle_limit(c.state).count(), c.ms) << c.state;
 
     EXPECT_EQ(snapshot_page_token("page:3"), 3);
     EXPECT_EQ(snapshot_page_token("page:-1"), -1);

@@ -814,7 +814,7 @@ TEST(ClientProgram, SnapshotsDrawThePopupMenus) {
         ASSERT_FALSE(image.isNull());
         const QRgb panel = jobs[i].light ? qRgb(0xF7, 0xF8, 0xFA) : qRgb(0x2B, 0x2D, 0x30);
         if (jobs[i].width > 0) {
-            EXPECT_TRUE(shows_menu_panel(image, panel, jobs[i].width));
+            EXPECT_TRUE(shows_menu_panel(image, panel, jobs[i].width)) << run.logs();
         } else {
             for (int width : {230, 250, 270, 300})
                 EXPECT_FALSE(shows_menu_panel(image, panel, width)) << width;

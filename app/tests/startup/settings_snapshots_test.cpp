@@ -180,8 +180,9 @@ TEST(HelpAboutSnapshots, EachStateInBothThemes) {
         }
         EXPECT_EQ(image.pixelColor(s.width - 300, 40 + 4).rgb(), bar.rgb());
         EXPECT_EQ(image.pixelColor(s.width - 30, 40 + 44 + 8).rgb(), page.rgb());
-        if (token.starts_with("help-topic:"))
+        if (token.starts_with("help-topic:")) {
             EXPECT_EQ(image.pixelColor(176 + 219, 400).rgb(), rule.rgb());
+        }
     }
 }
 
@@ -218,9 +219,10 @@ TEST(OverlaySnapshots, EachStateInBothThemesAndSizes) {
         EXPECT_EQ(image.pixelColor(s.width / 2, 40 + 3).rgb(), bar.rgb());
         EXPECT_EQ(image.pixelColor(176 + 4, 40 + 44 + 4).rgb(), bar.rgb());
         const std::string_view token = s.token;
-        if (token != "overlay:fields" && token != "overlay:targets")
+        if (token != "overlay:fields" && token != "overlay:targets") {
             EXPECT_EQ(image.pixelColor(176 + 416 + 30, 40 + 100 + 60).rgb(),
                       QColor(0x23, 0x27, 0x2E).rgb());
+        }
     }
 }
 

@@ -197,6 +197,7 @@ TEST(SnapshotRunner, RendersEntriesInOrderAndGoesOnAfterAFailure) {
     r.demo = demo_tx;
     r.timings = SnapshotTimings{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                 std::chrono::milliseconds(0), std::chrono::milliseconds(0), false};
+    r.timings.frame_quiet = std::chrono::milliseconds(0); // the clock stands still
     std::filesystem::create_directories(dir / "taken");
     r.entries = {
         SnapshotJob{(dir / "deep/er/one.png").string(), 1000, 700, true, " page:3 ,, cards "},
@@ -285,6 +286,7 @@ TEST(SnapshotRunner, FormStepsWaitForTheEditPanel) {
                                 std::chrono::milliseconds(0),
                                 false,
                                 std::chrono::hours(1)};
+    r.timings.frame_quiet = std::chrono::milliseconds(0); // the clock stands still
     r.entries = {SnapshotJob{(dir / "open.png").string(), 1280, 800, true, "edit-advanced"},
                  SnapshotJob{(dir / "never.png").string(), 1280, 800, true, "edit-bad-wipe"}};
     test::LogCapture log;
@@ -333,6 +335,7 @@ TEST(SnapshotRunner, OfflineAndBackupStatesGoToTheirServices) {
     r.window = main;
     r.timings = SnapshotTimings{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                 std::chrono::milliseconds(0), std::chrono::milliseconds(0), false};
+    r.timings.frame_quiet = std::chrono::milliseconds(0); // the clock stands still
     std::vector<std::string> shown;
     r.demos.offline = [&](std::string name) { shown.push_back("offline " + name); };
     r.demos.backup = [&](std::string name) { shown.push_back("backup " + name); };
@@ -390,6 +393,7 @@ TEST(SnapshotRunner, FixbugsShowsTheSelectedServerClearingDayZsCaches) {
     r.window = main;
     r.timings = SnapshotTimings{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                 std::chrono::milliseconds(0), std::chrono::milliseconds(0), false};
+    r.timings.frame_quiet = std::chrono::milliseconds(0); // the clock stands still
     r.entries = {SnapshotJob{(dir / "a.png").string(), 1280, 800, false, "fixbugs"},
                  SnapshotJob{(dir / "b.png").string(), 1280, 800, false, "sort"}};
     const auto t0 = SnapshotRunner::Clock::now();

@@ -9,8 +9,8 @@
 
 namespace tarnik::app::test {
 
-inline ListServices list_services(db::DatabaseService db, const std::filesystem::path& dir) {
-    ListServices s{std::move(db), std::nullopt, nullptr, nullptr, std::nullopt};
+inline SharedServices list_services(db::DatabaseService db, const std::filesystem::path& dir) {
+    SharedServices s{std::move(db), std::nullopt, nullptr, nullptr, std::nullopt};
     s.proc = dir / "proc";
     std::filesystem::create_directories(s.proc);
     return s;

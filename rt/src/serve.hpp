@@ -170,10 +170,36 @@ void spawn_serve(Runtime& runtime, std::string name, Receiver<Command> commands,
                   serve(std::move(commands), std::move(service), std::move(options)));
 }
 
+namespace detail {
+
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+// Sends what `make` gave: a command, or an optional one (none sends
+// nothing). False once the service has gone.
+template <class Command, class Made>
+bool send_made(const Sender<Command>& to, Made made) {
+    if constexpr (is_optional<Made>::value) {
+        if (!made)
+            return true;
+        Command command = std::move(*made);
+        return to.send(std::move(command));
+    } else {
+        Command command = std::move(made);
+        return to.send(std::move(command));
+    }
+}
+
+} // namespace detail
+
 // A subscription: each new value of `watch` becomes the command
-// `make(value)` on `to`, until the watch's writer has gone, the service
-// has gone or `stop` is cancelled. The value in force when the reader was
-// made counts as seen: a service reads it with `borrow()` when it starts.
+// `make(value)` on `to` (a `make` that gives an optional command skips the
+// values it gives none for), until the watch's writer has gone, the
+// service has gone or `stop` is cancelled. The value in force when the
+// reader was made counts as seen: a service reads it with `borrow()` when
+// it starts.
 template <class T, class Command, class Make>
 asio::awaitable<void> forward_changes(WatchReceiver<T> watch, Sender<Command> to, Make make,
                                       CancelToken stop) {
@@ -184,8 +210,7 @@ asio::awaitable<void> forward_changes(WatchReceiver<T> watch, Sender<Command> to
         auto woke = co_await (std::move(changed) || std::move(stopped));
         if (woke.index() == 1 || !std::get<0>(woke))
             co_return;
-        Command command = make(watch.borrow_and_mark_seen());
-        if (!to.send(std::move(command)))
+        if (!detail::send_made(to, make(watch.borrow_and_mark_seen())))
             co_return;
     }
 }
@@ -199,6 +224,29 @@ void subscribe(Runtime& runtime, std::string name, WatchReceiver<T> watch, Sende
     spawn_service(
         runtime, std::move(name),
         forward_changes(std::move(watch), std::move(to), std::move(make), std::move(stop)));
+}
+
+// A follower of news (rt/src/news.hpp): each item becomes the command
+// `make(item)` on `to`, or nothing where `make` gives an optional command
+// and none for it, in order, until the news or the service has gone.
+template <class T, class Command, class Make>
+asio::awaitable<void> forward_news(Receiver<T> news, Sender<Command> to, Make make) {
+    for (;;) {
+        auto item = co_await news.receive();
+        if (!item)
+            co_return;
+        if (!detail::send_made(to, make(std::move(*item))))
+            co_return;
+    }
+}
+
+// Starts a follower of news on its own strand of the runtime, ending on the
+// shutdown token.
+template <class T, class Command, class Make>
+void follow_news(Runtime& runtime, std::string name, Receiver<T> news, Sender<Command> to,
+                 Make make) {
+    spawn_service(runtime, std::move(name),
+                  forward_news(std::move(news), std::move(to), std::move(make)));
 }
 
 // Sends each message (a variant whose alternatives are also commands) on

@@ -1,5 +1,6 @@
 #include "rt/src/serve.hpp"
 
+#include "rt/src/news.hpp"
 #include "rt/tests/support/harness.hpp"
 #include "rt/tests/support/manual_clock.hpp"
 
@@ -7,6 +8,7 @@
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -221,4 +223,38 @@ TEST(Serve, ASubscriptionTurnsEachNewValueIntoACommand) {
     stop.cancel();
     ASSERT_TRUE(ended(done));
     EXPECT_EQ(journal->read(), (std::vector<std::string>{"handle 20", "handle 30", "handle 4"}));
+}
+
+// News reach every follower, each item in order; a `make` that gives an
+// optional command skips the items it has none for; a follower that has
+// gone is dropped, and the followers end once the writer has gone.
+TEST(Serve, NewsReachEveryFollowerAndAnOptionalMakeSkips) {
+    auto journal = std::make_shared<Journal>();
+    auto [tx, rx] = channel<int>();
+    CancelToken stop;
+    auto news = std::make_optional<NewsSender<int>>();
+    auto odd = start(forward_news(news->follow(), tx, [](int v) -> std::optional<int> {
+        if (v % 2 == 0)
+            return std::nullopt;
+        return v;
+    }));
+    auto all = start(forward_news(news->follow(), tx, [](int v) { return v * 100; }));
+    auto dropped = news->follow();
+    { auto gone = std::move(dropped); }
+    ServeOptions options;
+    options.stop = stop;
+    auto done = start(serve(std::move(rx), Plain{journal}, options));
+    EXPECT_TRUE(news->send(1));
+    ASSERT_TRUE(journal->wait_for(2));
+    EXPECT_TRUE(news->send(2));
+    ASSERT_TRUE(journal->wait_for(3));
+    news.reset();
+    ASSERT_TRUE(ended(odd));
+    ASSERT_TRUE(ended(all));
+    stop.cancel();
+    ASSERT_TRUE(ended(done));
+    auto lines = journal->read();
+    // The two followers' items may interleave; each keeps its order.
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"handle 1", "handle 100", "handle 200"}));
 }

@@ -4,11 +4,12 @@
 // and requests, the Steam-state relay, and the service's own tasks.
 
 #include "app/src/accounts/switch.hpp"
-#include "app/src/list/links.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "db/src/accounts.hpp"
 #include "steam-install/src/steam_state.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -17,11 +18,17 @@ namespace tarnik::app {
 
 namespace accounts_cmd {
 
-// The store, Steam's installation and the active account, from the list
-// service's start-up hand-over.
-using Init = to_accounts::Startup;
-// Read the identity again (the list has new saved servers; a name changed).
-using RefreshIdentity = to_accounts::ReadAgain;
+// The store, Steam's installation and the active account, once start-up
+// has them.
+struct Init {
+    db::DatabaseService db;
+    std::optional<SteamInstall> steam;
+    std::optional<db::SteamAccount> account;
+    // Whether mods download or wait in Steam's queue now (none: never).
+    std::function<bool()> mods_busy = {};
+};
+// Read the identity again (a setup's import stored new saved servers).
+struct RefreshIdentity {};
 
 // Steam's state now and whether DayZ runs, from the Steam-state relay.
 struct SteamUpdate {

@@ -75,7 +75,7 @@ void refresh_identity(AccountsState& state) {
 
 asio::awaitable<void> activate_signed_in_account(std::string name, std::uint64_t steam_id,
                                                  db::DatabaseService db,
-                                                 rt::Sender<ListCommand> list,
+                                                 SharedWatchWriter<AccountValue> account_watch,
                                                  rt::Sender<AccountsCommand> self) {
     auto row = co_await db::activate_steam_account(db, steam_id, std::move(name));
     if (!row) {
@@ -83,7 +83,9 @@ asio::awaitable<void> activate_signed_in_account(std::string name, std::uint64_t
         co_return;
     }
     service_log()->info("Steam signed in as another account; it is now the active one");
-    (void)send_list_command(list, cmd::AccountChanged{std::make_unique<db::SteamAccount>(*row)});
+    // Every service that follows the account takes the switch from here.
+    if (account_watch)
+        account_watch->send(*row);
     (void)self.send(accounts_cmd::ActiveAccountChanged{std::move(row).value()});
 }
 
@@ -319,7 +321,7 @@ void steam_update(AccountsState& state, accounts_cmd::SteamUpdate c) {
                 name = u->persona_name;
             spawn_accounts_task(state, "activate_signed_in_account",
                                 activate_signed_in_account(std::move(name), id, *state.db,
-                                                           state.list_sender, state.self_sender));
+                                                           state.account_watch, state.self_sender));
         }
     }
     const bool changed = !(c.status == state.steam) || c.dayz_running != state.dayz_running;
@@ -449,6 +451,7 @@ AccountsState make_accounts_state(AccountsStateInit init) {
     s.app_window = std::move(init.app_window);
     s.self_sender = std::move(init.self_sender);
     s.list_sender = std::move(init.list_sender);
+    s.account_watch = std::move(init.account_watch);
     s.task_executor = std::move(init.task_executor);
     s.profiles_base = std::move(init.profiles_base);
     s.backup_folder = std::move(init.backup_folder);
@@ -539,14 +542,10 @@ asio::awaitable<void> accounts_service(AccountsState state, rt::Receiver<Account
 }
 
 void spawn_accounts_service(rt::Runtime& runtime, AccountsStateInit init,
-                            rt::Receiver<AccountsCommand> commands,
-                            rt::Receiver<ToAccounts> from_list) {
+                            rt::Receiver<AccountsCommand> commands) {
     if (!init.task_executor)
         init.task_executor = runtime.executor();
-    auto forward_to = init.self_sender;
     auto state = make_accounts_state(std::move(init));
-    rt::spawn_service(runtime, "forward_to_accounts",
-                      rt::forward_as_commands(std::move(from_list), std::move(forward_to)));
     rt::spawn_serve(runtime, "accounts_service", std::move(commands),
                     AccountsService{std::move(state)});
 }

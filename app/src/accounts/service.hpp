@@ -32,11 +32,9 @@ void accounts_dispatch(AccountsState& state, AccountsCommand command);
 boost::asio::awaitable<void>
 accounts_service(AccountsState state, rt::Receiver<AccountsCommand> commands, rt::CancelToken stop);
 
-// Runs the service on a strand of its own, ending on the shutdown token,
-// and a forwarder that hands the list service's messages to it in order.
+// Runs the service on a strand of its own, ending on the shutdown token.
 // `init.task_executor` defaults to the runtime's workers.
 void spawn_accounts_service(rt::Runtime& runtime, AccountsStateInit init,
-                            rt::Receiver<AccountsCommand> commands,
-                            rt::Receiver<ToAccounts> from_list);
+                            rt::Receiver<AccountsCommand> commands);
 
 } // namespace tarnik::app

@@ -5,8 +5,9 @@
 #include "app/src/accounts/command.hpp"
 #include "app/src/accounts/window.hpp"
 #include "app/src/list/command.hpp"
-#include "app/src/list/links.hpp"
 #include "app/src/services/app_window.hpp"
+#include "app/src/services/shared_services.hpp"
+#include "app/src/services/watch_writers.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/channel.hpp"
@@ -72,6 +73,9 @@ struct AccountsState {
     AppPosts app_window;
     rt::Sender<AccountsCommand> self_sender;
     rt::Sender<ListCommand> list_sender;
+    // Where the active account is published at every switch (the services
+    // that follow it read it there); none in a test that doesn't follow it.
+    SharedWatchWriter<AccountValue> account_watch;
     std::optional<db::DatabaseService> db;
     // The status channel's writer, handed to the Steam watcher at the first
     // Init, and a reader to clone for the relay and each restart.
@@ -95,6 +99,7 @@ struct AccountsStateInit {
     AppPosts app_window;
     rt::Sender<AccountsCommand> self_sender;
     rt::Sender<ListCommand> list_sender;
+    SharedWatchWriter<AccountValue> account_watch;
     boost::asio::any_io_executor task_executor;
     std::filesystem::path profiles_base;
     std::filesystem::path backup_folder;

@@ -152,7 +152,7 @@ void import(BackupServiceState& s, Import& c) {
     s.busy = true;
     start_task(s, "import_setup",
                import_task(*s.db, std::move(preview), choices, std::move(c.passphrase), account,
-                           *s.paths, s.window, s.app, s.list, *s.commands));
+                           *s.paths, s.window, s.app, s.imports, *s.commands));
 }
 
 // A command that has to wait for the running preview or import.
@@ -229,7 +229,7 @@ BackupServiceState make_backup_state(BackupInit init) {
     s.window = std::move(init.window);
     s.app = std::move(init.app);
     s.commands = std::move(init.commands);
-    s.list = std::move(init.list);
+    s.imports = std::move(init.imports);
     s.executor = std::move(init.executor);
     s.hooks = std::move(init.hooks);
     return s;

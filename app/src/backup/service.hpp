@@ -6,9 +6,6 @@
 // to its end: while a preview or an import runs, later ones wait.
 
 #include "app/src/backup/state.hpp"
-#include "app/src/list/links.hpp"
-
-#include <boost/asio/awaitable.hpp>
 
 namespace tarnik::rt {
 class Runtime;
@@ -19,9 +16,5 @@ namespace tarnik::app {
 // Runs the service (rt::serve) on a strand of its own until shutdown.
 void spawn_backup_service(rt::Runtime& runtime, BackupServiceState state,
                           rt::Receiver<BackupCommand> commands);
-
-// The list's messages as the service's commands, until either side has gone.
-boost::asio::awaitable<void> forward_list_to_backup(rt::Receiver<ToBackup> from,
-                                                    rt::Sender<BackupCommand> to);
 
 } // namespace tarnik::app

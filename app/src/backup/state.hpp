@@ -3,13 +3,14 @@
 // gives it.
 
 #include "app/src/backup/command.hpp"
+#include "app/src/backup/news.hpp"
 #include "app/src/backup/preview.hpp"
 #include "app/src/backup/setup_file.hpp"
 #include "app/src/backup/window.hpp"
-#include "app/src/list/command.hpp"
 #include "app/src/list/file_dialogs.hpp"
 #include "app/src/services/app_window.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/news.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 
@@ -48,7 +49,7 @@ struct BackupServiceState {
     BackupPosts window;
     AppPosts app;
     std::optional<rt::Sender<BackupCommand>> commands;
-    std::optional<rt::Sender<ListCommand>> list;
+    std::optional<rt::NewsSender<SetupImported>> imports;
 
     boost::asio::any_io_executor executor;
     BackupHooks hooks;
@@ -60,7 +61,7 @@ struct BackupInit {
     BackupPosts window;
     AppPosts app;
     rt::Sender<BackupCommand> commands;
-    std::optional<rt::Sender<ListCommand>> list;
+    std::optional<rt::NewsSender<SetupImported>> imports;
     boost::asio::any_io_executor executor;
     BackupHooks hooks;
 };

@@ -152,7 +152,7 @@ asio::awaitable<void> import_task(db::DatabaseService db,
                                   db::SetupImportChoices choices, std::string passphrase,
                                   std::optional<std::int64_t> account, db::DataPaths paths,
                                   BackupPosts window, AppPosts app,
-                                  std::optional<rt::Sender<ListCommand>> list,
+                                  std::optional<rt::NewsSender<SetupImported>> imports,
                                   rt::Sender<BackupCommand> to) {
     std::vector<db::ExportedPassword> carried;
     if (choices.servers && choices.passwords && preview->counts.export_secrets > 0) {
@@ -209,8 +209,8 @@ asio::awaitable<void> import_task(db::DatabaseService db,
                 if (std::find(imported->added_servers.begin(), imported->added_servers.end(),
                               server.id) != imported->added_servers.end())
                     added.push_back(std::move(server));
-        if (list)
-            (void)list->send(cmd::ServersImported{std::move(added), choices.settings});
+        if (imports)
+            (void)imports->send(SetupImported{std::move(added), choices.settings});
         show_toast(app, toast_setup_imported, imported->summary);
     }
     auto remove = [paths, scratch = preview->scratch] {
@@ -218,26 +218,6 @@ asio::awaitable<void> import_task(db::DatabaseService db,
     };
     co_await rt::spawn_blocking(std::move(remove));
     (void)to.send(ImportEnded{});
-}
-
-asio::awaitable<void> forward_list_to_backup(rt::Receiver<ToBackup> from,
-                                             rt::Sender<BackupCommand> to) {
-    for (;;) {
-        auto message = co_await from.receive();
-        if (!message)
-            co_return;
-        auto command = std::visit(
-            [](auto& m) -> BackupCommand {
-                using T = std::decay_t<decltype(m)>;
-                if constexpr (std::is_same_v<T, to_backup::Startup>)
-                    return Context{std::move(m.account), std::move(m.folders), std::move(m.db)};
-                else
-                    return AccountChanged{std::move(m.account)};
-            },
-            *message);
-        if (!to.send(std::move(command)))
-            co_return;
-    }
 }
 
 ui::TaskView backup_task(std::string name) {

@@ -5,13 +5,14 @@
 
 #include "app/src/backup/command.hpp"
 #include "app/src/backup/export.hpp"
+#include "app/src/backup/news.hpp"
 #include "app/src/backup/preview.hpp"
 #include "app/src/backup/setup_file.hpp"
 #include "app/src/backup/window.hpp"
-#include "app/src/list/command.hpp"
 #include "app/src/list/file_dialogs.hpp"
 #include "app/src/services/app_window.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/news.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -56,7 +57,7 @@ boost::asio::awaitable<void> import_task(db::DatabaseService db,
                                          db::SetupImportChoices choices, std::string passphrase,
                                          std::optional<std::int64_t> account, db::DataPaths paths,
                                          BackupPosts window, AppPosts app,
-                                         std::optional<rt::Sender<ListCommand>> list,
+                                         std::optional<rt::NewsSender<SetupImported>> imports,
                                          rt::Sender<BackupCommand> to);
 
 } // namespace tarnik::app

@@ -121,25 +121,28 @@ discover_cmd::SavedServers discover_saved_servers(const SavedServersValue& serve
     return c;
 }
 
+discover_cmd::Start discover_start(std::optional<db::SteamAccount> account,
+                                   const SharedServicesValue& services) {
+    discover_cmd::Start start;
+    start.account = std::move(account);
+    if (services) {
+        auto context = std::make_shared<DiscoverContext>();
+        context->db = services->db;
+        context->querier = services->querier;
+        if (services->mods)
+            if (auto mods = services->mods->mods_service())
+                context->mods = mods->subscribe();
+        start.context = std::move(context);
+    }
+    return start;
+}
+
 std::vector<DiscoverCommand> discover_commands_from_list(ToDiscover message) {
     std::vector<DiscoverCommand> out;
     std::visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, to_discover::Startup>) {
-                discover_cmd::Start start;
-                start.account = std::move(m.account);
-                if (m.services) {
-                    auto context = std::make_shared<DiscoverContext>();
-                    context->db = m.services->db;
-                    context->querier = m.services->querier;
-                    if (m.services->mods)
-                        if (auto mods = m.services->mods->mods_service())
-                            context->mods = mods->subscribe();
-                    start.context = std::move(context);
-                }
-                out.emplace_back(std::move(start));
-            } else if constexpr (std::is_same_v<T, to_discover::PageOpened>) {
+            if constexpr (std::is_same_v<T, to_discover::PageOpened>) {
                 out.emplace_back(discover_cmd::Plain{discover_cmd::Act::ScreenShown});
             } else if constexpr (std::is_same_v<T, to_discover::Focus>) {
                 out.emplace_back(

@@ -9,6 +9,8 @@
 
 #include "app/src/discover/state.hpp"
 #include "app/src/list/links.hpp"
+#include "app/src/services/saved_server_ref.hpp"
+#include "app/src/services/shared_services.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -29,13 +31,18 @@ boost::asio::awaitable<void> discover_service(DiscoverServiceState state,
 
 // The saved servers as the list publishes them (its watch), as the
 // service's command.
-using SavedServersValue = std::shared_ptr<const std::vector<SavedServerRef>>;
 discover_cmd::SavedServers discover_saved_servers(const SavedServersValue& servers);
 
-// The list's messages as the service's commands: its start-up and account
-// changes are Start, the Discover page's opening ScreenShown, a saved
-// server's selection or launch ServerLaunching, its row menu's Discover
-// entries the editor. (The saved servers come from the list's watch.)
+// The service's start for the account the settings were read for, with
+// the services' handles (none: the directory can't be cached or asked). A
+// start follows each read of the settings: start-up's, and each after an
+// account switch or an import.
+discover_cmd::Start discover_start(std::optional<db::SteamAccount> account,
+                                   const SharedServicesValue& services);
+
+// The list's messages as the service's commands: the Discover page's
+// opening ScreenShown, a saved server's selection or launch
+// ServerLaunching, its row menu's Discover entries the editor.
 std::vector<DiscoverCommand> discover_commands_from_list(ToDiscover message);
 
 // Turns the list's messages into the service's commands, until either side

@@ -1,8 +1,9 @@
 #pragma once
 // The message type of the launch service: what the list asks of it (the
 // launches it builds the input of, Update mods, the Mods screen's
-// download, the fix bar's answers, Cancel, and the services at the hand-over), and what the
-// launch's own tasks report (its statuses, the fix's tasks).
+// download, the fix bar's answers, Cancel), and what the launch's own tasks
+// report (its statuses, the fix's tasks). The services, the settings and
+// the account a launch runs with come from the start-up's watches.
 
 #include "app/src/launch/launch_state.hpp"
 #include "app/src/list/links.hpp"
@@ -25,11 +26,8 @@ struct FixTasks;
 namespace tarnik::app {
 
 namespace to_launch {
-// The list has started: the services a launch runs with.
-struct Startup {
-    std::optional<ListServices> services;
-};
-// A server's launch (a saved one, or one joined once under the id 0).
+// A server's launch (a saved one, or one joined once under the id 0); the
+// service gives it the account's part and the profiles folders.
 struct LaunchServer {
     launch::LaunchInput input;
 };
@@ -64,10 +62,9 @@ struct FixBar {
 };
 } // namespace launch_cmd
 
-using LaunchCommand =
-    std::variant<to_launch::Startup, to_launch::LaunchServer, to_launch::LaunchOffline,
-                 to_launch::FixDownload, to_launch::UpdateMods, to_launch::Answer,
-                 to_launch::Cancel, launch_cmd::Status, launch_cmd::FixBar>;
+using LaunchCommand = std::variant<to_launch::LaunchServer, to_launch::LaunchOffline,
+                                   to_launch::FixDownload, to_launch::UpdateMods, to_launch::Answer,
+                                   to_launch::Cancel, launch_cmd::Status, launch_cmd::FixBar>;
 
 // The list's way to the launch service, apart from the list's state so that
 // the state's many readers needn't see the launch's messages.

@@ -179,7 +179,7 @@ mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entri
         (void)mods_screen->send(to_mods::DownloadCancelled{});
 }
 
-asio::awaitable<void> update_mods_task(FixContext ctx, ListServices services,
+asio::awaitable<void> update_mods_task(FixContext ctx, SharedServices services,
                                        std::int64_t server_id, std::string name,
                                        rt::Sender<ListCommand> list) {
     // Unreadable mods or keys count as none: nothing to download then.

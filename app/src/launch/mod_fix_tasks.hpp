@@ -54,7 +54,7 @@ mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entri
 // date go through the mod fix under the server's name; afterwards the
 // server's mods are read again for the list, and the server is launched
 // when the user chose Launch in the fix bar.
-boost::asio::awaitable<void> update_mods_task(FixContext ctx, ListServices services,
+boost::asio::awaitable<void> update_mods_task(FixContext ctx, SharedServices services,
                                               std::int64_t server_id, std::string name,
                                               rt::Sender<ListCommand> list);
 

@@ -1,5 +1,6 @@
 #include "app/src/launch/service.hpp"
 
+#include "app/src/launch/launch_account.hpp"
 #include "app/src/launch/start_launch.hpp"
 #include "app/src/list/send_command.hpp"
 #include "launch/src/fix_tasks.hpp"
@@ -17,9 +18,17 @@ const std::shared_ptr<spdlog::logger>& launch_service_logger() {
     return log;
 }
 
-LaunchPorts launch_ports_of(const LaunchServiceState& state) {
-    return LaunchPorts{*state.services, state.list_sender, state.own_sender, state.task_executor,
-                       state.mods_screen_sender};
+LaunchPorts launch_ports_of(const LaunchServiceState& state, SharedServicesValue services) {
+    return LaunchPorts{std::move(services), state.list_sender, state.own_sender,
+                       state.task_executor, state.mods_screen_sender};
+}
+
+SharedServicesValue services_now(const LaunchServiceState& state) {
+    return state.services ? state.services->borrow() : nullptr;
+}
+
+SettingsValue settings_now(const LaunchServiceState& state) {
+    return state.settings ? state.settings->borrow() : nullptr;
 }
 
 void tell_list(const LaunchServiceState& state, ListCommand command) {
@@ -28,21 +37,21 @@ void tell_list(const LaunchServiceState& state, ListCommand command) {
 }
 
 // Counts the start and refuses it while a launch runs or a fix can ask, or
-// before the services came; true when it may go ahead.
-bool take_start(LaunchServiceState& state, LaunchStart what) {
+// before the services came; the services to start with when it may go
+// ahead.
+SharedServicesValue take_start(LaunchServiceState& state, LaunchStart what) {
     ++state.launch.starts_taken;
     if (launch_busy(state.launch)) {
         // The list refuses early on what it has seen, so this is a start
         // that crossed the watch on its way: the list shows the notice.
         launch_service_logger()->debug("a start waits for the launch under way");
         tell_list(state, cmd::LaunchRefused{what});
-        return false;
+        return nullptr;
     }
-    if (!state.services) {
+    auto services = services_now(state);
+    if (!services)
         launch_service_logger()->warn("the launch can't start: the services haven't started");
-        return false;
-    }
-    return true;
+    return services;
 }
 
 void take_status(LaunchServiceState& state, const launch::LaunchStatus& raw) {
@@ -56,22 +65,33 @@ void take_status(LaunchServiceState& state, const launch::LaunchStatus& raw) {
 struct Apply {
     LaunchServiceState& state;
 
-    void operator()(to_launch::Startup& c) { state.services = std::move(c.services); }
     void operator()(to_launch::LaunchServer& c) {
-        if (take_start(state, LaunchStart::Launch))
-            start_server_launch(state.launch, launch_ports_of(state), std::move(c.input));
+        if (auto services = take_start(state, LaunchStart::Launch)) {
+            const auto settings = settings_now(state);
+            c.input.account = launch_account_of(settings.get());
+            c.input.profiles = launch_profiles_of(*services);
+            start_server_launch(state.launch, launch_ports_of(state, std::move(services)),
+                                std::move(c.input));
+        }
     }
     void operator()(to_launch::LaunchOffline& c) {
-        if (take_start(state, LaunchStart::LaunchLocal))
-            start_offline_launch(state.launch, launch_ports_of(state), std::move(c.input));
+        if (auto services = take_start(state, LaunchStart::LaunchLocal)) {
+            const auto settings = settings_now(state);
+            c.input.account = launch_account_of(settings.get());
+            c.input.profiles = launch_profiles_of(*services);
+            start_offline_launch(state.launch, launch_ports_of(state, std::move(services)),
+                                 std::move(c.input));
+        }
     }
     void operator()(to_launch::FixDownload& c) {
-        if (take_start(state, LaunchStart::ModsScreenDownload))
-            start_fix_download(state.launch, launch_ports_of(state), std::move(c.entries));
+        if (auto services = take_start(state, LaunchStart::ModsScreenDownload))
+            start_fix_download(state.launch, launch_ports_of(state, std::move(services)),
+                               std::move(c.entries));
     }
     void operator()(to_launch::UpdateMods& c) {
-        if (take_start(state, LaunchStart::UpdateMods))
-            start_update_mods(state.launch, launch_ports_of(state), c.server_id, std::move(c.name));
+        if (auto services = take_start(state, LaunchStart::UpdateMods))
+            start_update_mods(state.launch, launch_ports_of(state, std::move(services)),
+                              c.server_id, std::move(c.name));
     }
     void operator()(to_launch::Answer& c) { answer_fix(state.launch, c.answer); }
     void operator()(to_launch::Cancel&) { cancel_launch(state.launch); }
@@ -94,6 +114,8 @@ LaunchServiceState make_launch_service_state(LaunchServiceInit init) {
     s.mods_screen_sender = std::move(init.mods_screen_sender);
     s.task_executor = std::move(init.task_executor);
     s.view = std::move(init.view);
+    s.services = std::move(init.services);
+    s.settings = std::move(init.settings);
     return s;
 }
 

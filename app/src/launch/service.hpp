@@ -9,6 +9,8 @@
 #include "app/src/launch/launch_state.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
+#include "app/src/services/settings_in_force.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/watch.hpp"
@@ -28,12 +30,16 @@ struct LaunchServiceInit {
     // What the service shows of its launch; none in a test that doesn't
     // follow it.
     std::optional<rt::WatchSender<LaunchView>> view;
+    // What a launch runs with, read as it starts: the services' handles and
+    // the settings in force with their account (the start-up's watches).
+    std::optional<rt::WatchReceiver<SharedServicesValue>> services;
+    std::optional<rt::WatchReceiver<SettingsValue>> settings;
 };
 
 struct LaunchServiceState {
     LaunchState launch;
-    // None until the list's hand-over.
-    std::optional<ListServices> services;
+    std::optional<rt::WatchReceiver<SharedServicesValue>> services;
+    std::optional<rt::WatchReceiver<SettingsValue>> settings;
     rt::Sender<LaunchCommand> own_sender;
     rt::Sender<ListCommand> list_sender;
     std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;

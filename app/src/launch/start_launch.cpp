@@ -149,7 +149,7 @@ namespace {
 
 // The launch's environment made of the services, its mod fix answered
 // through the service (to_launch::Answer) while the launch runs.
-launch::LaunchServices launch_services_of(const ListServices& services) {
+launch::LaunchServices launch_services_of(const SharedServices& services) {
     launch::LaunchServices ls;
     ls.db = services.db;
     ls.steam = services.steam;
@@ -166,7 +166,7 @@ launch::LaunchServices launch_services_of(const ListServices& services) {
 // Answer), which keeps their sender as launch_answers while the fix can ask.
 FixContext fix_context_of(LaunchState& state, const LaunchPorts& ports,
                           const launch::LaunchServices& ls) {
-    const auto& services = ports.services;
+    const auto& services = *ports.services;
     FixContext fix;
     fix.steam = launch::fix_steam_of(ls);
     fix.steam_running = launch::steam_running_of(ls);
@@ -184,10 +184,10 @@ FixContext fix_context_of(LaunchState& state, const LaunchPorts& ports,
 
 std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(LaunchState& state,
                                                          const LaunchPorts& ports) {
-    auto ls = launch_services_of(ports.services);
+    auto ls = launch_services_of(*ports.services);
     auto fix = fix_context_of(state, ports, ls);
     auto env = std::make_shared<launch::ServicesLaunchEnv>(std::move(ls));
-    env->proc = ports.services.proc;
+    env->proc = ports.services->proc;
     env->fix = [fix](launch::FixStep step) { return launch_mod_fix(fix, std::move(step)); };
     return env;
 }
@@ -217,7 +217,7 @@ void start_server_launch(LaunchState& state, const LaunchPorts& ports, launch::L
     spawn_launch_task(ports, "launch_task",
                       server_launch_task(std::move(input), std::move(env), std::move(channels),
                                          std::move(status_rx), std::move(summary_rx),
-                                         ports.services.db, ports.list, ports.launch));
+                                         ports.services->db, ports.list, ports.launch));
 }
 
 void start_offline_launch(LaunchState& state, const LaunchPorts& ports,
@@ -241,7 +241,7 @@ void start_offline_launch(LaunchState& state, const LaunchPorts& ports,
 
 void start_fix_download(LaunchState& state, const LaunchPorts& ports,
                         std::vector<launch::ModFixEntry> entries) {
-    auto ls = launch_services_of(ports.services);
+    auto ls = launch_services_of(*ports.services);
     auto fix = fix_context_of(state, ports, ls);
     spawn_launch_task(
         ports, "mods_screen_download_task",
@@ -250,11 +250,11 @@ void start_fix_download(LaunchState& state, const LaunchPorts& ports,
 
 void start_update_mods(LaunchState& state, const LaunchPorts& ports, std::int64_t server_id,
                        std::string name) {
-    auto ls = launch_services_of(ports.services);
+    auto ls = launch_services_of(*ports.services);
     auto fix = fix_context_of(state, ports, ls);
     spawn_launch_task(
         ports, "update_mods_task",
-        update_mods_task(std::move(fix), ports.services, server_id, std::move(name), ports.list));
+        update_mods_task(std::move(fix), *ports.services, server_id, std::move(name), ports.list));
 }
 
 } // namespace tarnik::app

@@ -23,7 +23,7 @@ namespace tarnik::app {
 
 // What a launch reaches the program through.
 struct LaunchPorts {
-    const ListServices& services;
+    SharedServicesValue services;
     // Where the launch's question and end go.
     rt::Sender<ListCommand> list;
     // The launch service's own channel, for its tasks' statuses.

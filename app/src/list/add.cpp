@@ -84,7 +84,7 @@ void start_add_server_task(ListState& state, AddServerRequest request,
                                     std::move(request), std::move(record), announce));
 }
 
-asio::awaitable<void> add_server_task(ListServices services, rt::Sender<ListCommand> list,
+asio::awaitable<void> add_server_task(SharedServices services, rt::Sender<ListCommand> list,
                                       ListPosts window, AddServerRequest request,
                                       std::optional<share::ShareRecord> record, bool announce) {
     const auto& db = services.db;

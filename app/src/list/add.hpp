@@ -39,7 +39,7 @@ void start_add_server_task(ListState& state, AddServerRequest request,
 // (ASCII case ignored) and game port.
 // A server that can't be stored for another reason closes the panel that
 // waits for it and shows a failure toast, so no panel waits for ever.
-boost::asio::awaitable<void> add_server_task(ListServices services, rt::Sender<ListCommand> list,
+boost::asio::awaitable<void> add_server_task(SharedServices services, rt::Sender<ListCommand> list,
                                              ListPosts window, AddServerRequest request,
                                              std::optional<share::ShareRecord> record,
                                              bool announce);

@@ -28,10 +28,8 @@
 #include "app/src/launch/launch_state.hpp"
 #include "app/src/process/start_link.hpp"
 #include "app/src/refresh/refresh.hpp"
-#include "db/src/accounts.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
-#include "db/src/settings.hpp"
 #include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/enums/shell_enums.hpp"
 
@@ -46,6 +44,9 @@ namespace tarnik::app {
 
 // Defined in app/src/list/startup_results.hpp.
 struct StartupResults;
+
+// The settings watch's value (app/src/services/settings_in_force.hpp).
+struct SettingsInForce;
 
 // Defined by the row actions (app/src/list/dialog_requests.hpp): a message
 // of the list's dialogs and panels.
@@ -198,11 +199,9 @@ struct LaunchOffline {
 };
 
 // From other services and the hand-over of links.
-struct AccountChanged {
-    std::unique_ptr<db::SteamAccount> account;
-};
-struct SettingsChanged {
-    std::unique_ptr<db::Settings> settings;
+// The settings watch showed a new value.
+struct SettingsInForceChanged {
+    std::shared_ptr<const app::SettingsInForce> settings;
 };
 struct SetRefreshInterval {
     std::uint64_t seconds = 0;
@@ -220,9 +219,9 @@ struct OpenOverlayEditor {
     std::int32_t kind = 0;
     std::int64_t target_id = 0;
 };
+// A setup's import added these servers (the backup service's news).
 struct ServersImported {
     std::vector<db::SavedServer> servers;
-    bool account_changed = false;
 };
 struct ModsScreenDownload {
     std::vector<ModDownloadEntry> mods;
@@ -269,9 +268,6 @@ struct GroupsLoaded {
 struct ServerChanged {
     std::unique_ptr<db::SavedServer> server;
 };
-struct SettingsLoaded {
-    std::unique_ptr<db::Settings> settings;
-};
 // The launch service's watch showed a new value.
 struct LaunchChanged {
     LaunchView launch;
@@ -303,15 +299,15 @@ using ListRequest = std::variant<
     // launch
     cmd::LaunchAnswer, cmd::CancelLaunch, cmd::LaunchOffline,
     // from other services
-    cmd::AccountChanged, cmd::SettingsChanged, cmd::SetRefreshInterval, cmd::SetRefreshConcurrency,
+    cmd::SettingsInForceChanged, cmd::SetRefreshInterval, cmd::SetRefreshConcurrency,
     cmd::ReloadGroups, cmd::FromDiscover, cmd::OpenOverlayEditor, cmd::ServersImported,
     cmd::ModsScreenDownload, cmd::OpenLink, cmd::ShowDemoScene>;
 
 using TaskResult =
     std::variant<cmd::StartupReady, cmd::StartupFailed, cmd::QueryResults, cmd::PingResults,
                  cmd::ModsStateChanged, cmd::SelectionModsLoaded, cmd::PlayStatsLoaded,
-                 cmd::GroupsLoaded, cmd::ServerChanged, cmd::SettingsLoaded, cmd::LaunchChanged,
-                 cmd::LaunchEnded, cmd::LaunchRefused, cmd::LaunchFindings>;
+                 cmd::GroupsLoaded, cmd::ServerChanged, cmd::LaunchChanged, cmd::LaunchEnded,
+                 cmd::LaunchRefused, cmd::LaunchFindings>;
 
 // Every message of the list, each named once: ListCommand has a converting
 // constructor for each, and command.cpp checks that the list and the roles'
@@ -344,8 +340,7 @@ using TaskResult =
     X(LaunchAnswer)                                                                                \
     X(CancelLaunch)                                                                                \
     X(LaunchOffline)                                                                               \
-    X(AccountChanged)                                                                              \
-    X(SettingsChanged)                                                                             \
+    X(SettingsInForceChanged)                                                                      \
     X(SetRefreshInterval)                                                                          \
     X(SetRefreshConcurrency)                                                                       \
     X(ReloadGroups)                                                                                \
@@ -365,7 +360,6 @@ using TaskResult =
     X(PlayStatsLoaded)                                                                             \
     X(GroupsLoaded)                                                                                \
     X(ServerChanged)                                                                               \
-    X(SettingsLoaded)                                                                              \
     X(LaunchChanged)                                                                               \
     X(LaunchEnded)                                                                                 \
     X(LaunchRefused)                                                                               \

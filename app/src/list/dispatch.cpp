@@ -17,6 +17,7 @@
 #include "app/src/list/settings_apply.hpp"
 #include "app/src/list/startup_results.hpp"
 #include "app/src/list/tasks.hpp"
+#include "app/src/services/settings_in_force.hpp"
 #include "app/src/view/server_view_rules.hpp"
 #include "rt/src/log.hpp"
 
@@ -176,19 +177,7 @@ void server_changed(ListState& state, db::SavedServer server) {
     publish_saved_servers(state);
 }
 
-void account_changed(ListState& state, db::SteamAccount account) {
-    send_to(state.backup_sender, to_backup::Account{account});
-    send_to(state.offline_sender, to_offline::Account{account});
-    state.active_account = std::move(account);
-    if (state.watches.account)
-        state.watches.account->send(state.active_account);
-    if (state.services)
-        spawn_list_task(state, "account_settings_task",
-                        account_settings_task(state.services->db, state.list_sender));
-}
-
-void servers_imported(ListState& state, std::vector<db::SavedServer> servers,
-                      bool account_changed) {
+void servers_imported(ListState& state, std::vector<db::SavedServer> servers) {
     for (auto& s : servers) {
         const auto id = s.id;
         add_row(state, std::move(s));
@@ -197,11 +186,6 @@ void servers_imported(ListState& state, std::vector<db::SavedServer> servers,
     // New servers are pinged from the next sweep on.
     send_ping_targets(state);
     publish_saved_servers(state);
-    send_to(state.offline_sender, to_offline::ServersChanged{});
-    send_to(state.accounts_sender, to_accounts::ReadAgain{});
-    if (account_changed && state.active_account)
-        state.list_sender.send(
-            cmd::AccountChanged{std::make_unique<db::SteamAccount>(*state.active_account)});
     state.list_sender.send(cmd::ReloadGroups{});
 }
 
@@ -212,10 +196,18 @@ void groups_loaded(ListState& state, std::vector<db::ServerGroup> groups) {
     post_groups(state);
 }
 
-void settings_changed(ListState& state, const db::Settings& settings) {
-    const auto account = active_account_id(state);
-    state.launch_prefs = build_launch_prefs(settings, account);
-    apply_discord_settings(state, effective_discord_choices(settings, account));
+// The settings watch showed a new value: the rows' clicks and the presence
+// follow it at once; the view, the account and the play times only a new
+// read of the store (the list stores its view choices itself).
+void settings_in_force_changed(ListState& state, const SettingsInForce& in_force) {
+    if (in_force.reads > state.settings_reads) {
+        state.settings_reads = in_force.reads;
+        state.active_account = in_force.account;
+        apply_settings(state, in_force.settings);
+    }
+    const auto account = in_force.account_id();
+    state.launch_prefs = build_launch_prefs(in_force.settings, account);
+    apply_discord_settings(state, effective_discord_choices(in_force.settings, account));
 }
 
 void ping_results(ListState& state, const std::vector<a2s::PingResult>& results) {
@@ -413,15 +405,12 @@ struct ApplyRequest {
 
     // From other services.
     bool operator()(cmd::ShowDemoScene& c) { return apply_demo_scene(state, c.scene); }
-    bool operator()(cmd::AccountChanged& c) {
-        if (c.account)
-            account_changed(state, std::move(*c.account));
-        return false;
-    }
-    bool operator()(cmd::SettingsChanged& c) {
-        if (c.settings)
-            settings_changed(state, *c.settings);
-        return false;
+    bool operator()(cmd::SettingsInForceChanged& c) {
+        if (!c.settings)
+            return false;
+        const bool read = c.settings->reads > state.settings_reads;
+        settings_in_force_changed(state, *c.settings);
+        return read;
     }
     bool operator()(cmd::SetRefreshInterval& c) {
         post_refresh_interval(state, c.seconds);
@@ -453,7 +442,7 @@ struct ApplyRequest {
         return false;
     }
     bool operator()(cmd::ServersImported& c) {
-        servers_imported(state, std::move(c.servers), c.account_changed);
+        servers_imported(state, std::move(c.servers));
         return true;
     }
     bool operator()(cmd::ModsScreenDownload& c) {
@@ -508,11 +497,6 @@ struct ApplyResult {
     bool operator()(cmd::ServerChanged& c) {
         if (c.server)
             server_changed(state, std::move(*c.server));
-        return true;
-    }
-    bool operator()(cmd::SettingsLoaded& c) {
-        if (c.settings)
-            apply_settings(state, *c.settings);
         return true;
     }
     bool operator()(cmd::LaunchChanged& c) {
@@ -584,7 +568,7 @@ bool apply_and_follow(ListState& state, bool handover, bool from_store, Change c
 
 bool list_dispatch(ListState& state, ListCommand command) {
     const bool handover = command_as<cmd::StartupReady>(command) != nullptr;
-    const bool from_store = handover || command_as<cmd::SettingsLoaded>(command) != nullptr;
+    const bool from_store = handover || command_as<cmd::SettingsInForceChanged>(command) != nullptr;
     return apply_and_follow(state, handover, from_store, [&] { return apply(state, command); });
 }
 

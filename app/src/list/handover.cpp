@@ -21,9 +21,7 @@ void apply_startup_results(ListState& state, StartupResults results) {
                              : std::nullopt;
     const auto& services = results.services;
 
-    // 1-2: the tray and the watch on the mods' state.
-    if (services)
-        send_to(state.tray_sender, to_tray::Startup{account.has_value(), account, *services});
+    // The watch on the mods' state.
     if (services && services->mods)
         spawn_list_task(
             state, "mods_state_watcher",
@@ -32,7 +30,8 @@ void apply_startup_results(ListState& state, StartupResults results) {
     if (results.takeover_failure)
         post_takeover_notice(state, std::move(*results.takeover_failure));
 
-    // 3-7: the list's own share.
+    // The view, the rows and the selection. The other services take their
+    // share from the start-up's watches.
     const auto discord = effective_discord_choices(results.settings, account);
     auto view = build_list_view(results.settings, account);
     view.search = std::move(state.list_view.search);
@@ -53,35 +52,11 @@ void apply_startup_results(ListState& state, StartupResults results) {
     state.ping_sender = std::move(results.ping_sender);
     state.actions.queries = std::move(results.queries);
 
-    // 8-16: every other service's share.
-    send_to(state.settings_sender, to_settings::Refresh{services, results.active_account,
-                                                        results.settings, results.base_folder});
-    send_to(state.discover_sender, to_discover::Startup{services, results.active_account});
-    send_to_launch(state, to_launch::Startup{services});
-    send_to(state.mods_screen_sender,
-            to_mods::Startup{account.has_value(), account, services, results.settings});
-    if (services)
-        send_to(state.backup_sender,
-                to_backup::Startup{services->db, results.active_account, results.backup_folders});
-    if (services) {
-        send_to(state.setup_sender,
-                to_setup::Startup{services->db, results.active_account, services->steam,
-                                  services->steam_status, services->workshop_mods});
-        send_to(state.updates_sender, to_updates::Startup{services->db});
-        send_to(state.overlay_sender, to_overlay::Start{services->db, account});
-        send_to(state.offline_sender,
-                to_offline::Startup{services->db, services->mods, results.active_account});
-        send_to(state.accounts_sender,
-                to_accounts::Startup{services->db, services->steam, results.active_account,
-                                     services->mods_busy});
-    }
-
-    // 17: from here on the list publishes.
-    if (state.watches.settings)
-        state.watches.settings->send(std::make_shared<const db::Settings>(results.settings));
+    // From here on the list publishes. The settings are the settings
+    // watch's first value: the list takes its view again only from a
+    // later read.
+    state.settings_reads = 1;
     state.active_account = std::move(results.active_account);
-    if (state.watches.account)
-        state.watches.account->send(state.active_account);
     state.services = std::move(results.services);
     state.refresher_sender = std::move(results.refresher_sender);
     state.started = true;
@@ -91,7 +66,6 @@ void apply_startup_results(ListState& state, StartupResults results) {
     // with none shown and make its empty state until the rows came.
     list_tick(state, ListClock::now());
 
-    // 18-19.
     post_groups(state);
     post_saved_server_count(state);
     post_account_initial(state);
@@ -99,10 +73,10 @@ void apply_startup_results(ListState& state, StartupResults results) {
     send_servers_to_mods(state);
     publish_saved_servers(state);
 
-    // 20: the presence follows the choices.
+    // The presence follows the choices.
     apply_discord_settings(state, discord);
 
-    // 21: links that arrived before the hand-over, in their order.
+    // Links that arrived before the hand-over, in their order.
     auto links = std::move(state.pending_links);
     state.pending_links.clear();
     for (auto& link : links)

@@ -20,13 +20,6 @@ namespace asio = boost::asio;
 
 namespace {
 
-// The mod-fix behaviour as the store numbers it (0 ask, 1 fix
-// automatically, 2 never) from the list's choice (0 fix automatically,
-// 1 ask, 2 never).
-std::uint8_t stored_behaviour(std::int32_t choice) {
-    return choice == 1 ? 0 : choice == 0 ? 1 : 2;
-}
-
 std::optional<std::uint8_t> stored_override(std::optional<std::int64_t> v) {
     if (!v || *v < 0 || *v > 2)
         return std::nullopt;
@@ -97,31 +90,9 @@ launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServe
     if (const auto& dlc = server.last_known.required_dlc_flags; dlc && *dlc >= 0 && *dlc <= 0xffff)
         s.last_dlc = static_cast<std::uint16_t>(*dlc);
     in.password = std::move(password);
-
-    in.account = launch_account_of(state);
-    in.profiles.profiles = state.profiles_folders.folder;
-    in.profiles.previous_root = state.profiles_folders.second;
+    // The launch service gives it the account's part and the profiles
+    // folders, from the settings in force.
     return in;
-}
-
-launch::LaunchAccount launch_account_of(const ListState& state) {
-    launch::LaunchAccount a;
-    const auto& prefs = state.launch_prefs;
-    if (const auto& account = state.active_account) {
-        a.id = account->id;
-        a.player = launch::LaunchPlayer{account->default_name.value_or(""), account->profile_path,
-                                        account->steam_id};
-    }
-    a.extra_arguments = prefs.extra_args;
-    a.options.no_splash = prefs.options.no_splash;
-    a.options.no_benchmark = prefs.options.no_benchmark;
-    a.options.script_debug = prefs.options.script_debug;
-    a.options.window = prefs.options.window;
-    if (prefs.options.no_pause_mode != 2)
-        a.options.no_pause = prefs.options.no_pause_mode == 1;
-    a.mod_fix = stored_behaviour(prefs.mod_fix_choice);
-    a.auto_launch = prefs.auto_launch;
-    return a;
 }
 
 bool list_launch_busy(const ListState& state) {
@@ -201,9 +172,6 @@ void launch_local(ListState& state, OfflineLaunch launch) {
     launch::OfflineLaunchInput input;
     input.profile = std::move(launch.profile);
     input.workshop_mods = std::move(launch.workshop_mods);
-    input.account = launch_account_of(state);
-    input.profiles.profiles = state.profiles_folders.folder;
-    input.profiles.previous_root = state.profiles_folders.second;
     send_launch_start(state, to_launch::LaunchOffline{std::move(input)});
 }
 

@@ -26,12 +26,10 @@ struct OneTimeLaunch;
 struct OfflineLaunch;
 struct ModDownloadEntry;
 
-// What a launch of the saved server reads from the list's state.
+// The server's part of a launch of the saved server, from the list's
+// state: its record and its group's choices.
 launch::LaunchInput launch_input_of(const ListState& state, const db::SavedServer& server,
                                     std::optional<std::string> password);
-
-// The account's part of a launch, from the list's state.
-launch::LaunchAccount launch_account_of(const ListState& state);
 
 // The summary's answer as the launch takes it.
 launch::SummaryAnswer summary_answer_of(const FindingsAnswer& a);

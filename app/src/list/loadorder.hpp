@@ -3,6 +3,7 @@
 // installed state and size.
 
 #include "app/src/list/list_window.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "db/src/service.hpp"
 #include "ui/bridge/enums/mods_enums.hpp"
 
@@ -18,23 +19,6 @@
 namespace tarnik::app {
 
 struct ListState;
-
-// One installed Workshop mod as the load order reads it.
-struct InstalledModInfo {
-    std::uint64_t workshop_id = 0;
-    std::optional<std::string> title;
-    ui::ModStatus state = ui::ModStatus::Missing;
-    std::optional<std::uint64_t> size;
-};
-
-// What the mods service offers the load order: a copy of its installed-mods
-// list, taken under its read lock and released at once. The mods service's
-// handle (ModsLink) implements it beside its own operations.
-class InstalledModsSource {
-public:
-    virtual ~InstalledModsSource() = default;
-    virtual std::vector<InstalledModInfo> installed_mods() = 0;
-};
 
 void open_load_order(ListState& state, std::int32_t row);
 

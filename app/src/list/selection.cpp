@@ -18,10 +18,13 @@ std::vector<SavedServerRef> saved_server_refs(const ListState& state) {
         SavedServerRef ref;
         ref.address = s.address;
         ref.display_name = s.name.empty() ? s.address : s.name;
+        ref.name = s.name;
         ref.server_id = s.id;
         ref.query_port = s.query_port;
         ref.game_port = s.game_port;
         ref.address_changes = s.address_changes;
+        const auto mode = s.mode.value_or(0);
+        ref.mode = mode >= 1 && mode <= 5 ? static_cast<std::int32_t>(mode) : 0;
         refs.push_back(std::move(ref));
     }
     return refs;
@@ -30,8 +33,8 @@ std::vector<SavedServerRef> saved_server_refs(const ListState& state) {
 } // namespace
 
 void publish_saved_servers(const ListState& state) {
-    if (state.watches.saved_servers)
-        state.watches.saved_servers->send(
+    if (state.saved_servers_watch)
+        state.saved_servers_watch->send(
             std::make_shared<const std::vector<SavedServerRef>>(saved_server_refs(state)));
 }
 

@@ -23,17 +23,6 @@ void apply_settings(ListState& state, const db::Settings& settings) {
         state.selected_server = view.selected_server;
     state.list_view = std::move(view);
     state.launch_prefs = build_launch_prefs(settings, account);
-    if (state.watches.settings)
-        state.watches.settings->send(std::make_shared<const db::Settings>(settings));
-
-    std::filesystem::path profiles_parent;
-    if (!state.profiles_folders.folder.empty())
-        profiles_parent = state.profiles_folders.folder.parent_path();
-    send_to(state.settings_sender,
-            to_settings::Refresh{state.services, state.active_account, settings, profiles_parent});
-    send_to(state.discover_sender, to_discover::Startup{state.services, state.active_account});
-    send_to(state.mods_screen_sender,
-            to_mods::Startup{account.has_value(), account, state.services, settings});
     post_account_initial(state);
 
     if (account && state.services) {

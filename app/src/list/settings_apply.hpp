@@ -1,7 +1,8 @@
 #pragma once
-// What the list does when new settings arrive: the view and the launch
-// preferences follow the active account, and the services that depend on
-// the settings get a copy.
+// What the list does when the settings are read again (an account switch,
+// an import): the view, the rows' clicks, the account's initial and its
+// play times follow them. The other services follow the settings watch
+// themselves.
 
 #include "app/src/list/state.hpp"
 #include "db/src/settings.hpp"

@@ -1,5 +1,7 @@
 #pragma once
-// The one record the start-up task hands to the list service.
+// The one record the start-up task hands to the list service: the list's
+// own share of what start-up read. The other services take theirs from the
+// start-up's watches (app/src/services/shared_watches.hpp).
 
 #include "a2s/src/latest.hpp"
 #include "a2s/src/ping.hpp"
@@ -23,17 +25,17 @@
 namespace tarnik::app {
 
 struct StartupResults {
+    // The settings as start-up read them: the first of the settings watch's
+    // values (SettingsInForce::reads 1).
     db::Settings settings;
     // Every saved server in store order (custom order, then id).
     std::vector<ListRow> rows;
     std::vector<db::ServerGroup> groups;
     ProfilesFolders profiles_folders;
-    std::filesystem::path base_folder;
     std::optional<db::SteamAccount> active_account;
-    // The program's folders, which the backup service works in.
-    std::optional<db::DataPaths> backup_folders;
-    // Absent when the database couldn't be opened.
-    std::optional<ListServices> services;
+    // The services' handles as start-up published them; none when they
+    // couldn't be made.
+    SharedServicesValue services;
     std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
     std::optional<rt::Sender<RefreshRequest>> refresher_sender;
     // What looking up a server by its address queries through: the
@@ -46,8 +48,7 @@ struct StartupResults {
 // What the list says when Tarnik 3's data couldn't be brought over.
 std::string takeover_failure_text(std::string_view error);
 
-// Takes the results over, hands every other service its share, and from
-// then on lets the list publish.
+// Takes the results over and from then on lets the list publish.
 void apply_startup_results(ListState& state, StartupResults results);
 
 } // namespace tarnik::app

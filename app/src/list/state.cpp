@@ -40,17 +40,11 @@ ListState make_list_state(ListStateInit init) {
     s.actions.maintenance.dayz_running = std::move(init.dayz_running);
     s.mods_screen_sender = std::move(init.mods_screen_sender);
     s.launch_link = std::move(init.launch);
-    s.settings_sender = std::move(init.settings_sender);
     s.discover_sender = std::move(init.discover_sender);
-    s.accounts_sender = std::move(init.accounts_sender);
     s.offline_sender = std::move(init.offline_sender);
     s.overlay_sender = std::move(init.overlay_sender);
-    s.backup_sender = std::move(init.backup_sender);
-    s.tray_sender = std::move(init.tray_sender);
     s.start_presence = std::move(init.start_presence);
-    s.setup_sender = std::move(init.setup_sender);
-    s.updates_sender = std::move(init.updates_sender);
-    s.watches = std::move(init.watches);
+    s.saved_servers_watch = std::move(init.saved_servers_watch);
     s.time_base = init.time_base;
     // A server joined without saving it goes to the launch pipeline;
     // tests put a recorder in its place.

@@ -21,6 +21,7 @@
 #include "db/src/servers_groups.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/watch.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 
@@ -88,12 +89,6 @@ struct ListRow {
 // is up to date after the call.
 const std::string& row_country(const ListRow& row);
 
-// The DayZ profiles folders handed over at start-up.
-struct ProfilesFolders {
-    std::filesystem::path folder;
-    std::optional<std::filesystem::path> second;
-};
-
 // The server a row-menu dialog waits on.
 struct PendingDialog {
     std::int64_t server_id = 0;
@@ -137,11 +132,17 @@ struct ListState {
     std::int64_t game_started_at = 0;
     // The way to the launch service; none in a test without one.
     std::shared_ptr<LaunchLink> launch_link;
+    // The click actions of the rows (and the rest of the launch
+    // preferences, which the launch service reads for itself), from the
+    // settings in force.
     LaunchPrefs launch_prefs;
+    // The DayZ profiles folders, for the edit panel, Fix Bugs and removals.
     ProfilesFolders profiles_folders;
 
-    // Account and what other services told the list.
+    // The account and the settings' read the view last came from (see
+    // SettingsInForce::reads), and what other services told the list.
     std::optional<db::SteamAccount> active_account;
+    std::uint64_t settings_reads = 0;
     std::set<std::int64_t> discover_listed;
     std::set<std::int64_t> own_listings;
     std::map<std::int64_t, ListingTexts> listing_facts;
@@ -152,7 +153,7 @@ struct ListState {
     // Hand-over, window and channels.
     bool started = false;
     std::vector<StartLink> pending_links;
-    std::optional<ListServices> services;
+    SharedServicesValue services;
     std::shared_ptr<const SharedRecord> shared_record;
     ListPosts window;
     rt::Sender<ListCommand> list_sender;
@@ -161,18 +162,14 @@ struct ListState {
     // The custom order's saves go one at a time, newest last (tasks.hpp).
     std::shared_ptr<CustomOrderSaves> order_saves = std::make_shared<CustomOrderSaves>();
     std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
-    std::optional<rt::Sender<ToSettings>> settings_sender;
     std::optional<rt::Sender<ToDiscover>> discover_sender;
     std::optional<rt::Sender<RefreshRequest>> refresher_sender;
     std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
-    std::optional<rt::Sender<ToAccounts>> accounts_sender;
     std::optional<rt::Sender<ToOffline>> offline_sender;
     std::optional<rt::Sender<ToOverlay>> overlay_sender;
-    std::optional<rt::Sender<ToBackup>> backup_sender;
-    std::optional<rt::Sender<ToTray>> tray_sender;
-    std::optional<rt::Sender<ToSetup>> setup_sender;
-    std::optional<rt::Sender<ToUpdates>> updates_sender;
-    ListWatchSenders watches;
+    // The saved servers as the services that follow them see them (the
+    // list is their one writer); none in a test that doesn't follow them.
+    std::optional<rt::WatchSender<SavedServersValue>> saved_servers_watch;
     // The Discord presence thread's input while it runs, and how one starts.
     std::optional<rt::Sender<discord::PresenceState>> presence_sender;
     std::function<rt::Sender<discord::PresenceState>()> start_presence;
@@ -212,16 +209,10 @@ struct ListStateInit {
     boost::asio::any_io_executor task_executor;
     std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
     std::shared_ptr<LaunchLink> launch;
-    std::optional<rt::Sender<ToSettings>> settings_sender;
     std::optional<rt::Sender<ToDiscover>> discover_sender;
-    std::optional<rt::Sender<ToAccounts>> accounts_sender;
     std::optional<rt::Sender<ToOffline>> offline_sender;
     std::optional<rt::Sender<ToOverlay>> overlay_sender;
-    std::optional<rt::Sender<ToBackup>> backup_sender;
-    std::optional<rt::Sender<ToTray>> tray_sender;
-    std::optional<rt::Sender<ToSetup>> setup_sender;
-    std::optional<rt::Sender<ToUpdates>> updates_sender;
-    ListWatchSenders watches;
+    std::optional<rt::WatchSender<SavedServersValue>> saved_servers_watch;
     // Starts the Discord presence thread; empty: presence stays off.
     std::function<rt::Sender<discord::PresenceState>()> start_presence;
     std::int64_t time_base = 0;

@@ -82,7 +82,7 @@ void save_custom_order(const ListState& state, std::vector<std::int64_t> ids) {
                     save_custom_orders_task(state.services->db, state.order_saves));
 }
 
-asio::awaitable<void> load_selection_mods(ListServices services, rt::Sender<ListCommand> list,
+asio::awaitable<void> load_selection_mods(SharedServices services, rt::Sender<ListCommand> list,
                                           std::int64_t server_id) {
     std::vector<db::ServerMod> mods;
     if (auto r = co_await db::load_server_mods(services.db, server_id))
@@ -105,7 +105,7 @@ asio::awaitable<void> load_selection_mods(ListServices services, rt::Sender<List
     list.send(cmd::SelectionModsLoaded{std::move(names), server_id, to_download});
 }
 
-asio::awaitable<void> selection_details_task(ListServices services, rt::Sender<ListCommand> list,
+asio::awaitable<void> selection_details_task(SharedServices services, rt::Sender<ListCommand> list,
                                              std::int64_t server_id) {
     co_await load_selection_mods(std::move(services), std::move(list), server_id);
 }
@@ -181,7 +181,7 @@ asio::awaitable<void> reload_mod_lists_task(std::shared_ptr<ModsLink> mods) {
         tasks_log()->warn("the mods pipeline couldn't reload the servers' lists: {}", r.error());
 }
 
-asio::awaitable<void> reload_mod_lists_and_details_task(ListServices services,
+asio::awaitable<void> reload_mod_lists_and_details_task(SharedServices services,
                                                         std::optional<std::int64_t> selected,
                                                         rt::Sender<ListCommand> list) {
     co_await reload_mod_lists_task(services.mods);
@@ -193,15 +193,6 @@ asio::awaitable<void> load_groups_task(db::DatabaseService db, rt::Sender<ListCo
     auto r = co_await db::load_server_groups(db);
     if (r)
         list.send(cmd::GroupsLoaded{std::move(r).value()});
-}
-
-asio::awaitable<void> account_settings_task(db::DatabaseService db, rt::Sender<ListCommand> list) {
-    auto r = co_await db::load_settings(db);
-    if (!r) {
-        tasks_log()->error("the new account's settings couldn't be read: {}", r.error().display());
-        co_return;
-    }
-    list.send(cmd::SettingsLoaded{std::make_unique<db::Settings>(std::move(r).value())});
 }
 
 asio::awaitable<void> read_tnk_file_task(std::filesystem::path file, rt::Sender<ListCommand> list) {

@@ -34,9 +34,10 @@ void save_custom_order(const ListState& state, std::vector<std::int64_t> ids);
 // need a download (0 while the mods service can't tell), sent back as
 // SelectionModsLoaded.
 boost::asio::awaitable<void>
-load_selection_mods(ListServices services, rt::Sender<ListCommand> list, std::int64_t server_id);
-boost::asio::awaitable<void>
-selection_details_task(ListServices services, rt::Sender<ListCommand> list, std::int64_t server_id);
+load_selection_mods(SharedServices services, rt::Sender<ListCommand> list, std::int64_t server_id);
+boost::asio::awaitable<void> selection_details_task(SharedServices services,
+                                                    rt::Sender<ListCommand> list,
+                                                    std::int64_t server_id);
 
 boost::asio::awaitable<void> read_played_server_task(db::DatabaseService db,
                                                      std::int64_t account_id,
@@ -52,12 +53,10 @@ boost::asio::awaitable<void> read_play_times_task(db::DatabaseService db, std::i
 boost::asio::awaitable<void> mods_state_watcher(std::shared_ptr<ModsLink> mods,
                                                 rt::Sender<ListCommand> list, rt::CancelToken stop);
 boost::asio::awaitable<void> reload_mod_lists_task(std::shared_ptr<ModsLink> mods);
-boost::asio::awaitable<void> reload_mod_lists_and_details_task(ListServices services,
+boost::asio::awaitable<void> reload_mod_lists_and_details_task(SharedServices services,
                                                                std::optional<std::int64_t> selected,
                                                                rt::Sender<ListCommand> list);
 boost::asio::awaitable<void> load_groups_task(db::DatabaseService db, rt::Sender<ListCommand> list);
-boost::asio::awaitable<void> account_settings_task(db::DatabaseService db,
-                                                   rt::Sender<ListCommand> list);
 boost::asio::awaitable<void> read_tnk_file_task(std::filesystem::path file,
                                                 rt::Sender<ListCommand> list);
 

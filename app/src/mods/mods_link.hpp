@@ -3,8 +3,7 @@
 // mod lists, counting a server's mods to download, following the published
 // state and the installed mods for the load order.
 
-#include "app/src/list/links.hpp"
-#include "app/src/list/loadorder.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "mods/src/service.hpp"
 
 #include <memory>

@@ -3,6 +3,8 @@
 // server list service, the snapshot run and the service's own tasks send it.
 
 #include "app/src/list/links.hpp"
+#include "app/src/services/settings_in_force.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "db/src/service.hpp"
 #include "db/src/settings.hpp"
 #include "mods/src/scan.hpp"
@@ -117,9 +119,15 @@ using ModsCommand =
                  mods_cmd::ScanProgressed, mods_cmd::TaskResult, mods_cmd::SnapshotChanged,
                  mods_cmd::ShowFixture, mods_cmd::Plain, mods_cmd::Text>;
 
-// The list's messages as the screen's commands: its start-up and account
-// changes become AccountReady, its saved servers ServersChanged (followed
-// by ReloadLastUsed), its download bar's cancel DownloadCancelled.
+// The screen's start for the account the settings were read for, with
+// the services' handles: one follows each read of the settings (start-up's,
+// then each after an account switch or an import).
+mods_cmd::AccountReady mods_screen_ready(const SettingsInForce& settings,
+                                         const SharedServicesValue& services);
+
+// The list's messages as the screen's commands: its saved servers
+// ServersChanged (followed by ReloadLastUsed), its download bar's cancel
+// DownloadCancelled.
 std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message);
 
 } // namespace tarnik::app

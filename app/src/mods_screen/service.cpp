@@ -439,22 +439,24 @@ asio::awaitable<void> mods_screen_service(ModsScreenState state,
     return rt::serve(std::move(commands), ModsScreenService(std::move(state)), std::move(options));
 }
 
+mods_cmd::AccountReady mods_screen_ready(const SettingsInForce& settings,
+                                         const SharedServicesValue& services) {
+    mods_cmd::AccountReady r;
+    r.account = settings.account_id();
+    if (services)
+        r.context =
+            ModsContext{services->db, services->mods ? services->mods->mods_service() : nullptr,
+                        services->steam};
+    r.settings = std::make_shared<const db::Settings>(settings.settings);
+    return r;
+}
+
 std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message) {
     std::vector<ModsCommand> out;
     std::visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, to_mods::Startup>) {
-                mods_cmd::AccountReady r;
-                r.account = m.account_id;
-                if (m.services)
-                    r.context =
-                        ModsContext{m.services->db,
-                                    m.services->mods ? m.services->mods->mods_service() : nullptr,
-                                    m.services->steam};
-                r.settings = std::make_shared<const db::Settings>(std::move(m.settings));
-                out.emplace_back(std::move(r));
-            } else if constexpr (std::is_same_v<T, to_mods::SavedServers>) {
+            if constexpr (std::is_same_v<T, to_mods::SavedServers>) {
                 mods_cmd::ServersChanged c;
                 for (auto& server : m.servers)
                     c.servers.push_back({server.server_id, std::move(server.name), server.mode});

@@ -21,10 +21,8 @@ namespace tarnik::app {
 void spawn_offline_service(rt::Runtime& runtime, OfflineState state,
                            rt::Receiver<OfflineCommand> commands);
 
-// The list's messages as the service's commands: its start-up becomes
-// Context, a new active account AccountChanged, a setup import's servers
-// ReloadAll, and a profile file given to its import (read on the blocking
-// pool) ProfileFileRead.
+// The list's messages as the service's commands: a profile file given to
+// its import (read on the blocking pool) becomes ProfileFileRead.
 boost::asio::awaitable<void> forward_list_to_offline(rt::Receiver<ToOffline> from,
                                                      rt::Sender<OfflineCommand> to);
 

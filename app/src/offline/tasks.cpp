@@ -352,14 +352,7 @@ asio::awaitable<void> forward_list_to_offline(rt::Receiver<ToOffline> from,
         if (!message)
             co_return;
         std::optional<OfflineCommand> command;
-        if (auto* start = std::get_if<to_offline::Startup>(&*message)) {
-            command =
-                Context{std::move(start->account), std::move(start->db), std::move(start->mods)};
-        } else if (auto* account = std::get_if<to_offline::Account>(&*message)) {
-            command = AccountChanged{std::move(account->account)};
-        } else if (std::holds_alternative<to_offline::ServersChanged>(*message)) {
-            command = Plain{Act::ReloadAll};
-        } else if (auto* file = std::get_if<to_offline::ProfileFileRead>(&*message)) {
+        if (auto* file = std::get_if<to_offline::ProfileFileRead>(&*message)) {
             // A file of up to 5 MiB is parsed off the runtime's threads.
             auto parse = [text = std::move(file->text)] {
                 return offline::parse_offline_profile_file(text);

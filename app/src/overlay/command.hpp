@@ -6,6 +6,7 @@
 #include "app/src/list/links.hpp"
 #include "db/src/overlay.hpp"
 #include "db/src/servers.hpp"
+#include "db/src/service.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,11 @@ struct OverlayScope {
 };
 
 namespace overlay_cmd {
-using Start = to_overlay::Start;
+// Start-up has opened the store: the store, and the account then in force.
+struct Start {
+    db::DatabaseService db;
+    std::optional<std::int64_t> account_id;
+};
 using OpenEditor = to_overlay::OpenEditor;
 using PingTimes = to_overlay::PingTimes;
 using SessionStarted = to_overlay::SessionStarted;

@@ -5,8 +5,13 @@
 // once) and senders to whatever it talks to (`sender<Other>()`), in any
 // order. Main keeps a sender to each channel until shutdown
 // (`close_senders()`).
+//
+// News (rt/src/news.hpp) are found the same way: the service that tells
+// them takes `news<News>()` at its start, and each follower's start takes a
+// receiver of its own with `follow<News>()`.
 
 #include "rt/src/channel.hpp"
+#include "rt/src/news.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -46,8 +51,24 @@ public:
         return rx;
     }
 
+    // The writer of the news of type `News`, for the start of the service
+    // that tells them; an unconnected one after close_senders().
+    template <class News>
+    rt::NewsSender<News> news() {
+        auto& e = news_ends<News>();
+        return e.news ? *e.news : rt::NewsSender<News>();
+    }
+
+    // A receiver of every item of the news of type `News` from now on, for
+    // the start of a service that follows them.
+    template <class News>
+    rt::Receiver<News> follow() {
+        return news<News>().follow();
+    }
+
     // Main's senders go, in the order the channels were made: a service
-    // whose every sender has gone ends once its queue is empty.
+    // whose every sender has gone ends once its queue is empty; the news'
+    // followers end once their writer has gone too.
     void close_senders() {
         for (auto& e : entries_)
             e->close();
@@ -103,12 +124,28 @@ private:
     };
 
     template <class Message>
+    struct NewsEnds final : Entry {
+        NewsEnds() : Entry(typeid(NewsEnds<Message>)), news(rt::NewsSender<Message>()) {}
+        void close() override { news.reset(); }
+        std::optional<rt::NewsSender<Message>> news;
+    };
+
+    template <class Message>
     Ends<Message>& ends() {
         for (auto& e : entries_)
             if (e->type == typeid(Message))
                 return static_cast<Ends<Message>&>(*e);
         entries_.push_back(std::make_unique<Ends<Message>>());
         return static_cast<Ends<Message>&>(*entries_.back());
+    }
+
+    template <class Message>
+    NewsEnds<Message>& news_ends() {
+        for (auto& e : entries_)
+            if (e->type == typeid(NewsEnds<Message>))
+                return static_cast<NewsEnds<Message>&>(*e);
+        entries_.push_back(std::make_unique<NewsEnds<Message>>());
+        return static_cast<NewsEnds<Message>&>(*entries_.back());
     }
 
     std::vector<std::unique_ptr<Entry>> entries_;

@@ -1,15 +1,19 @@
 #pragma once
-// The settings service's one command type. The Settings screen's callbacks
-// send the first eight kinds, the list service sends `Loaded` (as its
-// to_settings::Refresh), and the service's own tasks report back with the
-// last five.
+// The settings service's one command type: the settings, the account and
+// the services start-up read (`Loaded`), each switch of the active account
+// and a setup's import that took its settings (both read the settings
+// again), the Settings screen's callbacks, and the service's own tasks'
+// reports.
 
-#include "app/src/list/links.hpp"
+#include "app/src/services/settings_in_force.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "db/src/accounts.hpp"
+#include "db/src/settings.hpp"
 #include "ui/bridge/enums/settings_enums.hpp"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -32,9 +36,29 @@ struct SettingsGroupRow {
 
 namespace settings_cmd {
 
-// The settings, the active account and the shared services, at start-up
-// and after every reload of the settings or the account.
-using Loaded = to_settings::Refresh;
+// The settings, the active account and the shared services: start-up's,
+// and each read of the settings after it.
+struct Loaded {
+    SharedServicesValue services;
+    std::optional<db::SteamAccount> account;
+    db::Settings settings;
+    // The program's data folder.
+    std::filesystem::path folder;
+    // The settings watch's value these came from, when they did.
+    std::shared_ptr<const SettingsInForce> in_force = nullptr;
+};
+// Another account is the active one (the account's watch): its settings
+// are read again.
+struct AccountSwitched {
+    std::optional<db::SteamAccount> account;
+};
+// A setup's import stored its settings: they are read again.
+struct ReadAgain {};
+// The settings read again for `account`; none when they couldn't be read.
+struct ReadAnswer {
+    std::optional<db::SteamAccount> account;
+    std::optional<db::Settings> settings;
+};
 
 // A Settings row's searchable text, registered by the screen as it is made.
 struct IndexRow {
@@ -97,7 +121,8 @@ struct AccountNotSaved {
 } // namespace settings_cmd
 
 using SettingsCommand =
-    std::variant<settings_cmd::Loaded, settings_cmd::IndexRow, settings_cmd::Search,
+    std::variant<settings_cmd::Loaded, settings_cmd::AccountSwitched, settings_cmd::ReadAgain,
+                 settings_cmd::ReadAnswer, settings_cmd::IndexRow, settings_cmd::Search,
                  settings_cmd::SetFlag, settings_cmd::SetChoice, settings_cmd::SetText,
                  settings_cmd::Action, settings_cmd::SetGroupChoice, settings_cmd::GroupAction,
                  settings_cmd::GroupsLoaded, settings_cmd::BackupSpace, settings_cmd::FolderPicked,

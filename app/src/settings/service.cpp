@@ -88,11 +88,20 @@ void store(SettingsState& state, db::SettingChange change) {
     queue_save(state, scope, std::move(change));
 }
 
-// The settings in force go to the list service, which resolves them for
-// its account.
-void send_effective(SettingsState& state) {
-    (void)send_list_command(state.list_sender,
-                            cmd::SettingsChanged{std::make_unique<db::Settings>(state.settings)});
+// The settings in force, as they now stand, for whoever follows them: after
+// every command that changed them, their account or how often they were
+// read. Before start-up's arrive, start-up's own value stands.
+void publish_settings(SettingsState& state) {
+    if (!state.loaded || !state.settings_watch)
+        return;
+    auto now = std::make_shared<SettingsInForce>();
+    now->settings = state.settings;
+    now->account = state.account;
+    now->reads = state.reads;
+    if (state.published && *state.published == *now)
+        return;
+    state.published = now;
+    state.settings_watch->send(std::move(now));
 }
 
 std::string effective_level(const SettingsState& state) {
@@ -172,11 +181,22 @@ void run_effect(SettingsState& state, SettingEffect effect, bool flag, std::int6
     }
 }
 
+void read_again(SettingsState& state, std::optional<db::SteamAccount> account) {
+    if (!state.shared)
+        return;
+    spawn_settings_task(state, "read_settings_task",
+                        read_settings_task(state.shared->db, std::move(account), state.own_sender));
+}
+
 void loaded(SettingsState& state, settings_cmd::Loaded c) {
     state.shared = std::move(c.services);
     state.account = std::move(c.account);
     state.settings = std::move(c.settings);
     state.data_folder = std::move(c.folder);
+    state.loaded = true;
+    ++state.reads;
+    if (c.in_force)
+        state.published = std::move(c.in_force);
 
     // Changes made before any store was known are stored now, over what was
     // just read, in the order they were made.
@@ -187,7 +207,6 @@ void loaded(SettingsState& state, settings_cmd::Loaded c) {
             apply_change(state.settings, scope, change);
             queue_save(state, scope, std::move(change));
         }
-        send_effective(state);
     }
 
     apply_log_level(state);
@@ -239,7 +258,6 @@ void set_flag(SettingsState& state, const settings_cmd::SetFlag& c) {
         return;
     store(state, entry->change(c.value));
     run_effect(state, entry->effect, c.value, 0);
-    send_effective(state);
     post_view(state);
 }
 
@@ -250,7 +268,6 @@ void set_choice(SettingsState& state, const settings_cmd::SetChoice& c) {
     for (auto& change : entry->changes(c.index))
         store(state, std::move(change));
     run_effect(state, entry->effect, false, c.index);
-    send_effective(state);
     post_view(state);
 }
 
@@ -298,7 +315,6 @@ void set_text(SettingsState& state, settings_cmd::SetText c) {
         if (!trimmed.empty())
             value = std::move(trimmed);
         store(state, db::setting::ExtraArgs{std::move(value)});
-        send_effective(state);
     } else if (c.id == "account-name") {
         auto name = first_characters(trim_unicode_space(c.text), account_name_max);
         if (!name.empty() && state.shared && state.account) {
@@ -321,7 +337,6 @@ void reset_launch(SettingsState& state) {
     store(state, s::ForceWindow{});
     store(state, s::NoPauseMode{});
     store(state, s::LaunchResolution{});
-    send_effective(state);
     post_view(state);
 }
 
@@ -409,6 +424,25 @@ void settings_dispatch(SettingsState& state, SettingsCommand command) {
             using C = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<C, settings_cmd::Loaded>) {
                 loaded(state, std::move(c));
+                // An account that became the active one meanwhile has
+                // settings of its own to read.
+                if (auto early = std::move(state.switched_early);
+                    early && (!state.account || state.account->id != early->id))
+                    read_again(state, std::move(early));
+                state.switched_early.reset();
+            } else if constexpr (std::is_same_v<C, settings_cmd::AccountSwitched>) {
+                if (!state.loaded) {
+                    state.switched_early = std::move(c.account);
+                } else if (c.account && (!state.account || state.account->id != c.account->id)) {
+                    read_again(state, std::move(c.account));
+                }
+            } else if constexpr (std::is_same_v<C, settings_cmd::ReadAgain>) {
+                if (state.loaded)
+                    read_again(state, state.account);
+            } else if constexpr (std::is_same_v<C, settings_cmd::ReadAnswer>) {
+                if (c.settings)
+                    loaded(state, settings_cmd::Loaded{state.shared, std::move(c.account),
+                                                       std::move(*c.settings), state.data_folder});
             } else if constexpr (std::is_same_v<C, settings_cmd::IndexRow>) {
                 state.search_index[c.row] = {to_lower_unicode(c.text), c.section};
             } else if constexpr (std::is_same_v<C, settings_cmd::Search>) {
@@ -452,6 +486,7 @@ void settings_dispatch(SettingsState& state, SettingsCommand command) {
             }
         },
         command);
+    publish_settings(state);
 }
 
 namespace {
@@ -473,14 +508,10 @@ asio::awaitable<void> settings_service(SettingsState state, rt::Receiver<Setting
 }
 
 void spawn_settings_service(rt::Runtime& runtime, SettingsStateInit init,
-                            rt::Receiver<SettingsCommand> commands,
-                            rt::Receiver<ToSettings> from_list) {
+                            rt::Receiver<SettingsCommand> commands) {
     if (!init.task_executor)
         init.task_executor = runtime.executor();
-    auto forward_to = init.own_sender;
     auto state = make_settings_state(std::move(init));
-    rt::spawn_service(runtime, "forward_to_settings",
-                      rt::forward_as_commands(std::move(from_list), std::move(forward_to)));
     rt::spawn_serve(runtime, "settings_service", std::move(commands),
                     SettingsService{std::move(state)});
 }

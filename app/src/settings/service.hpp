@@ -1,10 +1,11 @@
 #pragma once
 // The settings service: one long-lived task behind the Settings screen. It
 // keeps every typed setting in memory, applies each change the screen sends,
-// stores it, tells the parts of the program that depend on it, and posts
-// the screen's values back.
+// stores it, publishes the settings in force after every change (the
+// settings watch, which the services that depend on them follow), and posts
+// the screen's values back. It reads the settings again at each switch of
+// the active account and after a setup's import that took its settings.
 
-#include "app/src/list/links.hpp"
 #include "app/src/settings/command.hpp"
 #include "app/src/settings/state.hpp"
 #include "rt/src/cancel.hpp"
@@ -27,11 +28,9 @@ void settings_dispatch(SettingsState& state, SettingsCommand command);
 boost::asio::awaitable<void>
 settings_service(SettingsState state, rt::Receiver<SettingsCommand> commands, rt::CancelToken stop);
 
-// Runs the service on a strand of its own, ending on the shutdown token,
-// and a forwarder that hands the list service's messages to it in order.
+// Runs the service on a strand of its own, ending on the shutdown token.
 // `init.task_executor` defaults to the runtime's workers.
 void spawn_settings_service(rt::Runtime& runtime, SettingsStateInit init,
-                            rt::Receiver<SettingsCommand> commands,
-                            rt::Receiver<ToSettings> from_list);
+                            rt::Receiver<SettingsCommand> commands);
 
 } // namespace tarnik::app

@@ -4,8 +4,10 @@
 // SettingsCommand through `own_sender`, or post to the window themselves.
 
 #include "app/src/list/command.hpp"
-#include "app/src/list/links.hpp"
 #include "app/src/services/app_window.hpp"
+#include "app/src/services/settings_in_force.hpp"
+#include "app/src/services/shared_services.hpp"
+#include "app/src/services/watch_writers.hpp"
 #include "app/src/settings/command.hpp"
 #include "app/src/settings/hooks.hpp"
 #include "app/src/settings/region.hpp"
@@ -56,7 +58,15 @@ struct SettingsState {
     db::Settings settings;
     std::optional<db::SteamAccount> account;
     // The shared services; absent until a `Loaded` brings them.
-    std::optional<ListServices> shared;
+    SharedServicesValue shared;
+    // A `Loaded` came: the settings in force are the service's from then on.
+    bool loaded = false;
+    // How many times the settings were read (SettingsInForce::reads), and
+    // what the settings watch last showed; an account that became the
+    // active one before the first `Loaded`.
+    std::uint64_t reads = 0;
+    SettingsValue published;
+    std::optional<db::SteamAccount> switched_early;
     // The program's data folder.
     std::filesystem::path data_folder;
     std::string search_text;
@@ -70,6 +80,9 @@ struct SettingsState {
     AppPosts app_window;
     rt::Sender<SettingsCommand> own_sender;
     rt::Sender<ListCommand> list_sender;
+    // Where the settings in force are published after every change; none
+    // in a test that doesn't follow them.
+    SharedWatchWriter<SettingsValue> settings_watch;
     // Where the service's tasks run.
     boost::asio::any_io_executor task_executor;
     SettingsHooks hooks;
@@ -98,6 +111,7 @@ struct SettingsStateInit {
     AppPosts app_window;
     rt::Sender<SettingsCommand> own_sender;
     rt::Sender<ListCommand> list_sender;
+    SharedWatchWriter<SettingsValue> settings_watch;
     boost::asio::any_io_executor task_executor;
     SettingsHooks hooks;
 };

@@ -3,6 +3,7 @@
 
 #include "app/src/files/nearest_dir.hpp"
 #include "db/src/accounts.hpp"
+#include "db/src/settings.hpp"
 #include "db/src/settings_save.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
@@ -147,6 +148,19 @@ std::string free_group_name(const std::vector<db::ServerGroup>& groups) {
             return name;
     }
     return {};
+}
+
+asio::awaitable<void> read_settings_task(db::DatabaseService db,
+                                         std::optional<db::SteamAccount> account,
+                                         rt::Sender<SettingsCommand> own) {
+    auto read = co_await db::load_settings(db);
+    settings_cmd::ReadAnswer answer;
+    answer.account = std::move(account);
+    if (read)
+        answer.settings = std::move(read).value();
+    else
+        tasks_log()->error("the settings couldn't be read again: {}", read.error().display());
+    (void)own.send(std::move(answer));
 }
 
 asio::awaitable<void> post_groups_task(db::DatabaseService db, rt::Sender<SettingsCommand> own) {

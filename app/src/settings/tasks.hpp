@@ -47,6 +47,10 @@ std::string free_group_name(const std::vector<db::ServerGroup>& groups);
 
 boost::asio::awaitable<void> post_groups_task(db::DatabaseService db,
                                               rt::Sender<SettingsCommand> own);
+// Reads the settings again for `account` and answers ReadAnswer.
+boost::asio::awaitable<void> read_settings_task(db::DatabaseService db,
+                                                std::optional<db::SteamAccount> account,
+                                                rt::Sender<SettingsCommand> own);
 boost::asio::awaitable<void> new_group_task(db::DatabaseService db, rt::Sender<SettingsCommand> own,
                                             rt::Sender<ListCommand> list);
 boost::asio::awaitable<void> group_choice_task(db::DatabaseService db, std::string field,

@@ -3,10 +3,13 @@
 // start-up hand-over (`Init`), the first-run flow's callbacks, the funding
 // notice's and the tour's, and the service's own tasks.
 
-#include "app/src/list/links.hpp"
+#include "app/src/services/shared_services.hpp"
+#include "db/src/accounts.hpp"
 #include "ui/bridge/enums/setup_enums.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,8 +33,14 @@ struct CheckRow {
 namespace setup_cmd {
 
 // The active account, the store, Steam's installation and the readers of
-// Steam's state and of the installed mods.
-using Init = to_setup::Startup;
+// Steam's state and of the installed mods, once start-up has them.
+struct Init {
+    db::DatabaseService db;
+    std::optional<db::SteamAccount> account;
+    std::optional<SteamInstall> steam;
+    std::function<steam_install::SteamStatus()> steam_status = {};
+    std::function<std::uint64_t()> workshop_mods = {};
+};
 
 // 0 the system's format, 1 English (United Kingdom), 2 English (United States).
 struct SetDateFormat {

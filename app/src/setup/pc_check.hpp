@@ -3,7 +3,7 @@
 // came across from Tarnik 3, gathered by a task of its own and handed back
 // to the setup service as PcCheckDone.
 
-#include "app/src/list/links.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "app/src/setup/command.hpp"
 #include "app/src/setup/state.hpp"
 #include "db/src/service.hpp"

@@ -238,13 +238,10 @@ asio::awaitable<void> setup_service(SetupState state, rt::Receiver<SetupCommand>
 }
 
 void spawn_setup_service(rt::Runtime& runtime, SetupStateInit init,
-                         rt::Receiver<SetupCommand> commands, rt::Receiver<ToSetup> from_list) {
+                         rt::Receiver<SetupCommand> commands) {
     if (!init.task_executor)
         init.task_executor = runtime.executor();
-    auto forward_to = init.own_sender;
     auto state = make_setup_state(std::move(init));
-    rt::spawn_service(runtime, "forward_to_setup",
-                      rt::forward_as_commands(std::move(from_list), std::move(forward_to)));
     rt::spawn_serve(runtime, "setup_service", std::move(commands), SetupService{std::move(state)});
 }
 

@@ -5,7 +5,7 @@
 // window to the chosen page, raises the funding notice while it is due and
 // starts the tour.
 
-#include "app/src/list/links.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "app/src/setup/command.hpp"
 #include "app/src/setup/state.hpp"
 #include "rt/src/cancel.hpp"
@@ -27,10 +27,9 @@ void setup_dispatch(SetupState& state, SetupCommand command);
 boost::asio::awaitable<void> setup_service(SetupState state, rt::Receiver<SetupCommand> commands,
                                            rt::CancelToken stop);
 
-// Runs the service on a strand of its own, ending on the shutdown token,
-// and a forwarder that hands the list service's messages to it in order.
+// Runs the service on a strand of its own, ending on the shutdown token.
 // `init.task_executor` defaults to the runtime's workers.
 void spawn_setup_service(rt::Runtime& runtime, SetupStateInit init,
-                         rt::Receiver<SetupCommand> commands, rt::Receiver<ToSetup> from_list);
+                         rt::Receiver<SetupCommand> commands);
 
 } // namespace tarnik::app

@@ -1,8 +1,8 @@
 #pragma once
 // The first-run setup service's state, owned by its one task.
 
-#include "app/src/list/links.hpp"
 #include "app/src/services/app_window.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "app/src/settings/region.hpp"
 #include "app/src/setup/command.hpp"
 #include "app/src/setup/window.hpp"

@@ -394,6 +394,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         started.window_sides.clear();
         started.mods_window.reset();
         hub.close_senders();
+        // The services' handles go with the last reader of their watch: the
+        // mods service among them, whose end ends its followers' tasks.
+        watches.services_reader = ServicesWatch();
         p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
         if (status != 0)
             program_log()->error("the window failed: the event loop ended with {}", status);

@@ -6,6 +6,7 @@
 #include "app/src/startup/snapshot_runner.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/serve.hpp"
 #include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/tasks_bridge.hpp"
 #include "ui/shell/main_window.hpp"
@@ -20,14 +21,28 @@ void start_backup(StartContext& ctx) {
     init.window = BackupPosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::backup"));
     init.app = ctx.bridge.app_posts(tarnik::log::get("tarnik::backup"));
     init.commands = ctx.hub.sender<BackupCommand>();
-    init.list = ctx.hub.sender<ListCommand>();
+    init.imports = ctx.hub.news<SetupImported>();
     init.executor = ctx.runtime.executor();
     init.hooks.dialogs = desktop_file_dialogs(ctx);
     spawn_backup_service(ctx.runtime, make_backup_state(std::move(init)),
                          ctx.hub.take_receiver<BackupCommand>());
-    rt::spawn_service(
-        ctx.runtime, "backup_forward_task",
-        forward_list_to_backup(ctx.hub.take_receiver<ToBackup>(), ctx.hub.sender<BackupCommand>()));
+    // The store and the folders once start-up has them, with the account
+    // then in force; each switch after that.
+    rt::subscribe(ctx.runtime, "backup_services", ctx.watches.services_reader.clone(),
+                  ctx.hub.sender<BackupCommand>(),
+                  [account = ctx.watches.account_reader.clone()](
+                      const SharedServicesValue& services) -> std::optional<BackupCommand> {
+                      if (!services)
+                          return std::nullopt;
+                      return backup_cmd::Context{account.borrow(), services->folders, services->db};
+                  });
+    rt::subscribe(ctx.runtime, "backup_account", ctx.watches.account_reader.clone(),
+                  ctx.hub.sender<BackupCommand>(),
+                  [](AccountValue account) -> std::optional<BackupCommand> {
+                      if (!account)
+                          return std::nullopt;
+                      return backup_cmd::AccountChanged{std::move(*account)};
+                  });
     ctx.window_sides.push_back(std::move(window));
 }
 

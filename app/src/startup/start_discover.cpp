@@ -53,6 +53,18 @@ void start_discover(StartContext& ctx) {
                       return discover_saved_servers(servers);
                   });
 
+    // A start at each read of the settings (start-up's, then each after an
+    // account switch or an import), for the account they were read for.
+    rt::subscribe(ctx.runtime, "discover_settings", ctx.watches.settings_reader.clone(),
+                  to_discover,
+                  [services = ctx.watches.services_reader.clone(), reads = std::uint64_t{0}](
+                      const SettingsValue& settings) mutable -> std::optional<DiscoverCommand> {
+                      if (!settings || settings->reads == reads)
+                          return std::nullopt;
+                      reads = settings->reads;
+                      return discover_start(settings->account, services.borrow());
+                  });
+
     rt::spawn_service(ctx.runtime, "discover_service",
                       discover_service(make_discover_state(std::move(init)),
                                        ctx.hub.take_receiver<DiscoverCommand>(),

@@ -11,6 +11,9 @@ void start_launch_service(StartContext& ctx) {
     init.mods_screen_sender = ctx.hub.sender<ToModsScreen>();
     init.task_executor = ctx.runtime.executor();
     init.view = std::move(ctx.watches.launch);
+    // A launch reads the services and the settings in force as it starts.
+    init.services = ctx.watches.services_reader.clone();
+    init.settings = ctx.watches.settings_reader.clone();
     spawn_launch_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<LaunchCommand>());
     // The list follows the launch: each new value is one of its commands,
     // in order with the rest.

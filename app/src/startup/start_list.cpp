@@ -1,3 +1,4 @@
+#include "app/src/backup/news.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/discord/presence.hpp"
 #include "app/src/launch/command.hpp"
@@ -6,6 +7,7 @@
 #include "app/src/startup/service_starts.hpp"
 #include "launch/src/process.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/serve.hpp"
 
 namespace tarnik::app {
 
@@ -13,16 +15,11 @@ void start_list(StartContext& ctx) {
     ListStateInit init;
     init.window = ctx.bridge.list_posts(tarnik::log::get("tarnik_app_list::service"));
     init.list_sender = ctx.hub.sender<ListCommand>();
-    init.setup_sender = ctx.hub.sender<ToSetup>();
-    init.settings_sender = ctx.hub.sender<ToSettings>();
-    init.accounts_sender = ctx.hub.sender<ToAccounts>();
     init.overlay_sender = ctx.hub.sender<ToOverlay>();
-    init.tray_sender = ctx.hub.sender<ToTray>();
     init.start_presence = [&runtime = ctx.runtime] {
         return discord::start_discord_presence(runtime, discord::default_presence_options());
     };
     init.offline_sender = ctx.hub.sender<ToOffline>();
-    init.backup_sender = ctx.hub.sender<ToBackup>();
     init.time_base = ctx.start_time;
     // The Mods screen's service hears from the list through its own
     // forwarder.
@@ -34,15 +31,24 @@ void start_list(StartContext& ctx) {
     init.dayz_running = [proc = game_process_table_from_environment()] {
         return launch::dayz_is_running(proc);
     };
-    // What the list publishes for the services that follow it.
-    init.watches.account = std::move(ctx.watches.account);
-    init.watches.settings = std::move(ctx.watches.settings);
-    init.watches.saved_servers = std::move(ctx.watches.saved_servers);
+    // The list is the one writer of the saved servers.
+    init.saved_servers_watch = std::move(ctx.watches.saved_servers);
     std::optional<rt::Receiver<DemoScene>> demo;
     if (ctx.snapshot_mode)
         demo = ctx.hub.take_receiver<DemoScene>();
     spawn_list_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<ListCommand>(),
                        std::move(demo));
+
+    // The list follows the settings in force and the servers a setup's
+    // import added, in order with the rest of its commands.
+    rt::subscribe(ctx.runtime, "list_settings", ctx.watches.settings_reader.clone(),
+                  ctx.hub.sender<ListCommand>(), [](SettingsValue settings) -> ListCommand {
+                      return cmd::SettingsInForceChanged{std::move(settings)};
+                  });
+    rt::follow_news(ctx.runtime, "list_setup_imports", ctx.hub.follow<SetupImported>(),
+                    ctx.hub.sender<ListCommand>(), [](SetupImported imported) -> ListCommand {
+                        return cmd::ServersImported{std::move(imported.servers)};
+                    });
 }
 
 } // namespace tarnik::app

@@ -5,6 +5,7 @@
 #include "app/src/startup/snapshot_runner.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/serve.hpp"
 #include "ui/shell/main_window.hpp"
 
 namespace tarnik::app {
@@ -21,6 +22,17 @@ void start_mods_screen(StartContext& ctx) {
     rt::spawn_service(ctx.runtime, "mods_screen_service",
                       mods_screen_service(make_mods_screen_state(std::move(init)),
                                           ctx.hub.take_receiver<ModsCommand>()));
+    // A start at each read of the settings, for the account they were read
+    // for.
+    rt::subscribe(ctx.runtime, "mods_screen_settings", ctx.watches.settings_reader.clone(),
+                  ctx.hub.sender<ModsCommand>(),
+                  [services = ctx.watches.services_reader.clone(), reads = std::uint64_t{0}](
+                      const SettingsValue& settings) mutable -> std::optional<ModsCommand> {
+                      if (!settings || settings->reads == reads)
+                          return std::nullopt;
+                      reads = settings->reads;
+                      return mods_screen_ready(*settings, services.borrow());
+                  });
     rt::spawn_service(ctx.runtime, "mods_screen_forward_task",
                       forward_list_to_mods_screen(ctx.hub.take_receiver<ToModsScreen>(),
                                                   ctx.hub.sender<ModsCommand>()));

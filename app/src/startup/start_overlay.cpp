@@ -22,6 +22,17 @@ void start_overlay(StartContext& ctx) {
     init.session_hooks.proc = game_process_table_from_environment();
     overlay::spawn_overlay_service(ctx.runtime, std::move(init),
                                    ctx.hub.take_receiver<OverlayCommand>());
+    // The store once start-up has it, with the account then in force.
+    rt::subscribe(ctx.runtime, "overlay_services", ctx.watches.services_reader.clone(),
+                  ctx.hub.sender<OverlayCommand>(),
+                  [account = ctx.watches.account_reader.clone()](
+                      const SharedServicesValue& services) -> std::optional<OverlayCommand> {
+                      if (!services)
+                          return std::nullopt;
+                      const auto now = account.borrow();
+                      return overlay::overlay_cmd::Start{services->db, now ? std::optional(now->id)
+                                                                           : std::nullopt};
+                  });
     // What the list tells the overlay, in its order; the account from its watch.
     rt::spawn_service(ctx.runtime, "overlay_from_list",
                       rt::forward_as_commands(ctx.hub.take_receiver<ToOverlay>(),

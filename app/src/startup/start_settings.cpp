@@ -1,9 +1,11 @@
+#include "app/src/backup/news.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/settings/bridge/settings_bridge_side.hpp"
 #include "app/src/settings/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "db/src/server_actions.hpp"
 #include "rt/src/log.hpp"
+#include "rt/src/serve.hpp"
 #include "ui/bridge/server_list_bridge.hpp"
 #include "ui/shell/main_window.hpp"
 
@@ -63,8 +65,38 @@ void start_settings(StartContext& ctx) {
     init.list_sender = ctx.hub.sender<ListCommand>();
     init.hooks = default_settings_hooks();
     init.hooks.dialogs = desktop_file_dialogs(ctx);
-    spawn_settings_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<SettingsCommand>(),
-                           ctx.hub.take_receiver<ToSettings>());
+    // The settings service publishes the settings in force from start-up's
+    // on.
+    init.settings_watch = ctx.watches.settings;
+    spawn_settings_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<SettingsCommand>());
+    auto to_settings = ctx.hub.sender<SettingsCommand>();
+    // Start-up's settings, account and services, once: what the service
+    // writes afterwards is its own.
+    rt::subscribe(
+        ctx.runtime, "settings_start", ctx.watches.settings_reader.clone(), to_settings,
+        [services = ctx.watches.services_reader.clone(),
+         taken = false](SettingsValue settings) mutable -> std::optional<SettingsCommand> {
+            if (!settings || taken)
+                return std::nullopt;
+            taken = true;
+            auto now = services.borrow();
+            std::filesystem::path folder = now ? now->folders.data : std::filesystem::path();
+            return settings_cmd::Loaded{std::move(now), settings->account, settings->settings,
+                                        std::move(folder), std::move(settings)};
+        });
+    // Each switch of the active account, and a setup's import that took its
+    // settings, read the settings again.
+    rt::subscribe(ctx.runtime, "settings_account", ctx.watches.account_reader.clone(), to_settings,
+                  [](AccountValue account) -> SettingsCommand {
+                      return settings_cmd::AccountSwitched{std::move(account)};
+                  });
+    rt::follow_news(ctx.runtime, "settings_setup_imports", ctx.hub.follow<SetupImported>(),
+                    to_settings,
+                    [](const SetupImported& imported) -> std::optional<SettingsCommand> {
+                        if (!imported.settings)
+                            return std::nullopt;
+                        return settings_cmd::ReadAgain{};
+                    });
     ctx.window_sides.push_back(std::move(window));
 }
 

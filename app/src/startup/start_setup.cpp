@@ -20,8 +20,18 @@ void start_setup(StartContext& ctx) {
     init.app_window = ctx.bridge.app_posts(tarnik::log::get("tarnik::setup"));
     init.own_sender = ctx.hub.sender<SetupCommand>();
     init.snapshot_mode = ctx.snapshot_mode;
-    spawn_setup_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<SetupCommand>(),
-                        ctx.hub.take_receiver<ToSetup>());
+    spawn_setup_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<SetupCommand>());
+    // The store and Steam's readers once start-up has them, with the
+    // account then in force; the account's switches after that.
+    rt::subscribe(ctx.runtime, "setup_services", ctx.watches.services_reader.clone(),
+                  ctx.hub.sender<SetupCommand>(),
+                  [account = ctx.watches.account_reader.clone()](
+                      const SharedServicesValue& services) -> std::optional<SetupCommand> {
+                      if (!services)
+                          return std::nullopt;
+                      return setup_cmd::Init{services->db, account.borrow(), services->steam,
+                                             services->steam_status, services->workshop_mods};
+                  });
     rt::subscribe(ctx.runtime, "setup_account", ctx.watches.account_reader.clone(),
                   ctx.hub.sender<SetupCommand>(),
                   [](const std::optional<db::SteamAccount>& account) -> SetupCommand {

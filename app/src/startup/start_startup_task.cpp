@@ -1,11 +1,11 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/maintenance/command.hpp"
-#include "app/src/updates/command.hpp"
 #include "app/src/mods/mods_startup.hpp"
 #include "app/src/process/shell_flags.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/startup_task.hpp"
+#include "app/src/updates/command.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
@@ -26,6 +26,9 @@ void start_startup_task(rt::Runtime& runtime, const WindowBridge& bridge, Servic
     inputs.paths = start.folders.paths;
     inputs.previous = start.folders.previous;
     inputs.list = hub.sender<ListCommand>();
+    inputs.settings_watch = watches.settings;
+    inputs.account_watch = watches.account;
+    inputs.services_watch = std::move(watches.services);
     inputs.shutdown = rt::shutdown_token().child();
     inputs.steam_watch = std::make_shared<const steam_install::SteamStatusReceiver>(
         watches.steam_status_reader.clone());

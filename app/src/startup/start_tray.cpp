@@ -34,9 +34,23 @@ void start_tray(StartContext& ctx) {
     init.set_close_to_tray = [](bool on) { set_close_to_tray(on); };
     tray::spawn_tray_service(ctx.runtime, std::move(init), ctx.hub.sender<TrayCommand>(),
                              ctx.hub.take_receiver<TrayCommand>());
-    rt::spawn_service(
-        ctx.runtime, "tray_from_list",
-        rt::forward_as_commands(ctx.hub.take_receiver<ToTray>(), ctx.hub.sender<TrayCommand>()));
+    // The services once start-up has them, with the account then in
+    // force; each switch after that.
+    rt::subscribe(ctx.runtime, "tray_services", ctx.watches.services_reader.clone(),
+                  ctx.hub.sender<TrayCommand>(),
+                  [account = ctx.watches.account_reader.clone()](
+                      SharedServicesValue services) -> std::optional<TrayCommand> {
+                      if (!services)
+                          return std::nullopt;
+                      const auto now = account.borrow();
+                      return tray::tray_cmd::Attach{std::move(services),
+                                                    now ? std::optional(now->id) : std::nullopt};
+                  });
+    rt::subscribe(ctx.runtime, "tray_account", ctx.watches.account_reader.clone(),
+                  ctx.hub.sender<TrayCommand>(), [](const AccountValue& account) -> TrayCommand {
+                      return tray::tray_cmd::AccountChanged{account ? std::optional(account->id)
+                                                                    : std::nullopt};
+                  });
     // The item goes at shutdown with the window sides.
     if (item)
         ctx.window_sides.push_back(std::static_pointer_cast<void>(item));

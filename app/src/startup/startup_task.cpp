@@ -271,7 +271,7 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
     }
 
     // The shared clients.
-    std::optional<ListServices> services;
+    std::optional<SharedServices> services;
     auto shared_queries = std::make_shared<a2s::QueryServices>();
     a2s::QueryServices& queries = *shared_queries;
     queries.querier = a2s::new_querier(a2s::QuerierConfig{std::chrono::seconds(2), 32, 1, 5, 510});
@@ -292,11 +292,13 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         if (mods_service)
             mods_link = std::make_shared<ServiceModsLink>(mods_service);
         services =
-            ListServices{db, std::move(steam), std::move(mods_link), steam_ops, queries.querier};
+            SharedServices{db, std::move(steam), std::move(mods_link), steam_ops, queries.querier};
         services->steam_status = in.steam_status;
         services->steam_watch = in.steam_watch;
         services->steam_notices = in.steam_notices;
         services->proc = game_process_table_from_environment();
+        services->folders = in.paths;
+        services->profiles = ProfilesFolders{profiles.current, profiles.previous};
         if (mods_service)
             services->workshop_mods = [mods = mods_service] {
                 const auto snapshot = mods->snapshot();
@@ -369,21 +371,36 @@ boost::asio::awaitable<void> startup_task(StartupInputs in) {
         rt::spawn_service(*in.runtime, "list_feed_task",
                           list_feed_task(std::move(events_rx), in.list));
 
+    SharedServicesValue shared;
+    if (services)
+        shared = std::make_shared<const SharedServices>(std::move(*services));
+    auto in_force = std::make_shared<SettingsInForce>();
+    in_force->settings = std::move(settings).value();
+    in_force->account = active;
+    in_force->reads = 1;
+
     auto results = std::make_shared<StartupResults>();
-    results->settings = std::move(settings).value();
+    results->settings = in_force->settings;
     results->rows = std::move(rows);
     results->groups = std::move(groups).value();
     results->profiles_folders = ProfilesFolders{profiles.current, profiles.previous};
-    results->base_folder = in.paths.data;
-    results->backup_folders = in.paths;
-    results->active_account = std::move(active);
-    results->services = std::move(services);
+    results->active_account = active;
+    results->services = shared;
     results->ping_sender = std::move(ping_sender);
     results->refresher_sender = std::move(refresher);
     results->takeover_failure = std::move(takeover_failure);
     if (results->services && !in.snapshots)
         results->queries = std::move(shared_queries);
     (void)send_list_command(in.list, cmd::StartupReady{std::move(results)});
+
+    // What the other services start from, after the list's share: the
+    // account, the services, then the settings (shared_watches.hpp).
+    if (in.account_watch)
+        in.account_watch->send(std::move(active));
+    if (in.services_watch && shared)
+        in.services_watch->send(std::move(shared));
+    if (in.settings_watch)
+        in.settings_watch->send(std::move(in_force));
 }
 
 } // namespace tarnik::app

@@ -2,13 +2,16 @@
 // The one-shot task that turns a freshly made window into a working
 // program: it creates the data folder, opens the database, seeds demo
 // servers for --seed, reads what the server list needs, starts the desktop
-// registration and the background tasks, and hands the whole result to the
-// list service in one command (or the text to show when it can't).
+// registration and the background tasks, hands the list service its share
+// in one command (or the text to show when it can't), and publishes what
+// the other services start from: the settings, the active account and the
+// services' handles (app/src/services/shared_watches.hpp).
 
 #include "app/src/list/command.hpp"
 #include "app/src/mods/modcheck.hpp"
 #include "app/src/mods_screen/window.hpp"
 #include "app/src/services/app_window.hpp"
+#include "app/src/services/shared_watches.hpp"
 #include "db/src/paths.hpp"
 #include "db/src/servers_mods.hpp"
 #include "db/src/service.hpp"
@@ -54,6 +57,11 @@ struct StartupInputs {
     db::DataPaths paths;
     std::optional<db::PreviousDatabase> previous; // always absent with --data
     rt::Sender<ListCommand> list;
+    // Where start-up publishes what the services start from; empty in a
+    // test that doesn't follow them.
+    SharedWatchWriter<SettingsValue> settings_watch;
+    SharedWatchWriter<AccountValue> account_watch;
+    std::optional<rt::WatchSender<SharedServicesValue>> services_watch;
     rt::CancelToken shutdown;
     // Steam's state as its watcher shows it now (handed to the services).
     std::function<steam_install::SteamStatus()> steam_status = {};

@@ -1,7 +1,9 @@
 #pragma once
 // Everything the tray service is told, one command at a time.
 
-#include "app/src/list/links.hpp"
+#include "app/src/services/shared_services.hpp"
+#include "db/src/servers.hpp"
+#include "db/src/settings.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -12,8 +14,16 @@
 namespace tarnik::app::tray {
 
 namespace tray_cmd {
-// The list has started: the account, the store and the shared services.
-using Attach = to_tray::Startup;
+// Start-up has made the services: the store and the mods service, with
+// the account then in force.
+struct Attach {
+    SharedServicesValue services;
+    std::optional<std::int64_t> account_id;
+};
+// Another account is the active one.
+struct AccountChanged {
+    std::optional<std::int64_t> account_id;
+};
 // A menu entry was chosen.
 struct MenuItem {
     std::int32_t number = 0;
@@ -36,8 +46,8 @@ struct Loaded {
 };
 } // namespace tray_cmd
 
-using TrayCommand =
-    std::variant<tray_cmd::Attach, tray_cmd::MenuItem, tray_cmd::ShowWindow, tray_cmd::ClosedToTray,
-                 tray_cmd::UpdateReady, tray_cmd::Quit, tray_cmd::Loaded>;
+using TrayCommand = std::variant<tray_cmd::Attach, tray_cmd::AccountChanged, tray_cmd::MenuItem,
+                                 tray_cmd::ShowWindow, tray_cmd::ClosedToTray,
+                                 tray_cmd::UpdateReady, tray_cmd::Quit, tray_cmd::Loaded>;
 
 } // namespace tarnik::app::tray

@@ -169,14 +169,17 @@ void menu_item(TrayState& s, std::int32_t number) {
 struct Apply {
     TrayState& s;
     void operator()(Attach& a) {
-        s.db = a.services.db;
+        if (!a.services)
+            return;
+        const auto& services = *a.services;
+        s.db = services.db;
         s.account = a.account_id;
-        s.mods_service = a.services.mods ? a.services.mods->mods_service() : nullptr;
+        s.mods_service = services.mods ? services.mods->mods_service() : nullptr;
         s.mods.reset();
         if (s.init.mods)
             s.mods = s.init.mods->clone();
-        else if (a.services.mods)
-            if (auto service = a.services.mods->mods_service())
+        else if (services.mods)
+            if (auto service = services.mods->mods_service())
                 s.mods = service->subscribe();
         // A check made before the tray attached is never announced.
         const auto snapshot = snapshot_of(s);
@@ -184,6 +187,7 @@ struct Apply {
         // The first refresh follows at once.
         s.attached = true;
     }
+    void operator()(AccountChanged& a) { s.account = a.account_id; }
     void operator()(MenuItem& m) { menu_item(s, m.number); }
     void operator()(ShowWindow&) { show_window(s); }
     void operator()(ClosedToTray&) {

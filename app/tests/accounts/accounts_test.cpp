@@ -98,6 +98,10 @@ protected:
     steam_install::SteamStatusSender steam = steam_install::steam_status_channel();
     // Whether mods download or wait, as the mods service's snapshot says.
     std::atomic<bool> mods_busy{false};
+    // The active account's watch, which the service writes at a switch.
+    SharedWatchWriter<AccountValue> account_watch =
+        std::make_shared<const rt::WatchSender<AccountValue>>(AccountValue());
+    rt::WatchReceiver<AccountValue> account_seen = account_watch->subscribe();
     AccountsState state = make_state();
 
     // A stand-in "steam" first on PATH that appends each call's arguments
@@ -112,6 +116,7 @@ protected:
         init.app_window = AppPosts(queue, app, nullptr);
         init.self_sender = own.first;
         init.list_sender = list.first;
+        init.account_watch = account_watch;
         init.task_executor = tasks.get_executor();
         init.profiles_base = dir / "data/Profiles";
         init.backup_folder = dir / "data/steam-backups";
@@ -218,12 +223,14 @@ TEST_F(AccountsTest, TheActiveAccountFollowsSteamsSignIn) {
     state.db = db;
     const std::vector<LoginUser> users{user(ada_id, "ada", "Ada")};
     update(status(true, ada_id, users));
-    // The list hears of the new account before the service takes it.
+    // The account's watch shows the new account before the service takes it.
     tasks.restart();
     tasks.run();
-    auto commands = list_commands();
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(command_as<cmd::AccountChanged>(commands[0])->account->display_name, "Ada");
+    ASSERT_TRUE(account_seen.has_changed());
+    const auto published = account_seen.borrow_and_mark_seen();
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->display_name, "Ada");
+    EXPECT_TRUE(list_commands().empty());
     EXPECT_FALSE(state.active.has_value());
     settle();
     ASSERT_TRUE(state.active.has_value());

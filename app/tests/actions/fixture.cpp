@@ -15,7 +15,7 @@ ListState ActionsTest::make_state() {
     init.list_sender = channel.first;
     init.task_executor = a2s::testing::test_runtime().make_strand();
     auto s = make_list_state(std::move(init));
-    s.services = test::list_services(db, dir.path());
+    s.services = std::make_shared<const SharedServices>(test::list_services(db, dir.path()));
     s.started = true;
     s.actions.file_dialogs = dialogs;
     return s;

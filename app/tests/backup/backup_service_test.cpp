@@ -54,28 +54,29 @@ struct RecordingBackupWindow final : BackupWindow {
     std::vector<ui::TaskView> tasks;
 };
 
-// One backup service with its window, its notices and the list's end of
-// its channel.
+// One backup service with its window, its notices and a follower of its
+// news.
 struct ServedBackup {
     std::shared_ptr<WaitingPostQueue> queue = std::make_shared<WaitingPostQueue>();
     std::shared_ptr<RecordingBackupWindow> window = std::make_shared<RecordingBackupWindow>();
     std::shared_ptr<RecordingAppWindow> app = std::make_shared<RecordingAppWindow>();
     rt::Receiver<BackupCommand> commands;
-    rt::Receiver<ListCommand> list;
+    // A follower of the service's news (what a setup's import stored).
+    rt::Receiver<SetupImported> imports;
     BackupServiceState state;
     // The commands handled so far, the tasks' answers included.
     std::size_t handled = 0;
 
     explicit ServedBackup(std::shared_ptr<FileDialogs> dialogs) {
         auto [tx, rx] = rt::channel<BackupCommand>();
-        auto [list_tx, list_rx] = rt::channel<ListCommand>();
+        rt::NewsSender<SetupImported> news;
         commands = std::move(rx);
-        list = std::move(list_rx);
+        imports = news.follow();
         BackupInit init;
         init.window = BackupPosts(queue, window, nullptr);
         init.app = AppPosts(queue, app, nullptr);
         init.commands = std::move(tx);
-        init.list = std::move(list_tx);
+        init.imports = std::move(news);
         init.executor = rt::testing::test_runtime().executor();
         init.hooks.dialogs = std::move(dialogs);
         state = make_backup_state(std::move(init));
@@ -391,10 +392,9 @@ TEST_F(BackupServiceKeyring, ASetupWithPasswordsMovesToASecondDataFolder) {
     }));
     EXPECT_EQ(tasks[tasks.size() - 2].name, "night-owl-setup.tnk");
     EXPECT_FALSE(scratch_left(two));
-    auto handed = b.list.try_receive();
+    auto handed = b.imports.try_receive();
     ASSERT_TRUE(handed);
-    auto* imported = command_as<cmd::ServersImported>(*handed);
-    ASSERT_TRUE(imported);
+    const auto* imported = &*handed;
     ASSERT_EQ(imported->servers.size(), 3u);
     std::map<std::string, std::string> passwords;
     for (const auto& server : imported->servers) {

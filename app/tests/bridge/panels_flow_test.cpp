@@ -63,7 +63,8 @@ protected:
         init.list_sender = channel.first;
         init.task_executor = a2s::testing::test_runtime().make_strand();
         state.emplace(make_list_state(std::move(init)));
-        state->services = tarnik::app::test::list_services(db, dir.path());
+        state->services = std::make_shared<const tarnik::app::SharedServices>(
+            tarnik::app::test::list_services(db, dir.path()));
         state->started = true;
     }
 

@@ -1,11 +1,12 @@
-// The start-up hand-over: what the list keeps and what the window and the
-// other services are given.
+// The start-up hand-over: what the list keeps, what the window is given,
+// and the watches the list writes and follows.
 
 #include "app/tests/list/list_fixture.hpp"
 
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
 #include "app/src/list/dialog_requests.hpp"
+#include "app/src/services/settings_in_force.hpp"
 #include "app/src/services/shared_watches.hpp"
 #include "db/src/settings_views.hpp"
 #include "net/tests/support/web_stand_in.hpp"
@@ -28,8 +29,6 @@ TEST_F(ListTest, AStoredSelectionThatIsGoneSelectsTheFirstRow) {
     stored.sort = "players";
     ASSERT_TRUE(db::test::run(db::save_servers_view(db, std::nullopt, stored)).ok());
 
-    auto to_settings = rt::channel<ToSettings>();
-    state.settings_sender = to_settings.first;
     start();
     EXPECT_TRUE(state.started);
     EXPECT_EQ(state.list_view.sort, sort_players);
@@ -40,28 +39,18 @@ TEST_F(ListTest, AStoredSelectionThatIsGoneSelectsTheFirstRow) {
     EXPECT_EQ(window->group_models.size(), 1u);
     EXPECT_EQ(window->initials, (std::vector<std::string>{""}));
     EXPECT_EQ(window->publishes.size(), 1u);
-    auto sent = to_settings.second.try_receive();
-    ASSERT_TRUE(sent);
-    EXPECT_TRUE(std::get<to_settings::Refresh>(*sent).services);
 }
 
-// What the other services follow is published as watches: the settings,
-// the account and the saved servers at start-up, then each change.
-TEST_F(ListTest, TheSettingsTheAccountAndTheSavedServersArePublishedAsWatches) {
+// The list writes the saved servers' watch at start-up and after each
+// change; it follows the settings watch, taking its view and account again
+// only from a new read of the settings.
+TEST_F(ListTest, TheSavedServersArePublishedAndANewReadOfTheSettingsIsFollowed) {
     SharedWatches watches;
-    auto account = watches.account_reader.clone();
-    auto settings = watches.settings_reader.clone();
     auto saved = watches.saved_servers_reader.clone();
-    state.watches.account = std::move(watches.account);
-    state.watches.settings = std::move(watches.settings);
-    state.watches.saved_servers = std::move(watches.saved_servers);
+    state.saved_servers_watch = std::move(watches.saved_servers);
     const auto a = save_server("Alpha", "192.0.2.1", 2302);
 
     start();
-    ASSERT_TRUE(settings.has_changed());
-    EXPECT_TRUE(settings.borrow_and_mark_seen());
-    ASSERT_TRUE(account.has_changed()) << "written even without an account";
-    EXPECT_FALSE(account.borrow_and_mark_seen());
     ASSERT_TRUE(saved.has_changed());
     auto refs = saved.borrow_and_mark_seen();
     ASSERT_TRUE(refs);
@@ -72,15 +61,21 @@ TEST_F(ListTest, TheSettingsTheAccountAndTheSavedServersArePublishedAsWatches) {
     db::SteamAccount switched;
     switched.id = 7;
     switched.display_name = "Second";
-    dispatch(cmd::AccountChanged{std::make_unique<db::SteamAccount>(switched)});
-    ASSERT_TRUE(account.has_changed());
-    EXPECT_EQ(account.borrow_and_mark_seen(), switched);
+    auto changed = std::make_shared<SettingsInForce>();
+    changed->account = switched;
+    changed->reads = state.settings_reads;
+    dispatch(cmd::SettingsInForceChanged{changed});
+    EXPECT_FALSE(state.active_account) << "a change is no new read";
+    auto read = std::make_shared<SettingsInForce>(*changed);
+    read->reads = changed->reads + 1;
+    dispatch(cmd::SettingsInForceChanged{read});
+    EXPECT_EQ(state.active_account, switched);
 
     db::SavedServer imported;
     imported.id = a + 100;
     imported.address = "192.0.2.9";
     imported.game_port = 2302;
-    dispatch(cmd::ServersImported{{imported}, false});
+    dispatch(cmd::ServersImported{{imported}});
     ASSERT_TRUE(saved.has_changed());
     refs = saved.borrow_and_mark_seen();
     ASSERT_EQ(refs->size(), 2u);
@@ -90,14 +85,11 @@ TEST_F(ListTest, TheSettingsTheAccountAndTheSavedServersArePublishedAsWatches) {
 
 TEST_F(ListTest, ResultsWithoutServicesStillShowTheRows) {
     save_server("Alpha", "192.0.2.1", 2302);
-    auto tray = rt::channel<ToTray>();
-    state.tray_sender = tray.first;
     auto results = std::make_shared<StartupResults>(results_from_store());
     results->services.reset();
     ASSERT_TRUE(dispatch(cmd::StartupReady{results}));
     tick();
     EXPECT_EQ(last().rows.size(), 1u);
-    EXPECT_FALSE(tray.second.try_receive()) << "the tray gets nothing without services";
     // Nothing that needs the database runs: the reload's tasks go to an
     // executor of the test's own, which must then have nothing to run.
     boost::asio::io_context tasks;

@@ -1,5 +1,6 @@
 #include "app/tests/list/list_fixture.hpp"
 
+#include "app/src/services/settings_in_force.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_groups.hpp"
 #include "db/src/settings.hpp"
@@ -119,7 +120,7 @@ StartupResults ListTest::results_from_store() {
     auto groups = db::test::run(db::load_server_groups(db));
     EXPECT_TRUE(groups.ok());
     results.groups = std::move(groups).value();
-    results.services = test::list_services(db, dir.path());
+    results.services = std::make_shared<const SharedServices>(test::list_services(db, dir.path()));
     return results;
 }
 
@@ -135,8 +136,15 @@ bool ListTest::dispatch(ListCommand c) {
 
 void ListTest::start() {
     auto results = std::make_shared<StartupResults>(results_from_store());
+    auto in_force = std::make_shared<SettingsInForce>();
+    in_force->settings = results->settings;
+    in_force->account = results->active_account;
+    in_force->reads = 1;
     if (dispatch(cmd::StartupReady{std::move(results)}))
         tick();
+    // What start-up publishes for the launch service beside the list.
+    if (launch_side && state.services)
+        launch_side->hand_over(*state.services, std::move(in_force));
 }
 
 void ListTest::tick() {

@@ -5,6 +5,7 @@
 #include "app/tests/list/list_fixture.hpp"
 
 #include "app/src/list/presence.hpp"
+#include "app/src/services/settings_in_force.hpp"
 #include "db/src/servers_groups.hpp"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,11 @@ protected:
         };
     }
     void choose(bool enabled, bool show_server, bool show_playing) {
-        auto s = std::make_unique<db::Settings>();
-        s->discord_account_setting.global = {enabled, show_server, show_playing};
-        dispatch(cmd::SettingsChanged{std::move(s)});
+        // A change of the settings in force, no new read of them.
+        auto s = std::make_shared<SettingsInForce>();
+        s->settings.discord_account_setting.global = {enabled, show_server, show_playing};
+        s->reads = state.settings_reads;
+        dispatch(cmd::SettingsInForceChanged{std::move(s)});
     }
     void phase(std::int32_t p, std::int64_t target) {
         // The launch service's view: what the list holds, with the new status.

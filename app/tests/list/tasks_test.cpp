@@ -6,6 +6,7 @@
 #include "app/tests/log_capture.hpp"
 
 #include "app/src/list/rows.hpp"
+#include "app/src/services/settings_in_force.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers_query.hpp"
 #include "db/src/session.hpp"
@@ -82,8 +83,13 @@ TEST_F(ListTest, AnAccountSwitchReadsThePlayTimesAgainAndKeepsLastPlayed) {
     start();
     list_row_by_id(state, b)->server.last_played_at = 1234;
 
-    dispatch(cmd::AccountChanged{std::make_unique<db::SteamAccount>(account.value())});
-    ASSERT_TRUE(apply_until<cmd::SettingsLoaded>());
+    // The settings read again for the new account.
+    auto read = std::make_shared<SettingsInForce>();
+    read->settings = results_from_store().settings;
+    read->account = account.value();
+    read->reads = state.settings_reads + 1;
+    dispatch(cmd::SettingsInForceChanged{std::move(read)});
+    EXPECT_EQ(state.active_account, account.value());
     ASSERT_TRUE(apply_until<cmd::PlayStatsLoaded>());
     EXPECT_EQ(list_row_by_id(state, a)->play_seconds, 3600);
     EXPECT_EQ(list_row_by_id(state, b)->play_seconds, 0);

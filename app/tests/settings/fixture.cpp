@@ -118,6 +118,7 @@ SettingsState SettingsTest::make_state() {
     init.app_window = AppPosts(queue, app, nullptr);
     init.own_sender = own.first;
     init.list_sender = list.first;
+    init.settings_watch = settings_watch;
     init.task_executor = runtime.executor();
     init.hooks = recording_hooks();
     auto s = make_settings_state(std::move(init));
@@ -159,10 +160,10 @@ std::optional<db::SteamAccount> SettingsTest::add_account(std::uint64_t steam_id
 }
 
 void SettingsTest::load(std::optional<db::SteamAccount> account) {
-    ListServices services;
-    services.db = db;
+    auto services = std::make_shared<SharedServices>();
+    services->db = db;
     dispatch(settings_cmd::Loaded{std::move(services), std::move(account), stored_settings(),
-                                  dir.path()});
+                                  dir.path(), nullptr});
 }
 
 void SettingsTest::pump() {
@@ -180,6 +181,12 @@ std::vector<ListCommand> SettingsTest::list_commands() {
     while (auto c = list.second.try_receive())
         out.push_back(std::move(*c));
     return out;
+}
+
+SettingsValue SettingsTest::newly_published() {
+    if (!settings_seen.has_changed())
+        return nullptr;
+    return settings_seen.borrow_and_mark_seen();
 }
 
 const SettingsView& SettingsTest::last_view() {

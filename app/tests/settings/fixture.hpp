@@ -14,6 +14,7 @@
 #include "db/src/settings.hpp"
 #include "db/tests/support.hpp"
 #include "rt/src/runtime.hpp"
+#include "rt/src/watch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,10 @@ protected:
     std::map<std::string, std::string> env;
     // 2025-06-15 12:00:00 UTC.
     std::int64_t wall_ms = 1'749'988'800'000;
+    // The settings watch the service publishes on, and a follower of it.
+    SharedWatchWriter<SettingsValue> settings_watch =
+        std::make_shared<const rt::WatchSender<SettingsValue>>(SettingsValue());
+    rt::WatchReceiver<SettingsValue> settings_seen = settings_watch->subscribe();
     SettingsState state;
 
     SettingsTest();
@@ -122,6 +127,9 @@ protected:
     // change posts the time of the save).
     void wait_saved(std::size_t saves);
     std::vector<ListCommand> list_commands();
+    // The settings watch's value when it changed since the last look, else
+    // none.
+    SettingsValue newly_published();
     const SettingsView& last_view();
     // Runs the service's loop with the state on a strand of the runtime;
     // the future is ready once the loop has ended.

@@ -28,13 +28,6 @@ std::vector<C> of_kind(const std::vector<ListCommand>& commands) {
     return out;
 }
 
-std::size_t count_settings_changed(const std::vector<ListCommand>& commands) {
-    std::size_t n = 0;
-    for (const auto& c : commands)
-        n += command_as<cmd::SettingsChanged>(c) != nullptr;
-    return n;
-}
-
 TEST_F(SettingsTest, TypedNumbersAreClampedStoredAndPassedOn) {
     load();
     struct Case {
@@ -179,15 +172,17 @@ TEST_F(SettingsTest, ChoicesStoreWhatTheirIndexMeans) {
     EXPECT_EQ(s.appearance_setting.use_system_locale, true);
     EXPECT_EQ(s.appearance_setting.clock_24h, std::nullopt);
 
-    // Every known choice hands the list service the settings in force; an
-    // unknown one changes nothing.
-    const auto commands = list_commands();
-    EXPECT_EQ(count_settings_changed(commands), 6u + 4u + 2u);
+    // The settings in force are published as the choices left them; an
+    // unknown choice changes nothing.
+    const auto published = newly_published();
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->settings.appearance_setting.locale, "en-GB");
+    EXPECT_EQ(published->settings.mouse_setting.global.middle_click, "launch");
     const std::size_t views = window->views.size();
     dispatch(settings_cmd::SetChoice{"colour", 1});
     queue->run_pending();
     EXPECT_EQ(window->views.size(), views);
-    EXPECT_TRUE(list_commands().empty());
+    EXPECT_FALSE(newly_published());
 }
 
 TEST_F(SettingsTest, LocaleAndClockDecideTheDateOrderEverywhere) {
@@ -232,7 +227,9 @@ TEST_F(SettingsTest, FlagsAreStoredInOrderAndSetTheirEffects) {
     EXPECT_EQ(hooks->close_to_tray, (std::vector<bool>{true}));
     EXPECT_EQ(hooks->start_at_login, (std::vector<bool>{true}));
     EXPECT_EQ(hooks->backup_refreshes, 1);
-    EXPECT_EQ(count_settings_changed(list_commands()), 7u);
+    const auto published = newly_published();
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->settings.discord_account_setting.global.show_server, true);
     EXPECT_TRUE(last_view().tnk_file);
     EXPECT_TRUE(last_view().discord_server);
 
@@ -277,6 +274,44 @@ TEST_F(SettingsTest, ChangesBeforeTheFirstLoadAreStoredAfterIt) {
     wait_saved(1);
     EXPECT_EQ(stored_settings().appearance_setting.nav_labels, false);
     EXPECT_FALSE(last_view().nav_labels);
+}
+
+// The settings watch is written at every change, not only when the
+// settings are read: a service that starts following it later finds the
+// changes made before it came. A switch of the active account reads them
+// again, for the new account.
+TEST_F(SettingsTest, EveryChangeReachesTheWatchAndASwitchReadsTheSettingsAgain) {
+    const auto account = add_account(76561198000000004, "Ada");
+    ASSERT_TRUE(account);
+    load();
+    const auto first = newly_published();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->reads, 1u);
+    EXPECT_FALSE(first->account);
+
+    dispatch(settings_cmd::SetFlag{"no-splash", true});
+    dispatch(settings_cmd::SetText{"extra-args", "-dx"});
+    wait_saved(2);
+    auto later = settings_watch->subscribe();
+    auto now = later.borrow();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->settings.launch_option_setting.global.no_splash, true);
+    EXPECT_EQ(now->settings.launch_option_setting.global.extra_args, "-dx");
+    EXPECT_EQ(now->reads, 1u) << "a change is no new read";
+
+    dispatch(settings_cmd::AccountSwitched{account});
+    for (int i = 0; i < 50 && state.reads < 2; ++i)
+        pump();
+    ASSERT_TRUE(later.has_changed());
+    now = later.borrow_and_mark_seen();
+    EXPECT_EQ(now->reads, 2u);
+    ASSERT_TRUE(now->account);
+    EXPECT_EQ(now->account->id, account->id);
+    EXPECT_EQ(now->settings.launch_option_setting.global.no_splash, true);
+
+    // The same account again reads nothing.
+    dispatch(settings_cmd::AccountSwitched{account});
+    EXPECT_FALSE(later.has_changed());
 }
 
 TEST_F(SettingsTest, ResetLaunchClearsTheSwitchesAndKeepsTheExtraArguments) {

@@ -325,14 +325,34 @@ TEST(StartupTask, ReadsTheStoreIntoOneRecord) {
     const db::DataPaths paths{dir / "data", dir / "data", dir / "data", dir / "data/takeover"};
     {
         StartupRun run;
-        auto empty = run.start(paths);
+        // What the other services start from is published beside the
+        // list's record.
+        auto watches = std::make_unique<SharedWatches>();
+        auto services = watches->services_reader.clone();
+        auto settings = watches->settings_reader.clone();
+        auto account = watches->account_reader.clone();
+        auto empty = run.start(paths, std::nullopt, [&](StartupInputs& in) {
+            in.settings_watch = watches->settings;
+            in.account_watch = watches->account;
+            in.services_watch = std::move(watches->services);
+        });
         ASSERT_TRUE(empty && command_as<cmd::StartupReady>(*empty));
         auto first = std::move(command_as<cmd::StartupReady>(*empty)->results);
         EXPECT_TRUE(first->rows.empty());
         EXPECT_TRUE(first->groups.empty());
         EXPECT_FALSE(first->active_account);
-        EXPECT_TRUE(first->services);
-        EXPECT_EQ(first->base_folder, dir / "data");
+        ASSERT_TRUE(first->services);
+        EXPECT_TRUE(services.has_changed());
+        EXPECT_EQ(services.borrow(), first->services);
+        EXPECT_EQ(first->services->folders.data, dir / "data");
+        EXPECT_EQ(first->services->profiles.folder, dir / "data/Profiles");
+        ASSERT_TRUE(settings.has_changed());
+        EXPECT_EQ(settings.borrow()->reads, 1u);
+        EXPECT_TRUE(account.has_changed()) << "written even without an account";
+        EXPECT_FALSE(account.borrow());
+        // The watches hold the store's handle as long as they stand.
+        watches.reset();
+        { auto gone = std::move(services); }
         EXPECT_EQ(first->profiles_folders.folder, dir / "data/Profiles");
         EXPECT_TRUE(first->refresher_sender) << "the saved servers are refreshed";
         EXPECT_TRUE(first->ping_sender);

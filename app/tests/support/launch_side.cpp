@@ -15,6 +15,11 @@ struct LaunchSide::Parts {
     rt::WatchSender<LaunchView> watch{LaunchView{}};
     rt::WatchReceiver<LaunchView> reader = watch.subscribe();
     rt::Sender<ListCommand> list;
+    // What the start-up's watches show the service: the services (a copy
+    // a test may change, published before each pump) and the settings.
+    std::optional<SharedServices> services;
+    rt::WatchSender<SharedServicesValue> services_watch{SharedServicesValue()};
+    rt::WatchSender<SettingsValue> settings_watch{SettingsValue()};
     LaunchServiceState state;
 };
 
@@ -25,6 +30,8 @@ LaunchSide::LaunchSide(rt::Sender<ListCommand> list, rt::Executor executor)
     init.own_sender = parts_->channel.first;
     init.list_sender = std::move(list);
     init.task_executor = std::move(executor);
+    init.services = parts_->services_watch.subscribe();
+    init.settings = parts_->settings_watch.subscribe();
     // No view of its own: pump() writes the watch after each command.
     parts_->state = make_launch_service_state(std::move(init));
 }
@@ -37,6 +44,8 @@ std::shared_ptr<LaunchLink> LaunchSide::link() const {
 
 std::size_t LaunchSide::pump(std::size_t most) {
     std::size_t handled = 0;
+    if (parts_->services)
+        parts_->services_watch.send(std::make_shared<const SharedServices>(*parts_->services));
     while (handled < most) {
         auto command = parts_->channel.second.try_receive();
         if (!command)
@@ -60,17 +69,18 @@ LaunchView LaunchSide::view() const {
     return launch_view_of(parts_->state.launch);
 }
 
-ListServices& LaunchSide::services() {
-    if (!parts_->state.services)
-        pump();
-    EXPECT_TRUE(parts_->state.services) << "the list handed no services to the launch";
-    if (!parts_->state.services)
-        parts_->state.services.emplace();
-    return *parts_->state.services;
+SharedServices& LaunchSide::services() {
+    EXPECT_TRUE(parts_->services) << "no services were handed to the launch";
+    if (!parts_->services)
+        parts_->services.emplace();
+    return *parts_->services;
 }
 
-void LaunchSide::hand_over(ListServices services) {
-    launch_dispatch(parts_->state, to_launch::Startup{std::move(services)});
+void LaunchSide::hand_over(SharedServices services, SettingsValue settings) {
+    parts_->services = std::move(services);
+    parts_->services_watch.send(std::make_shared<const SharedServices>(*parts_->services));
+    if (settings)
+        parts_->settings_watch.send(std::move(settings));
 }
 
 } // namespace tarnik::app::test

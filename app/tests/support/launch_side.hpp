@@ -6,7 +6,8 @@
 
 #include "app/src/launch/launch_state.hpp"
 #include "app/src/list/command.hpp"
-#include "app/src/list/links.hpp"
+#include "app/src/services/settings_in_force.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/runtime.hpp"
 
@@ -38,12 +39,12 @@ public:
     const LaunchState& launch() const;
     LaunchView view() const;
 
-    // The services a launch runs with, once the list's hand-over (queued
-    // now) has reached the service.
-    ListServices& services();
-    // Hands the services over as the list's hand-over does, for a test
-    // whose list state was given them directly.
-    void hand_over(ListServices services);
+    // The services a launch runs with, once they were handed over; a test
+    // may change them before the next pump.
+    SharedServices& services();
+    // Publishes the services and the settings in force as start-up does
+    // (the launch reads both from their watches as a launch starts).
+    void hand_over(SharedServices services, SettingsValue settings = nullptr);
 
 private:
     struct Parts;

@@ -169,9 +169,9 @@ protected:
     }
     void exec(std::string sql) { EXPECT_EQ(test::exec_sql(db, sql), ""); }
     void attach() {
-        ListServices services;
-        services.db = db;
-        tray_dispatch(state, tray_cmd::Attach{true, 5, std::move(services)});
+        auto services = std::make_shared<SharedServices>();
+        services->db = db;
+        tray_dispatch(state, tray_cmd::Attach{std::move(services), 5});
     }
     // A refresh, and its read's answer.
     void refresh() {
@@ -314,10 +314,10 @@ TEST_F(TrayService, CheckNowAsksTheWorkshopAndAnnouncesWhatItFound) {
     // The tray follows the service it is attached to, on the real clock.
     state.init.mods.reset();
     state.init.wall_clock = nullptr;
-    ListServices services;
-    services.db = db;
-    services.mods = std::make_shared<ServiceModsLink>(svc);
-    tray_dispatch(state, tray_cmd::Attach{true, 5, std::move(services)});
+    auto services = std::make_shared<SharedServices>();
+    services->db = db;
+    services->mods = std::make_shared<ServiceModsLink>(svc);
+    tray_dispatch(state, tray_cmd::Attach{std::move(services), 5});
     refresh();
     ASSERT_EQ(desktop->menus.size(), 1u);
     EXPECT_EQ(labels(desktop->menus.back())[7], "Check for mod updates now\t#3");

@@ -336,7 +336,7 @@ Window {
             AccountsBridge.account_menu_y = y;
             AccountsBridge.account_menu_open = !AccountsBridge.account_menu_open;
         }
-        onNames_toggled: (on) => SettingsBridge.set_flag("nav-labels", on)
+        onNames_toggled: (on) => SettingsBridge.set_flag(FlagSetting.NavLabels, on)
     }
 
     // The Servers page's background, with the rule under its top row.

@@ -287,9 +287,9 @@ Window {
         target: TourBridge
         enabled: root.started
         function onTour_step_changed() {
-            const shown = ShellRules.tour_step_page(TourBridge.tour_step);
-            if (shown >= 0)
-                Shell.go_to_page(shown);
+            const step = TourBridge.tour_step;
+            if (ShellRules.tour_step_changes_page(step))
+                Shell.go_to_page(ShellRules.tour_step_page(step));
         }
     }
 

@@ -190,7 +190,7 @@ struct PageShown {
 
 // Launch.
 struct LaunchAnswer {
-    std::int32_t answer = 0;
+    ui::FixBarAction answer = ui::FixBarAction::Cancel;
 };
 struct CancelLaunch {};
 struct LaunchOffline {

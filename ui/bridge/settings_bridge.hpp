@@ -4,11 +4,13 @@
 // program's defaults filled in), the search's shown rows, the groups, the
 // clamp notice and the last save's time; the screen's own choice menu and
 // the section it is asked to show; and the actions that reach the settings
-// service. Each setting is named by its kebab-case id ("nav-labels" for the
-// rail's names, which the window shell stores). The word catalogue SW reads
+// service. Each setting is named by its value of the enums of
+// settings_ids_enums.hpp (FlagSetting.NavLabels for the rail's names, which
+// the window shell stores). The word catalogue SW reads
 // `desktop_section`.
 
 #include "ui/bridge/enums/settings_enums.hpp"
+#include "ui/bridge/enums/settings_ids_enums.hpp"
 #include "ui/bridge/record_model.hpp"
 #include "ui/bridge/typed_property.hpp"
 
@@ -28,12 +30,12 @@ public:
     virtual ~SettingsActions() = default;
     virtual void index_row(const QString& text, int row, int section) = 0;
     virtual void search(const QString& text) = 0;
-    virtual void set_flag(const QString& id, bool on) = 0;
-    virtual void set_choice(const QString& id, int index) = 0;
-    virtual void set_text(const QString& id, const QString& text) = 0;
-    virtual void action(const QString& id) = 0;
-    virtual void set_group_choice(const QString& field, int group_id, int index) = 0;
-    virtual void group_action(int group_id, const QString& action) = 0;
+    virtual void set_flag(FlagSetting id, bool on) = 0;
+    virtual void set_choice(ChoiceSetting id, int index) = 0;
+    virtual void set_text(TextSetting id, const QString& text) = 0;
+    virtual void action(SettingsAction id) = 0;
+    virtual void set_group_choice(GroupSetting field, int group_id, int index) = 0;
+    virtual void group_action(int group_id, GroupAction action, const QString& name) = 0;
 };
 
 class SettingsBridge : public QObject {
@@ -153,30 +155,32 @@ public:
         if (actions_)
             actions_->search(text);
     }
-    Q_INVOKABLE void set_flag(const QString& id, bool on) {
+    Q_INVOKABLE void set_flag(tarnik::ui::flag_setting_enum::FlagSetting id, bool on) {
         if (actions_)
             actions_->set_flag(id, on);
     }
-    Q_INVOKABLE void set_choice(const QString& id, int index) {
+    Q_INVOKABLE void set_choice(tarnik::ui::choice_setting_enum::ChoiceSetting id, int index) {
         if (actions_)
             actions_->set_choice(id, index);
     }
-    Q_INVOKABLE void set_text(const QString& id, const QString& text) {
+    Q_INVOKABLE void set_text(tarnik::ui::text_setting_enum::TextSetting id, const QString& text) {
         if (actions_)
             actions_->set_text(id, text);
     }
-    // "backup-change", "reset-launch", ...: the row's button.
-    Q_INVOKABLE void action(const QString& id) {
+    Q_INVOKABLE void action(tarnik::ui::settings_action_enum::SettingsAction id) {
         if (actions_)
             actions_->action(id);
     }
-    Q_INVOKABLE void set_group_choice(const QString& field, int group_id, int index) {
+    Q_INVOKABLE void set_group_choice(tarnik::ui::group_setting_enum::GroupSetting field,
+                                      int group_id, int index) {
         if (actions_)
             actions_->set_group_choice(field, group_id, index);
     }
-    Q_INVOKABLE void group_action(int group_id, const QString& action) {
+    // `name` is the new name of a Rename; the other actions take none.
+    Q_INVOKABLE void group_action(int group_id, tarnik::ui::group_action_enum::GroupAction action,
+                                  const QString& name = QString()) {
         if (actions_)
-            actions_->group_action(group_id, action);
+            actions_->group_action(group_id, action, name);
     }
 
 private:

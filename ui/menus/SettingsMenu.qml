@@ -57,26 +57,26 @@ MenuFrame {
         return -1;
     }
 
-    // The id is read at the click, from the list open then.
-    function setting_id(): string {
+    // The setting is read at the click, from the list open then; -1 for none.
+    function choice_setting(): int {
         switch (SettingsBridge.choice_menu) {
         case SettingsChoice.Resolution:
-            return "resolution";
+            return ChoiceSetting.Resolution;
         case SettingsChoice.DoubleClick:
-            return "double-click";
+            return ChoiceSetting.DoubleClick;
         case SettingsChoice.MiddleClick:
-            return "middle-click";
+            return ChoiceSetting.MiddleClick;
         case SettingsChoice.Locale:
-            return "locale";
+            return ChoiceSetting.Region;
         case SettingsChoice.LogLevel:
-            return "log-level";
+            return ChoiceSetting.LogLevel;
         }
-        return "";
+        return -1;
     }
     function choose(index: int) {
-        const id = root.setting_id();
-        if (id !== "")
-            SettingsBridge.set_choice(id, index);
+        const setting = root.choice_setting();
+        if (setting !== -1)
+            SettingsBridge.set_choice(setting, index);
         SettingsBridge.choice_menu = SettingsChoice.None;
     }
 

@@ -84,7 +84,7 @@ SettingsBlock {
                     anchors.verticalCenter: parent.verticalCenter
                     icon: "copy"
                     tip: qsTr("Copy Steam ID")
-                    onClicked: SettingsBridge.action("copy-steam-id")
+                    onClicked: SettingsBridge.action(SettingsAction.CopySteamId)
                 }
             }
         }
@@ -105,7 +105,7 @@ SettingsBlock {
                 width: 220
                 name: qsTr("Name for this account")
                 text: SettingsBridge.account_name
-                onCommitted: (text) => SettingsBridge.set_text("account-name", text)
+                onCommitted: (text) => SettingsBridge.set_text(TextSetting.AccountName, text)
             }
         }
     }
@@ -120,8 +120,8 @@ SettingsBlock {
             title: qsTr("DayZ profile folder")
             note: qsTr("Where DayZ keeps this account's keybinds, video settings and mod configs.")
             path: SettingsBridge.profile_folder
-            onChange: SettingsBridge.action("profile-change")
-            onOpen: SettingsBridge.action("profile-open")
+            onChange: SettingsBridge.action(SettingsAction.ProfileChange)
+            onOpen: SettingsBridge.action(SettingsAction.ProfileOpen)
         }
     }
 }

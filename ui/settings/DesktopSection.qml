@@ -36,7 +36,7 @@ SettingsBlock {
             disabled_note: root.tray_note
             disabled: SettingsBridge.no_tray
             on: SettingsBridge.start_at_login
-            onToggled: (on) => SettingsBridge.set_flag("start-with-windows", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.StartAtLogin, on)
         }
     }
 
@@ -53,7 +53,7 @@ SettingsBlock {
             disabled_note: root.tray_note
             disabled: SettingsBridge.no_tray
             on: SettingsBridge.close_to_tray
-            onToggled: (on) => SettingsBridge.set_flag("close-to-tray", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.CloseToTray, on)
         }
     }
 
@@ -67,7 +67,7 @@ SettingsBlock {
             title: qsTr("Tell me when a saved server's mods update")
             note: qsTr("One notification per check.")
             on: SettingsBridge.mod_notice
-            onToggled: (on) => SettingsBridge.set_flag("mod-notice", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.ModNotice, on)
         }
     }
 
@@ -81,7 +81,7 @@ SettingsBlock {
             pc: true
             title: qsTr("Open .tnk files with Tarnik")
             on: SettingsBridge.tnk_file
-            onToggled: (on) => SettingsBridge.set_flag("tnk-file", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.TnkFile, on)
         }
     }
 
@@ -95,7 +95,7 @@ SettingsBlock {
             pc: true
             title: qsTr("Open tnk:// join links with Tarnik")
             on: SettingsBridge.tnk_link
-            onToggled: (on) => SettingsBridge.set_flag("tnk-link", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.TnkLink, on)
         }
     }
 }

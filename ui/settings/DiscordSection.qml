@@ -27,7 +27,7 @@ SettingsBlock {
             section: SettingsSection.Discord
             title: qsTr("Show Tarnik in my Discord status")
             on: SettingsBridge.discord
-            onToggled: (on) => SettingsBridge.set_flag("discord", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.Discord, on)
         }
     }
 
@@ -42,7 +42,7 @@ SettingsBlock {
             title: qsTr("Say that I'm playing DayZ")
             disabled: !SettingsBridge.discord
             on: SettingsBridge.discord_playing
-            onToggled: (on) => SettingsBridge.set_flag("discord-playing", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.DiscordPlaying, on)
         }
     }
 
@@ -58,7 +58,7 @@ SettingsBlock {
             note: qsTr("Friends can see which server you are on.")
             disabled: !SettingsBridge.discord
             on: SettingsBridge.discord_server
-            onToggled: (on) => SettingsBridge.set_flag("discord-server", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.DiscordServer, on)
         }
     }
 }

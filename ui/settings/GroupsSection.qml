@@ -19,7 +19,7 @@ SettingsBlock {
             index: SettingsSection.ServerGroups
             button_icon: "plus"
             button_text: qsTr("New group")
-            onPressed: SettingsBridge.action("new-group")
+            onPressed: SettingsBridge.action(SettingsAction.NewGroup)
         }
     }
 

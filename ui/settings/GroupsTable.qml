@@ -142,7 +142,7 @@ Column {
                                 if (SettingsBridge.renaming_group !== group.group_id)
                                     return;
                                 SettingsBridge.renaming_group = -1;
-                                SettingsBridge.group_action(group.group_id, "rename=" + text);
+                                SettingsBridge.group_action(group.group_id, GroupAction.Rename, text);
                             }
                         }
                     }
@@ -166,7 +166,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         items: [qsTr("Default"), qsTr("Auto"), qsTr("Ask"), qsTr("Skip")]
                         current: group.fix
-                        onSelected: (index) => SettingsBridge.set_group_choice("fix", group.group_id,
+                        onSelected: (index) => SettingsBridge.set_group_choice(GroupSetting.ModFix, group.group_id,
                                                                                index)
                     }
                 }
@@ -178,7 +178,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         items: [qsTr("Default"), qsTr("On"), qsTr("Off")]
                         current: group.launch
-                        onSelected: (index) => SettingsBridge.set_group_choice("launch",
+                        onSelected: (index) => SettingsBridge.set_group_choice(GroupSetting.LaunchWhenReady,
                                                                                group.group_id, index)
                     }
                 }
@@ -197,7 +197,7 @@ Column {
                         objectName: "group_delete_button"
                         icon: "trash"
                         tip: qsTr("Delete group")
-                        onClicked: SettingsBridge.group_action(group.group_id, "delete")
+                        onClicked: SettingsBridge.group_action(group.group_id, GroupAction.Delete)
                     }
                 }
             }

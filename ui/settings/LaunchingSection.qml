@@ -27,7 +27,7 @@ SettingsBlock {
             index: SettingsSection.Launching
             button_icon: "refresh"
             button_text: qsTr("Reset launch options")
-            onPressed: SettingsBridge.action("reset-launch")
+            onPressed: SettingsBridge.action(SettingsAction.ResetLaunch)
         }
     }
 
@@ -42,7 +42,7 @@ SettingsBlock {
             hint: "-nopause"
             note: qsTr("DayZ itself never pauses. Without this, its picture (and, if chosen, its sound) stops while you're in another window.")
             on: SettingsBridge.no_pause
-            onToggled: (on) => SettingsBridge.set_flag("no-pause", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.NoPause, on)
         }
     }
 
@@ -62,7 +62,7 @@ SettingsBlock {
                 enabled: SettingsBridge.no_pause
                 items: [qsTr("Graphics"), qsTr("Graphics and sound")]
                 current: SettingsBridge.no_pause_mode
-                onSelected: (index) => SettingsBridge.set_choice("no-pause-mode", index)
+                onSelected: (index) => SettingsBridge.set_choice(ChoiceSetting.NoPauseMode, index)
             }
         }
     }
@@ -77,7 +77,7 @@ SettingsBlock {
             title: qsTr("Skip the splash screen")
             hint: "-nosplash"
             on: SettingsBridge.no_splash
-            onToggled: (on) => SettingsBridge.set_flag("no-splash", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.NoSplash, on)
         }
     }
 
@@ -91,7 +91,7 @@ SettingsBlock {
             title: qsTr("Skip the benchmark")
             hint: "-nobenchmark"
             on: SettingsBridge.no_benchmark
-            onToggled: (on) => SettingsBridge.set_flag("no-benchmark", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.NoBenchmark, on)
         }
     }
 
@@ -106,7 +106,7 @@ SettingsBlock {
             hint: "-window"
             note: qsTr("Instead of full screen.")
             on: SettingsBridge.force_window
-            onToggled: (on) => SettingsBridge.set_flag("window", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.StartInWindow, on)
         }
     }
 
@@ -122,7 +122,7 @@ SettingsBlock {
             hint: "-scriptDebug"
             note: qsTr("Writes DayZ's script log. Only useful when a modder asks for it.")
             on: SettingsBridge.script_debug
-            onToggled: (on) => SettingsBridge.set_flag("script-debug", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.ScriptDebug, on)
         }
     }
 
@@ -166,7 +166,7 @@ SettingsBlock {
                 mono: true
                 name: qsTr("Extra launch arguments")
                 text: SettingsBridge.extra_args
-                onCommitted: (text) => SettingsBridge.set_text("extra-args", text)
+                onCommitted: (text) => SettingsBridge.set_text(TextSetting.ExtraArgs, text)
             }
         }
     }
@@ -185,7 +185,7 @@ SettingsBlock {
                 objectName: "mod_fix"
                 items: [qsTr("Auto"), qsTr("Ask"), qsTr("Skip")]
                 current: SettingsBridge.fix_choice
-                onSelected: (index) => SettingsBridge.set_choice("fix", index)
+                onSelected: (index) => SettingsBridge.set_choice(ChoiceSetting.ModFix, index)
             }
         }
     }
@@ -201,7 +201,7 @@ SettingsBlock {
             title: qsTr("Launch when ready")
             note: qsTr("Start DayZ once the mods are fixed.")
             on: SettingsBridge.launch_when_ready
-            onToggled: (on) => SettingsBridge.set_flag("launch-when-ready", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.LaunchWhenReady, on)
         }
     }
 }

@@ -42,7 +42,7 @@ SettingsBlock {
             title: qsTr("Check for mod updates every")
             note: qsTr("At least 1 minute. Asks the Workshop; Steam needn't be running.")
             unit: qsTr("minutes")
-            setting_id: "mod-check"
+            setting_id: TextSetting.ModCheck
             value: SettingsBridge.mod_check_interval
             clamp: ClampedRow.ModCheck
         }
@@ -59,7 +59,7 @@ SettingsBlock {
             title: qsTr("Keep the previous version of a mod")
             note: qsTr("Copied once before an update replaces it, so a server that hasn't updated yet still works.")
             on: SettingsBridge.backups_enabled
-            onToggled: (on) => SettingsBridge.set_flag("backups", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.KeepBackups, on)
         }
     }
 
@@ -74,8 +74,8 @@ SettingsBlock {
             title: qsTr("Backups folder")
             path: SettingsBridge.backups_folder
             active: SettingsBridge.backups_enabled
-            onChange: SettingsBridge.action("backup-change")
-            onOpen: SettingsBridge.action("backup-open")
+            onChange: SettingsBridge.action(SettingsAction.BackupsChange)
+            onOpen: SettingsBridge.action(SettingsAction.BackupsOpen)
         }
     }
 
@@ -113,7 +113,7 @@ SettingsBlock {
                     icon: "trash"
                     text: qsTr("Delete all backups")
                     active: SettingsBridge.backups_enabled
-                    onClicked: SettingsBridge.action("backups-delete")
+                    onClicked: SettingsBridge.action(SettingsAction.BackupsDelete)
                 }
             }
         }
@@ -153,7 +153,7 @@ SettingsBlock {
                     ClickArea {
                         anchors.fill: parent
                         enabled: SettingsBridge.backups_enabled
-                        onClicked: SettingsBridge.set_flag("auto-clean", !SettingsBridge.auto_clean)
+                        onClicked: SettingsBridge.set_flag(FlagSetting.AutoClean, !SettingsBridge.auto_clean)
                     }
                 }
                 Num {
@@ -162,7 +162,7 @@ SettingsBlock {
                     unit: qsTr("days")
                     name: clean_row.title
                     disabled: !(SettingsBridge.backups_enabled && SettingsBridge.auto_clean)
-                    onCommitted: (text) => SettingsBridge.set_text("clean-days", text)
+                    onCommitted: (text) => SettingsBridge.set_text(TextSetting.CleanDays, text)
                 }
             }
         }

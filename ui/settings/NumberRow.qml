@@ -4,13 +4,13 @@ import Tarnik
 
 // A Settings row whose value is a whole number of the whole PC: the title
 // with its This PC tag, the rule as its note, and the number field. The
-// field commits its text with the row's id; the note warns while the
+// field commits its text with the row's setting; the note warns while the
 // settings service says it had to limit this row's number.
 SettingRow {
     id: root
 
-    // The setting's identifier for SettingsBridge.set_text.
-    property string setting_id: ""
+    // The setting, a TextSetting, for SettingsBridge.set_text.
+    required property int setting_id
     property string value: ""
     property string unit: ""
     property bool disabled: false

@@ -28,7 +28,7 @@ SettingsBlock {
             title: qsTr("Show the overlay over DayZ")
             note: qsTr("Server, players and next reboot, while DayZ has focus.")
             on: SettingsBridge.overlay_notice
-            onToggled: (on) => SettingsBridge.set_flag("overlay", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.Overlay, on)
         }
     }
 
@@ -44,7 +44,7 @@ SettingsBlock {
             label: qsTr("Edit overlay…")
             icon: "edit"
             action_enabled: SettingsBridge.overlay_notice
-            onClicked: SettingsBridge.action("overlay-edit")
+            onClicked: SettingsBridge.action(SettingsAction.OverlayEdit)
         }
     }
 }

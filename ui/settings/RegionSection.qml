@@ -45,7 +45,7 @@ SettingsBlock {
             pc: true
             title: qsTr("24-hour clock")
             on: SettingsBridge.clock_24h
-            onToggled: (on) => SettingsBridge.set_flag("clock-24h", on)
+            onToggled: (on) => SettingsBridge.set_flag(FlagSetting.Clock24h, on)
         }
     }
 

@@ -36,7 +36,7 @@ SettingsBlock {
             title: qsTr("Refresh servers every")
             note: qsTr("At least 30 seconds.")
             unit: qsTr("seconds")
-            setting_id: "refresh"
+            setting_id: TextSetting.RefreshEvery
             value: SettingsBridge.refresh_interval
             clamp: ClampedRow.RefreshEvery
         }
@@ -51,7 +51,7 @@ SettingsBlock {
             section: SettingsSection.ServerList
             title: qsTr("Servers asked at once")
             note: qsTr("1 to 50. Lower it if refreshing makes your connection stutter.")
-            setting_id: "asked"
+            setting_id: TextSetting.ServersAsked
             value: SettingsBridge.refresh_concurrency
             clamp: ClampedRow.ServersAsked
         }

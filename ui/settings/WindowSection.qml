@@ -31,7 +31,7 @@ SettingsBlock {
             note: qsTr("Puts the window back to its standard size.")
             label: qsTr("Reset layout")
             icon: "refresh"
-            onClicked: SettingsBridge.action("reset-layout")
+            onClicked: SettingsBridge.action(SettingsAction.ResetLayout)
         }
     }
 }

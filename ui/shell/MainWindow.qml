@@ -286,9 +286,9 @@ Window {
         target: TourBridge
         enabled: root.started
         function onTour_step_changed() {
-            const shown = ShellRules.tour_step_page(TourBridge.tour_step);
-            if (shown >= 0)
-                Shell.go_to_page(shown);
+            const step = TourBridge.tour_step;
+            if (ShellRules.tour_step_changes_page(step))
+                Shell.go_to_page(ShellRules.tour_step_page(step));
         }
     }
 
@@ -335,7 +335,7 @@ Window {
             AccountsBridge.account_menu_y = y;
             AccountsBridge.account_menu_open = !AccountsBridge.account_menu_open;
         }
-        onNames_toggled: (on) => SettingsBridge.set_flag("nav-labels", on)
+        onNames_toggled: (on) => SettingsBridge.set_flag(FlagSetting.NavLabels, on)
     }
 
     // The Servers page's background, with the rule under its top row.

@@ -59,15 +59,15 @@ QString quit_panel_title(int downloads) {
                     QT_TRANSLATE_N_NOOP("QuitPanel", "Quit while %n mods download?"), downloads);
 }
 
-int tour_step_page(int step) {
+std::optional<Page> tour_step_page(int step) {
     // The tour's steps in their order, from its second; the first and the
     // last show the page in view.
     constexpr Page pages[] = {Page::Servers, Page::Discover,    Page::Mods,     Page::Identity,
                               Page::Offline, Page::Maintenance, Page::Settings, Page::Help};
     constexpr int first = 2;
     if (step < first || step >= first + static_cast<int>(std::size(pages)))
-        return -1;
-    return static_cast<int>(pages[step - first]);
+        return std::nullopt;
+    return pages[step - first];
 }
 
 double tooltip_box_width(double text_width) {

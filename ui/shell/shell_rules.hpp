@@ -15,6 +15,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class QQmlEngine;
 class QJSEngine;
 
@@ -49,8 +51,8 @@ bool page_has_screen(Page page);
 // stays selected on the overlay editor and on 11.
 bool rail_button_selected(Page current_page, Page button_page);
 
-// The page a tour step shows, or -1 when the step changes no page.
-int tour_step_page(int step);
+// The page a tour step shows; none when the step changes no page.
+std::optional<Page> tour_step_page(int step);
 
 // The quit question's title for `downloads` mods downloading or queued.
 QString quit_panel_title(int downloads);
@@ -99,7 +101,13 @@ public:
                                           tarnik::ui::page_enum::Page button_page) const {
         return tarnik::ui::rail_button_selected(current_page, button_page);
     }
-    Q_INVOKABLE int tour_step_page(int step) const { return tarnik::ui::tour_step_page(step); }
+    Q_INVOKABLE bool tour_step_changes_page(int step) const {
+        return tarnik::ui::tour_step_page(step).has_value();
+    }
+    // The page of a step that changes it (Servers for one that doesn't).
+    Q_INVOKABLE tarnik::ui::page_enum::Page tour_step_page(int step) const {
+        return tarnik::ui::tour_step_page(step).value_or(Page::Servers);
+    }
     Q_INVOKABLE QString quit_panel_title(int downloads) const {
         return tarnik::ui::quit_panel_title(downloads);
     }

@@ -120,12 +120,12 @@ TEST_F(Qml, RecordsAreReadFromTheirValueTypes) {
         Text { objectName: "bar"; text: Bar.bar_download_status(records.bar) }
         Text { objectName: "mw"; text: MW.mw_mod_dates_line(records.mod) }
         Text { objectName: "check"; text: CheckWords.check_words_pc_check(records.mods_line) }
-        Text { objectName: "kind"; text: Words.words_kind_name(1.0000004) })");
+        Text { objectName: "kind"; text: Words.words_kind_name(ServerKind.PvE) })");
     EXPECT_EQ(text_of(w.find("says")), "Full: 60 of 60, 4 in the queue");
     EXPECT_EQ(text_of(w.find("bar")), "2 of 5 · CF · 40%");
     EXPECT_EQ(text_of(w.find("mw")), " · installed 3 Apr 2025 · never used");
     EXPECT_EQ(text_of(w.find("check")), "1 Workshop mod found");
-    EXPECT_EQ(text_of(w.find("kind")), "PvE") << "case numbers match within 1e-6";
+    EXPECT_EQ(text_of(w.find("kind")), "PvE") << "the enum's value reaches its word";
 }
 
 TEST_F(Qml, WordsFollowTheThemeAndTheGlobals) {

@@ -4,6 +4,7 @@
 #include "ui/bridge/help_bridge.hpp"
 #include "ui/bridge/tour_bridge.hpp"
 
+#include <QMetaEnum>
 #include <QQmlComponent>
 #include <QUrl>
 
@@ -36,6 +37,13 @@ void put(std::ostringstream& out, std::int64_t n) {
 void put(std::ostringstream& out, const QList<bool>& ticks) {
     for (bool t : ticks)
         out << (t ? 'T' : 'F');
+}
+
+// A setting or action as its enum names it (NoSplash), so that a call reads
+// as the screen wrote it.
+template <class E>
+QString key_of(E e) {
+    return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(static_cast<int>(e)));
 }
 
 template <class... A>
@@ -632,23 +640,26 @@ void RecordedActions::index_row(const QString& text, int row, int section) {
 void RecordedActions::search(const QString& text) {
     note("search", text);
 }
-void RecordedActions::set_flag(const QString& id, bool on) {
-    note("set_flag", id, on);
+void RecordedActions::set_flag(FlagSetting id, bool on) {
+    note("set_flag", key_of(id), on);
 }
-void RecordedActions::set_choice(const QString& id, int index) {
-    note("set_choice", id, index);
+void RecordedActions::set_choice(ChoiceSetting id, int index) {
+    note("set_choice", key_of(id), index);
 }
-void RecordedActions::set_text(const QString& id, const QString& text) {
-    note("set_text", id, text);
+void RecordedActions::set_text(TextSetting id, const QString& text) {
+    note("set_text", key_of(id), text);
 }
-void RecordedActions::action(const QString& id) {
-    note("action", id);
+void RecordedActions::action(SettingsAction id) {
+    note("action", key_of(id));
 }
-void RecordedActions::set_group_choice(const QString& field, int group_id, int index) {
-    note("set_group_choice", field, group_id, index);
+void RecordedActions::set_group_choice(GroupSetting field, int group_id, int index) {
+    note("set_group_choice", key_of(field), group_id, index);
 }
-void RecordedActions::group_action(int group_id, const QString& action) {
-    note("group_action", group_id, action);
+void RecordedActions::group_action(int group_id, GroupAction action, const QString& name) {
+    if (name.isEmpty())
+        note("group_action", group_id, key_of(action));
+    else
+        note("group_action", group_id, key_of(action), name);
 }
 void RecordedActions::start_steam() {
     note("start_steam");

@@ -195,12 +195,12 @@ public:
 
     void index_row(const QString& text, int row, int section) override;
     void search(const QString& text) override;
-    void set_flag(const QString& id, bool on) override;
-    void set_choice(const QString& id, int index) override;
-    void set_text(const QString& id, const QString& text) override;
-    void action(const QString& id) override;
-    void set_group_choice(const QString& field, int group_id, int index) override;
-    void group_action(int group_id, const QString& action) override;
+    void set_flag(tarnik::ui::FlagSetting id, bool on) override;
+    void set_choice(tarnik::ui::ChoiceSetting id, int index) override;
+    void set_text(tarnik::ui::TextSetting id, const QString& text) override;
+    void action(tarnik::ui::SettingsAction id) override;
+    void set_group_choice(tarnik::ui::GroupSetting field, int group_id, int index) override;
+    void group_action(int group_id, tarnik::ui::GroupAction action, const QString& name) override;
 
     void start_steam() override;
     void show_steam() override;

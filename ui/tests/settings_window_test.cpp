@@ -138,12 +138,12 @@ TEST_F(SettingsPage, AToggleRowAsksForTheOppositeOfWhatItShows) {
     calls->take();
     click(w, row(5));
     click(w, row(5)); // nothing posted in between: the same again
-    EXPECT_EQ(calls->take(), (Calls{"set_flag no-splash on", "set_flag no-splash on"}));
+    EXPECT_EQ(calls->take(), (Calls{"set_flag NoSplash on", "set_flag NoSplash on"}));
     settings->post_no_splash(true);
     settle_frame(w);
     EXPECT_TRUE(in_row(5, "toggle_box")->property("checked").toBool());
     click(w, row(5));
-    EXPECT_EQ(calls->take(), (Calls{"set_flag no-splash off"}));
+    EXPECT_EQ(calls->take(), (Calls{"set_flag NoSplash off"}));
 
     // The mode follows the no-pause switch: off, its choice takes no click.
     click(w, in_row(4, "no_pause_mode"));
@@ -152,7 +152,7 @@ TEST_F(SettingsPage, AToggleRowAsksForTheOppositeOfWhatItShows) {
     settle_frame(w);
     QQuickItem* mode = in_row(4, "no_pause_mode");
     click_at(w, mode->mapToScene(QPointF(10, 12)));
-    EXPECT_EQ(calls->take(), (Calls{"set_choice no-pause-mode 0"}));
+    EXPECT_EQ(calls->take(), (Calls{"set_choice NoPauseMode 0"}));
 }
 
 TEST_F(SettingsPage, TheSearchBoxSendsEachEditAndEscapeEmptiesItAndGivesTheKeysBack) {
@@ -189,7 +189,7 @@ TEST_F(SettingsPage, ANumberCommitsOnEnterAndOnLeavingAndShowsTheStoredValueAgai
     EXPECT_TRUE(calls->take().empty()); // typing sends nothing
     key(w, Qt::Key_Return);
     click(w, row(16)); // elsewhere on the page
-    EXPECT_EQ(calls->take(), (Calls{"set_text refresh 10", "set_text refresh 10"}));
+    EXPECT_EQ(calls->take(), (Calls{"set_text RefreshEvery 10", "set_text RefreshEvery 10"}));
     // The service clamps and posts 30, which the bridge already held.
     settings->announce_settings_posted();
     settle();
@@ -203,7 +203,7 @@ TEST_F(SettingsPage, ANumberCommitsOnEnterAndOnLeavingAndShowsTheStoredValueAgai
     settle();
     EXPECT_FALSE(input->hasActiveFocus()) << "Tab left the number";
     EXPECT_TRUE(w->activeFocusItem() && w->activeFocusItem()->inherits("QQuickTextInput"));
-    EXPECT_EQ(calls->take(), Calls{"set_text refresh 305"});
+    EXPECT_EQ(calls->take(), Calls{"set_text RefreshEvery 305"});
 
     // A clamp warns in the row's note; another row's doesn't.
     settings->post_clamped_row(ClampedRow::RefreshEvery);
@@ -223,7 +223,7 @@ TEST_F(SettingsPage, AChoiceOpensItsMenu4PxUnderItAndTheMenuSendsThePick) {
     EXPECT_EQ(settings->menu_y(), at.y() + 32);
     settle_frame(w);
     click(w, find_item(w, "settings_choice_3"));
-    EXPECT_EQ(calls->take(), (Calls{"set_choice double-click 3"}));
+    EXPECT_EQ(calls->take(), (Calls{"set_choice DoubleClick 3"}));
     EXPECT_EQ(settings->choice_menu(), SettingsChoice::None);
 
     // The field names the posted choice.
@@ -270,7 +270,7 @@ TEST_F(SettingsPage, TheAccountRowsShowTheAccountAndSendTheirRequests) {
     click(w, in_row(2, "folder_change"));
     click(w, in_row(2, "folder_open"));
     EXPECT_EQ(calls->take(),
-              (Calls{"action copy-steam-id", "action profile-change", "action profile-open"}));
+              (Calls{"action CopySteamId", "action ProfileChange", "action ProfileOpen"}));
 
     // The name goes as typed: the service trims and cuts it.
     QQuickItem* name = in_row(1, "line_input");
@@ -278,14 +278,14 @@ TEST_F(SettingsPage, TheAccountRowsShowTheAccountAndSendTheirRequests) {
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     type_text(w, "  Long name  ");
     key(w, Qt::Key_Return);
-    EXPECT_EQ(calls->take(), (Calls{"set_text account-name   Long name  "}));
+    EXPECT_EQ(calls->take(), (Calls{"set_text AccountName   Long name  "}));
     // A refused name: the stored one comes back with the post.
     settings->announce_settings_posted();
     settle();
     EXPECT_EQ(name->property("text").toString(), QStringLiteral("Survivor"));
     // The reset sits in the Launching heading.
     click(w, find_quietly(loaded_item(w, "heading_1"), "heading_button"));
-    EXPECT_EQ(calls->take(), (Calls{"set_text account-name Survivor", "action reset-launch"}));
+    EXPECT_EQ(calls->take(), (Calls{"set_text AccountName Survivor", "action ResetLaunch"}));
 }
 
 TEST_F(SettingsPage, GroupRowsShowTheirNamesAsTextAndSendPositions) {
@@ -311,7 +311,7 @@ TEST_F(SettingsPage, GroupRowsShowTheirNamesAsTextAndSendPositions) {
     click(w, find_quietly(loaded_item(w, "heading_2"), "heading_button"));
     click(w, find_quietly(first, "group_delete_button"));
     EXPECT_EQ(calls->take(),
-              (Calls{"set_group_choice fix 7 3", "action new-group", "group_action 7 delete"}));
+              (Calls{"set_group_choice ModFix 7 3", "action NewGroup", "group_action 7 Delete"}));
 
     // Rename: the field takes the keyboard; Enter sends it once and leaves.
     click(w, find_quietly(first, "group_rename_button"));
@@ -323,7 +323,7 @@ TEST_F(SettingsPage, GroupRowsShowTheirNamesAsTextAndSendPositions) {
     type_text(w, " Alpha ");
     key(w, Qt::Key_Return);
     settle_frame(w);
-    EXPECT_EQ(calls->take(), (Calls{"group_action 7 rename= Alpha "}));
+    EXPECT_EQ(calls->take(), (Calls{"group_action 7 Rename  Alpha "}));
     EXPECT_EQ(settings->renaming_group(), -1);
 
     settle_frame(w);
@@ -338,16 +338,16 @@ TEST_F(SettingsPage, TheLaterSwitchesSendTheirFlagsAndDisabledOnesSendNothing) {
         const char* id;
     };
     const Case cases[] = {
-        {26, SettingsSection::Region, "clock-24h"},
-        {31, SettingsSection::DesktopAndStartup, "start-with-windows"},
-        {32, SettingsSection::DesktopAndStartup, "close-to-tray"},
-        {33, SettingsSection::DesktopAndStartup, "mod-notice"},
-        {34, SettingsSection::DesktopAndStartup, "tnk-file"},
-        {35, SettingsSection::DesktopAndStartup, "tnk-link"},
-        {36, SettingsSection::Overlay, "overlay"},
-        {38, SettingsSection::Discord, "discord"},
-        {39, SettingsSection::Discord, "discord-playing"},
-        {40, SettingsSection::Discord, "discord-server"},
+        {26, SettingsSection::Region, "Clock24h"},
+        {31, SettingsSection::DesktopAndStartup, "StartAtLogin"},
+        {32, SettingsSection::DesktopAndStartup, "CloseToTray"},
+        {33, SettingsSection::DesktopAndStartup, "ModNotice"},
+        {34, SettingsSection::DesktopAndStartup, "TnkFile"},
+        {35, SettingsSection::DesktopAndStartup, "TnkLink"},
+        {36, SettingsSection::Overlay, "Overlay"},
+        {38, SettingsSection::Discord, "Discord"},
+        {39, SettingsSection::Discord, "DiscordPlaying"},
+        {40, SettingsSection::Discord, "DiscordServer"},
     };
     settings->post_no_tray(false);
     settings->post_discord(true);
@@ -397,7 +397,7 @@ TEST_F(SettingsPage, TheOverlayEditorAndTheBackupRowsWaitForTheirSwitches) {
     settle_frame(w);
     EXPECT_FALSE(in_row(37, "row_note")->isVisible());
     click(w, in_row(37, "action_button"));
-    EXPECT_EQ(calls->take(), (Calls{"action overlay-edit"}));
+    EXPECT_EQ(calls->take(), (Calls{"action OverlayEdit"}));
 
     // Backups off: the clean-up takes no click, its days no keyboard, and a
     // limit of its number doesn't warn.
@@ -430,8 +430,8 @@ TEST_F(SettingsPage, TheOverlayEditorAndTheBackupRowsWaitForTheirSwitches) {
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     type_text(w, "400");
     key(w, Qt::Key_Return);
-    EXPECT_EQ(calls->take(), (Calls{"set_flag auto-clean off", "action backups-delete",
-                                    "set_text clean-days 400"}));
+    EXPECT_EQ(calls->take(),
+              (Calls{"set_flag AutoClean off", "action BackupsDelete", "set_text CleanDays 400"}));
 }
 
 TEST_F(SettingsPage, ASearchThatMatchesNothingSaysSoAndItsClearBringsAllBack) {

@@ -51,7 +51,11 @@ TEST(PageNumbers, FocusTargetRailSelectionAndTourPages) {
     EXPECT_FALSE(rail_button_selected(Page::Settings, Page::Identity));
     EXPECT_TRUE(rail_button_selected(Page::Identity, Page::Identity));
 
-    const int tour[] = {-1, -1, 0, 1, 2, 4, 5, 7, 3, 8, -1};
+    const std::optional<Page> none;
+    const std::optional<Page> tour[] = {
+        none,           none,           Page::Servers, Page::Discover,
+        Page::Mods,     Page::Identity, Page::Offline, Page::Maintenance,
+        Page::Settings, Page::Help,     none};
     for (int step = 0; step <= 10; ++step)
         EXPECT_EQ(tour_step_page(step), tour[step]) << step;
 }

@@ -444,7 +444,7 @@ TEST_F(MainWindowTest, RailPagesSelectionAndNamesToggle) {
     EXPECT_EQ(find_item(w, "rail")->width(), 40);
     EXPECT_EQ(find_item(w, "screen_DiscoverScreen")->x(), 40);
     EXPECT_EQ(find_item(w, "servers_toolbar")->x(), 40);
-    EXPECT_EQ(calls->take(), Calls{"set_flag nav-labels off"});
+    EXPECT_EQ(calls->take(), Calls{"set_flag NavLabels off"});
     EXPECT_EQ(toggle->property("label").toString(), QStringLiteral("Show names"));
     QQuickItem* mods = find_item(w, "rail_mods");
     EXPECT_EQ(mods->x(), 4);

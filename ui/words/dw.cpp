@@ -126,24 +126,24 @@ QString dw_listing_state(int state) {
     return tr_text(dw_ctx, QT_TRANSLATE_NOOP("DW", "Checking"));
 }
 
-QString DW::dw_sort_key_name(double key) const {
+QString DW::dw_sort_key_name(DiscoverSort key) const {
     depend_on_language();
-    return tarnik::ui::dw_sort_key_name(case_of(key));
+    return tarnik::ui::dw_sort_key_name(static_cast<int>(key));
 }
 
-QString DW::dw_sort_order_name(double key, bool descending) const {
+QString DW::dw_sort_order_name(DiscoverSort key, bool descending) const {
     depend_on_language();
-    return tarnik::ui::dw_sort_order_name(case_of(key), descending);
+    return tarnik::ui::dw_sort_order_name(static_cast<int>(key), descending);
 }
 
-QString DW::dw_server_type_name(double type) const {
+QString DW::dw_server_type_name(TypeChoice type) const {
     depend_on_language();
-    return tarnik::ui::dw_server_type_name(case_of(type));
+    return tarnik::ui::dw_server_type_name(static_cast<int>(type));
 }
 
-QString DW::dw_last_answer(double kind, int seconds) const {
+QString DW::dw_last_answer(DiscoverLastAnswer kind, int seconds) const {
     depend_on_language();
-    return tarnik::ui::dw_last_answer(case_of(kind), seconds);
+    return tarnik::ui::dw_last_answer(static_cast<int>(kind), seconds);
 }
 
 QString DW::dw_relative_date(int days) const {
@@ -156,9 +156,9 @@ QString DW::dw_countdown(int seconds) const {
     return tarnik::ui::dw_countdown(seconds);
 }
 
-QString DW::dw_listing_state(double state) const {
+QString DW::dw_listing_state(DiscoverAnswer state) const {
     depend_on_language();
-    return tarnik::ui::dw_listing_state(case_of(state));
+    return tarnik::ui::dw_listing_state(static_cast<int>(state));
 }
 
 } // namespace tarnik::ui

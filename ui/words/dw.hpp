@@ -2,6 +2,8 @@
 // DW: the Discover page's words: sort keys and directions, server types,
 // last answers, relative dates, countdowns and listing states.
 
+#include "ui/bridge/enums/discover_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QtQml/qqmlregistration.h>
@@ -26,13 +28,16 @@ public:
     explicit DW(QQmlEngine* engine) : CatalogueBase(engine) {}
     static DW* create(QQmlEngine* engine, QJSEngine*) { return new DW(engine); }
 
-    Q_INVOKABLE QString dw_sort_key_name(double key) const;
-    Q_INVOKABLE QString dw_sort_order_name(double key, bool descending) const;
-    Q_INVOKABLE QString dw_server_type_name(double type) const;
-    Q_INVOKABLE QString dw_last_answer(double kind, int seconds) const;
+    Q_INVOKABLE QString dw_sort_key_name(tarnik::ui::discover_sort_enum::DiscoverSort key) const;
+    Q_INVOKABLE QString dw_sort_order_name(tarnik::ui::discover_sort_enum::DiscoverSort key,
+                                           bool descending) const;
+    Q_INVOKABLE QString dw_server_type_name(tarnik::ui::type_choice_enum::TypeChoice type) const;
+    Q_INVOKABLE QString dw_last_answer(
+        tarnik::ui::discover_last_answer_enum::DiscoverLastAnswer kind, int seconds) const;
     Q_INVOKABLE QString dw_relative_date(int days) const;
     Q_INVOKABLE QString dw_countdown(int seconds) const;
-    Q_INVOKABLE QString dw_listing_state(double state) const;
+    Q_INVOKABLE QString
+    dw_listing_state(tarnik::ui::discover_answer_enum::DiscoverAnswer state) const;
 };
 
 } // namespace tarnik::ui

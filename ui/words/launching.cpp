@@ -124,14 +124,14 @@ QString Launching::launching_progress(const Task& launch) const {
     return tarnik::ui::launching_progress(launch);
 }
 
-QString Launching::launching_failure_title(double kind) const {
+QString Launching::launching_failure_title(LaunchEnd kind) const {
     depend_on_language();
-    return tarnik::ui::launching_failure_title(case_of(kind));
+    return tarnik::ui::launching_failure_title(static_cast<int>(kind));
 }
 
-QString Launching::launching_failure_detail(double kind, const QString& detail) const {
+QString Launching::launching_failure_detail(LaunchEnd kind, const QString& detail) const {
     depend_on_language();
-    return tarnik::ui::launching_failure_detail(case_of(kind), detail);
+    return tarnik::ui::launching_failure_detail(static_cast<int>(kind), detail);
 }
 
 } // namespace tarnik::ui

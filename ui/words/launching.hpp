@@ -2,6 +2,7 @@
 // Launching: the progress line of a running launch and the title and
 // explanation of one that ended without DayZ running.
 
+#include "ui/bridge/enums/launch_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 #include "ui/words/records.hpp"
 
@@ -25,8 +26,9 @@ public:
     static Launching* create(QQmlEngine* engine, QJSEngine*) { return new Launching(engine); }
 
     Q_INVOKABLE QString launching_progress(const tarnik::ui::Task& launch) const;
-    Q_INVOKABLE QString launching_failure_title(double kind) const;
-    Q_INVOKABLE QString launching_failure_detail(double kind, const QString& detail) const;
+    Q_INVOKABLE QString launching_failure_title(tarnik::ui::launch_end_enum::LaunchEnd kind) const;
+    Q_INVOKABLE QString launching_failure_detail(tarnik::ui::launch_end_enum::LaunchEnd kind,
+                                                 const QString& detail) const;
 };
 
 } // namespace tarnik::ui

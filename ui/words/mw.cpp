@@ -334,23 +334,23 @@ QString mw_collection_link_error(int code, const QString& text) {
 
 // The QML global.
 
-QString MW::mw_mod_state(double state) const {
+QString MW::mw_mod_state(ModStatus state) const {
     depend_on_language();
-    return tarnik::ui::mw_mod_state(case_of(state));
+    return tarnik::ui::mw_mod_state(static_cast<int>(state));
 }
 
-QString MW::mw_mod_state_title(double state) const {
+QString MW::mw_mod_state_title(ModStatus state) const {
     depend_on_language();
-    return tarnik::ui::mw_mod_state_title(case_of(state));
+    return tarnik::ui::mw_mod_state_title(static_cast<int>(state));
 }
 
-QString MW::mw_state_icon_name(double state) const {
-    return tarnik::ui::mw_state_icon_name(case_of(state));
+QString MW::mw_state_icon_name(ModStatus state) const {
+    return tarnik::ui::mw_state_icon_name(static_cast<int>(state));
 }
 
-QColor MW::mw_state_color(double state) const {
+QColor MW::mw_state_color(ModStatus state) const {
     auto* theme = global_of<WindowTheme>();
-    const int s = case_of(state);
+    const int s = static_cast<int>(state);
     // Downloading and missing take the accent; the others follow light or dark.
     if (s == static_cast<int>(ModStatus::Downloading) ||
         s == static_cast<int>(ModStatus::Missing)) {
@@ -367,38 +367,38 @@ QColor MW::mw_state_color(double state) const {
     return tarnik::ui::mw_state_color(s, light, QColor());
 }
 
-QString MW::mw_action_label(double action, double state) const {
+QString MW::mw_action_label(ModAction action, ModStatus state) const {
     depend_on_language();
-    return tarnik::ui::mw_action_label(case_of(action), case_of(state));
+    return tarnik::ui::mw_action_label(static_cast<int>(action), static_cast<int>(state));
 }
 
-QString MW::mw_action_icon(double action) const {
-    return tarnik::ui::mw_action_icon(case_of(action));
+QString MW::mw_action_icon(ModAction action) const {
+    return tarnik::ui::mw_action_icon(static_cast<int>(action));
 }
 
-QString MW::mw_action_hint(double action) const {
+QString MW::mw_action_hint(ModAction action) const {
     depend_on_language();
-    return tarnik::ui::mw_action_hint(case_of(action));
+    return tarnik::ui::mw_action_hint(static_cast<int>(action));
 }
 
-QString MW::mw_row_action_result(double action, const ModRow& row) const {
+QString MW::mw_row_action_result(ModAction action, const ModRow& row) const {
     depend_on_language();
-    return tarnik::ui::mw_row_action_result(case_of(action), fields_of(row));
+    return tarnik::ui::mw_row_action_result(static_cast<int>(action), fields_of(row));
 }
 
-QString MW::mw_column_name(double column) const {
+QString MW::mw_column_name(ModsSort column) const {
     depend_on_language();
-    return tarnik::ui::mw_column_name(case_of(column));
+    return tarnik::ui::mw_column_name(static_cast<int>(column));
 }
 
-QString MW::mw_sort_direction_name(double column, bool reversed) const {
+QString MW::mw_sort_direction_name(ModsSort column, bool reversed) const {
     depend_on_language();
-    return tarnik::ui::mw_sort_direction_name(case_of(column), reversed);
+    return tarnik::ui::mw_sort_direction_name(static_cast<int>(column), reversed);
 }
 
-QString MW::mw_sort_description(double column, bool reversed) const {
+QString MW::mw_sort_description(ModsSort column, bool reversed) const {
     depend_on_language();
-    return tarnik::ui::mw_sort_description(case_of(column), reversed);
+    return tarnik::ui::mw_sort_description(static_cast<int>(column), reversed);
 }
 
 QString MW::mw_relative_day(int days) const {
@@ -436,14 +436,14 @@ QString MW::mw_mod_users(int servers, int profiles) const {
     return tarnik::ui::mw_mod_users(servers, profiles);
 }
 
-QString MW::mw_bulk_action_result(double kind, int n, const QString& text) const {
+QString MW::mw_bulk_action_result(ModsNotice kind, int n, const QString& text) const {
     depend_on_language();
-    return tarnik::ui::mw_bulk_action_result(case_of(kind), n, text);
+    return tarnik::ui::mw_bulk_action_result(static_cast<int>(kind), n, text);
 }
 
-QString MW::mw_collection_link_error(double code, const QString& text) const {
+QString MW::mw_collection_link_error(CollectionRefusal code, const QString& text) const {
     depend_on_language();
-    return tarnik::ui::mw_collection_link_error(case_of(code), text);
+    return tarnik::ui::mw_collection_link_error(static_cast<int>(code), text);
 }
 
 } // namespace tarnik::ui

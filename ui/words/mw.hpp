@@ -2,6 +2,7 @@
 // MW: the Mods screen's words: mod states, actions, sort columns, dates, the
 // lines under each mod and the results of actions on several mods.
 
+#include "ui/bridge/enums/mods_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 #include "ui/words/records.hpp"
 
@@ -42,17 +43,21 @@ public:
     explicit MW(QQmlEngine* engine) : CatalogueBase(engine) {}
     static MW* create(QQmlEngine* engine, QJSEngine*) { return new MW(engine); }
 
-    Q_INVOKABLE QString mw_mod_state(double state) const;
-    Q_INVOKABLE QString mw_mod_state_title(double state) const;
-    Q_INVOKABLE QString mw_state_icon_name(double state) const;
-    Q_INVOKABLE QColor mw_state_color(double state) const;
-    Q_INVOKABLE QString mw_action_label(double action, double state) const;
-    Q_INVOKABLE QString mw_action_icon(double action) const;
-    Q_INVOKABLE QString mw_action_hint(double action) const;
-    Q_INVOKABLE QString mw_row_action_result(double action, const tarnik::ui::ModRow& row) const;
-    Q_INVOKABLE QString mw_column_name(double column) const;
-    Q_INVOKABLE QString mw_sort_direction_name(double column, bool reversed) const;
-    Q_INVOKABLE QString mw_sort_description(double column, bool reversed) const;
+    Q_INVOKABLE QString mw_mod_state(tarnik::ui::mod_status_enum::ModStatus state) const;
+    Q_INVOKABLE QString mw_mod_state_title(tarnik::ui::mod_status_enum::ModStatus state) const;
+    Q_INVOKABLE QString mw_state_icon_name(tarnik::ui::mod_status_enum::ModStatus state) const;
+    Q_INVOKABLE QColor mw_state_color(tarnik::ui::mod_status_enum::ModStatus state) const;
+    Q_INVOKABLE QString mw_action_label(tarnik::ui::mod_action_enum::ModAction action,
+                                        tarnik::ui::mod_status_enum::ModStatus state) const;
+    Q_INVOKABLE QString mw_action_icon(tarnik::ui::mod_action_enum::ModAction action) const;
+    Q_INVOKABLE QString mw_action_hint(tarnik::ui::mod_action_enum::ModAction action) const;
+    Q_INVOKABLE QString mw_row_action_result(tarnik::ui::mod_action_enum::ModAction action,
+                                             const tarnik::ui::ModRow& row) const;
+    Q_INVOKABLE QString mw_column_name(tarnik::ui::mods_sort_enum::ModsSort column) const;
+    Q_INVOKABLE QString mw_sort_direction_name(tarnik::ui::mods_sort_enum::ModsSort column,
+                                               bool reversed) const;
+    Q_INVOKABLE QString mw_sort_description(tarnik::ui::mods_sort_enum::ModsSort column,
+                                            bool reversed) const;
 
     Q_INVOKABLE QString mw_relative_day(int days) const;
     Q_INVOKABLE QString mw_month_abbrev(double month) const;
@@ -61,8 +66,10 @@ public:
     Q_INVOKABLE QString mw_mod_dates_line(const tarnik::ui::ModRow& row) const;
     Q_INVOKABLE QString mw_mod_need_line(const tarnik::ui::ModRow& row) const;
     Q_INVOKABLE QString mw_mod_users(int servers, int profiles) const;
-    Q_INVOKABLE QString mw_bulk_action_result(double kind, int n, const QString& text) const;
-    Q_INVOKABLE QString mw_collection_link_error(double code, const QString& text) const;
+    Q_INVOKABLE QString mw_bulk_action_result(tarnik::ui::mods_notice_enum::ModsNotice kind, int n,
+                                              const QString& text) const;
+    Q_INVOKABLE QString mw_collection_link_error(
+        tarnik::ui::collection_refusal_enum::CollectionRefusal code, const QString& text) const;
 };
 
 } // namespace tarnik::ui

@@ -60,9 +60,9 @@ QString sw_measured_ago(int seconds) {
                     (seconds + 1800) / 3600);
 }
 
-QString SW::sw_section_name(double section) const {
+QString SW::sw_section_name(SettingsSection section) const {
     depend_on_language();
-    const int s = case_of(section);
+    const int s = static_cast<int>(section);
     // Only section 7 follows the settings bridge's flag.
     bool desktop = false;
     if (auto* settings = s == 7 ? global_of<SettingsBridge>() : nullptr) {
@@ -72,14 +72,14 @@ QString SW::sw_section_name(double section) const {
     return tarnik::ui::sw_section_name(s, desktop);
 }
 
-QString SW::sw_log_level_name(double level) const {
+QString SW::sw_log_level_name(LogLevel level) const {
     depend_on_language();
-    return tarnik::ui::sw_log_level_name(case_of(level));
+    return tarnik::ui::sw_log_level_name(static_cast<int>(level));
 }
 
-QString SW::sw_server_action_name(double action) const {
+QString SW::sw_server_action_name(ClickAction action) const {
     depend_on_language();
-    return tarnik::ui::sw_server_action_name(case_of(action));
+    return tarnik::ui::sw_server_action_name(static_cast<int>(action));
 }
 
 QString SW::sw_measured_ago(int seconds) const {

@@ -2,6 +2,7 @@
 // SW: the Settings screen's words: section names, log levels, click actions
 // and the age of the last storage measurement.
 
+#include "ui/bridge/enums/settings_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QtQml/qqmlregistration.h>
@@ -24,9 +25,11 @@ public:
     explicit SW(QQmlEngine* engine) : CatalogueBase(engine) {}
     static SW* create(QQmlEngine* engine, QJSEngine*) { return new SW(engine); }
 
-    Q_INVOKABLE QString sw_section_name(double section) const;
-    Q_INVOKABLE QString sw_log_level_name(double level) const;
-    Q_INVOKABLE QString sw_server_action_name(double action) const;
+    Q_INVOKABLE QString
+    sw_section_name(tarnik::ui::settings_section_enum::SettingsSection section) const;
+    Q_INVOKABLE QString sw_log_level_name(tarnik::ui::log_level_enum::LogLevel level) const;
+    Q_INVOKABLE QString
+    sw_server_action_name(tarnik::ui::click_action_enum::ClickAction action) const;
     Q_INVOKABLE QString sw_measured_ago(int seconds) const;
 };
 

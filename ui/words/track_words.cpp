@@ -14,9 +14,9 @@ QString track_words_name(int track) {
     return tr_text("TrackWords", QT_TRANSLATE_NOOP("TrackWords", "Live"));
 }
 
-QString TrackWords::track_words_name(double track) const {
+QString TrackWords::track_words_name(UpdateTrack track) const {
     depend_on_language();
-    return tarnik::ui::track_words_name(case_of(track));
+    return tarnik::ui::track_words_name(static_cast<int>(track));
 }
 
 } // namespace tarnik::ui

@@ -1,6 +1,7 @@
 #pragma once
 // TrackWords: the names of the update tracks on the About page.
 
+#include "ui/bridge/enums/about_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QtQml/qqmlregistration.h>
@@ -18,7 +19,7 @@ public:
     explicit TrackWords(QQmlEngine* engine) : CatalogueBase(engine) {}
     static TrackWords* create(QQmlEngine* engine, QJSEngine*) { return new TrackWords(engine); }
 
-    Q_INVOKABLE QString track_words_name(double track) const;
+    Q_INVOKABLE QString track_words_name(tarnik::ui::update_track_enum::UpdateTrack track) const;
 };
 
 } // namespace tarnik::ui

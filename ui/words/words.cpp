@@ -348,14 +348,14 @@ QString Words::words_server_state(const ServerRow& row, bool with_duration) cons
     return tarnik::ui::words_server_state(r, with_duration, timed ? clock() : 0);
 }
 
-QString Words::words_reply_problem(double kind) const {
+QString Words::words_reply_problem(ReplyProblem kind) const {
     depend_on_language();
-    return tarnik::ui::words_reply_problem(case_of(kind));
+    return tarnik::ui::words_reply_problem(static_cast<int>(kind));
 }
 
-QString Words::words_reply_problem_sentence(double kind) const {
+QString Words::words_reply_problem_sentence(ReplyProblem kind) const {
     depend_on_language();
-    return tarnik::ui::words_reply_problem_sentence(case_of(kind));
+    return tarnik::ui::words_reply_problem_sentence(static_cast<int>(kind));
 }
 
 bool Words::words_row_stale(const ServerRow& row) const {
@@ -371,24 +371,24 @@ int Words::words_reboot_countdown(const ServerRow& row) const {
     return tarnik::ui::words_reboot_countdown(fields_of(row), clock());
 }
 
-QString Words::words_column_name(double column) const {
+QString Words::words_column_name(SortOrder column) const {
     depend_on_language();
-    return tarnik::ui::words_column_name(case_of(column));
+    return tarnik::ui::words_column_name(static_cast<int>(column));
 }
 
-QString Words::words_sort_order_name(double column, bool descending) const {
+QString Words::words_sort_order_name(SortOrder column, bool descending) const {
     depend_on_language();
-    return tarnik::ui::words_sort_order_name(case_of(column), descending);
+    return tarnik::ui::words_sort_order_name(static_cast<int>(column), descending);
 }
 
-QString Words::words_sort_direction_name(double column, bool descending) const {
+QString Words::words_sort_direction_name(SortOrder column, bool descending) const {
     depend_on_language();
-    return tarnik::ui::words_sort_direction_name(case_of(column), descending);
+    return tarnik::ui::words_sort_direction_name(static_cast<int>(column), descending);
 }
 
-QString Words::words_kind_name(double kind) const {
+QString Words::words_kind_name(ServerKind kind) const {
     depend_on_language();
-    return tarnik::ui::words_kind_name(case_of(kind));
+    return tarnik::ui::words_kind_name(static_cast<int>(kind));
 }
 
 } // namespace tarnik::ui

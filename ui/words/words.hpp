@@ -3,6 +3,7 @@
 // hours played, ping quality) and the words of one saved server (answer
 // state, in-game clock, reboot countdown, columns and sort orders).
 
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 #include "ui/words/records.hpp"
 
@@ -60,15 +61,19 @@ public:
 
     Q_INVOKABLE QString words_server_state(const tarnik::ui::ServerRow& row,
                                            bool with_duration) const;
-    Q_INVOKABLE QString words_reply_problem(double kind) const;
-    Q_INVOKABLE QString words_reply_problem_sentence(double kind) const;
+    Q_INVOKABLE QString
+    words_reply_problem(tarnik::ui::reply_problem_enum::ReplyProblem kind) const;
+    Q_INVOKABLE QString
+    words_reply_problem_sentence(tarnik::ui::reply_problem_enum::ReplyProblem kind) const;
     Q_INVOKABLE bool words_row_stale(const tarnik::ui::ServerRow& row) const;
     Q_INVOKABLE int words_game_minute(const tarnik::ui::ServerRow& row) const;
     Q_INVOKABLE int words_reboot_countdown(const tarnik::ui::ServerRow& row) const;
-    Q_INVOKABLE QString words_column_name(double column) const;
-    Q_INVOKABLE QString words_sort_order_name(double column, bool descending) const;
-    Q_INVOKABLE QString words_sort_direction_name(double column, bool descending) const;
-    Q_INVOKABLE QString words_kind_name(double kind) const;
+    Q_INVOKABLE QString words_column_name(tarnik::ui::sort_order_enum::SortOrder column) const;
+    Q_INVOKABLE QString words_sort_order_name(tarnik::ui::sort_order_enum::SortOrder column,
+                                              bool descending) const;
+    Q_INVOKABLE QString words_sort_direction_name(tarnik::ui::sort_order_enum::SortOrder column,
+                                                  bool descending) const;
+    Q_INVOKABLE QString words_kind_name(tarnik::ui::server_kind_enum::ServerKind kind) const;
 
 private:
     int clock() const;

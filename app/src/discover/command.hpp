@@ -5,6 +5,9 @@
 
 #include "db/src/accounts.hpp"
 #include "db/src/servers_enums.hpp"
+#include "rt/src/compiled_once.hpp"
+#include "ui/bridge/enums/discover_enums.hpp"
+#include "ui/bridge/enums/servers_enums.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -151,55 +154,131 @@ struct ShowFixture {
     float height = 0;
 };
 
-// The commands that carry at most a number and a flag share one
-// alternative, told apart by what they ask (a variant of one alternative
-// per command makes every file that moves one generate code for each).
-enum class Act : std::uint8_t {
-    ScreenShown,
-    SetChip,             // number
-    ChooseSort,          // number: the sort key
-    SetCards,            // on
-    SetAdminMode,        // on
-    SetMaxPing,          // number
-    SetFlag,             // number: which; on
-    ClearFilters,        //
-    ClearAll,            //
-    SelectRow,           // number: the shown row
-    StepSelection,       // number: the step
-    Unselect,            //
-    ListingAction,       // number: the DiscoverListingAction
-    AdminAction,         // number: the DiscoverAdminAction
-    SetAddressChanges,   // number: 0 follow, 2 off, other ask
-    FetchNow,            //
-    CancelFetch,         //
-    OpenLists,           //
-    OpenGroups,          //
-    OpenBlacklist,       //
-    EditListingOfServer, // number: the saved server's id
-    ServerLaunching,     // number: the saved server's id
-    LeaveFixtures,       // the snapshot run is over
+// What the Discover screen's callbacks ask, one message each.
+struct ScreenShown {};
+struct SetChip {
+    ui::TypeChoice chip = ui::TypeChoice::All;
 };
-struct Plain {
-    Act act = Act::ScreenShown;
-    std::int64_t number = 0;
+struct ChooseSort {
+    ui::DiscoverSort key = ui::DiscoverSort::Players;
+};
+struct SetCards {
     bool on = false;
 };
-
-enum class TextAct : std::uint8_t {
-    SetSearch,     // text
-    SetTextFilter, // text ('' clears it); number: which
+struct SetAdminMode {
+    bool on = false;
 };
-struct Text {
-    TextAct act = TextAct::SetSearch;
+struct SetMaxPing {
+    std::int64_t ms = 0;
+};
+struct SetFlag {
+    ui::DiscoverFlag flag = ui::DiscoverFlag::HideFull;
+    bool on = false;
+};
+struct ClearFilters {};
+// The filters, the type chip and the search.
+struct ClearAll {};
+struct SelectRow {
+    std::int64_t shown_row = 0; // outside the shown rows: none selected
+};
+struct StepSelection {
+    std::int64_t step = 0;
+};
+struct Unselect {};
+struct ListingAction {
+    ui::DiscoverListingAction action = ui::DiscoverListingAction::Launch;
+};
+struct AdminAction {
+    ui::DiscoverAdminAction action = ui::DiscoverAdminAction::SetGroup;
+};
+// The address-change choice of the selected listing's saved server.
+struct SetAddressChanges {
+    db::AddressChanges policy = db::AddressChanges::Ask;
+};
+struct FetchNow {};
+struct CancelFetch {};
+struct OpenLists {};
+struct OpenGroups {};
+struct OpenBlacklist {};
+struct SetSearch {
     std::string text;
-    std::int64_t number = 0;
 };
+struct SetTextFilter {
+    ui::DiscoverTextFilter filter = ui::DiscoverTextFilter::Map;
+    std::string text; // '' clears it
+};
+// From the Servers screen: a saved server's listing to edit, and a saved
+// server that is being launched.
+struct EditListingOfServer {
+    std::int64_t server_id = 0;
+};
+struct ServerLaunching {
+    std::int64_t server_id = 0;
+};
+// The snapshot run is over.
+struct LeaveFixtures {};
 
 } // namespace discover_cmd
 
-using DiscoverCommand = std::variant<discover_cmd::Plain, discover_cmd::Text, discover_cmd::Start,
-                                     discover_cmd::SavedServers, discover_cmd::InstalledMods,
-                                     discover_cmd::OpenPanelFromServers, discover_cmd::PanelAction,
-                                     discover_cmd::TaskResult, discover_cmd::ShowFixture>;
+// Every message of the service, each named once.
+#define TARNIK_DISCOVER_MESSAGES(X)                                                                \
+    X(ScreenShown)                                                                                 \
+    X(SetChip)                                                                                     \
+    X(ChooseSort)                                                                                  \
+    X(SetCards)                                                                                    \
+    X(SetAdminMode)                                                                                \
+    X(SetMaxPing)                                                                                  \
+    X(SetFlag)                                                                                     \
+    X(ClearFilters)                                                                                \
+    X(ClearAll)                                                                                    \
+    X(SelectRow)                                                                                   \
+    X(StepSelection)                                                                               \
+    X(Unselect)                                                                                    \
+    X(ListingAction)                                                                               \
+    X(AdminAction)                                                                                 \
+    X(SetAddressChanges)                                                                           \
+    X(FetchNow)                                                                                    \
+    X(CancelFetch)                                                                                 \
+    X(OpenLists)                                                                                   \
+    X(OpenGroups)                                                                                  \
+    X(OpenBlacklist)                                                                               \
+    X(SetSearch)                                                                                   \
+    X(SetTextFilter)                                                                               \
+    X(EditListingOfServer)                                                                         \
+    X(ServerLaunching)                                                                             \
+    X(LeaveFixtures)                                                                               \
+    X(Start)                                                                                       \
+    X(SavedServers)                                                                                \
+    X(InstalledMods)                                                                               \
+    X(OpenPanelFromServers)                                                                        \
+    X(PanelAction)                                                                                 \
+    X(TaskResult)                                                                                  \
+    X(ShowFixture)
+
+#define TARNIK_DISCOVER_TYPE(name) , discover_cmd::name
+using DiscoverMessages =
+    rt::VariantOfRest<void TARNIK_DISCOVER_MESSAGES(TARNIK_DISCOVER_TYPE)>::type;
+#undef TARNIK_DISCOVER_TYPE
+
+// The service's message, compiled once in command.cpp (rt/src/compiled_once.hpp):
+// a variant of one alternative per message would make every file that
+// moves one generate code for each.
+class DiscoverCommand : public rt::CompiledOnce<DiscoverMessages> {
+public:
+    DiscoverCommand() = default;
+#define TARNIK_DISCOVER_FROM(name) DiscoverCommand(discover_cmd::name message);
+    TARNIK_DISCOVER_MESSAGES(TARNIK_DISCOVER_FROM)
+#undef TARNIK_DISCOVER_FROM
+
+    DiscoverMessages& messages() {
+        return held();
+    }
+    const DiscoverMessages& messages() const {
+        return held();
+    }
+};
 
 } // namespace tarnik::app
+
+// Compiled once, in command.cpp.
+extern template class tarnik::rt::CompiledOnce<tarnik::app::DiscoverMessages>;

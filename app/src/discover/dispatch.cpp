@@ -18,9 +18,6 @@ namespace asio = boost::asio;
 
 namespace {
 
-using discover_cmd::Act;
-using discover_cmd::TextAct;
-
 constexpr std::int64_t fetch_every_ms = 3'600'000;
 constexpr std::int64_t retry_after_ms = 300'000;
 
@@ -154,10 +151,7 @@ void admin_action(DiscoverServiceState& s, std::int64_t action) {
     }
 }
 
-void set_address_changes_of_selected(DiscoverServiceState& s, std::int64_t value) {
-    const auto policy = value == 0   ? db::AddressChanges::Follow
-                        : value == 2 ? db::AddressChanges::Off
-                                     : db::AddressChanges::Ask;
+void set_address_changes_of_selected(DiscoverServiceState& s, db::AddressChanges policy) {
     const auto* l = selected_listing(s);
     if (!l)
         return;
@@ -182,45 +176,57 @@ void cancel_fetch(DiscoverServiceState& s) {
         s.fetch_status = ui::DiscoverFetchStatus::Stopped;
 }
 
-bool plain_command(DiscoverServiceState& s, const discover_cmd::Plain& c) {
-    switch (c.act) {
-    case Act::ScreenShown:
+// What a message of the screen does; true when the shown listings must be
+// published again.
+struct DiscoverMessage {
+    DiscoverServiceState& s;
+
+    bool operator()(discover_cmd::ScreenShown&) {
         if (!s.probing_started) {
             s.probing_started = true;
             send_probe_targets(s);
         }
         return true;
-    case Act::SetChip:
-        set_chip(s.view, c.number);
+    }
+    bool operator()(discover_cmd::SetChip& c) {
+        set_chip(s.view, static_cast<std::int64_t>(c.chip));
         return true;
-    case Act::ChooseSort:
-        choose_sort(s.view, c.number);
+    }
+    bool operator()(discover_cmd::ChooseSort& c) {
+        choose_sort(s.view, static_cast<std::int64_t>(c.key));
         return true;
-    case Act::SetCards:
+    }
+    bool operator()(discover_cmd::SetCards& c) {
         s.view.cards = c.on;
         return true;
-    case Act::SetAdminMode:
+    }
+    bool operator()(discover_cmd::SetAdminMode& c) {
         s.admin_mode = c.on && s.admin_allowed;
         send_discover_links(s);
         return true;
-    case Act::SetMaxPing:
-        set_max_ping(s.view, c.number);
+    }
+    bool operator()(discover_cmd::SetMaxPing& c) {
+        set_max_ping(s.view, c.ms);
         return true;
-    case Act::SetFlag:
-        set_flag(s.view, c.number, c.on);
+    }
+    bool operator()(discover_cmd::SetFlag& c) {
+        set_flag(s.view, static_cast<std::int64_t>(c.flag), c.on);
         return true;
-    case Act::ClearFilters:
+    }
+    bool operator()(discover_cmd::ClearFilters&) {
         clear_filters(s.view);
         return true;
-    case Act::ClearAll:
+    }
+    bool operator()(discover_cmd::ClearAll&) {
         clear_filters(s.view);
         s.view.chip = 0;
         s.search.clear();
         s.window.post([](DiscoverWindow& w) { w.clear_search(); });
         return true;
-    case Act::SelectRow:
-        if (c.number >= 0 && static_cast<std::uint64_t>(c.number) < s.shown.size()) {
-            const auto& l = s.listings[s.shown[static_cast<std::size_t>(c.number)]];
+    }
+    bool operator()(discover_cmd::SelectRow& c) {
+        if (c.shown_row >= 0 && static_cast<std::uint64_t>(c.shown_row) < s.shown.size()) {
+            const auto& l = s.listings[s.shown[static_cast<std::size_t>(c.shown_row)]];
             s.selected = l.id;
             if (const auto* saved = saved_server_for_listing(s, l)) {
                 const DiscoverSavedServer copy = *saved;
@@ -230,36 +236,44 @@ bool plain_command(DiscoverServiceState& s, const discover_cmd::Plain& c) {
             s.selected.reset();
         }
         return true;
-    case Act::StepSelection: {
+    }
+    bool operator()(discover_cmd::StepSelection& c) {
         std::vector<std::int64_t> ids;
         ids.reserve(s.shown.size());
         for (const auto i : s.shown)
             ids.push_back(s.listings[i].id);
-        s.selected = step_selection(ids, s.selected, c.number);
+        s.selected = step_selection(ids, s.selected, c.step);
         return true;
     }
-    case Act::Unselect:
+    bool operator()(discover_cmd::Unselect&) {
         s.selected.reset();
         return true;
-    case Act::ListingAction:
-        listing_action(s, c.number);
+    }
+    bool operator()(discover_cmd::ListingAction& c) {
+        listing_action(s, static_cast<std::int64_t>(c.action));
         return true;
-    case Act::AdminAction:
-        admin_action(s, c.number);
+    }
+    bool operator()(discover_cmd::AdminAction& c) {
+        admin_action(s, static_cast<std::int64_t>(c.action));
         return true;
-    case Act::SetAddressChanges:
-        set_address_changes_of_selected(s, c.number);
+    }
+    bool operator()(discover_cmd::SetAddressChanges& c) {
+        set_address_changes_of_selected(s, c.policy);
         return true;
-    case Act::FetchNow:
+    }
+    bool operator()(discover_cmd::FetchNow&) {
         discover_start_fetch(s, true);
         return true;
-    case Act::CancelFetch:
+    }
+    bool operator()(discover_cmd::CancelFetch&) {
         cancel_fetch(s);
         return true;
-    case Act::OpenLists:
+    }
+    bool operator()(discover_cmd::OpenLists&) {
         show_lists_panel(s);
         return false;
-    case Act::OpenGroups:
+    }
+    bool operator()(discover_cmd::OpenGroups&) {
         start_discover_write(s, discover::op::Groups{}, 7, false);
         s.window.post([](DiscoverWindow& w) {
             w.clear_group_input();
@@ -267,7 +281,8 @@ bool plain_command(DiscoverServiceState& s, const discover_cmd::Plain& c) {
             w.open_panel(ui::DiscoverPanel::Groups);
         });
         return false;
-    case Act::OpenBlacklist: {
+    }
+    bool operator()(discover_cmd::OpenBlacklist&) {
         auto auth = discover_auth(s);
         if (!auth)
             return false;
@@ -279,9 +294,9 @@ bool plain_command(DiscoverServiceState& s, const discover_cmd::Plain& c) {
         });
         return false;
     }
-    case Act::EditListingOfServer: {
+    bool operator()(discover_cmd::EditListingOfServer& c) {
         const auto it = std::find_if(s.saved_servers.begin(), s.saved_servers.end(),
-                                     [&](const auto& server) { return server.id == c.number; });
+                                     [&](const auto& server) { return server.id == c.server_id; });
         if (it == s.saved_servers.end())
             return false;
         const auto* l = listing_for_saved_server(s, *it);
@@ -291,33 +306,28 @@ bool plain_command(DiscoverServiceState& s, const discover_cmd::Plain& c) {
         open_panel_or_sign_in(s, {PendingPanel::Kind::EditListing, l->id, std::nullopt});
         return false;
     }
-    case Act::ServerLaunching: {
+    bool operator()(discover_cmd::ServerLaunching& c) {
         const auto it = std::find_if(s.saved_servers.begin(), s.saved_servers.end(),
-                                     [&](const auto& server) { return server.id == c.number; });
+                                     [&](const auto& server) { return server.id == c.server_id; });
         if (it != s.saved_servers.end()) {
             const DiscoverSavedServer copy = *it;
             offer_moved_listing(s, copy);
         }
         return false;
     }
-    case Act::LeaveFixtures:
+    bool operator()(discover_cmd::LeaveFixtures&) {
         leave_discover_fixtures(s);
         return false;
     }
-    return false;
-}
-
-bool text_command(DiscoverServiceState& s, discover_cmd::Text& c) {
-    switch (c.act) {
-    case TextAct::SetSearch:
+    bool operator()(discover_cmd::SetSearch& c) {
         s.search = std::move(c.text);
         return true;
-    case TextAct::SetTextFilter:
-        set_text_filter(s.view, c.number, std::move(c.text));
+    }
+    bool operator()(discover_cmd::SetTextFilter& c) {
+        set_text_filter(s.view, static_cast<std::int64_t>(c.filter), std::move(c.text));
         return true;
     }
-    return false;
-}
+};
 
 bool start(DiscoverServiceState& s, discover_cmd::Start& c) {
     s.context = std::move(c.context);
@@ -585,29 +595,32 @@ void discover_start_fetch(DiscoverServiceState& s, bool force) {
 bool handle_discover_command(DiscoverServiceState& s, DiscoverCommand command) {
     const db::DiscoverView before = s.view;
     bool publish = false;
-    if (auto* plain = std::get_if<discover_cmd::Plain>(&command)) {
-        publish = plain_command(s, *plain);
-    } else if (auto* text = std::get_if<discover_cmd::Text>(&command)) {
-        publish = text_command(s, *text);
-    } else if (auto* st = std::get_if<discover_cmd::Start>(&command)) {
-        publish = start(s, *st);
-    } else if (auto* servers = std::get_if<discover_cmd::SavedServers>(&command)) {
-        saved_servers(s, *servers);
-        publish = true;
-    } else if (auto* mods = std::get_if<discover_cmd::InstalledMods>(&command)) {
-        s.installed_ids = std::move(mods->ids);
-        publish = true;
-    } else if (auto* from = std::get_if<discover_cmd::OpenPanelFromServers>(&command)) {
-        s.window.post([](DiscoverWindow& w) { w.show_discover_page(); });
-        open_panel_or_sign_in(s, std::move(from->panel));
-    } else if (auto* panel = std::get_if<discover_cmd::PanelAction>(&command)) {
-        publish = apply_panel_action(s, std::move(panel->action));
-    } else if (auto* result = std::get_if<discover_cmd::TaskResult>(&command)) {
-        if (result->result)
-            publish = task_result(s, *result->result);
-    } else if (auto* fixture = std::get_if<discover_cmd::ShowFixture>(&command)) {
-        discover_demo_state(s, fixture->name, fixture->width, fixture->height);
-    }
+    std::visit(
+        [&](auto& c) {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, discover_cmd::Start>) {
+                publish = start(s, c);
+            } else if constexpr (std::is_same_v<C, discover_cmd::SavedServers>) {
+                saved_servers(s, c);
+                publish = true;
+            } else if constexpr (std::is_same_v<C, discover_cmd::InstalledMods>) {
+                s.installed_ids = std::move(c.ids);
+                publish = true;
+            } else if constexpr (std::is_same_v<C, discover_cmd::OpenPanelFromServers>) {
+                s.window.post([](DiscoverWindow& w) { w.show_discover_page(); });
+                open_panel_or_sign_in(s, std::move(c.panel));
+            } else if constexpr (std::is_same_v<C, discover_cmd::PanelAction>) {
+                publish = apply_panel_action(s, std::move(c.action));
+            } else if constexpr (std::is_same_v<C, discover_cmd::TaskResult>) {
+                if (c.result)
+                    publish = task_result(s, *c.result);
+            } else if constexpr (std::is_same_v<C, discover_cmd::ShowFixture>) {
+                discover_demo_state(s, c.name, c.width, c.height);
+            } else {
+                publish = DiscoverMessage{s}(c);
+            }
+        },
+        command.messages());
     if (s.view != before)
         save_view(s);
     return publish;

@@ -23,7 +23,7 @@ discover_cmd::InstalledMods installed_of(const mods::SnapshotPtr& snapshot) {
 }
 
 bool is_probe_batch(const DiscoverCommand& c) {
-    const auto* r = std::get_if<discover_cmd::TaskResult>(&c);
+    const auto* r = std::get_if<discover_cmd::TaskResult>(&c.messages());
     return r && r->result &&
            std::holds_alternative<discover_result::ProbeResults>(r->result->value);
 }
@@ -44,7 +44,7 @@ struct DiscoverService {
     }
     bool handle(DiscoverCommand command) {
         if (is_probe_batch(command)) {
-            auto& result = *std::get<discover_cmd::TaskResult>(command).result;
+            auto& result = *std::get<discover_cmd::TaskResult>(command.messages()).result;
             apply_probe_results(
                 s, std::move(std::get<discover_result::ProbeResults>(result.value).batch));
             quiet_at = s.hooks.clock->now() + discover_quiet;
@@ -143,16 +143,14 @@ std::vector<DiscoverCommand> discover_commands_from_list(ToDiscover message) {
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, to_discover::PageOpened>) {
-                out.emplace_back(discover_cmd::Plain{discover_cmd::Act::ScreenShown});
+                out.emplace_back(discover_cmd::ScreenShown{});
             } else if constexpr (std::is_same_v<T, to_discover::Focus>) {
-                out.emplace_back(
-                    discover_cmd::Plain{discover_cmd::Act::ServerLaunching, m.server_id});
+                out.emplace_back(discover_cmd::ServerLaunching{m.server_id});
             } else if constexpr (std::is_same_v<T, to_discover::AddListing>) {
                 out.emplace_back(discover_cmd::OpenPanelFromServers{
                     PendingPanel{PendingPanel::Kind::NewListing, 0, std::move(m.address)}});
             } else if constexpr (std::is_same_v<T, to_discover::EditListing>) {
-                out.emplace_back(
-                    discover_cmd::Plain{discover_cmd::Act::EditListingOfServer, m.server_id});
+                out.emplace_back(discover_cmd::EditListingOfServer{m.server_id});
             }
         },
         message);

@@ -44,9 +44,9 @@ struct UpdateMods {
     std::int64_t server_id = 0;
     std::string name;
 };
-// The fix bar's answer, a FixBarAction.
+// The fix bar's answer.
 struct Answer {
-    std::int32_t answer = 0;
+    ui::FixBarAction answer = ui::FixBarAction::Cancel;
 };
 struct Cancel {};
 } // namespace to_launch

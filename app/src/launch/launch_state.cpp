@@ -8,7 +8,7 @@ namespace tarnik::app {
 namespace {
 
 // The launch's phase while DayZ runs.
-constexpr std::int32_t game_running_phase = 4;
+constexpr ui::LaunchPhase game_running_phase = ui::LaunchPhase::DayZRunning;
 
 bool fix_failed(const launch::FixTasks* t) {
     return t && t->fix.phase == ui::TaskPhase::Ended && t->fix.outcome == ui::TaskOutcome::Failed;
@@ -20,7 +20,7 @@ LaunchStatusChange launch_status_change(const LaunchStatus& before, const Launch
     LaunchStatusChange change;
     change.game_running_changed =
         (before.phase == game_running_phase) != (now.phase == game_running_phase);
-    change.ended = now.phase == 0 && before.phase >= 1;
+    change.ended = now.phase == ui::LaunchPhase::None && before.phase != ui::LaunchPhase::None;
     return change;
 }
 
@@ -58,10 +58,11 @@ bool fix_failed_now(const launch::FixTasks* before, const launch::FixTasks* now)
     return fix_failed(now) && !fix_failed(before);
 }
 
-void answer_fix(const LaunchState& s, std::int32_t answer) {
+void answer_fix(const LaunchState& s, ui::FixBarAction answer) {
     constexpr auto last = static_cast<std::int32_t>(ui::FixBarAction::Dismiss);
-    if (s.launch_answers && answer >= 0 && answer <= last)
-        s.launch_answers->send(static_cast<std::uint8_t>(answer));
+    const auto n = static_cast<std::int32_t>(answer);
+    if (s.launch_answers && n >= 0 && n <= last)
+        s.launch_answers->send(static_cast<std::uint8_t>(n));
 }
 
 void cancel_launch(const LaunchState& s) {

@@ -6,6 +6,7 @@
 
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "ui/bridge/enums/launch_enums.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -26,10 +27,7 @@ struct LaunchStatus {
     // The saved server's id; for an offline profile minus the profile's id
     // (ids below 1 taken as 1), so never 0 or positive.
     std::int64_t target_id = 0;
-    // 0 none, 1 checking mods, 2 downloading mods, 3 starting DayZ, 4 DayZ
-    // running, 5 clearing caches, 6 waiting for the user's answer, 7 waiting
-    // for Steam, 8 waiting for the user to sign in to Steam.
-    std::int32_t phase = 0;
+    ui::LaunchPhase phase = ui::LaunchPhase::None;
     std::uint32_t counters[4] = {0, 0, 0, 0};
     // Whole seconds waited so far for Steam's window, in phase 7.
     std::uint32_t wait_seconds = 0;
@@ -71,7 +69,7 @@ struct LaunchView {
 
 // A launch runs, or a mod fix can still ask, as the view shows it.
 inline bool launch_busy(const LaunchView& v) {
-    return v.launch_status.phase > 0 || v.fix_can_ask;
+    return v.launch_status.phase != ui::LaunchPhase::None || v.fix_can_ask;
 }
 
 struct LaunchState {
@@ -91,7 +89,7 @@ LaunchView launch_view_of(const LaunchState& s);
 
 // A launch runs, or a mod fix can still ask: another launch or fix waits.
 inline bool launch_busy(const LaunchState& s) {
-    return s.launch_status.phase > 0 || s.launch_answers.has_value();
+    return s.launch_status.phase != ui::LaunchPhase::None || s.launch_answers.has_value();
 }
 
 // What a new status changed, for the launch and for whoever shows it.
@@ -118,7 +116,7 @@ bool take_fix_tasks(LaunchState& s, std::shared_ptr<launch::FixTasks> tasks);
 
 // Hands the fix bar's answer (a FixBarAction) to the fix that waits for it;
 // an answer out of range, or with no fix asking, is dropped.
-void answer_fix(const LaunchState& s, std::int32_t answer);
+void answer_fix(const LaunchState& s, ui::FixBarAction answer);
 
 // Stops the running launch, if there is one.
 void cancel_launch(const LaunchState& s);

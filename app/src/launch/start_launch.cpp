@@ -138,7 +138,8 @@ LaunchStatus list_launch_status(const launch::LaunchStatus& s) {
     LaunchStatus out;
     out.text = s.detail;
     out.target_id = s.server_id;
-    out.phase = static_cast<std::int32_t>(s.phase);
+    // The pipeline's phases and the window's share their numbers.
+    out.phase = static_cast<ui::LaunchPhase>(s.phase);
     for (std::size_t i = 0; i < 4; ++i)
         out.counters[i] = s.counters[i];
     out.wait_seconds = s.wait_seconds;
@@ -197,7 +198,7 @@ std::shared_ptr<launch::ServicesLaunchEnv> launch_env_of(LaunchState& state,
 void mark_launch_started(LaunchState& state, std::int64_t target_id) {
     LaunchStatus first;
     first.target_id = target_id;
-    first.phase = static_cast<std::int32_t>(launch::LaunchPhase::Checking);
+    first.phase = ui::LaunchPhase::CheckingMods;
     state.launch_status = first;
 }
 

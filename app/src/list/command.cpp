@@ -1,4 +1,5 @@
 #include "app/src/list/command.hpp"
+#include "rt/src/compiled_once_impl.hpp"
 
 #include <type_traits>
 
@@ -10,20 +11,6 @@ template <class T, class V>
 inline constexpr bool is_alternative_of = false;
 template <class T, class... A>
 inline constexpr bool is_alternative_of<T, std::variant<A...>> = (std::is_same_v<T, A> || ...);
-
-// Each message is made in place in its role, so nothing here resolves a
-// converting constructor over the roles' alternatives.
-template <class T>
-ListCommand::Roles role_of(T&& message) {
-    using M = std::decay_t<T>;
-    using Roles = ListCommand::Roles;
-    if constexpr (std::is_same_v<M, cmd::Dialog>)
-        return Roles(std::in_place_index<1>, std::forward<T>(message));
-    else if constexpr (is_alternative_of<M, ListRequest>)
-        return Roles(std::in_place_index<0>, std::in_place_type<M>, std::forward<T>(message));
-    else
-        return Roles(std::in_place_index<2>, std::in_place_type<M>, std::forward<T>(message));
-}
 
 #define TARNIK_LIST_COMMAND_ONE(name) +1
 static_assert(std::variant_size_v<ListRequest> + 1 + std::variant_size_v<TaskResult> ==
@@ -40,23 +27,39 @@ static_assert(std::variant_size_v<ListRequest> + 1 + std::variant_size_v<TaskRes
 TARNIK_LIST_COMMAND_MESSAGES(TARNIK_LIST_COMMAND_IN_ONE_ROLE)
 #undef TARNIK_LIST_COMMAND_IN_ONE_ROLE
 
-// ListCommand's moves are declared noexcept in the header: every message's
-// moves must stay so.
-static_assert(std::is_nothrow_move_constructible_v<ListCommand::Roles> &&
-              std::is_nothrow_move_assignable_v<ListCommand::Roles>);
-
 } // namespace
 
-ListCommand::ListCommand() = default;
+} // namespace tarnik::app
 
-#define TARNIK_LIST_COMMAND_FROM(name)                                                             \
-    ListCommand::ListCommand(cmd::name message) : roles_(role_of(std::move(message))) {}
+namespace tarnik::rt {
+
+// Each message is made in place in its role, so nothing here resolves a
+// converting constructor over the roles' alternatives.
+template <class M>
+struct PlaceMessage<app::ListRoles, M> {
+    static app::ListRoles place(M&& message) {
+        using app::is_alternative_of;
+        using app::ListRequest;
+        using app::ListRoles;
+        namespace cmd = app::cmd;
+        if constexpr (std::is_same_v<M, cmd::Dialog>)
+            return ListRoles(std::in_place_index<1>, std::move(message));
+        else if constexpr (is_alternative_of<M, ListRequest>)
+            return ListRoles(std::in_place_index<0>, std::in_place_type<M>, std::move(message));
+        else
+            return ListRoles(std::in_place_index<2>, std::in_place_type<M>, std::move(message));
+    }
+};
+
+template class CompiledOnce<app::ListRoles>;
+
+} // namespace tarnik::rt
+
+namespace tarnik::app {
+
+#define TARNIK_LIST_COMMAND_FROM(name) TARNIK_COMPILED_ONCE_FROM(ListCommand, ListRoles, cmd::name)
 TARNIK_LIST_COMMAND_MESSAGES(TARNIK_LIST_COMMAND_FROM)
 #undef TARNIK_LIST_COMMAND_FROM
-
-ListCommand::ListCommand(ListCommand&& other) noexcept = default;
-ListCommand& ListCommand::operator=(ListCommand&& other) noexcept = default;
-ListCommand::~ListCommand() = default;
 
 template <class T>
 T* command_as(ListCommand& command) {

@@ -15,10 +15,8 @@
 // `list.send(cmd::RefreshAll{})`.
 //
 // ListCommand keeps the variant of the roles inside a class whose every
-// member is compiled once, in command.cpp: making, moving, destroying or
-// inspecting the variant itself makes the compiler resolve and generate code
-// for each of its some fifty messages, which cost seconds in every file that
-// sends, queues or reads a command.
+// member is compiled once, in command.cpp (rt/src/compiled_once.hpp), for
+// each of its some fifty messages.
 //
 // Payloads that another module owns are forward-declared here and carried
 // in a shared_ptr, which needs no complete type to be moved or destroyed;
@@ -30,6 +28,7 @@
 #include "app/src/refresh/refresh.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
+#include "rt/src/compiled_once.hpp"
 #include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/enums/shell_enums.hpp"
 
@@ -191,7 +190,7 @@ struct PageShown {
 
 // Launch.
 struct LaunchAnswer {
-    std::int32_t answer = 0;
+    ui::FixBarAction answer = ui::FixBarAction::Cancel;
 };
 struct CancelLaunch {};
 struct LaunchOffline {
@@ -365,28 +364,23 @@ using TaskResult =
     X(LaunchRefused)                                                                               \
     X(LaunchFindings)
 
-class ListCommand {
-public:
-    using Roles = std::variant<ListRequest, cmd::Dialog, TaskResult>;
+using ListRoles = std::variant<ListRequest, cmd::Dialog, TaskResult>;
 
-    // As the variant makes one by default: its first message, sorting by
+class ListCommand : public rt::CompiledOnce<ListRoles> {
+public:
+    using Roles = ListRoles;
+
+    // By default as the variant makes one: its first message, sorting by
     // name.
-    ListCommand();
+    ListCommand() = default;
 #define TARNIK_LIST_COMMAND_FROM(name) ListCommand(cmd::name message);
     TARNIK_LIST_COMMAND_MESSAGES(TARNIK_LIST_COMMAND_FROM)
 #undef TARNIK_LIST_COMMAND_FROM
 
-    ListCommand(ListCommand&& other) noexcept;
-    ListCommand& operator=(ListCommand&& other) noexcept;
-    ~ListCommand();
-
     // The message in its role, for the service's dispatch.
     Roles& roles() {
-        return roles_;
+        return held();
     }
-
-private:
-    Roles roles_;
 };
 
 // The message of type T inside a command, or null. Defined in command.cpp
@@ -406,3 +400,6 @@ struct DemoScene {
 };
 
 } // namespace tarnik::app
+
+// Compiled once, in command.cpp.
+extern template class tarnik::rt::CompiledOnce<tarnik::app::ListRoles>;

@@ -264,7 +264,7 @@ bool offline_launch_scene(ListState& state, std::string_view scene) {
         status.counters[launch_counter_end_kind] = static_cast<std::uint32_t>(*value);
         status.text = "exit code 3";
     } else {
-        status.phase = static_cast<std::int32_t>(*value);
+        status.phase = static_cast<ui::LaunchPhase>(*value);
     }
     post_launch_status(state, status);
     return true;

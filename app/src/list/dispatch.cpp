@@ -119,7 +119,7 @@ void move_selection(ListState& state, std::int32_t steps) {
 
 // DayZ started or ended: the overlay follows the session.
 void tell_overlay_of_session(ListState& state) {
-    if (state.launch.launch_status.phase != 4) {
+    if (state.launch.launch_status.phase != ui::LaunchPhase::DayZRunning) {
         send_to(state.overlay_sender, to_overlay::SessionEnded{});
         return;
     }
@@ -143,7 +143,7 @@ void launch_changed(ListState& state, LaunchView view) {
     auto fix_before = state.launch.fix_bar;
     state.launch = std::move(view);
     if (change.game_running_changed) {
-        if (state.launch.launch_status.phase == 4)
+        if (state.launch.launch_status.phase == ui::LaunchPhase::DayZRunning)
             state.game_started_at = list_now_ms(state) / 1000;
         presence_on_phase_change(state);
         tell_overlay_of_session(state);

@@ -30,7 +30,7 @@ void publish_presence(ListState& state) {
     if (!state.presence_sender)
         return;
     PresencePost post;
-    if (state.launch.launch_status.phase == 4) {
+    if (state.launch.launch_status.phase == ui::LaunchPhase::DayZRunning) {
         if (const auto* row = list_row_by_id(state, state.launch.launch_status.target_id)) {
             post.server_name = row->server.name;
             post.address_line = address_line(row->server);

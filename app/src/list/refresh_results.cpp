@@ -59,7 +59,7 @@ void apply_outcome(ListState& state, QueryOutcome outcome) {
     }
     send_row_ping_to_overlay(state, pos);
 
-    if (state.launch.launch_status.phase == 4 &&
+    if (state.launch.launch_status.phase == ui::LaunchPhase::DayZRunning &&
         state.launch.launch_status.target_id == outcome.server_id &&
         players_before != known.players)
         publish_presence(state);

@@ -68,13 +68,13 @@ ui::TaskView launch_task(const LaunchStatus& status) {
     t.kind = offline ? ui::TaskKind::OfflineLaunch : ui::TaskKind::Launch;
     t.subject_id = window_id(status.target_id);
     t.detail = status.text;
-    t.step = status.phase;
+    t.step = static_cast<std::int32_t>(status.phase);
     t.done = counter(launch_counter_downloaded);
     t.total = counter(launch_counter_mods_total);
     t.percent = counter(launch_counter_percent);
     t.reason = counter(launch_counter_end_kind);
     t.seconds = ui::task_count(status.wait_seconds);
-    switch (static_cast<ui::LaunchPhase>(status.phase)) {
+    switch (status.phase) {
     case ui::LaunchPhase::None:
         break;
     case ui::LaunchPhase::WaitingForAnswer:

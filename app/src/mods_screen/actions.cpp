@@ -64,8 +64,7 @@ std::string joined(const std::vector<std::string>& parts) {
 // The list's Cancel of the mod fix stops the Mods screen's download too.
 void cancel_download(const ModsScreenState& s) {
     if (s.list_sender)
-        (void)send_list_command(
-            *s.list_sender, cmd::LaunchAnswer{static_cast<std::int32_t>(ui::FixBarAction::Cancel)});
+        (void)send_list_command(*s.list_sender, cmd::LaunchAnswer{ui::FixBarAction::Cancel});
 }
 
 asio::awaitable<void> open_task(std::function<std::optional<std::string>(std::string)> open,

@@ -10,6 +10,7 @@
 #include "db/src/accounts.hpp"
 #include "db/src/settings.hpp"
 #include "ui/bridge/enums/settings_enums.hpp"
+#include "ui/bridge/enums/settings_ids_enums.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -70,28 +71,30 @@ struct Search {
     std::string text;
 };
 struct SetFlag {
-    std::string id;
+    ui::FlagSetting id = ui::FlagSetting::NoSplash;
     bool value = false;
 };
 struct SetChoice {
-    std::string id;
+    ui::ChoiceSetting id = ui::ChoiceSetting::ModFix;
     std::int32_t index = 0;
 };
 struct SetText {
-    std::string id;
+    ui::TextSetting id = ui::TextSetting::RefreshEvery;
     std::string text;
 };
 struct Action {
-    std::string id;
+    ui::SettingsAction id = ui::SettingsAction::NewGroup;
 };
 struct SetGroupChoice {
-    std::string field;
+    ui::GroupSetting field = ui::GroupSetting::ModFix;
     std::int32_t group_id = 0;
     std::int32_t index = 0;
 };
 struct GroupAction {
     std::int32_t group_id = 0;
-    std::string action;
+    ui::GroupAction action = ui::GroupAction::Rename;
+    // The new name of a Rename, as typed.
+    std::string name;
 };
 struct GroupsLoaded {
     std::vector<SettingsGroupRow> rows;

@@ -252,19 +252,27 @@ void search(SettingsState& state, std::string text) {
     });
 }
 
+// A number outside the enums reaches here only through a cast; it is told,
+// never dropped unseen.
+template <class Id>
+void unknown_setting(const char* kind, Id id) {
+    service_log()->warn("a Settings {} the table doesn't know: {}", kind,
+                        static_cast<std::int32_t>(id));
+}
+
 void set_flag(SettingsState& state, const settings_cmd::SetFlag& c) {
-    const auto* entry = flag_setting(c.id);
+    const auto* entry = flag_entry(c.id);
     if (!entry)
-        return;
+        return unknown_setting("flag", c.id);
     store(state, entry->change(c.value));
     run_effect(state, entry->effect, c.value, 0);
     post_view(state);
 }
 
 void set_choice(SettingsState& state, const settings_cmd::SetChoice& c) {
-    const auto* entry = choice_setting(c.id);
+    const auto* entry = choice_entry(c.id);
     if (!entry)
-        return;
+        return unknown_setting("choice", c.id);
     for (auto& change : entry->changes(c.index))
         store(state, std::move(change));
     run_effect(state, entry->effect, false, c.index);
@@ -281,7 +289,7 @@ void show_clamp_notice(SettingsState& state, ui::ClampedRow row) {
         clamp_notice_task(state.clock, serial, row, state.clamp_notice_time, state.own_sender));
 }
 
-void set_number(SettingsState& state, const NumberSetting& entry, std::string_view text) {
+void set_number(SettingsState& state, const NumberEntry& entry, std::string_view text) {
     auto typed = parse_setting_number(text);
     if (!typed) {
         post_view(state); // the screen shows the value it had
@@ -296,11 +304,11 @@ void set_number(SettingsState& state, const NumberSetting& entry, std::string_vi
 }
 
 void set_text(SettingsState& state, settings_cmd::SetText c) {
-    if (const auto* entry = number_setting(c.id)) {
+    if (const auto* entry = number_entry(c.id)) {
         set_number(state, *entry, c.text);
         return;
     }
-    if (c.id == "extra-args") {
+    if (c.id == ui::TextSetting::ExtraArgs) {
         auto trimmed = std::string(trim_unicode_space(c.text));
         if (!extra_args_acceptable(trimmed)) {
             service_log()->info(
@@ -315,7 +323,7 @@ void set_text(SettingsState& state, settings_cmd::SetText c) {
         if (!trimmed.empty())
             value = std::move(trimmed);
         store(state, db::setting::ExtraArgs{std::move(value)});
-    } else if (c.id == "account-name") {
+    } else if (c.id == ui::TextSetting::AccountName) {
         auto name = first_characters(trim_unicode_space(c.text), account_name_max);
         if (!name.empty() && state.shared && state.account) {
             state.account->display_name = name;
@@ -323,6 +331,8 @@ void set_text(SettingsState& state, settings_cmd::SetText c) {
                        AccountUpdate{state.account->id, std::move(name), std::nullopt,
                                      ++state.account_serial});
         }
+    } else {
+        unknown_setting("text", c.id);
     }
     post_view(state);
 }
@@ -340,51 +350,61 @@ void reset_launch(SettingsState& state) {
     post_view(state);
 }
 
-void action(SettingsState& state, const std::string& id) {
-    if (id == "new-group") {
+void action(SettingsState& state, ui::SettingsAction id) {
+    using A = ui::SettingsAction;
+    switch (id) {
+    case A::NewGroup:
         if (state.shared)
             spawn_settings_task(
                 state, "new_group_task",
                 new_group_task(state.shared->db, state.own_sender, state.list_sender));
-    } else if (id == "backup-open") {
+        return;
+    case A::BackupsOpen:
         spawn_settings_task(state, "open_folder_task",
                             open_folder_task(state.hooks, backups_folder(state), true));
-    } else if (id == "backup-change") {
+        return;
+    case A::BackupsChange:
         spawn_settings_task(state, "pick_folder_task",
                             pick_folder_task(state.hooks.dialogs, "backups", backups_folder(state),
                                              state.own_sender));
-    } else if (id == "backups-delete") {
+        return;
+    case A::BackupsDelete:
         if (state.shared)
             spawn_settings_task(state, "delete_backups_task",
                                 delete_backups_task(state.hooks, mods_service_of(state),
                                                     backups_folder(state), state.own_sender));
-    } else if (id == "profile-open") {
+        return;
+    case A::ProfileOpen:
         // A stored choice that names no usable folder opens nothing.
         if (auto folder = scope_profile_folder(state))
             spawn_settings_task(state, "open_folder_task",
                                 open_folder_task(state.hooks, std::move(*folder), false));
-    } else if (id == "profile-change") {
+        return;
+    case A::ProfileChange:
         spawn_settings_task(
             state, "pick_folder_task",
             pick_folder_task(state.hooks.dialogs, "profile",
                              scope_profile_folder(state).value_or(std::filesystem::path()),
                              state.own_sender));
-    } else if (id == "copy-steam-id") {
+        return;
+    case A::CopySteamId:
         if (state.account)
             state.app_window.post(
-                [id = std::to_string(state.account->steam_id)](AppWindow& w) mutable {
-                    w.copy_to_clipboard(std::move(id));
+                [steam_id = std::to_string(state.account->steam_id)](AppWindow& w) mutable {
+                    w.copy_to_clipboard(std::move(steam_id));
                 });
-    } else if (id == "reset-launch") {
+        return;
+    case A::ResetLaunch:
         reset_launch(state);
-    } else if (id == "reset-layout") {
+        return;
+    case A::ResetLayout:
         state.window.post([](SettingsWindow& w) { w.reset_window_layout(); });
-    } else if (id == "overlay-edit") {
+        return;
+    case A::OverlayEdit:
         (void)send_list_command(state.list_sender, cmd::OpenOverlayEditor{0, 0});
-    } else {
-        service_log()->info("a Settings action that opens another screen's design step action={}",
-                            id);
+        return;
     }
+    unknown_setting("action", id);
 }
 
 void folder_picked(SettingsState& state, settings_cmd::FolderPicked c) {
@@ -458,14 +478,14 @@ void settings_dispatch(SettingsState& state, SettingsCommand command) {
             } else if constexpr (std::is_same_v<C, settings_cmd::SetGroupChoice>) {
                 if (state.shared)
                     spawn_settings_task(state, "group_choice_task",
-                                        group_choice_task(state.shared->db, std::move(c.field),
-                                                          c.group_id, c.index, state.own_sender,
+                                        group_choice_task(state.shared->db, c.field, c.group_id,
+                                                          c.index, state.own_sender,
                                                           state.list_sender));
             } else if constexpr (std::is_same_v<C, settings_cmd::GroupAction>) {
                 if (state.shared)
                     spawn_settings_task(state, "group_action_task",
-                                        group_action_task(state.shared->db, c.group_id,
-                                                          std::move(c.action), state.own_sender,
+                                        group_action_task(state.shared->db, c.group_id, c.action,
+                                                          std::move(c.name), state.own_sender,
                                                           state.list_sender));
             } else if constexpr (std::is_same_v<C, settings_cmd::GroupsLoaded>) {
                 state.window.post([rows = std::move(c.rows)](SettingsWindow& w) mutable {

@@ -81,54 +81,73 @@ std::vector<db::SettingChange> middle_click_choice(std::int32_t index) {
 }
 
 using E = SettingEffect;
+using FlagId = ui::FlagSetting;
+using ChoiceId = ui::ChoiceSetting;
+using TextId = ui::TextSetting;
 
-const std::array<FlagSetting, 19> flags = {{
-    {"no-splash", flag<s::NoSplash>, E::None},
-    {"no-pause", flag<s::NoPause>, E::None},
-    {"no-benchmark", flag<s::NoBenchmark>, E::None},
-    {"script-debug", flag<s::ScriptDebug>, E::None},
-    {"window", flag<s::ForceWindow>, E::None},
-    {"launch-when-ready", flag<s::ModFixAutoLaunch>, E::None},
-    {"tnk-file", flag<s::RegisterTnkFile>, E::Registration},
-    {"tnk-link", flag<s::RegisterTnkProtocol>, E::Registration},
-    {"start-with-windows", flag<s::StartWithWindows>, E::StartAtLogin},
-    {"close-to-tray", flag<s::CloseToTray>, E::CloseToTray},
-    {"clock-24h", flag<s::Clock24h>, E::None},
-    {"nav-labels", flag<s::NavLabels>, E::None},
-    {"backups", flag<s::ModBackupEnabled>, E::ModBackups},
-    {"auto-clean", flag<s::ModBackupAutoClean>, E::ModBackups},
-    {"mod-notice", flag<s::NoticeModUpdates>, E::None},
-    {"overlay", flag<s::NoticeOverlay>, E::None},
-    {"discord", flag<s::DiscordEnabled>, E::None},
-    {"discord-playing", flag<s::DiscordShowPlaying>, E::None},
-    {"discord-server", flag<s::DiscordShowServer>, E::None},
+constexpr std::array<FlagEntry, ui::flag_setting_count> flags = {{
+    {FlagId::NoSplash, flag<s::NoSplash>, E::None},
+    {FlagId::NoPause, flag<s::NoPause>, E::None},
+    {FlagId::NoBenchmark, flag<s::NoBenchmark>, E::None},
+    {FlagId::ScriptDebug, flag<s::ScriptDebug>, E::None},
+    {FlagId::StartInWindow, flag<s::ForceWindow>, E::None},
+    {FlagId::LaunchWhenReady, flag<s::ModFixAutoLaunch>, E::None},
+    {FlagId::TnkFile, flag<s::RegisterTnkFile>, E::Registration},
+    {FlagId::TnkLink, flag<s::RegisterTnkProtocol>, E::Registration},
+    {FlagId::StartAtLogin, flag<s::StartWithWindows>, E::StartAtLogin},
+    {FlagId::CloseToTray, flag<s::CloseToTray>, E::CloseToTray},
+    {FlagId::Clock24h, flag<s::Clock24h>, E::None},
+    {FlagId::NavLabels, flag<s::NavLabels>, E::None},
+    {FlagId::KeepBackups, flag<s::ModBackupEnabled>, E::ModBackups},
+    {FlagId::AutoClean, flag<s::ModBackupAutoClean>, E::ModBackups},
+    {FlagId::ModNotice, flag<s::NoticeModUpdates>, E::None},
+    {FlagId::Overlay, flag<s::NoticeOverlay>, E::None},
+    {FlagId::Discord, flag<s::DiscordEnabled>, E::None},
+    {FlagId::DiscordPlaying, flag<s::DiscordShowPlaying>, E::None},
+    {FlagId::DiscordServer, flag<s::DiscordShowServer>, E::None},
 }};
 
-const std::array<ChoiceSetting, 7> choices = {{
-    {"fix", fix_choice, E::None},
-    {"log-level", log_level_choice, E::LogLevel},
-    {"no-pause-mode", no_pause_mode_choice, E::None},
-    {"locale", locale_choice, E::None},
-    {"resolution", resolution_choice, E::None},
-    {"double-click", double_click_choice, E::None},
-    {"middle-click", middle_click_choice, E::None},
+constexpr std::array<ChoiceEntry, ui::choice_setting_count> choices = {{
+    {ChoiceId::ModFix, fix_choice, E::None},
+    {ChoiceId::LogLevel, log_level_choice, E::LogLevel},
+    {ChoiceId::NoPauseMode, no_pause_mode_choice, E::None},
+    {ChoiceId::Region, locale_choice, E::None},
+    {ChoiceId::Resolution, resolution_choice, E::None},
+    {ChoiceId::DoubleClick, double_click_choice, E::None},
+    {ChoiceId::MiddleClick, middle_click_choice, E::None},
 }};
 
-const std::array<NumberSetting, 4> numbers = {{
-    {"refresh", 30, 86400, ui::ClampedRow::RefreshEvery, number<s::RefreshIntervalS>,
+constexpr std::array<NumberEntry, ui::number_setting_count> numbers = {{
+    {TextId::RefreshEvery, 30, 86400, ui::ClampedRow::RefreshEvery, number<s::RefreshIntervalS>,
      E::RefreshInterval},
-    {"asked", 1, 50, ui::ClampedRow::ServersAsked, number<s::RefreshConcurrency>, E::RefreshAtOnce},
-    {"mod-check", 1, 1440, ui::ClampedRow::ModCheck, number<s::ModCheckIntervalMin>,
+    {TextId::ServersAsked, 1, 50, ui::ClampedRow::ServersAsked, number<s::RefreshConcurrency>,
+     E::RefreshAtOnce},
+    {TextId::ModCheck, 1, 1440, ui::ClampedRow::ModCheck, number<s::ModCheckIntervalMin>,
      E::ModCheckInterval},
-    {"clean-days", 1, 365, ui::ClampedRow::CleanDays, number<s::ModBackupCleanDays>, E::ModBackups},
+    {TextId::CleanDays, 1, 365, ui::ClampedRow::CleanDays, number<s::ModBackupCleanDays>,
+     E::ModBackups},
 }};
 
-template <class T, std::size_t N>
-const T* find_id(const std::array<T, N>& table, std::string_view id) {
-    for (const auto& entry : table)
-        if (entry.id == id)
-            return &entry;
-    return nullptr;
+// Each table holds every value of its enum, in the enum's order, so that the
+// value finds its entry by itself and no value lacks one: a table sized by
+// its enum's list but short of an entry ends in blank entries, whose id 0
+// is out of place.
+template <class Entry, std::size_t N>
+constexpr bool in_enum_order(const std::array<Entry, N>& table) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (static_cast<std::size_t>(table[i].id) != i)
+            return false;
+    return N > 0;
+}
+static_assert(in_enum_order(flags), "a flag setting without its entry, or out of order");
+static_assert(in_enum_order(choices), "a choice setting without its entry, or out of order");
+static_assert(in_enum_order(numbers), "a number setting without its entry, or out of order");
+
+template <class Entry, std::size_t N, class Id>
+const Entry* entry_of(const std::array<Entry, N>& table, Id id) {
+    const auto i = static_cast<std::int32_t>(id);
+    return i >= 0 && static_cast<std::size_t>(i) < N ? &table[static_cast<std::size_t>(i)]
+                                                     : nullptr;
 }
 
 // The group of `scope` in a per-account table; see apply_change.
@@ -149,16 +168,16 @@ void assign(std::optional<Field>& field, const std::optional<Value>& value) {
 
 } // namespace
 
-const FlagSetting* flag_setting(std::string_view id) {
-    return find_id(flags, id);
+const FlagEntry* flag_entry(ui::FlagSetting id) {
+    return entry_of(flags, id);
 }
 
-const ChoiceSetting* choice_setting(std::string_view id) {
-    return find_id(choices, id);
+const ChoiceEntry* choice_entry(ui::ChoiceSetting id) {
+    return entry_of(choices, id);
 }
 
-const NumberSetting* number_setting(std::string_view id) {
-    return find_id(numbers, id);
+const NumberEntry* number_entry(ui::TextSetting id) {
+    return entry_of(numbers, id);
 }
 
 std::optional<std::int64_t> parse_setting_number(std::string_view text) {

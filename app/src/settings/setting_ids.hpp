@@ -1,13 +1,14 @@
 #pragma once
-// The one table from the Settings screen's kebab-case identifiers to the
-// stored settings: which change of `db::setting` each identifier makes from
-// the value the screen sends, and what else it sets in motion. The screen
-// sends identifiers and raw values only; everything about a setting's
-// meaning lives here.
+// The one table from the Settings screen's settings (the enums of
+// settings_ids_enums.hpp) to the stored settings: which change of
+// `db::setting` each makes from the value the screen sends, and what else it
+// sets in motion. The screen sends the setting and the raw value only;
+// everything about a setting's meaning lives here.
 
 #include "db/src/settings.hpp"
 #include "db/src/settings_save.hpp"
 #include "ui/bridge/enums/settings_enums.hpp"
+#include "ui/bridge/enums/settings_ids_enums.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -29,22 +30,22 @@ enum class SettingEffect {
     ModCheckInterval, // the mod check runs at the new interval
 };
 
-struct FlagSetting {
-    std::string_view id;
+struct FlagEntry {
+    ui::FlagSetting id;
     db::SettingChange (*change)(bool value);
     SettingEffect effect;
 };
 
-struct ChoiceSetting {
-    std::string_view id;
+struct ChoiceEntry {
+    ui::ChoiceSetting id;
     // The changes in the order they are stored. A negative index counts as
-    // 0 except for "no-pause-mode", which stores the index as it is.
+    // 0 except for NoPauseMode, which stores the index as it is.
     std::vector<db::SettingChange> (*changes)(std::int32_t index);
     SettingEffect effect;
 };
 
-struct NumberSetting {
-    std::string_view id;
+struct NumberEntry {
+    ui::TextSetting id;
     std::int64_t min = 0;
     std::int64_t max = 0;
     // The row whose notice shows when a typed value is clamped.
@@ -53,10 +54,12 @@ struct NumberSetting {
     SettingEffect effect;
 };
 
-// The entries of the table; null for an identifier it doesn't know.
-const FlagSetting* flag_setting(std::string_view id);
-const ChoiceSetting* choice_setting(std::string_view id);
-const NumberSetting* number_setting(std::string_view id);
+// The entries of the table. Every value of the enums has one; null only for
+// a number outside the enum, which nothing but a cast can make.
+const FlagEntry* flag_entry(ui::FlagSetting id);
+const ChoiceEntry* choice_entry(ui::ChoiceSetting id);
+// Null also for the typed texts that aren't numbers (ExtraArgs, AccountName).
+const NumberEntry* number_entry(ui::TextSetting id);
 
 // A typed number: trimmed of white space, then an optional "+" or "-" and
 // decimal digits only, within signed 64 bits. None for anything else ("+"

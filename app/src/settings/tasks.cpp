@@ -181,7 +181,7 @@ asio::awaitable<void> new_group_task(db::DatabaseService db, rt::Sender<Settings
     co_await post_groups_task(std::move(db), std::move(own));
 }
 
-asio::awaitable<void> group_choice_task(db::DatabaseService db, std::string field,
+asio::awaitable<void> group_choice_task(db::DatabaseService db, ui::GroupSetting field,
                                         std::int64_t group_id, std::int32_t index,
                                         rt::Sender<SettingsCommand> own,
                                         rt::Sender<ListCommand> list) {
@@ -196,13 +196,13 @@ asio::awaitable<void> group_choice_task(db::DatabaseService db, std::string fiel
         co_return;
     auto fix = group->fix_mods_override;
     auto launch = group->auto_launch_override;
-    if (field == "fix") {
+    if (field == ui::GroupSetting::ModFix) {
         // Default, Auto, Ask, Skip; the store keeps Auto 1, Ask 0, Skip 2.
         fix = index == 1   ? std::optional<std::int64_t>(1)
               : index == 2 ? std::optional<std::int64_t>(0)
               : index == 3 ? std::optional<std::int64_t>(2)
                            : std::nullopt;
-    } else if (field == "launch") {
+    } else if (field == ui::GroupSetting::LaunchWhenReady) {
         launch = index == 1   ? std::optional<bool>(true)
                  : index == 2 ? std::optional<bool>(false)
                               : std::nullopt;
@@ -213,13 +213,21 @@ asio::awaitable<void> group_choice_task(db::DatabaseService db, std::string fiel
 }
 
 asio::awaitable<void> group_action_task(db::DatabaseService db, std::int64_t group_id,
-                                        std::string action, rt::Sender<SettingsCommand> own,
+                                        ui::GroupAction action, std::string name,
+                                        rt::Sender<SettingsCommand> own,
                                         rt::Sender<ListCommand> list) {
     db::GroupActionHooks hooks;
     hooks.notify_list = [list] { (void)send_list_command(list, cmd::ReloadGroups{}); };
     // A plain lambda that makes the task: its copies live in the task's frame.
     hooks.refresh_settings = [db, own] { return post_groups_task(db, own); };
-    co_await db::run_group_action(db, group_id, std::move(action), std::move(hooks));
+    // The store's own words for the two actions; a number outside the enum
+    // writes nothing.
+    std::string text;
+    if (action == ui::GroupAction::Delete)
+        text = "delete";
+    else if (action == ui::GroupAction::Rename)
+        text = "rename=" + name;
+    co_await db::run_group_action(db, group_id, std::move(text), std::move(hooks));
 }
 
 asio::awaitable<void> pick_folder_task(std::shared_ptr<FileDialogs> dialogs, std::string kind,

@@ -53,12 +53,15 @@ boost::asio::awaitable<void> read_settings_task(db::DatabaseService db,
                                                 rt::Sender<SettingsCommand> own);
 boost::asio::awaitable<void> new_group_task(db::DatabaseService db, rt::Sender<SettingsCommand> own,
                                             rt::Sender<ListCommand> list);
-boost::asio::awaitable<void> group_choice_task(db::DatabaseService db, std::string field,
+boost::asio::awaitable<void> group_choice_task(db::DatabaseService db, ui::GroupSetting field,
                                                std::int64_t group_id, std::int32_t index,
                                                rt::Sender<SettingsCommand> own,
                                                rt::Sender<ListCommand> list);
+// A Rename takes `name` as typed; the store trims it and keeps the old name
+// for a blank one.
 boost::asio::awaitable<void> group_action_task(db::DatabaseService db, std::int64_t group_id,
-                                               std::string action, rt::Sender<SettingsCommand> own,
+                                               ui::GroupAction action, std::string name,
+                                               rt::Sender<SettingsCommand> own,
                                                rt::Sender<ListCommand> list);
 
 // Opens the folder chooser near `around` (its nearest existing folder) and

@@ -142,7 +142,7 @@ bool servers_snapshot_token(SnapshotRunner& r, ui::MainWindow& main, const std::
         // launch posts it: no text, no counts, the server's id.
         if (auto* list = main.global<ui::ListBridge>()) {
             LaunchStatus status;
-            status.phase = static_cast<std::int32_t>(ui::LaunchPhase::ClearingCaches);
+            status.phase = ui::LaunchPhase::ClearingCaches;
             if (list->has_selected_row())
                 status.target_id = list->selected_row().server_id;
             list->post_launch_status(ui::Task(launch_task(status)));

@@ -81,7 +81,7 @@ SnapshotModsFixtures discover_fixtures(ServiceHub& hub) {
         tx.send(discover_cmd::ShowFixture{std::move(name), width, height});
     };
     fixtures.leave = [tx = hub.sender<DiscoverCommand>()] {
-        tx.send(discover_cmd::Plain{discover_cmd::Act::LeaveFixtures});
+        tx.send(discover_cmd::LeaveFixtures{});
     };
     return fixtures;
 }

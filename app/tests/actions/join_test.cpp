@@ -397,14 +397,14 @@ TEST_F(ByAddressTest, JoinWithoutSavingRunsTheRealLaunchOfTheOneTimeServer) {
     pump();                        // the lookup's outcome: the launch is sent to the launch service
     ASSERT_EQ(launch.pump(1), 1u); // which starts it
     EXPECT_EQ(launch.launch().launch_status.target_id, 0);
-    EXPECT_EQ(launch.launch().launch_status.phase, 1);
+    EXPECT_EQ(launch.launch().launch_status.phase, ui::LaunchPhase::CheckingMods);
     std::optional<std::uint32_t> end_kind;
     while (!end_kind) {
         auto c = next_command();
         ASSERT_TRUE(c) << "the launch didn't end";
         if (auto* s = command_as<cmd::LaunchChanged>(*c)) {
             EXPECT_EQ(s->launch.launch_status.target_id, 0);
-            if (s->launch.launch_status.phase == 0)
+            if (s->launch.launch_status.phase == ui::LaunchPhase::None)
                 end_kind = s->launch.launch_status.counters[3];
         }
     }

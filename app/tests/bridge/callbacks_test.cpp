@@ -134,7 +134,7 @@ TEST(ListCallbacks, FixBarPressesAnswerTheFix) {
         bar->fix_bar_action(action);
         auto sent = f.take();
         ASSERT_TRUE(command_as<cmd::LaunchAnswer>(sent)) << answer;
-        EXPECT_EQ(command_as<cmd::LaunchAnswer>(sent)->answer, answer);
+        EXPECT_EQ(command_as<cmd::LaunchAnswer>(sent)->answer, action) << answer;
     }
 }
 

@@ -44,17 +44,58 @@ struct Bridges {
         EXPECT_FALSE(commands.try_receive().has_value()) << "more than one command";
         if (!c)
             return {};
-        if (auto* p = std::get_if<discover_cmd::Plain>(&*c))
-            return "plain " + std::to_string(static_cast<int>(p->act)) + " " +
-                   std::to_string(p->number) + (p->on ? " on" : "");
-        if (auto* t = std::get_if<discover_cmd::Text>(&*c))
-            return "text " + std::to_string(static_cast<int>(t->act)) + " " + t->text + " " +
-                   std::to_string(t->number);
-        if (auto* a = std::get_if<discover_cmd::PanelAction>(&*c))
-            return "panel " + std::to_string(static_cast<int>(a->action.kind)) + " " +
-                   a->action.text + " " + std::to_string(a->action.number) +
-                   (a->action.form ? " form" : "");
-        return "another command";
+        return line_of(*c);
+    }
+
+    // A message's name and what it carries.
+    static std::string line_of(DiscoverCommand& c) {
+#define TARNIK_DISCOVER_NAME(name) #name,
+        static const char* const names[] = {TARNIK_DISCOVER_MESSAGES(TARNIK_DISCOVER_NAME)};
+#undef TARNIK_DISCOVER_NAME
+        std::string line = names[c.messages().index()];
+        const auto add = [&](auto v) {
+            if constexpr (std::is_same_v<decltype(v), std::string>)
+                line += " " + v;
+            else if constexpr (std::is_same_v<decltype(v), bool>)
+                line += v ? " on" : " off";
+            else
+                line += " " + std::to_string(static_cast<std::int64_t>(v));
+        };
+        std::visit(
+            [&](auto& m) {
+                namespace dc = discover_cmd;
+                using M = std::decay_t<decltype(m)>;
+                if constexpr (std::is_same_v<M, dc::ListingAction> ||
+                              std::is_same_v<M, dc::AdminAction>)
+                    add(m.action);
+                else if constexpr (std::is_same_v<M, dc::SetSearch>)
+                    add(m.text);
+                else if constexpr (std::is_same_v<M, dc::SetTextFilter>)
+                    add(m.filter), add(m.text);
+                else if constexpr (std::is_same_v<M, dc::ChooseSort>)
+                    add(m.key);
+                else if constexpr (std::is_same_v<M, dc::SetChip>)
+                    add(m.chip);
+                else if constexpr (std::is_same_v<M, dc::SetCards> ||
+                                   std::is_same_v<M, dc::SetAdminMode>)
+                    add(m.on);
+                else if constexpr (std::is_same_v<M, dc::SetMaxPing>)
+                    add(m.ms);
+                else if constexpr (std::is_same_v<M, dc::SetFlag>)
+                    add(m.flag), add(m.on);
+                else if constexpr (std::is_same_v<M, dc::SelectRow>)
+                    add(m.shown_row);
+                else if constexpr (std::is_same_v<M, dc::StepSelection>)
+                    add(m.step);
+                else if constexpr (std::is_same_v<M, dc::SetAddressChanges>)
+                    add(m.policy);
+                else if constexpr (std::is_same_v<M, dc::PanelAction>)
+                    line += " " + std::to_string(static_cast<int>(m.action.kind)) + " " +
+                            m.action.text + " " + std::to_string(m.action.number) +
+                            (m.action.form ? " form" : "");
+            },
+            c.messages());
+        return line;
     }
 };
 
@@ -267,14 +308,9 @@ TEST(DiscoverBridgeCallbacks, EachSendsItsCommand) {
     Bridges b;
     auto& g = b.screen;
     auto& p = b.panels;
-    using A = discover_cmd::Act;
     using K = DiscoverPanelAction::Kind;
-    const auto plain = [](A a, std::int64_t n = 0, bool on = false) {
-        return "plain " + std::to_string(static_cast<int>(a)) + " " + std::to_string(n) +
-               (on ? " on" : "");
-    };
     const auto panel = [](K k, std::string text = {}, int n = 0, bool form = false) {
-        return "panel " + std::to_string(static_cast<int>(k)) + " " + text + " " +
+        return "PanelAction " + std::to_string(static_cast<int>(k)) + " " + text + " " +
                std::to_string(n) + (form ? " form" : "");
     };
     p.set_report_details(QStringLiteral("spam"));
@@ -286,28 +322,28 @@ TEST(DiscoverBridgeCallbacks, EachSendsItsCommand) {
         std::function<void()> call;
         std::string sent;
     } cases[] = {
-        {[&] { g.listing_action(ui::DiscoverListingAction::Report); }, plain(A::ListingAction, 7)},
-        {[&] { g.admin_action(ui::DiscoverAdminAction::RemoveListing); }, plain(A::AdminAction, 4)},
-        {[&] { g.refresh_clicked(); }, plain(A::FetchNow)},
-        {[&] { g.cancel_fetch(); }, plain(A::CancelFetch)},
-        {[&] { g.lists_clicked(); }, plain(A::OpenLists)},
-        {[&] { g.groups_clicked(); }, plain(A::OpenGroups)},
-        {[&] { g.blacklist_clicked(); }, plain(A::OpenBlacklist)},
-        {[&] { g.search_changed("ab"); }, "text 0 ab 0"},
-        {[&] { g.set_sort(ui::DiscoverSort::Ping); }, plain(A::ChooseSort, 2)},
-        {[&] { g.chip_chosen(ui::TypeChoice::Roleplay); }, plain(A::SetChip, 5)},
-        {[&] { g.cards_chosen(true); }, plain(A::SetCards, 0, true)},
-        {[&] { g.admin_mode_chosen(true); }, plain(A::SetAdminMode, 0, true)},
-        {[&] { g.set_filter_choice(ui::DiscoverTextFilter::Group, "Net"); }, "text 1 Net 2"},
-        {[&] { g.set_max_ping(120); }, plain(A::SetMaxPing, 120)},
-        {[&] { g.set_filter_switch(ui::DiscoverFlag::HideDown, true); },
-         plain(A::SetFlag, 2, true)},
-        {[&] { g.clear_filters(); }, plain(A::ClearFilters)},
-        {[&] { g.clear_search_and_filters(); }, plain(A::ClearAll)},
-        {[&] { g.select_row(3); }, plain(A::SelectRow, 3)},
-        {[&] { g.move_selection(-1); }, plain(A::StepSelection, -1)},
-        {[&] { g.clear_selection(); }, plain(A::Unselect)},
-        {[&] { g.set_address_changes(ui::AddressChanges::Off); }, plain(A::SetAddressChanges, 2)},
+        {[&] { g.listing_action(ui::DiscoverListingAction::Report); }, "ListingAction 7"},
+        {[&] { g.admin_action(ui::DiscoverAdminAction::RemoveListing); }, "AdminAction 4"},
+        {[&] { g.refresh_clicked(); }, "FetchNow"},
+        {[&] { g.cancel_fetch(); }, "CancelFetch"},
+        {[&] { g.lists_clicked(); }, "OpenLists"},
+        {[&] { g.groups_clicked(); }, "OpenGroups"},
+        {[&] { g.blacklist_clicked(); }, "OpenBlacklist"},
+        {[&] { g.search_changed("ab"); }, "SetSearch ab"},
+        {[&] { g.set_sort(ui::DiscoverSort::Ping); }, "ChooseSort 2"},
+        {[&] { g.chip_chosen(ui::TypeChoice::Roleplay); }, "SetChip 5"},
+        {[&] { g.cards_chosen(true); }, "SetCards on"},
+        {[&] { g.admin_mode_chosen(true); }, "SetAdminMode on"},
+        {[&] { g.set_filter_choice(ui::DiscoverTextFilter::Group, "Net"); }, "SetTextFilter 2 Net"},
+        {[&] { g.set_max_ping(120); }, "SetMaxPing 120"},
+        {[&] { g.set_filter_switch(ui::DiscoverFlag::HideDown, true); }, "SetFlag 2 on"},
+        {[&] { g.clear_filters(); }, "ClearFilters"},
+        {[&] { g.clear_search_and_filters(); }, "ClearAll"},
+        {[&] { g.select_row(3); }, "SelectRow 3"},
+        {[&] { g.move_selection(-1); }, "StepSelection -1"},
+        {[&] { g.clear_selection(); }, "Unselect"},
+        {[&] { g.set_address_changes(ui::AddressChanges::Off); },
+         "SetAddressChanges " + std::to_string(static_cast<int>(db::AddressChanges::Off))},
         {[&] { p.close_panel(); }, panel(K::ClosePanels)},
         {[&] { p.start_sign_in(); }, panel(K::StartSignIn)},
         {[&] { p.sign_out_discover(); }, panel(K::SignOut)},

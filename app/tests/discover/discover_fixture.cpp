@@ -138,7 +138,7 @@ bool DiscoverService::apply_next(std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     for (;;) {
         if (auto c = own.try_receive()) {
-            if (const auto* r = std::get_if<discover_cmd::TaskResult>(&*c);
+            if (const auto* r = std::get_if<discover_cmd::TaskResult>(&c->messages());
                 r && r->result &&
                 std::holds_alternative<discover_result::ProbeResults>(r->result->value)) {
                 apply_probe_results(

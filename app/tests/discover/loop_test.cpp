@@ -12,8 +12,6 @@ namespace tarnik::app::test {
 namespace {
 
 using namespace std::chrono_literals;
-using discover_cmd::Act;
-using discover_cmd::Plain;
 using net::testing::WebReply;
 using rt::testing::test_runtime;
 
@@ -40,7 +38,7 @@ struct Served : DiscoverService {
     // loop has got to it: what was sent before it has been handled.
     void settle() {
         const auto before = window->calls_of("sign_in").size();
-        to->send(Plain{Act::OpenLists});
+        to->send(discover_cmd::OpenLists{});
         ASSERT_TRUE(eventually([&] {
             queue->run_pending();
             return window->calls_of("sign_in").size() > before;

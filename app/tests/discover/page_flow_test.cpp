@@ -26,8 +26,6 @@ namespace tarnik::app::test {
 namespace {
 
 using namespace std::chrono_literals;
-using discover_cmd::Act;
-using discover_cmd::Plain;
 using net::testing::WebReply;
 
 constexpr std::uint64_t page_steam_id = 76561197960287930u;
@@ -181,7 +179,7 @@ protected:
     void sign_in() {
         s.sign_in_token = "page-token";
         s.state.steam_id = page_steam_id;
-        apply(Plain{Act::FetchNow});
+        apply(discover_cmd::FetchNow{});
         ASSERT_TRUE(until([&] { return !s.fetch_task; }));
     }
 };
@@ -568,13 +566,13 @@ TEST_F(DiscoverPageFlow, AMovedServerIsAskedAboutAndKeepsOrTakesTheNewAddress) {
         ASSERT_EQ(panels().moved_choice(), ui::AddressChanges::Off);
     };
     const auto select_listing = [&] {
-        apply(Plain{Act::Unselect});
+        apply(discover_cmd::Unselect{});
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre(row(0)));
         ASSERT_TRUE(apply_next(5s)) << "the click selects";
         ASSERT_TRUE(until([&] { return panels().open_panel() == ui::DiscoverPanel::MovedServer; }));
     };
     const auto fetch_again = [&] {
-        apply(Plain{Act::FetchNow});
+        apply(discover_cmd::FetchNow{});
         ASSERT_TRUE(until([&] { return !s.fetch_task; }));
         // As the list service does once a saved server changed.
         apply(discover_cmd::SavedServers{saved_servers()});

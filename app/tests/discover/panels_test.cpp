@@ -20,8 +20,6 @@ namespace tarnik::app::test {
 namespace {
 
 using namespace std::chrono_literals;
-using discover_cmd::Act;
-using discover_cmd::Plain;
 using net::testing::WebReply;
 using rt::testing::run;
 using rt::testing::test_runtime;
@@ -32,7 +30,7 @@ TEST_F(DiscoverService, PanelActionsAskTheDirectoryAndShowTheAnswer) {
     s.sign_in_token = "token";
     s.state.steam_id = 76561197960287930u;
     show({listing(1, "192.0.2.1")});
-    apply(Plain{Act::SelectRow, 0});
+    apply(discover_cmd::SelectRow{0});
     s.panel_target = 1;
     directory.answer("/lists/client/subscribe", {200, "{}"});
     directory.answer("/groups/client", {200, R"({"id": 5})"});
@@ -190,8 +188,8 @@ TEST_F(DiscoverService, AForbiddenAdminWriteShowsTheDirectorysWordsAndAsksTheRig
     sign_in_as_admin(s);
     show({listing(1, "192.0.2.1")});
     directory.answer("/blacklist", {403, R"({"error": "not an admin any more"})"});
-    apply(Plain{Act::SelectRow, 0});
-    apply(Plain{Act::AdminAction, 2});
+    apply(discover_cmd::SelectRow{0});
+    apply(discover_cmd::AdminAction{ui::DiscoverAdminAction::BlacklistAddress});
     posted();
     const auto asked = directory.asked("/client/check-permissions");
     apply(panel(Kind::BlacklistTarget, "cheating"));
@@ -209,12 +207,12 @@ TEST_F(DiscoverService, DeleteKeepsTheListingItsPanelOpenedFor) {
     show({listing(1, "192.0.2.1"), listing(2, "192.0.2.2")});
     directory.answer("/servers/1/client", {200, "{}"});
     directory.answer("/servers/2/client", {200, "{}"});
-    apply(Plain{Act::SelectRow, 0});
+    apply(discover_cmd::SelectRow{0});
     const std::string first = window->published.back().details->name;
     posted();
-    apply(Plain{Act::AdminAction, 4});
+    apply(discover_cmd::AdminAction{ui::DiscoverAdminAction::RemoveListing});
     EXPECT_TRUE(holds(posted(), "admin_listing " + first));
-    apply(Plain{Act::SelectRow, 1});
+    apply(discover_cmd::SelectRow{1});
     apply(panel(Kind::RemoveListing));
     ASSERT_TRUE(apply_until([&] {
         return directory.asked("/servers/1/client") + directory.asked("/servers/2/client") > 0;
@@ -302,8 +300,8 @@ TEST_F(DiscoverService, ALateSaveLeavesANewerPanelOpen) {
         Kind::SubmitListing, {}, 0, std::make_shared<const ListingForm>(form)}});
     ASSERT_TRUE(eventually([&] { return directory.asked("/servers/client") == 1; }));
     apply(panel(Kind::ClosePanels));
-    apply(Plain{Act::SelectRow, 0});
-    apply(Plain{Act::ListingAction, static_cast<std::int64_t>(ui::DiscoverListingAction::Report)});
+    apply(discover_cmd::SelectRow{0});
+    apply(discover_cmd::ListingAction{ui::DiscoverListingAction::Report});
     ASSERT_TRUE(holds(posted(), "report_panel " + s.listings[0].name));
     directory.web.release();
     ASSERT_TRUE(apply_until([&] { return !s.submitting; }));
@@ -386,8 +384,8 @@ TEST_F(DiscoverWindowFlow, AToggleAnswered500UnticksWithTheNoticeAndCopyIdReache
     s.lists = {{"L1", "", "Mine", "", {}, false, true}};
     show({listing(1, "192.0.2.1")});
     directory.answer("/toggle-server", {500, R"({"error": "no room"})"});
-    apply(discover_cmd::Plain{discover_cmd::Act::SelectRow, 0});
-    apply(discover_cmd::Plain{discover_cmd::Act::ListingAction, 6});
+    apply(discover_cmd::SelectRow{0});
+    apply(discover_cmd::ListingAction{ui::DiscoverListingAction::AddToList});
     pump();
     ASSERT_EQ(screen().open_menu(), ui::DiscoverMenu::AddToList);
     click("daddlist_row_0");
@@ -402,7 +400,7 @@ TEST_F(DiscoverWindowFlow, AToggleAnswered500UnticksWithTheNoticeAndCopyIdReache
     EXPECT_TRUE(panels().lists_notice().contains(QStringLiteral("no room")));
 
     screen().set_open_menu(ui::DiscoverMenu::None);
-    apply(discover_cmd::Plain{discover_cmd::Act::OpenLists});
+    apply(discover_cmd::OpenLists{});
     pump();
     ASSERT_EQ(panels().open_panel(), ui::DiscoverPanel::Lists);
     click("list_row_action");
@@ -519,7 +517,7 @@ TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
     start(account);
     sign_in_as_admin(s);
     show({listing(1, "192.0.2.1")});
-    apply(Plain{Act::SelectRow, 0});
+    apply(discover_cmd::SelectRow{0});
     const auto says = [&](const char* words, ui::DiscoverPanel panel) {
         return apply_until([&] {
             pump();
@@ -529,8 +527,7 @@ TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
     };
 
     directory.answer("/client/blacklist", {409, R"({"error": "already blacklisted"})"});
-    apply(Plain{Act::AdminAction,
-                static_cast<std::int64_t>(ui::DiscoverAdminAction::BlacklistAddress)});
+    apply(discover_cmd::AdminAction{ui::DiscoverAdminAction::BlacklistAddress});
     pump();
     panels().set_blacklist_reason(u"cheating"_qs);
     click("dadmin_act");
@@ -539,8 +536,7 @@ TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
     click("dadmin_dismiss");
 
     directory.answer("/servers/1/client", {409, R"({"error": "it has reports open"})"});
-    apply(
-        Plain{Act::AdminAction, static_cast<std::int64_t>(ui::DiscoverAdminAction::RemoveListing)});
+    apply(discover_cmd::AdminAction{ui::DiscoverAdminAction::RemoveListing});
     pump();
     click("dadmin_act");
     EXPECT_TRUE(says("it has reports open", ui::DiscoverPanel::RemoveListing));
@@ -550,7 +546,7 @@ TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
                      {200, R"({"groups": [{"id": 5, "group_name": "Net", "server_count": 2}]})"});
     directory.answer("/groups/client", {409, R"({"error": "that name is taken"})"});
     directory.answer("/groups/5/client", {409, R"({"error": "the group isn't empty"})"});
-    apply(Plain{Act::OpenGroups});
+    apply(discover_cmd::OpenGroups{});
     ASSERT_TRUE(apply_until([&] {
         pump();
         return w.list_row("dgroups_list", 0) != nullptr;
@@ -567,7 +563,7 @@ TEST_F(DiscoverWindowFlow, AnAdministratorsRefusalsShowTheDirectorysWords) {
                      {200, R"({"blacklist": [{"id": 8, "entity_type": "server_ip",
                                               "entity_value": "192.0.2.99", "reason": "x"}]})"});
     directory.answer("/client/blacklist/8", {409, R"({"error": "it is gone already"})"});
-    apply(Plain{Act::OpenBlacklist});
+    apply(discover_cmd::OpenBlacklist{});
     ASSERT_TRUE(apply_until([&] {
         pump();
         return w.list_row("dblacklist_list", 0) != nullptr;
@@ -586,8 +582,8 @@ TEST_F(DiscoverWindowFlow, AReportIsRefusedWithTheDirectorysWordsThenTaken) {
     s.sign_in_token = "token";
     s.state.steam_id = account.steam_id;
     show({listing(1, "192.0.2.1")});
-    apply(Plain{Act::SelectRow, 0});
-    apply(Plain{Act::ListingAction, static_cast<std::int64_t>(ui::DiscoverListingAction::Report)});
+    apply(discover_cmd::SelectRow{0});
+    apply(discover_cmd::ListingAction{ui::DiscoverListingAction::Report});
     pump();
     ASSERT_TRUE(w.click("dreport_reason_1"));
     const QString details = QString::fromUtf8("\xC3\xA9").repeated(2000);

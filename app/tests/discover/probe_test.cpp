@@ -72,7 +72,7 @@ struct Probes : ::testing::Test {
         std::size_t got = 0;
         eventually([&] {
             while (auto c = reply.try_receive()) {
-                auto& r = *std::get<discover_cmd::TaskResult>(*c).result;
+                auto& r = *std::get<discover_cmd::TaskResult>(c->messages()).result;
                 auto& batch = std::get<discover_result::ProbeResults>(r.value).batch;
                 got += batch.size();
                 out.push_back(std::move(batch));

@@ -14,8 +14,6 @@
 namespace tarnik::app::test {
 namespace {
 
-using discover_cmd::Act;
-using discover_cmd::Plain;
 using rt::testing::run;
 using rt::testing::test_runtime;
 using Kind = DiscoverPanelAction::Kind;
@@ -37,7 +35,7 @@ struct SavedServers : DiscoverService {
         publish_discover(s);
         for (std::size_t i = 0; i < s.shown.size(); ++i)
             if (s.listings[s.shown[i]].id == listing_id)
-                apply(Plain{Act::SelectRow, static_cast<std::int64_t>(i)});
+                apply(discover_cmd::SelectRow{static_cast<std::int64_t>(i)});
         ASSERT_EQ(s.selected, listing_id);
     }
 };
@@ -102,13 +100,13 @@ TEST_F(SavedServers, FollowAskOrOffAndTheListingsSchedule) {
     EXPECT_TRUE(holds(posted(), "close_moved"));
     ASSERT_TRUE(eventually([&] { return column(ask, "kept_address") == "203.0.113.2:2402"; }));
     send_saved_servers();
-    apply(Plain{Act::Unselect});
+    apply(discover_cmd::Unselect{});
     select(2);
     EXPECT_TRUE(window->calls_of("moved").empty()) << "kept: quiet until the next move";
     // It moves again: asked again.
     s.listings[1].address = "203.0.113.99";
     show(s.listings);
-    apply(Plain{Act::Unselect});
+    apply(discover_cmd::Unselect{});
     select(2);
     EXPECT_TRUE(holds(posted(), "moved 192.0.2.20:2302 203.0.113.99:2402"));
     // A new address no saved server can take (an option's leading '-', a
@@ -182,11 +180,11 @@ TEST_F(SavedServers, LinksOfferWebsiteDiscordAndEditing) {
     // The Servers screen's Edit Discover listing opens the editor.
     s.sign_in_token = "token";
     posted();
-    apply(Plain{Act::EditListingOfServer, mine});
+    apply(discover_cmd::EditListingOfServer{mine});
     const auto calls = posted();
     EXPECT_TRUE(holds(calls, "show_discover_page"));
     EXPECT_TRUE(holds(calls, "editor 192.0.2.10:2302"));
-    apply(Plain{Act::EditListingOfServer, theirs});
+    apply(discover_cmd::EditListingOfServer{theirs});
     EXPECT_TRUE(window->calls_of("editor").empty()) << "not theirs to edit";
 }
 

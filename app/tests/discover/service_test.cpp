@@ -17,8 +17,6 @@ namespace tarnik::app::test {
 namespace {
 
 using namespace std::chrono_literals;
-using discover_cmd::Act;
-using discover_cmd::Plain;
 using net::testing::WebReply;
 using rt::testing::run;
 using rt::testing::test_runtime;
@@ -30,7 +28,7 @@ TEST_F(DiscoverService, StartWithoutAContextShowsTheListUnavailable) {
     EXPECT_EQ(window->published.back().fetch_status, ui::DiscoverFetchStatus::Unavailable);
     EXPECT_TRUE(s.ready);
     // The view changes only in memory.
-    apply(Plain{Act::SetChip, 2});
+    apply(discover_cmd::SetChip{ui::TypeChoice::PvP});
     EXPECT_EQ(s.view.chip, 2);
     EXPECT_EQ(s.started_tasks.count("discover_save_view_task"), 0u);
 }
@@ -55,9 +53,9 @@ TEST_F(DiscoverService, ALoadWithoutAClientAndNothingCachedIsUnavailable) {
 
 TEST_F(DiscoverService, ViewSavesGoOneAtATimeTheNewestLast) {
     start();
-    apply(Plain{Act::SetChip, 1});
-    apply(Plain{Act::SetChip, 2});
-    apply(Plain{Act::SetChip, 3});
+    apply(discover_cmd::SetChip{ui::TypeChoice::PvE});
+    apply(discover_cmd::SetChip{ui::TypeChoice::PvP});
+    apply(discover_cmd::SetChip{ui::TypeChoice::PvPZones});
     EXPECT_EQ(s.started_tasks["discover_save_view_task"], 1u);
     ASSERT_TRUE(apply_until([&] { return !s.view_saving; }));
     EXPECT_EQ(s.started_tasks["discover_save_view_task"], 2u) << "the first and the newest";
@@ -65,7 +63,7 @@ TEST_F(DiscoverService, ViewSavesGoOneAtATimeTheNewestLast) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->chip, 3);
     // Moving the selection or searching saves nothing.
-    apply(discover_cmd::Text{discover_cmd::TextAct::SetSearch, "x"});
+    apply(discover_cmd::SetSearch{"x"});
     EXPECT_EQ(s.started_tasks["discover_save_view_task"], 2u);
 }
 
@@ -107,35 +105,35 @@ TEST_F(DiscoverService, ListingActions) {
     show({edge, listing(2, "192.0.2.2")});
     std::vector<std::string> opened;
     s.hooks.open_link = [&](const std::string& t) { opened.push_back(t); };
-    apply(Plain{Act::SelectRow, 0}); // none answered: by name
+    apply(discover_cmd::SelectRow{0}); // none answered: by name
     ASSERT_EQ(s.selected, 1);
     posted();
     to_list();
 
-    apply(Plain{Act::ListingAction, 0});
+    apply(discover_cmd::ListingAction{ui::DiscoverListingAction::Launch});
     const auto sent = to_list();
     const auto* add = find_message<discover_msg::Add>(sent);
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->server.query_port, 65535) << "65535 stays 65535";
     EXPECT_EQ(add->server.address, "192.0.2.1");
 
-    apply(Plain{Act::ListingAction, 2});
-    apply(Plain{Act::ListingAction, 3});
-    apply(Plain{Act::ListingAction, 4});
+    apply(discover_cmd::ListingAction{ui::DiscoverListingAction::CopyAddress});
+    apply(discover_cmd::ListingAction{ui::DiscoverListingAction::ViewMods});
+    apply(discover_cmd::ListingAction{ui::DiscoverListingAction::Website});
     const auto calls = posted();
     EXPECT_TRUE(holds(calls, "copy 192.0.2.1:65535"));
     EXPECT_TRUE(holds(calls, "listing_mods 1559212036,Named"));
     EXPECT_EQ(opened, std::vector<std::string>{"example.com"});
 
     // Without a sign-in, adding to a list waits for one.
-    apply(Plain{Act::ListingAction, 6});
+    apply(discover_cmd::ListingAction{ui::DiscoverListingAction::AddToList});
     EXPECT_TRUE(holds(posted(), "sign_in 0"));
     ASSERT_TRUE(s.pending_panel);
     EXPECT_EQ(s.pending_panel->kind, PendingPanel::Kind::AddToList);
     // An action past the table, or nothing selected, does nothing.
-    apply(Plain{Act::ListingAction, 9});
-    apply(Plain{Act::Unselect});
-    apply(Plain{Act::ListingAction, 2});
+    apply(discover_cmd::ListingAction{static_cast<ui::DiscoverListingAction>(9)});
+    apply(discover_cmd::Unselect{});
+    apply(discover_cmd::ListingAction{ui::DiscoverListingAction::CopyAddress});
     EXPECT_TRUE(window->calls_of("copy").empty());
 }
 
@@ -146,8 +144,8 @@ TEST_F(DiscoverService, AToggleTheDirectoryRefusesIsTakenBack) {
     s.lists = {{"L1", "", "Mine", "", {}, false, true}};
     show({listing(1, "192.0.2.1")});
     directory.answer("/toggle-server", {500, R"({"error": "no room"})"});
-    apply(Plain{Act::SelectRow, 0});
-    apply(Plain{Act::ListingAction, 6});
+    apply(discover_cmd::SelectRow{0});
+    apply(discover_cmd::ListingAction{ui::DiscoverListingAction::AddToList});
     posted();
     EXPECT_TRUE(apply(panel(Kind::ToggleInList, "L1")));
     EXPECT_EQ(s.lists[0].items, std::vector<std::int64_t>{1}) << "shown at once";

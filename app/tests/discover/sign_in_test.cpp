@@ -309,7 +309,7 @@ TEST_F(DiscoverSignIn, AddingToAListInTheWindowSignsInFirst) {
     use_sign_in_hooks();
     start(with_account());
     show({listing(1, "192.0.2.1")});
-    apply(discover_cmd::Plain{discover_cmd::Act::SelectRow, 0});
+    apply(discover_cmd::SelectRow{0});
     w.screen().listing_action(ui::DiscoverListingAction::AddToList);
     ASSERT_TRUE(apply_next(5s));
     w.pump();

@@ -71,7 +71,7 @@ protected:
     // The launch has ended, and the list has followed it to the service's
     // last value.
     bool list_followed_the_end() const {
-        return launch_side->launch().launch_status.phase == 0 &&
+        return launch_side->launch().launch_status.phase == ui::LaunchPhase::None &&
                state.launch == launch_side->view();
     }
 
@@ -104,10 +104,10 @@ TEST_F(LaunchTest, WithoutSteamTheLaunchEndsAndASecondLaunchWaitsForIt) {
 
     ASSERT_TRUE(follow_launch());
     ASSERT_FALSE(statuses.empty());
-    EXPECT_EQ(statuses.back().phase, 0);
+    EXPECT_EQ(statuses.back().phase, ui::LaunchPhase::None);
     EXPECT_EQ(statuses.back().counters[3], 4u); // NoSteam
-    EXPECT_EQ(state.launch.launch_status.phase, 0);
-    EXPECT_EQ(launch_side->launch().launch_status.phase, 0);
+    EXPECT_EQ(state.launch.launch_status.phase, ui::LaunchPhase::None);
+    EXPECT_EQ(launch_side->launch().launch_status.phase, ui::LaunchPhase::None);
     EXPECT_TRUE(log.has("info tarnik::launcher: the launch ended server=" + std::to_string(alpha)));
 }
 
@@ -148,7 +148,7 @@ TEST_F(LaunchTest, TheServiceRefusesAStartThatCrossedItsWatchAndTheListShowsTheN
     else
         ASSERT_TRUE(follow_launch());
     ASSERT_FALSE(statuses.empty());
-    EXPECT_EQ(statuses.back().phase, 0);
+    EXPECT_EQ(statuses.back().phase, ui::LaunchPhase::None);
     EXPECT_FALSE(list_launch_busy(state));
 }
 
@@ -167,7 +167,7 @@ TEST_F(LaunchTest, TheSummaryClosedWithoutAnAnswerCancelsTheLaunch) {
     ASSERT_EQ(findings.size(), 1u);
     ASSERT_FALSE(findings[0].empty());
     EXPECT_TRUE(std::holds_alternative<launch::finding::NoAnswer>(findings[0].back()));
-    EXPECT_EQ(statuses.back().phase, 0);
+    EXPECT_EQ(statuses.back().phase, ui::LaunchPhase::None);
     EXPECT_EQ(statuses.back().counters[3], 11u); // Cancelled
     EXPECT_FALSE(state.actions.prompt_reply);
 }
@@ -193,7 +193,7 @@ TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorR
     state.actions.start_one_time_launch(state, OneTimeLaunch{once, std::string("secret")});
     ASSERT_EQ(launch_side->pump(1), 1u); // the launch service starts it
     EXPECT_EQ(launch_side->launch().launch_status.target_id, 0);
-    EXPECT_GE(launch_side->launch().launch_status.phase, 1);
+    EXPECT_NE(launch_side->launch().launch_status.phase, ui::LaunchPhase::None);
     // A saved server's Launch waits for it, and so does another join.
     dispatch(cmd::LaunchServer{alpha});
     state.actions.start_one_time_launch(state, OneTimeLaunch{once, std::nullopt});
@@ -349,7 +349,7 @@ TEST_F(LaunchTest, TheLaunchAfterUpdateModsIsJudgedByTheLaunchServiceAlone) {
     dispatch(cmd::LaunchServer{alpha, true});
     ASSERT_EQ(launch_side->pump(1), 1u);
     EXPECT_EQ(launch_side->launch().launch_status.target_id, alpha);
-    EXPECT_GE(launch_side->launch().launch_status.phase, 1);
+    EXPECT_NE(launch_side->launch().launch_status.phase, ui::LaunchPhase::None);
     EXPECT_TRUE(follow_launch());
 }
 

@@ -29,7 +29,7 @@ protected:
         s->reads = state.settings_reads;
         dispatch(cmd::SettingsInForceChanged{std::move(s)});
     }
-    void phase(std::int32_t p, std::int64_t target) {
+    void phase(ui::LaunchPhase p, std::int64_t target) {
         // The launch service's view: what the list holds, with the new status.
         auto view = state.launch;
         view.launch_status = LaunchStatus{};
@@ -56,7 +56,7 @@ TEST_F(PresenceTest, StartsWithTheChoiceAndFollowsTheGame) {
     EXPECT_FALSE(posted().server_name) << "in the program, not playing";
 
     wall_ms = 1'750'000'123'456;
-    phase(4, id);
+    phase(ui::LaunchPhase::DayZRunning, id);
     const auto playing = posted();
     ASSERT_TRUE(playing.server_name);
     EXPECT_EQ(*playing.server_name, "Chernarus One");
@@ -84,14 +84,14 @@ TEST_F(PresenceTest, StartsWithTheChoiceAndFollowsTheGame) {
     ASSERT_EQ(threads.size(), 2u);
     EXPECT_EQ(*posted().server_name, "Chernarus One");
 
-    phase(0, id);
+    phase(ui::LaunchPhase::None, id);
     EXPECT_FALSE(posted().server_name);
 }
 
 TEST_F(PresenceTest, AnOfflineProfilesGameNamesNoServer) {
     start();
     choose(true, true, true);
-    phase(4, -3);
+    phase(ui::LaunchPhase::DayZRunning, -3);
     EXPECT_FALSE(posted().server_name);
 }
 
@@ -116,28 +116,28 @@ TEST_F(PresenceTest, TheOverlayHearsEachSessionsStartAndEnd) {
 
     // Steps before DayZ runs say nothing; DayZ for a saved server names it
     // and its group; the end of the game says so once.
-    phase(2, id);
+    phase(ui::LaunchPhase::DownloadingMods, id);
     EXPECT_FALSE(overlay.second.try_receive());
-    phase(4, id);
+    phase(ui::LaunchPhase::DayZRunning, id);
     auto* s = next(static_cast<Started*>(nullptr));
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->server);
     EXPECT_EQ(s->server->name, "Grouped");
     EXPECT_EQ(s->group_id, *group);
     EXPECT_FALSE(s->profile);
-    phase(4, id);
+    phase(ui::LaunchPhase::DayZRunning, id);
     EXPECT_FALSE(overlay.second.try_receive()) << "no second start while the same game runs";
-    phase(0, id);
+    phase(ui::LaunchPhase::None, id);
     EXPECT_TRUE(next(static_cast<Ended*>(nullptr)));
 
     // An offline profile's game carries the profile and its own switch.
     state.launch.launched_profile = LaunchedProfile{"Offline", 7, true};
-    phase(4, -7);
+    phase(ui::LaunchPhase::DayZRunning, -7);
     s = next(static_cast<Started*>(nullptr));
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->server);
     EXPECT_EQ(s->profile, (to_overlay::SessionProfile{"Offline", 7, true}));
-    phase(0, -7);
+    phase(ui::LaunchPhase::None, -7);
     EXPECT_TRUE(next(static_cast<Ended*>(nullptr)));
 }
 

@@ -33,7 +33,7 @@ TEST(LaunchTask, CopiesFieldsAndNarrowsTheTarget) {
     LaunchStatus s;
     s.text = "@CF";
     s.target_id = -3'000'000'000;
-    s.phase = 2;
+    s.phase = ui::LaunchPhase::DownloadingMods;
     s.counters[launch_counter_downloaded] = 3;
     s.counters[launch_counter_mods_total] = 5;
     s.counters[launch_counter_percent] = 4'000'000'000u; // held at the signed maximum
@@ -83,7 +83,7 @@ TEST(LaunchTask, RunningWaitingAndEndedLaunches) {
     for (const Case& c : cases) {
         LaunchStatus s;
         s.target_id = 7;
-        s.phase = static_cast<std::int32_t>(c.phase);
+        s.phase = c.phase;
         s.counters[launch_counter_end_kind] = static_cast<std::uint32_t>(c.end);
         const auto t = launch_task(s);
         const int n = static_cast<int>(c.phase) * 100 + static_cast<int>(c.end);

@@ -146,7 +146,7 @@ const std::vector<ModDownloadEntry>* downloads_in(const ListCommand& c) {
 
 bool is_download_cancel(const ListCommand& c) {
     if (auto* a = command_as<cmd::LaunchAnswer>(c))
-        return a->answer == 0;
+        return a->answer == ui::FixBarAction::Cancel;
     return false;
 }
 

@@ -229,12 +229,12 @@ TEST(SettingsGlobal, EveryActionSendsItsCommand) {
 
     global.index_row(QStringLiteral("Refresh interval"), 14, 3);
     global.search(QStringLiteral("Ré"));
-    global.set_flag(QStringLiteral("no-splash"), true);
-    global.set_choice(QStringLiteral("fix-choice"), 2);
-    global.set_text(QStringLiteral("refresh-interval"), QStringLiteral("45"));
-    global.action(QStringLiteral("reset-launch"));
-    global.set_group_choice(QStringLiteral("fix"), 9, 1);
-    global.group_action(9, QStringLiteral("delete"));
+    global.set_flag(ui::FlagSetting::NoSplash, true);
+    global.set_choice(ui::ChoiceSetting::ModFix, 2);
+    global.set_text(ui::TextSetting::RefreshEvery, QStringLiteral("45"));
+    global.action(ui::SettingsAction::ResetLaunch);
+    global.set_group_choice(ui::GroupSetting::ModFix, 9, 1);
+    global.group_action(9, ui::GroupAction::Rename, QStringLiteral(" Alpha "));
     auto sent = drain(rx);
     ASSERT_EQ(sent.size(), 8u);
     const auto& row = std::get<settings_cmd::IndexRow>(sent[0]);
@@ -242,13 +242,18 @@ TEST(SettingsGlobal, EveryActionSendsItsCommand) {
     EXPECT_EQ(row.row, 14);
     EXPECT_EQ(row.section, 3);
     EXPECT_EQ(std::get<settings_cmd::Search>(sent[1]).text, "Ré");
-    EXPECT_EQ(std::get<settings_cmd::SetFlag>(sent[2]).id, "no-splash");
+    EXPECT_EQ(std::get<settings_cmd::SetFlag>(sent[2]).id, ui::FlagSetting::NoSplash);
     EXPECT_TRUE(std::get<settings_cmd::SetFlag>(sent[2]).value);
+    EXPECT_EQ(std::get<settings_cmd::SetChoice>(sent[3]).id, ui::ChoiceSetting::ModFix);
     EXPECT_EQ(std::get<settings_cmd::SetChoice>(sent[3]).index, 2);
+    EXPECT_EQ(std::get<settings_cmd::SetText>(sent[4]).id, ui::TextSetting::RefreshEvery);
     EXPECT_EQ(std::get<settings_cmd::SetText>(sent[4]).text, "45");
-    EXPECT_EQ(std::get<settings_cmd::Action>(sent[5]).id, "reset-launch");
+    EXPECT_EQ(std::get<settings_cmd::Action>(sent[5]).id, ui::SettingsAction::ResetLaunch);
+    EXPECT_EQ(std::get<settings_cmd::SetGroupChoice>(sent[6]).field, ui::GroupSetting::ModFix);
     EXPECT_EQ(std::get<settings_cmd::SetGroupChoice>(sent[6]).group_id, 9);
-    EXPECT_EQ(std::get<settings_cmd::GroupAction>(sent[7]).action, "delete");
+    const auto& group = std::get<settings_cmd::GroupAction>(sent[7]);
+    EXPECT_EQ(group.action, ui::GroupAction::Rename);
+    EXPECT_EQ(group.name, " Alpha ");
 }
 
 TEST(SettingsGlobal, PostsSetItsValuesAndTheWindow) {

@@ -31,21 +31,21 @@ std::vector<C> of_kind(const std::vector<ListCommand>& commands) {
 TEST_F(SettingsTest, TypedNumbersAreClampedStoredAndPassedOn) {
     load();
     struct Case {
-        const char* id;
+        ui::TextSetting id;
         const char* text;
         std::optional<std::int64_t> stored; // none: nothing stored
         std::int32_t notice;                // 0: none
     };
     const Case cases[] = {
-        {"refresh", "10", 30, 14},
-        {"refresh", "30", 30, 0},
-        {"refresh", "abc", 30, 0},
-        {"refresh", "-", 30, 0},
-        {"asked", "0", 1, 15},
-        {"mod-check", "2000", 1440, 18},
-        {"clean-days", "+7", 7, 0},
-        {"clean-days", "400", 365, 22},
-        {"refresh", "99999999999999999999", 30, 0},
+        {ui::TextSetting::RefreshEvery, "10", 30, 14},
+        {ui::TextSetting::RefreshEvery, "30", 30, 0},
+        {ui::TextSetting::RefreshEvery, "abc", 30, 0},
+        {ui::TextSetting::RefreshEvery, "-", 30, 0},
+        {ui::TextSetting::ServersAsked, "0", 1, 15},
+        {ui::TextSetting::ModCheck, "2000", 1440, 18},
+        {ui::TextSetting::CleanDays, "+7", 7, 0},
+        {ui::TextSetting::CleanDays, "400", 365, 22},
+        {ui::TextSetting::RefreshEvery, "99999999999999999999", 30, 0},
     };
     std::size_t saves = 0;
     for (const auto& c : cases) {
@@ -56,11 +56,11 @@ TEST_F(SettingsTest, TypedNumbersAreClampedStoredAndPassedOn) {
         dispatch(settings_cmd::SetText{c.id, c.text});
         saves += number;
         wait_saved(saves);
-        EXPECT_EQ(window->views.size(), views + 1) << c.id << " " << c.text;
+        EXPECT_EQ(window->views.size(), views + 1) << static_cast<int>(c.id) << " " << c.text;
         if (c.notice)
-            EXPECT_EQ(window->clamped.front(), c.notice) << c.id << " " << c.text;
+            EXPECT_EQ(window->clamped.front(), c.notice) << static_cast<int>(c.id) << " " << c.text;
         else
-            EXPECT_TRUE(window->clamped.empty()) << c.id << " " << c.text;
+            EXPECT_TRUE(window->clamped.empty()) << static_cast<int>(c.id) << " " << c.text;
     }
     const auto s = stored_settings();
     EXPECT_EQ(s.app_setting.refresh_interval_s, 30);
@@ -82,7 +82,7 @@ TEST_F(SettingsTest, TypedNumbersAreClampedStoredAndPassedOn) {
 TEST_F(SettingsTest, AClampNoticeClearsItselfLater) {
     load();
     state.clamp_notice_time = std::chrono::milliseconds(0);
-    dispatch(settings_cmd::SetText{"asked", "99"});
+    dispatch(settings_cmd::SetText{ui::TextSetting::ServersAsked, "99"});
     // The notice's time is up; the load's own tasks may answer first.
     for (;;) {
         auto next = own.second.receive_blocking();
@@ -120,10 +120,10 @@ TEST_F(SettingsTest, ASecondClampOfARowShowsItsNoticeForItsOwnFiveSeconds) {
         }
         queue->run_pending();
     };
-    dispatch(settings_cmd::SetText{"asked", "99"});
+    dispatch(settings_cmd::SetText{ui::TextSetting::ServersAsked, "99"});
     ASSERT_TRUE(sleeping(1));
     clock->advance(std::chrono::seconds(3));
-    dispatch(settings_cmd::SetText{"asked", "0"});
+    dispatch(settings_cmd::SetText{ui::TextSetting::ServersAsked, "0"});
     ASSERT_TRUE(sleeping(2));
     clock->advance(std::chrono::seconds(2)); // the first notice's time is up
     expire();
@@ -135,12 +135,12 @@ TEST_F(SettingsTest, ASecondClampOfARowShowsItsNoticeForItsOwnFiveSeconds) {
 
 TEST_F(SettingsTest, ChoicesStoreWhatTheirIndexMeans) {
     load();
-    dispatch(settings_cmd::SetChoice{"log-level", 7});
-    dispatch(settings_cmd::SetChoice{"resolution", 6});
-    dispatch(settings_cmd::SetChoice{"fix", 1});
-    dispatch(settings_cmd::SetChoice{"double-click", 9});
-    dispatch(settings_cmd::SetChoice{"middle-click", -1});
-    dispatch(settings_cmd::SetChoice{"no-pause-mode", 0});
+    dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::LogLevel, 7});
+    dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::Resolution, 6});
+    dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::ModFix, 1});
+    dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::DoubleClick, 9});
+    dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::MiddleClick, -1});
+    dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::NoPauseMode, 0});
     wait_saved(7);
     auto s = stored_settings();
     EXPECT_EQ(s.app_setting.log_level, std::nullopt);
@@ -157,32 +157,26 @@ TEST_F(SettingsTest, ChoicesStoreWhatTheirIndexMeans) {
 
     // Index 0 and an index past the presets both mean no resolution.
     for (int index : {0, 9}) {
-        dispatch(settings_cmd::SetChoice{"resolution", 6});
-        dispatch(settings_cmd::SetChoice{"resolution", index});
+        dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::Resolution, 6});
+        dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::Resolution, index});
     }
     wait_saved(11);
     EXPECT_EQ(stored_settings().launch_option_setting.global.resolution, std::nullopt);
 
     // The locale: the system's format, with the clock following it.
-    dispatch(settings_cmd::SetFlag{"clock-24h", false});
-    dispatch(settings_cmd::SetChoice{"locale", 0});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::Clock24h, false});
+    dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::Region, 0});
     wait_saved(15);
     s = stored_settings();
     EXPECT_EQ(s.appearance_setting.locale, "en-GB");
     EXPECT_EQ(s.appearance_setting.use_system_locale, true);
     EXPECT_EQ(s.appearance_setting.clock_24h, std::nullopt);
 
-    // The settings in force are published as the choices left them; an
-    // unknown choice changes nothing.
+    // The settings in force are published as the choices left them.
     const auto published = newly_published();
     ASSERT_TRUE(published);
     EXPECT_EQ(published->settings.appearance_setting.locale, "en-GB");
     EXPECT_EQ(published->settings.mouse_setting.global.middle_click, "launch");
-    const std::size_t views = window->views.size();
-    dispatch(settings_cmd::SetChoice{"colour", 1});
-    queue->run_pending();
-    EXPECT_EQ(window->views.size(), views);
-    EXPECT_FALSE(newly_published());
 }
 
 TEST_F(SettingsTest, LocaleAndClockDecideTheDateOrderEverywhere) {
@@ -192,13 +186,13 @@ TEST_F(SettingsTest, LocaleAndClockDecideTheDateOrderEverywhere) {
     EXPECT_FALSE(last_view().clock_24h);
     EXPECT_TRUE(hooks->month_first.back());
 
-    dispatch(settings_cmd::SetChoice{"locale", 1});
+    dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::Region, 1});
     EXPECT_FALSE(hooks->month_first.back());
     EXPECT_TRUE(last_view().clock_24h);
     EXPECT_EQ(last_view().region_choice, 1);
 
-    dispatch(settings_cmd::SetChoice{"locale", 2});
-    dispatch(settings_cmd::SetFlag{"clock-24h", true});
+    dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::Region, 2});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::Clock24h, true});
     EXPECT_TRUE(hooks->month_first.back());
     EXPECT_TRUE(last_view().clock_24h);
     EXPECT_EQ(last_view().region_choice, 2);
@@ -207,13 +201,13 @@ TEST_F(SettingsTest, LocaleAndClockDecideTheDateOrderEverywhere) {
 TEST_F(SettingsTest, FlagsAreStoredInOrderAndSetTheirEffects) {
     load();
     // Two quick toggles of one switch: the store keeps the last.
-    dispatch(settings_cmd::SetFlag{"no-splash", true});
-    dispatch(settings_cmd::SetFlag{"no-splash", false});
-    dispatch(settings_cmd::SetFlag{"tnk-file", true});
-    dispatch(settings_cmd::SetFlag{"close-to-tray", true});
-    dispatch(settings_cmd::SetFlag{"start-with-windows", true});
-    dispatch(settings_cmd::SetFlag{"backups", false});
-    dispatch(settings_cmd::SetFlag{"discord-server", true});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::NoSplash, true});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::NoSplash, false});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::TnkFile, true});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::CloseToTray, true});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::StartAtLogin, true});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::KeepBackups, false});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::DiscordServer, true});
     wait_saved(7);
     const auto s = stored_settings();
     EXPECT_EQ(s.launch_option_setting.global.no_splash, false);
@@ -232,11 +226,25 @@ TEST_F(SettingsTest, FlagsAreStoredInOrderAndSetTheirEffects) {
     EXPECT_EQ(published->settings.discord_account_setting.global.show_server, true);
     EXPECT_TRUE(last_view().tnk_file);
     EXPECT_TRUE(last_view().discord_server);
+}
 
+// Only a cast makes a setting outside the enums; it changes nothing and is
+// told in the log, never dropped unseen.
+TEST_F(SettingsTest, ASettingOutsideTheEnumsIsToldAndChangesNothing) {
+    load();
+    queue->run_pending();
+    (void)newly_published();
     const std::size_t views = window->views.size();
-    dispatch(settings_cmd::SetFlag{"dark-mode", true});
+    LogCapture log;
+    dispatch(settings_cmd::SetFlag{static_cast<ui::FlagSetting>(ui::flag_setting_count), true});
+    dispatch(settings_cmd::SetChoice{static_cast<ui::ChoiceSetting>(-1), 1});
+    dispatch(settings_cmd::Action{static_cast<ui::SettingsAction>(99)});
     queue->run_pending();
     EXPECT_EQ(window->views.size(), views);
+    EXPECT_FALSE(newly_published());
+    EXPECT_TRUE(log.has("a Settings flag the table doesn't know: 19"));
+    EXPECT_TRUE(log.has("a Settings choice the table doesn't know: -1"));
+    EXPECT_TRUE(log.has("a Settings action the table doesn't know: 99"));
 }
 
 TEST_F(SettingsTest, AnAccountsFirstChangeCopiesTheGlobalGroup) {
@@ -248,7 +256,7 @@ TEST_F(SettingsTest, AnAccountsFirstChangeCopiesTheGlobalGroup) {
         db::test::run(db::save_setting(db, std::nullopt, db::setting::ExtraArgs{"-dx"})).ok());
     load(account);
 
-    dispatch(settings_cmd::SetFlag{"no-pause", true});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::NoPause, true});
     const auto& group = state.settings.launch_option_setting.accounts.at(account->id);
     EXPECT_EQ(group.no_pause, true);
     EXPECT_EQ(group.no_splash, true);
@@ -266,7 +274,7 @@ TEST_F(SettingsTest, AnAccountsFirstChangeCopiesTheGlobalGroup) {
 }
 
 TEST_F(SettingsTest, ChangesBeforeTheFirstLoadAreStoredAfterIt) {
-    dispatch(settings_cmd::SetFlag{"nav-labels", false});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::NavLabels, false});
     EXPECT_FALSE(last_view().nav_labels);
     EXPECT_EQ(stored_settings().appearance_setting.nav_labels, std::nullopt);
 
@@ -289,8 +297,8 @@ TEST_F(SettingsTest, EveryChangeReachesTheWatchAndASwitchReadsTheSettingsAgain) 
     EXPECT_EQ(first->reads, 1u);
     EXPECT_FALSE(first->account);
 
-    dispatch(settings_cmd::SetFlag{"no-splash", true});
-    dispatch(settings_cmd::SetText{"extra-args", "-dx"});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::NoSplash, true});
+    dispatch(settings_cmd::SetText{ui::TextSetting::ExtraArgs, "-dx"});
     wait_saved(2);
     auto later = settings_watch->subscribe();
     auto now = later.borrow();
@@ -316,13 +324,13 @@ TEST_F(SettingsTest, EveryChangeReachesTheWatchAndASwitchReadsTheSettingsAgain) 
 
 TEST_F(SettingsTest, ResetLaunchClearsTheSwitchesAndKeepsTheExtraArguments) {
     load();
-    dispatch(settings_cmd::SetFlag{"no-splash", true});
-    dispatch(settings_cmd::SetChoice{"resolution", 4});
-    dispatch(settings_cmd::SetText{"extra-args", "  -world=empty  "});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::NoSplash, true});
+    dispatch(settings_cmd::SetChoice{ui::ChoiceSetting::Resolution, 4});
+    dispatch(settings_cmd::SetText{ui::TextSetting::ExtraArgs, "  -world=empty  "});
     wait_saved(3);
     EXPECT_EQ(stored_settings().launch_option_setting.global.extra_args, "-world=empty");
 
-    dispatch(settings_cmd::Action{"reset-launch"});
+    dispatch(settings_cmd::Action{ui::SettingsAction::ResetLaunch});
     wait_saved(10);
     const auto s = stored_settings().launch_option_setting.global;
     EXPECT_EQ(s.no_splash, std::nullopt);
@@ -331,7 +339,7 @@ TEST_F(SettingsTest, ResetLaunchClearsTheSwitchesAndKeepsTheExtraArguments) {
     EXPECT_EQ(last_view().resolution_choice, 0);
 
     // Blanks clear the extra arguments.
-    dispatch(settings_cmd::SetText{"extra-args", "   "});
+    dispatch(settings_cmd::SetText{ui::TextSetting::ExtraArgs, "   "});
     wait_saved(11);
     EXPECT_EQ(stored_settings().launch_option_setting.global.extra_args, std::nullopt);
 }
@@ -344,13 +352,13 @@ TEST_F(SettingsTest, AccountNameKeepsItsFirst32Characters) {
     std::string name;
     for (int i = 0; i < 40; ++i)
         name += "é";
-    dispatch(settings_cmd::SetText{"account-name", "  " + name + "  "});
+    dispatch(settings_cmd::SetText{ui::TextSetting::AccountName, "  " + name + "  "});
     std::string expected;
     for (int i = 0; i < 32; ++i)
         expected += "é";
     EXPECT_EQ(last_view().account_name, expected);
 
-    dispatch(settings_cmd::SetText{"account-name", "   "});
+    dispatch(settings_cmd::SetText{ui::TextSetting::AccountName, "   "});
     EXPECT_EQ(last_view().account_name, expected);
     wait_saved(1);
     auto accounts = db::test::run(db::load_steam_accounts(db));
@@ -362,7 +370,7 @@ TEST_F(SettingsTest, AFailedSaveIsLoggedAndKeepsTheValueInMemory) {
     load();
     db::test::run(db::stop_database_service(db));
     LogCapture log;
-    dispatch(settings_cmd::SetFlag{"overlay", false});
+    dispatch(settings_cmd::SetFlag{ui::FlagSetting::Overlay, false});
     EXPECT_FALSE(last_view().overlay_notice);
     // Nothing reports a failed save but the log; look for it a while.
     for (int i = 0; i < 3000 && !log.has("a setting couldn't be saved: "); ++i)
@@ -416,7 +424,8 @@ TEST_F(SettingsTest, GroupChoicesAndActionsChangeTheStoreAndRepost) {
     queue->run_pending();
     ASSERT_EQ(window->groups.size(), 1u);
 
-    dispatch(settings_cmd::SetGroupChoice{"fix", static_cast<std::int32_t>(id), 2});
+    dispatch(
+        settings_cmd::SetGroupChoice{ui::GroupSetting::ModFix, static_cast<std::int32_t>(id), 2});
     pump();
     auto groups = db::test::run(db::load_server_groups(db));
     ASSERT_TRUE(groups.ok());
@@ -429,14 +438,15 @@ TEST_F(SettingsTest, GroupChoicesAndActionsChangeTheStoreAndRepost) {
     // A rename to blanks writes nothing, yet the list hears of it and the
     // rows come again.
     list_commands();
-    dispatch(settings_cmd::GroupAction{static_cast<std::int32_t>(id), "rename=   "});
+    dispatch(
+        settings_cmd::GroupAction{static_cast<std::int32_t>(id), ui::GroupAction::Rename, "   "});
     pump();
     EXPECT_EQ(of_kind<cmd::ReloadGroups>(list_commands()).size(), 1u);
     queue->run_pending();
     EXPECT_EQ(window->groups.size(), 3u);
     EXPECT_EQ(window->groups.back().front().name, "Friends");
 
-    dispatch(settings_cmd::Action{"new-group"});
+    dispatch(settings_cmd::Action{ui::SettingsAction::NewGroup});
     pump();
     queue->run_pending();
     ASSERT_EQ(window->groups.back().size(), 2u);
@@ -444,7 +454,7 @@ TEST_F(SettingsTest, GroupChoicesAndActionsChangeTheStoreAndRepost) {
 
     // A choice for a group that isn't there does nothing at all.
     list_commands();
-    db::test::run(group_choice_task(db, "fix", 999, 1, own.first, list.first));
+    db::test::run(group_choice_task(db, ui::GroupSetting::ModFix, 999, 1, own.first, list.first));
     EXPECT_TRUE(list_commands().empty());
     EXPECT_FALSE(own.second.try_receive().has_value());
 }
@@ -459,7 +469,7 @@ TEST_F(SettingsTest, FoldersFromTheChooser) {
     // Cancelled: nothing changes.
     const std::size_t views = window->views.size();
     chooser->answer.reset();
-    dispatch(settings_cmd::Action{"backup-change"});
+    dispatch(settings_cmd::Action{ui::SettingsAction::BackupsChange});
     pump();
     queue->run_pending();
     EXPECT_EQ(window->views.size(), views);
@@ -471,7 +481,7 @@ TEST_F(SettingsTest, FoldersFromTheChooser) {
     std::filesystem::create_directories(picked);
     std::ofstream(picked / "a.bin") << std::string(1500, 'x');
     chooser->answer = picked;
-    dispatch(settings_cmd::Action{"backup-change"});
+    dispatch(settings_cmd::Action{ui::SettingsAction::BackupsChange});
     pump(); // FolderPicked
     wait_saved(1);
     EXPECT_EQ(stored_settings().mod_backup_setting.global.directory, picked);
@@ -484,7 +494,7 @@ TEST_F(SettingsTest, FoldersFromTheChooser) {
     // A profile folder without an account only shows the view again.
     chooser->answer = dir / "elsewhere";
     const std::size_t before = window->views.size();
-    dispatch(settings_cmd::Action{"profile-change"});
+    dispatch(settings_cmd::Action{ui::SettingsAction::ProfileChange});
     pump();
     queue->run_pending();
     EXPECT_EQ(window->views.size(), before + 1);
@@ -493,22 +503,18 @@ TEST_F(SettingsTest, FoldersFromTheChooser) {
 TEST_F(SettingsTest, ActionsThatReachOtherParts) {
     auto account = add_account(76561198000000003, "Bo");
     load(account);
-    LogCapture log;
-    dispatch(settings_cmd::Action{"copy-steam-id"});
-    dispatch(settings_cmd::Action{"reset-layout"});
-    dispatch(settings_cmd::Action{"overlay-edit"});
-    dispatch(settings_cmd::Action{"theme-pick"});
+    dispatch(settings_cmd::Action{ui::SettingsAction::CopySteamId});
+    dispatch(settings_cmd::Action{ui::SettingsAction::ResetLayout});
+    dispatch(settings_cmd::Action{ui::SettingsAction::OverlayEdit});
     queue->run_pending();
     EXPECT_EQ(app->clipboard, (std::vector<std::string>{"76561198000000003"}));
     EXPECT_EQ(window->layout_resets, 1);
     auto overlay = of_kind<cmd::OpenOverlayEditor>(list_commands());
     ASSERT_EQ(overlay.size(), 1u);
     EXPECT_EQ(overlay[0].kind, 0);
-    EXPECT_TRUE(
-        log.has("a Settings action that opens another screen's design step action=theme-pick"));
 
     // The backups folder is made before it is shown.
-    dispatch(settings_cmd::Action{"backup-open"});
+    dispatch(settings_cmd::Action{ui::SettingsAction::BackupsOpen});
     ASSERT_TRUE(hooks->wait([&] { return !hooks->opened.empty(); }));
     EXPECT_EQ(hooks->opened[0], dir / "backups");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "backups"));
@@ -527,8 +533,8 @@ TEST_F(SettingsTest, TheProfileFolderFollowsTheAccountsChoice) {
     account->profile_path = "..\\..\\elsewhere";
     load(account);
     EXPECT_EQ(last_view().profile_folder, "");
-    dispatch(settings_cmd::Action{"profile-open"});
-    dispatch(settings_cmd::Action{"backup-open"});
+    dispatch(settings_cmd::Action{ui::SettingsAction::ProfileOpen});
+    dispatch(settings_cmd::Action{ui::SettingsAction::BackupsOpen});
     ASSERT_TRUE(hooks->wait([&] { return !hooks->opened.empty(); }));
     EXPECT_EQ(hooks->opened, (std::vector<std::filesystem::path>{dir / "backups"}));
 }

@@ -89,7 +89,7 @@ std::vector<Step> mod_road_steps(const std::string& scenario) {
              },
              [](const Screen& s) {
                  s.global<ui::SettingsBridge>()->set_choice(
-                     QStringLiteral("double-click"), static_cast<int>(ui::ClickAction::UpdateMods));
+                     ui::ChoiceSetting::DoubleClick, static_cast<int>(ui::ClickAction::UpdateMods));
                  s.list().select_server(s.row_named(QStringLiteral("One Behind")));
              }},
             {"the setting is stored; the server a mod short is double-clicked",

@@ -72,7 +72,7 @@ std::vector<WindowStep> opening_from_settings(bool light) {
          },
          [light](QQuickWindow* w) {
              window_global<ui::WindowTheme>(w)->set_light(light);
-             window_global<ui::SettingsBridge>(w)->action(QStringLiteral("overlay-edit"));
+             window_global<ui::SettingsBridge>(w)->action(ui::SettingsAction::OverlayEdit);
          }},
         {"the editor shows everywhere's layout and the seeded server's own text",
          [](QQuickWindow* w) {

@@ -493,11 +493,11 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  },
                  [](const Screen& s) {
                      auto* settings = s.global<ui::SettingsBridge>();
-                     settings->set_flag(QStringLiteral("no-splash"), true);
-                     settings->set_flag(QStringLiteral("no-pause"), true);
-                     settings->set_choice(QStringLiteral("no-pause-mode"), 0); // Graphics
-                     settings->set_flag(QStringLiteral("window"), true);
-                     settings->set_text(QStringLiteral("extra-args"),
+                     settings->set_flag(ui::FlagSetting::NoSplash, true);
+                     settings->set_flag(ui::FlagSetting::NoPause, true);
+                     settings->set_choice(ui::ChoiceSetting::NoPauseMode, 0); // Graphics
+                     settings->set_flag(ui::FlagSetting::StartInWindow, true);
+                     settings->set_text(ui::TextSetting::ExtraArgs,
                                         QStringLiteral("  -name=Survivor  "));
                  }},
                 {"the page shows what was stored; the saved server's Launch is pressed",

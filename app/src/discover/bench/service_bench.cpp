@@ -266,7 +266,7 @@ void BM_DiscoverProbePass(benchmark::State& state) {
         const auto until = t0 + 60s;
         while (entries < 2 * servers.targets.size() && std::chrono::steady_clock::now() < until) {
             if (auto c = rx.try_receive()) {
-                auto& r = *std::get<discover_cmd::TaskResult>(*c).result;
+                auto& r = *std::get<discover_cmd::TaskResult>(c->messages()).result;
                 for (const auto& [id, p] : std::get<discover_result::ProbeResults>(r.value).batch) {
                     ++entries;
                     heard[id] = p;

@@ -387,12 +387,8 @@ void DiscoverWindowBridge::close_moved() {
 
 // ---- The callbacks ----
 
-void DiscoverActionsBridge::send(discover_cmd::Act act, std::int64_t number, bool on) {
-    discover_.send(discover_cmd::Plain{act, number, on});
-}
-
-void DiscoverActionsBridge::send(discover_cmd::TextAct act, const QString& t, std::int64_t number) {
-    discover_.send(discover_cmd::Text{act, plain(t), number});
+void DiscoverActionsBridge::send(DiscoverCommand command) {
+    discover_.send(std::move(command));
 }
 
 bool DiscoverActionsBridge::panel(DiscoverPanelAction::Kind kind, const QString& t,
@@ -401,72 +397,74 @@ bool DiscoverActionsBridge::panel(DiscoverPanelAction::Kind kind, const QString&
         discover_cmd::PanelAction{DiscoverPanelAction{kind, plain(t), number, nullptr}});
 }
 
-using discover_cmd::Act;
-using discover_cmd::TextAct;
+namespace dc = discover_cmd;
 using PanelKind = DiscoverPanelAction::Kind;
 
 void DiscoverActionsBridge::listing_action(ui::DiscoverListingAction action) {
-    send(Act::ListingAction, static_cast<std::int64_t>(action));
+    send(dc::ListingAction{action});
 }
 void DiscoverActionsBridge::admin_action(ui::DiscoverAdminAction action) {
-    send(Act::AdminAction, static_cast<std::int64_t>(action));
+    send(dc::AdminAction{action});
 }
 void DiscoverActionsBridge::refresh_clicked() {
-    send(Act::FetchNow);
+    send(dc::FetchNow{});
 }
 void DiscoverActionsBridge::cancel_fetch() {
-    send(Act::CancelFetch);
+    send(dc::CancelFetch{});
 }
 void DiscoverActionsBridge::lists_clicked() {
-    send(Act::OpenLists);
+    send(dc::OpenLists{});
 }
 void DiscoverActionsBridge::groups_clicked() {
-    send(Act::OpenGroups);
+    send(dc::OpenGroups{});
 }
 void DiscoverActionsBridge::blacklist_clicked() {
-    send(Act::OpenBlacklist);
+    send(dc::OpenBlacklist{});
 }
 void DiscoverActionsBridge::search_changed(const QString& t) {
-    send(TextAct::SetSearch, t);
+    send(dc::SetSearch{plain(t)});
 }
 void DiscoverActionsBridge::set_sort(ui::DiscoverSort key) {
-    send(Act::ChooseSort, static_cast<std::int64_t>(key));
+    send(dc::ChooseSort{key});
 }
 void DiscoverActionsBridge::chip_chosen(ui::TypeChoice chip) {
-    send(Act::SetChip, static_cast<std::int64_t>(chip));
+    send(dc::SetChip{chip});
 }
 void DiscoverActionsBridge::cards_chosen(bool cards) {
-    send(Act::SetCards, 0, cards);
+    send(dc::SetCards{cards});
 }
 void DiscoverActionsBridge::admin_mode_chosen(bool on) {
-    send(Act::SetAdminMode, 0, on);
+    send(dc::SetAdminMode{on});
 }
 void DiscoverActionsBridge::set_filter_choice(ui::DiscoverTextFilter filter, const QString& value) {
-    send(TextAct::SetTextFilter, value, static_cast<std::int64_t>(filter));
+    send(dc::SetTextFilter{filter, plain(value)});
 }
 void DiscoverActionsBridge::set_max_ping(int ms) {
-    send(Act::SetMaxPing, ms);
+    send(dc::SetMaxPing{ms});
 }
 void DiscoverActionsBridge::set_filter_switch(ui::DiscoverFlag flag, bool on) {
-    send(Act::SetFlag, static_cast<std::int64_t>(flag), on);
+    send(dc::SetFlag{flag, on});
 }
 void DiscoverActionsBridge::clear_filters() {
-    send(Act::ClearFilters);
+    send(dc::ClearFilters{});
 }
 void DiscoverActionsBridge::clear_search_and_filters() {
-    send(Act::ClearAll);
+    send(dc::ClearAll{});
 }
 void DiscoverActionsBridge::select_row(int row) {
-    send(Act::SelectRow, row);
+    send(dc::SelectRow{row});
 }
 void DiscoverActionsBridge::move_selection(int step) {
-    send(Act::StepSelection, step);
+    send(dc::StepSelection{step});
 }
 void DiscoverActionsBridge::clear_selection() {
-    send(Act::Unselect);
+    send(dc::Unselect{});
 }
 void DiscoverActionsBridge::set_address_changes(ui::AddressChanges policy) {
-    send(Act::SetAddressChanges, static_cast<std::int64_t>(policy));
+    const auto stored = policy == ui::AddressChanges::Follow ? db::AddressChanges::Follow
+                        : policy == ui::AddressChanges::Off  ? db::AddressChanges::Off
+                                                             : db::AddressChanges::Ask;
+    send(dc::SetAddressChanges{stored});
 }
 
 void DiscoverActionsBridge::go_to_servers() {

@@ -136,8 +136,7 @@ public:
     void confirm_delete_listing() override;
 
 private:
-    void send(discover_cmd::Act act, std::int64_t number = 0, bool on = false);
-    void send(discover_cmd::TextAct act, const QString& text, std::int64_t number = 0);
+    void send(DiscoverCommand command);
     // False when the service has stopped.
     bool panel(DiscoverPanelAction::Kind kind, const QString& text = {}, std::uint32_t number = 0);
 

@@ -213,9 +213,7 @@ class StatusBarSend final : public ui::StatusBarActions {
 public:
     explicit StatusBarSend(ListSend send) : send_(std::move(send)) {}
 
-    void steam_wait_choice(ui::FixBarAction choice) override {
-        send_(cmd::LaunchAnswer{static_cast<std::int32_t>(choice)});
-    }
+    void steam_wait_choice(ui::FixBarAction choice) override { send_(cmd::LaunchAnswer{choice}); }
 
 private:
     ListSend send_;
@@ -227,9 +225,7 @@ class FixBarSend final : public ui::FixBarActions {
 public:
     explicit FixBarSend(ListSend send) : send_(std::move(send)) {}
 
-    void fix_bar_action(ui::FixBarAction action) override {
-        send_(cmd::LaunchAnswer{static_cast<std::int32_t>(action)});
-    }
+    void fix_bar_action(ui::FixBarAction action) override { send_(cmd::LaunchAnswer{action}); }
 
 private:
     ListSend send_;

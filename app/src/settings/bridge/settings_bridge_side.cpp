@@ -127,23 +127,24 @@ void SettingsActionsBridge::index_row(const QString& t, int row, int section) {
 void SettingsActionsBridge::search(const QString& t) {
     (void)settings_.send(settings_cmd::Search{t.toStdString()});
 }
-void SettingsActionsBridge::set_flag(const QString& id, bool on) {
-    (void)settings_.send(settings_cmd::SetFlag{id.toStdString(), on});
+void SettingsActionsBridge::set_flag(ui::FlagSetting id, bool on) {
+    (void)settings_.send(settings_cmd::SetFlag{id, on});
 }
-void SettingsActionsBridge::set_choice(const QString& id, int index) {
-    (void)settings_.send(settings_cmd::SetChoice{id.toStdString(), index});
+void SettingsActionsBridge::set_choice(ui::ChoiceSetting id, int index) {
+    (void)settings_.send(settings_cmd::SetChoice{id, index});
 }
-void SettingsActionsBridge::set_text(const QString& id, const QString& t) {
-    (void)settings_.send(settings_cmd::SetText{id.toStdString(), t.toStdString()});
+void SettingsActionsBridge::set_text(ui::TextSetting id, const QString& t) {
+    (void)settings_.send(settings_cmd::SetText{id, t.toStdString()});
 }
-void SettingsActionsBridge::action(const QString& id) {
-    (void)settings_.send(settings_cmd::Action{id.toStdString()});
+void SettingsActionsBridge::action(ui::SettingsAction id) {
+    (void)settings_.send(settings_cmd::Action{id});
 }
-void SettingsActionsBridge::set_group_choice(const QString& field, int group_id, int index) {
-    (void)settings_.send(settings_cmd::SetGroupChoice{field.toStdString(), group_id, index});
+void SettingsActionsBridge::set_group_choice(ui::GroupSetting field, int group_id, int index) {
+    (void)settings_.send(settings_cmd::SetGroupChoice{field, group_id, index});
 }
-void SettingsActionsBridge::group_action(int group_id, const QString& action) {
-    (void)settings_.send(settings_cmd::GroupAction{group_id, action.toStdString()});
+void SettingsActionsBridge::group_action(int group_id, ui::GroupAction action,
+                                         const QString& name) {
+    (void)settings_.send(settings_cmd::GroupAction{group_id, action, name.toStdString()});
 }
 
 std::shared_ptr<SettingsWindow> connect_settings_bridge(ui::SettingsBridge* global,

@@ -47,12 +47,12 @@ public:
 
     void index_row(const QString& text, int row, int section) override;
     void search(const QString& text) override;
-    void set_flag(const QString& id, bool on) override;
-    void set_choice(const QString& id, int index) override;
-    void set_text(const QString& id, const QString& text) override;
-    void action(const QString& id) override;
-    void set_group_choice(const QString& field, int group_id, int index) override;
-    void group_action(int group_id, const QString& action) override;
+    void set_flag(ui::FlagSetting id, bool on) override;
+    void set_choice(ui::ChoiceSetting id, int index) override;
+    void set_text(ui::TextSetting id, const QString& text) override;
+    void action(ui::SettingsAction id) override;
+    void set_group_choice(ui::GroupSetting field, int group_id, int index) override;
+    void group_action(int group_id, ui::GroupAction action, const QString& name) override;
 
 private:
     rt::Sender<SettingsCommand> settings_;

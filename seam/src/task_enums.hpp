@@ -27,8 +27,8 @@ TARNIK_SEAM_ENUM(TaskKind, task_kind_enum,
                      // A launch of an offline profile (`subject_id` is minus the profile's
                      // id), with the same `step` and `reason`.
                      OfflineLaunch = 5,
-                     // The kinds of the services to come, declared here once so that
-                     // each fills its tasks without editing this list.
+                     // One task of each at a time (TasksBridge.tasks): a setup's export or
+                     // import, an update's download, a data-folder move, a Discover sync.
                      Backup = 6,
                      Update = 7,
                      DataFolderMove = 8,

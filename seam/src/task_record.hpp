@@ -2,7 +2,7 @@
 // The task record: what the window shows of every long job, whichever
 // service runs it (the Mods screen's scan, a mod fix and each of its mods,
 // a launch, and the backups, updates, data-folder moves and Discover syncs
-// to come). Declared once as an X-macro field list, like the view records
+// alike). Declared once as an X-macro field list, like the view records
 // (ui/bridge/view_records.hpp): from it come the plain struct a service
 // fills, the QML value type `task` (ui/bridge/record_values.hpp), the typed
 // model `TaskModel` (ui/bridge/record_model.hpp) and the QML task line

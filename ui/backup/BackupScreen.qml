@@ -6,12 +6,20 @@ import Tarnik
 // Page 6: moving a setup between PCs. It says what a setup file holds and
 // offers the export and the import; the panels that follow are the
 // window's, by BackupBridge.panel_state. The bottom bar shows the current
-// notice, or whose setup is in play.
+// notice, or whose setup is in play, and, while a setup file is written or
+// taken in, that file and its task's bar: the panel has closed by then.
 FocusScope {
     id: root
 
     objectName: "backup_screen"
     activeFocusOnTab: true
+
+    // The export or the import, as the backup service posts it.
+    TaskRow {
+        id: setup_task
+        tasks: TasksBridge.tasks
+        task_id: TaskKind.Backup
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -170,6 +178,36 @@ FocusScope {
                 font.family: "Inter"
                 font.pixelSize: 12
                 color: ThemeColours.text_secondary
+            }
+            RowLayout {
+                objectName: "backup_task"
+                visible: TaskRules.running(setup_task.task)
+                Layout.preferredHeight: 24
+                Layout.minimumWidth: 0
+                spacing: 8
+
+                Text {
+                    objectName: "backup_task_file"
+                    Layout.preferredHeight: 24
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                    Layout.minimumWidth: 0
+                    verticalAlignment: Text.AlignVCenter
+                    text: setup_task.task.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    font.family: "Inter"
+                    font.pixelSize: 12
+                    color: ThemeColours.text_secondary
+                }
+                TaskLine {
+                    objectName: "backup_task_line"
+                    Layout.alignment: Qt.AlignVCenter
+                    form: TaskLine.BarOnly
+                    bar_width: 120
+                    beside: TaskLine.Nothing
+                    task: setup_task.task
+                }
             }
             Item {
                 Layout.fillWidth: true

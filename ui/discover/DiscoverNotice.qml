@@ -5,7 +5,8 @@ import Tarnik
 
 // The line over a saved copy of the list: Discover can't be reached, how
 // old the copy is, that players and ping are still live, and Try again;
-// while a fetch runs, that it runs, and Try again waits for its end.
+// while a fetch runs, that it runs, with the sync's bar, and Try again
+// waits for its end.
 Rectangle {
     id: root
 
@@ -14,6 +15,13 @@ Rectangle {
     property string host: ""
 
     signal try_again
+
+    // The directory's sync, as the Discover service posts it.
+    TaskRow {
+        id: sync
+        tasks: TasksBridge.tasks
+        task_id: TaskKind.DiscoverSync
+    }
 
     height: 40
     radius: 8
@@ -43,6 +51,15 @@ Rectangle {
             font.family: "Inter"
             font.pixelSize: 12
             color: ThemeColours.text_secondary
+        }
+        TaskLine {
+            objectName: "notice_sync_line"
+            visible: TaskRules.running(sync.task)
+            Layout.alignment: Qt.AlignVCenter
+            form: TaskLine.BarOnly
+            bar_width: 120
+            beside: TaskLine.Nothing
+            task: sync.task
         }
         Button {
             objectName: "try_again_button"

@@ -62,6 +62,9 @@ public:
         depend_on_language();
         return task_line_parts(task);
     }
+    // The task is under way: a line that shows a running task goes once it
+    // has ended or its row has gone.
+    Q_INVOKABLE bool running(const tarnik::ui::Task& task) const { return task_running(task); }
     // A task at work, `percent` done, for a row that carries only its
     // percent (a mod's download in the Mods list and its inspector).
     Q_INVOKABLE tarnik::ui::Task working(tarnik::ui::task_kind_enum::TaskKind kind,

@@ -6,6 +6,7 @@
 #include "shell_support.hpp"
 
 #include "ui/bridge/backup_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/words/app_global.hpp"
 
@@ -101,6 +102,39 @@ TEST_F(BackupPage, ThePageOffersExportAndImportAndShowsTheNoticeOrTheAccount) {
     sync();
     EXPECT_FALSE(shown("backup_notice"));
     EXPECT_TRUE(shown("backup_account_line"));
+}
+
+// The panels close as the file is written or taken in; meanwhile the
+// bottom bar names the file beside the task's bar, which goes at its end.
+TEST_F(BackupPage, TheBottomBarShowsTheSetupFileWhileItsTaskRuns) {
+    auto* tasks = main->global<TasksBridge>();
+    EXPECT_FALSE(shown("backup_task"));
+    for (BackupState from : {BackupState::Export, BackupState::ImportPreview}) {
+        open(from);
+        TaskView t;
+        t.id = task_id_of(TaskKind::Backup);
+        t.kind = TaskKind::Backup;
+        t.phase = TaskPhase::Working;
+        t.name = "night-owl-setup.tnk";
+        backup->set_panel_state(BackupState::Idle);
+        tasks->post_task(t);
+        sync();
+        EXPECT_TRUE(shown("backup_task")) << static_cast<int>(from);
+        EXPECT_EQ(text_of("backup_task_file"), QStringLiteral("night-owl-setup.tnk"));
+        QQuickItem* line = at("backup_task_line");
+        ASSERT_TRUE(line);
+        QQuickItem* bar = find_quietly(line, "bar_only");
+        ASSERT_TRUE(bar);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_DOUBLE_EQ(bar->width(), 120);
+        EXPECT_FALSE(find_quietly(line, "task_beside")->isVisible()) << "no percent to show";
+        EXPECT_TRUE(shown("backup_account_line")) << "whose setup it is still shows";
+        t.phase = TaskPhase::None;
+        tasks->post_task(t);
+        sync();
+        EXPECT_FALSE(shown("backup_task"));
+        EXPECT_EQ(tasks->tasks().count(), 0);
+    }
 }
 
 TEST_F(BackupPage, ExportShowsFiveLockedPartsAndSendsOnceWithThePassphrase) {

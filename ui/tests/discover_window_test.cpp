@@ -9,6 +9,7 @@
 
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/discover_panels_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 #include "ui/discover/discover_about_pieces.hpp"
 #include "ui/discover/discover_inspector_rules.hpp"
 #include "ui/src/ui_module.hpp"
@@ -516,7 +517,8 @@ TEST_F(DiscoverPage, TheDrawersCloseControlClosesItAndTheCardsOpenTheMenuAtThePo
 }
 
 // Over the saved copy, Try again and F5 show at once that a fetch runs:
-// the notice says so and its button waits until the fetch has ended.
+// the notice says so beside the sync's bar, and its button waits until the
+// fetch has ended.
 TEST_F(DiscoverPage, TheNoticeOverTheSavedCopySaysWhenAFetchRuns) {
     open(1280, 800);
     publish(fixture_listings(3));
@@ -529,21 +531,41 @@ TEST_F(DiscoverPage, TheNoticeOverTheSavedCopySaysWhenAFetchRuns) {
     ASSERT_TRUE(notice);
     QQuickItem* words = find_quietly(notice, "notice_text");
     QQuickItem* again = find_quietly(notice, "try_again_button");
-    ASSERT_TRUE(words && again);
+    QQuickItem* line = find_quietly(notice, "notice_sync_line");
+    ASSERT_TRUE(words && again && line);
     EXPECT_TRUE(words->property("text").toString().contains(QStringLiteral("3 min ago")));
+    EXPECT_FALSE(line->isVisible());
     click(w, again);
     EXPECT_EQ(calls->take(), Calls{"refresh_clicked"});
-    // The service takes the fetch and posts that it runs.
+    // The service takes the fetch and posts that it runs, and its sync task.
+    TaskView sync;
+    sync.id = task_id_of(TaskKind::DiscoverSync);
+    sync.kind = TaskKind::DiscoverSync;
+    sync.phase = TaskPhase::Working;
+    auto* tasks = main->global<TasksBridge>();
     bridge->post_fetching(true);
+    tasks->post_task(sync);
     sync_window(w);
     EXPECT_EQ(words->property("text").toString(),
               QStringLiteral("Fetching the list from 127.0.0.1\u2026"));
+    EXPECT_TRUE(line->isVisible());
+    QQuickItem* bar = find_quietly(line, "bar_only");
+    ASSERT_TRUE(bar);
+    EXPECT_DOUBLE_EQ(bar->width(), 120);
+    EXPECT_FALSE(find_quietly(line, "task_beside")->isVisible()) << "the sync has no percent";
+    EXPECT_LE(line->mapToItem(notice, QPointF(line->width(), 0)).x(),
+              again->mapToItem(notice, QPointF(0, 0)).x())
+        << "the bar stands before Try again";
     EXPECT_FALSE(again->isEnabled());
     click(w, again);
     EXPECT_TRUE(calls->take().empty()) << "one fetch at a time from the notice";
+    // The sync's end takes its row away, and the bar goes with it.
+    sync.phase = TaskPhase::None;
     bridge->post_fetching(false);
+    tasks->post_task(sync);
     sync_window(w);
     EXPECT_TRUE(words->property("text").toString().contains(QStringLiteral("3 min ago")));
+    EXPECT_FALSE(line->isVisible());
     EXPECT_TRUE(again->isEnabled());
 }
 

@@ -206,7 +206,6 @@ void handle(BackupServiceState& s, BackupCommand& command) {
         import(s, *i);
     } else if (auto* done = std::get_if<ImportEnded>(&command)) {
         s.busy = false;
-        s.window.post([](BackupWindow& w) { w.task(backup_task({})); });
         // Nothing was previewed meanwhile: the files chosen since waited.
         if (done->keep)
             s.pending = std::move(*done->keep);

@@ -217,6 +217,9 @@ asio::awaitable<void> import_task(db::DatabaseService db,
         backup::remove_scratch_folder(paths, scratch);
     };
     co_await rt::spawn_blocking(std::move(remove));
+    // Only an import that began its task ends it: one that stopped for its
+    // passphrase never showed, and an export may still be under way.
+    window.post([](BackupWindow& w) { w.task(backup_task({})); });
     (void)to.send(ImportEnded{});
 }
 

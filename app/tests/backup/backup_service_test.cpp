@@ -380,17 +380,17 @@ TEST_F(BackupServiceKeyring, ASetupWithPasswordsMovesToASecondDataFolder) {
     EXPECT_EQ(b.window->events.back(), "passphrase 3");
     EXPECT_EQ(dump(two), dump_before);
     ASSERT_TRUE(b.state.pending);
+    EXPECT_TRUE(b.window->tasks.empty()) << "an import held for its passphrase never began";
 
     ASSERT_TRUE(b.after(Import{{true, true, true, true, false, true}, passphrase}, 1));
     EXPECT_EQ(b.app->toasts, std::vector<std::string>{
                                  "10 3 servers, 1 name, 2 offline profiles, 1 overlay layout"});
     // So was the import that went through, and it ended too.
     const auto& tasks = b.window->tasks;
-    ASSERT_TRUE(b.until([&] {
-        return tasks.size() >= 2 && tasks[tasks.size() - 2].phase == ui::TaskPhase::Working &&
-               tasks.back().phase == ui::TaskPhase::None;
-    }));
-    EXPECT_EQ(tasks[tasks.size() - 2].name, "night-owl-setup.tnk");
+    ASSERT_TRUE(b.until([&] { return tasks.size() == 2; }));
+    EXPECT_EQ(tasks[0].phase, ui::TaskPhase::Working);
+    EXPECT_EQ(tasks[0].name, "night-owl-setup.tnk");
+    EXPECT_EQ(tasks[1].phase, ui::TaskPhase::None);
     EXPECT_FALSE(scratch_left(two));
     auto handed = b.imports.try_receive();
     ASSERT_TRUE(handed);

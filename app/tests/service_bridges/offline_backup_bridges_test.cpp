@@ -6,6 +6,7 @@
 #include "app/src/offline/bridge/offline_window_bridge.hpp"
 #include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/offline_bridge.hpp"
+#include "ui/bridge/tasks_bridge.hpp"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,26 @@ TEST(OfflineGlobal, PostsLandInTheGlobal) {
     EXPECT_EQ(global.import_values().records().size(), 1u);
     side->panel_closed();
     EXPECT_EQ(global.open_panel(), ui::OfflinePanel::None);
+}
+
+// Two exports run side by side, and an import may run beside them: the
+// Backup row stays until the last of them has ended.
+TEST(BackupGlobal, TheTaskRowStaysUntilTheLastFileIsDone) {
+    ui::BackupBridge global;
+    ui::TasksBridge tasks;
+    auto [tx, rx] = rt::channel<BackupCommand>();
+    auto side = connect_backup_bridge(&global, tx, &tasks);
+    side->task(backup_task("a.tnk"));
+    side->task(backup_task("b.tnk"));
+    ASSERT_EQ(tasks.tasks().count(), 1);
+    EXPECT_EQ(tasks.tasks().at(0)->name, "b.tnk");
+    side->task(backup_task({}));
+    ASSERT_EQ(tasks.tasks().count(), 1) << "b.tnk is still written";
+    side->task(backup_task({}));
+    EXPECT_EQ(tasks.tasks().count(), 0);
+    side->task(backup_task({}));
+    side->task(backup_task("c.tnk"));
+    EXPECT_EQ(tasks.tasks().count(), 1) << "a stray end counts nothing";
 }
 
 TEST(BackupGlobal, CallbacksSendTheirCommandsAndPostsOpenThePanels) {

@@ -22,7 +22,14 @@ public:
     BackupWindowBridge(QPointer<ui::BackupBridge> global, QPointer<ui::TasksBridge> tasks)
         : global_(std::move(global)), tasks_(std::move(tasks)) {}
 
+    // Exports run side by side and an import may run beside them, all in
+    // the one Backup row: it names the file begun last and goes only when
+    // the last of them has ended.
     void task(ui::TaskView task) override {
+        if (ui::task_running(task))
+            ++running_;
+        else if (running_ > 0 && --running_ > 0)
+            return;
         if (auto* t = tasks_.data())
             t->post_task(std::move(task));
     }
@@ -94,6 +101,8 @@ public:
 private:
     QPointer<ui::BackupBridge> global_;
     QPointer<ui::TasksBridge> tasks_;
+    // The exports and imports under way.
+    int running_ = 0;
 };
 
 // Each callback sends its command; once the service has gone it is dropped.

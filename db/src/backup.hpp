@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,8 +94,12 @@ boost::asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseServic
                                                             std::filesystem::path target);
 
 // A setup database made in memory: the bytes of its file and its counts.
+// The bytes are the in-memory database's own, read where they lie rather
+// than copied out: they stay valid while `memory` (the connection that
+// holds that database open) lives, and nothing writes to it.
 struct SetupCopy {
-    std::string bytes;
+    std::shared_ptr<const Connection> memory;
+    std::string_view bytes;
     SetupContents counts;
 };
 

@@ -114,18 +114,32 @@ SetupContents count_own_contents(Connection& c) {
     return n;
 }
 
-// Empties what must not travel, adds the passwords' tables, and compacts
-// the result in place, so that the database's bytes are the file: only the
-// rows that are left reach it, nothing of what was deleted, and nothing of
-// the live database's own free pages.
+// Whether the copy is worth rebuilding smaller: when what it emptied (its
+// free pages, zeros by then) is more than a quarter of it, as with a large
+// cache of Discover listings or mod hashes, the file would mostly carry
+// zeros.
+bool mostly_emptied(Connection& c) {
+    const auto pages = c.query_one<std::int64_t>("PRAGMA main.page_count");
+    const auto free = c.query_one<std::int64_t>("PRAGMA main.freelist_count");
+    return free * 4 > pages;
+}
+
+// Empties what must not travel and adds the passwords' tables, so that the
+// database's bytes are the file. Nothing deleted reaches it: the copy
+// deletes with secure_delete, so the rows it empties and the pages they
+// leave become zeros, and the live database deletes the same way (its
+// writer, and the schema step that rebuilt the files written before).
+// Rebuilding the copy every time cost three times the rest of the export;
+// it is rebuilt only when it is mostly what it emptied.
 DbResult<SetupCopy> write_setup_copy(Connection c, const std::vector<ExportedPassword>& passwords,
                                      const std::optional<ExportSecretKey>& key) {
     try {
         // The copy in memory is read back once it is written: the file
-        // needn't reach the disk first, nor the compaction's scratch copy.
+        // needn't reach the disk first, nor a compaction's scratch copy.
         c.exec("PRAGMA synchronous = OFF");
         c.exec("PRAGMA temp_store = MEMORY");
         c.exec("PRAGMA foreign_keys = ON");
+        c.exec("PRAGMA secure_delete = ON");
         for (const char* table : kNotCarried)
             if (attached_table_exists(c, "main", table))
                 c.exec(fmt::format("DELETE FROM {}", sql_name(table)));
@@ -149,7 +163,8 @@ DbResult<SetupCopy> write_setup_copy(Connection c, const std::vector<ExportedPas
         SetupCopy copy;
         // The file holds exactly what is left here, so it is counted here.
         copy.counts = count_own_contents(c);
-        c.exec("VACUUM");
+        if (mostly_emptied(c))
+            c.exec("VACUUM");
         // The archive is written from the database's own memory. A database
         // in memory shared by name can't be handed over like this, and
         // reading it out page by page cost as much as the rest of the write.

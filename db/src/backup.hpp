@@ -106,7 +106,8 @@ struct SetupCopy {
 // Makes setup.db and counts it: a consistent snapshot of the live
 // database, taken into memory on a reader, emptied of what must not
 // travel, with `export_secret` holding the given (sealed) passwords and
-// `export_secret_key` the key's row when one is given, written compacted.
+// `export_secret_key` the key's row when one is given; nothing deleted
+// (here or in the live database) is left in its bytes.
 // Neither the writer nor the disk is waited for on the way: the whole copy
 // is one read, and the file's bytes never touch the disk.
 boost::asio::awaitable<DbResult<SetupCopy>>

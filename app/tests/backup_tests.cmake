@@ -37,5 +37,5 @@ if(TARNIK_BENCH AND TARGET tarnik_app_backup)
   add_executable(tarnik_app_backup_export_bench
                  ${CMAKE_SOURCE_DIR}/app/src/backup/bench/export_bench.cpp)
   target_link_libraries(tarnik_app_backup_export_bench PRIVATE tarnik_app_backup
-                        tarnik_db_test_support benchmark::benchmark)
+                        tarnik_db_test_support tarnik_bench_verdict benchmark::benchmark)
 endif()

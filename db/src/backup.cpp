@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -70,24 +69,34 @@ std::string sql_number_or_null(const std::optional<std::int64_t>& v) {
 }
 
 // The live database's pages, taken whole into memory under the reader's
-// transaction: a consistent snapshot, which the copy is made from.
+// read: a consistent snapshot, which the copy is made from. The database
+// is one in memory of its connection's own, whose file SQLite can hand
+// over without copying it (see write_setup_copy).
 DbResult<Connection> snapshot_in_memory(Connection& live) {
-    // Named as a URI, so that VACUUM INTO reads its target as one too.
-    auto opened =
-        Connection::open(":memory:", kOpenReadWrite | kOpenCreate | kOpenNoMutex | SQLITE_OPEN_URI);
-    if (!opened)
+    sqlite3_int64 size = 0;
+    auto* bytes = sqlite3_serialize(live.raw(), "main", &size, 0);
+    if (!bytes || size < 100) {
+        sqlite3_free(bytes);
+        return err(DbError::message(
+            fmt::format("the database couldn't be copied: {}", sqlite3_errmsg(live.raw()))));
+    }
+    // The file's read and write versions say "write-ahead log", which a
+    // database in memory can't keep: the copy has a rollback journal.
+    bytes[18] = 1;
+    bytes[19] = 1;
+    auto opened = Connection::open(":memory:", kOpenReadWrite | kOpenCreate | kOpenNoMutex);
+    if (!opened) {
+        sqlite3_free(bytes);
         return opened;
+    }
     Connection mem = std::move(opened).value();
-    sqlite3_backup* backup = sqlite3_backup_init(mem.raw(), "main", live.raw(), "main");
-    if (!backup)
+    // The connection owns the bytes from here, also when this fails.
+    if (const int rc =
+            sqlite3_deserialize(mem.raw(), "main", bytes, size, size,
+                                SQLITE_DESERIALIZE_RESIZEABLE | SQLITE_DESERIALIZE_FREEONCLOSE);
+        rc != SQLITE_OK)
         return err(DbError::message(
-            fmt::format("the database couldn't be copied: {}", sqlite3_errmsg(mem.raw()))));
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
-        return err(DbError::message(
-            fmt::format("the database couldn't be copied: {}",
-                        sqlite3_errstr(stepped != SQLITE_DONE ? stepped : finished))));
+            fmt::format("the database couldn't be copied: {}", sqlite3_errstr(rc))));
     return mem;
 }
 
@@ -105,29 +114,32 @@ SetupContents count_own_contents(Connection& c) {
     return n;
 }
 
-// A database in memory that lives while its connection does, named apart
-// from every other one of this process.
-DbResult<std::pair<Connection, std::string>> memory_database() {
-    static std::atomic<std::uint64_t> made{0};
-    auto name = fmt::format("file:/tarnik-setup-copy-{}-{}?vfs=memdb", ::getpid(), ++made);
-    auto opened =
-        Connection::open(name, kOpenReadWrite | kOpenCreate | kOpenNoMutex | SQLITE_OPEN_URI);
-    if (!opened)
-        return err(std::move(opened).error());
-    return std::pair<Connection, std::string>(std::move(opened).value(), std::move(name));
+// Whether the copy is worth rebuilding smaller: when what it emptied (its
+// free pages, zeros by then) is more than a quarter of it, as with a large
+// cache of Discover listings or mod hashes, the file would mostly carry
+// zeros.
+bool mostly_emptied(Connection& c) {
+    const auto pages = c.query_one<std::int64_t>("PRAGMA main.page_count");
+    const auto free = c.query_one<std::int64_t>("PRAGMA main.freelist_count");
+    return free * 4 > pages;
 }
 
-// Empties what must not travel, adds the passwords' tables, and writes the
-// result compacted into a database in memory, whose bytes are the file:
-// only the rows that are left reach it, nothing of what was deleted, and
-// nothing of the live database's own free pages.
-DbResult<SetupCopy> write_setup_copy(Connection& c, const std::vector<ExportedPassword>& passwords,
+// Empties what must not travel and adds the passwords' tables, so that the
+// database's bytes are the file. Nothing deleted reaches it: the copy
+// deletes with secure_delete, so the rows it empties and the pages they
+// leave become zeros, and the live database deletes the same way (its
+// writer, and the schema step that rebuilt the files written before).
+// Rebuilding the copy every time cost three times the rest of the export;
+// it is rebuilt only when it is mostly what it emptied.
+DbResult<SetupCopy> write_setup_copy(Connection c, const std::vector<ExportedPassword>& passwords,
                                      const std::optional<ExportSecretKey>& key) {
     try {
         // The copy in memory is read back once it is written: the file
-        // needn't reach the disk first.
+        // needn't reach the disk first, nor a compaction's scratch copy.
         c.exec("PRAGMA synchronous = OFF");
+        c.exec("PRAGMA temp_store = MEMORY");
         c.exec("PRAGMA foreign_keys = ON");
+        c.exec("PRAGMA secure_delete = ON");
         for (const char* table : kNotCarried)
             if (attached_table_exists(c, "main", table))
                 c.exec(fmt::format("DELETE FROM {}", sql_name(table)));
@@ -151,20 +163,18 @@ DbResult<SetupCopy> write_setup_copy(Connection& c, const std::vector<ExportedPa
         SetupCopy copy;
         // The file holds exactly what is left here, so it is counted here.
         copy.counts = count_own_contents(c);
-        auto target = memory_database();
-        if (!target)
-            return err(std::move(target).error());
-        auto& [out, name] = *target;
-        c.execute("VACUUM INTO ?1", name);
+        if (mostly_emptied(c))
+            c.exec("VACUUM");
+        // The archive is written from the database's own memory. A database
+        // in memory shared by name can't be handed over like this, and
+        // reading it out page by page cost as much as the rest of the write.
         sqlite3_int64 size = 0;
-        if (auto* own = sqlite3_serialize(out.raw(), "main", &size, SQLITE_SERIALIZE_NOCOPY)) {
-            copy.bytes.assign(reinterpret_cast<const char*>(own), static_cast<std::size_t>(size));
-        } else if (auto* made = sqlite3_serialize(out.raw(), "main", &size, 0)) {
-            copy.bytes.assign(reinterpret_cast<const char*>(made), static_cast<std::size_t>(size));
-            sqlite3_free(made);
-        } else {
+        auto* own = sqlite3_serialize(c.raw(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+        if (!own || size <= 0)
             return err(DbError::message("the setup's copy couldn't be read back from memory"));
-        }
+        copy.bytes =
+            std::string_view(reinterpret_cast<const char*>(own), static_cast<std::size_t>(size));
+        copy.memory = std::make_shared<const Connection>(std::move(c));
         return copy;
     } catch (DbException& e) {
         return err(std::move(e.error));
@@ -494,7 +504,7 @@ asio::awaitable<DbResult<SetupCopy>> copy_setup_database(const DatabaseService& 
         auto mem = snapshot_in_memory(live);
         if (!mem)
             return err(std::move(mem).error());
-        return write_setup_copy(*mem, passwords, key);
+        return write_setup_copy(std::move(*mem), passwords, key);
     };
     co_return co_await db.read(std::move(body));
 }

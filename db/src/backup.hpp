@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,15 +94,20 @@ boost::asio::awaitable<DbResult<Unit>> vacuum_database_into(const DatabaseServic
                                                             std::filesystem::path target);
 
 // A setup database made in memory: the bytes of its file and its counts.
+// The bytes are the in-memory database's own, read where they lie rather
+// than copied out: they stay valid while `memory` (the connection that
+// holds that database open) lives, and nothing writes to it.
 struct SetupCopy {
-    std::string bytes;
+    std::shared_ptr<const Connection> memory;
+    std::string_view bytes;
     SetupContents counts;
 };
 
 // Makes setup.db and counts it: a consistent snapshot of the live
 // database, taken into memory on a reader, emptied of what must not
 // travel, with `export_secret` holding the given (sealed) passwords and
-// `export_secret_key` the key's row when one is given, written compacted.
+// `export_secret_key` the key's row when one is given; nothing deleted
+// (here or in the live database) is left in its bytes.
 // Neither the writer nor the disk is waited for on the way: the whole copy
 // is one read, and the file's bytes never touch the disk.
 boost::asio::awaitable<DbResult<SetupCopy>>

@@ -38,6 +38,11 @@ apply_schema_steps(Connection& conn, const std::vector<SchemaStep>& steps,
             return err(DbError::refused(fmt::format("schema step {} ({}) doesn't follow version {}",
                                                     step.number, step.name, reached)));
         try {
+            // VACUUM can't run in a transaction; should the step fail after
+            // it, the next open rebuilds the file again, which changes
+            // nothing. A file these steps have just made has nothing to lose.
+            if (step.compacts && current > 0)
+                conn.exec("VACUUM");
             conn.exec("BEGIN");
             conn.exec(step.sql);
             conn.exec(fmt::format("PRAGMA user_version = {}", step.number));

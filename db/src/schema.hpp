@@ -16,6 +16,10 @@ struct SchemaStep {
     std::int64_t number; // the version the database has after this step
     std::string name;    // for the log and error texts
     std::string sql;     // one batch
+    // The file is rebuilt (VACUUM) before the step's batch, outside its
+    // transaction, so that what was deleted before it leaves the file's
+    // pages; not for a file the steps are making (from version 0).
+    bool compacts = false;
 };
 
 // The steps of this build, in order.

@@ -33,6 +33,7 @@ std::vector<SchemaStep> build_steps() {
         {21, "the store's own id", schema_step_21()},
         {22, "texts from outside within bounds", schema_step_22()},
         {23, "the takeover's keyring step", schema_step_23()},
+        {24, "nothing deleted left in the file", schema_step_24(), true},
     };
 }
 

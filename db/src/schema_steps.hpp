@@ -33,6 +33,7 @@ std::string schema_step_20();
 std::string schema_step_21();
 std::string schema_step_22();
 std::string schema_step_23();
+std::string schema_step_24();
 
 // What more than one step uses.
 

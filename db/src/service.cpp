@@ -151,6 +151,11 @@ DbResult<Connection> open_writer_connection(const std::filesystem::path& path,
                 fmt::format("SQLite would not use WAL for {} (it kept {})", path.string(), mode)));
         conn.exec("PRAGMA synchronous = NORMAL");
         conn.exec("PRAGMA foreign_keys = ON");
+        // What is deleted becomes zeros in the file (cells and freed pages
+        // alike), whatever the library's build does by default: a setup
+        // export carries the file's pages as they are, so nothing deleted
+        // may linger in them.
+        conn.exec("PRAGMA secure_delete = ON");
     } catch (DbException& e) {
         return err(std::move(e.error));
     }

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace tarnik::db::test {
 namespace {
@@ -177,20 +179,84 @@ TEST_F(SetupBackupTest, VacuumRefusesATargetThatExists) {
     EXPECT_EQ(r.error().kind, DbError::Kind::Sqlite);
 }
 
-// Neither what the live database deleted before (its free pages) nor what
-// the copy empties reaches the file's bytes.
+// The bytes of a file, whole.
+std::string file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Neither what the live database deleted before (in the pages it keeps, in
+// those it freed, on overflow pages) nor what the copy empties reaches the
+// file's bytes.
 TEST_F(SetupBackupTest, NothingDeletedTravelsInTheFilesBytes) {
-    auto c = direct();
-    c.exec("INSERT INTO server (id, address, game_port, notes, created_at) "
-           "VALUES (77, 'gone.example', 2302, 'a note deleted-XYZZY-note', 1);"
-           "DELETE FROM server WHERE id = 77;"
-           "INSERT INTO secret (kind, owner, protected) VALUES ('discover_token', 'me', "
-           "CAST('token-QWERTY-token' AS BLOB));");
+    ok(run(db.write([](Connection& c) -> DbResult<Unit> {
+        c.execute("INSERT INTO server (id, address, game_port, notes, created_at) "
+                  "VALUES (77, 'gone.example', 2302, 'a note deleted-XYZZY-note', 1), "
+                  "(78, 'long.example', 2302, ?1, 1)",
+                  "PLUGH-" + std::string(20000, 'p'));
+        for (int i = 0; i < 400; ++i)
+            c.execute("INSERT INTO player_name (name) VALUES (?1)",
+                      fmt::format("freed-FROBOZZ-{:04}", i));
+        c.exec("DELETE FROM server WHERE id IN (77, 78);"
+               "DELETE FROM player_name WHERE name LIKE 'freed-%';"
+               "INSERT INTO secret (kind, owner, protected) VALUES ('discover_token', 'me', "
+               "CAST('token-QWERTY-token' AS BLOB));");
+        return Unit{};
+    })));
     export_setup({});
-    std::ifstream in(setup, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes.find("XYZZY"), std::string::npos);
-    EXPECT_EQ(bytes.find("QWERTY"), std::string::npos);
+    const std::string bytes = file_bytes(setup);
+    for (const char* gone : {"XYZZY", "PLUGH", "FROBOZZ", "QWERTY"})
+        EXPECT_EQ(bytes.find(gone), std::string::npos) << gone;
+}
+
+// A store written by a SQLite that doesn't zero what it deletes is rebuilt
+// once when it is opened, so its old deletions don't travel either.
+TEST_F(SetupBackupTest, NothingDeletedBeforeTheStoreZeroedItTravels) {
+    const auto old = dir / "old.db";
+    {
+        auto c = Connection::open(old.string(), kOpenReadWrite | kOpenCreate).value();
+        // As a SQLite built without zeroing what it deletes wrote it (this
+        // system's library zeroes by default, others don't).
+        c.exec("PRAGMA secure_delete = OFF");
+        std::vector<SchemaStep> before(schema_steps().begin(), schema_steps().end() - 1);
+        ASSERT_FALSE(before.back().compacts);
+        ok(apply_schema_steps(c, before));
+        c.execute("INSERT INTO server (id, address, game_port, notes, created_at) "
+                  "VALUES (77, 'gone.example', 2302, 'a note deleted-XYZZY-note', 1), "
+                  "(78, 'long.example', 2302, ?1, 1)",
+                  "PLUGH-" + std::string(20000, 'p'));
+        c.exec("INSERT INTO server (id, address, game_port, created_at) VALUES (5, 'kept', 1, 1);"
+               "DELETE FROM server WHERE id IN (77, 78);");
+    }
+    // The fixture shows the fault: the deleted rows are in the file.
+    for (const char* gone : {"XYZZY", "PLUGH"})
+        ASSERT_NE(file_bytes(old).find(gone), std::string::npos) << gone;
+
+    auto service = open_service(old);
+    auto copy = run(copy_setup_database(service, {}));
+    run(stop_database_service(service));
+    ASSERT_TRUE(copy) << copy.error().display();
+    EXPECT_EQ(copy->counts.servers, 1);
+    for (const char* gone : {"XYZZY", "PLUGH"})
+        EXPECT_EQ(copy->bytes.find(gone), std::string::npos) << gone;
+}
+
+// A copy that is mostly what it emptied (a large cache) is rebuilt: the file
+// carries what travels, not the zeros the cache left.
+TEST_F(SetupBackupTest, AMostlyEmptiedCopyIsWrittenSmall) {
+    ok(run(db.write([](Connection& c) -> DbResult<Unit> {
+        for (int i = 0; i < 2000; ++i)
+            c.execute("INSERT INTO discover_listing (id, address, game_port, name) "
+                      "VALUES (?1, 'h', ?1, ?2)",
+                      std::int64_t{100 + i}, fmt::format("cached-GRUE-{}", std::string(800, 'c')));
+        return Unit{};
+    })));
+    const auto live = count("PRAGMA page_count") * count("PRAGMA page_size");
+    ASSERT_GT(live, 1'500'000);
+    export_setup({});
+    const std::string bytes = file_bytes(setup);
+    EXPECT_LT(bytes.size() * 4, static_cast<std::size_t>(live));
+    EXPECT_EQ(bytes.find("GRUE"), std::string::npos);
 }
 
 TEST_F(SetupBackupTest, MergeIntoAnEmptyDatabaseKeepsEveryRow) {

@@ -17,7 +17,7 @@
 namespace tarnik::db::test {
 namespace {
 
-constexpr std::int64_t kLast = 23;
+constexpr std::int64_t kLast = 24;
 
 Connection open_raw(const std::filesystem::path& path) {
     auto c = Connection::open(path.string(), kOpenReadWrite | kOpenCreate);
@@ -200,7 +200,7 @@ const std::pair<const char*, const char*> kFinalColumns[] = {
 
 TEST(SchemaSteps, AreNumberedFromOneWithTheirNames) {
     const auto& steps = schema_steps();
-    ASSERT_EQ(steps.size(), 23u);
+    ASSERT_EQ(steps.size(), 24u);
     for (std::size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(steps.front().name, "the 4.0 schema");
@@ -209,7 +209,10 @@ TEST(SchemaSteps, AreNumberedFromOneWithTheirNames) {
     EXPECT_EQ(steps[19].name, "a linked listing's wipe and reboot");
     EXPECT_EQ(steps[20].name, "the store's own id");
     EXPECT_EQ(steps[21].name, "texts from outside within bounds");
-    EXPECT_EQ(steps.back().name, "the takeover's keyring step");
+    EXPECT_EQ(steps[22].name, "the takeover's keyring step");
+    EXPECT_EQ(steps.back().name, "nothing deleted left in the file");
+    for (const auto& step : steps)
+        EXPECT_EQ(step.compacts, step.number == 24) << step.number;
     EXPECT_EQ(steps[13].sql, overlay_carry_statement());
 }
 
@@ -222,10 +225,10 @@ TEST(SchemaSteps, ANewFileReachesTheLastStepWithOnlyItsFirstRows) {
         ASSERT_TRUE(svc);
         run(stop_database_service(svc));
         const auto lines = logs.messages("tarnik_db::schema", "info");
-        ASSERT_EQ(lines.size(), 23u);
+        ASSERT_EQ(lines.size(), 24u);
         EXPECT_EQ(lines.front(), "database schema step applied version=1 step=the 4.0 schema");
         EXPECT_EQ(lines.back(),
-                  "database schema step applied version=23 step=the takeover's keyring step");
+                  "database schema step applied version=24 step=nothing deleted left in the file");
     }
 
     Connection conn = open_raw(path);
@@ -453,15 +456,15 @@ TEST(SchemaSteps, AFileNewerThanTheLastStepIsRefusedAndLeftAsItWas) {
             if (wal)
                 conn.query_one<std::string>("PRAGMA journal_mode = WAL");
             conn.exec("CREATE TABLE future (x INTEGER); INSERT INTO future VALUES (1); "
-                      "PRAGMA user_version = 24");
+                      "PRAGMA user_version = 25");
         }
         const auto before = read_bytes(path);
 
         auto r = run(open_database_service(path, 3));
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().kind, DbError::Kind::SchemaTooNew);
-        EXPECT_EQ(r.error().display(), "the database is schema version 24, newer than this "
-                                       "version of Tarnik supports (23); a newer Tarnik wrote it");
+        EXPECT_EQ(r.error().display(), "the database is schema version 25, newer than this "
+                                       "version of Tarnik supports (24); a newer Tarnik wrote it");
         EXPECT_EQ(read_bytes(path), before);
     }
 }

@@ -5,21 +5,23 @@
 // copies, within 1.2 times sha256sum of the file. Each benchmark checks
 // that its work was done, and the verdicts are printed once, after the
 // runs Google Benchmark reports (not its trial runs). Not a test: a missed
-// target is reported, not failed.
+// target is reported, not failed. The verdicts go through the shared
+// helper, and a run whose work wasn't done ends the program as failed.
 
 #include "db/src/service.hpp"
 #include "db/src/takeover.hpp"
 #include "db/tests/takeover_fixture.hpp"
+#include "rt/bench/verdict.hpp"
 #include "rt/src/child_process.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <exception>
 #include <map>
 #include <optional>
@@ -74,6 +76,37 @@ std::int64_t taken(const db::TakeoverReport& report, std::string_view table) {
     return -1;
 }
 
+// The rows of the generated database's servers, mods and offline profiles
+// in client.db after the takeover, read from the file on a connection of
+// its own; empty when every one is there, else what is missing.
+std::string rows_held(const fs::path& file) {
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(c);
+        return "client.db doesn't open after the takeover";
+    }
+    std::string missing;
+    const std::pair<const char*, std::int64_t> expected[] = {
+        {"server", kServers},
+        {"server_last_known", kServers},
+        {"server_mod", kServers * kModsPerServer},
+        {"offline_profile", kOfflineProfiles}};
+    for (const auto& [table, want] : expected) {
+        sqlite3_stmt* s = nullptr;
+        std::int64_t n = -1;
+        const std::string sql = std::string("SELECT count(*) FROM ") + table;
+        if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        if (n != want)
+            missing += (missing.empty() ? "client.db holds " : ", ") + std::to_string(n) + " " +
+                       table + " rows of " + std::to_string(want);
+    }
+    sqlite3_close(c);
+    return missing;
+}
+
 // The generated database, made once for every benchmark.
 struct Generated {
     fs::path dir = fresh_folder("takeover");
@@ -114,8 +147,11 @@ void BM_TakeoverRun(benchmark::State& state) {
             outcome->report.offline_profiles != kOfflineProfiles ||
             taken(outcome->report, "ServerMods") != kServers * kModsPerServer ||
             taken(outcome->report, "Settings") <= 0)
-            state.SkipWithError("the takeover didn't take what the database holds");
+            state.SkipWithError("the takeover didn't report what the database holds");
         run(db::stop_database_service(std::move(*opened)));
+        // What the report says is in client.db must be there, committed.
+        if (const auto held = rows_held(dir / "client.db"); !held.empty())
+            state.SkipWithError(held.c_str());
         std::error_code ec;
         fs::remove_all(dir, ec);
         state.ResumeTiming();
@@ -146,14 +182,27 @@ void BM_CopyAndReadEveryTable(benchmark::State& state) {
             sqlite3_prepare_v2(c, ("SELECT * FROM \"" + t + "\"").c_str(), -1, &s, nullptr);
             while (sqlite3_step(s) == SQLITE_ROW) {
                 ++rows;
+                // Each value taken as the takeover takes it: a text or a
+                // blob copied out, a number read as its type.
                 for (int i = 0; i < sqlite3_column_count(s); ++i) {
-                    if (sqlite3_column_type(s, i) == SQLITE_TEXT)
+                    switch (sqlite3_column_type(s, i)) {
+                    case SQLITE_TEXT:
                         bytes +=
                             std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
                                         static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
                                 .size();
-                    else
+                        break;
+                    case SQLITE_BLOB: {
+                        const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, i));
+                        bytes += std::string(blob, blob + sqlite3_column_bytes(s, i)).size();
+                        break;
+                    }
+                    case SQLITE_FLOAT:
+                        bytes += static_cast<std::size_t>(sqlite3_column_double(s, i) != 0);
+                        break;
+                    default:
                         bytes += static_cast<std::size_t>(sqlite3_column_int64(s, i) != 0);
+                    }
                 }
             }
             sqlite3_finalize(s);
@@ -230,12 +279,7 @@ public:
             return std::nullopt;
         return it->second.seconds / it->second.iterations;
     }
-    bool any_failed() const {
-        for (const auto& [name, f] : figures_)
-            if (f.failed)
-                return true;
-        return false;
-    }
+    bool ran(const std::string& name) const { return figures_.contains(name); }
 
 private:
     struct Figure {
@@ -246,17 +290,26 @@ private:
     std::map<std::string, Figure> figures_;
 };
 
-// One line per figure whose benchmarks both ran: its time, its ratio to
-// the floor, the target and the verdict.
-void print_ratio(const ReportedRuns& runs, const char* what, const char* measured,
-                 const char* floor_what, const char* floor, double target) {
+// One verdict for a figure whose benchmarks both ran: its ratio to the
+// floor, with both times; a benchmark that ran and didn't do its work is
+// said to be not done instead.
+void judge_ratio(const ReportedRuns& runs, const std::string& what, const char* measured,
+                 const char* floor, double target) {
+    namespace bench = tarnik::bench;
+    for (const char* name : {measured, floor})
+        if (runs.ran(name) && !runs.seconds(name)) {
+            bench::not_done(what, std::string(name) + " didn't do its work");
+            return;
+        }
     const auto m = runs.seconds(measured);
     const auto f = runs.seconds(floor);
     if (!m || !f || *f <= 0)
         return;
-    const double ratio = *m / *f;
-    std::printf("result: %s: %.0f ms, %.2f x %s (%.1f ms) (target <= %g): %s\n", what, *m * 1000,
-                ratio, floor_what, *f * 1000, target, ratio <= target ? "met" : "missed");
+    bench::report({.what = what,
+                   .value = *m / *f,
+                   .target = bench::at_most(target),
+                   .unit = "x",
+                   .detail = fmt::format("{:.1f} ms against {:.1f} ms", *m * 1000, *f * 1000)});
 }
 
 } // namespace
@@ -267,13 +320,13 @@ int main(int argc, char** argv) {
         return 1;
     ReportedRuns runs;
     benchmark::RunSpecifiedBenchmarks(&runs);
-    print_ratio(runs,
-                "takeover of 5,000 servers (10 mods each, 2,000 settings, 500 offline profiles)",
-                "BM_TakeoverRun", "copying the files and reading every table",
-                "BM_CopyAndReadEveryTable", 3.0);
-    print_ratio(runs, "staging the copy, hashed as it is copied", "BM_Staging",
-                "sha256sum of the file", "BM_Sha256sum", 1.2);
+    judge_ratio(runs,
+                "takeover of 5,000 servers (10 mods each, 2,000 settings, 500 offline profiles), "
+                "against copying the files and reading every table",
+                "BM_TakeoverRun", "BM_CopyAndReadEveryTable", 3.0);
+    judge_ratio(runs, "staging the copy, hashed as it is copied, against sha256sum of the file",
+                "BM_Staging", "BM_Sha256sum", 1.2);
     benchmark::Shutdown();
     // A benchmark whose work wasn't done ends the run as failed.
-    return runs.any_failed() ? 1 : 0;
+    return tarnik::bench::finish();
 }

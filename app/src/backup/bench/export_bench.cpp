@@ -1,23 +1,30 @@
 // Exporting a large setup: 5,000 saved servers (each with its last known
 // state and a few mods) and 300 offline profiles, against a plain copy of
-// client.db. The target is an export within 3 times the copy. Deriving the
-// passwords' key with scrypt is a fixed cost whatever the setup's size, so
-// it is measured apart: a fraction of a second (target 1 s). Each
-// benchmark checks that its work was done, and the verdicts are printed
-// once, after the runs Google Benchmark reports (not its trial runs).
+// client.db. The export makes its file durable before it answers, so the
+// copy it is measured against is synced too. The target is an export
+// within 3 times the copy. Deriving the passwords' key with scrypt is a
+// fixed cost whatever the setup's size, so it is measured apart: a
+// fraction of a second (target 1 s). The export's file is opened after the
+// runs and must hold every server and profile; the verdicts are printed
+// once, from the runs Google Benchmark reports (not its trial runs).
 
+#include "app/src/archive/zip_reader.hpp"
 #include "app/src/backup/export.hpp"
+#include "app/src/backup/setup_file.hpp"
 #include "app/src/backup/setup_secrets.hpp"
 #include "db/src/sqlite.hpp"
 #include "db/tests/support.hpp"
+#include "rt/bench/verdict.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -89,6 +96,8 @@ Store& store() {
     return s;
 }
 
+// What the export can't do without: the database's bytes written to a new
+// file and made durable, as the export makes its own file.
 void BM_PlainCopyOfClientDb(benchmark::State& bench) {
     auto& s = store();
     const auto target = s.dir / "copy.db";
@@ -96,8 +105,12 @@ void BM_PlainCopyOfClientDb(benchmark::State& bench) {
     for (auto _ : bench) {
         std::filesystem::copy_file(s.paths.database(), target,
                                    std::filesystem::copy_options::overwrite_existing);
-        if (std::filesystem::file_size(target) != size) {
-            bench.SkipWithError("the copy isn't the whole of client.db");
+        const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced || std::filesystem::file_size(target) != size) {
+            bench.SkipWithError("the copy isn't the whole of client.db, synced");
             break;
         }
     }
@@ -114,15 +127,38 @@ void BM_ExportWithoutPasswords(benchmark::State& bench) {
             bench.SkipWithError(r.error().c_str());
             break;
         }
-        if (r->counts.servers != servers || r->counts.offline_profiles != profiles ||
-            std::filesystem::file_size(s.dir / "setup.tnk") <
-                std::filesystem::file_size(s.paths.database()) / 2) {
-            bench.SkipWithError("the setup file doesn't hold the setup");
+        if (r->counts.servers != servers || r->counts.offline_profiles != profiles) {
+            bench.SkipWithError("the export didn't count the setup");
             break;
         }
     }
 }
 BENCHMARK(BM_ExportWithoutPasswords)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The servers and profiles in the setup.db of the file the export wrote
+// last; an empty string when it holds them all, else what is wrong.
+std::string what_the_file_lacks() {
+    auto& s = store();
+    std::ifstream in(s.dir / "setup.tnk", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    auto entries = app::archive::read_zip_archive(bytes, app::backup::setup_file_read_rules());
+    if (!entries)
+        return "the setup file isn't an archive";
+    const auto* database = app::backup::find_entry(*entries, app::backup::database_entry);
+    if (!database)
+        return "the setup file has no setup.db";
+    const auto copy = s.dir / "setup-check.db";
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << database->data;
+    auto c = db::Connection::open(copy.string(), db::kOpenReadWrite);
+    if (!c)
+        return "the setup file's database doesn't open";
+    const auto found_servers = c->query_one<std::int64_t>("SELECT count(*) FROM server");
+    const auto found_profiles = c->query_one<std::int64_t>("SELECT count(*) FROM offline_profile");
+    if (found_servers != servers || found_profiles != profiles)
+        return fmt::format("the setup file holds {} servers and {} profiles", found_servers,
+                           found_profiles);
+    return {};
+}
 
 void BM_PassphraseKey(benchmark::State& bench) {
     for (auto _ : bench) {
@@ -159,12 +195,7 @@ public:
             return std::nullopt;
         return it->second.seconds / it->second.iterations;
     }
-    bool any_failed() const {
-        for (const auto& [name, f] : figures_)
-            if (f.failed)
-                return true;
-        return false;
-    }
+    bool ran(const std::string& name) const { return figures_.contains(name); }
 
 private:
     struct Figure {
@@ -178,24 +209,41 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    namespace bench = tarnik::bench;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     ReportedRuns runs;
     benchmark::RunSpecifiedBenchmarks(&runs);
+    const std::string exporting = fmt::format(
+        "setup export, {} servers and {} profiles, against a synced plain copy of client.db",
+        servers, profiles);
     const auto copy = runs.seconds("BM_PlainCopyOfClientDb");
-    if (const auto exported = runs.seconds("BM_ExportWithoutPasswords"); exported && copy) {
-        const double ratio = *exported / *copy;
-        std::printf("result: setup export, %d servers and %d profiles: %.0f ms, %.2f x a plain "
-                    "copy of client.db (%.1f ms) (target <= 3): %s\n",
-                    servers, profiles, *exported * 1000, ratio, *copy * 1000,
-                    ratio <= 3 ? "met" : "missed");
+    const auto exported = runs.seconds("BM_ExportWithoutPasswords");
+    if (runs.ran("BM_ExportWithoutPasswords")) {
+        if (const auto lacks = what_the_file_lacks(); !lacks.empty())
+            bench::not_done(exporting, lacks);
+        else if (!exported)
+            bench::not_done(exporting, "the export failed");
+        else if (copy && *copy > 0)
+            bench::report({.what = exporting,
+                           .value = *exported / *copy,
+                           .target = bench::at_most(3),
+                           .unit = "x",
+                           .detail = fmt::format("{:.1f} ms against {:.1f} ms", *exported * 1000,
+                                                 *copy * 1000)});
     }
+    if (runs.ran("BM_PlainCopyOfClientDb") && !copy)
+        bench::not_done(exporting, "the plain copy failed");
     if (const auto key = runs.seconds("BM_PassphraseKey"))
-        std::printf("result: the passphrase's key (scrypt, N 2^16, r 8, p 1), apart from the "
-                    "export whatever the setup's size: %.0f ms (target <= 1000): %s\n",
-                    *key * 1000, *key <= 1.0 ? "met" : "missed");
+        bench::report({.what = "the passphrase's key (scrypt, N 2^16, r 8, p 1), apart from the "
+                               "export whatever the setup's size",
+                       .value = *key * 1000,
+                       .target = bench::at_most(1000),
+                       .decimals = 0});
+    else if (runs.ran("BM_PassphraseKey"))
+        bench::not_done("the passphrase's key", "no key was made");
     benchmark::Shutdown();
     // A benchmark whose work wasn't done ends the run as failed.
-    return runs.any_failed() ? 1 : 0;
+    return bench::finish();
 }

@@ -109,36 +109,44 @@ Rectangle {
         onClicked: {
             input.forceActiveFocus();
             // One menu per area: a second right click moves it.
-            menu.close();
-            menu.popup();
+            const made = root.context_menu ?? menu_part.createObject(root);
+            root.context_menu = made;
+            made.close();
+            made.popup();
         }
     }
 
     // Every entry is always offered; Cut and Copy of no selection do nothing.
-    QQC.Menu {
-        id: menu
-        objectName: "area_menu"
+    // Made at the first right click: a menu of four entries costs more to make
+    // than the rest of the area, and most areas are never right-clicked.
+    property QQC.Menu context_menu: null
+    Component {
+        id: menu_part
 
-        QQC.MenuItem {
-            objectName: "area_menu_cut"
-            text: qsTr("Cut")
-            onTriggered: input.cut()
-        }
-        QQC.MenuItem {
-            objectName: "area_menu_copy"
-            text: qsTr("Copy")
-            onTriggered: input.copy()
-        }
-        QQC.MenuItem {
-            objectName: "area_menu_paste"
-            text: qsTr("Paste")
-            onTriggered: input.paste()
-        }
-        QQC.MenuSeparator {}
-        QQC.MenuItem {
-            objectName: "area_menu_select_all"
-            text: qsTr("Select all")
-            onTriggered: input.selectAll()
+        QQC.Menu {
+            objectName: "area_menu"
+
+            QQC.MenuItem {
+                objectName: "area_menu_cut"
+                text: qsTr("Cut")
+                onTriggered: input.cut()
+            }
+            QQC.MenuItem {
+                objectName: "area_menu_copy"
+                text: qsTr("Copy")
+                onTriggered: input.copy()
+            }
+            QQC.MenuItem {
+                objectName: "area_menu_paste"
+                text: qsTr("Paste")
+                onTriggered: input.paste()
+            }
+            QQC.MenuSeparator {}
+            QQC.MenuItem {
+                objectName: "area_menu_select_all"
+                text: qsTr("Select all")
+                onTriggered: input.selectAll()
+            }
         }
     }
 }

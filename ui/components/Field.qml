@@ -152,40 +152,48 @@ Rectangle {
         onClicked: {
             input.forceActiveFocus();
             // One menu per field: a second right click moves it.
-            menu.close();
-            menu.popup();
+            const made = root.context_menu ?? menu_part.createObject(root);
+            root.context_menu = made;
+            made.close();
+            made.popup();
         }
     }
 
     // The entries follow the field's mode; Cut and Copy of no selection do
     // nothing.
-    QQC.Menu {
-        id: menu
-        objectName: "field_menu"
+    // Made at the first right click: a menu of four entries costs more to make
+    // than the rest of the field, and most fields are never right-clicked.
+    property QQC.Menu context_menu: null
+    Component {
+        id: menu_part
 
-        QQC.MenuItem {
-            objectName: "field_menu_cut"
-            text: qsTr("Cut")
-            enabled: !root.read_only && !root.password
-            onTriggered: input.cut()
-        }
-        QQC.MenuItem {
-            objectName: "field_menu_copy"
-            text: qsTr("Copy")
-            enabled: !root.password
-            onTriggered: input.copy()
-        }
-        QQC.MenuItem {
-            objectName: "field_menu_paste"
-            text: qsTr("Paste")
-            enabled: !root.read_only
-            onTriggered: input.paste()
-        }
-        QQC.MenuSeparator {}
-        QQC.MenuItem {
-            objectName: "field_menu_select_all"
-            text: qsTr("Select all")
-            onTriggered: input.selectAll()
+        QQC.Menu {
+            objectName: "field_menu"
+
+            QQC.MenuItem {
+                objectName: "field_menu_cut"
+                text: qsTr("Cut")
+                enabled: !root.read_only && !root.password
+                onTriggered: input.cut()
+            }
+            QQC.MenuItem {
+                objectName: "field_menu_copy"
+                text: qsTr("Copy")
+                enabled: !root.password
+                onTriggered: input.copy()
+            }
+            QQC.MenuItem {
+                objectName: "field_menu_paste"
+                text: qsTr("Paste")
+                enabled: !root.read_only
+                onTriggered: input.paste()
+            }
+            QQC.MenuSeparator {}
+            QQC.MenuItem {
+                objectName: "field_menu_select_all"
+                text: qsTr("Select all")
+                onTriggered: input.selectAll()
+            }
         }
     }
 }

@@ -324,6 +324,13 @@ TEST_F(OverlayPage, FieldMenusFollowTheModeAndSelectionsCountBytes) {
                           QUrl(QStringLiteral("qrc:/test/MenuField.qml")));
         std::unique_ptr<QObject> field(component.create());
         ASSERT_TRUE(field) << component.errorString().toStdString();
+        // The menu is made at the first right click.
+        auto* item = qobject_cast<QQuickItem*>(field.get());
+        item->setParentItem(w->contentItem());
+        item->setZ(100);
+        settle_frame(w);
+        click(w, item, Qt::RightButton);
+        settle_frame(w);
         const auto enabled = [&](const char* name) {
             auto* entry = field->findChild<QObject*>(name);
             return entry && entry->property("enabled").toBool();
@@ -332,6 +339,7 @@ TEST_F(OverlayPage, FieldMenusFollowTheModeAndSelectionsCountBytes) {
         EXPECT_EQ(enabled("field_menu_copy"), c.copy) << c.password << c.read_only;
         EXPECT_EQ(enabled("field_menu_paste"), c.paste) << c.password << c.read_only;
         EXPECT_TRUE(enabled("field_menu_select_all"));
+        press(Qt::Key_Escape);
     }
 
     QQmlComponent component(&main->engine());

@@ -6,6 +6,7 @@
 #include "db/tests/support.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <optional>
 #include <string>
@@ -38,10 +39,10 @@ protected:
                 return std::string("none");
             if (s.is_null(0))
                 return std::string("NULL");
-            try {
+            // Asked by type rather than by a caught throw: the tests poll
+            // with this.
+            if (sqlite3_column_type(s.raw(), 0) == SQLITE_TEXT)
                 return s.text(0);
-            } catch (const DbException&) {
-            }
             return std::to_string(s.i64(0));
         };
         auto r = run(db.read(std::move(body)));

@@ -20,6 +20,9 @@ namespace record_kind {
 using text = std::string;
 using int32 = std::int32_t;
 using int64 = std::int64_t;
+// An id that QML reads as a number: qmllint knows no qint64 property of a
+// value type, and a double holds every id below 2^53 exactly.
+using int64_id = std::int64_t;
 using real = float;
 using flag = bool;
 } // namespace record_kind

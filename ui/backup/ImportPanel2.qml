@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Tarnik
 
 // What a chosen setup file holds, against what is saved here, and which
-// parts to take. A tick flips through BackupBridge.toggle_import_choice;
+// parts to take. A tick flips its ImportPart through BackupBridge.toggle_import_choice;
 // Import sends the ticked parts (the service closes the panel when it
 // starts). The extra launch arguments and local mod folders the file brings
 // are listed before anything is stored, the words the launch sets itself
@@ -18,9 +18,9 @@ Panel {
     readonly property int secrets: BackupBridge.import_secret_count
     readonly property bool asks_passphrase: secrets > 0 && choice(0) && choice(5)
 
-    function choice(row) {
+    function choice(part: int): bool {
         const choices = BackupBridge.import_choices;
-        return row < choices.length && choices[row];
+        return part < choices.length && choices[part];
     }
     function close_panel() {
         BackupBridge.panel_state = BackupState.Idle;
@@ -71,26 +71,31 @@ Panel {
         Repeater {
             model: [
                 {
+                    part: ImportPart.Servers,
                     label: qsTr("Saved servers"),
                     count: BackupRules.servers_detail(BackupBridge.import_server_count,
                                                       BackupBridge.import_server_known_count)
                 },
                 {
+                    part: ImportPart.PlayerNames,
                     label: qsTr("Player names"),
                     count: BackupRules.names_detail(BackupBridge.import_player_name_count,
                                                     BackupBridge.import_player_name_new_count)
                 },
                 {
+                    part: ImportPart.OfflineProfiles,
                     label: qsTr("Offline profiles"),
                     count: BackupRules.here_detail(BackupBridge.import_offline_profile_count,
                                                    BackupBridge.import_offline_profile_known_count)
                 },
                 {
+                    part: ImportPart.OverlayLayouts,
                     label: qsTr("Overlay layouts"),
                     count: BackupRules.here_detail(BackupBridge.import_overlay_count,
                                                    BackupBridge.import_overlay_known_count)
                 },
                 {
+                    part: ImportPart.Settings,
                     label: qsTr("Settings"),
                     count: qsTr("replace yours")
                 }
@@ -102,8 +107,8 @@ Panel {
                 Layout.fillWidth: true
                 label: modelData.label
                 count: modelData.count
-                checked: root.choice(index)
-                onClicked: BackupBridge.toggle_import_choice(index)
+                checked: root.choice(modelData.part)
+                onClicked: BackupBridge.toggle_import_choice(modelData.part)
             }
         }
         SetupPartRow {
@@ -113,8 +118,8 @@ Panel {
             label: qsTr("Server passwords")
             detail: qsTr("readable by anyone with this file and its passphrase")
             count: String(root.secrets)
-            checked: root.choice(5)
-            onClicked: BackupBridge.toggle_import_choice(5)
+            checked: root.choice(ImportPart.ServerPasswords)
+            onClicked: BackupBridge.toggle_import_choice(ImportPart.ServerPasswords)
         }
         Field {
             objectName: "import_passphrase"

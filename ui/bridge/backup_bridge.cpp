@@ -22,7 +22,9 @@ void BackupBridge::choose_import_file() {
         actions_->choose_import_file();
 }
 
-void BackupBridge::toggle_import_choice(int row) {
+void BackupBridge::toggle_import_choice(ImportPart part) {
+    // Outside the parts only a cast can make.
+    const int row = static_cast<int>(part);
     if (row < 0 || row >= import_part_count)
         return;
     QList<bool> choices = import_choices();

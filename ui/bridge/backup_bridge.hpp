@@ -18,8 +18,9 @@
 
 namespace tarnik::ui {
 
-// The six parts an import can take, in the order of import_choices.
-inline constexpr int import_part_count = 6;
+// The six parts an import can take (ImportPart), in the order of
+// import_choices.
+inline constexpr int import_part_count = static_cast<int>(ImportPart::ServerPasswords) + 1;
 
 // Every part but the settings.
 inline QList<bool> default_import_choices() {
@@ -109,9 +110,9 @@ public:
     Q_INVOKABLE void prepare_export();
     Q_INVOKABLE void choose_export_file(bool include_secrets, const QString& passphrase);
     Q_INVOKABLE void choose_import_file();
-    // Flips the tick of part `row` of import_choices (a part the list lacks
+    // Flips the tick of a part in import_choices (a part the list lacks
     // becomes ticked).
-    Q_INVOKABLE void toggle_import_choice(int row);
+    Q_INVOKABLE void toggle_import_choice(tarnik::ui::import_part_enum::ImportPart part);
     // Imports the previewed file with the ticked parts of import_choices;
     // the passphrase (typed in the panel, kept nowhere) opens its passwords.
     Q_INVOKABLE void import_setup(const QString& passphrase);

@@ -44,7 +44,7 @@ void DiscoverPanelsBridge::copy_list_id(const QString& list_id) {
 void DiscoverPanelsBridge::toggle_list_server(const QString& list_id) {
     TARNIK_DISCOVER_PANELS_FORWARD(toggle_list_server(list_id))
 }
-void DiscoverPanelsBridge::edit_listing(const QString& listing_id) {
+void DiscoverPanelsBridge::edit_listing(qint64 listing_id) {
     TARNIK_DISCOVER_PANELS_FORWARD(edit_listing(listing_id))
 }
 void DiscoverPanelsBridge::add_listing() {
@@ -74,11 +74,17 @@ void DiscoverPanelsBridge::submit_listing() {
 void DiscoverPanelsBridge::add_owner(const QString& steam_id_or_link) {
     TARNIK_DISCOVER_PANELS_FORWARD(add_owner(steam_id_or_link))
 }
-void DiscoverPanelsBridge::remove_owner(const QString& steam_id) {
-    TARNIK_DISCOVER_PANELS_FORWARD(remove_owner(steam_id))
+void DiscoverPanelsBridge::remove_owner(qint64 entry_id) {
+    TARNIK_DISCOVER_PANELS_FORWARD(remove_owner(entry_id))
 }
 void DiscoverPanelsBridge::send_report() {
-    TARNIK_DISCOVER_PANELS_FORWARD(send_report(report_details(), report_reason()))
+    // A reason not chosen (-1) is "other".
+    const int chosen = report_reason();
+    const auto reason =
+        chosen == static_cast<int>(ReportReason::Offensive)       ? ReportReason::Offensive
+        : chosen == static_cast<int>(ReportReason::Impersonation) ? ReportReason::Impersonation
+                                                                  : ReportReason::Other;
+    TARNIK_DISCOVER_PANELS_FORWARD(send_report(report_details(), reason))
 }
 void DiscoverPanelsBridge::keep_my_address() {
     TARNIK_DISCOVER_PANELS_FORWARD(keep_my_address())
@@ -86,16 +92,19 @@ void DiscoverPanelsBridge::keep_my_address() {
 void DiscoverPanelsBridge::use_new_address() {
     TARNIK_DISCOVER_PANELS_FORWARD(use_new_address(moved_choice()))
 }
-void DiscoverPanelsBridge::set_group(const QString& group_id) {
+void DiscoverPanelsBridge::set_group(qint64 group_id) {
     TARNIK_DISCOVER_PANELS_FORWARD(set_group(group_id))
+}
+void DiscoverPanelsBridge::clear_group() {
+    TARNIK_DISCOVER_PANELS_FORWARD(set_group(std::nullopt))
 }
 void DiscoverPanelsBridge::create_group(const QString& name) {
     TARNIK_DISCOVER_PANELS_FORWARD(create_group(name))
 }
-void DiscoverPanelsBridge::delete_group(const QString& group_id) {
+void DiscoverPanelsBridge::delete_group(qint64 group_id) {
     TARNIK_DISCOVER_PANELS_FORWARD(delete_group(group_id))
 }
-void DiscoverPanelsBridge::remove_blacklist_entry(const QString& entry_id) {
+void DiscoverPanelsBridge::remove_blacklist_entry(qint64 entry_id) {
     TARNIK_DISCOVER_PANELS_FORWARD(remove_blacklist_entry(entry_id))
 }
 void DiscoverPanelsBridge::confirm_blacklist() {

@@ -16,7 +16,9 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace tarnik::ui {
 
@@ -37,7 +39,7 @@ public:
     virtual void delete_list(const QString& list_id) = 0;
     virtual void copy_list_id(const QString& list_id) = 0;
     virtual void toggle_list_server(const QString& list_id) = 0;
-    virtual void edit_listing(const QString& listing_id) = 0;
+    virtual void edit_listing(std::int64_t listing_id) = 0;
     virtual void add_listing() = 0;
     virtual void check_address(const QString& address) = 0;
     // The same check, asked for again to fill in the map.
@@ -45,15 +47,16 @@ public:
     // The listing editor's form as the panel holds it.
     virtual void submit_listing(const DiscoverPanelsBridge& form) = 0;
     virtual void add_owner(const QString& steam_id_or_link) = 0;
-    virtual void remove_owner(const QString& steam_id) = 0;
-    virtual void send_report(const QString& details, int reason) = 0;
+    // The editor entry's id.
+    virtual void remove_owner(std::int64_t entry_id) = 0;
+    virtual void send_report(const QString& details, ReportReason reason) = 0;
     virtual void keep_my_address() = 0;
     virtual void use_new_address(AddressChanges choice) = 0;
-    // A group's id; anything else takes the listing out of its group.
-    virtual void set_group(const QString& group_id) = 0;
+    // None takes the listing out of its group.
+    virtual void set_group(std::optional<std::int64_t> group_id) = 0;
     virtual void create_group(const QString& name) = 0;
-    virtual void delete_group(const QString& group_id) = 0;
-    virtual void remove_blacklist_entry(const QString& entry_id) = 0;
+    virtual void delete_group(std::int64_t group_id) = 0;
+    virtual void remove_blacklist_entry(std::int64_t entry_id) = 0;
     virtual void confirm_blacklist(const QString& reason) = 0;
     virtual void confirm_delete_listing() = 0;
 };
@@ -208,7 +211,7 @@ public:
     Q_INVOKABLE void delete_list(const QString& list_id);
     Q_INVOKABLE void copy_list_id(const QString& list_id);
     Q_INVOKABLE void toggle_list_server(const QString& list_id);
-    Q_INVOKABLE void edit_listing(const QString& listing_id);
+    Q_INVOKABLE void edit_listing(qint64 listing_id);
     Q_INVOKABLE void add_listing();
     // With `listing_address`.
     Q_INVOKABLE void check_address();
@@ -222,16 +225,18 @@ public:
     // With the editor's fields.
     Q_INVOKABLE void submit_listing();
     Q_INVOKABLE void add_owner(const QString& steam_id_or_link);
-    Q_INVOKABLE void remove_owner(const QString& steam_id);
+    Q_INVOKABLE void remove_owner(qint64 entry_id);
     // With `report_details` and `report_reason`.
     Q_INVOKABLE void send_report();
     Q_INVOKABLE void keep_my_address();
     // With `moved_choice`.
     Q_INVOKABLE void use_new_address();
-    Q_INVOKABLE void set_group(const QString& group_id);
+    Q_INVOKABLE void set_group(qint64 group_id);
+    // Takes the selected listing out of its group.
+    Q_INVOKABLE void clear_group();
     Q_INVOKABLE void create_group(const QString& name);
-    Q_INVOKABLE void delete_group(const QString& group_id);
-    Q_INVOKABLE void remove_blacklist_entry(const QString& entry_id);
+    Q_INVOKABLE void delete_group(qint64 group_id);
+    Q_INVOKABLE void remove_blacklist_entry(qint64 entry_id);
     // With `blacklist_reason`.
     Q_INVOKABLE void confirm_blacklist();
     Q_INVOKABLE void confirm_delete_listing();

@@ -118,7 +118,9 @@ struct DiscoverListingView {
 // a group: its id, name (title) and number of servers (count). For an
 // editor: its entry id, name or Steam id (title), Steam id (info), and
 // `marked` when it is the signed-in user. For a blacklist entry: its id,
-// reason (info), type (kind) and value (title).
+// reason (info), type (kind) and value (title). A listing's, group's,
+// editor entry's or blacklist entry's id is also `number_id`, which the
+// panels' buttons send back; a list's id is a text and has none.
 #define TARNIK_DISCOVER_ITEM_FIELDS(X)                                                             \
     X(text, id, "")                                                                                \
     X(text, info, "")                                                                              \
@@ -126,7 +128,8 @@ struct DiscoverListingView {
     X(text, title, "")                                                                             \
     X(int32, count, 0)                                                                             \
     X(flag, has_server, false)                                                                     \
-    X(flag, marked, false)
+    X(flag, marked, false)                                                                         \
+    X(int64_id, number_id, 0)
 
 struct DiscoverItemView {
     TARNIK_DISCOVER_ITEM_FIELDS(TARNIK_PLAIN_FIELD)

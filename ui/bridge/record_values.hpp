@@ -19,6 +19,7 @@ namespace tarnik::ui {
 #define TARNIK_QT_TYPE_text QString
 #define TARNIK_QT_TYPE_int32 int
 #define TARNIK_QT_TYPE_int64 qint64
+#define TARNIK_QT_TYPE_int64_id double
 #define TARNIK_QT_TYPE_real double
 #define TARNIK_QT_TYPE_flag bool
 // An enum field is a plain int to QML (Qt 6.4 can't read an enum-typed

@@ -47,7 +47,7 @@ Panel {
                 title: record.title
                 detail: DiscoverPanelRules.blacklist_detail(record.kind, record.info)
                 action_label: qsTr("Remove")
-                onAction: DiscoverPanelsBridge.remove_blacklist_entry(entry.record.id)
+                onAction: DiscoverPanelsBridge.remove_blacklist_entry(entry.record.number_id)
             }
         }
         PanelText {

@@ -46,7 +46,7 @@ Panel {
                 detail: DiscoverPanelRules.group_count(record.count)
                 action_label: qsTr("Delete")
                 action_icon: "trash"
-                onAction: DiscoverPanelsBridge.delete_group(group_row.record.id)
+                onAction: DiscoverPanelsBridge.delete_group(group_row.record.number_id)
             }
         }
         RowLayout {

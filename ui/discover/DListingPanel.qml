@@ -469,7 +469,7 @@ Panel {
                     visible: !owner.record.marked
                     font.pixelSize: 12
                     text: qsTr("Remove")
-                    onClicked: DiscoverPanelsBridge.remove_owner(owner.record.id)
+                    onClicked: DiscoverPanelsBridge.remove_owner(owner.record.number_id)
                 }
             }
         }

@@ -29,7 +29,7 @@ MenuFrame {
         delegate: Rectangle {
             id: listing
             required property int index
-            required property string id
+            required property real number_id
             required property string title
             objectName: "dyours_listing_" + index
             width: root.row_width
@@ -74,7 +74,7 @@ MenuFrame {
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 onClicked: {
-                    const listing_id = listing.id;
+                    const listing_id = listing.number_id;
                     root.close_menu();
                     DiscoverPanelsBridge.edit_listing(listing_id);
                 }

@@ -427,10 +427,12 @@ TEST_F(ListingPanel, OwnersShowAddAndRemove) {
     open_editor(false);
     DiscoverItemView me;
     me.id = "3";
+    me.number_id = 3;
     me.title = "Me";
     me.marked = true;
     DiscoverItemView other;
     other.id = "4";
+    other.number_id = 4;
     other.title = "76561197960287999";
     panels->owners().replace({me, other});
     settle();

@@ -281,6 +281,9 @@ std::vector<RowActionView> eight_entries() {
 
 DiscoverItemView item(std::string id, std::string title, int count = 0, bool has = false) {
     DiscoverItemView v;
+    // A list's id is a text; every other row's is also its number.
+    if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos)
+        v.number_id = std::stoll(id);
     v.id = std::move(id);
     v.title = std::move(title);
     v.count = count;
@@ -408,7 +411,7 @@ TEST_F(DiscoverMenus, TheGroupPopupMarksTheListingsGroupByName) {
     EXPECT_EQ(discover->open_menu(), DiscoverMenu::None);
     open_menu(DiscoverMenu::SetGroup, 300, 200);
     click(w, in_layer("layer_DSetGroup", "dsetgroup_none"));
-    EXPECT_EQ(calls->take(), Calls{"set_group "});
+    EXPECT_EQ(calls->take(), Calls{"clear_group"});
 }
 
 TEST_F(DiscoverMenus, TheFiltersSendEveryChoiceAndStayOpen) {

@@ -153,7 +153,7 @@ public:
     void delete_list(const QString& id) override { note("delete_list", id); }
     void copy_list_id(const QString& id) override { note("copy_list_id", id); }
     void toggle_list_server(const QString& id) override { note("toggle_list_server", id); }
-    void edit_listing(const QString& id) override { note("edit_listing", id); }
+    void edit_listing(std::int64_t id) override { note("edit_listing", id); }
     void add_listing() override { note("add_listing"); }
     void check_address(const QString& address) override { note("check_address", address); }
     void check_address_again(const QString& address) override {
@@ -161,16 +161,21 @@ public:
     }
     void submit_listing(const DiscoverPanelsBridge&) override { note("submit_listing"); }
     void add_owner(const QString& text) override { note("add_owner", text); }
-    void remove_owner(const QString& steam_id) override { note("remove_owner", steam_id); }
-    void send_report(const QString& details, int reason) override {
+    void remove_owner(std::int64_t entry_id) override { note("remove_owner", entry_id); }
+    void send_report(const QString& details, ReportReason reason) override {
         note("send_report", details, reason);
     }
     void keep_my_address() override { note("keep_my_address"); }
     void use_new_address(AddressChanges choice) override { note("use_new_address", choice); }
-    void set_group(const QString& id) override { note("set_group", id); }
+    void set_group(std::optional<std::int64_t> id) override {
+        if (id)
+            note("set_group", *id);
+        else
+            note("clear_group");
+    }
     void create_group(const QString& name) override { note("create_group", name); }
-    void delete_group(const QString& id) override { note("delete_group", id); }
-    void remove_blacklist_entry(const QString& id) override { note("remove_blacklist_entry", id); }
+    void delete_group(std::int64_t id) override { note("delete_group", id); }
+    void remove_blacklist_entry(std::int64_t id) override { note("remove_blacklist_entry", id); }
     void confirm_blacklist(const QString& reason) override { note("confirm_blacklist", reason); }
     void confirm_delete_listing() override { note("confirm_delete_listing"); }
 };

@@ -88,40 +88,6 @@ struct ListToggle {
     bool added = false;
 };
 
-// One button of a Discover panel.
-struct DiscoverPanelAction {
-    enum class Kind : std::uint8_t {
-        ClosePanels,
-        StartSignIn,
-        SignOut,
-        FollowList,          // text: a list's id or alias
-        UnfollowList,        // text: list id
-        NewList,             // text: its name
-        RemoveList,          // text: list id
-        CopyText,            // text
-        ToggleInList,        // text: list id
-        EditListingById,     // text: listing id in decimal
-        NewListing,          //
-        LookUpAddress,       // text: address with an optional game port; number 1: again
-        SubmitListing,       // form
-        AddListingEditor,    // text: a Steam ID or profile link
-        RemoveListingEditor, // text: the editor entry's id in decimal
-        SendReport,          // text: details; number: category
-        KeepMine,            //
-        UseNewAddress,       // number: the address-change policy
-        SetGroup,            // text: group id in decimal, anything else for none
-        NewGroup,            // text: its name
-        RemoveGroup,         // text: group id
-        UnblacklistEntry,    // text: entry id
-        BlacklistTarget,     // text: the reason
-        RemoveListing,       //
-    };
-    Kind kind = Kind::ClosePanels;
-    std::string text;
-    std::uint32_t number = 0;
-    std::shared_ptr<const ListingForm> form;
-};
-
 namespace discover_cmd {
 
 // The active account and the shared handles, from the list service after
@@ -141,9 +107,73 @@ struct InstalledMods {
 struct OpenPanelFromServers {
     PendingPanel panel;
 };
-struct PanelAction {
-    DiscoverPanelAction action;
+
+// What the Discover panels' buttons ask, one message each.
+struct ClosePanels {};
+struct StartSignIn {};
+struct SignOut {};
+struct FollowList {
+    std::string id_or_alias;
 };
+struct UnfollowList {
+    std::string list_id;
+};
+struct NewList {
+    std::string name;
+};
+struct RemoveList {
+    std::string list_id;
+};
+struct CopyText {
+    std::string text;
+};
+struct ToggleInList {
+    std::string list_id;
+};
+struct EditListing {
+    std::int64_t listing_id = 0;
+};
+struct NewListing {};
+struct LookUpAddress {
+    std::string address; // host, optionally ":" and the game port
+    // Asked again to fill in the map.
+    bool again = false;
+};
+struct SubmitListing {
+    std::shared_ptr<const ListingForm> form;
+};
+struct AddListingEditor {
+    std::string steam_id_or_link;
+};
+// The editor entry's id (its row's), not the Steam ID.
+struct RemoveListingEditor {
+    std::int64_t entry_id = 0;
+};
+struct SendReport {
+    std::string details;
+    ui::ReportReason reason = ui::ReportReason::Other;
+};
+struct KeepMine {};
+struct UseNewAddress {
+    db::AddressChanges policy = db::AddressChanges::Ask;
+};
+// The selected listing's group; none takes it out of its group.
+struct SetGroup {
+    std::optional<std::int64_t> group_id;
+};
+struct NewGroup {
+    std::string name;
+};
+struct RemoveGroup {
+    std::int64_t group_id = 0;
+};
+struct UnblacklistEntry {
+    std::int64_t entry_id = 0;
+};
+struct BlacklistTarget {
+    std::string reason;
+};
+struct RemoveListing {};
 struct TaskResult {
     std::shared_ptr<DiscoverTaskResult> result;
 };
@@ -220,6 +250,33 @@ struct LeaveFixtures {};
 
 } // namespace discover_cmd
 
+// The panels' messages, each taken by its own apply_panel_action (panels.cpp).
+#define TARNIK_DISCOVER_PANEL_MESSAGES(X)                                                          \
+    X(ClosePanels)                                                                                 \
+    X(StartSignIn)                                                                                 \
+    X(SignOut)                                                                                     \
+    X(FollowList)                                                                                  \
+    X(UnfollowList)                                                                                \
+    X(NewList)                                                                                     \
+    X(RemoveList)                                                                                  \
+    X(CopyText)                                                                                    \
+    X(ToggleInList)                                                                                \
+    X(EditListing)                                                                                 \
+    X(NewListing)                                                                                  \
+    X(LookUpAddress)                                                                               \
+    X(SubmitListing)                                                                               \
+    X(AddListingEditor)                                                                            \
+    X(RemoveListingEditor)                                                                         \
+    X(SendReport)                                                                                  \
+    X(KeepMine)                                                                                    \
+    X(UseNewAddress)                                                                               \
+    X(SetGroup)                                                                                    \
+    X(NewGroup)                                                                                    \
+    X(RemoveGroup)                                                                                 \
+    X(UnblacklistEntry)                                                                            \
+    X(BlacklistTarget)                                                                             \
+    X(RemoveListing)
+
 // Every message of the service, each named once.
 #define TARNIK_DISCOVER_MESSAGES(X)                                                                \
     X(ScreenShown)                                                                                 \
@@ -251,7 +308,7 @@ struct LeaveFixtures {};
     X(SavedServers)                                                                                \
     X(InstalledMods)                                                                               \
     X(OpenPanelFromServers)                                                                        \
-    X(PanelAction)                                                                                 \
+    TARNIK_DISCOVER_PANEL_MESSAGES(X)                                                              \
     X(TaskResult)                                                                                  \
     X(ShowFixture)
 

@@ -181,10 +181,11 @@ void panel_scene(DiscoverServiceState& s, const std::string& name) {
                                 "Demo group " + std::to_string(i + 1),
                                 4 - i,
                                 false,
-                                false});
+                                false,
+                                i + 1});
         else if (name == "blacklist")
-            rows = {{"7", "cheating", "server_ip", "192.0.2.99", 0, false, false},
-                    {"8", "spam", "steam_user", "76561197960265999", 0, false, false}};
+            rows = {{"7", "cheating", "server_ip", "192.0.2.99", 0, false, false, 7},
+                    {"8", "spam", "steam_user", "76561197960265999", 0, false, false, 8}};
         const bool groups = name == "groups";
         const bool loading = name == "blacklist-loading";
         w.post([rows = std::move(rows), groups, loading](DiscoverWindow& w) mutable {
@@ -242,7 +243,8 @@ void panel_scene(DiscoverServiceState& s, const std::string& name) {
                                                                       "You",
                                                                       0,
                                                                       false,
-                                                                      true}}
+                                                                      true,
+                                                                      1}}
                                  : std::vector<ui::DiscoverItemView>{});
             if (check == ui::DiscoverLookup::Found) {
                 DiscoverAddressAnswer answer;
@@ -332,7 +334,7 @@ void discover_demo_state(DiscoverServiceState& s, const std::string& name, float
     panel_scene(s, scene);
     if (scene == "setgroup") {
         s.window.post([](DiscoverWindow& w) {
-            w.groups({{"1", {}, {}, "Demo Network", 2, false, false}}, {"Demo Network"});
+            w.groups({{"1", {}, {}, "Demo Network", 2, false, false, 1}}, {"Demo Network"});
         });
     }
 }

@@ -609,8 +609,8 @@ bool handle_discover_command(DiscoverServiceState& s, DiscoverCommand command) {
             } else if constexpr (std::is_same_v<C, discover_cmd::OpenPanelFromServers>) {
                 s.window.post([](DiscoverWindow& w) { w.show_discover_page(); });
                 open_panel_or_sign_in(s, std::move(c.panel));
-            } else if constexpr (std::is_same_v<C, discover_cmd::PanelAction>) {
-                publish = apply_panel_action(s, std::move(c.action));
+            } else if constexpr (requires { apply_panel_action(s, std::move(c)); }) {
+                publish = apply_panel_action(s, std::move(c));
             } else if constexpr (std::is_same_v<C, discover_cmd::TaskResult>) {
                 if (c.result)
                     publish = task_result(s, *c.result);

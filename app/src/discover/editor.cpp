@@ -514,6 +514,7 @@ void editors_loaded(DiscoverServiceState& s, std::int64_t listing_id,
     for (const auto& e : s.editors) {
         ui::DiscoverItemView row;
         row.id = std::to_string(e.id);
+        row.number_id = e.id;
         row.title = e.name.empty() ? std::to_string(e.steam_id) : e.name;
         row.info = std::to_string(e.steam_id);
         row.marked = s.state.steam_id && *s.state.steam_id == e.steam_id;

@@ -8,7 +8,6 @@
 #include "app/src/discover/view.hpp"
 #include "db/src/servers_discover_link.hpp"
 #include "rt/src/log.hpp"
-#include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 
 #include <algorithm>
@@ -20,7 +19,6 @@ namespace asio = boost::asio;
 
 namespace {
 
-using Kind = DiscoverPanelAction::Kind;
 using discover::DiscoverApiError;
 namespace op = discover::op;
 
@@ -300,6 +298,7 @@ void groups_loaded(DiscoverServiceState& s, std::vector<discover::DiscoverApiGro
     for (const auto& g : s.groups) {
         ui::DiscoverItemView row;
         row.id = std::to_string(g.id);
+        row.number_id = g.id;
         row.title = g.name;
         row.count = count_of(g.server_count);
         rows.push_back(std::move(row));
@@ -324,6 +323,7 @@ void blacklist_loaded(DiscoverServiceState& s,
     for (auto& e : entries) {
         ui::DiscoverItemView row;
         row.id = std::to_string(e.id);
+        row.number_id = e.id;
         row.info = std::move(e.reason);
         row.kind = std::move(e.entity_type);
         row.title = std::move(e.entity_value);
@@ -366,10 +366,7 @@ void keep_mine(DiscoverServiceState& s) {
     s.window.post([](DiscoverWindow& w) { w.close_moved(); });
 }
 
-void use_new_address(DiscoverServiceState& s, std::uint32_t value) {
-    const auto policy = value == 0   ? db::AddressChanges::Follow
-                        : value == 2 ? db::AddressChanges::Off
-                                     : db::AddressChanges::Ask;
+void use_new_address(DiscoverServiceState& s, db::AddressChanges policy) {
     // Enter while the first answer is being saved.
     if (s.moved_offer && s.moved_offer->saving)
         return;
@@ -570,191 +567,196 @@ std::vector<ui::DiscoverItemView> my_listing_items(const DiscoverServiceState& s
             continue;
         ui::DiscoverItemView row;
         row.id = std::to_string(l.id);
+        row.number_id = l.id;
         row.title = l.name;
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-bool apply_panel_action(DiscoverServiceState& s, DiscoverPanelAction a) {
-    switch (a.kind) {
-    case Kind::ClosePanels:
-        close_panels(s);
+namespace dc = discover_cmd;
+
+bool apply_panel_action(DiscoverServiceState& s, dc::ClosePanels) {
+    close_panels(s);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::StartSignIn) {
+    start_sign_in(s);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::SignOut) {
+    sign_out_discover(s);
+    return true;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::FollowList a) {
+    auto text = trimmed(a.id_or_alias);
+    auto auth = discover_auth(s);
+    if (text.empty() || !auth)
         return false;
-    case Kind::StartSignIn:
-        start_sign_in(s);
+    mark_panel_busy(s);
+    start_discover_write(s, op::SubscribeList{std::move(*auth), std::move(text)}, 1, true);
+    s.window.post([](DiscoverWindow& w) { w.clear_follow_input(); });
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::UnfollowList a) {
+    if (auto auth = discover_auth(s))
+        start_discover_write(s, op::UnsubscribeList{std::move(*auth), std::move(a.list_id)}, 1,
+                             true);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::NewList a) {
+    auto text = trimmed(a.name);
+    auto auth = discover_auth(s);
+    if (text.empty() || !auth)
         return false;
-    case Kind::SignOut:
-        sign_out_discover(s);
-        return true;
-    case Kind::FollowList: {
-        auto text = trimmed(a.text);
-        auto auth = discover_auth(s);
-        if (text.empty() || !auth)
-            return false;
-        mark_panel_busy(s);
-        start_discover_write(s, op::SubscribeList{std::move(*auth), std::move(text)}, 1, true);
-        s.window.post([](DiscoverWindow& w) { w.clear_follow_input(); });
-        return false;
-    }
-    case Kind::UnfollowList:
-        if (auto auth = discover_auth(s))
-            start_discover_write(s, op::UnsubscribeList{std::move(*auth), std::move(a.text)}, 1,
-                                 true);
-        return false;
-    case Kind::NewList: {
-        auto text = trimmed(a.text);
-        auto auth = discover_auth(s);
-        if (text.empty() || !auth)
-            return false;
-        mark_panel_busy(s);
-        start_discover_write(s, op::CreateList{std::move(*auth), std::move(text)}, 1, true);
-        s.window.post([](DiscoverWindow& w) { w.clear_new_list_input(); });
-        return false;
-    }
-    case Kind::RemoveList:
-        if (auto auth = discover_auth(s))
-            start_discover_write(s, op::DeleteList{std::move(*auth), std::move(a.text)}, 1, true);
-        return false;
-    case Kind::CopyText:
-        s.window.post([text = std::move(a.text)](DiscoverWindow& w) mutable {
-            w.copy_to_clipboard(std::move(text));
+    mark_panel_busy(s);
+    start_discover_write(s, op::CreateList{std::move(*auth), std::move(text)}, 1, true);
+    s.window.post([](DiscoverWindow& w) { w.clear_new_list_input(); });
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::RemoveList a) {
+    if (auto auth = discover_auth(s))
+        start_discover_write(s, op::DeleteList{std::move(*auth), std::move(a.list_id)}, 1, true);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::CopyText a) {
+    s.window.post([text = std::move(a.text)](DiscoverWindow& w) mutable {
+        w.copy_to_clipboard(std::move(text));
+    });
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::ToggleInList a) {
+    toggle_in_list(s, a.list_id);
+    return true;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::EditListing a) {
+    open_panel_or_sign_in(s, {PendingPanel::Kind::EditListing, a.listing_id, std::nullopt});
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::NewListing) {
+    open_panel_or_sign_in(s, {PendingPanel::Kind::NewListing, 0, std::nullopt});
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::LookUpAddress a) {
+    look_up_address(s, a.address, a.again);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::SubmitListing a) {
+    if (a.form)
+        submit_listing(s, *a.form);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::AddListingEditor a) {
+    const auto steam_id = steam_id_of(a.steam_id_or_link);
+    if (!steam_id) {
+        s.window.post([](DiscoverWindow& w) {
+            w.owner_input_error("That isn't a Steam ID or profile link.");
         });
         return false;
-    case Kind::ToggleInList:
-        toggle_in_list(s, a.text);
-        return true;
-    case Kind::EditListingById:
-        if (const auto id = rt::parse_signed_i64(a.text))
-            open_panel_or_sign_in(s, {PendingPanel::Kind::EditListing, *id, std::nullopt});
+    }
+    auto auth = discover_auth(s);
+    // A new listing has no owners to add to yet.
+    if (!s.editor_open || !s.editor_listing)
         return false;
-    case Kind::NewListing:
-        open_panel_or_sign_in(s, {PendingPanel::Kind::NewListing, 0, std::nullopt});
-        return false;
-    case Kind::LookUpAddress:
-        look_up_address(s, a.text, a.number == 1);
-        return false;
-    case Kind::SubmitListing:
-        if (a.form)
-            submit_listing(s, *a.form);
-        return false;
-    case Kind::AddListingEditor: {
-        const auto steam_id = steam_id_of(a.text);
-        if (!steam_id) {
-            s.window.post([](DiscoverWindow& w) {
-                w.owner_input_error("That isn't a Steam ID or profile link.");
-            });
-            return false;
-        }
-        auto auth = discover_auth(s);
-        // A new listing has no owners to add to yet.
-        if (!s.editor_open || !s.editor_listing)
-            return false;
-        if (!auth) {
-            s.window.post([](DiscoverWindow& w) {
-                w.owners_message("Sign in to Discover again to change who can edit it.");
-            });
-            return false;
-        }
-        start_discover_write(s, op::AddEditor{std::move(*auth), *s.editor_listing, *steam_id, {}},
-                             4, false);
-        s.window.post([](DiscoverWindow& w) { w.clear_owner_input(); });
+    if (!auth) {
+        s.window.post([](DiscoverWindow& w) {
+            w.owners_message("Sign in to Discover again to change who can edit it.");
+        });
         return false;
     }
-    case Kind::RemoveListingEditor: {
-        // The row names its editor entry; the directory removes an editor by
-        // the Steam ID.
-        const auto id = rt::parse_signed_i64(a.text);
-        if (!id || !s.editor_open || !s.editor_listing)
-            return false;
-        const auto editor = std::find_if(s.editors.begin(), s.editors.end(),
-                                         [&](const auto& e) { return e.id == *id; });
-        if (editor == s.editors.end() || editor->steam_id == 0)
-            return false;
-        auto auth = discover_auth(s);
-        if (!auth) {
-            s.window.post([](DiscoverWindow& w) {
-                w.owners_message("Sign in to Discover again to change who can edit it.");
-            });
-            return false;
-        }
-        start_discover_write(s,
-                             op::RemoveEditor{std::move(*auth), *s.editor_listing,
-                                              static_cast<std::uint64_t>(editor->steam_id)},
-                             4, false);
+    start_discover_write(s, op::AddEditor{std::move(*auth), *s.editor_listing, *steam_id, {}}, 4,
+                         false);
+    s.window.post([](DiscoverWindow& w) { w.clear_owner_input(); });
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::RemoveListingEditor a) {
+    // The row names its editor entry; the directory removes an editor by
+    // the Steam ID.
+    if (!s.editor_open || !s.editor_listing)
+        return false;
+    const auto editor = std::find_if(s.editors.begin(), s.editors.end(),
+                                     [&](const auto& e) { return e.id == a.entry_id; });
+    if (editor == s.editors.end() || editor->steam_id == 0)
+        return false;
+    auto auth = discover_auth(s);
+    if (!auth) {
+        s.window.post([](DiscoverWindow& w) {
+            w.owners_message("Sign in to Discover again to change who can edit it.");
+        });
         return false;
     }
-    case Kind::SendReport: {
-        auto auth = discover_auth(s);
-        if (!s.panel_target || !auth)
-            return false;
-        const auto category = a.number == 0   ? discover::ReportCategory::AboutContent
-                              : a.number == 1 ? discover::ReportCategory::Impersonation
-                                              : discover::ReportCategory::Other;
-        mark_panel_busy(s);
-        start_discover_write(
-            s, op::ReportListing{std::move(*auth), *s.panel_target, category, std::move(a.text)}, 5,
-            false);
+    start_discover_write(s,
+                         op::RemoveEditor{std::move(*auth), *s.editor_listing,
+                                          static_cast<std::uint64_t>(editor->steam_id)},
+                         4, false);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::SendReport a) {
+    auto auth = discover_auth(s);
+    if (!s.panel_target || !auth)
         return false;
-    }
-    case Kind::KeepMine:
-        keep_mine(s);
+    const auto category =
+        a.reason == ui::ReportReason::Offensive       ? discover::ReportCategory::AboutContent
+        : a.reason == ui::ReportReason::Impersonation ? discover::ReportCategory::Impersonation
+                                                      : discover::ReportCategory::Other;
+    mark_panel_busy(s);
+    start_discover_write(
+        s, op::ReportListing{std::move(*auth), *s.panel_target, category, std::move(a.details)}, 5,
+        false);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::KeepMine) {
+    keep_mine(s);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::UseNewAddress a) {
+    use_new_address(s, a.policy);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::SetGroup a) {
+    auto auth = discover_auth(s);
+    if (!s.selected || !auth)
         return false;
-    case Kind::UseNewAddress:
-        use_new_address(s, a.number);
+    start_discover_write(s, op::SetListingGroup{std::move(*auth), *s.selected, a.group_id}, 0,
+                         true);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::NewGroup a) {
+    auto text = trimmed(a.name);
+    auto auth = discover_auth(s);
+    if (text.empty() || !auth)
         return false;
-    case Kind::SetGroup: {
-        auto auth = discover_auth(s);
-        if (!s.selected || !auth)
-            return false;
-        start_discover_write(
-            s, op::SetListingGroup{std::move(*auth), *s.selected, rt::parse_signed_i64(a.text)}, 0,
-            true);
+    mark_panel_busy(s);
+    start_discover_write(s, op::CreateGroup{std::move(*auth), std::move(text)}, 7, false);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::RemoveGroup a) {
+    if (auto auth = discover_auth(s))
+        start_discover_write(s, op::DeleteGroup{std::move(*auth), a.group_id}, 7, false);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::UnblacklistEntry a) {
+    if (auto auth = discover_auth(s))
+        start_discover_write(s, op::RemoveBlacklistEntry{std::move(*auth), a.entry_id}, 8, false);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::BlacklistTarget a) {
+    auto auth = discover_auth(s);
+    if (!s.admin_target || !auth)
         return false;
-    }
-    case Kind::NewGroup: {
-        auto text = trimmed(a.text);
-        auto auth = discover_auth(s);
-        if (text.empty() || !auth)
-            return false;
-        mark_panel_busy(s);
-        start_discover_write(s, op::CreateGroup{std::move(*auth), std::move(text)}, 7, false);
+    mark_panel_busy(s);
+    start_discover_write(s,
+                         op::AddBlacklistEntry{std::move(*auth), s.admin_target->entity_type,
+                                               s.admin_target->entity_value, std::move(a.reason)},
+                         9, false);
+    return false;
+}
+bool apply_panel_action(DiscoverServiceState& s, dc::RemoveListing) {
+    auto auth = discover_auth(s);
+    if (!s.panel_target || !auth)
         return false;
-    }
-    case Kind::RemoveGroup: {
-        const auto id = rt::parse_signed_i64(a.text);
-        auto auth = discover_auth(s);
-        if (id && auth)
-            start_discover_write(s, op::DeleteGroup{std::move(*auth), *id}, 7, false);
-        return false;
-    }
-    case Kind::UnblacklistEntry: {
-        const auto id = rt::parse_signed_i64(a.text);
-        auto auth = discover_auth(s);
-        if (id && auth)
-            start_discover_write(s, op::RemoveBlacklistEntry{std::move(*auth), *id}, 8, false);
-        return false;
-    }
-    case Kind::BlacklistTarget: {
-        auto auth = discover_auth(s);
-        if (!s.admin_target || !auth)
-            return false;
-        mark_panel_busy(s);
-        start_discover_write(s,
-                             op::AddBlacklistEntry{std::move(*auth), s.admin_target->entity_type,
-                                                   s.admin_target->entity_value, std::move(a.text)},
-                             9, false);
-        return false;
-    }
-    case Kind::RemoveListing: {
-        auto auth = discover_auth(s);
-        if (!s.panel_target || !auth)
-            return false;
-        mark_panel_busy(s);
-        start_discover_write(s, op::DeleteListing{std::move(*auth), *s.panel_target}, 11, true);
-        return false;
-    }
-    }
+    mark_panel_busy(s);
+    start_discover_write(s, op::DeleteListing{std::move(*auth), *s.panel_target}, 11, true);
     return false;
 }
 

@@ -278,7 +278,11 @@ std::vector<ProbeTarget> probe_targets_of(const std::vector<db::DiscoverListing>
 
 // ---- The panels (panels.cpp) ----
 
-bool apply_panel_action(DiscoverServiceState& s, DiscoverPanelAction action);
+// True when the screen is to be published at once.
+#define TARNIK_DISCOVER_PANEL_APPLY(name)                                                          \
+    bool apply_panel_action(DiscoverServiceState& s, discover_cmd::name action);
+TARNIK_DISCOVER_PANEL_MESSAGES(TARNIK_DISCOVER_PANEL_APPLY)
+#undef TARNIK_DISCOVER_PANEL_APPLY
 // Variants 0 to 8 and the view saver's; true when the screen is to be
 // published at once.
 bool handle_panel_result(DiscoverServiceState& s, DiscoverTaskResult& result);

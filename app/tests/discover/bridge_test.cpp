@@ -89,10 +89,38 @@ struct Bridges {
                     add(m.step);
                 else if constexpr (std::is_same_v<M, dc::SetAddressChanges>)
                     add(m.policy);
-                else if constexpr (std::is_same_v<M, dc::PanelAction>)
-                    line += " " + std::to_string(static_cast<int>(m.action.kind)) + " " +
-                            m.action.text + " " + std::to_string(m.action.number) +
-                            (m.action.form ? " form" : "");
+                else if constexpr (std::is_same_v<M, dc::UseNewAddress>)
+                    add(m.policy);
+                else if constexpr (std::is_same_v<M, dc::FollowList>)
+                    add(m.id_or_alias);
+                else if constexpr (std::is_same_v<M, dc::UnfollowList> ||
+                                   std::is_same_v<M, dc::RemoveList> ||
+                                   std::is_same_v<M, dc::ToggleInList>)
+                    add(m.list_id);
+                else if constexpr (std::is_same_v<M, dc::NewList> ||
+                                   std::is_same_v<M, dc::NewGroup>)
+                    add(m.name);
+                else if constexpr (std::is_same_v<M, dc::CopyText>)
+                    add(m.text);
+                else if constexpr (std::is_same_v<M, dc::EditListing>)
+                    add(m.listing_id);
+                else if constexpr (std::is_same_v<M, dc::LookUpAddress>)
+                    add(m.address), add(m.again);
+                else if constexpr (std::is_same_v<M, dc::SubmitListing>)
+                    line += m.form ? " form" : "";
+                else if constexpr (std::is_same_v<M, dc::AddListingEditor>)
+                    add(m.steam_id_or_link);
+                else if constexpr (std::is_same_v<M, dc::RemoveListingEditor> ||
+                                   std::is_same_v<M, dc::UnblacklistEntry>)
+                    add(m.entry_id);
+                else if constexpr (std::is_same_v<M, dc::SendReport>)
+                    add(m.details), add(m.reason);
+                else if constexpr (std::is_same_v<M, dc::SetGroup>)
+                    line += m.group_id ? " " + std::to_string(*m.group_id) : " none";
+                else if constexpr (std::is_same_v<M, dc::RemoveGroup>)
+                    add(m.group_id);
+                else if constexpr (std::is_same_v<M, dc::BlacklistTarget>)
+                    add(m.reason);
             },
             c.messages());
         return line;
@@ -308,11 +336,6 @@ TEST(DiscoverBridgeCallbacks, EachSendsItsCommand) {
     Bridges b;
     auto& g = b.screen;
     auto& p = b.panels;
-    using K = DiscoverPanelAction::Kind;
-    const auto panel = [](K k, std::string text = {}, int n = 0, bool form = false) {
-        return "PanelAction " + std::to_string(static_cast<int>(k)) + " " + text + " " +
-               std::to_string(n) + (form ? " form" : "");
-    };
     p.set_report_details(QStringLiteral("spam"));
     p.set_report_reason(1);
     p.set_moved_choice(ui::AddressChanges::Off);
@@ -344,30 +367,38 @@ TEST(DiscoverBridgeCallbacks, EachSendsItsCommand) {
         {[&] { g.clear_selection(); }, "Unselect"},
         {[&] { g.set_address_changes(ui::AddressChanges::Off); },
          "SetAddressChanges " + std::to_string(static_cast<int>(db::AddressChanges::Off))},
-        {[&] { p.close_panel(); }, panel(K::ClosePanels)},
-        {[&] { p.start_sign_in(); }, panel(K::StartSignIn)},
-        {[&] { p.sign_out_discover(); }, panel(K::SignOut)},
-        {[&] { p.follow_list("a b/c"); }, panel(K::FollowList, "a b/c")},
-        {[&] { p.create_list("New"); }, panel(K::NewList, "New")},
-        {[&] { p.copy_list_id("L1"); }, panel(K::CopyText, "L1")},
-        {[&] { p.toggle_list_server("L1"); }, panel(K::ToggleInList, "L1")},
-        {[&] { p.edit_listing("12"); }, panel(K::EditListingById, "12")},
-        {[&] { p.add_listing(); }, panel(K::NewListing)},
-        {[&] { p.check_address(); }, panel(K::LookUpAddress, "203.0.113.12:2302")},
-        {[&] { p.check_address_again(); }, panel(K::LookUpAddress, "203.0.113.12:2302", 1)},
-        {[&] { p.submit_listing(); }, panel(K::SubmitListing, {}, 0, true)},
-        {[&] { p.add_owner("76561197960287930"); },
-         panel(K::AddListingEditor, "76561197960287930")},
-        {[&] { p.remove_owner("9"); }, panel(K::RemoveListingEditor, "9")},
-        {[&] { p.send_report(); }, panel(K::SendReport, "spam", 1)},
-        {[&] { p.keep_my_address(); }, panel(K::KeepMine)},
-        {[&] { p.use_new_address(); }, panel(K::UseNewAddress, {}, 2)},
-        {[&] { p.set_group(""); }, panel(K::SetGroup)},
-        {[&] { p.create_group("G"); }, panel(K::NewGroup, "G")},
-        {[&] { p.delete_group("5"); }, panel(K::RemoveGroup, "5")},
-        {[&] { p.remove_blacklist_entry("8"); }, panel(K::UnblacklistEntry, "8")},
-        {[&] { p.confirm_blacklist(); }, panel(K::BlacklistTarget, "cheats")},
-        {[&] { p.confirm_delete_listing(); }, panel(K::RemoveListing)},
+        {[&] { p.close_panel(); }, "ClosePanels"},
+        {[&] { p.start_sign_in(); }, "StartSignIn"},
+        {[&] { p.sign_out_discover(); }, "SignOut"},
+        {[&] { p.follow_list("a b/c"); }, "FollowList a b/c"},
+        {[&] { p.create_list("New"); }, "NewList New"},
+        {[&] { p.copy_list_id("L1"); }, "CopyText L1"},
+        {[&] { p.toggle_list_server("L1"); }, "ToggleInList L1"},
+        {[&] { p.edit_listing(12); }, "EditListing 12"},
+        {[&] { p.add_listing(); }, "NewListing"},
+        {[&] { p.check_address(); }, "LookUpAddress 203.0.113.12:2302 off"},
+        {[&] { p.check_address_again(); }, "LookUpAddress 203.0.113.12:2302 on"},
+        {[&] { p.submit_listing(); }, "SubmitListing form"},
+        {[&] { p.add_owner("76561197960287930"); }, "AddListingEditor 76561197960287930"},
+        {[&] { p.remove_owner(9); }, "RemoveListingEditor 9"},
+        {[&] { p.send_report(); },
+         "SendReport spam " + std::to_string(static_cast<int>(ui::ReportReason::Impersonation))},
+        {[&] { p.keep_my_address(); }, "KeepMine"},
+        {[&] { p.use_new_address(); },
+         "UseNewAddress " + std::to_string(static_cast<int>(db::AddressChanges::Off))},
+        {[&] { p.set_group(5); }, "SetGroup 5"},
+        {[&] { p.clear_group(); }, "SetGroup none"},
+        {[&] { p.create_group("G"); }, "NewGroup G"},
+        {[&] { p.delete_group(5); }, "RemoveGroup 5"},
+        {[&] { p.remove_blacklist_entry(8); }, "UnblacklistEntry 8"},
+        {[&] { p.confirm_blacklist(); }, "BlacklistTarget cheats"},
+        {[&] { p.confirm_delete_listing(); }, "RemoveListing"},
+        // A reason not chosen is "other".
+        {[&] {
+             p.set_report_reason(-1);
+             p.send_report();
+         },
+         "SendReport spam " + std::to_string(static_cast<int>(ui::ReportReason::Other))},
     };
     for (const auto& c : cases) {
         c.call();

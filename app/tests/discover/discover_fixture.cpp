@@ -234,10 +234,6 @@ std::future<void> serve_until_stopped(rt::Executor ex, DiscoverServiceState stat
     return boost::asio::co_spawn(std::move(ex), std::move(task), boost::asio::use_future);
 }
 
-DiscoverCommand panel(DiscoverPanelAction::Kind kind, std::string text, std::uint32_t number) {
-    return discover_cmd::PanelAction{DiscoverPanelAction{kind, std::move(text), number, nullptr}};
-}
-
 db::DiscoverListing listing(std::int64_t id, std::string address, std::uint16_t port) {
     db::DiscoverListing l;
     l.id = id;

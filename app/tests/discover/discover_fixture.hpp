@@ -158,10 +158,6 @@ std::future<void> serve_until_stopped(rt::Executor ex, DiscoverServiceState stat
 bool eventually(const std::function<bool()>& done,
                 std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-// A panel action as the panels' callbacks send it.
-DiscoverCommand panel(DiscoverPanelAction::Kind kind, std::string text = {},
-                      std::uint32_t number = 0);
-
 // A cached listing with a name and a language.
 db::DiscoverListing listing(std::int64_t id, std::string address, std::uint16_t port = 2302);
 

@@ -23,7 +23,6 @@ using namespace std::chrono_literals;
 using net::testing::WebReply;
 using rt::testing::run;
 using rt::testing::test_runtime;
-using Kind = DiscoverPanelAction::Kind;
 
 TEST_F(DiscoverService, PanelActionsAskTheDirectoryAndShowTheAnswer) {
     start();
@@ -47,22 +46,22 @@ TEST_F(DiscoverService, PanelActionsAskTheDirectoryAndShowTheAnswer) {
         std::vector<std::string> answered;   // posts once it came
     };
     Case cases[] = {
-        {panel(Kind::FollowList, "  a b/c "),
+        {discover_cmd::FollowList{"  a b/c "},
          "POST",
          "/api/v3/discovery/lists/client/subscribe",
          {"busy", "clear_follow_input"},
          {"lists  |  | ", "not busy"}},
-        {panel(Kind::NewGroup, " Fresh "),
+        {discover_cmd::NewGroup{" Fresh "},
          "POST",
          "/api/v3/discovery/groups/client",
          {"busy"},
          {"clear_group_input", "not busy", "panel_message "}},
-        {panel(Kind::SendReport, "spam", 1),
+        {discover_cmd::SendReport{"spam", ui::ReportReason::Impersonation},
          "POST",
          "/api/v3/discovery/servers/1/client/report",
          {"busy"},
          {"not busy", "report_result too many reports"}},
-        {panel(Kind::UnblacklistEntry, "8"),
+        {discover_cmd::UnblacklistEntry{8},
          "DELETE",
          "/api/v3/discovery/client/blacklist/8",
          {},
@@ -106,9 +105,8 @@ TEST_F(DiscoverService, PanelActionsAskTheDirectoryAndShowTheAnswer) {
     EXPECT_EQ(body("/api/v3/discovery/groups/client")["group_name"], "Fresh");
     EXPECT_EQ(body("/api/v3/discovery/servers/1/client/report")["category"], "impersonation");
     // Texts that make no request.
-    apply(panel(Kind::FollowList, "   "));
-    apply(panel(Kind::AddListingEditor, "https://steamcommunity.com/profiles/76561197960265728"));
-    apply(panel(Kind::RemoveGroup, "abc"));
+    apply(discover_cmd::FollowList{"   "});
+    apply(discover_cmd::AddListingEditor{"https://steamcommunity.com/profiles/76561197960265728"});
     EXPECT_TRUE(holds(posted(), "owner_input_error That isn't a Steam ID or profile link."));
 }
 
@@ -118,8 +116,8 @@ TEST_F(DiscoverService, TheEditorTakesOnlyItsOwnListingsEditors) {
     s.state.steam_id = 76561197960287930u;
     show({listing(1, "192.0.2.1"), listing(2, "192.0.2.2")});
     directory.answer("/servers/1/editors", {200, R"({"editors": [{"id": 3, "steam_id": "9"}]})"});
-    apply(panel(Kind::EditListingById, "1"));
-    apply(panel(Kind::EditListingById, "2"));
+    apply(discover_cmd::EditListing{1});
+    apply(discover_cmd::EditListing{2});
     // Listing 1's answer comes once the editor shows listing 2.
     ASSERT_TRUE(apply_until([&] { return directory.asked("/servers/2/editors") == 1; }));
     apply_until([&] { return false; }, 500ms);
@@ -131,13 +129,12 @@ TEST_F(DiscoverService, ASubmitIsCheckedSentOnceAndKeptThroughASignIn) {
     start();
     s.sign_in_token = "token";
     s.state.steam_id = 76561197960287930u;
-    apply(panel(Kind::NewListing));
+    apply(discover_cmd::NewListing{});
     ListingForm form;
     form.address = "203.0.113.12:99999";
     form.name = "Mine";
     auto send = [&](ListingForm f) {
-        apply(discover_cmd::PanelAction{DiscoverPanelAction{
-            Kind::SubmitListing, {}, 0, std::make_shared<const ListingForm>(std::move(f))}});
+        apply(discover_cmd::SubmitListing{std::make_shared<const ListingForm>(std::move(f))});
     };
     send(form);
     EXPECT_TRUE(holds(posted(), "address_check 0 ")) << "an address no check answered waits";
@@ -192,7 +189,7 @@ TEST_F(DiscoverService, AForbiddenAdminWriteShowsTheDirectorysWordsAndAsksTheRig
     apply(discover_cmd::AdminAction{ui::DiscoverAdminAction::BlacklistAddress});
     posted();
     const auto asked = directory.asked("/client/check-permissions");
-    apply(panel(Kind::BlacklistTarget, "cheating"));
+    apply(discover_cmd::BlacklistTarget{"cheating"});
     ASSERT_TRUE(apply_until([&] { return directory.asked("/client/check-permissions") > asked; }));
     const auto calls = posted();
     EXPECT_TRUE(holds(calls, "panel_message not an admin any more"));
@@ -213,7 +210,7 @@ TEST_F(DiscoverService, DeleteKeepsTheListingItsPanelOpenedFor) {
     apply(discover_cmd::AdminAction{ui::DiscoverAdminAction::RemoveListing});
     EXPECT_TRUE(holds(posted(), "admin_listing " + first));
     apply(discover_cmd::SelectRow{1});
-    apply(panel(Kind::RemoveListing));
+    apply(discover_cmd::RemoveListing{});
     ASSERT_TRUE(apply_until([&] {
         return directory.asked("/servers/1/client") + directory.asked("/servers/2/client") > 0;
     }));
@@ -233,14 +230,13 @@ TEST_F(DiscoverService, OwnersAreAddedAndRemovedByTheirSteamId) {
                      {200, R"({"editors": [{"id": 3, "steam_id": "76561197960287930", "name": "Me"},
                                            {"id": 4, "steam_id": "76561197960287999"}]})"});
     directory.answer("/servers/1/editors/76561197960287999", {200, "{}"});
-    apply(panel(Kind::EditListingById, "1"));
+    apply(discover_cmd::EditListing{1});
     ASSERT_TRUE(apply_until([&] { return !window->calls_of("editor_owners 3").empty(); }));
 
-    apply(panel(Kind::RemoveListingEditor, "4"));
+    apply(discover_cmd::RemoveListingEditor{4});
     ASSERT_TRUE(eventually([&] { return directory.asked("/editors/76561197960287999") == 1; }));
     EXPECT_EQ(directory.asked("/editors/4"), 0u);
-    apply(panel(Kind::RemoveListingEditor, "77")); // no such row
-    apply(panel(Kind::RemoveListingEditor, "x"));
+    apply(discover_cmd::RemoveListingEditor{77}); // no such row
 
     const struct {
         const char* typed;
@@ -259,7 +255,7 @@ TEST_F(DiscoverService, OwnersAreAddedAndRemovedByTheirSteamId) {
         SCOPED_TRACE(c.typed);
         posted();
         const auto before = directory.requests().size();
-        apply(panel(Kind::AddListingEditor, c.typed));
+        apply(discover_cmd::AddListingEditor{c.typed});
         if (!c.added) {
             EXPECT_TRUE(
                 holds(posted(), "owner_input_error That isn't a Steam ID or profile link."));
@@ -290,16 +286,15 @@ TEST_F(DiscoverService, ALateSaveLeavesANewerPanelOpen) {
     s.sign_in_token = "token";
     s.state.steam_id = 76561197960287930u;
     show({listing(1, "192.0.2.1")});
-    apply(panel(Kind::NewListing));
+    apply(discover_cmd::NewListing{});
     ListingForm form;
     form.address = "203.0.113.12:2302";
     form.name = "Mine";
     s.checked_address = form.address;
     directory.answer("/servers/client", WebReply::nothing());
-    apply(discover_cmd::PanelAction{DiscoverPanelAction{
-        Kind::SubmitListing, {}, 0, std::make_shared<const ListingForm>(form)}});
+    apply(discover_cmd::SubmitListing{std::make_shared<const ListingForm>(form)});
     ASSERT_TRUE(eventually([&] { return directory.asked("/servers/client") == 1; }));
-    apply(panel(Kind::ClosePanels));
+    apply(discover_cmd::ClosePanels{});
     apply(discover_cmd::SelectRow{0});
     apply(discover_cmd::ListingAction{ui::DiscoverListingAction::Report});
     ASSERT_TRUE(holds(posted(), "report_panel " + s.listings[0].name));
@@ -493,7 +488,7 @@ TEST_F(DiscoverWindowFlow, ASignedInUserListsACheckedServerAndEditsItsOwners) {
                      {200, R"({"editors": [{"id": 3, "steam_id": "76561197960287930", "name": "Me"},
                                            {"id": 4, "steam_id": "76561197960287999"}]})"});
     directory.answer("/servers/9/editors/76561197960287999", {200, "{}"});
-    panels().edit_listing(u"9"_qs);
+    panels().edit_listing(9);
     ASSERT_TRUE(apply_next(std::chrono::seconds(5)));
     ASSERT_TRUE(until([&] { return item("dlisting_owner_remove_1") != nullptr; }));
     EXPECT_FALSE(item("dlisting_owner_remove_0")->isVisible()) << "the user's own row";

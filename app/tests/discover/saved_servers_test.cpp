@@ -16,7 +16,6 @@ namespace {
 
 using rt::testing::run;
 using rt::testing::test_runtime;
-using Kind = DiscoverPanelAction::Kind;
 
 struct SavedServers : DiscoverService {
     // A column of a saved server, as text ('' for NULL).
@@ -96,7 +95,7 @@ TEST_F(SavedServers, FollowAskOrOffAndTheListingsSchedule) {
     select(2);
     EXPECT_TRUE(holds(posted(), "moved 192.0.2.20:2302 203.0.113.2:2402"));
     ASSERT_TRUE(s.moved_offer);
-    apply(panel(Kind::KeepMine));
+    apply(discover_cmd::KeepMine{});
     EXPECT_TRUE(holds(posted(), "close_moved"));
     ASSERT_TRUE(eventually([&] { return column(ask, "kept_address") == "203.0.113.2:2402"; }));
     send_saved_servers();
@@ -114,7 +113,7 @@ TEST_F(SavedServers, FollowAskOrOffAndTheListingsSchedule) {
     for (const char* bad : {"-oProxyCommand=x", "203.0.113.99 x", ""}) {
         ASSERT_TRUE(s.moved_offer);
         s.moved_offer->new_address = bad;
-        apply(panel(Kind::UseNewAddress, {}, 2));
+        apply(discover_cmd::UseNewAddress{db::AddressChanges::Off});
         const auto calls = posted();
         EXPECT_TRUE(holds(calls, "panel_message Its new address can't be used here. Keep yours, "
                                  "or edit the server in Servers."))
@@ -122,13 +121,13 @@ TEST_F(SavedServers, FollowAskOrOffAndTheListingsSchedule) {
         EXPECT_FALSE(holds(calls, "close_moved")) << bad;
     }
     s.moved_offer->new_address = std::string(254, 'a');
-    apply(panel(Kind::UseNewAddress, {}, 2));
+    apply(discover_cmd::UseNewAddress{db::AddressChanges::Off});
     EXPECT_FALSE(holds(posted(), "close_moved")) << "past 253 bytes";
     EXPECT_EQ(column(ask, "address"), "192.0.2.20");
     EXPECT_EQ(column(ask, "address_changes"), "ask");
     s.moved_offer->new_address = "203.0.113.99";
     // Use the new address, and follow from now on.
-    apply(panel(Kind::UseNewAddress, {}, 0));
+    apply(discover_cmd::UseNewAddress{db::AddressChanges::Follow});
     ASSERT_TRUE(eventually([&] { return column(ask, "address") == "203.0.113.99"; }));
     ASSERT_TRUE(eventually([&] { return column(ask, "address_changes") == "follow"; }));
     EXPECT_EQ(column(ask, "kept_address"), "");

@@ -20,7 +20,6 @@ using namespace std::chrono_literals;
 using net::testing::WebReply;
 using rt::testing::run;
 using rt::testing::test_runtime;
-using Kind = DiscoverPanelAction::Kind;
 
 TEST_F(DiscoverService, StartWithoutAContextShowsTheListUnavailable) {
     EXPECT_TRUE(apply(discover_cmd::Start{std::nullopt, nullptr}));
@@ -147,7 +146,7 @@ TEST_F(DiscoverService, AToggleTheDirectoryRefusesIsTakenBack) {
     apply(discover_cmd::SelectRow{0});
     apply(discover_cmd::ListingAction{ui::DiscoverListingAction::AddToList});
     posted();
-    EXPECT_TRUE(apply(panel(Kind::ToggleInList, "L1")));
+    EXPECT_TRUE(apply(discover_cmd::ToggleInList{"L1"}));
     EXPECT_EQ(s.lists[0].items, std::vector<std::int64_t>{1}) << "shown at once";
     EXPECT_TRUE(holds(posted(), "add_to_list Listing 1 L1* | "));
     ASSERT_TRUE(apply_until([&] { return s.lists[0].items.empty(); }));

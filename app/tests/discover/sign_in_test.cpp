@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 using net::testing::WebReply;
 using rt::testing::run;
 using rt::testing::test_runtime;
-using Kind = DiscoverPanelAction::Kind;
 
 constexpr const char* token = "TOKEN-signin-7f3a9c";
 constexpr std::uint64_t steam_id = 76561197960287930u;
@@ -110,9 +109,9 @@ protected:
 
 TEST_F(DiscoverSignIn, ConfirmedAtTheThirdPollItOpensTheWaitingEditor) {
     start(with_account());
-    apply(panel(Kind::NewListing));
+    apply(discover_cmd::NewListing{});
     EXPECT_TRUE(holds(posted(), "sign_in 0")) << "the editor waits for a sign-in";
-    apply(panel(Kind::StartSignIn));
+    apply(discover_cmd::StartSignIn{});
     EXPECT_TRUE(holds(posted(), "sign_in 1"));
     ASSERT_TRUE(eventually([&] { return !opened().empty(); }));
     EXPECT_EQ(opened(), std::string("https://steam.example/login?t=") + token + "\n");
@@ -153,7 +152,7 @@ TEST_F(DiscoverSignIn, ConfirmedAtTheThirdPollItOpensTheWaitingEditor) {
     // A write the directory refuses for the sign-in signs out: the token
     // leaves the keyring too.
     directory.answer("/lists/client/create", WebReply::status_only(401));
-    apply(panel(Kind::NewList, "A list"));
+    apply(discover_cmd::NewList{"A list"});
     ASSERT_TRUE(apply_until([&] { return !s.sign_in_token; }));
     EXPECT_TRUE(holds(posted(), "sign_in 0"));
     if (keyring()) {
@@ -166,7 +165,7 @@ TEST_F(DiscoverSignIn, ConfirmedAtTheThirdPollItOpensTheWaitingEditor) {
 TEST_F(DiscoverSignIn, FiveMinutesWithoutAConfirmationDidntFinish) {
     confirm_at = 1'000'000;
     start();
-    apply(panel(Kind::StartSignIn));
+    apply(discover_cmd::StartSignIn{});
     ASSERT_TRUE(eventually([&] { return !opened().empty(); }));
     poll();
     clock->advance(300s);
@@ -176,9 +175,9 @@ TEST_F(DiscoverSignIn, FiveMinutesWithoutAConfirmationDidntFinish) {
     // Closing the panels stops a sign-in under way: its confirmation is
     // never taken.
     confirm_at = 0;
-    apply(panel(Kind::StartSignIn));
+    apply(discover_cmd::StartSignIn{});
     ASSERT_TRUE(eventually([&] { return opened().find('\n') != opened().rfind('\n'); }));
-    apply(panel(Kind::ClosePanels));
+    apply(discover_cmd::ClosePanels{});
     clock->advance(2s);
     apply_until([&] { return false; }, 300ms);
     EXPECT_FALSE(s.sign_in_token);
@@ -230,7 +229,7 @@ TEST_F(DiscoverSignIn, AnswersThatNameNoAccountOrCantBeCarriedAreRefused) {
         });
         const auto failures = log.count(c.logged);
         const auto opened_before = opened();
-        apply(panel(Kind::StartSignIn));
+        apply(discover_cmd::StartSignIn{});
         if (!c.status.empty()) {
             ASSERT_TRUE(eventually([&] { return opened() != opened_before; }));
             poll();
@@ -253,7 +252,7 @@ TEST_F(DiscoverSignIn, AnswersThatNameNoAccountOrCantBeCarriedAreRefused) {
 TEST_F(DiscoverSignIn, ASignInTheDirectoryRefusesOrDoesntAnswerSaysWhich) {
     directory.answer("/api/auth/steam/client-init", {503, R"({"message": "down"})"});
     start();
-    apply(panel(Kind::StartSignIn));
+    apply(discover_cmd::StartSignIn{});
     ASSERT_TRUE(apply_until([&] { return !s.sign_in_task; }));
     EXPECT_TRUE(holds(posted(), "sign_in 5")) << "refused";
     EXPECT_FALSE(holds(posted(), "sign_in 2"));
@@ -265,7 +264,7 @@ TEST_F(DiscoverSignIn, ASignInTheDirectoryRefusesOrDoesntAnswerSaysWhich) {
     auto made = discover::new_discover_client(discover_client_config(closed, "install"));
     ASSERT_TRUE(made);
     s.client = *made;
-    apply(panel(Kind::StartSignIn));
+    apply(discover_cmd::StartSignIn{});
     ASSERT_TRUE(apply_until([&] { return !s.sign_in_task; }));
     EXPECT_TRUE(holds(posted(), "sign_in 4")) << "no answer";
     EXPECT_FALSE(holds(posted(), "sign_in 2"));

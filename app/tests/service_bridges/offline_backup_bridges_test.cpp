@@ -295,9 +295,9 @@ TEST(BackupGlobal, CallbacksSendTheirCommandsAndPostsOpenThePanels) {
     // A list of only four ticks: the last two parts go as not ticked; a
     // missing part's tick becomes ticked, and one past the six changes nothing.
     global.post_import_choices({true, true, true, true});
-    global.toggle_import_choice(1);
-    global.toggle_import_choice(6);
-    global.toggle_import_choice(-1);
+    global.toggle_import_choice(ui::ImportPart::PlayerNames);
+    global.toggle_import_choice(static_cast<ui::ImportPart>(6));
+    global.toggle_import_choice(static_cast<ui::ImportPart>(-1));
     EXPECT_EQ(global.import_choices(), (QList<bool>{true, false, true, true}));
     global.import_setup(QStringLiteral("pass phrase"));
     std::vector<BackupCommand> sent;
@@ -325,7 +325,7 @@ TEST(BackupGlobal, CallbacksSendTheirCommandsAndPostsOpenThePanels) {
     EXPECT_TRUE(counts_first);
     EXPECT_EQ(global.panel_state(), ui::BackupState::Export);
 
-    global.toggle_import_choice(5);
+    global.toggle_import_choice(ui::ImportPart::ServerPasswords);
     EXPECT_EQ(global.import_choices(), (QList<bool>{true, false, true, true, false, true}));
     global.post_import_choices({false, false, false, false, true, false});
     BackupPreviewView preview;

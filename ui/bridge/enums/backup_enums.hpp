@@ -43,4 +43,15 @@ TARNIK_SEAM_ENUM(PassphraseProblem, passphrase_problem_enum,
                      Wrong = 3,
                  })
 
+// The parts an import can take, in the order of BackupBridge.import_choices.
+TARNIK_SEAM_ENUM(ImportPart, import_part_enum,
+                 {
+                     Servers = 0,
+                     PlayerNames = 1,
+                     OfflineProfiles = 2,
+                     OverlayLayouts = 3,
+                     Settings = 4,
+                     ServerPasswords = 5,
+                 })
+
 } // namespace tarnik::ui

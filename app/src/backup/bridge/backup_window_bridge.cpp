@@ -116,8 +116,14 @@ public:
     }
     void choose_import_file() override { (void)backup_.send(ChooseImportFile{}); }
     void import_setup(const QList<bool>& choices, const QString& passphrase) override {
-        auto tick = [&](int i) { return i < choices.size() && choices[i]; };
-        const ImportParts parts{tick(0), tick(1), tick(2), tick(3), tick(4), tick(5)};
+        auto tick = [&](ui::ImportPart part) {
+            const auto i = static_cast<qsizetype>(part);
+            return i < choices.size() && choices[i];
+        };
+        using P = ui::ImportPart;
+        const ImportParts parts{tick(P::Servers),         tick(P::PlayerNames),
+                                tick(P::OfflineProfiles), tick(P::OverlayLayouts),
+                                tick(P::Settings),        tick(P::ServerPasswords)};
         (void)backup_.send(Import{parts, passphrase.toStdString()});
     }
 

@@ -387,18 +387,19 @@ void DiscoverWindowBridge::close_moved() {
 
 // ---- The callbacks ----
 
-void DiscoverActionsBridge::send(DiscoverCommand command) {
-    discover_.send(std::move(command));
-}
-
-bool DiscoverActionsBridge::panel(DiscoverPanelAction::Kind kind, const QString& t,
-                                  std::uint32_t number) {
-    return discover_.send(
-        discover_cmd::PanelAction{DiscoverPanelAction{kind, plain(t), number, nullptr}});
+bool DiscoverActionsBridge::send(DiscoverCommand command) {
+    return discover_.send(std::move(command));
 }
 
 namespace dc = discover_cmd;
-using PanelKind = DiscoverPanelAction::Kind;
+
+namespace {
+db::AddressChanges discover_bridge_stored_policy(ui::AddressChanges policy) {
+    return policy == ui::AddressChanges::Follow ? db::AddressChanges::Follow
+           : policy == ui::AddressChanges::Off  ? db::AddressChanges::Off
+                                                : db::AddressChanges::Ask;
+}
+} // namespace
 
 void DiscoverActionsBridge::listing_action(ui::DiscoverListingAction action) {
     send(dc::ListingAction{action});
@@ -461,10 +462,7 @@ void DiscoverActionsBridge::clear_selection() {
     send(dc::Unselect{});
 }
 void DiscoverActionsBridge::set_address_changes(ui::AddressChanges policy) {
-    const auto stored = policy == ui::AddressChanges::Follow ? db::AddressChanges::Follow
-                        : policy == ui::AddressChanges::Off  ? db::AddressChanges::Off
-                                                             : db::AddressChanges::Ask;
-    send(dc::SetAddressChanges{stored});
+    send(dc::SetAddressChanges{discover_bridge_stored_policy(policy)});
 }
 
 void DiscoverActionsBridge::go_to_servers() {
@@ -492,84 +490,79 @@ void DiscoverActionsBridge::open_about_link(const QString& target) {
 }
 
 bool DiscoverActionsBridge::close_panel() {
-    return panel(PanelKind::ClosePanels);
+    return send(dc::ClosePanels{});
 }
 void DiscoverActionsBridge::start_sign_in() {
-    panel(PanelKind::StartSignIn);
+    send(dc::StartSignIn{});
 }
 void DiscoverActionsBridge::sign_out_discover() {
-    panel(PanelKind::SignOut);
+    send(dc::SignOut{});
 }
 void DiscoverActionsBridge::follow_list(const QString& t) {
-    panel(PanelKind::FollowList, t);
+    send(dc::FollowList{plain(t)});
 }
 void DiscoverActionsBridge::unfollow_list(const QString& t) {
-    panel(PanelKind::UnfollowList, t);
+    send(dc::UnfollowList{plain(t)});
 }
 void DiscoverActionsBridge::create_list(const QString& t) {
-    panel(PanelKind::NewList, t);
+    send(dc::NewList{plain(t)});
 }
 void DiscoverActionsBridge::delete_list(const QString& t) {
-    panel(PanelKind::RemoveList, t);
+    send(dc::RemoveList{plain(t)});
 }
 void DiscoverActionsBridge::copy_list_id(const QString& t) {
-    panel(PanelKind::CopyText, t);
+    send(dc::CopyText{plain(t)});
 }
 void DiscoverActionsBridge::toggle_list_server(const QString& t) {
-    panel(PanelKind::ToggleInList, t);
+    send(dc::ToggleInList{plain(t)});
 }
-void DiscoverActionsBridge::edit_listing(const QString& t) {
-    panel(PanelKind::EditListingById, t);
+void DiscoverActionsBridge::edit_listing(std::int64_t listing_id) {
+    send(dc::EditListing{listing_id});
 }
 void DiscoverActionsBridge::add_listing() {
-    panel(PanelKind::NewListing);
+    send(dc::NewListing{});
 }
 void DiscoverActionsBridge::check_address(const QString& t) {
-    panel(PanelKind::LookUpAddress, t);
+    send(dc::LookUpAddress{plain(t), false});
 }
 void DiscoverActionsBridge::check_address_again(const QString& t) {
-    panel(PanelKind::LookUpAddress, t, 1);
+    send(dc::LookUpAddress{plain(t), true});
 }
 void DiscoverActionsBridge::submit_listing(const ui::DiscoverPanelsBridge& form) {
-    DiscoverPanelAction a{PanelKind::SubmitListing,
-                          {},
-                          0,
-                          std::make_shared<const ListingForm>(listing_form_of(form))};
-    discover_.send(discover_cmd::PanelAction{std::move(a)});
+    send(dc::SubmitListing{std::make_shared<const ListingForm>(listing_form_of(form))});
 }
 void DiscoverActionsBridge::add_owner(const QString& t) {
-    panel(PanelKind::AddListingEditor, t);
+    send(dc::AddListingEditor{plain(t)});
 }
-void DiscoverActionsBridge::remove_owner(const QString& t) {
-    panel(PanelKind::RemoveListingEditor, t);
+void DiscoverActionsBridge::remove_owner(std::int64_t entry_id) {
+    send(dc::RemoveListingEditor{entry_id});
 }
-void DiscoverActionsBridge::send_report(const QString& details, int reason) {
-    // A reason not chosen (-1) is "other".
-    panel(PanelKind::SendReport, details, reason < 0 ? 2u : static_cast<std::uint32_t>(reason));
+void DiscoverActionsBridge::send_report(const QString& details, ui::ReportReason reason) {
+    send(dc::SendReport{plain(details), reason});
 }
 void DiscoverActionsBridge::keep_my_address() {
-    panel(PanelKind::KeepMine);
+    send(dc::KeepMine{});
 }
 void DiscoverActionsBridge::use_new_address(ui::AddressChanges choice) {
-    panel(PanelKind::UseNewAddress, {}, static_cast<std::uint32_t>(choice));
+    send(dc::UseNewAddress{discover_bridge_stored_policy(choice)});
 }
-void DiscoverActionsBridge::set_group(const QString& t) {
-    panel(PanelKind::SetGroup, t);
+void DiscoverActionsBridge::set_group(std::optional<std::int64_t> group_id) {
+    send(dc::SetGroup{group_id});
 }
 void DiscoverActionsBridge::create_group(const QString& t) {
-    panel(PanelKind::NewGroup, t);
+    send(dc::NewGroup{plain(t)});
 }
-void DiscoverActionsBridge::delete_group(const QString& t) {
-    panel(PanelKind::RemoveGroup, t);
+void DiscoverActionsBridge::delete_group(std::int64_t group_id) {
+    send(dc::RemoveGroup{group_id});
 }
-void DiscoverActionsBridge::remove_blacklist_entry(const QString& t) {
-    panel(PanelKind::UnblacklistEntry, t);
+void DiscoverActionsBridge::remove_blacklist_entry(std::int64_t entry_id) {
+    send(dc::UnblacklistEntry{entry_id});
 }
 void DiscoverActionsBridge::confirm_blacklist(const QString& t) {
-    panel(PanelKind::BlacklistTarget, t);
+    send(dc::BlacklistTarget{plain(t)});
 }
 void DiscoverActionsBridge::confirm_delete_listing() {
-    panel(PanelKind::RemoveListing);
+    send(dc::RemoveListing{});
 }
 
 QString directory_host_of(const std::string& api_address) {

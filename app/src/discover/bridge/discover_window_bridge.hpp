@@ -118,27 +118,26 @@ public:
     void delete_list(const QString& list_id) override;
     void copy_list_id(const QString& list_id) override;
     void toggle_list_server(const QString& list_id) override;
-    void edit_listing(const QString& listing_id) override;
+    void edit_listing(std::int64_t listing_id) override;
     void add_listing() override;
     void check_address(const QString& address) override;
     void check_address_again(const QString& address) override;
     void submit_listing(const ui::DiscoverPanelsBridge& form) override;
     void add_owner(const QString& steam_id_or_link) override;
-    void remove_owner(const QString& steam_id) override;
-    void send_report(const QString& details, int reason) override;
+    void remove_owner(std::int64_t entry_id) override;
+    void send_report(const QString& details, ui::ReportReason reason) override;
     void keep_my_address() override;
     void use_new_address(ui::AddressChanges choice) override;
-    void set_group(const QString& group_id) override;
+    void set_group(std::optional<std::int64_t> group_id) override;
     void create_group(const QString& name) override;
-    void delete_group(const QString& group_id) override;
-    void remove_blacklist_entry(const QString& entry_id) override;
+    void delete_group(std::int64_t group_id) override;
+    void remove_blacklist_entry(std::int64_t entry_id) override;
     void confirm_blacklist(const QString& reason) override;
     void confirm_delete_listing() override;
 
 private:
-    void send(DiscoverCommand command);
     // False when the service has stopped.
-    bool panel(DiscoverPanelAction::Kind kind, const QString& text = {}, std::uint32_t number = 0);
+    bool send(DiscoverCommand command);
 
     rt::Sender<DiscoverCommand> discover_;
     std::function<void()> show_servers_;

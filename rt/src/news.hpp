@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,21 @@ public:
             return gone;
         });
         return taken;
+    }
+
+    // As Sender::idle_count over every follower: the items sent to them
+    // all while each waits on an empty queue, none while one has something
+    // left to take.
+    std::optional<std::uint64_t> idle_count() const {
+        std::lock_guard lk(core_->mutex);
+        std::uint64_t sent = 0;
+        for (const auto& to : core_->followers) {
+            const auto count = to.idle_count();
+            if (!count)
+                return std::nullopt;
+            sent += *count;
+        }
+        return sent;
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "rt/src/channel.hpp"
+#include "rt/src/news.hpp"
 #include "rt/src/oneshot.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/watch.hpp"
@@ -165,6 +166,37 @@ TEST(Channel, IdleCountShowsOnlyAReceiverWaitingOnAnEmptyQueue) {
         std::this_thread::yield();
     btx.reset();
     blocked.join();
+}
+
+// News are idle only while every follower waits on an empty queue: the
+// count is what reached them all, so two looks with one count saw no item.
+TEST(News, IdleCountWaitsForEveryFollower) {
+    asio::io_context io;
+    NewsSender<int> news;
+    EXPECT_EQ(news.idle_count(), 0u) << "nobody follows";
+    auto first = news.follow();
+    auto second = news.follow();
+    int handled = 0;
+    asio::co_spawn(
+        io,
+        [&, rx = std::move(first)]() mutable -> asio::awaitable<void> {
+            while (true) {
+                auto got = co_await rx.receive();
+                if (!got)
+                    co_return;
+                handled += *got;
+            }
+        },
+        asio::detached);
+    io.poll();
+    EXPECT_EQ(news.idle_count(), std::nullopt) << "the second follower doesn't wait yet";
+    second.close();
+    EXPECT_EQ(news.idle_count(), 0u);
+    ASSERT_TRUE(news.send(4));
+    EXPECT_EQ(news.idle_count(), std::nullopt) << "an item waits";
+    io.poll();
+    EXPECT_EQ(handled, 4);
+    EXPECT_EQ(news.idle_count(), 1u) << "handled, and waiting again";
 }
 
 TEST(ChannelSelect, TakesFromTheFirstReadyInTheOrderGivenAndSaysWhichEnded) {

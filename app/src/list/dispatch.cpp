@@ -9,7 +9,6 @@
 #include "app/src/list/launching.hpp"
 #include "app/src/list/loadorder.hpp"
 #include "app/src/list/posts.hpp"
-#include "app/src/list/presence.hpp"
 #include "app/src/list/publish.hpp"
 #include "app/src/list/refresh_results.hpp"
 #include "app/src/list/rows.hpp"
@@ -143,9 +142,10 @@ void launch_changed(ListState& state, LaunchView view) {
     auto fix_before = state.launch.fix_bar;
     state.launch = std::move(view);
     if (change.game_running_changed) {
+        // The presence shows the launched server's players as the list
+        // last counted them.
         if (state.launch.launch_status.phase == ui::LaunchPhase::DayZRunning)
-            state.game_started_at = list_now_ms(state) / 1000;
-        presence_on_phase_change(state);
+            publish_saved_servers(state);
         tell_overlay_of_session(state);
     }
     if (status_changed)
@@ -196,9 +196,8 @@ void groups_loaded(ListState& state, std::vector<db::ServerGroup> groups) {
     post_groups(state);
 }
 
-// The settings watch showed a new value: the rows' clicks and the presence
-// follow it at once; the view, the account and the play times only a new
-// read of the store (the list stores its view choices itself).
+// The settings watch showed a new value: the rows' clicks follow it at once; the view, the account
+// and the play times only a new read of the store (the list stores its view choices itself).
 void settings_in_force_changed(ListState& state, const SettingsInForce& in_force) {
     if (in_force.reads > state.settings_reads) {
         state.settings_reads = in_force.reads;
@@ -207,7 +206,6 @@ void settings_in_force_changed(ListState& state, const SettingsInForce& in_force
     }
     const auto account = in_force.account_id();
     state.launch_prefs = build_launch_prefs(in_force.settings, account);
-    apply_discord_settings(state, effective_discord_choices(in_force.settings, account));
 }
 
 void ping_results(ListState& state, const std::vector<a2s::PingResult>& results) {

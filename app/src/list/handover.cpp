@@ -1,7 +1,6 @@
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/launching.hpp"
 #include "app/src/list/posts.hpp"
-#include "app/src/list/presence.hpp"
 #include "app/src/list/publish.hpp"
 #include "app/src/list/selection.hpp"
 #include "app/src/list/startup_results.hpp"
@@ -32,7 +31,6 @@ void apply_startup_results(ListState& state, StartupResults results) {
 
     // The view, the rows and the selection. The other services take their
     // share from the start-up's watches.
-    const auto discord = effective_discord_choices(results.settings, account);
     auto view = build_list_view(results.settings, account);
     view.search = std::move(state.list_view.search);
     state.list_view = view;
@@ -72,9 +70,6 @@ void apply_startup_results(ListState& state, StartupResults results) {
     load_selected_details(state);
     send_servers_to_mods(state);
     publish_saved_servers(state);
-
-    // The presence follows the choices.
-    apply_discord_settings(state, discord);
 
     // Links that arrived before the hand-over, in their order.
     auto links = std::move(state.pending_links);

@@ -4,7 +4,6 @@
 // service reaches it only through WindowPosts<ListWindow> (window_posts.hpp).
 // Every argument is a plain record the closure owns.
 
-#include "app/src/discord/presence_state.hpp"
 #include "app/src/launch/launch_status_view.hpp"
 #include "app/src/list/actions_window.hpp"
 #include "app/src/list/view.hpp"
@@ -49,19 +48,6 @@ struct ListPublish {
     std::shared_ptr<const SharedRecord> shared_record;
 };
 
-// What the Discord presence is to show, for the window to word it and send
-// to the presence thread.
-struct PresencePost {
-    // The launched saved server while DayZ runs; none otherwise.
-    std::optional<std::string> server_name;
-    std::string address_line; // "address:game_port"
-    std::int64_t players = 0;
-    rt::Sender<discord::PresenceState> sender;
-    std::int64_t started_at = 0; // Unix seconds
-    bool show_playing = false;   // name the server
-    bool show_server = false;    // its address and players
-};
-
 struct ListWindow : NoticeWindow, ListActionsWindow {
     // The list as it is to be shown now.
     virtual void publish_list(ListPublish publish) = 0;
@@ -103,8 +89,6 @@ struct ListWindow : NoticeWindow, ListActionsWindow {
     // stored password, or the remove confirmation.
     virtual void row_dialog(ui::ServerPanel panel, std::string name, std::string address_line,
                             bool export_file) = 0;
-    // Words the Discord presence and sends it.
-    virtual void presence(PresencePost post) = 0;
 };
 
 using ListPosts = WindowPosts<ListWindow>;

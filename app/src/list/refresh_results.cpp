@@ -1,7 +1,5 @@
 #include "app/src/list/refresh_results.hpp"
 
-#include "app/src/list/presence.hpp"
-
 #include "a2s/src/addr.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/posts.hpp"
@@ -62,7 +60,7 @@ void apply_outcome(ListState& state, QueryOutcome outcome) {
     if (state.launch.launch_status.phase == ui::LaunchPhase::DayZRunning &&
         state.launch.launch_status.target_id == outcome.server_id &&
         players_before != known.players)
-        publish_presence(state);
+        publish_saved_servers(state);
 }
 
 } // namespace

@@ -22,6 +22,7 @@ std::vector<SavedServerRef> saved_server_refs(const ListState& state) {
         ref.server_id = s.id;
         ref.query_port = s.query_port;
         ref.game_port = s.game_port;
+        ref.players = s.last_known.players;
         ref.address_changes = s.address_changes;
         const auto mode = s.mode.value_or(0);
         ref.mode = mode >= 1 && mode <= 5 ? static_cast<std::int32_t>(mode) : 0;

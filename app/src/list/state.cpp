@@ -43,7 +43,6 @@ ListState make_list_state(ListStateInit init) {
     s.discover_sender = std::move(init.discover_sender);
     s.offline_sender = std::move(init.offline_sender);
     s.overlay_sender = std::move(init.overlay_sender);
-    s.start_presence = std::move(init.start_presence);
     s.saved_servers_watch = std::move(init.saved_servers_watch);
     s.time_base = init.time_base;
     // A server joined without saving it goes to the launch pipeline;

@@ -128,8 +128,6 @@ struct ListState {
     // Starts sent to the launch service: one it hasn't taken yet (the watch
     // shows how many it took) counts as under way.
     std::uint64_t launch_starts_sent = 0;
-    // When DayZ last started running, Unix seconds.
-    std::int64_t game_started_at = 0;
     // The way to the launch service; none in a test without one.
     std::shared_ptr<LaunchLink> launch_link;
     // The click actions of the rows (and the rest of the launch
@@ -146,7 +144,6 @@ struct ListState {
     std::set<std::int64_t> discover_listed;
     std::set<std::int64_t> own_listings;
     std::map<std::int64_t, ListingTexts> listing_facts;
-    DiscordChoices discord;
     // The list's start time, Unix milliseconds.
     std::int64_t time_base = 0;
 
@@ -170,9 +167,6 @@ struct ListState {
     // The saved servers as the services that follow them see them (the
     // list is their one writer); none in a test that doesn't follow them.
     std::optional<rt::WatchSender<SavedServersValue>> saved_servers_watch;
-    // The Discord presence thread's input while it runs, and how one starts.
-    std::optional<rt::Sender<discord::PresenceState>> presence_sender;
-    std::function<rt::Sender<discord::PresenceState>()> start_presence;
     std::optional<PendingDialog> pending_dialog;
     std::uint64_t notice_seq = 0;
 
@@ -213,8 +207,6 @@ struct ListStateInit {
     std::optional<rt::Sender<ToOffline>> offline_sender;
     std::optional<rt::Sender<ToOverlay>> overlay_sender;
     std::optional<rt::WatchSender<SavedServersValue>> saved_servers_watch;
-    // Starts the Discord presence thread; empty: presence stays off.
-    std::function<rt::Sender<discord::PresenceState>()> start_presence;
     std::int64_t time_base = 0;
     // The desktop's file choosers (import, export, the edit panel's folder).
     std::shared_ptr<FileDialogs> file_dialogs;

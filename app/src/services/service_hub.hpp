@@ -127,9 +127,9 @@ private:
     struct NewsEnds final : Entry {
         NewsEnds() : Entry(typeid(NewsEnds<Message>)), news(rt::NewsSender<Message>()) {}
         void close() override { news.reset(); }
-        // Each follower holds a queue of its own that the hub doesn't see:
-        // news count as handled, and the runner's quiet window covers them.
-        std::optional<std::uint64_t> idle_count() const override { return 0; }
+        std::optional<std::uint64_t> idle_count() const override {
+            return news ? news->idle_count() : std::uint64_t{0};
+        }
         std::optional<rt::NewsSender<Message>> news;
     };
 

@@ -65,11 +65,12 @@ struct SharedWatches {
     SharedWatchWriter<SettingsValue> settings;
     SettingsWatch settings_reader;
     // The saved servers, none until start-up has read them; the list
-    // service writes them after every addition, edit, removal and import.
+    // service writes them after every addition, edit, removal and import,
+    // and as the players of the server DayZ runs for change.
     rt::WatchSender<SavedServersValue> saved_servers;
     SavedServersWatch saved_servers_reader;
     // The launch as the launch service shows it (its status, the fix bar,
-    // whether a start may go); the list follows it.
+    // whether a start may go); the list and the presence follow it.
     rt::WatchSender<LaunchView> launch;
     LaunchWatch launch_reader;
 };

@@ -28,6 +28,10 @@ void start_list(StartContext& ctx);
 // The launch service, and the list's subscription to its watch.
 void start_launch_service(StartContext& ctx);
 
+// The Discord presence service, following the settings, the launch and
+// the saved servers.
+void start_discord(StartContext& ctx);
+
 // The tray service, with the tray icon and notifications on the session bus.
 void start_tray(StartContext& ctx);
 

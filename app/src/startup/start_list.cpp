@@ -1,6 +1,5 @@
 #include "app/src/backup/news.hpp"
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/discord/presence.hpp"
 #include "app/src/launch/command.hpp"
 #include "app/src/list/service.hpp"
 #include "app/src/process/process_table.hpp"
@@ -16,9 +15,6 @@ void start_list(StartContext& ctx) {
     init.window = ctx.bridge.list_posts(tarnik::log::get("tarnik_app_list::service"));
     init.list_sender = ctx.hub.sender<ListCommand>();
     init.overlay_sender = ctx.hub.sender<ToOverlay>();
-    init.start_presence = [&runtime = ctx.runtime] {
-        return discord::start_discord_presence(runtime, discord::default_presence_options());
-    };
     init.offline_sender = ctx.hub.sender<ToOffline>();
     init.time_base = ctx.start_time;
     // The Mods screen's service hears from the list through its own

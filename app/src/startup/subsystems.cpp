@@ -18,6 +18,7 @@ const std::vector<Subsystem>& subsystems() {
          .snapshot_token = servers_snapshot_token,
          .seed = seed_demo_servers},
         {.name = "launch", .start = start_launch_service},
+        {.name = "discord", .start = start_discord},
         {.name = "tray",
          .start = start_tray,
          .snapshot_reset = tray_snapshot_reset,

@@ -93,7 +93,6 @@ struct RecordingWindow final : ListWindow, ActionsWindow {
     void row_dialog(ServerPanel panel, std::string, std::string address, bool) override {
         row_dialogs.emplace_back(panel, std::move(address));
     }
-    void presence(PresencePost) override {}
 
     void open_panel(ServerPanel panel) override { panels.push_back(panel); }
     void open_import() override { panels.push_back(ServerPanel::ImportEntry); }

@@ -4,7 +4,7 @@
 // refused and logged; posts find the window gone and do nothing.
 
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/list/bridge/presence_words.hpp"
+#include "app/src/discord/bridge/presence_words.hpp"
 #include "app/src/list/dispatch.hpp"
 #include "app/src/list/publish.hpp"
 #include "app/src/list/startup_results.hpp"
@@ -410,7 +410,8 @@ TEST(ListWindowBridge, PostsAfterTheBridgeClosedAreDroppedAndLogged) {
 // and the picture's text) only with show_playing; its address and players
 // only with show_server.
 TEST(PresenceWords, NameTheServerOnlyWhereTheUserLetsThem) {
-    PresencePost post;
+    using discord::compose_presence;
+    discord::PresencePost post;
     auto idle = compose_presence(post);
     ASSERT_TRUE(std::holds_alternative<discord::PresenceBrowsing>(idle));
     EXPECT_EQ(std::get<discord::PresenceBrowsing>(idle),

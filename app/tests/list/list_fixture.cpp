@@ -62,10 +62,6 @@ void RecordingWindow::row_dialog(ui::ServerPanel panel, std::string, std::string
     dialogs.push_back(panel);
 }
 
-void RecordingWindow::presence(PresencePost post) {
-    presences.push_back(std::move(post));
-}
-
 ListTest::ListTest()
     : db(db::test::open_service(dir / "client.db")), channel(rt::channel<ListCommand>()),
       queue(std::make_shared<HeldPostQueue>()), window(std::make_shared<RecordingWindow>()),

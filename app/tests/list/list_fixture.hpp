@@ -63,8 +63,6 @@ struct RecordingWindow final : ListWindow {
     bool copy_to_clipboard(std::string text) override;
     void list_notice(ui::OutcomeKind kind, std::string text) override;
     void row_dialog(ui::ServerPanel panel, std::string, std::string, bool) override;
-    void presence(PresencePost post) override;
-    std::vector<PresencePost> presences;
 };
 
 class ListTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "app/src/list/refresh_results.hpp"
 #include "app/src/list/rows.hpp"
+#include "app/src/services/shared_watches.hpp"
 
 using namespace tarnik;
 using namespace tarnik::app;
@@ -81,6 +82,48 @@ TEST_F(RefreshTest, AnAnswerUpdatesTheRowAndNamesFollowOnlyServerNamedRows) {
     again.answer = answer("Their name", std::nullopt);
     refreshed(again);
     EXPECT_EQ(list_row_by_id(state, user_named)->server.last_known.required_dlc_flags, 4);
+}
+
+// The presence follows the saved servers' watch: the list writes it again
+// with the players counted as DayZ starts for a saved server and when that
+// server's players change while it runs, and not for another server's.
+TEST_F(RefreshTest, ThePlayersOfTheServerDayZRunsForReachTheSavedServersWatch) {
+    SharedWatches watches;
+    auto saved = watches.saved_servers_reader.clone();
+    state.saved_servers_watch = std::move(watches.saved_servers);
+    const auto players_of = [&](std::int64_t id) -> std::optional<std::int64_t> {
+        const auto refs = saved.borrow_and_mark_seen();
+        for (const auto& r : *refs)
+            if (r.server_id == id)
+                return r.players;
+        ADD_FAILURE() << "no saved server " << id;
+        return std::nullopt;
+    };
+    auto first = outcome(user_named, 1000);
+    first.answer = answer("Their name", std::nullopt);
+    refreshed(first);
+    EXPECT_FALSE(saved.has_changed()) << "no game runs";
+
+    auto view = state.launch;
+    view.launch_status.phase = ui::LaunchPhase::DayZRunning;
+    view.launch_status.target_id = user_named;
+    dispatch(cmd::LaunchChanged{view});
+    ASSERT_TRUE(saved.has_changed());
+    EXPECT_EQ(players_of(user_named), 20);
+
+    auto fuller = outcome(user_named, 2000);
+    fuller.answer = answer("Their name", std::nullopt);
+    fuller.answer->players = 31;
+    refreshed(fuller);
+    ASSERT_TRUE(saved.has_changed());
+    EXPECT_EQ(players_of(user_named), 31);
+
+    fuller.queried_at = 3000;
+    refreshed(fuller);
+    auto other = outcome(server_named, 3000);
+    other.answer = answer("Other", std::nullopt);
+    refreshed(other);
+    EXPECT_FALSE(saved.has_changed()) << "the same count, or another server's";
 }
 
 TEST_F(RefreshTest, NoAnswerKeepsTheLastKnownStateAndUnknownIdsAreDropped) {

@@ -46,7 +46,6 @@ struct NullWindow final : ListWindow {
     bool copy_to_clipboard(std::string) override { return true; }
     void list_notice(ui::OutcomeKind, std::string) override {}
     void row_dialog(ui::ServerPanel, std::string, std::string, bool) override {}
-    void presence(PresencePost) override {}
 };
 
 constexpr int servers = 5000;

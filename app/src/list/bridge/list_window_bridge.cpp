@@ -14,7 +14,6 @@
 #include "ui/shell/main_window.hpp"
 #include "ui/words/app_global.hpp"
 
-#include "app/src/list/bridge/presence_words.hpp"
 #include "ui/shell/clipboard.hpp"
 
 #include <QCoreApplication>
@@ -250,13 +249,6 @@ bool ListWindowBridge::copy_to_clipboard(std::string t) {
     if (!upgrade())
         return false;
     return ui::clipboard_set_text(text(t));
-}
-
-void ListWindowBridge::presence(PresencePost post) {
-    if (!upgrade())
-        return;
-    auto state = compose_presence(post);
-    (void)post.sender.send(std::move(state));
 }
 
 void ListWindowBridge::list_notice(ui::OutcomeKind kind, std::string t) {

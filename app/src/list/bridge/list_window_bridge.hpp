@@ -53,7 +53,6 @@ public:
     void list_notice(ui::OutcomeKind kind, std::string text) override;
     void row_dialog(ui::ServerPanel panel, std::string name, std::string address_line,
                     bool export_file) override;
-    void presence(PresencePost post) override;
 
     // ActionsWindow
     void open_panel(ui::ServerPanel panel) override;

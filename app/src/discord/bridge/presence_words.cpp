@@ -1,22 +1,22 @@
-#include "app/src/list/bridge/presence_words.hpp"
+#include "app/src/discord/bridge/presence_words.hpp"
 
 #include "ui/words/presence.hpp"
 
 #include <limits>
 
-namespace tarnik::app {
+namespace tarnik::app::discord {
 
-discord::PresenceState compose_presence(const PresencePost& post) {
+PresenceState compose_presence(const PresencePost& post) {
     const auto s = [](const QString& q) { return q.toStdString(); };
     if (!post.server_name)
-        return discord::PresenceBrowsing{s(ui::presence_in_app()), s(ui::presence_browsing()),
-                                         s(ui::presence_app_name())};
+        return PresenceBrowsing{s(ui::presence_in_app()), s(ui::presence_browsing()),
+                                s(ui::presence_app_name())};
     const QString name = QString::fromStdString(*post.server_name);
     const int players = post.players >= std::numeric_limits<int>::min() &&
                                 post.players <= std::numeric_limits<int>::max()
                             ? static_cast<int>(post.players)
                             : 0;
-    discord::PresencePlaying p;
+    PresencePlaying p;
     p.details = post.show_playing ? s(ui::presence_playing_on(name)) : s(ui::presence_in_app());
     p.state = post.show_server
                   ? s(ui::presence_players_line(QString::fromStdString(post.address_line), players))
@@ -28,4 +28,4 @@ discord::PresenceState compose_presence(const PresencePost& post) {
     return p;
 }
 
-} // namespace tarnik::app
+} // namespace tarnik::app::discord

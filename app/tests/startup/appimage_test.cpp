@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace tarnik::app::test {
@@ -75,7 +76,15 @@ std::vector<pid_t> processes_with(const std::string& piece) {
         const auto name = e.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::string cmdline = read_file(e.path() / "cmdline");
+        // A process may end between the listing and the read, which then
+        // fails (ESRCH): it holds nothing any longer.
+        std::ifstream in(e.path() / "cmdline", std::ios::binary);
+        std::string cmdline;
+        try {
+            cmdline.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } catch (const std::ios_base::failure&) {
+            continue;
+        }
         std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
         if (cmdline.find(piece) != std::string::npos)
             out.push_back(static_cast<pid_t>(std::stoi(name)));

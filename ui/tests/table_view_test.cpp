@@ -330,6 +330,27 @@ TEST(TableRows, ScrollPositionIsSharedBothWays) {
     EXPECT_DOUBLE_EQ(list->property("contentWidth").toDouble(), 1000);
 }
 
+// The arrow keys move the selection a row at a time: a row moved to out of
+// view is scrolled into it; a selection that jumps (a sort, a refresh)
+// leaves the view where the user put it.
+TEST(TableRows, ASelectionMovedByOneRowIsScrolledIntoView) {
+    TableScene scene(QStringLiteral("selected_index: 30"), 50);
+    QObject* list = scene.list();
+    const double height = list->property("height").toDouble();
+    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), 0) << "a jump doesn't scroll";
+    scene.table()->setProperty("selected_index", 31);
+    settle_events();
+    const double top = list->property("contentY").toDouble();
+    ASSERT_GT(top, 0) << "the row moved to stayed out of view";
+    QQuickItem* row = scene.row(31);
+    ASSERT_TRUE(row);
+    EXPECT_GE(row->y(), top);
+    EXPECT_LE(row->y() + row->height(), top + height + 0.5);
+    scene.table()->setProperty("selected_index", 2);
+    settle_events();
+    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), top) << "a jump doesn't scroll";
+}
+
 TEST(TableRows, ANewTableStartsAtTheWindowsScrollPosition) {
     auto engine = make_engine();
     // The rows are there before the table is made, as when the view switches.

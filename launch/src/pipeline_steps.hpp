@@ -1,13 +1,17 @@
 #pragma once
-// The steps a server launch and an offline launch share: the question to
-// the user, the plan for the mods and their fix, Steam's window, the
-// profile folder, and following DayZ to the session's end.
+// The steps a server launch and an offline launch share, in the order they
+// run: Steam and DayZ with Steam's window, the launch's mods read and
+// planned, the question to the user, the mod fix, the profile folder,
+// DayZ's command line with its -mod= argument, the hand-off and following
+// DayZ to the session's end, and the task around a launch. A launch of
+// either kind only chooses what goes into each step.
 
 #include "launch/src/findings.hpp"
 #include "launch/src/pipeline.hpp"
 #include "launch/src/profile_folder.hpp"
 #include "launch/src/session_record.hpp"
 #include "launch/src/start.hpp"
+#include "steam-install/src/install.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -26,10 +30,6 @@ class logger;
 namespace tarnik::db {
 class DatabaseService;
 }
-namespace tarnik::steam_install {
-struct SteamInstall;
-}
-
 namespace tarnik::launch {
 
 // Posts a copy of the status; a list service that has gone no longer shows
@@ -53,19 +53,70 @@ struct ModsPlan {
     bool fix_auto_launch = false;
 };
 
-boost::asio::awaitable<ModsPlan> plan_of(LaunchEnv& env, const ModGroups& groups,
+boost::asio::awaitable<ModsPlan> plan_of(LaunchEnv& env,
+                                         const std::optional<std::vector<mods::ModState>>& states,
                                          ModFixBehaviour behaviour, bool auto_launch);
+
+// Steam and DayZ as a launch found them.
+struct LaunchGround {
+    steam_install::SteamInstall steam;
+    std::filesystem::path dayz;
+    std::uint32_t app_id = 0;
+    bool flatpak = false;
+};
+
+// Posts Checking, finds Steam and DayZ (the experimental app for
+// `experimental`) and waits for Steam's window; the launch's end when
+// either is missing or Steam never came.
+boost::asio::awaitable<std::variant<LaunchGround, LaunchEnd>>
+reach_steam_and_dayz(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv& env,
+                     bool experimental, const rt::CancelToken& cancel);
+
+// Asks LaunchEnv for the states of a launch's mods: a server's or an
+// offline profile's.
+using ModsReading =
+    std::function<boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>()>;
+
+// The launch's mod states as `read` gives them, the ones not checked yet
+// logged and the missing ones explained.
+boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>
+read_launch_mods(LaunchEnv& env, ModsReading read);
+
+// The pre-launch summary of a launch, asked only when there is something
+// to say.
+struct SummaryStep {
+    std::vector<PreLaunchFinding> findings;
+    std::optional<ModsFinding> mods_finding;
+    DayzInstallState install_state = DayzInstallState::Ready;
+    std::int64_t identity = 0; // the server id, or the offline launch's
+    std::optional<db::LaunchTrouble> trouble;
+    PasswordNeed need = PasswordNeed::Known;
+    // Logs, before the question, the findings it asks about (their debug
+    // form).
+    std::function<void(const std::string& findings)> note;
+};
+
+struct SummaryTaken {
+    SummaryAnswer answer; // GoOn when nothing was asked
+    bool skip_fix = false;
+};
+
+// Asks the summary's question when there are findings or a password to
+// ask for; the launch ends when it goes unanswered, when a DLC it needs
+// isn't owned, and when Steam is updating DayZ.
+boost::asio::awaitable<std::variant<SummaryTaken, LaunchEnd>>
+take_summary(LaunchStatus& status, const LaunchChannels& channels, SummaryStep step);
 
 // The mod fix of a launch and the re-check after it.
 struct ModsStep {
-    std::optional<std::vector<mods::ModState>> fix_list;
+    ModsPlan plan;
     bool skip_fix = false;
-    bool fix_auto_launch = false;
     std::int64_t identity = 0; // the server id, or the offline launch's
     std::string label;
     std::optional<db::LaunchTrouble> trouble;
-    // Reads the launch's mod states again.
-    std::function<boost::asio::awaitable<std::optional<std::vector<mods::ModState>>>()> reread;
+    // The launch's mod states, read again after the fix (through
+    // read_launch_mods).
+    ModsReading read;
 };
 
 // Whether the launch goes on without fixing its mods: the user chose so in
@@ -77,12 +128,13 @@ bool fix_skipped(std::optional<SummaryChoice> choice,
 // fixing: every mod that isn't ready (unchecked ones still count as there).
 std::set<std::uint64_t> mods_not_ready(const std::optional<std::vector<mods::ModState>>& states);
 
-// Runs the planned fix and reads the mods again; sets `skip_fix` when the
-// user chose to go on without the mods still not ready, and `states` to
-// the re-read states. Gives the launch's end when it ends here.
-boost::asio::awaitable<std::optional<LaunchEnd>>
-fix_and_recheck(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv& env,
-                ModsStep& step, std::optional<std::vector<mods::ModState>>& states);
+// Runs the planned fix and reads the mods again, setting `states` to the
+// re-read states. Gives the Workshop ids to leave out of -mod= (the mods
+// not ready, when the launch goes on without fixing them), or the
+// launch's end when it ends here.
+boost::asio::awaitable<std::variant<std::set<std::uint64_t>, LaunchEnd>>
+fix_and_recheck(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv& env, ModsStep step,
+                std::optional<std::vector<mods::ModState>>& states);
 
 // A whole launch, or none when `stop` (the program's end) came first: the
 // launch is then left where it was, and its DayZ, if started, runs on.
@@ -121,14 +173,67 @@ boost::asio::awaitable<std::variant<PreparedProfile, LaunchEnd>>
 place_profile_folder(LaunchStatus& status, const LaunchChannels& channels, LaunchEnv& env,
                      spdlog::logger& log, const ProfilePlacement& place);
 
-// How a launch ends when DayZ's command line can't be made from `request`
-// (a bad profile folder, or bad words for the command line); none when it can.
-std::optional<LaunchEnd> refused_request_end(const LaunchRequest& request);
+// What a launch of its own puts into DayZ's command line.
+struct RequestWords {
+    // The launch's player name, else the account's.
+    std::optional<std::string> player_name;
+    std::string extra_arguments; // the server's, or the offline profile's
+    LaunchTarget target;
+};
 
-// The first of `folders` that Flatpak Steam can't reach, checked on the
-// blocking pool; none when it reaches them all.
-boost::asio::awaitable<std::optional<std::string>>
-first_folder_hidden_from_steam(std::vector<std::filesystem::path> folders,
-                               const steam_install::SteamInstall& steam);
+// The mods that go on DayZ's command line.
+struct ModArgumentStep {
+    // The Workshop mods to link; none: the server's whole list as known.
+    std::optional<std::vector<mods::ModState>> to_link;
+    // Folders loaded as they are, after the linked ones.
+    std::vector<std::filesystem::path> local;
+    // A list over DayZ's limit ends with its length against the limit,
+    // rather than with the linker's words.
+    bool say_length = false;
+};
+
+// The mods among `states` that aren't left out; none when the states
+// were never read.
+std::optional<std::vector<mods::ModState>>
+mods_to_link(const std::optional<std::vector<mods::ModState>>& states,
+             const std::set<std::uint64_t>& left_out);
+
+// DayZ's command line for a launch: the request made from `words` and the
+// -mod= argument of `mods`, linked for it within the room the request
+// leaves. The launch ends when the request can't be made (a bad profile
+// folder, or bad words for the command line), or a mod folder can't be
+// linked, reached by Flatpak Steam or put on the command line, or the
+// list is too long.
+boost::asio::awaitable<std::variant<LaunchCommand, LaunchEnd>>
+dayz_command(LaunchEnv& env, const LaunchGround& ground, const PreparedProfile& profile,
+             const LaunchAccount& account, RequestWords words, ModArgumentStep mods);
+
+// Hands DayZ over to Steam, holding Steam's operations lock, then follows
+// it to the session's end (watch_and_record). `facts` is stamped with the
+// start time here.
+boost::asio::awaitable<std::optional<LaunchEnd>>
+start_and_follow(LaunchStatus& status, LaunchEnv& env, const LaunchChannels& channels,
+                 LaunchCommand command, SessionFacts facts,
+                 std::function<boost::asio::awaitable<void>()> on_running);
+
+// The trouble of the last session as the settings store it; none when
+// there is none or the settings can't be read.
+boost::asio::awaitable<std::optional<db::LaunchTrouble>>
+stored_launch_trouble(const db::DatabaseService& db);
+
+// What the task around a launch logs, in each launch's own words.
+struct LaunchTaskNotes {
+    std::int64_t identity = 0; // the server id, or the offline launch's
+    std::function<void()> stopped;
+    std::function<void(std::int64_t ms, const std::string& outcome)> ended;
+};
+
+// Runs a launch until it ends or the program does (LaunchEnv::stop), then
+// logs its end and posts the final status (phase Idle, the end's kind and
+// text). Gives the end; none too when the program's end stopped it first,
+// which posts nothing.
+boost::asio::awaitable<std::optional<LaunchEnd>>
+run_launch_task(boost::asio::awaitable<std::optional<LaunchEnd>> launch, rt::CancelToken stop,
+                const LaunchChannels& channels, LaunchTaskNotes notes);
 
 } // namespace tarnik::launch

@@ -195,3 +195,53 @@ TEST_F(PipelineTest, OfflineLaunchesThatEndEarlyOrAsk) {
         }
     }
 }
+
+// The two launches share their mod steps; what each says and links stays
+// its own: a list too long for DayZ's line is worded by the linker for a
+// server and by its length for a profile, and mods not read yet are the
+// server's whole list as known but nothing of a profile's.
+TEST_F(PipelineTest, TheSharedModStepsKeepEachLaunchsOwnWordsAndList) {
+    direct().execute("INSERT INTO offline_profile (id, name, created_at) VALUES (3, 'Solo', 1)");
+    for (const bool is_offline : {false, true}) {
+        const std::string kind = is_offline ? "offline" : "server";
+        auto go = [&] {
+            if (!is_offline)
+                return launch();
+            auto in = offline_input(input, 3);
+            in.workshop_mods = {OfflineWorkshopMod{4, "Long"}};
+            return launch_offline(in);
+        };
+        input.password = "";
+        fs::remove(records / "steam.json");
+
+        env = std::make_shared<ScriptedEnv>();
+        configure(*env);
+        env->states = {std::vector{mod(K::Ready, 4, std::string(200, 'm'))}};
+        env->link_count = 60;
+        auto ended = go();
+        ASSERT_TRUE(ended) << kind;
+        const auto* links = std::get_if<end::Links>(&*ended);
+        ASSERT_TRUE(links) << kind << " " << end_debug_form(*ended);
+        EXPECT_TRUE(
+            links->text.starts_with(is_offline ? "the mod list is " : "the mod list needs "))
+            << kind << ": " << links->text;
+        EXPECT_FALSE(steam_started()) << kind;
+
+        env = std::make_shared<ScriptedEnv>();
+        configure(*env);
+        env->states = {std::nullopt};
+        answers = {SummaryAnswer{std::nullopt, false, SummaryChoice::GoOn}};
+        ended = go();
+        EXPECT_EQ(ended, std::nullopt) << kind << " " << end_debug_form(*ended);
+        EXPECT_EQ(env->link_calls, 1) << kind;
+        if (is_offline)
+            EXPECT_EQ(env->linked, std::vector<tarnik::mods::ModState>{}) << kind;
+        else
+            EXPECT_EQ(env->linked, std::nullopt) << kind;
+        EXPECT_TRUE(steam_started()) << kind;
+        const auto argv = steam_record()["argv"].get<std::vector<std::string>>();
+        EXPECT_TRUE(std::none_of(argv.begin(), argv.end(),
+                                 [](const std::string& a) { return a.starts_with("-mod="); }))
+            << kind << ": " << steam_record()["argv"].dump();
+    }
+}

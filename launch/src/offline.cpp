@@ -41,7 +41,8 @@ asio::awaitable<std::optional<LaunchEnd>> run_offline_launch(LaunchStatus& statu
         co_return std::move(*ended);
     const auto ground = std::get<LaunchGround>(std::move(reached));
 
-    auto checks = co_await run_offline_checks(env, ground.steam, ground.dayz, ground.app_id);
+    // This machine's checks: no server to ask, no DLC, no version to compare.
+    auto checks = co_await run_machine_checks(env, ground.steam, ground.dayz, ground.app_id);
 
     // The profile's mods and the plan for them.
     ModsReading read = [&env, mods = input.workshop_mods]() {

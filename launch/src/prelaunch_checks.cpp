@@ -127,43 +127,7 @@ asio::awaitable<bool> scan_check(LaunchEnv& env) {
 
 } // namespace
 
-asio::awaitable<Checks> run_prelaunch_checks(LaunchEnv& env, const LaunchInput& input,
-                                             const steam_install::SteamInstall& steam,
-                                             const std::filesystem::path& dayz,
-                                             std::uint32_t app_id) {
-    const auto target = query_target(input.server);
-    auto info = info_check(env, target);
-    auto rules = rules_check(env, target, input.server.last_dlc);
-    auto running = running_check(env.proc);
-    auto install = install_check(steam.libraries, dayz, app_id);
-    auto scan = scan_check(env);
-    std::optional<std::optional<InfoAnswer>> info_out;
-    std::optional<RulesFacts> rules_out;
-    std::optional<bool> running_out;
-    std::optional<std::pair<DayzInstallState, std::optional<std::string>>> install_out;
-    std::optional<bool> scan_out;
-    auto info_kept = keep(std::move(info), info_out);
-    auto rules_kept = keep(std::move(rules), rules_out);
-    auto running_kept = keep(std::move(running), running_out);
-    auto install_kept = keep(std::move(install), install_out);
-    auto scan_kept = keep(std::move(scan), scan_out);
-    co_await (std::move(info_kept) && std::move(rules_kept) && std::move(running_kept) &&
-              std::move(install_kept) && std::move(scan_kept));
-    Checks c;
-    c.info = std::move(*info_out);
-    c.dlc = std::move(rules_out->dlc);
-    if (auto& rules = rules_out->rules) {
-        c.rules_keys = std::move(rules->keys);
-        c.rules_mods = std::move(rules->mods);
-        c.rules_mods_short = std::move(rules->mods_short);
-    }
-    c.dayz_running = *running_out;
-    c.install_state = install_out->first;
-    c.installed_version = std::move(install_out->second);
-    co_return c;
-}
-
-asio::awaitable<OfflineChecks> run_offline_checks(LaunchEnv& env,
+asio::awaitable<MachineChecks> run_machine_checks(LaunchEnv& env,
                                                   const steam_install::SteamInstall& steam,
                                                   const std::filesystem::path& dayz,
                                                   std::uint32_t app_id) {
@@ -177,9 +141,39 @@ asio::awaitable<OfflineChecks> run_offline_checks(LaunchEnv& env,
     auto install_kept = keep(std::move(install), install_out);
     auto scan_kept = keep(std::move(scan), scan_out);
     co_await (std::move(running_kept) && std::move(install_kept) && std::move(scan_kept));
-    OfflineChecks c;
+    MachineChecks c;
     c.dayz_running = *running_out;
     c.install_state = install_out->first;
+    c.installed_version = std::move(install_out->second);
+    co_return c;
+}
+
+asio::awaitable<Checks> run_prelaunch_checks(LaunchEnv& env, const LaunchInput& input,
+                                             const steam_install::SteamInstall& steam,
+                                             const std::filesystem::path& dayz,
+                                             std::uint32_t app_id) {
+    const auto target = query_target(input.server);
+    auto info = info_check(env, target);
+    auto rules = rules_check(env, target, input.server.last_dlc);
+    auto machine = run_machine_checks(env, steam, dayz, app_id);
+    std::optional<std::optional<InfoAnswer>> info_out;
+    std::optional<RulesFacts> rules_out;
+    std::optional<MachineChecks> machine_out;
+    auto info_kept = keep(std::move(info), info_out);
+    auto rules_kept = keep(std::move(rules), rules_out);
+    auto machine_kept = keep(std::move(machine), machine_out);
+    co_await (std::move(info_kept) && std::move(rules_kept) && std::move(machine_kept));
+    Checks c;
+    c.info = std::move(*info_out);
+    c.dlc = std::move(rules_out->dlc);
+    if (auto& rules = rules_out->rules) {
+        c.rules_keys = std::move(rules->keys);
+        c.rules_mods = std::move(rules->mods);
+        c.rules_mods_short = std::move(rules->mods_short);
+    }
+    c.dayz_running = machine_out->dayz_running;
+    c.install_state = machine_out->install_state;
+    c.installed_version = std::move(machine_out->installed_version);
     co_return c;
 }
 

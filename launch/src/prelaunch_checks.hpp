@@ -1,7 +1,8 @@
 #pragma once
 // The checks before a launch, run side by side: the server's answer and
-// rules, Steam's word on the DLC, whether DayZ already runs, DayZ's install
-// state and version, and a re-read of the installed mods.
+// rules, Steam's word on the DLC, and this machine's checks (whether DayZ
+// already runs, DayZ's install state and version, and a re-read of the
+// installed mods).
 
 #include "launch/src/dayz_install.hpp"
 #include "launch/src/findings.hpp"
@@ -39,14 +40,17 @@ boost::asio::awaitable<Checks> run_prelaunch_checks(LaunchEnv& env, const Launch
                                                     const std::filesystem::path& dayz,
                                                     std::uint32_t app_id);
 
-// The three checks of an offline launch: no server to ask, no DLC, no
-// version to compare.
-struct OfflineChecks {
+// The checks a launch of either kind makes of this machine, side by side:
+// whether DayZ already runs, DayZ's install state and version, and a
+// re-read of the installed mods. An offline launch makes only these: no
+// server to ask, no DLC, and no version to compare.
+struct MachineChecks {
     bool dayz_running = false;
     DayzInstallState install_state = DayzInstallState::Ready;
+    std::optional<std::string> installed_version;
 };
 
-boost::asio::awaitable<OfflineChecks> run_offline_checks(LaunchEnv& env,
+boost::asio::awaitable<MachineChecks> run_machine_checks(LaunchEnv& env,
                                                          const steam_install::SteamInstall& steam,
                                                          const std::filesystem::path& dayz,
                                                          std::uint32_t app_id);

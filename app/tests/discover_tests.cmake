@@ -31,5 +31,5 @@ if(TARNIK_BENCH)
   add_executable(tarnik_discover_service_bench
                  ${CMAKE_SOURCE_DIR}/app/src/discover/bench/service_bench.cpp)
   target_link_libraries(tarnik_discover_service_bench PRIVATE tarnik_app_discover_bridge
-                        tarnik_a2s_testing Qt6::Gui benchmark::benchmark)
+                        tarnik_a2s_testing Qt6::Gui benchmark::benchmark tarnik_bench_verdict)
 endif()

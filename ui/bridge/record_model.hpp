@@ -153,7 +153,10 @@ public:
         const int before = count();
         if (rows_.empty())
             fill(next);
-        else if (by_place_ || !has_key || !keys_unique(rows_) || !keys_unique(next))
+        else if (by_place_ || !has_key || same_keys(rows_, next) || !keys_unique(rows_) ||
+                 !keys_unique(next))
+            // The same keys in the same order (new probes, a search that
+            // kept every row) change rows in place, without matching keys.
             replace_by_position(next);
         else
             replace_by_key(next);
@@ -213,6 +216,15 @@ private:
             return static_cast<std::int64_t>(std::hash<std::string>{}(r.*(Fields::key)));
         else
             return static_cast<std::int64_t>(r.*(Fields::key));
+    }
+
+    static bool same_keys(const std::vector<R>& a, const std::vector<R>& b) {
+        if constexpr (!has_key)
+            return true;
+        else
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const R& x, const R& y) {
+                return x.*(Fields::key) == y.*(Fields::key);
+            });
     }
 
     static bool keys_unique(const std::vector<R>& records) {

@@ -554,14 +554,19 @@ void set_listings(DiscoverServiceState& s, std::vector<db::DiscoverListing> list
     s.listings = std::move(listings);
     s.texts.clear();
     s.texts.reserve(s.listings.size());
+    s.words.clear();
+    s.words.reserve(s.listings.size());
     s.listing_at.clear();
     s.listing_by_address.clear();
     for (std::size_t i = 0; i < s.listings.size(); ++i) {
         const auto& l = s.listings[i];
         s.texts.push_back(listing_text(l));
+        s.words.push_back(listing_words(l));
         s.listing_at.emplace(l.id, i);
         s.listing_by_address.emplace(address_key(l.address, l.game_port), i);
     }
+    s.choices = listing_choices(s.listings);
+    s.sort_cache = {};
     // Probes of listings that have gone would count as answering.
     std::erase_if(s.probes, [&](const auto& p) { return !s.listing_at.contains(p.first); });
 }

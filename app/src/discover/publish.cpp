@@ -115,6 +115,13 @@ ui::DiscoverListingView details_of(const DiscoverServiceState& s, const db::Disc
     return d;
 }
 
+// Group, language, the first list and the DLC names, those there are.
+void make_detail(ListingWords& w, const db::DiscoverListing& l) {
+    w.detail = joined(
+        {l.group_name, l.language, w.detail_list, w.dlc.empty() ? std::string() : "DLC " + w.dlc},
+        " \xC2\xB7 ");
+}
+
 } // namespace
 
 std::int32_t age_seconds(std::int64_t ms) {
@@ -129,19 +136,51 @@ std::string listing_dlc_text(const db::DiscoverListing& l) {
     return joined(dlc_names(static_cast<std::uint16_t>(l.dlc_flags & 0xFFFF)), ", ");
 }
 
+ListingWords listing_words(const db::DiscoverListing& l) {
+    ListingWords w;
+    // The directory gives the map's code; a player knows it by its name.
+    w.map = map_display_name(l.map);
+    w.flag = country_name_for_code(l.country);
+    w.dlc = listing_dlc_text(l);
+    make_detail(w, l);
+    return w;
+}
+
+void set_detail_list(ListingWords& w, const db::DiscoverListing& l, std::string_view first_list) {
+    if (w.detail_list == first_list)
+        return;
+    w.detail_list = std::string(first_list);
+    make_detail(w, l);
+}
+
+ListingChoices listing_choices(const std::vector<db::DiscoverListing>& listings) {
+    std::vector<std::string> languages, groups, maps;
+    for (const auto& l : listings) {
+        languages.push_back(l.language);
+        groups.push_back(l.group_name);
+        maps.push_back(l.map);
+    }
+    return {distinct_sorted(std::move(languages)), distinct_sorted(std::move(groups)),
+            distinct_sorted(std::move(maps))};
+}
+
 ui::DiscoverRowView discover_row(const db::DiscoverListing& l, const ListingProbe* p,
                                  std::string_view first_list, bool saved, bool selected,
                                  std::int64_t now) {
+    auto words = listing_words(l);
+    set_detail_list(words, l, first_list);
+    return discover_row(l, words, p, saved, selected, now);
+}
+
+ui::DiscoverRowView discover_row(const db::DiscoverListing& l, const ListingWords& w,
+                                 const ListingProbe* p, bool saved, bool selected,
+                                 std::int64_t now) {
     ui::DiscoverRowView r;
     r.country = l.country;
-    const auto dlc = listing_dlc_text(l);
-    r.detail = joined({l.group_name, l.language, std::string(first_list),
-                       dlc.empty() ? std::string() : "DLC " + dlc},
-                      " \xC2\xB7 ");
-    // The directory gives the map's code; a player knows it by its name.
-    r.map = map_display_name(l.map);
+    r.detail = w.detail;
+    r.map = w.map;
     r.name = l.name;
-    r.flag = country_name_for_code(l.country);
+    r.flag = w.flag;
     r.id = l.id >= 0 && l.id <= max32 ? static_cast<std::int32_t>(l.id) : -1;
     // The directory's modes 1 to 4 are PvE to weekend PvP; roleplay goes over them.
     r.kind = l.roleplay                               ? ui::TypeChoice::Roleplay
@@ -192,7 +231,8 @@ ui::DiscoverRowView discover_row(const db::DiscoverListing& l, const ListingProb
 void publish_discover(DiscoverServiceState& s) {
     // 1 to 3. The shown order; a selection it hides goes.
     const auto now = discover_now(s);
-    s.shown = discover_shown_order(s.listings, s.texts, s.view, s.search, s.probes, s.lists, now);
+    s.shown = discover_shown_order(s.listings, s.texts, s.view, s.search, s.probes, s.lists, now,
+                                   s.sort_cache);
     if (s.selected && std::none_of(s.shown.begin(), s.shown.end(),
                                    [&](std::size_t i) { return s.listings[i].id == *s.selected; }))
         s.selected.reset();
@@ -212,12 +252,14 @@ void publish_discover(DiscoverServiceState& s) {
     out.rows.reserve(s.shown.size());
     // 5 and 6. The rows, and the selected listing's place and details.
     for (std::size_t pos = 0; pos < s.shown.size(); ++pos) {
-        const auto& l = s.listings[s.shown[pos]];
+        const auto at = s.shown[pos];
+        const auto& l = s.listings[at];
         const auto p = s.probes.find(l.id);
         const auto f = first_list.find(l.id);
         const bool selected = s.selected && *s.selected == l.id;
-        out.rows.push_back(discover_row(l, p == s.probes.end() ? nullptr : &p->second,
-                                        f == first_list.end() ? std::string_view() : *f->second,
+        auto& words = s.words[at];
+        set_detail_list(words, l, f == first_list.end() ? std::string_view() : *f->second);
+        out.rows.push_back(discover_row(l, words, p == s.probes.end() ? nullptr : &p->second,
                                         linked.contains(l.id), selected, now));
         if (selected)
             out.selected_position = narrow_count(pos);
@@ -227,8 +269,9 @@ void publish_discover(DiscoverServiceState& s) {
             const auto link = linked.find(l->id);
             const auto p = s.probes.find(l->id);
             const auto f = first_list.find(l->id);
-            auto row = discover_row(*l, p == s.probes.end() ? nullptr : &p->second,
-                                    f == first_list.end() ? std::string_view() : *f->second,
+            auto& words = s.words[static_cast<std::size_t>(l - s.listings.data())];
+            set_detail_list(words, *l, f == first_list.end() ? std::string_view() : *f->second);
+            auto row = discover_row(*l, words, p == s.probes.end() ? nullptr : &p->second,
                                     link != linked.end(), true, now);
             out.details = details_of(s, *l, std::move(row), lists,
                                      link == linked.end() ? -1 : link->second, now);
@@ -257,15 +300,9 @@ void publish_discover(DiscoverServiceState& s) {
         out.user_label = s.account->display_name;
     out.admin_allowed = s.admin_allowed;
     out.admin_mode = s.admin_mode;
-    std::vector<std::string> languages, groups, maps;
-    for (const auto& l : s.listings) {
-        languages.push_back(l.language);
-        groups.push_back(l.group_name);
-        maps.push_back(l.map);
-    }
-    out.languages = distinct_sorted(std::move(languages));
-    out.groups = distinct_sorted(std::move(groups));
-    out.maps = distinct_sorted(std::move(maps));
+    out.languages = s.choices.languages;
+    out.groups = s.choices.groups;
+    out.maps = s.choices.maps;
     for (const auto* list : lists)
         out.lists.push_back(discover_list_label(*list));
     out.my_listings = my_listing_items(s);

@@ -5,6 +5,7 @@
 
 #include "app/src/discover/command.hpp"
 #include "app/src/discover/probe.hpp"
+#include "app/src/discover/rows.hpp"
 #include "app/src/discover/view.hpp"
 #include "app/src/discover/window.hpp"
 #include "app/src/list/command.hpp"
@@ -141,8 +142,11 @@ struct DiscoverServiceState {
     // sent only with that address.
     std::string checked_address;
     std::vector<db::DiscoverListing> listings;
-    // What the view reads of each listing's texts, in `listings` order.
+    // What the view reads of each listing's texts, and what its row shows
+    // of it, in `listings` order; the filter menus' choices.
     std::vector<ListingText> texts;
+    std::vector<ListingWords> words;
+    ListingChoices choices;
     // Where each listing is: by id, and (the first one) by lower-cased
     // address and game port; each earlier address's listing.
     std::unordered_map<std::int64_t, std::size_t> listing_at;
@@ -152,6 +156,8 @@ struct DiscoverServiceState {
     std::vector<DiscoverSavedServer> saved_servers;
     // The shown order of the last publish: indexes into `listings`.
     std::vector<std::size_t> shown;
+    // Every listing in the last publish's sort order (set_listings empties it).
+    DiscoverSortCache sort_cache;
     std::optional<db::SteamAccount> account;
     std::optional<std::string> sign_in_token;
     std::shared_ptr<DiscoverContext> context;

@@ -6,17 +6,14 @@
 #include "discover/src/reboot.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace tarnik::app {
 
 namespace {
 
-// What a listing is sorted by under one key, with the name for ties.
-struct SortValue {
-    std::int64_t number = 0;
-    const std::string* text = nullptr;
-};
+using SortValue = DiscoverSortValue;
 
 bool answered(const ListingProbe* p) {
     return p && p->answering == Answering::Yes;
@@ -36,9 +33,11 @@ SortValue sort_value(std::int32_t key, const db::DiscoverListing& l, const Listi
     case 4:
         return {l.wipe_at.value_or(lowest), nullptr};
     case 5:
-        return {
-            discover::next_reboot_in(l.reboot_utc_min, l.reboot_every_min, now).value_or(highest),
-            nullptr};
+        // The instant of the next reboot, which orders as the time left
+        // does and stays put as the clock moves (a kept order holds).
+        if (const auto left = discover::next_reboot_in(l.reboot_utc_min, l.reboot_every_min, now))
+            return {now + *left, nullptr};
+        return {highest, nullptr};
     case 6:
         return {l.listed_at.value_or(lowest), nullptr};
     default:
@@ -145,41 +144,87 @@ std::vector<std::size_t> discover_shown_order(const std::vector<db::DiscoverList
                                               const ProbeMap& probes,
                                               const std::vector<db::DiscoverList>& lists,
                                               std::int64_t now) {
+    DiscoverSortCache cache;
+    return discover_shown_order(listings, texts, view, search, probes, lists, now, cache);
+}
+
+std::vector<std::size_t> discover_shown_order(const std::vector<db::DiscoverListing>& listings,
+                                              const std::vector<ListingText>& texts,
+                                              const db::DiscoverView& view, std::string_view search,
+                                              const ProbeMap& probes,
+                                              const std::vector<db::DiscoverList>& lists,
+                                              std::int64_t now, DiscoverSortCache& cache) {
     const auto terms = discover_search_terms(search);
     const auto key = discover_sort_index(view.sort);
-    struct Entry {
-        std::size_t index;
-        SortValue value;
-    };
-    std::vector<Entry> shown;
-    shown.reserve(listings.size());
+    const std::size_t n = listings.size();
+    const bool fresh =
+        cache.key != key || cache.descending != view.descending || cache.values.size() != n;
+    if (fresh) {
+        cache.key = key;
+        cache.descending = view.descending;
+        cache.values.assign(n, SortValue{});
+    }
+    // Each listing's filter and sort value; the listings whose value moved.
     static const ListingText none;
-    for (std::size_t i = 0; i < listings.size(); ++i) {
+    std::vector<std::uint8_t> shown(n, 0);
+    std::vector<std::size_t> moved;
+    for (std::size_t i = 0; i < n; ++i) {
         const auto& l = listings[i];
         const ListingText& t = i < texts.size() ? texts[i] : none;
         const auto found = probes.find(l.id);
         const ListingProbe* p = found == probes.end() ? nullptr : &found->second;
-        if (filter_listing(l, t, view, terms, p, lists, now))
-            shown.push_back({i, sort_value(key, l, t, p, now)});
+        shown[i] = filter_listing(l, t, view, terms, p, lists, now);
+        const auto value = sort_value(key, l, t, p, now);
+        if (fresh || !(value == cache.values[i])) {
+            cache.values[i] = value;
+            if (!fresh)
+                moved.push_back(i);
+        }
     }
+    // By the value in the view's direction, then by name, then by place in
+    // the cache: one order, however the listings were gathered.
     const bool down = view.descending;
     const auto name_of = [&](std::size_t i) -> const std::string& {
         return i < texts.size() ? texts[i].name : none.name;
     };
-    std::stable_sort(shown.begin(), shown.end(), [&](const Entry& a, const Entry& b) {
-        if (a.value.text) {
-            const int c = a.value.text->compare(*b.value.text);
+    const auto before = [&](std::size_t a, std::size_t b) {
+        const SortValue& va = cache.values[a];
+        const SortValue& vb = cache.values[b];
+        if (va.text) {
+            const int c = va.text->compare(*vb.text);
             if (c != 0)
                 return down ? c > 0 : c < 0;
-        } else if (a.value.number != b.value.number) {
-            return down ? a.value.number > b.value.number : a.value.number < b.value.number;
+        } else if (va.number != vb.number) {
+            return down ? va.number > vb.number : va.number < vb.number;
         }
-        return name_of(a.index) < name_of(b.index);
-    });
+        if (const int c = name_of(a).compare(name_of(b)); c != 0)
+            return c < 0;
+        return a < b;
+    };
+    if (fresh) {
+        cache.order.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            cache.order[i] = i;
+        std::sort(cache.order.begin(), cache.order.end(), before);
+    } else if (!moved.empty()) {
+        // The rest keep their values, so their order holds: the moved ones
+        // are sorted alone and merged in.
+        std::vector<std::uint8_t> is_moved(n, 0);
+        for (const auto i : moved)
+            is_moved[i] = 1;
+        std::erase_if(cache.order, [&](std::size_t i) { return is_moved[i] != 0; });
+        std::sort(moved.begin(), moved.end(), before);
+        std::vector<std::size_t> merged;
+        merged.reserve(n);
+        std::merge(cache.order.begin(), cache.order.end(), moved.begin(), moved.end(),
+                   std::back_inserter(merged), before);
+        cache.order = std::move(merged);
+    }
     std::vector<std::size_t> out;
-    out.reserve(shown.size());
-    for (const auto& e : shown)
-        out.push_back(e.index);
+    out.reserve(n);
+    for (const auto i : cache.order)
+        if (shown[i])
+            out.push_back(i);
     return out;
 }
 

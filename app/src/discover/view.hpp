@@ -60,6 +60,35 @@ std::vector<std::size_t> discover_shown_order(const std::vector<db::DiscoverList
                                               const std::vector<db::DiscoverList>& lists,
                                               std::int64_t now_ms);
 
+// What a listing is sorted by under one key (a number, or a lower-cased
+// text of its own), before its name and its place in the cache.
+struct DiscoverSortValue {
+    std::int64_t number = 0;
+    const std::string* text = nullptr;
+    bool operator==(const DiscoverSortValue&) const = default;
+};
+
+// Every listing in the view's order, kept between publishes: a keystroke
+// filters it again without sorting, and a listing whose sort value changed
+// since (a new probe) is taken out and merged back in. Empty (as set_listings
+// leaves it): sorted from scratch. Its texts point into the `texts` it was
+// sorted with.
+struct DiscoverSortCache {
+    std::int32_t key = -1;
+    bool descending = false;
+    std::vector<std::size_t> order;
+    // By index into the listings.
+    std::vector<DiscoverSortValue> values;
+};
+
+// The same order, kept in `cache` for the next call with these listings.
+std::vector<std::size_t> discover_shown_order(const std::vector<db::DiscoverListing>& listings,
+                                              const std::vector<ListingText>& texts,
+                                              const db::DiscoverView& view, std::string_view search,
+                                              const ProbeMap& probes,
+                                              const std::vector<db::DiscoverList>& lists,
+                                              std::int64_t now_ms, DiscoverSortCache& cache);
+
 // A chip, the search, a text filter, the ping limit or a switch narrows the
 // list.
 bool discover_filters_active(const db::DiscoverView& view, std::string_view search);

@@ -146,11 +146,21 @@ TEST_F(DiscoverService, AToggleTheDirectoryRefusesIsTakenBack) {
     apply(discover_cmd::SelectRow{0});
     apply(discover_cmd::ListingAction{ui::DiscoverListingAction::AddToList});
     posted();
+    const auto detail = [&] {
+        publish_discover(s);
+        queue->run_pending();
+        return window->published.back().rows.at(0).detail;
+    };
+    EXPECT_EQ(detail(), "English");
     EXPECT_TRUE(apply(discover_cmd::ToggleInList{"L1"}));
     EXPECT_EQ(s.lists[0].items, std::vector<std::int64_t>{1}) << "shown at once";
     EXPECT_TRUE(holds(posted(), "add_to_list Listing 1 L1* | "));
+    // The row's line names the list that now holds it, and no longer once
+    // the toggle is taken back.
+    EXPECT_EQ(detail(), "English \xC2\xB7 Mine");
     ASSERT_TRUE(apply_until([&] { return s.lists[0].items.empty(); }));
     EXPECT_TRUE(holds(posted(), "add_to_list Listing 1 L1 | no room"));
+    EXPECT_EQ(detail(), "English");
     EXPECT_EQ(directory.asked("/toggle-server"), 1u);
 }
 

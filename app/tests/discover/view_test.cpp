@@ -191,6 +191,80 @@ TEST(DiscoverView, SortsWithTheirMissingValuesAndTies) {
     }
 }
 
+// The order kept between publishes is the order sorted from scratch, step
+// after step: new probes (players, pings, a probe gone), a changed search,
+// another sort or direction, and the clock passing reboots.
+TEST(DiscoverView, AKeptOrderIsTheFreshOrder) {
+    std::vector<db::DiscoverListing> ls;
+    for (std::int64_t i = 1; i <= 300; ++i) {
+        // Names repeat, so ties go to the name and then the cache order.
+        auto l = listing(i, "Server " + std::to_string(i % 37));
+        l.map = i % 3 ? "chernarusplus" : "enoch";
+        l.reboot_utc_min = static_cast<std::uint16_t>((i * 7) % 1440);
+        l.reboot_every_min = i % 2 ? 240 : 1440;
+        if (i % 5)
+            l.wipe_at = now - i * day / 3;
+        ls.push_back(std::move(l));
+    }
+    std::vector<ListingText> texts;
+    for (const auto& l : ls)
+        texts.push_back(listing_text(l));
+    ProbeMap probes;
+    std::uint32_t seed = 7;
+    const auto next = [&seed] { return seed = seed * 1'103'515'245u + 12'345u, seed >> 8; };
+    const auto probe_some = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            const auto id = static_cast<std::int64_t>(next() % 300 + 1);
+            probes[id] = answered(next() % 61, next() % 200);
+        }
+    };
+    probe_some(200);
+    db::DiscoverView v;
+    std::string search;
+    std::int64_t at = now;
+    DiscoverSortCache cache;
+    const auto ids_of = [&](const std::vector<std::size_t>& order) {
+        Ids ids;
+        for (auto i : order)
+            ids.push_back(ls[i].id);
+        return ids;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first", [] {}},
+        {"a few new probes", [&] { probe_some(5); }},
+        {"many new probes", [&] { probe_some(150); }},
+        {"a probe gone", [&] { probes.erase(probes.begin()); }},
+        {"a search", [&] { search = "server 1"; }},
+        {"new probes under the search", [&] { probe_some(20); }},
+        {"no search", [&] { search.clear(); }},
+        {"by ping", [&] { v.sort = "ping"; }},
+        {"pings change", [&] { probe_some(30); }},
+        {"ascending", [&] { v.descending = !v.descending; }},
+        {"by name", [&] { v.sort = "name"; }},
+        {"by map", [&] { v.sort = "map"; }},
+        {"by wipe", [&] { v.sort = "wiped"; }},
+        {"by reboot", [&] { v.sort = "reboot"; }},
+        {"a minute on", [&] { at += minute; }},
+        {"reboots pass", [&] { at += 5 * 60 * minute; }},
+        {"probes and the clock",
+         [&] {
+             probe_some(10);
+             at += 3 * minute;
+         }},
+        {"players again", [&] { v.sort = "players"; }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        const auto kept = discover_shown_order(ls, texts, v, search, probes, {}, at, cache);
+        const auto fresh = discover_shown_order(ls, texts, v, search, probes, {}, at);
+        EXPECT_EQ(ids_of(kept), ids_of(fresh)) << step.what;
+    }
+}
+
 TEST(DiscoverView, ChoosingASortAndSteppingTheSelection) {
     db::DiscoverView v;
     v.sort = "name";

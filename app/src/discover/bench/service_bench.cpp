@@ -11,12 +11,14 @@
 #include "app/src/discover/bridge/discover_window_bridge.hpp"
 #include "app/src/discover/state.hpp"
 #include "app/src/discover/task_result.hpp"
+#include "rt/bench/verdict.hpp"
 #include "rt/tests/support/harness.hpp"
 #include "rt/tests/support/manual_clock.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <QGuiApplication>
@@ -46,6 +48,10 @@ namespace {
 
 constexpr std::size_t listings = 5000;
 constexpr int rounds = 20;
+const std::string publish_what =
+    "Discover publish of 5,000 listings with probes, in the service and on the window's thread";
+const std::string pass_what = "Discover probe pass over 2,000 query addresses on 100 IPs";
+const std::string pings_what = "Discover probe pass, pings at once";
 
 DiscoverServiceState cache_of_5000(std::shared_ptr<PostQueue> queue,
                                    std::shared_ptr<DiscoverWindow> window) {
@@ -114,16 +120,30 @@ void BM_DiscoverPublish(benchmark::State& state) {
             service.push_back(timed_ms([&] { publish_discover(s); }));
             window_side.push_back(timed_ms([&] { queue->run_pending(); }));
         }
-        if (screen.rows().count() != static_cast<int>(listings) || !screen.has_selection()) {
+        // Every listing shows with its probe, led by the most players, and
+        // the selection with them.
+        const auto& rows = screen.rows().records();
+        const auto online = std::count_if(rows.begin(), rows.end(), [](const auto& r) {
+            return r.answer == ui::DiscoverAnswer::Online;
+        });
+        const auto answering = static_cast<std::ptrdiff_t>(listings - (listings + 10) / 11);
+        if (rows.size() != listings || !screen.has_selection() || online != answering ||
+            rows.front().players != 60) {
+            tarnik::bench::not_done(publish_what, "the window didn't show every listing with its "
+                                                  "probe, sorted, and the selection");
             state.SkipWithError("the publish didn't show every listing and the selection");
             return;
         }
         const double a = median(service), b = median(window_side);
         state.counters["service_ms"] = a;
         state.counters["window_ms"] = b;
-        std::printf("result: Discover publish of %zu listings with probes: %.1f ms in the service "
-                    "+ %.1f ms on the window's thread = %.1f ms (target <= 16): %s\n",
-                    listings, a, b, a + b, a + b <= 16 ? "met" : "missed");
+        tarnik::bench::keep({.what = publish_what,
+                             .value = a + b,
+                             .target = tarnik::bench::at_most(16),
+                             .decimals = 1,
+                             .detail = fmt::format("{:.1f} ms in the service + {:.1f} ms on the "
+                                                   "window's thread, median of {} publishes",
+                                                   a, b, rounds)});
     }
 }
 BENCHMARK(BM_DiscoverPublish)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -281,6 +301,7 @@ void BM_DiscoverProbePass(benchmark::State& state) {
         wtx.close();
         task.wait();
         if (entries < 2 * servers.targets.size()) {
+            tarnik::bench::not_done(pass_what, "the pass didn't finish in a minute");
             state.SkipWithError("the pass didn't finish");
             return;
         }
@@ -292,20 +313,25 @@ void BM_DiscoverProbePass(benchmark::State& state) {
             pinged += p.ping.has_value();
         }
         if (answered != servers.targets.size() || pinged != servers.targets.size()) {
-            std::printf("the probe pass heard %zu of %zu servers and pinged %zu\n", answered,
-                        servers.targets.size(), pinged);
+            tarnik::bench::not_done(pass_what,
+                                    fmt::format("the pass heard {} of {} servers and pinged {}",
+                                                answered, servers.targets.size(), pinged));
             state.SkipWithError("not every server answered the pass");
             return;
         }
         const double target = 1.25 * (static_cast<double>(servers.targets.size()) / bound) * 20;
         state.counters["pass_ms"] = ms;
         state.counters["pings_at_once"] = most.load();
-        std::printf("result: Discover probe pass over %zu query addresses on %zu IPs, all %zu "
-                    "answered: %.0f ms (target <= %.0f): %s\n",
-                    servers.targets.size(), ips, answered, ms, target,
-                    ms <= target ? "met" : "missed");
-        std::printf("result: Discover probe pass, pings at once: %d (target <= 16): %s\n",
-                    most.load(), most <= 16 ? "met" : "missed");
+        tarnik::bench::keep({.what = pass_what,
+                             .value = ms,
+                             .target = tarnik::bench::at_most(target),
+                             .decimals = 0,
+                             .detail = fmt::format("all {} answered and pinged", answered)});
+        tarnik::bench::keep({.what = pings_what,
+                             .value = static_cast<double>(most.load()),
+                             .target = tarnik::bench::at_most(16),
+                             .unit = "",
+                             .decimals = 0});
     }
 }
 BENCHMARK(BM_DiscoverProbePass)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -314,8 +340,5 @@ BENCHMARK(BM_DiscoverProbePass)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnik::bench::run_benchmarks(argc, argv);
 }

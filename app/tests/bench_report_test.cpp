@@ -35,6 +35,16 @@ TEST(BenchReport, PhaseStatisticsTakeTheirPercentilesByRoundedIndex) {
     EXPECT_EQ(s.interval_max_ms, 100);
     EXPECT_EQ(s.late_frames, 2) << "40 and 100 are over 1.5 x 17";
     EXPECT_EQ(s.render_max_ms, 25);
+    EXPECT_EQ(s.steps, 0);
+
+    // A phase taken in steps: each step to the end of the first frame after
+    // it, the last one's after the phase (frames end at 1000, 1016, 1032,
+    // 1049, 1089, 1189 and 5000).
+    const auto stepped = scroll_phase_stats(frames, "jump", 1000, 1189, {1001, 1020, 1150, 1189});
+    EXPECT_EQ(stepped.steps, 4);
+    EXPECT_EQ(stepped.step_to_frame_max_ms, 3811);
+    EXPECT_EQ(stepped.step_to_frame_p95_ms, 3811); // of 15, 12, 39 and 3811
+    EXPECT_EQ(stepped.interval_p95_ms, s.interval_p95_ms);
 
     // One frame: no interval; a phase of no time has no rate.
     const auto one = scroll_phase_stats({{10, 3}}, "jump", 10, 10);
@@ -97,6 +107,7 @@ struct RecordedWindow final : BenchWindow {
     std::vector<bool> lights;
     std::vector<std::chrono::milliseconds> pauses;
     int quits = 0;
+    int frames_asked = 0;
 
     bool list_loading() override { return loading; }
     std::optional<std::int32_t> row_count() override { return rows; }
@@ -109,6 +120,7 @@ struct RecordedWindow final : BenchWindow {
     std::int32_t width_px() override { return 1366; }
     std::int32_t height_px() override { return 768; }
     std::optional<float> scale_factor() override { return 1.25f; }
+    void request_frame() override { ++frames_asked; }
     void pause_ticks(std::chrono::milliseconds idle) override { pauses.push_back(idle); }
     void quit() override { ++quits; }
 };
@@ -151,6 +163,9 @@ TEST(ScrollBench, TheScriptScrollsSortsSearchesSwitchesThemesAndWritesItsReport)
     EXPECT_EQ(b.phases[2].name, "jump_every_50ms");
     EXPECT_NEAR(b.phases[0].end_ms - b.phases[0].start_ms, 10004, 5);
     EXPECT_NEAR(b.phases[1].end_ms - b.phases[1].start_ms, 6004, 5);
+    // The jumps, one every 50 ms, are kept for how soon each showed.
+    EXPECT_TRUE(b.phases[0].steps_at_ms.empty());
+    EXPECT_EQ(b.phases[2].steps_at_ms.size(), 100u);
     ASSERT_FALSE(w.offsets.empty());
     EXPECT_EQ(w.offsets.back(), 0);
     const double range = 200 * 40 - 600;
@@ -184,6 +199,8 @@ TEST(ScrollBench, TheScriptScrollsSortsSearchesSwitchesThemesAndWritesItsReport)
     EXPECT_EQ(report["scale_factor"].dump(), "1.25");
     EXPECT_EQ(report["scroll"].size(), 3u);
     EXPECT_EQ(report["scroll"][0]["phase"], "wheel_1500px_s");
+    EXPECT_FALSE(report["scroll"][0].contains("steps"));
+    EXPECT_EQ(report["scroll"][2]["steps"], 100);
     EXPECT_EQ(report["ui_thread_gaps"][2][0], "jump_every_50ms");
     EXPECT_EQ(report["sort_latency_ms"].size(), 9u);
     EXPECT_EQ(report["sort_latency_ms"][8][0], "players_again");
@@ -198,6 +215,30 @@ TEST(ScrollBench, TheScriptScrollsSortsSearchesSwitchesThemesAndWritesItsReport)
     bench_tick(b, &w, now);
     EXPECT_EQ(w.quits, 1);
     EXPECT_EQ(log.ticks().size(), ticks + 1);
+}
+
+// A search whose publish changes nothing on screen still ends at a frame:
+// once the step's publish has come the script asks for one, once.
+TEST(ScrollBench, AStepsPublishIsFollowedByAFrame) {
+    MetricsLog log(std::chrono::steady_clock::now());
+    auto now = Clock::now();
+    BenchState b(log, std::filesystem::path(testing::TempDir()) / "step_frame.json", now);
+    RecordedWindow w;
+    b.phase = BenchPhase::Search;
+    b.phase_started = now;
+    now += 404ms;
+    bench_tick(b, &w, now);
+    ASSERT_EQ(w.searches, (std::vector<std::string>{"r"}));
+    now += 4ms;
+    bench_tick(b, &w, now);
+    EXPECT_EQ(w.frames_asked, 0) << "no publish yet";
+    log.record_frame_timing(120, 1, 0, 1);
+    for (int i = 0; i < 3; ++i) {
+        now += 4ms;
+        bench_tick(b, &w, now);
+    }
+    EXPECT_EQ(w.frames_asked, 1);
+    EXPECT_EQ(w.searches.size(), 1u);
 }
 
 TEST(ScrollBench, JumpsFollowTheSeededGenerator) {

@@ -60,6 +60,7 @@ std::vector<RowActionView> saved_server_row_actions(bool has_website, bool has_d
 ListBridge::ListBridge(QObject* parent)
     : QObject(parent), server_rows_(new ServerRowModel(this)), server_groups_(new GroupModel(this)),
       row_actions_(new RowActionModel(this)) {
+    server_rows_->fold_changes(true);
     connect(this, &ListBridge::loading_changed, this, &ListBridge::list_state_changed);
     connect(this, &ListBridge::saved_count_changed, this, &ListBridge::list_state_changed);
     connect(server_rows_, &RecordModel::count_changed, this, &ListBridge::list_state_changed);

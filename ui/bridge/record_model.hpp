@@ -149,6 +149,16 @@ public:
     // at the end. The same rows with new values still change only those.
     void match_by_place(bool on) { by_place_ = on; }
 
+    // For a long list that a view shows a screenful of (the saved servers):
+    // rows are still matched by key, but the rows a publish changed are told
+    // as one change from the first to the last, and a reorder of more rows
+    // than moves suit (a sort) as each place's new values instead of a
+    // reset. A refresh that changes most of 5,000 rows in varied roles sent
+    // a change per run of rows, and a reset made the view drop and make
+    // again every row it shows, each costing the window's thread tens of
+    // milliseconds; told so, the view rebinds only the rows it shows.
+    void fold_changes(bool on) { fold_ = on; }
+
     void replace(std::vector<R> next) {
         const int before = count();
         if (rows_.empty())
@@ -264,12 +274,12 @@ private:
             pending_.last = row;
             return;
         }
-        // Matched by place, the rows of a new answer differ in roles that
-        // vary row by row (one is chosen, the next isn't): they are told as
-        // one change of every row from the first changed to the last, in
-        // all the roles any of them changed, which the views redo only for
-        // the rows they show.
-        if (by_place_ && pending_.first >= 0) {
+        // Matched by place (or folded), the rows of a new answer differ in
+        // roles that vary row by row (one is chosen, the next isn't): they
+        // are told as one change of every row from the first changed to the
+        // last, in all the roles any of them changed, which the views redo
+        // only for the rows they show.
+        if ((by_place_ || fold_) && pending_.first >= 0) {
             pending_.last = row;
             for (int role : roles)
                 if (!pending_.roles.contains(role))
@@ -347,6 +357,10 @@ private:
             places.push_back(new_place.at(key_of(r)));
         std::vector<bool> in_order = longest_increasing_run(places);
         const auto moving = std::count(in_order.begin(), in_order.end(), false);
+        if (moving > max_moves && fold_) {
+            replace_by_position(next);
+            return;
+        }
         if (moving > max_moves) {
             beginResetModel();
             rows_ = std::move(next);
@@ -450,6 +464,7 @@ private:
     std::vector<R> rows_;
     PendingChange pending_;
     bool by_place_ = false;
+    bool fold_ = false;
 };
 
 using ServerRowModel = TypedRecordModel<ServerRowView>;

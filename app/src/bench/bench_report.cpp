@@ -43,6 +43,11 @@ ojson stats_json(const ScrollPhaseStats& s) {
     j["render_p95_ms"] = s.render_p95_ms;
     j["render_max_ms"] = s.render_max_ms;
     j["late_frames"] = s.late_frames;
+    if (s.steps > 0) {
+        j["steps"] = s.steps;
+        j["step_to_frame_p95_ms"] = s.step_to_frame_p95_ms;
+        j["step_to_frame_max_ms"] = s.step_to_frame_max_ms;
+    }
     return j;
 }
 
@@ -83,7 +88,8 @@ double percentile(std::vector<double> values, double q) {
 }
 
 ScrollPhaseStats scroll_phase_stats(const std::vector<FrameSample>& frames, std::string name,
-                                    double start_ms, double end_ms) {
+                                    double start_ms, double end_ms,
+                                    const std::vector<double>& steps_at_ms) {
     std::vector<double> at;
     std::vector<double> render;
     for (const auto& [t, r] : frames)
@@ -105,6 +111,16 @@ ScrollPhaseStats scroll_phase_stats(const std::vector<FrameSample>& frames, std:
     s.render_max_ms = bench_report_largest(render);
     s.late_frames = std::count_if(intervals.begin(), intervals.end(),
                                   [&](double i) { return i > 1.5 * s.interval_p50_ms; });
+    // The frame of the last step may end just after the phase.
+    std::vector<double> step_frames;
+    for (double step : steps_at_ms) {
+        const auto shown = std::find_if(frames.begin(), frames.end(),
+                                        [&](const FrameSample& f) { return f.first > step; });
+        step_frames.push_back(std::max(shown != frames.end() ? shown->first : end_ms, step) - step);
+    }
+    s.steps = static_cast<std::int64_t>(step_frames.size());
+    s.step_to_frame_p95_ms = percentile(step_frames, 0.95);
+    s.step_to_frame_max_ms = bench_report_largest(step_frames);
     return s;
 }
 
@@ -203,7 +219,8 @@ ojson bench_report(const MetricsLog& log, const BenchReportInput& in) {
     ojson scroll = ojson::array();
     ojson gaps = ojson::array();
     for (const ScrollPhase& p : in.phases) {
-        scroll.push_back(stats_json(scroll_phase_stats(frames, p.name, p.start_ms, p.end_ms)));
+        scroll.push_back(
+            stats_json(scroll_phase_stats(frames, p.name, p.start_ms, p.end_ms, p.steps_at_ms)));
         gaps.push_back(ojson::array({p.name, in_order(gap_stats(ticks, p.start_ms, p.end_ms))}));
     }
     report["scroll"] = std::move(scroll);

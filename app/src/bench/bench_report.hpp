@@ -23,6 +23,9 @@ struct ScrollPhase {
     std::string name;
     double start_ms = 0;
     double end_ms = 0;
+    // When each step of a phase that moves the list in steps (the jumps)
+    // was taken; empty for a phase that scrolls on every tick.
+    std::vector<double> steps_at_ms;
 };
 
 struct ThemeSwitch {
@@ -42,6 +45,13 @@ struct ScrollPhaseStats {
     double render_p95_ms = 0;
     double render_max_ms = 0;
     std::int64_t late_frames = 0;
+    // Of a phase taken in steps: how soon each step's frame followed it,
+    // from the step to the end of the first frame after it (the last one's
+    // may end after the phase). A step no frame followed counts as lasting
+    // to the phase's end.
+    std::int64_t steps = 0;
+    double step_to_frame_p95_ms = 0;
+    double step_to_frame_max_ms = 0;
 };
 
 // Percentile `q` of `values`: the element at index round(q x (n - 1)) of the
@@ -52,7 +62,8 @@ double percentile(std::vector<double> values, double q);
 // the intervals between them and their render times. A late frame is an
 // interval over 1.5 times the median interval.
 ScrollPhaseStats scroll_phase_stats(const std::vector<FrameSample>& frames, std::string name,
-                                    double start_ms, double end_ms);
+                                    double start_ms, double end_ms,
+                                    const std::vector<double>& steps_at_ms = {});
 
 std::vector<double> ticks_between(const std::vector<double>& ticks, double start_ms, double end_ms);
 

@@ -27,7 +27,19 @@ void start_phase(BenchState& b, BenchPhase phase, Clock::time_point now) {
 
 void record_phase(BenchState& b, std::string name, Clock::time_point now, double now_ms) {
     const double elapsed = std::chrono::duration<double, std::milli>(now - b.phase_started).count();
-    b.phases.push_back({std::move(name), now_ms - elapsed, now_ms});
+    b.phases.push_back({std::move(name), now_ms - elapsed, now_ms, std::move(b.jumps_at_ms)});
+    b.jumps_at_ms.clear();
+}
+
+// Once the awaited step's publish has come, the frame that shows it.
+void frame_for_step(BenchState& b, BenchWindow& w) {
+    if (!b.step_publish_from)
+        return;
+    const auto publishes = b.metrics.publishes();
+    if (publishes.empty() || publishes.back().at_ms < *b.step_publish_from)
+        return;
+    b.step_publish_from.reset();
+    w.request_frame();
 }
 
 void scroll_list_to(BenchWindow& w, float y) {
@@ -149,6 +161,7 @@ void bench_tick(BenchState& b, BenchWindow* window, Clock::time_point now) {
         if (b.step < t_ms / 50) {
             b.step += 1;
             b.rng = next_jump(b.rng);
+            b.jumps_at_ms.push_back(now_ms);
             scroll_list_to(w, jump_position(b.rng));
         }
         if (t > 5s) {
@@ -158,6 +171,7 @@ void bench_tick(BenchState& b, BenchWindow* window, Clock::time_point now) {
         }
         return;
     case BenchPhase::Sort: {
+        frame_for_step(b, w);
         if (b.step >= t_ms / 400)
             return;
         const std::uint32_t k = b.step++;
@@ -167,10 +181,12 @@ void bench_tick(BenchState& b, BenchWindow* window, Clock::time_point now) {
             return;
         }
         b.metrics.mark(fmt::format("sort:{}", k));
+        b.step_publish_from = b.metrics.at_ms();
         w.sort_by(sort_steps[k].key);
         return;
     }
     case BenchPhase::Search: {
+        frame_for_step(b, w);
         if (b.step >= t_ms / 400)
             return;
         const std::uint32_t k = b.step++;
@@ -179,6 +195,7 @@ void bench_tick(BenchState& b, BenchWindow* window, Clock::time_point now) {
             return;
         }
         b.metrics.mark(fmt::format("search:{}", k));
+        b.step_publish_from = b.metrics.at_ms();
         w.search(std::string(search_steps[k].text));
         return;
     }

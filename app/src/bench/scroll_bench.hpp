@@ -44,6 +44,8 @@ public:
     virtual std::int32_t width_px() = 0;
     virtual std::int32_t height_px() = 0;
     virtual std::optional<float> scale_factor() = 0;
+    // Asks the window for a frame, drawn whether or not anything changed.
+    virtual void request_frame() = 0;
     // Stops the ticks for `idle` and starts them again after it.
     virtual void pause_ticks(std::chrono::milliseconds idle) = 0;
     // Asks the event loop to end.
@@ -94,6 +96,14 @@ struct BenchState {
     std::uint64_t rng = 7; // the jump generator
     std::vector<ScrollPhase> phases;
     std::vector<ThemeSwitch> theme_switches;
+    // The jumps of the jump phase under way, on the metrics clock.
+    std::vector<double> jumps_at_ms;
+    // The metrics time of the sort or search step whose publish is awaited:
+    // once it came, a frame is asked for, so that the step's latency ends at
+    // the frame that shows its publish even when that publish changed
+    // nothing on screen ("raid" finds the rows "rai" found), rather than at
+    // whatever frame the next step brings.
+    std::optional<double> step_publish_from;
 
     // The idle window after the script: the list is left to go quiet (no
     // publish for `quiet`, at most `settle_limit`), then the ticks stop for

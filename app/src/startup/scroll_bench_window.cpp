@@ -48,6 +48,7 @@ public:
     std::optional<float> scale_factor() override {
         return static_cast<float>(main_.window()->devicePixelRatio());
     }
+    void request_frame() override { main_.window()->update(); }
     void pause_ticks(std::chrono::milliseconds idle) override {
         timer_.stop();
         QTimer::singleShot(idle, &timer_, [timer = &timer_] { timer->start(); });

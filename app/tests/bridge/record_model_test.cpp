@@ -199,6 +199,57 @@ TEST(RecordModel, ManyMovesResetAndRepeatedKeysGoByPosition) {
     EXPECT_EQ(v.model.at(3), nullptr);
 }
 
+// The saved servers' model folds its changes: a reorder too large for moves
+// (a sort) keeps the delegates and is told as one change in place, not a
+// reset, and a publish that changes rows here and there in varied roles is
+// one change from the first changed row to the last; rows that come or go
+// are still matched by key.
+TEST(RecordModel, FoldedChangesKeepDelegatesThroughASortAndARefresh) {
+    View v;
+    v.model.fold_changes(true);
+    std::vector<GroupView> forward;
+    std::vector<GroupView> backward;
+    for (int i = 0; i < 40; ++i) {
+        forward.push_back(GroupView{std::to_string(i), i});
+        backward.insert(backward.begin(), GroupView{std::to_string(i), i});
+    }
+    v.model.replace(forward);
+    QQuickItem* first = v.delegate(0);
+    QSignalSpy inserted(&v.model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&v.model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&v.model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&v.model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&v.model, &QAbstractItemModel::modelReset);
+
+    v.model.replace(backward);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(v.delegate(0), first);
+    ASSERT_EQ(v.shown().size(), 40);
+    EXPECT_EQ(v.shown().first(), "39:39");
+    EXPECT_EQ(v.shown().last(), "0:0");
+
+    // Rows 3, 10 and 30 take new names (one of them differs only so), and
+    // row 20 goes: one removal, one change from row 3 to the last changed.
+    std::vector<GroupView> next = backward;
+    next[3].name = "x";
+    next[10].name = "y";
+    next[30].name = "z";
+    next.erase(next.begin() + 20);
+    changed.clear();
+    v.model.replace(next);
+    EXPECT_EQ(removed.count(), 1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 3);
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), 29);
+    EXPECT_EQ(inserted.count() + moved.count() + reset.count(), 0);
+    QStringList expected;
+    for (const auto& g : next)
+        expected.append(QString::number(g.id) + ":" + QString::fromStdString(g.name));
+    EXPECT_EQ(v.shown(), expected);
+}
+
 TEST(RecordModel, OnlyTheRolesThatChangedAreReported) {
     ServerRowModel model;
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};

@@ -116,6 +116,8 @@ void start_mod_lists_reload(OfflineState& s);
 void start_installed_mods_feed(OfflineState& s);
 void start_folder_chooser(OfflineState& s, offline_cmd::FolderChosen::For what);
 void start_open_profile_file(OfflineState& s);
+// Reads the profiles of a profile file's text (the server import's).
+void start_read_profile_text(OfflineState& s, std::string text);
 // `from_panel`: the share panel closes once a place is chosen, and is told
 // when none was.
 void start_save_profile_file(OfflineState& s, std::string proposed_name, std::string text,

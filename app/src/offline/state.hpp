@@ -2,8 +2,8 @@
 // The offline profiles service's state, owned by its one task, and what
 // the start-up gives it.
 
+#include "app/src/desktop/file_dialogs.hpp"
 #include "app/src/list/command.hpp"
-#include "app/src/list/file_dialogs.hpp"
 #include "app/src/offline/command.hpp"
 #include "app/src/offline/profile_rules.hpp"
 #include "app/src/offline/window.hpp"

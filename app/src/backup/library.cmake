@@ -5,7 +5,7 @@
 file(GLOB TARNIK_APP_BACKUP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/backup/*.cpp)
 tarnik_library(tarnik_app_backup
   SOURCES ${TARNIK_APP_BACKUP_SOURCES}
-  DEPS tarnik_app_archive tarnik_app_list tarnik_app_share tarnik_app_core tarnik_launch tarnik_db tarnik_rt
+  DEPS tarnik_app_archive tarnik_app_share tarnik_app_core tarnik_launch tarnik_db tarnik_rt
        OpenSSL::Crypto nlohmann_json::nlohmann_json)
 # Its side of BackupBridge, which writes its posts into the global and
 # turns the global's callbacks into its commands.

@@ -7,7 +7,7 @@
 #include "app/src/backup/preview.hpp"
 #include "app/src/backup/setup_file.hpp"
 #include "app/src/backup/window.hpp"
-#include "app/src/list/file_dialogs.hpp"
+#include "app/src/desktop/file_dialogs.hpp"
 #include "app/src/services/app_window.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/news.hpp"

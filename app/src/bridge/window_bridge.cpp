@@ -130,11 +130,12 @@ AppPosts WindowBridge::app_posts(std::shared_ptr<spdlog::logger> log) const {
 
 void WindowBridge::install_list_callbacks(const rt::Sender<ListCommand>& list) {
     install_list_actions(*window_, list);
-    shell_->page = [list](ui::Page page) {
-        static const auto log = tarnik::log::get("tarnik_app_bridge::list");
-        if (!list.send(cmd::PageShown{page}))
-            log->error("the list service has stopped");
-    };
+}
+
+void WindowBridge::install_page_callback(rt::NewsSender<PageShown> pages) {
+    // Whoever follows the pages (Discover, the Mods screen) hears of each;
+    // a page nobody follows is no fault.
+    shell_->page = [pages = std::move(pages)](ui::Page page) { pages.send(PageShown{page}); };
 }
 
 void WindowBridge::install_app_callbacks(AppCallbacks c) {

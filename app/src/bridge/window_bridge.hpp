@@ -23,7 +23,9 @@
 #include "app/src/list/command.hpp"
 #include "app/src/list/list_window.hpp"
 #include "app/src/services/app_window.hpp"
+#include "app/src/services/list_news.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/news.hpp"
 
 #include <functional>
 #include <memory>
@@ -64,8 +66,10 @@ public:
     ListPosts list_posts(std::shared_ptr<spdlog::logger> log) const;
     AppPosts app_posts(std::shared_ptr<spdlog::logger> log) const;
 
-    // The list's globals and the window's page callback.
+    // The list's globals.
     void install_list_callbacks(const rt::Sender<ListCommand>& list);
+    // The window's page callback: each page shown becomes news.
+    void install_page_callback(rt::NewsSender<PageShown> pages);
     void install_app_callbacks(AppCallbacks callbacks);
     // The title bar's close button and the window manager's close request:
     // the window never closes on its own; `close_requested` hides it to the

@@ -137,36 +137,21 @@ discover_cmd::Start discover_start(std::optional<db::SteamAccount> account,
     return start;
 }
 
-std::vector<DiscoverCommand> discover_commands_from_list(ToDiscover message) {
-    std::vector<DiscoverCommand> out;
-    std::visit(
-        [&](auto& m) {
+DiscoverCommand discover_command_of(ListingNews news) {
+    return std::visit(
+        [](auto& m) -> DiscoverCommand {
             using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, to_discover::PageOpened>) {
-                out.emplace_back(discover_cmd::ScreenShown{});
-            } else if constexpr (std::is_same_v<T, to_discover::Focus>) {
-                out.emplace_back(discover_cmd::ServerLaunching{m.server_id});
-            } else if constexpr (std::is_same_v<T, to_discover::AddListing>) {
-                out.emplace_back(discover_cmd::OpenPanelFromServers{
-                    PendingPanel{PendingPanel::Kind::NewListing, 0, std::move(m.address)}});
-            } else if constexpr (std::is_same_v<T, to_discover::EditListing>) {
-                out.emplace_back(discover_cmd::EditListingOfServer{m.server_id});
+            if constexpr (std::is_same_v<T, listing_news::Focus>) {
+                return discover_cmd::ServerLaunching{m.server_id};
+            } else if constexpr (std::is_same_v<T, listing_news::AddListing>) {
+                return discover_cmd::OpenPanelFromServers{
+                    PendingPanel{PendingPanel::Kind::NewListing, 0, std::move(m.address)}};
+            } else {
+                static_assert(std::is_same_v<T, listing_news::EditListing>);
+                return discover_cmd::EditListingOfServer{m.server_id};
             }
         },
-        message);
-    return out;
-}
-
-asio::awaitable<void> forward_list_to_discover(rt::Receiver<ToDiscover> from,
-                                               rt::Sender<DiscoverCommand> to) {
-    for (;;) {
-        auto message = co_await from.receive();
-        if (!message)
-            co_return;
-        for (auto& command : discover_commands_from_list(std::move(*message)))
-            if (!to.send(std::move(command)))
-                co_return;
-    }
+        news);
 }
 
 } // namespace tarnik::app

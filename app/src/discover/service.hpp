@@ -8,7 +8,7 @@
 // second after the last probe batch while one waits.
 
 #include "app/src/discover/state.hpp"
-#include "app/src/list/links.hpp"
+#include "app/src/services/list_news.hpp"
 #include "app/src/services/saved_server_ref.hpp"
 #include "app/src/services/shared_services.hpp"
 
@@ -40,14 +40,8 @@ discover_cmd::SavedServers discover_saved_servers(const SavedServersValue& serve
 discover_cmd::Start discover_start(std::optional<db::SteamAccount> account,
                                    const SharedServicesValue& services);
 
-// The list's messages as the service's commands: the Discover page's
-// opening ScreenShown, a saved server's selection or launch
-// ServerLaunching, its row menu's Discover entries the editor.
-std::vector<DiscoverCommand> discover_commands_from_list(ToDiscover message);
-
-// Turns the list's messages into the service's commands, until either side
-// has gone.
-boost::asio::awaitable<void> forward_list_to_discover(rt::Receiver<ToDiscover> from,
-                                                      rt::Sender<DiscoverCommand> to);
+// The listing news as the service's commands: a saved server's selection
+// or launch ServerLaunching, its row menu's Discover entries the editor.
+DiscoverCommand discover_command_of(ListingNews news);
 
 } // namespace tarnik::app

@@ -6,7 +6,7 @@
 
 #include "a2s/src/query_services.hpp"
 #include "a2s/src/resolve.hpp"
-#include "app/src/list/file_dialogs.hpp"
+#include "app/src/desktop/file_dialogs.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
 #include "launch/src/cache_clearing.hpp"

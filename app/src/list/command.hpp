@@ -184,9 +184,6 @@ struct OpenLoadOrder {
 struct EditServer {
     std::int64_t server_id = 0;
 };
-struct PageShown {
-    ui::Page page = ui::Page::Servers;
-};
 
 // Launch.
 struct LaunchAnswer {
@@ -294,7 +291,7 @@ using ListRequest = std::variant<
     cmd::SelectRow, cmd::MoveSelection, cmd::MoveSelectedServer, cmd::MoveServer,
     // row actions and pages
     cmd::RefreshAll, cmd::RowDoubleClicked, cmd::RowMiddleClicked, cmd::RowMenuAction,
-    cmd::LaunchRow, cmd::LaunchServer, cmd::OpenLoadOrder, cmd::EditServer, cmd::PageShown,
+    cmd::LaunchRow, cmd::LaunchServer, cmd::OpenLoadOrder, cmd::EditServer,
     // launch
     cmd::LaunchAnswer, cmd::CancelLaunch, cmd::LaunchOffline,
     // from other services
@@ -335,7 +332,6 @@ using TaskResult =
     X(LaunchServer)                                                                                \
     X(OpenLoadOrder)                                                                               \
     X(EditServer)                                                                                  \
-    X(PageShown)                                                                                   \
     X(LaunchAnswer)                                                                                \
     X(CancelLaunch)                                                                                \
     X(LaunchOffline)                                                                               \

@@ -90,9 +90,9 @@ void row_menu_action(ListState& state, ui::RowAction action, std::int32_t row) {
         return;
     case RowAction::DiscoverListing:
         if (state.own_listings.contains(*id)) {
-            send_to(state.discover_sender, to_discover::EditListing{*id});
+            tell(state.listing_news, listing_news::EditListing{*id});
         } else if (const auto* r = list_row_by_id(state, *id)) {
-            send_to(state.discover_sender, to_discover::AddListing{address_line(r->server)});
+            tell(state.listing_news, listing_news::AddListing{address_line(r->server)});
         }
         return;
     case RowAction::AddressChanges:
@@ -119,19 +119,19 @@ void move_selection(ListState& state, std::int32_t steps) {
 // DayZ started or ended: the overlay follows the session.
 void tell_overlay_of_session(ListState& state) {
     if (state.launch.launch_status.phase != ui::LaunchPhase::DayZRunning) {
-        send_to(state.overlay_sender, to_overlay::SessionEnded{});
+        tell(state.overlay_news, overlay_news::SessionEnded{});
         return;
     }
-    to_overlay::SessionStarted started;
+    overlay_news::SessionStarted started;
     const auto target = state.launch.launch_status.target_id;
     if (const auto* row = target > 0 ? list_row_by_id(state, target) : nullptr) {
         started.server = row->server;
         started.group_id = row->server.group_id;
     } else if (target < 0 && state.launch.launched_profile) {
         const auto& p = *state.launch.launched_profile;
-        started.profile = to_overlay::SessionProfile{p.name, p.id, p.overlay};
+        started.profile = overlay_news::SessionProfile{p.name, p.id, p.overlay};
     }
-    send_to(state.overlay_sender, std::move(started));
+    tell(state.overlay_news, std::move(started));
 }
 
 // The launch service's watch showed a new value: the list keeps its copy
@@ -322,7 +322,7 @@ struct ApplyRequest {
         if (auto id = list_visible_row_id(state, c.row))
             state.selected_server = id;
         if (state.selected_server)
-            send_to(state.discover_sender, to_discover::Focus{*state.selected_server});
+            tell(state.listing_news, listing_news::Focus{*state.selected_server});
         return true;
     }
     bool operator()(cmd::MoveSelection& c) {
@@ -359,7 +359,7 @@ struct ApplyRequest {
     }
     bool operator()(cmd::LaunchServer& c) {
         if (c.after_fix) {
-            send_to(state.discover_sender, to_discover::Focus{c.server_id});
+            tell(state.listing_news, listing_news::Focus{c.server_id});
             start_launch(state, c.server_id);
         } else {
             launch_server(state, c.server_id);
@@ -374,14 +374,6 @@ struct ApplyRequest {
         if (list_row_by_id(state, c.server_id)) {
             post_show_servers(state);
             dispatch_action(state, action::OpenEditForm{c.server_id});
-        }
-        return false;
-    }
-    bool operator()(cmd::PageShown& c) {
-        if (c.page == ui::Page::Discover) {
-            send_to(state.discover_sender, to_discover::PageOpened{});
-        } else if (c.page == ui::Page::Mods) {
-            send_servers_to_mods(state);
         }
         return false;
     }
@@ -571,7 +563,7 @@ bool list_dispatch(ListState& state, ListCommand command) {
 }
 
 void launch_server(ListState& state, std::int64_t server_id) {
-    send_to(state.discover_sender, to_discover::Focus{server_id});
+    tell(state.listing_news, listing_news::Focus{server_id});
     if (refuse_second_launch(state, "Launch"))
         return;
     start_launch(state, server_id);

@@ -2,8 +2,8 @@
 // Sharing a saved server as a tnk:// link on the clipboard, or exporting it
 // as a .tnk file, with its stored password when the user said so.
 
+#include "app/src/desktop/file_dialogs.hpp"
 #include "app/src/list/command.hpp"
-#include "app/src/list/file_dialogs.hpp"
 #include "app/src/list/links.hpp"
 #include "app/src/list/list_window.hpp"
 #include "db/src/servers_enums.hpp"

@@ -68,7 +68,6 @@ void apply_startup_results(ListState& state, StartupResults results) {
     post_saved_server_count(state);
     post_account_initial(state);
     load_selected_details(state);
-    send_servers_to_mods(state);
     publish_saved_servers(state);
 
     // Links that arrived before the hand-over, in their order.

@@ -6,6 +6,7 @@
 #include "app/src/list/add.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/list/posts.hpp"
+#include "app/src/list/selection.hpp"
 #include "app/src/list/state.hpp"
 #include "app/src/list/tasks.hpp"
 #include "app/src/share/read_share.hpp"
@@ -61,8 +62,7 @@ void import_text(ListState& state, const std::string& text) {
         if (iequals_ascii(why.kind_text, "offline")) {
             post_open_panel(state, ServerPanel::None);
             // The offline profiles service reads the file itself.
-            if (state.offline_sender)
-                (void)state.offline_sender->send(to_offline::ProfileFileRead{text});
+            tell(state.offline_files, OfflineProfileFileGiven{text});
             post_show_offline(state);
             return;
         }

@@ -3,8 +3,8 @@
 // shared server and handed to the adding path; the other kinds of shared
 // file are passed on or refused.
 
+#include "app/src/desktop/file_dialogs.hpp"
 #include "app/src/list/command.hpp"
-#include "app/src/list/file_dialogs.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/result.hpp"
 

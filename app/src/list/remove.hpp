@@ -2,8 +2,8 @@
 // Removing a saved server after the user confirmed it, and choosing the
 // DayZ profile folder for the edit form.
 
+#include "app/src/desktop/file_dialogs.hpp"
 #include "app/src/list/command.hpp"
-#include "app/src/list/file_dialogs.hpp"
 #include "app/src/list/list_window.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/channel.hpp"

@@ -74,27 +74,14 @@ void copy_visible_address(const ListState& state, std::int32_t position) {
 }
 
 void relay_to_overlay(const ListState& state, std::int32_t kind, std::int64_t target_id) {
-    send_to(state.overlay_sender, to_overlay::OpenEditor{kind, target_id});
+    tell(state.overlay_news, overlay_news::OpenEditor{kind, target_id});
 }
 
 void send_row_ping_to_overlay(const ListState& state, std::size_t row) {
-    if (!state.overlay_sender || row >= state.rows.size())
+    if (!state.overlay_news || row >= state.rows.size())
         return;
     const auto& r = state.rows[row];
-    send_to(state.overlay_sender, to_overlay::PingTimes{r.server.id, r.ping_ms, r.answer_ms});
-}
-
-void send_servers_to_mods(const ListState& state) {
-    if (!state.mods_screen_sender)
-        return;
-    std::vector<ServerRefForMods> refs;
-    refs.reserve(state.rows.size());
-    for (const auto& row : state.rows) {
-        const auto mode = row.server.mode.value_or(0);
-        refs.push_back({row.server.name, row.server.id,
-                        mode >= 1 && mode <= 5 ? static_cast<std::int32_t>(mode) : 0});
-    }
-    send_to(state.mods_screen_sender, to_mods::SavedServers{std::move(refs)});
+    tell(state.overlay_news, overlay_news::PingTimes{r.server.id, r.ping_ms, r.answer_ms});
 }
 
 void launch_visible(ListState& state, std::int32_t position) {

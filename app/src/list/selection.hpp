@@ -17,16 +17,15 @@ void load_selected_details(const ListState& state);
 void copy_visible_address(const ListState& state, std::int32_t position);
 void relay_to_overlay(const ListState& state, std::int32_t kind, std::int64_t target_id);
 void send_row_ping_to_overlay(const ListState& state, std::size_t row);
-void send_servers_to_mods(const ListState& state);
 void launch_visible(ListState& state, std::int32_t position);
 void apply_discover_message(ListState& state, DiscoverToList message);
 
-// Queues a message for an optional service; a service that is absent or
-// has stopped gets nothing.
+// Tells news to whoever follows them; without news (a test that follows
+// none) nothing is told.
 template <class T, class M>
-void send_to(const std::optional<rt::Sender<T>>& sender, M&& message) {
-    if (sender)
-        sender->send(T(std::forward<M>(message)));
+void tell(const std::optional<rt::NewsSender<T>>& news, M&& message) {
+    if (news)
+        news->send(T(std::forward<M>(message)));
 }
 
 } // namespace tarnik::app

@@ -38,11 +38,10 @@ ListState make_list_state(ListStateInit init) {
     s.task_executor = std::move(init.task_executor);
     s.actions.file_dialogs = std::move(init.file_dialogs);
     s.actions.maintenance.dayz_running = std::move(init.dayz_running);
-    s.mods_screen_sender = std::move(init.mods_screen_sender);
     s.launch_link = std::move(init.launch);
-    s.discover_sender = std::move(init.discover_sender);
-    s.offline_sender = std::move(init.offline_sender);
-    s.overlay_sender = std::move(init.overlay_sender);
+    s.listing_news = std::move(init.listing_news);
+    s.overlay_news = std::move(init.overlay_news);
+    s.offline_files = std::move(init.offline_files);
     s.saved_servers_watch = std::move(init.saved_servers_watch);
     s.time_base = init.time_base;
     // A server joined without saving it goes to the launch pipeline;

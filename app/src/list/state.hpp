@@ -16,11 +16,13 @@
 #include "app/src/prefs/list_prefs.hpp"
 #include "app/src/process/start_link.hpp"
 #include "app/src/refresh/refresh.hpp"
+#include "app/src/services/list_news.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/news.hpp"
 #include "rt/src/watch.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
@@ -158,12 +160,13 @@ struct ListState {
     boost::asio::any_io_executor task_executor;
     // The custom order's saves go one at a time, newest last (tasks.hpp).
     std::shared_ptr<CustomOrderSaves> order_saves = std::make_shared<CustomOrderSaves>();
-    std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
-    std::optional<rt::Sender<ToDiscover>> discover_sender;
     std::optional<rt::Sender<RefreshRequest>> refresher_sender;
     std::optional<a2s::LatestSender<a2s::PingTargets>> ping_sender;
-    std::optional<rt::Sender<ToOffline>> offline_sender;
-    std::optional<rt::Sender<ToOverlay>> overlay_sender;
+    // What the list tells whoever follows it (services/list_news.hpp);
+    // none in a test that doesn't follow them.
+    std::optional<rt::NewsSender<ListingNews>> listing_news;
+    std::optional<rt::NewsSender<OverlayNews>> overlay_news;
+    std::optional<rt::NewsSender<OfflineProfileFileGiven>> offline_files;
     // The saved servers as the services that follow them see them (the
     // list is their one writer); none in a test that doesn't follow them.
     std::optional<rt::WatchSender<SavedServersValue>> saved_servers_watch;
@@ -201,11 +204,10 @@ struct ListStateInit {
     std::shared_ptr<const SharedRecord> shared_record;
     rt::Sender<ListCommand> list_sender;
     boost::asio::any_io_executor task_executor;
-    std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
     std::shared_ptr<LaunchLink> launch;
-    std::optional<rt::Sender<ToDiscover>> discover_sender;
-    std::optional<rt::Sender<ToOffline>> offline_sender;
-    std::optional<rt::Sender<ToOverlay>> overlay_sender;
+    std::optional<rt::NewsSender<ListingNews>> listing_news;
+    std::optional<rt::NewsSender<OverlayNews>> overlay_news;
+    std::optional<rt::NewsSender<OfflineProfileFileGiven>> offline_files;
     std::optional<rt::WatchSender<SavedServersValue>> saved_servers_watch;
     std::int64_t time_base = 0;
     // The desktop's file choosers (import, export, the edit panel's folder).

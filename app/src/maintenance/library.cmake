@@ -5,7 +5,7 @@ file(GLOB TARNIK_APP_MAINTENANCE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/maintenance/*.cpp)
 tarnik_library(tarnik_app_maintenance
   SOURCES ${TARNIK_APP_MAINTENANCE_SOURCES}
-  DEPS tarnik_app_support tarnik_app_crashreport tarnik_app_list tarnik_app_core
+  DEPS tarnik_app_support tarnik_app_crashreport tarnik_app_core
        tarnik_mods_service tarnik_discover tarnik_db tarnik_rt OpenSSL::Crypto)
 # Its side of MaintenanceBridge.
 file(GLOB TARNIK_APP_MAINTENANCE_BRIDGE_SOURCES CONFIGURE_DEPENDS

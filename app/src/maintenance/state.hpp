@@ -2,7 +2,7 @@
 // The maintenance service's state, owned by its one task, and what the
 // start-up gives it.
 
-#include "app/src/list/file_dialogs.hpp"
+#include "app/src/desktop/file_dialogs.hpp"
 #include "app/src/maintenance/command.hpp"
 #include "app/src/maintenance/window.hpp"
 #include "app/src/services/app_window.hpp"

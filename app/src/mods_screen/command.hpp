@@ -3,6 +3,7 @@
 // server list service, the snapshot run and the service's own tasks send it.
 
 #include "app/src/list/links.hpp"
+#include "app/src/services/saved_server_ref.hpp"
 #include "app/src/services/settings_in_force.hpp"
 #include "app/src/services/shared_services.hpp"
 #include "db/src/service.hpp"
@@ -42,6 +43,7 @@ struct ServerEntry {
     std::int64_t server_id = 0;
     std::string name;
     std::int32_t status = 0;
+    bool operator==(const ServerEntry&) const = default;
 };
 struct ServersChanged {
     std::vector<ServerEntry> servers;
@@ -125,9 +127,14 @@ using ModsCommand =
 mods_cmd::AccountReady mods_screen_ready(const SettingsInForce& settings,
                                          const SharedServicesValue& services);
 
-// The list's messages as the screen's commands: its saved servers
-// ServersChanged (followed by ReloadLastUsed), its download bar's cancel
-// DownloadCancelled.
+// The saved servers (their watch's value) as the screen's ServersChanged,
+// none before the list has read them or when the servers it shows are
+// those of `last`, which it then keeps.
+std::optional<ModsCommand>
+mods_servers_changed(const SavedServersValue& servers,
+                     std::optional<std::vector<mods_cmd::ServerEntry>>& last);
+
+// The download bar's cancel as the screen's DownloadCancelled.
 std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message);
 
 } // namespace tarnik::app

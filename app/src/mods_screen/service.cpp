@@ -311,6 +311,8 @@ bool dispatch_mods_command(ModsScreenState& s, ModsCommand command) {
             for (auto& e : servers->servers)
                 s.servers[e.server_id] = ScreenServer{std::move(e.name), e.status};
         }
+        // The servers' mods were last used as the store says now.
+        start_last_used_loading(s);
         publish = true;
     } else if (auto* used = std::get_if<mods_cmd::LastUsedLoaded>(&command)) {
         s.last_used = std::move(used->used_at);
@@ -451,18 +453,30 @@ mods_cmd::AccountReady mods_screen_ready(const SettingsInForce& settings,
     return r;
 }
 
+std::optional<ModsCommand>
+mods_servers_changed(const SavedServersValue& servers,
+                     std::optional<std::vector<mods_cmd::ServerEntry>>& last) {
+    // None until the list has read them.
+    if (!servers)
+        return std::nullopt;
+    std::vector<mods_cmd::ServerEntry> entries;
+    entries.reserve(servers->size());
+    for (const auto& server : *servers)
+        entries.push_back({server.server_id, server.name, server.mode});
+    // The list writes the servers again as the players of the one DayZ runs
+    // for change: the screen shows none of that.
+    if (last == entries)
+        return std::nullopt;
+    last = entries;
+    return mods_cmd::ServersChanged{std::move(entries)};
+}
+
 std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message) {
     std::vector<ModsCommand> out;
     std::visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, to_mods::SavedServers>) {
-                mods_cmd::ServersChanged c;
-                for (auto& server : m.servers)
-                    c.servers.push_back({server.server_id, std::move(server.name), server.mode});
-                out.emplace_back(std::move(c));
-                out.emplace_back(mods_cmd::Plain{mods_cmd::Act::ReloadLastUsed});
-            } else if constexpr (std::is_same_v<T, to_mods::DownloadCancelled>) {
+            if constexpr (std::is_same_v<T, to_mods::DownloadCancelled>) {
                 out.emplace_back(mods_cmd::Plain{mods_cmd::Act::DownloadCancelled});
             }
         },

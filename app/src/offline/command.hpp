@@ -3,8 +3,8 @@
 // callbacks, the server list service, the snapshot run and the service's
 // own tasks send it.
 
-#include "app/src/list/links.hpp"
 #include "app/src/offline/profile_rules.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "db/src/accounts.hpp"
 #include "db/src/offline.hpp"
 #include "db/src/service.hpp"
@@ -47,6 +47,10 @@ struct InstalledModsChanged {
 struct ProfileFileRead {
     std::vector<db::OfflineProfile> profiles;
     std::optional<std::string> error;
+};
+// A profile file's text given to the server import, to read.
+struct ProfileFileGiven {
+    std::string text;
 };
 // A folder chooser's answer: none when it was cancelled.
 struct FolderChosen {
@@ -119,7 +123,7 @@ struct Text {
 using OfflineCommand =
     std::variant<offline_cmd::Context, offline_cmd::AccountChanged, offline_cmd::ProfilesLoaded,
                  offline_cmd::PlayerNamesLoaded, offline_cmd::InstalledModsChanged,
-                 offline_cmd::ProfileFileRead, offline_cmd::FolderChosen, offline_cmd::Plain,
-                 offline_cmd::Text>;
+                 offline_cmd::ProfileFileRead, offline_cmd::ProfileFileGiven,
+                 offline_cmd::FolderChosen, offline_cmd::Plain, offline_cmd::Text>;
 
 } // namespace tarnik::app

@@ -452,6 +452,8 @@ void offline_dispatch(OfflineState& s, OfflineCommand command) {
         }
     } else if (auto* file = std::get_if<ProfileFileRead>(&command)) {
         profile_file_read(s, *file);
+    } else if (auto* given = std::get_if<ProfileFileGiven>(&command)) {
+        start_read_profile_text(s, std::move(given->text));
     } else if (auto* folder = std::get_if<FolderChosen>(&command)) {
         folder_chosen(s, *folder);
     }

@@ -21,9 +21,4 @@ namespace tarnik::app {
 void spawn_offline_service(rt::Runtime& runtime, OfflineState state,
                            rt::Receiver<OfflineCommand> commands);
 
-// The list's messages as the service's commands: a profile file given to
-// its import (read on the blocking pool) becomes ProfileFileRead.
-boost::asio::awaitable<void> forward_list_to_offline(rt::Receiver<ToOffline> from,
-                                                     rt::Sender<OfflineCommand> to);
-
 } // namespace tarnik::app

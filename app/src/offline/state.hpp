@@ -2,8 +2,8 @@
 // The offline profiles service's state, owned by its one task, and what
 // the start-up gives it.
 
+#include "app/src/desktop/file_dialogs.hpp"
 #include "app/src/list/command.hpp"
-#include "app/src/list/file_dialogs.hpp"
 #include "app/src/offline/command.hpp"
 #include "app/src/offline/profile_rules.hpp"
 #include "app/src/offline/window.hpp"
@@ -116,6 +116,8 @@ void start_mod_lists_reload(OfflineState& s);
 void start_installed_mods_feed(OfflineState& s);
 void start_folder_chooser(OfflineState& s, offline_cmd::FolderChosen::For what);
 void start_open_profile_file(OfflineState& s);
+// Reads the profiles of a profile file's text (the server import's).
+void start_read_profile_text(OfflineState& s, std::string text);
 // `from_panel`: the share panel closes once a place is chosen, and is told
 // when none was.
 void start_save_profile_file(OfflineState& s, std::string proposed_name, std::string text,

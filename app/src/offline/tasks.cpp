@@ -177,6 +177,21 @@ asio::awaitable<void> open_profile_file_task(std::shared_ptr<FileDialogs> dialog
     send(to, std::move(answer));
 }
 
+// A profile file's text given to the server import.
+asio::awaitable<void> read_profile_text_task(std::string text, rt::Sender<OfflineCommand> to) {
+    // A file of up to 5 MiB is parsed off the runtime's threads.
+    auto parse = [text = std::move(text)] { return offline::parse_offline_profile_file(text); };
+    auto parsed = co_await rt::spawn_blocking(std::move(parse));
+    ProfileFileRead read;
+    if (!parsed)
+        read.error = "the file couldn't be read";
+    else if (!*parsed)
+        read.error = parsed->error();
+    else
+        read.profiles = std::move(*parsed).value();
+    send(to, std::move(read));
+}
+
 asio::awaitable<void> save_profile_file_task(std::shared_ptr<FileDialogs> dialogs,
                                              OfflinePosts window, AppPosts app,
                                              std::string proposed_name, std::string text,
@@ -315,6 +330,13 @@ void start_open_profile_file(OfflineState& s) {
                        open_profile_file_task(s.hooks.dialogs, *s.commands));
 }
 
+void start_read_profile_text(OfflineState& s, std::string text) {
+    if (!s.commands)
+        return;
+    start_offline_task(s, "read_profile_text",
+                       read_profile_text_task(std::move(text), *s.commands));
+}
+
 void start_save_profile_file(OfflineState& s, std::string proposed_name, std::string text,
                              bool from_panel) {
     start_offline_task(s, "save_profile_file",
@@ -343,33 +365,6 @@ offline::InstalledModMap installed_mods_of(const mods::ModsSnapshot& snapshot) {
         out.emplace(row->workshop_id, std::move(info));
     }
     return out;
-}
-
-asio::awaitable<void> forward_list_to_offline(rt::Receiver<ToOffline> from,
-                                              rt::Sender<OfflineCommand> to) {
-    for (;;) {
-        auto message = co_await from.receive();
-        if (!message)
-            co_return;
-        std::optional<OfflineCommand> command;
-        if (auto* file = std::get_if<to_offline::ProfileFileRead>(&*message)) {
-            // A file of up to 5 MiB is parsed off the runtime's threads.
-            auto parse = [text = std::move(file->text)] {
-                return offline::parse_offline_profile_file(text);
-            };
-            auto parsed = co_await rt::spawn_blocking(std::move(parse));
-            ProfileFileRead read;
-            if (!parsed)
-                read.error = "the file couldn't be read";
-            else if (!*parsed)
-                read.error = parsed->error();
-            else
-                read.profiles = std::move(*parsed).value();
-            command = std::move(read);
-        }
-        if (command && !to.send(std::move(*command)))
-            co_return;
-    }
 }
 
 } // namespace tarnik::app

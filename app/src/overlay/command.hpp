@@ -1,9 +1,9 @@
 #pragma once
-// Everything the overlay service is told: the list's messages (to_overlay,
-// app/src/list/links.hpp), the editor's edits, the window's answer and the
+// Everything the overlay service is told: the list's news (overlay_news,
+// app/src/services/list_news.hpp), the editor's edits, the window's answer and the
 // service's own tasks' results.
 
-#include "app/src/list/links.hpp"
+#include "app/src/services/list_news.hpp"
 #include "db/src/overlay.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/service.hpp"
@@ -31,10 +31,10 @@ struct Start {
     db::DatabaseService db;
     std::optional<std::int64_t> account_id;
 };
-using OpenEditor = to_overlay::OpenEditor;
-using PingTimes = to_overlay::PingTimes;
-using SessionStarted = to_overlay::SessionStarted;
-using SessionEnded = to_overlay::SessionEnded;
+using OpenEditor = overlay_news::OpenEditor;
+using PingTimes = overlay_news::PingTimes;
+using SessionStarted = overlay_news::SessionStarted;
+using SessionEnded = overlay_news::SessionEnded;
 struct AccountChanged {
     std::optional<std::int64_t> account_id;
 };

@@ -6,7 +6,7 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 file(GLOB TARNIK_APP_OVERLAY_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/overlay/*.cpp)
 tarnik_library(tarnik_app_overlay
   SOURCES ${TARNIK_APP_OVERLAY_SOURCES}
-  DEPS tarnik_app_list tarnik_app_core tarnik_launch tarnik_db tarnik_rt tarnik_ui_seam
+  DEPS tarnik_app_core tarnik_launch tarnik_db tarnik_rt tarnik_ui_seam
        nlohmann_json::nlohmann_json PkgConfig::XCB)
 file(GLOB TARNIK_APP_OVERLAY_BRIDGE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/overlay/bridge/*.cpp)

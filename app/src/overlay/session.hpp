@@ -5,12 +5,12 @@
 // only while DayZ's window has the focus and starts again (backing off)
 // after it has gone.
 
-#include "app/src/list/links.hpp"
 #include "app/src/overlay/child.hpp"
 #include "app/src/overlay/focus.hpp"
 #include "app/src/overlay/frame.hpp"
 #include "app/src/overlay/window.hpp"
 #include "app/src/services/app_window.hpp"
+#include "app/src/services/list_news.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
@@ -29,7 +29,7 @@
 
 namespace tarnik::app::overlay {
 
-using SessionProfile = to_overlay::SessionProfile;
+using SessionProfile = overlay_news::SessionProfile;
 
 // What a session's design is drawn with, besides the store.
 struct DesignReload {};

@@ -4,7 +4,7 @@
 // service then leaves that effect out, or, for the folder chooser, treats
 // the dialog as cancelled).
 
-#include "app/src/list/file_dialogs.hpp"
+#include "app/src/desktop/file_dialogs.hpp"
 #include "db/src/settings.hpp"
 #include "rt/src/result.hpp"
 

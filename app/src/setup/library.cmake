@@ -4,7 +4,7 @@
 file(GLOB TARNIK_APP_SETUP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/setup/*.cpp)
 tarnik_library(tarnik_app_setup
   SOURCES ${TARNIK_APP_SETUP_SOURCES}
-  DEPS tarnik_app_settings tarnik_app_list tarnik_app_core tarnik_launch tarnik_db tarnik_rt)
+  DEPS tarnik_app_settings tarnik_app_core tarnik_launch tarnik_db tarnik_rt)
 file(GLOB TARNIK_APP_SETUP_BRIDGE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/setup/bridge/*.cpp)
 tarnik_library(tarnik_app_setup_bridge

@@ -302,6 +302,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                               forward_links_task(std::move(*p.links), hub.sender<ListCommand>()));
 
         bridge->install_list_callbacks(hub.sender<ListCommand>());
+        bridge->install_page_callback(hub.news<PageShown>());
         AppCallbacks app_callbacks;
         app_callbacks.check_now = std::move(modcheck.check_now);
         app_callbacks.look_for_steam = std::move(modcheck.look_for_steam);

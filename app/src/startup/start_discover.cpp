@@ -69,8 +69,15 @@ void start_discover(StartContext& ctx) {
                       discover_service(make_discover_state(std::move(init)),
                                        ctx.hub.take_receiver<DiscoverCommand>(),
                                        rt::shutdown_token().child()));
-    rt::spawn_service(ctx.runtime, "discover_forward_task",
-                      forward_list_to_discover(ctx.hub.take_receiver<ToDiscover>(), to_discover));
+    // The page's opening, and what the list's rows ask of Discover.
+    rt::follow_news(ctx.runtime, "discover_pages", ctx.hub.follow<PageShown>(), to_discover,
+                    [](PageShown shown) -> std::optional<DiscoverCommand> {
+                        if (shown.page != ui::Page::Discover)
+                            return std::nullopt;
+                        return discover_cmd::ScreenShown{};
+                    });
+    rt::follow_news(ctx.runtime, "discover_listing_news", ctx.hub.follow<ListingNews>(),
+                    to_discover, discover_command_of);
     ctx.window_sides.push_back(std::move(window));
 }
 

@@ -14,14 +14,13 @@ void start_list(StartContext& ctx) {
     ListStateInit init;
     init.window = ctx.bridge.list_posts(tarnik::log::get("tarnik_app_list::service"));
     init.list_sender = ctx.hub.sender<ListCommand>();
-    init.overlay_sender = ctx.hub.sender<ToOverlay>();
-    init.offline_sender = ctx.hub.sender<ToOffline>();
     init.time_base = ctx.start_time;
-    // The Mods screen's service hears from the list through its own
-    // forwarder.
-    init.mods_screen_sender = ctx.hub.sender<ToModsScreen>();
     init.launch = std::make_shared<LaunchLink>(LaunchLink{ctx.hub.sender<LaunchCommand>()});
-    init.discover_sender = ctx.hub.sender<ToDiscover>();
+    // What the list tells Discover, the overlay and the offline profiles
+    // is news they follow.
+    init.listing_news = ctx.hub.news<ListingNews>();
+    init.overlay_news = ctx.hub.news<OverlayNews>();
+    init.offline_files = ctx.hub.news<OfflineProfileFileGiven>();
     init.file_dialogs = desktop_file_dialogs(ctx);
     // Fix Bugs looks for DayZ where the launch does.
     init.dayz_running = [proc = game_process_table_from_environment()] {

@@ -1,6 +1,7 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/mods_screen/bridge/mods_window_bridge.hpp"
 #include "app/src/mods_screen/service.hpp"
+#include "app/src/services/list_news.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
 #include "rt/src/log.hpp"
@@ -33,6 +34,25 @@ void start_mods_screen(StartContext& ctx) {
                       reads = settings->reads;
                       return mods_screen_ready(*settings, services.borrow());
                   });
+    // The saved servers as the list writes them; the mods' last use is
+    // read again with each change and at each showing of the page.
+    auto saved = ctx.watches.saved_servers_reader.clone();
+    std::optional<std::vector<mods_cmd::ServerEntry>> shown;
+    if (auto now = mods_servers_changed(saved.borrow_and_mark_seen(), shown))
+        ctx.hub.sender<ModsCommand>().send(std::move(*now));
+    rt::subscribe(ctx.runtime, "mods_screen_saved_servers", std::move(saved),
+                  ctx.hub.sender<ModsCommand>(),
+                  [shown = std::move(shown)](const SavedServersValue& servers) mutable {
+                      return mods_servers_changed(servers, shown);
+                  });
+    rt::follow_news(ctx.runtime, "mods_screen_pages", ctx.hub.follow<PageShown>(),
+                    ctx.hub.sender<ModsCommand>(),
+                    [](PageShown shown) -> std::optional<ModsCommand> {
+                        if (shown.page != ui::Page::Mods)
+                            return std::nullopt;
+                        return mods_cmd::Plain{mods_cmd::Act::ReloadLastUsed};
+                    });
+    // The launch's cancel of the Mods screen's download.
     rt::spawn_service(ctx.runtime, "mods_screen_forward_task",
                       forward_list_to_mods_screen(ctx.hub.take_receiver<ToModsScreen>(),
                                                   ctx.hub.sender<ModsCommand>()));

@@ -2,6 +2,7 @@
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/offline/bridge/offline_window_bridge.hpp"
 #include "app/src/offline/service.hpp"
+#include "app/src/services/list_news.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
@@ -46,9 +47,11 @@ void start_offline(StartContext& ctx) {
                     ctx.hub.sender<OfflineCommand>(), [](const SetupImported&) -> OfflineCommand {
                         return offline_cmd::Plain{offline_cmd::Act::ReloadAll};
                     });
-    rt::spawn_service(ctx.runtime, "offline_forward_task",
-                      forward_list_to_offline(ctx.hub.take_receiver<ToOffline>(),
-                                              ctx.hub.sender<OfflineCommand>()));
+    rt::follow_news(ctx.runtime, "offline_profile_files", ctx.hub.follow<OfflineProfileFileGiven>(),
+                    ctx.hub.sender<OfflineCommand>(),
+                    [](OfflineProfileFileGiven given) -> OfflineCommand {
+                        return offline_cmd::ProfileFileGiven{std::move(given.text)};
+                    });
     ctx.window_sides.push_back(std::move(window));
 }
 

@@ -34,9 +34,11 @@ void start_overlay(StartContext& ctx) {
                                                                            : std::nullopt};
                   });
     // What the list tells the overlay, in its order; the account from its watch.
-    rt::spawn_service(ctx.runtime, "overlay_from_list",
-                      rt::forward_as_commands(ctx.hub.take_receiver<ToOverlay>(),
-                                              ctx.hub.sender<OverlayCommand>()));
+    rt::follow_news(ctx.runtime, "overlay_list_news", ctx.hub.follow<OverlayNews>(),
+                    ctx.hub.sender<OverlayCommand>(), [](OverlayNews news) -> OverlayCommand {
+                        return std::visit([](auto& m) -> OverlayCommand { return std::move(m); },
+                                          news);
+                    });
     rt::subscribe(ctx.runtime, "overlay_account", ctx.watches.account_reader.clone(),
                   ctx.hub.sender<OverlayCommand>(),
                   [](const std::optional<db::SteamAccount>& account) -> OverlayCommand {

@@ -168,16 +168,17 @@ TEST_F(ImportTest, OtherKindsOfShareGoWhereTheyBelong) {
     EXPECT_EQ(window->toasts[0].first, 20);
     EXPECT_EQ(window->pages, std::vector<ui::Page>{ui::Page::About});
 
-    // An offline profile's file goes to the offline profiles service to read.
-    auto [offline_tx, offline_rx] = rt::channel<ToOffline>();
-    state.offline_sender = offline_tx;
+    // An offline profile's file is news the offline profiles service reads.
+    rt::NewsSender<OfflineProfileFileGiven> files;
+    auto offline_rx = files.follow();
+    state.offline_files = files;
     window->pages.clear();
     request(dialog::ImportText{R"({"name":"profile"})"});
     EXPECT_EQ(window->pages, std::vector<ui::Page>{ui::Page::Offline});
     EXPECT_TRUE(all_stored().empty());
     auto read = offline_rx.try_receive();
     ASSERT_TRUE(read);
-    EXPECT_EQ(std::get<to_offline::ProfileFileRead>(*read).text, R"({"name":"profile"})");
+    EXPECT_EQ(read->text, R"({"name":"profile"})");
 }
 
 TEST_F(ImportTest, ImportsBeforeStartUpAreDropped) {

@@ -34,6 +34,8 @@ struct CallbacksFixture {
     std::shared_ptr<MainWindow> window;
     std::unique_ptr<WindowBridge> bridge;
     tarnik::rt::Receiver<ListCommand> commands;
+    tarnik::rt::NewsSender<PageShown> pages;
+    tarnik::rt::Receiver<PageShown> pages_shown = pages.follow();
 
     CallbacksFixture() {
         auto made = tarnik::ui::main_window_new();
@@ -45,6 +47,7 @@ struct CallbacksFixture {
         auto [tx, rx] = tarnik::rt::channel<ListCommand>();
         commands = std::move(rx);
         bridge->install_list_callbacks(tx);
+        bridge->install_page_callback(pages);
     }
 
     ui::ListBridge* list() const { return window->global<ui::ListBridge>(); }
@@ -112,11 +115,12 @@ TEST(ListCallbacks, ScreenCallbacksSendTheirCommands) {
     auto cancel = f.take();
     EXPECT_TRUE(command_as<cmd::CancelLaunch>(cancel));
 
-    // The page callback reaches the list service too.
+    // The page callback is news, not the list's.
     f.window->global<ui::Shell>()->go_to_page(ui::Page::Mods);
-    auto page = f.take();
-    ASSERT_TRUE(command_as<cmd::PageShown>(page));
-    EXPECT_EQ(command_as<cmd::PageShown>(page)->page, ui::Page::Mods);
+    EXPECT_FALSE(f.commands.try_receive().has_value());
+    auto page = f.pages_shown.try_receive();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->page, ui::Page::Mods);
 }
 
 // Each press of the fix bar answers the running fix with the answer of its

@@ -152,15 +152,16 @@ TEST_F(ListTest, ViewChangesAreStoredForTheAccountButNotTheSearchText) {
 
 class SelectionTest : public ListTest {
 protected:
-    std::pair<rt::Sender<ToDiscover>, rt::Receiver<ToDiscover>> discover =
-        rt::channel<ToDiscover>();
+    rt::NewsSender<ListingNews> listing_news;
+    std::pair<rt::NewsSender<ListingNews>, rt::Receiver<ListingNews>> discover{
+        listing_news, listing_news.follow()};
     std::int64_t a = 0, b = 0, c = 0;
 
     void SetUp() override {
         a = save_server("Alpha", "192.0.2.1", 2302);
         b = save_server("Bravo", "192.0.2.2", 2302);
         c = save_server("Charlie", "192.0.2.3", 2302);
-        state.discover_sender = discover.first;
+        state.listing_news = discover.first;
         start();
         tick();
         ASSERT_EQ(state.visible.size(), 3u);
@@ -169,7 +170,7 @@ protected:
     std::vector<std::int64_t> focused() {
         std::vector<std::int64_t> ids;
         while (auto m = discover.second.try_receive())
-            if (auto* f = std::get_if<to_discover::Focus>(&*m))
+            if (auto* f = std::get_if<listing_news::Focus>(&*m))
                 ids.push_back(f->server_id);
         return ids;
     }

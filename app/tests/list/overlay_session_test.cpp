@@ -23,8 +23,9 @@ protected:
 };
 
 TEST_F(OverlaySessionTest, TheOverlayHearsEachSessionsStartAndEnd) {
-    auto overlay = rt::channel<ToOverlay>();
-    state.overlay_sender = overlay.first;
+    rt::NewsSender<OverlayNews> news;
+    auto overlay = std::pair{news, news.follow()};
+    state.overlay_news = news;
     const auto group = db::test::run(db::create_server_group(db, "Friends"));
     ASSERT_TRUE(group);
     const auto id = save_server("Grouped", "10.0.0.2", 2302, *group);
@@ -33,13 +34,13 @@ TEST_F(OverlaySessionTest, TheOverlayHearsEachSessionsStartAndEnd) {
     while (overlay.second.try_receive())
         continue;
     // The next message as its kind, or null.
-    std::optional<ToOverlay> last;
+    std::optional<OverlayNews> last;
     const auto next = [&]<class M>(M*) -> M* {
         last = overlay.second.try_receive();
         return last ? std::get_if<M>(&*last) : nullptr;
     };
-    using Started = to_overlay::SessionStarted;
-    using Ended = to_overlay::SessionEnded;
+    using Started = overlay_news::SessionStarted;
+    using Ended = overlay_news::SessionEnded;
 
     // Steps before DayZ runs say nothing; DayZ for a saved server names it
     // and its group; the end of the game says so once.
@@ -63,7 +64,7 @@ TEST_F(OverlaySessionTest, TheOverlayHearsEachSessionsStartAndEnd) {
     s = next(static_cast<Started*>(nullptr));
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->server);
-    EXPECT_EQ(s->profile, (to_overlay::SessionProfile{"Offline", 7, true}));
+    EXPECT_EQ(s->profile, (overlay_news::SessionProfile{"Offline", 7, true}));
     phase(ui::LaunchPhase::None, -7);
     EXPECT_TRUE(next(static_cast<Ended*>(nullptr)));
 }

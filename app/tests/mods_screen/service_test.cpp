@@ -604,16 +604,31 @@ TEST(ModsScreenDemo, DemoDatesAreNoonUtc) {
         EXPECT_FALSE(parse_demo_date(bad)) << bad;
 }
 
-TEST(ModsScreenMessages, TheListsMessagesBecomeCommands) {
-    ToModsScreen servers = to_mods::SavedServers{{{"Alpha", 4, 2}}};
-    auto commands = mods_commands_from_list(std::move(servers));
-    ASSERT_EQ(commands.size(), 2u);
-    const auto& changed = std::get<mods_cmd::ServersChanged>(commands[0]);
+TEST(ModsScreenMessages, TheSavedServersAndTheDownloadsCancelBecomeCommands) {
+    std::optional<std::vector<mods_cmd::ServerEntry>> shown;
+    EXPECT_FALSE(mods_servers_changed(nullptr, shown)) << "none before the list has read them";
+    auto servers = std::make_shared<std::vector<SavedServerRef>>(1);
+    (*servers)[0].name = "Alpha";
+    (*servers)[0].server_id = 4;
+    (*servers)[0].mode = 2;
+    (*servers)[0].players = 3;
+    auto first = mods_servers_changed(servers, shown);
+    ASSERT_TRUE(first);
+    const auto& changed = std::get<mods_cmd::ServersChanged>(*first);
     ASSERT_EQ(changed.servers.size(), 1u);
     EXPECT_EQ(changed.servers[0].server_id, 4);
+    EXPECT_EQ(changed.servers[0].name, "Alpha");
     EXPECT_EQ(changed.servers[0].status, 2);
-    EXPECT_TRUE(is_plain(commands[1], Act::ReloadLastUsed));
-    commands = mods_commands_from_list(to_mods::DownloadCancelled{});
+    // The players the list writes as a game runs change nothing shown.
+    (*servers)[0].players = 9;
+    EXPECT_FALSE(mods_servers_changed(servers, shown));
+    (*servers)[0].name = "Alpha 2";
+    EXPECT_TRUE(mods_servers_changed(servers, shown));
+    // No saved servers at all is news to a screen that has seen none yet.
+    std::optional<std::vector<mods_cmd::ServerEntry>> fresh;
+    EXPECT_TRUE(mods_servers_changed(std::make_shared<const std::vector<SavedServerRef>>(), fresh));
+
+    auto commands = mods_commands_from_list(to_mods::DownloadCancelled{});
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_TRUE(is_plain(commands[0], Act::DownloadCancelled));
 }

@@ -284,19 +284,19 @@ TEST_F(OfflineService, ANewProfileLaunchesOnceSavedAndAFailedSaveLaunchesNothing
 
 TEST_F(OfflineService, ProfileFilesAreReviewedStoredAndWritten) {
     started();
-    auto [files_tx, files_rx] = rt::channel<ToOffline>();
-    rt::spawn_detached(rt::testing::test_runtime().executor(), "offline_forward_task",
-                       forward_list_to_offline(std::move(files_rx), commands_tx));
+    const auto given = [&](std::string text) {
+        commands_tx.send(offline_cmd::ProfileFileGiven{std::move(text)});
+    };
 
     // From the server import: a file that can't be read is said so.
-    files_tx.send(to_offline::ProfileFileRead{"not json"});
+    given("not json");
     ASSERT_TRUE(until([&] { return !app->toasts.empty(); }));
     EXPECT_EQ(app->toasts.back(), "18 not a .tnk file");
 
     // One that brings launch arguments waits for the user's confirmation.
     const std::string shared = R"({"data":{"name":"A friend's","extraArgs":"-connect=203.0.113.9",
         "mods":[{"workshopId":100},{"localModPath":"/home/friend/@DeerIsle"}]},"type":"Offline"})";
-    files_tx.send(to_offline::ProfileFileRead{shared});
+    given(shared);
     ASSERT_TRUE(until([&] { return !window->review.empty(); }));
     EXPECT_EQ(window->events.back(), "review A friend's");
     ASSERT_EQ(window->review.size(), 2u);
@@ -348,8 +348,7 @@ TEST_F(OfflineService, ProfileFilesAreReviewedStoredAndWritten) {
 
     // A file of megabytes in its name, within the file's bound: stored and
     // shown cut as the store cuts a text from outside.
-    files_tx.send(to_offline::ProfileFileRead{R"({"data":{"name":")" + std::string(4'900'000, 'N') +
-                                              R"("}})"});
+    given(R"({"data":{"name":")" + std::string(4'900'000, 'N') + R"("}})");
     ASSERT_TRUE(until([&] { return window->count == 6; }));
     ASSERT_TRUE(until([&] { return window->page_shown->name.size() == 1024; }));
     EXPECT_EQ(window->page_shown->name, std::string(1024, 'N'));

@@ -261,7 +261,7 @@ TEST_F(OverlaySession, AProcessThatKeepsEndingWaitsLongerEachTime) {
 TEST_F(OverlaySession, AProfileWithItsOverlayOffStartsNothingAndSaysNothing) {
     auto s = server_session(0);
     s.server.reset();
-    s.profile = to_overlay::SessionProfile{"Offline", 1, false};
+    s.profile = overlay_news::SessionProfile{"Offline", 1, false};
     focus->set(Rect{0, 0, 100, 100});
     test::run_session(std::move(s), hooks);
     EXPECT_TRUE(children().empty());

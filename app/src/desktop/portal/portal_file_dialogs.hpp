@@ -7,7 +7,7 @@
 // fallback chooses instead: Qt's own dialog (qt_file_dialogs.hpp). Without
 // a fallback a missing portal reads as a cancel, with a warning in the log.
 
-#include "app/src/list/file_dialogs.hpp"
+#include "app/src/desktop/file_dialogs.hpp"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // widget application, the window gone) the call answers none and
 // `not_shown` runs, which says so on screen.
 
-#include "app/src/list/file_dialogs.hpp"
+#include "app/src/desktop/file_dialogs.hpp"
 
 #include <QPointer>
 #include <QWindow>

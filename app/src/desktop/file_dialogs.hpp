@@ -1,6 +1,6 @@
 #pragma once
-// The desktop's file choosers as the row actions use them: opening a .tnk
-// file, saving an exported one and choosing a folder. Each call blocks until
+// The desktop's file choosers: opening a file (a .tnk, a setup),
+// saving an exported one and choosing a folder. Each call blocks until
 // the user has chosen, so it runs on the blocking pool; none is an answer
 // when the user cancels.
 

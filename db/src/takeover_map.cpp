@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <future>
 #include <limits>
 #include <memory>
@@ -174,6 +175,144 @@ void IndexesBuiltAfter::build() {
     for (const auto& [name, sql] : dropped_)
         db_.exec(sql);
     dropped_.clear();
+}
+
+namespace {
+
+bool takeover_map_word_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Past a quoted literal or name, or a comment, that starts at `i`; `i`
+// itself when none starts there, npos when one is left open.
+std::size_t takeover_map_skip_quoted(std::string_view sql, std::size_t i) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+        const char close = c == '[' ? ']' : c;
+        for (std::size_t j = i + 1; j < sql.size(); ++j)
+            if (sql[j] == close) {
+                // A doubled quote is one quote inside.
+                if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
+                    ++j;
+                    continue;
+                }
+                return j + 1;
+            }
+        return std::string_view::npos;
+    }
+    if (sql.substr(i, 2) == "--") {
+        const auto end = sql.find('\n', i);
+        return end == std::string_view::npos ? sql.size() : end + 1;
+    }
+    if (sql.substr(i, 2) == "/*") {
+        const auto end = sql.find("*/", i + 2);
+        return end == std::string_view::npos ? std::string_view::npos : end + 2;
+    }
+    return i;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> check_expressions(std::string_view sql) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        const auto past = takeover_map_skip_quoted(sql, i);
+        if (past == std::string_view::npos)
+            return std::nullopt;
+        if (past != i) {
+            i = past;
+            continue;
+        }
+        const bool word =
+            takeover_map_word_char(sql[i]) && (i == 0 || !takeover_map_word_char(sql[i - 1]));
+        if (!word) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < sql.size() && takeover_map_word_char(sql[end]))
+            ++end;
+        if (!iequals_ascii(sql.substr(i, end - i), "check")) {
+            i = end;
+            continue;
+        }
+        std::size_t open = end;
+        while (open < sql.size() && std::isspace(static_cast<unsigned char>(sql[open])))
+            ++open;
+        if (open >= sql.size() || sql[open] != '(')
+            return std::nullopt;
+        int depth = 0;
+        std::size_t j = open;
+        while (j < sql.size()) {
+            const auto skipped = takeover_map_skip_quoted(sql, j);
+            if (skipped == std::string_view::npos)
+                return std::nullopt;
+            if (skipped != j) {
+                j = skipped;
+                continue;
+            }
+            if (sql[j] == '(')
+                ++depth;
+            else if (sql[j] == ')' && --depth == 0)
+                break;
+            ++j;
+        }
+        if (j >= sql.size())
+            return std::nullopt;
+        out.emplace_back(sql.substr(open + 1, j - open - 1));
+        i = j + 1;
+    }
+    return out;
+}
+
+ChecksProvedAfter::ChecksProvedAfter(Connection& db, std::string_view table)
+    : db_(db), table_(table) {
+    const auto sql = db_.query_optional<std::string>(
+        "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", table_);
+    const auto checks = sql ? check_expressions(*sql) : std::nullopt;
+    if (!checks || checks->empty())
+        return;
+    std::string proof = "SELECT rowid FROM " + quote_identifier(table_) + " WHERE ";
+    for (std::size_t i = 0; i < checks->size(); ++i)
+        proof += fmt::format("{}NOT ({})", i ? " OR " : "", (*checks)[i]);
+    proof += " LIMIT 1";
+    // A proof SQLite doesn't take as a query of the table leaves the
+    // checks on.
+    sqlite3_stmt* s = nullptr;
+    const int prepared = sqlite3_prepare_v2(db_.raw(), proof.c_str(), -1, &s, nullptr);
+    sqlite3_finalize(s);
+    if (prepared != SQLITE_OK) {
+        map_logger()->warn("a table's checks stay on while the takeover fills it table={}", table_);
+        return;
+    }
+    db_.exec("PRAGMA ignore_check_constraints = 1");
+    proof_ = std::move(proof);
+    ignoring_ = true;
+}
+
+ChecksProvedAfter::~ChecksProvedAfter() {
+    checks_on();
+}
+
+void ChecksProvedAfter::checks_on() {
+    if (ignoring_)
+        (void)db_.try_exec("PRAGMA ignore_check_constraints = 0");
+    ignoring_ = false;
+}
+
+void ChecksProvedAfter::prove() {
+    checks_on();
+    if (proof_.empty())
+        return;
+    auto q = db_.prepare(proof_);
+    if (q.step())
+        throw DbException(DbError::message(
+            fmt::format("a taken {} row breaks a rule of client.db's table, so nothing was "
+                        "brought over",
+                        table_)));
+    proof_.clear();
 }
 
 BatchInsert::BatchInsert(Connection& db, std::string head, int width)
@@ -524,6 +663,9 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
     // saved server, so each is found by its key afterwards.
     std::vector<std::optional<std::int64_t>> already(order.size());
     IndexesBuiltAfter later(ctx.db, "server");
+    // Every value below is made to meet the table's checks; the query after
+    // proves it.
+    ChecksProvedAfter checked(ctx.db, "server");
     BatchInsert insert_server(
         ctx.db,
         "INSERT INTO server (address, game_port, query_port, name, name_source, group_id, "
@@ -566,6 +708,7 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
             fix ? std::optional<std::int64_t>(auto_launch) : std::nullopt);
     }
     insert_server.flush();
+    checked.prove();
     later.build();
     read_saved();
 

@@ -341,6 +341,13 @@ void BatchInsert::push(const std::optional<std::string>& v) {
         values_.emplace_back(std::monostate{});
 }
 
+void BatchInsert::push(std::optional<std::string>&& v) {
+    if (v)
+        values_.emplace_back(std::move(*v));
+    else
+        values_.emplace_back(std::monostate{});
+}
+
 void BatchInsert::row_done() {
     if (values_.size() == static_cast<std::size_t>(width_) * rows_)
         flush();
@@ -374,14 +381,25 @@ void BatchInsert::flush() {
         ++index;
         std::visit(
             [&](const auto& x) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::monostate>)
+                using X = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<X, std::monostate>) {
                     s.bind(index, nullptr);
-                else
+                } else if constexpr (std::is_same_v<X, std::string>) {
+                    // The text stays in values_ until the statement has run
+                    // and let go of it (the reset below): SQLite needn't copy
+                    // it. One with a zero byte goes the usual way, and fails.
+                    if (x.find('\0') != std::string::npos ||
+                        sqlite3_bind_text64(s.raw(), index, x.data(), x.size(), SQLITE_STATIC,
+                                            SQLITE_UTF8) != SQLITE_OK)
+                        s.bind(index, x);
+                } else {
                     s.bind(index, x);
+                }
             },
             v);
     }
     s.run();
+    s.reset();
     inserted_ += static_cast<std::uint64_t>(db_.changes());
     values_.clear();
 }
@@ -837,11 +855,17 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
     // the rows are in, it is one sort instead of tens of thousands of
     // inserts at random places.
     IndexesBuiltAfter later(ctx.db, "server_mod");
-    // Each 4.0 server has one list at most: the rows still waiting belong
-    // to other servers than the one asked about.
     BatchInsert insert(
         ctx.db, "INSERT INTO server_mod (server_id, load_order, workshop_id, name, hash)", 5);
-    auto has_mods = ctx.db.prepare("SELECT 1 FROM server_mod WHERE server_id = ?1 LIMIT 1");
+    // The servers that had a list before the takeover, read once: each 4.0
+    // server gets one list at most here (its winning 3.x row's), so no list
+    // of this run can be in the way of another.
+    std::set<std::int64_t> listed;
+    {
+        auto q = ctx.db.prepare("SELECT DISTINCT server_id FROM server_mod");
+        while (q.step())
+            listed.insert(q.i64(0));
+    }
     // In the order of the 4.0 servers: each list lands beside the one before.
     std::map<std::int64_t, std::vector<Mod>*> by_server;
     for (auto& [old_server, list] : lists)
@@ -849,9 +873,7 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
     for (auto& [server_id, list_of] : by_server) {
         auto& list = *list_of;
         // A server that has a mod list keeps its own.
-        has_mods.reset();
-        has_mods.bind_all(server_id);
-        if (has_mods.step())
+        if (listed.contains(server_id))
             continue;
         std::stable_sort(list.begin(), list.end(),
                          [](const Mod& a, const Mod& b) { return a.key < b.key; });

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -94,8 +95,8 @@ public:
     BatchInsert(Connection& db, std::string head, int width);
 
     template <class... V>
-    void add(const V&... values) {
-        (push(values), ...);
+    void add(V&&... values) {
+        (push(std::forward<V>(values)), ...);
         row_done();
     }
     // Inserts the rows still waiting; SQLite errors throw DbException.
@@ -113,11 +114,13 @@ private:
     void push(int v) { values_.emplace_back(std::int64_t{v}); }
     void push(double v) { values_.emplace_back(v); }
     void push(const std::string& v) { values_.emplace_back(v); }
+    void push(std::string&& v) { values_.emplace_back(std::move(v)); }
     void push(const char* v) { values_.emplace_back(std::string(v)); }
     void push(std::nullopt_t) { values_.emplace_back(std::monostate{}); }
     void push(const std::optional<std::int64_t>& v);
     void push(const std::optional<double>& v);
     void push(const std::optional<std::string>& v);
+    void push(std::optional<std::string>&& v);
     void row_done();
     Statement prepare(int rows) const;
 

@@ -675,8 +675,8 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
     };
     read_saved();
 
-    // The servers that 4.0 doesn't have yet go in together: the table's
-    // checks cost once per statement, not once per server. Their keys are
+    // The servers that 4.0 doesn't have yet go in together, several to a
+    // statement, their checks proved once for all of them. Their keys are
     // apart from each other (grouped as 4.0 compares them) and from every
     // saved server, so each is found by its key afterwards.
     std::vector<std::optional<std::int64_t>> already(order.size());

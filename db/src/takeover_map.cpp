@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <future>
 #include <limits>
 #include <memory>
@@ -176,6 +177,144 @@ void IndexesBuiltAfter::build() {
     dropped_.clear();
 }
 
+namespace {
+
+bool takeover_map_word_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Past a quoted literal or name, or a comment, that starts at `i`; `i`
+// itself when none starts there, npos when one is left open.
+std::size_t takeover_map_skip_quoted(std::string_view sql, std::size_t i) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+        const char close = c == '[' ? ']' : c;
+        for (std::size_t j = i + 1; j < sql.size(); ++j)
+            if (sql[j] == close) {
+                // A doubled quote is one quote inside.
+                if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
+                    ++j;
+                    continue;
+                }
+                return j + 1;
+            }
+        return std::string_view::npos;
+    }
+    if (sql.substr(i, 2) == "--") {
+        const auto end = sql.find('\n', i);
+        return end == std::string_view::npos ? sql.size() : end + 1;
+    }
+    if (sql.substr(i, 2) == "/*") {
+        const auto end = sql.find("*/", i + 2);
+        return end == std::string_view::npos ? std::string_view::npos : end + 2;
+    }
+    return i;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> check_expressions(std::string_view sql) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        const auto past = takeover_map_skip_quoted(sql, i);
+        if (past == std::string_view::npos)
+            return std::nullopt;
+        if (past != i) {
+            i = past;
+            continue;
+        }
+        const bool word =
+            takeover_map_word_char(sql[i]) && (i == 0 || !takeover_map_word_char(sql[i - 1]));
+        if (!word) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < sql.size() && takeover_map_word_char(sql[end]))
+            ++end;
+        if (!iequals_ascii(sql.substr(i, end - i), "check")) {
+            i = end;
+            continue;
+        }
+        std::size_t open = end;
+        while (open < sql.size() && std::isspace(static_cast<unsigned char>(sql[open])))
+            ++open;
+        if (open >= sql.size() || sql[open] != '(')
+            return std::nullopt;
+        int depth = 0;
+        std::size_t j = open;
+        while (j < sql.size()) {
+            const auto skipped = takeover_map_skip_quoted(sql, j);
+            if (skipped == std::string_view::npos)
+                return std::nullopt;
+            if (skipped != j) {
+                j = skipped;
+                continue;
+            }
+            if (sql[j] == '(')
+                ++depth;
+            else if (sql[j] == ')' && --depth == 0)
+                break;
+            ++j;
+        }
+        if (j >= sql.size())
+            return std::nullopt;
+        out.emplace_back(sql.substr(open + 1, j - open - 1));
+        i = j + 1;
+    }
+    return out;
+}
+
+ChecksProvedAfter::ChecksProvedAfter(Connection& db, std::string_view table)
+    : db_(db), table_(table) {
+    const auto sql = db_.query_optional<std::string>(
+        "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", table_);
+    const auto checks = sql ? check_expressions(*sql) : std::nullopt;
+    if (!checks || checks->empty())
+        return;
+    std::string proof = "SELECT rowid FROM " + quote_identifier(table_) + " WHERE ";
+    for (std::size_t i = 0; i < checks->size(); ++i)
+        proof += fmt::format("{}NOT ({})", i ? " OR " : "", (*checks)[i]);
+    proof += " LIMIT 1";
+    // A proof SQLite doesn't take as a query of the table leaves the
+    // checks on.
+    sqlite3_stmt* s = nullptr;
+    const int prepared = sqlite3_prepare_v2(db_.raw(), proof.c_str(), -1, &s, nullptr);
+    sqlite3_finalize(s);
+    if (prepared != SQLITE_OK) {
+        map_logger()->warn("a table's checks stay on while the takeover fills it table={}", table_);
+        return;
+    }
+    db_.exec("PRAGMA ignore_check_constraints = 1");
+    proof_ = std::move(proof);
+    ignoring_ = true;
+}
+
+ChecksProvedAfter::~ChecksProvedAfter() {
+    checks_on();
+}
+
+void ChecksProvedAfter::checks_on() {
+    if (ignoring_)
+        (void)db_.try_exec("PRAGMA ignore_check_constraints = 0");
+    ignoring_ = false;
+}
+
+void ChecksProvedAfter::prove() {
+    checks_on();
+    if (proof_.empty())
+        return;
+    auto q = db_.prepare(proof_);
+    if (q.step())
+        throw DbException(DbError::message(
+            fmt::format("a taken {} row breaks a rule of client.db's table, so nothing was "
+                        "brought over",
+                        table_)));
+    proof_.clear();
+}
+
 BatchInsert::BatchInsert(Connection& db, std::string head, int width)
     : db_(db), head_(std::move(head)), width_(width), rows_(std::max(1, kValues / width)) {
     values_.reserve(static_cast<std::size_t>(width_) * rows_);
@@ -198,6 +337,13 @@ void BatchInsert::push(const std::optional<double>& v) {
 void BatchInsert::push(const std::optional<std::string>& v) {
     if (v)
         values_.emplace_back(*v);
+    else
+        values_.emplace_back(std::monostate{});
+}
+
+void BatchInsert::push(std::optional<std::string>&& v) {
+    if (v)
+        values_.emplace_back(std::move(*v));
     else
         values_.emplace_back(std::monostate{});
 }
@@ -235,14 +381,25 @@ void BatchInsert::flush() {
         ++index;
         std::visit(
             [&](const auto& x) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::monostate>)
+                using X = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<X, std::monostate>) {
                     s.bind(index, nullptr);
-                else
+                } else if constexpr (std::is_same_v<X, std::string>) {
+                    // The text stays in values_ until the statement has run
+                    // and let go of it (the reset below): SQLite needn't copy
+                    // it. One with a zero byte goes the usual way, and fails.
+                    if (x.find('\0') != std::string::npos ||
+                        sqlite3_bind_text64(s.raw(), index, x.data(), x.size(), SQLITE_STATIC,
+                                            SQLITE_UTF8) != SQLITE_OK)
+                        s.bind(index, x);
+                } else {
                     s.bind(index, x);
+                }
             },
             v);
     }
     s.run();
+    s.reset();
     inserted_ += static_cast<std::uint64_t>(db_.changes());
     values_.clear();
 }
@@ -518,12 +675,15 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
     };
     read_saved();
 
-    // The servers that 4.0 doesn't have yet go in together: the table's
-    // checks cost once per statement, not once per server. Their keys are
+    // The servers that 4.0 doesn't have yet go in together, several to a
+    // statement, their checks proved once for all of them. Their keys are
     // apart from each other (grouped as 4.0 compares them) and from every
     // saved server, so each is found by its key afterwards.
     std::vector<std::optional<std::int64_t>> already(order.size());
     IndexesBuiltAfter later(ctx.db, "server");
+    // Every value below is made to meet the table's checks; the query after
+    // proves it.
+    ChecksProvedAfter checked(ctx.db, "server");
     BatchInsert insert_server(
         ctx.db,
         "INSERT INTO server (address, game_port, query_port, name, name_source, group_id, "
@@ -566,6 +726,7 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
             fix ? std::optional<std::int64_t>(auto_launch) : std::nullopt);
     }
     insert_server.flush();
+    checked.prove();
     later.build();
     read_saved();
 
@@ -694,11 +855,17 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
     // the rows are in, it is one sort instead of tens of thousands of
     // inserts at random places.
     IndexesBuiltAfter later(ctx.db, "server_mod");
-    // Each 4.0 server has one list at most: the rows still waiting belong
-    // to other servers than the one asked about.
     BatchInsert insert(
         ctx.db, "INSERT INTO server_mod (server_id, load_order, workshop_id, name, hash)", 5);
-    auto has_mods = ctx.db.prepare("SELECT 1 FROM server_mod WHERE server_id = ?1 LIMIT 1");
+    // The servers that had a list before the takeover, read once: each 4.0
+    // server gets one list at most here (its winning 3.x row's), so no list
+    // of this run can be in the way of another.
+    std::set<std::int64_t> listed;
+    {
+        auto q = ctx.db.prepare("SELECT DISTINCT server_id FROM server_mod");
+        while (q.step())
+            listed.insert(q.i64(0));
+    }
     // In the order of the 4.0 servers: each list lands beside the one before.
     std::map<std::int64_t, std::vector<Mod>*> by_server;
     for (auto& [old_server, list] : lists)
@@ -706,9 +873,7 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
     for (auto& [server_id, list_of] : by_server) {
         auto& list = *list_of;
         // A server that has a mod list keeps its own.
-        has_mods.reset();
-        has_mods.bind_all(server_id);
-        if (has_mods.step())
+        if (listed.contains(server_id))
             continue;
         std::stable_sort(list.begin(), list.end(),
                          [](const Mod& a, const Mod& b) { return a.key < b.key; });

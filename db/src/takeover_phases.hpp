@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -53,17 +55,48 @@ private:
     std::vector<std::pair<std::string, std::string>> dropped_; // name, CREATE statement
 };
 
-// Rows inserted several to a statement: a table's checks against a list
-// of values cost once per statement, not once per row, and so does the
-// statement's own round. `head` is "INSERT [OR IGNORE] INTO t (columns)";
+// The expressions of the CHECK constraints in a CREATE TABLE statement, in
+// order, each as written; nullopt when the statement can't be read plainly
+// (a CHECK without its parenthesis, one left open).
+std::optional<std::vector<std::string>> check_expressions(std::string_view create_table);
+
+// A table's CHECK constraints left aside while the takeover puts in rows it
+// has made to meet them, and proved by prove(), one query over the whole
+// table. On insert SQLite builds each `IN (...)` list's lookup table again
+// for every row it checks; a query builds it once. Only statements
+// prepared inside its scope skip the checks, so the scope holds nothing but
+// the rows' own inserts. A table whose checks can't be read keeps them on.
+// Inside the takeover's transaction: a row that fails the proof fails the
+// run, and everything it wrote is rolled back.
+class ChecksProvedAfter {
+public:
+    ChecksProvedAfter(Connection& db, std::string_view table);
+    ChecksProvedAfter(const ChecksProvedAfter&) = delete;
+    ChecksProvedAfter& operator=(const ChecksProvedAfter&) = delete;
+    ~ChecksProvedAfter();
+    // Turns the checks back on and looks for a row that breaks one; such a
+    // row throws DbException.
+    void prove();
+
+private:
+    void checks_on();
+
+    Connection& db_;
+    std::string table_;
+    std::string proof_; // the query that finds a breaking row; empty: checks stayed on
+    bool ignoring_ = false;
+};
+
+// Rows inserted several to a statement, so that a statement's own round
+// is paid once for many rows. `head` is "INSERT [OR IGNORE] INTO t (columns)";
 // each row is `width` values, added in column order.
 class BatchInsert {
 public:
     BatchInsert(Connection& db, std::string head, int width);
 
     template <class... V>
-    void add(const V&... values) {
-        (push(values), ...);
+    void add(V&&... values) {
+        (push(std::forward<V>(values)), ...);
         row_done();
     }
     // Inserts the rows still waiting; SQLite errors throw DbException.
@@ -81,11 +114,13 @@ private:
     void push(int v) { values_.emplace_back(std::int64_t{v}); }
     void push(double v) { values_.emplace_back(v); }
     void push(const std::string& v) { values_.emplace_back(v); }
+    void push(std::string&& v) { values_.emplace_back(std::move(v)); }
     void push(const char* v) { values_.emplace_back(std::string(v)); }
     void push(std::nullopt_t) { values_.emplace_back(std::monostate{}); }
     void push(const std::optional<std::int64_t>& v);
     void push(const std::optional<double>& v);
     void push(const std::optional<std::string>& v);
+    void push(std::optional<std::string>&& v);
     void row_done();
     Statement prepare(int rows) const;
 

@@ -7,6 +7,11 @@
 // runs Google Benchmark reports (not its trial runs). Not a test: a missed
 // target is reported, not failed. The verdicts go through the shared
 // helper, and a run whose work wasn't done ends the program as failed.
+//
+// The takeover and its floor run in repetitions of a few iterations each,
+// shuffled among each other, and each is judged on its repetitions' median:
+// the machine's load then weighs on both alike, and a repetition that a
+// slow disk sync or a busy neighbour held up moves neither.
 
 #include "db/src/service.hpp"
 #include "db/src/takeover.hpp"
@@ -158,7 +163,7 @@ void BM_TakeoverRun(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TakeoverRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeoverRun)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 
 // The floor: the files copied, and every value of every table read once.
 void BM_CopyAndReadEveryTable(benchmark::State& state) {
@@ -218,7 +223,7 @@ void BM_CopyAndReadEveryTable(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CopyAndReadEveryTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyAndReadEveryTable)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 void BM_Staging(benchmark::State& state) {
     const auto& g = generated();
@@ -270,8 +275,8 @@ void judge_ratio(const ReportedRuns& runs, const std::string& what, const char* 
             bench::not_done(what, std::string(name) + " didn't do its work");
             return;
         }
-    const auto m = runs.seconds(measured);
-    const auto f = runs.seconds(floor);
+    const auto m = runs.median_seconds(measured);
+    const auto f = runs.median_seconds(floor);
     if (!m || !f || *f <= 0)
         return;
     bench::report({.what = what,
@@ -284,8 +289,14 @@ void judge_ratio(const ReportedRuns& runs, const std::string& what, const char* 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions shuffled (see the top); a flag given on the command line
+    // comes after this one and wins.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleaving.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     ReportedRuns runs;
     benchmark::RunSpecifiedBenchmarks(&runs);

@@ -5,6 +5,7 @@
 
 #include "db/src/takeover.hpp"
 #include "db/src/takeover_map.hpp"
+#include "db/src/takeover_phases.hpp"
 #include "db/src/takeover_source.hpp"
 #include "db/tests/log_capture.hpp"
 #include "db/tests/store_db_fixture.hpp"
@@ -1061,6 +1062,86 @@ TEST_F(Mapping, UnknownTablesNamedAlikeInUtf8AreCountedOnce) {
     auto m = mapped();
     EXPECT_EQ(m.counts.back(), (TakeoverCount{"Extra\uFFFD", 0, 3}));
     end();
+}
+
+// The server table's checks are read from its own CREATE statement: what
+// reads like a CHECK inside a literal, a quoted name or a comment is none.
+TEST(TableChecks, AreReadFromTheCreateStatementAsWritten) {
+    using Found = std::optional<std::vector<std::string>>;
+    const struct {
+        const char* sql;
+        Found want;
+    } cases[] = {
+        {"CREATE TABLE t (a INTEGER CHECK (a IN (0, 1)), b TEXT check(b <> ''))",
+         std::vector<std::string>{"a IN (0, 1)", "b <> ''"}},
+        {"CREATE TABLE t (a TEXT DEFAULT 'check (' CHECK (a IN ('x)', 'y''s')))",
+         std::vector<std::string>{"a IN ('x)', 'y''s')"}},
+        {"CREATE TABLE t (check_me INTEGER, \"CHECK\" INTEGER, [check] INTEGER)",
+         std::vector<std::string>{}},
+        {"CREATE TABLE t (a INTEGER -- check (a\n CHECK (a > 0) /* CHECK (b */)",
+         std::vector<std::string>{"a > 0"}},
+        {"CREATE TABLE t (a INTEGER, CONSTRAINT positive CHECK\n(a > 0))",
+         std::vector<std::string>{"a > 0"}},
+        {"CREATE TABLE t (a INTEGER CHECK a > 0)", std::nullopt},
+        {"CREATE TABLE t (a INTEGER CHECK (a > (0)", std::nullopt},
+        {"CREATE TABLE t (a TEXT CHECK (a <> ')))", std::nullopt},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql);
+        EXPECT_EQ(check_expressions(k.sql), k.want);
+    }
+}
+
+// The takeover puts its servers in with the table's checks left aside and
+// proves them after: a row that breaks any of them fails the proof, the
+// transaction goes back whole, and the checks are on again for everything
+// after, in client.db as the schema made it.
+TEST_F(Mapping, ARowThatBreaksACheckFailsTheProofAndTheChecksComeBack) {
+    c.exec("INSERT INTO server (address, game_port, created_at) VALUES ('kept.example', 2302, 1)");
+    const char* broken[] = {"branch = 7",
+                            "name_source = 'nobody'",
+                            "game_port = 0",
+                            "password_state = 'plain'",
+                            "wipe_own = 2",
+                            "mode = 9",
+                            "auto_launch_override = 3",
+                            "reboot_interval_minutes = 0"};
+    for (const char* what : broken) {
+        SCOPED_TRACE(what);
+        c.exec("BEGIN IMMEDIATE");
+        {
+            ChecksProvedAfter checks(c, "server");
+            c.exec("INSERT INTO server (address, game_port, created_at) VALUES "
+                   "('new.example', 2402, 1)");
+            c.exec(std::string("UPDATE server SET ") + what + " WHERE address = 'new.example'");
+            try {
+                checks.prove();
+                ADD_FAILURE() << "the proof passed";
+            } catch (DbException& e) {
+                EXPECT_NE(e.error.display().find("server row breaks a rule"), std::string::npos)
+                    << e.error.display();
+            }
+        }
+        c.exec("ROLLBACK");
+        EXPECT_EQ(rows("SELECT address FROM server"), std::vector<std::string>{"kept.example"});
+        EXPECT_FALSE(c.try_exec(std::string("UPDATE server SET ") + what))
+            << "the checks are on again";
+    }
+
+    // Rows that meet the checks pass, and a scope left without its proof
+    // (a failure on the way) turns the checks back on as well.
+    c.exec("BEGIN IMMEDIATE");
+    {
+        ChecksProvedAfter checks(c, "server");
+        c.exec("INSERT INTO server (address, game_port, branch, created_at) VALUES "
+               "('new.example', 2402, 2, 1)");
+        EXPECT_NO_THROW(checks.prove());
+    }
+    { ChecksProvedAfter left(c, "server"); }
+    EXPECT_FALSE(c.try_exec("UPDATE server SET branch = 7"));
+    c.exec("COMMIT");
+    EXPECT_EQ(count("SELECT count(*) FROM server"), 2);
+    EXPECT_EQ(row("PRAGMA quick_check"), "ok");
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "app/src/list/bar.hpp"
 
+#include "app/src/launch/launch_state.hpp"
 #include "app/src/list/actions_posts.hpp"
 #include "app/src/list/launching.hpp"
 #include "app/src/list/rows.hpp"

@@ -23,9 +23,9 @@
 // the owning module defines the struct and makes the pointer.
 
 #include "a2s/src/ping.hpp"
-#include "app/src/launch/launch_state.hpp"
 #include "app/src/process/start_link.hpp"
 #include "app/src/refresh/refresh.hpp"
+#include "app/src/services/launch_view.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
 #include "rt/src/compiled_once.hpp"

@@ -2,6 +2,7 @@
 
 #include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/launch_state.hpp"
 #include "app/src/list/actions_dispatch.hpp"
 #include "app/src/list/bar.hpp"
 #include "app/src/list/demo.hpp"
@@ -388,11 +389,11 @@ struct ApplyRequest {
 
     // Launch.
     bool operator()(cmd::LaunchAnswer& c) {
-        send_to_launch(state, to_launch::Answer{c.answer});
+        answer_launch(state, c.answer);
         return false;
     }
     bool operator()(cmd::CancelLaunch&) {
-        send_to_launch(state, to_launch::Cancel{});
+        cancel_running_launch(state);
         return false;
     }
     bool operator()(cmd::LaunchOffline& c) {

@@ -129,9 +129,21 @@ void launch_refused(ListState& state, LaunchStart what) {
     }
 }
 
+namespace {
+
 void send_to_launch(const ListState& state, LaunchCommand command) {
     if (state.launch_link)
         (void)state.launch_link->sender.send(std::move(command));
+}
+
+} // namespace
+
+void answer_launch(const ListState& state, ui::FixBarAction answer) {
+    send_to_launch(state, to_launch::Answer{answer});
+}
+
+void cancel_running_launch(const ListState& state) {
+    send_to_launch(state, to_launch::Cancel{});
 }
 
 namespace {

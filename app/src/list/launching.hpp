@@ -4,7 +4,7 @@
 // early refusal of a second launch on what the list has seen of the
 // launch, and the summary's answer handed back to the waiting launch.
 
-#include "app/src/launch/command.hpp"
+#include "app/src/list/command.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "launch/src/pipeline.hpp"
 
@@ -49,9 +49,11 @@ void tell_launch_refused(ListState& state, const char* what);
 // told as if the list had refused it.
 void launch_refused(ListState& state, LaunchStart what);
 
-// Sends the launch service a command (an answer, Cancel, the hand-over);
-// dropped without one.
-void send_to_launch(const ListState& state, LaunchCommand command);
+// Hands the fix bar's answer to the launch service; dropped without one.
+void answer_launch(const ListState& state, ui::FixBarAction answer);
+
+// Asks the launch service to stop the running launch; dropped without one.
+void cancel_running_launch(const ListState& state);
 
 // Starts the launch of a listed saved server; the caller refuses it while
 // one runs.

@@ -44,10 +44,8 @@ namespace to_mods {
 struct SavedServers {
     std::vector<ServerRefForMods> servers;
 };
-// The user cancelled the Mods screen's download in the list's bar.
-struct DownloadCancelled {};
 } // namespace to_mods
-using ToModsScreen = std::variant<to_mods::SavedServers, to_mods::DownloadCancelled>;
+using ToModsScreen = std::variant<to_mods::SavedServers>;
 
 namespace to_overlay {
 struct OpenEditor {

@@ -126,8 +126,14 @@ mods_cmd::AccountReady mods_screen_ready(const SettingsInForce& settings,
                                          const SharedServicesValue& services);
 
 // The list's messages as the screen's commands: its saved servers
-// ServersChanged (followed by ReloadLastUsed), its download bar's cancel
-// DownloadCancelled.
+// ServersChanged (followed by ReloadLastUsed).
 std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message);
+
+// Defined in app/src/launch/news.hpp.
+struct LaunchNews;
+
+// The launch's news as the screen's command: the screen's download,
+// cancelled in the fix bar, DownloadCancelled; nothing for the rest.
+std::optional<ModsCommand> mods_command_of(const LaunchNews& news);
 
 } // namespace tarnik::app

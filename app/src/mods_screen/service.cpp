@@ -1,5 +1,6 @@
 #include "app/src/mods_screen/service.hpp"
 
+#include "app/src/launch/news.hpp"
 #include "db/src/mod_store.hpp"
 #include "db/src/settings_views.hpp"
 #include "rt/src/log.hpp"
@@ -462,12 +463,16 @@ std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message) {
                     c.servers.push_back({server.server_id, std::move(server.name), server.mode});
                 out.emplace_back(std::move(c));
                 out.emplace_back(mods_cmd::Plain{mods_cmd::Act::ReloadLastUsed});
-            } else if constexpr (std::is_same_v<T, to_mods::DownloadCancelled>) {
-                out.emplace_back(mods_cmd::Plain{mods_cmd::Act::DownloadCancelled});
             }
         },
         message);
     return out;
+}
+
+std::optional<ModsCommand> mods_command_of(const LaunchNews& news) {
+    if (!std::holds_alternative<launch_news::DownloadCancelled>(news.item))
+        return std::nullopt;
+    return mods_cmd::Plain{mods_cmd::Act::DownloadCancelled};
 }
 
 asio::awaitable<void> forward_list_to_mods_screen(rt::Receiver<ToModsScreen> from,

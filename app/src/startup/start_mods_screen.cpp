@@ -1,4 +1,5 @@
 #include "app/src/bridge/window_bridge.hpp"
+#include "app/src/launch/news.hpp"
 #include "app/src/mods_screen/bridge/mods_window_bridge.hpp"
 #include "app/src/mods_screen/service.hpp"
 #include "app/src/startup/service_starts.hpp"
@@ -33,6 +34,11 @@ void start_mods_screen(StartContext& ctx) {
                       reads = settings->reads;
                       return mods_screen_ready(*settings, services.borrow());
                   });
+    // A download of the screen's, cancelled in the fix bar, is told by the
+    // launch.
+    rt::follow_news(ctx.runtime, "mods_screen_launch_news", ctx.hub.follow<LaunchNews>(),
+                    ctx.hub.sender<ModsCommand>(),
+                    [](const LaunchNews& news) { return mods_command_of(news); });
     rt::spawn_service(ctx.runtime, "mods_screen_forward_task",
                       forward_list_to_mods_screen(ctx.hub.take_receiver<ToModsScreen>(),
                                                   ctx.hub.sender<ModsCommand>()));

@@ -3,6 +3,7 @@
 // snapshots are coalesced, and what the actions and the tasks' results
 // send to the list, start and post.
 
+#include "app/src/launch/news.hpp"
 #include "app/tests/mods_screen/screen_fixture.hpp"
 #include "mods/src/scan.hpp"
 
@@ -613,9 +614,14 @@ TEST(ModsScreenMessages, TheListsMessagesBecomeCommands) {
     EXPECT_EQ(changed.servers[0].server_id, 4);
     EXPECT_EQ(changed.servers[0].status, 2);
     EXPECT_TRUE(is_plain(commands[1], Act::ReloadLastUsed));
-    commands = mods_commands_from_list(to_mods::DownloadCancelled{});
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_TRUE(is_plain(commands[0], Act::DownloadCancelled));
+}
+
+TEST(ModsScreenMessages, OnlyTheLaunchsCancelledDownloadReachesTheScreen) {
+    const auto cancelled = mods_command_of(LaunchNews{launch_news::DownloadCancelled{}});
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(is_plain(*cancelled, Act::DownloadCancelled));
+    EXPECT_FALSE(mods_command_of(LaunchNews{launch_news::Ended{4}}));
+    EXPECT_FALSE(mods_command_of(LaunchNews{launch_news::UpdateModsEnded{4, true}}));
 }
 
 // The whole service: a burst of snapshots is one rebuild per tick.

@@ -37,6 +37,8 @@ class MainWindow;
 namespace tarnik::app {
 
 class QtPostQueue;
+// The way to the launch service (app/src/launch/command.hpp).
+struct LaunchLink;
 
 // What each App, Mc and TrayBridge callback sends to its service; an empty
 // one does nothing. Each closure holds its own clone of the sender it needs
@@ -64,8 +66,10 @@ public:
     ListPosts list_posts(std::shared_ptr<spdlog::logger> log) const;
     AppPosts app_posts(std::shared_ptr<spdlog::logger> log) const;
 
-    // The list's globals and the window's page callback.
-    void install_list_callbacks(const rt::Sender<ListCommand>& list);
+    // The list's globals and the window's page callback; the launch line's
+    // Cancel goes to the launch service.
+    void install_list_callbacks(const rt::Sender<ListCommand>& list,
+                                std::shared_ptr<const LaunchLink> launch);
     void install_app_callbacks(AppCallbacks callbacks);
     // The title bar's close button and the window manager's close request:
     // the window never closes on its own; `close_requested` hides it to the

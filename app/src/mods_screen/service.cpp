@@ -222,7 +222,7 @@ ModsScreenState make_mods_screen_state(ModsScreenInit init) {
     ModsScreenState s;
     s.window = std::move(init.window);
     s.sender = std::move(init.sender);
-    s.list_sender = std::move(init.list_sender);
+    s.launch_sender = std::move(init.launch_sender);
     s.started_at = init.started_at;
     s.executor = std::move(init.executor);
     s.hooks = std::move(init.hooks);

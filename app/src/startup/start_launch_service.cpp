@@ -1,3 +1,4 @@
+#include "app/src/launch/bridge/launch_actions.hpp"
 #include "app/src/launch/service.hpp"
 #include "app/src/startup/service_starts.hpp"
 
@@ -13,6 +14,8 @@ void start_launch_service(StartContext& ctx) {
     init.services = ctx.watches.services_reader.clone();
     init.settings = ctx.watches.settings_reader.clone();
     spawn_launch_service(ctx.runtime, std::move(init), ctx.hub.take_receiver<LaunchCommand>());
+    // The fix bar and the status bar answer the launch's fix directly.
+    install_launch_actions(*ctx.main, ctx.hub.sender<LaunchCommand>());
 }
 
 } // namespace tarnik::app

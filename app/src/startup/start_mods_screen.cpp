@@ -17,7 +17,7 @@ void start_mods_screen(StartContext& ctx) {
     ModsScreenInit init;
     init.window = ModsPosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::mods"));
     init.sender = ctx.hub.sender<ModsCommand>();
-    init.list_sender = ctx.hub.sender<ListCommand>();
+    init.launch_sender = ctx.hub.sender<LaunchCommand>();
     init.started_at = ctx.start_time;
     init.executor = ctx.runtime.executor();
     rt::spawn_service(ctx.runtime, "mods_screen_service",

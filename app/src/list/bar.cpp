@@ -61,14 +61,6 @@ void update_mods_refused() {
     bar_log()->info("{}", update_waits);
 }
 
-void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entries) {
-    if (refused_while_busy(state, download_waits))
-        return;
-    if (!state.services)
-        return;
-    start_mods_screen_download(state, std::move(entries));
-}
-
 void show_fix_bar(ListState& state, const launch::FixTasks* before) {
     if (const auto* now = state.launch.fix_bar.get())
         post_fix_bar(state.window, *now, fix_failed_now(before, now));

@@ -387,21 +387,6 @@ struct ApplyRequest {
         return false;
     }
 
-    // Launch.
-    bool operator()(cmd::LaunchAnswer& c) {
-        answer_launch(state, c.answer);
-        return false;
-    }
-    bool operator()(cmd::CancelLaunch&) {
-        cancel_running_launch(state);
-        return false;
-    }
-    bool operator()(cmd::LaunchOffline& c) {
-        if (c.launch)
-            launch_local(state, std::move(*c.launch));
-        return false;
-    }
-
     // From other services.
     bool operator()(cmd::ShowDemoScene& c) { return apply_demo_scene(state, c.scene); }
     bool operator()(cmd::SettingsInForceChanged& c) {
@@ -443,10 +428,6 @@ struct ApplyRequest {
     bool operator()(cmd::ServersImported& c) {
         servers_imported(state, std::move(c.servers));
         return true;
-    }
-    bool operator()(cmd::ModsScreenDownload& c) {
-        mods_screen_download(state, std::move(c.mods));
-        return false;
     }
     bool operator()(cmd::OpenLink& c) {
         open_link(state, std::move(c.link));

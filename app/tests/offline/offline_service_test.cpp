@@ -7,7 +7,6 @@
 
 #include "app/src/desktop/portal/portal_file_dialogs.hpp"
 #include "app/src/launch/command.hpp"
-#include "app/src/launch/launch_findings.hpp"
 #include "app/src/offline/profile_file.hpp"
 #include "app/src/offline/service.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
@@ -83,7 +82,7 @@ protected:
     rt::Receiver<ListCommand> list;
     rt::Receiver<LaunchCommand> launch_commands;
     OfflineState state;
-    std::vector<std::unique_ptr<OfflineLaunch>> launches;
+    std::vector<std::unique_ptr<launch::OfflineLaunchInput>> launches;
 
     void SetUp() override {
         direct().exec(R"sql(
@@ -137,8 +136,8 @@ protected:
                 dispatch(std::move(*c));
             while (auto l = launch_commands.try_receive())
                 if (auto* launch = std::get_if<to_launch::LaunchOffline>(&*l))
-                    launches.push_back(std::make_unique<OfflineLaunch>(
-                        OfflineLaunch{launch->input.profile, launch->input.workshop_mods}));
+                    launches.push_back(
+                        std::make_unique<launch::OfflineLaunchInput>(std::move(launch->input)));
             queue->run_pending();
             return done();
         });

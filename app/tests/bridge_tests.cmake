@@ -21,6 +21,6 @@ if(TARGET tarnik_app_bridge)
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/panels_flow_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/bridge/bridge_main.cpp
             ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
-    DEPS tarnik_app_bridge tarnik_app_discord_bridge tarnik_ui_module tarnik_db_test_support tarnik_a2s_testing Qt6::Test
+    DEPS tarnik_app_bridge tarnik_app_launch_bridge tarnik_app_discord_bridge tarnik_ui_module tarnik_db_test_support tarnik_a2s_testing Qt6::Test
          Qt6::Quick)
 endif()

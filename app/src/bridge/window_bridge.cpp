@@ -128,8 +128,9 @@ AppPosts WindowBridge::app_posts(std::shared_ptr<spdlog::logger> log) const {
     return make_window_posts<AppWindow>(queue_, app_, std::move(log));
 }
 
-void WindowBridge::install_list_callbacks(const rt::Sender<ListCommand>& list) {
-    install_list_actions(*window_, list);
+void WindowBridge::install_list_callbacks(const rt::Sender<ListCommand>& list,
+                                          std::shared_ptr<const LaunchLink> launch) {
+    install_list_actions(*window_, list, std::move(launch));
 }
 
 void WindowBridge::install_page_callback(rt::NewsSender<PageShown> pages) {

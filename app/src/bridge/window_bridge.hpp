@@ -39,6 +39,8 @@ class MainWindow;
 namespace tarnik::app {
 
 class QtPostQueue;
+// The way to the launch service (app/src/launch/command.hpp).
+struct LaunchLink;
 
 // What each App, Mc and TrayBridge callback sends to its service; an empty
 // one does nothing. Each closure holds its own clone of the sender it needs
@@ -66,8 +68,10 @@ public:
     ListPosts list_posts(std::shared_ptr<spdlog::logger> log) const;
     AppPosts app_posts(std::shared_ptr<spdlog::logger> log) const;
 
-    // The list's globals.
-    void install_list_callbacks(const rt::Sender<ListCommand>& list);
+    // The list's globals; the launch line's Cancel goes to the launch
+    // service.
+    void install_list_callbacks(const rt::Sender<ListCommand>& list,
+                                std::shared_ptr<const LaunchLink> launch);
     // The window's page callback: each page shown becomes news.
     void install_page_callback(rt::NewsSender<PageShown> pages);
     void install_app_callbacks(AppCallbacks callbacks);

@@ -2,11 +2,11 @@
 // The message type of the launch service: what the list asks of it (the
 // launches it builds the input of, Update mods, the Mods screen's
 // download, the fix bar's answers, Cancel), and what the launch's own tasks
-// report (its statuses, the fix's tasks). The services, the settings and
+// report (its statuses, the fix's tasks). What it tells in return is its
+// watch (app/src/services/launch_view.hpp) and its news (news.hpp). The services, the settings and
 // the account a launch runs with come from the start-up's watches.
 
 #include "app/src/launch/launch_state.hpp"
-#include "app/src/list/links.hpp"
 #include "launch/src/mod_fix.hpp"
 #include "launch/src/offline.hpp"
 #include "launch/src/pipeline.hpp"

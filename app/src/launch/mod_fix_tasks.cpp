@@ -1,8 +1,6 @@
 #include "app/src/launch/mod_fix_tasks.hpp"
 
-#include "app/src/list/list_log.hpp"
-#include "app/src/list/send_command.hpp"
-#include "app/src/list/tasks.hpp"
+#include "app/src/launch/launch_log.hpp"
 #include "db/src/servers_mods.hpp"
 #include "launch/src/fix_tasks.hpp"
 #include "mods/src/download_list.hpp"
@@ -65,7 +63,7 @@ asio::awaitable<void> forward_fix_bar(rt::Receiver<launch::ModFixStatus> status,
         // The fix goes on to its end (the shutdown stops its download); once
         // is enough to say that its bar has nowhere to go.
         if (!service.send(launch_cmd::FixBar{std::move(record)}) && !std::exchange(told, true))
-            list_logger()->info("the launch service has stopped: the fix bar went nowhere");
+            launch_logger()->info("the launch service has stopped: the fix bar went nowhere");
         if (last)
             break;
     }
@@ -75,7 +73,7 @@ asio::awaitable<void> forward_fix_bar(rt::Receiver<launch::ModFixStatus> status,
 
 asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::FixStep step) {
     if (!ctx.mods) {
-        list_logger()->warn("the mods can't be fixed: the mods service hasn't started");
+        launch_logger()->warn("the mods can't be fixed: the mods service hasn't started");
         co_return launch::ModFixOutcome::Stopped;
     }
     std::vector<std::uint64_t> ids;
@@ -113,11 +111,6 @@ asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::Fi
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& bar_logger() {
-    static const auto log = tarnik::log::get("tarnik::list::bar");
-    return log;
-}
-
 const char* outcome_word(launch::ModFixOutcome outcome) {
     switch (outcome) {
     case launch::ModFixOutcome::GoOn:
@@ -151,14 +144,14 @@ asio::awaitable<void> pass_fix_answers(rt::Receiver<std::uint8_t> from, rt::Send
 
 } // namespace
 
-asio::awaitable<void>
-mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entries,
-                          std::optional<rt::Sender<ToModsScreen>> mods_screen) {
+asio::awaitable<void> mods_screen_download_task(FixContext ctx,
+                                                std::vector<launch::ModFixEntry> entries,
+                                                rt::NewsSender<LaunchNews> news) {
     if (!ctx.mods) {
-        bar_logger()->warn("the mods can't be downloaded: the mods service hasn't started");
+        launch_logger()->warn("the mods can't be downloaded: the mods service hasn't started");
         // The empty record hides the bar and lets the list start another fix.
         if (!ctx.service.send(launch_cmd::FixBar{std::make_shared<launch::FixTasks>()}))
-            list_logger()->info("the launch service has stopped: the fix bar went nowhere");
+            launch_logger()->info("the launch service has stopped: the fix bar went nowhere");
         co_return;
     }
     auto request = request_from(ctx);
@@ -174,14 +167,13 @@ mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entri
         pass_fix_answers(std::move(*ctx.answers), std::move(fix_answers_tx), cancelled);
     auto all = std::move(fixing) && std::move(forwarding) && std::move(answering);
     const auto outcome = co_await std::move(all);
-    bar_logger()->info("the Mods screen's download ended end={}", outcome_word(outcome));
-    if (outcome == launch::ModFixOutcome::Stopped && cancelled->load() && mods_screen)
-        (void)mods_screen->send(to_mods::DownloadCancelled{});
+    launch_logger()->info("the Mods screen's download ended end={}", outcome_word(outcome));
+    if (outcome == launch::ModFixOutcome::Stopped && cancelled->load())
+        (void)news.send(LaunchNews{launch_news::DownloadCancelled{}});
 }
 
-asio::awaitable<void> update_mods_task(FixContext ctx, SharedServices services,
-                                       std::int64_t server_id, std::string name,
-                                       rt::Sender<ListCommand> list) {
+asio::awaitable<void> update_mods_task(FixContext ctx, std::int64_t server_id, std::string name,
+                                       rt::NewsSender<LaunchNews> news) {
     // Unreadable mods or keys count as none: nothing to download then.
     std::vector<mods::ServerNeed> needs;
     auto stored = co_await db::load_server_mods(ctx.db, server_id);
@@ -197,10 +189,10 @@ asio::awaitable<void> update_mods_task(FixContext ctx, SharedServices services,
     }
     auto ids = mods::ids_to_download(states);
     if (ids.empty()) {
-        bar_logger()->info("Update mods: nothing to download server={}", server_id);
+        launch_logger()->info("Update mods: nothing to download server={}", server_id);
         // The empty record hides the bar and lets the list start another fix.
         if (!ctx.service.send(launch_cmd::FixBar{std::make_shared<launch::FixTasks>()}))
-            list_logger()->info("the launch service has stopped: the fix bar went nowhere");
+            launch_logger()->info("the launch service has stopped: the fix bar went nowhere");
         co_return;
     }
     auto reading = launch::read_workshop_answers(ctx.db, std::move(ids), std::move(*states));
@@ -215,18 +207,17 @@ asio::awaitable<void> update_mods_task(FixContext ctx, SharedServices services,
     auto forwarding = forward_fix_bar(std::move(status_rx), ctx.service);
     auto both = std::move(fixing) && std::move(forwarding);
     const auto outcome = co_await std::move(both);
-    bar_logger()->info("Update mods ended server={} end={}", server_id, outcome_word(outcome));
+    launch_logger()->info("Update mods ended server={} end={}", server_id, outcome_word(outcome));
     if (rt::shutdown_token().is_cancelled())
         co_return;
 
-    // The details of the server show its mods' new states.
-    auto reload = load_selection_mods(std::move(services), list, server_id);
-    co_await std::move(reload);
-    // The fix has ended (its last record went to the launch service before
-    // this), so the launch goes to the launch service as a new start.
-    if (outcome == launch::ModFixOutcome::GoOn &&
-        !send_list_command(list, cmd::LaunchServer{server_id, true}))
-        list_logger()->info("the list service has stopped: Update mods' launch went nowhere");
+    // The list shows the server's mods' new states and, after Launch, sends
+    // the launch as a new start: the fix has ended (its last record went to
+    // the launch service before this).
+    const bool go_on = outcome == launch::ModFixOutcome::GoOn;
+    if (!news.send(LaunchNews{launch_news::UpdateModsEnded{server_id, go_on}}))
+        launch_logger()->info("nothing follows the launch any more: Update mods' end went "
+                              "nowhere");
 }
 
 } // namespace tarnik::app

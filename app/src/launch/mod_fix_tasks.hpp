@@ -1,15 +1,16 @@
 #pragma once
-// The mod fix's tasks as the list runs them: the fix a launch asks for,
+// The mod fix's tasks as the launch service runs them: the fix a launch asks for,
 // and the Mods screen's download through the same fix bar. Apart from the
 // launch's own tasks so that the two sets of coroutines compile apart.
 
 #include "app/src/launch/command.hpp"
-#include "app/src/list/command.hpp"
-#include "app/src/list/links.hpp"
+#include "app/src/launch/news.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "db/src/service.hpp"
 #include "launch/src/mod_fix.hpp"
 #include "launch/src/pipeline.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/news.hpp"
 #include "steam-install/src/watch_task.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -45,17 +46,16 @@ struct FixContext {
 boost::asio::awaitable<launch::ModFixOutcome> launch_mod_fix(FixContext ctx, launch::FixStep step);
 
 // The Mods screen's download run as a fix with nothing to launch; a Cancel
-// among the list's answers is told to the Mods screen.
-boost::asio::awaitable<void>
-mods_screen_download_task(FixContext ctx, std::vector<launch::ModFixEntry> entries,
-                          std::optional<rt::Sender<ToModsScreen>> mods_screen);
+// among the fix bar's answers is told as news (DownloadCancelled).
+boost::asio::awaitable<void> mods_screen_download_task(FixContext ctx,
+                                                       std::vector<launch::ModFixEntry> entries,
+                                                       rt::NewsSender<LaunchNews> news);
 
 // Update mods on one saved server: its mods that are missing or out of
-// date go through the mod fix under the server's name; afterwards the
-// server's mods are read again for the list, and the server is launched
-// when the user chose Launch in the fix bar.
-boost::asio::awaitable<void> update_mods_task(FixContext ctx, SharedServices services,
-                                              std::int64_t server_id, std::string name,
-                                              rt::Sender<ListCommand> list);
+// date go through the mod fix under the server's name; its end is told as
+// news (UpdateModsEnded: the list reads the server's mods again, and
+// launches it when the user chose Launch in the fix bar).
+boost::asio::awaitable<void> update_mods_task(FixContext ctx, std::int64_t server_id,
+                                              std::string name, rt::NewsSender<LaunchNews> news);
 
 } // namespace tarnik::app

@@ -1,8 +1,8 @@
 #include "app/src/launch/service.hpp"
 
 #include "app/src/launch/launch_account.hpp"
+#include "app/src/launch/launch_log.hpp"
 #include "app/src/launch/start_launch.hpp"
-#include "app/src/list/send_command.hpp"
 #include "launch/src/fix_tasks.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/serve.hpp"
@@ -13,14 +13,8 @@ namespace tarnik::app {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& launch_service_logger() {
-    static const auto log = tarnik::log::get("tarnik::launch_service");
-    return log;
-}
-
 LaunchPorts launch_ports_of(const LaunchServiceState& state, SharedServicesValue services) {
-    return LaunchPorts{std::move(services), state.list_sender, state.own_sender,
-                       state.task_executor, state.mods_screen_sender};
+    return LaunchPorts{std::move(services), state.news, state.own_sender, state.task_executor};
 }
 
 SharedServicesValue services_now(const LaunchServiceState& state) {
@@ -31,9 +25,9 @@ SettingsValue settings_now(const LaunchServiceState& state) {
     return state.settings ? state.settings->borrow() : nullptr;
 }
 
-void tell_list(const LaunchServiceState& state, ListCommand command) {
-    if (!send_list_command(state.list_sender, std::move(command)))
-        launch_service_logger()->info("the list service has stopped: a launch's news went nowhere");
+void tell(const LaunchServiceState& state, LaunchNews news) {
+    if (!state.news.send(news))
+        launch_logger()->info("nothing follows the launch any more: a launch's news went nowhere");
 }
 
 // Counts the start and refuses it while a launch runs or a fix can ask, or
@@ -44,22 +38,22 @@ SharedServicesValue take_start(LaunchServiceState& state, LaunchStart what) {
     if (launch_busy(state.launch)) {
         // The list refuses early on what it has seen, so this is a start
         // that crossed the watch on its way: the list shows the notice.
-        launch_service_logger()->debug("a start waits for the launch under way");
-        tell_list(state, cmd::LaunchRefused{what});
+        launch_logger()->debug("a start waits for the launch under way");
+        tell(state, LaunchNews{launch_news::Refused{what}});
         return nullptr;
     }
     auto services = services_now(state);
     if (!services)
-        launch_service_logger()->warn("the launch can't start: the services haven't started");
+        launch_logger()->warn("the launch can't start: the services haven't started");
     return services;
 }
 
 void take_status(LaunchServiceState& state, const launch::LaunchStatus& raw) {
     const auto change = take_launch_status(state.launch, list_launch_status(raw));
-    // The end goes to the list as a command of its own: the watch keeps
+    // The end goes to the followers as news of its own: the watch keeps
     // only the latest value, and the play time must be read after every end.
     if (change.ended)
-        tell_list(state, cmd::LaunchEnded{state.launch.launch_status.target_id});
+        tell(state, LaunchNews{launch_news::Ended{state.launch.launch_status.target_id}});
 }
 
 struct Apply {
@@ -107,11 +101,15 @@ struct LaunchService {
 
 } // namespace
 
+const std::shared_ptr<spdlog::logger>& launch_logger() {
+    static const auto log = tarnik::log::get("tarnik::launch");
+    return log;
+}
+
 LaunchServiceState make_launch_service_state(LaunchServiceInit init) {
     LaunchServiceState s;
     s.own_sender = std::move(init.own_sender);
-    s.list_sender = std::move(init.list_sender);
-    s.mods_screen_sender = std::move(init.mods_screen_sender);
+    s.news = std::move(init.news);
     s.task_executor = std::move(init.task_executor);
     s.view = std::move(init.view);
     s.services = std::move(init.services);
@@ -123,10 +121,6 @@ void launch_dispatch(LaunchServiceState& state, LaunchCommand command) {
     std::visit(Apply{state}, command);
     if (state.view)
         state.view->send_if_changed(launch_view_of(state.launch));
-}
-
-ListCommand list_follows_launch(LaunchView view) {
-    return cmd::LaunchChanged{std::move(view)};
 }
 
 void spawn_launch_service(rt::Runtime& runtime, LaunchServiceInit init,

@@ -2,16 +2,16 @@
 // The launch service: one launch (or one Mods screen download through the
 // mod fix) at a time, its record kept here alone and shown through a watch
 // the list follows. The list builds a launch's input and sends it; the
-// service refuses a start while another runs, and tells the list the
-// launch's question and end.
+// service refuses a start while another runs, and tells its followers the
+// launch's question and end as news.
 
 #include "app/src/launch/command.hpp"
 #include "app/src/launch/launch_state.hpp"
-#include "app/src/list/command.hpp"
-#include "app/src/list/links.hpp"
+#include "app/src/launch/news.hpp"
 #include "app/src/services/settings_in_force.hpp"
 #include "app/src/services/shared_services.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/news.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/watch.hpp"
 
@@ -22,9 +22,9 @@ namespace tarnik::app {
 struct LaunchServiceInit {
     // The service's own channel, for its tasks.
     rt::Sender<LaunchCommand> own_sender;
-    rt::Sender<ListCommand> list_sender;
-    // Told when the Mods screen's download is cancelled.
-    std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
+    // What must reach the launch's followers: its question, its end, a
+    // refused start, the end of Update mods, a cancelled download.
+    rt::NewsSender<LaunchNews> news;
     // Where the launch's tasks run.
     rt::Executor task_executor;
     // What the service shows of its launch; none in a test that doesn't
@@ -41,8 +41,7 @@ struct LaunchServiceState {
     std::optional<rt::WatchReceiver<SharedServicesValue>> services;
     std::optional<rt::WatchReceiver<SettingsValue>> settings;
     rt::Sender<LaunchCommand> own_sender;
-    rt::Sender<ListCommand> list_sender;
-    std::optional<rt::Sender<ToModsScreen>> mods_screen_sender;
+    rt::NewsSender<LaunchNews> news;
     rt::Executor task_executor;
     std::optional<rt::WatchSender<LaunchView>> view;
 };
@@ -51,9 +50,6 @@ LaunchServiceState make_launch_service_state(LaunchServiceInit init);
 
 // Handles one command and shows the launch's record as it now stands.
 void launch_dispatch(LaunchServiceState& state, LaunchCommand command);
-
-// The list's command for a new value of the launch's watch.
-ListCommand list_follows_launch(LaunchView view);
 
 // Runs the service on a strand of its own until the program's shutdown.
 void spawn_launch_service(rt::Runtime& runtime, LaunchServiceInit init,

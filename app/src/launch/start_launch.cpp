@@ -1,10 +1,8 @@
 #include "app/src/launch/start_launch.hpp"
 
 #include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/launch_log.hpp"
 #include "app/src/launch/mod_fix_tasks.hpp"
-#include "app/src/list/links.hpp"
-#include "app/src/list/list_log.hpp"
-#include "app/src/list/send_command.hpp"
 #include "db/src/servers.hpp"
 #include "launch/src/services_env.hpp"
 #include "mods/src/update.hpp"
@@ -26,10 +24,10 @@ using namespace boost::asio::experimental::awaitable_operators;
 namespace {
 
 // Turns the launch's statuses into the service's commands and its question
-// into the list's until the launch has let go of both channels.
+// into its news until the launch has let go of both channels.
 asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
                                      rt::Receiver<launch::SummaryRequest> summary,
-                                     rt::Sender<ListCommand> list,
+                                     rt::NewsSender<LaunchNews> news,
                                      rt::Sender<LaunchCommand> service) {
     bool status_open = true;
     bool summary_open = true;
@@ -37,7 +35,7 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
         if (!s)
             status_open = false;
         else if (!service.send(launch_cmd::Status{std::move(*s)}))
-            list_logger()->info("the launch service has stopped: a launch's status went nowhere");
+            launch_logger()->info("the launch service has stopped: a launch's status went nowhere");
     };
     auto pass_summary = [&](std::optional<launch::SummaryRequest> r) {
         if (!r) {
@@ -46,10 +44,11 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
         }
         auto findings = std::make_shared<LaunchFindings>();
         findings->request = std::move(*r);
-        // A list that has gone drops the request, and with it the reply
+        // With nobody to ask the request is dropped, and with it the reply
         // slot: the launch reads that as no answer.
-        if (!send_list_command(list, cmd::LaunchFindings{std::move(findings)}))
-            list_logger()->info("the list service has stopped: a launch's question went nowhere");
+        if (!news.send(LaunchNews{launch_news::Findings{std::move(findings)}}))
+            launch_logger()->info("nothing follows the launch any more: a launch's question "
+                                  "went nowhere");
     };
     while (status_open || summary_open) {
         if (status_open && summary_open) {
@@ -70,10 +69,10 @@ asio::awaitable<void> forward_launch(rt::Receiver<launch::LaunchStatus> status,
 
 asio::awaitable<void> launch_forwarder(rt::Receiver<launch::LaunchStatus> status,
                                        rt::Receiver<launch::SummaryRequest> summary,
-                                       rt::Sender<ListCommand> list,
+                                       rt::NewsSender<LaunchNews> news,
                                        rt::Sender<LaunchCommand> service) {
     auto run =
-        forward_launch(std::move(status), std::move(summary), std::move(list), std::move(service));
+        forward_launch(std::move(status), std::move(summary), std::move(news), std::move(service));
     co_await std::move(run);
 }
 
@@ -81,16 +80,16 @@ asio::awaitable<void>
 server_launch_task(launch::LaunchInput input, std::shared_ptr<launch::LaunchEnv> env,
                    launch::LaunchChannels channels, rt::Receiver<launch::LaunchStatus> status,
                    rt::Receiver<launch::SummaryRequest> summary, db::DatabaseService db,
-                   rt::Sender<ListCommand> list, rt::Sender<LaunchCommand> service) {
+                   rt::NewsSender<LaunchNews> news, rt::Sender<LaunchCommand> service) {
     const auto id = input.server.id;
     const bool stored = id > 0;
     {
         // The channels go with the launch's frame, so the forwarder ends
-        // once the last status is through: the end report reaches the list
-        // before the server's fresh record.
+        // once the last status is through: the end report is told before
+        // the server's fresh record.
         auto run = launch::launch_task(std::move(input), std::move(env), std::move(channels));
         auto forward =
-            launch_forwarder(std::move(status), std::move(summary), list, std::move(service));
+            launch_forwarder(std::move(status), std::move(summary), news, std::move(service));
         co_await (std::move(run) && std::move(forward));
     }
     // A server joined once was never stored: there is no record to re-read;
@@ -104,10 +103,10 @@ server_launch_task(launch::LaunchInput input, std::shared_ptr<launch::LaunchEnv>
     for (auto& s : *servers) {
         if (s.id != id)
             continue;
-        if (!send_list_command(list,
-                               cmd::ServerChanged{std::make_unique<db::SavedServer>(std::move(s))}))
-            list_logger()->info("the list service has stopped: the launched server's record "
-                                "went nowhere");
+        auto played = std::make_shared<const db::SavedServer>(std::move(s));
+        if (!news.send(LaunchNews{launch_news::ServerPlayed{std::move(played)}}))
+            launch_logger()->info("nothing follows the launch any more: the launched server's "
+                                  "record went nowhere");
         break;
     }
 }
@@ -115,18 +114,18 @@ server_launch_task(launch::LaunchInput input, std::shared_ptr<launch::LaunchEnv>
 asio::awaitable<void>
 offline_task(launch::OfflineLaunchInput input, std::shared_ptr<launch::LaunchEnv> env,
              launch::LaunchChannels channels, rt::Receiver<launch::LaunchStatus> status,
-             rt::Receiver<launch::SummaryRequest> summary, rt::Sender<ListCommand> list,
+             rt::Receiver<launch::SummaryRequest> summary, rt::NewsSender<LaunchNews> news,
              rt::Sender<LaunchCommand> service) {
     // An offline launch has no saved server to read again afterwards.
     auto run = launch::offline_launch_task(std::move(input), std::move(env), std::move(channels));
-    auto forward = launch_forwarder(std::move(status), std::move(summary), std::move(list),
+    auto forward = launch_forwarder(std::move(status), std::move(summary), std::move(news),
                                     std::move(service));
     co_await (std::move(run) && std::move(forward));
 }
 
 void spawn_launch_task(const LaunchPorts& ports, std::string name, asio::awaitable<void> task) {
     if (!ports.executor) {
-        list_logger()->debug("a launch's task has nowhere to run: {}", name);
+        launch_logger()->debug("a launch's task has nowhere to run: {}", name);
         return;
     }
     rt::spawn_detached(ports.executor, std::move(name), std::move(task));
@@ -218,7 +217,7 @@ void start_server_launch(LaunchState& state, const LaunchPorts& ports, launch::L
     spawn_launch_task(ports, "launch_task",
                       server_launch_task(std::move(input), std::move(env), std::move(channels),
                                          std::move(status_rx), std::move(summary_rx),
-                                         ports.services->db, ports.list, ports.launch));
+                                         ports.services->db, ports.news, ports.launch));
 }
 
 void start_offline_launch(LaunchState& state, const LaunchPorts& ports,
@@ -236,7 +235,7 @@ void start_offline_launch(LaunchState& state, const LaunchPorts& ports,
     mark_launch_started(state, launch::offline_launch_identity(input.profile.id));
     spawn_launch_task(ports, "offline_launch_task",
                       offline_task(std::move(input), std::move(env), std::move(channels),
-                                   std::move(status_rx), std::move(summary_rx), ports.list,
+                                   std::move(status_rx), std::move(summary_rx), ports.news,
                                    ports.launch));
 }
 
@@ -244,18 +243,16 @@ void start_fix_download(LaunchState& state, const LaunchPorts& ports,
                         std::vector<launch::ModFixEntry> entries) {
     auto ls = launch_services_of(*ports.services);
     auto fix = fix_context_of(state, ports, ls);
-    spawn_launch_task(
-        ports, "mods_screen_download_task",
-        mods_screen_download_task(std::move(fix), std::move(entries), ports.mods_screen));
+    spawn_launch_task(ports, "mods_screen_download_task",
+                      mods_screen_download_task(std::move(fix), std::move(entries), ports.news));
 }
 
 void start_update_mods(LaunchState& state, const LaunchPorts& ports, std::int64_t server_id,
                        std::string name) {
     auto ls = launch_services_of(*ports.services);
     auto fix = fix_context_of(state, ports, ls);
-    spawn_launch_task(
-        ports, "update_mods_task",
-        update_mods_task(std::move(fix), *ports.services, server_id, std::move(name), ports.list));
+    spawn_launch_task(ports, "update_mods_task",
+                      update_mods_task(std::move(fix), server_id, std::move(name), ports.news));
 }
 
 } // namespace tarnik::app

@@ -1,17 +1,18 @@
 #pragma once
 // The launch service's starts: the launch task with its channels, its
-// statuses turned into the service's commands and its question into the
-// list's, and the launch's record (LaunchState) kept as it starts. The list
+// statuses turned into the service's commands and its question into its
+// news, and the launch's record (LaunchState) kept as it starts. The list
 // builds the launch's input (app/src/list/launching.hpp) and sends it.
 
 #include "app/src/launch/command.hpp"
 #include "app/src/launch/launch_state.hpp"
-#include "app/src/list/command.hpp"
-#include "app/src/list/links.hpp"
+#include "app/src/launch/news.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "launch/src/mod_fix.hpp"
 #include "launch/src/offline.hpp"
 #include "launch/src/pipeline.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/news.hpp"
 #include "rt/src/runtime.hpp"
 
 #include <cstdint>
@@ -24,14 +25,13 @@ namespace tarnik::app {
 // What a launch reaches the program through.
 struct LaunchPorts {
     SharedServicesValue services;
-    // Where the launch's question and end go.
-    rt::Sender<ListCommand> list;
+    // Where the launch's question, the launched server's record, the end
+    // of Update mods and a cancelled download go.
+    rt::NewsSender<LaunchNews> news;
     // The launch service's own channel, for its tasks' statuses.
     rt::Sender<LaunchCommand> launch;
     // Where the launch's tasks run; none drops them with a debug line.
     rt::Executor executor;
-    // Told when the Mods screen's download is cancelled.
-    std::optional<rt::Sender<ToModsScreen>> mods_screen;
 };
 
 // The launch's status as the program keeps it.

@@ -1,5 +1,6 @@
 #include "app/src/list/bar.hpp"
 
+#include "app/src/launch/launch_state.hpp"
 #include "app/src/list/actions_posts.hpp"
 #include "app/src/list/launching.hpp"
 #include "app/src/list/rows.hpp"
@@ -58,14 +59,6 @@ void update_mods_guard(ListState& state, std::int32_t row) {
 
 void update_mods_refused() {
     bar_log()->info("{}", update_waits);
-}
-
-void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entries) {
-    if (refused_while_busy(state, download_waits))
-        return;
-    if (!state.services)
-        return;
-    start_mods_screen_download(state, std::move(entries));
 }
 
 void show_fix_bar(ListState& state, const launch::FixTasks* before) {

@@ -24,10 +24,9 @@ struct ListState;
 // task list.
 void post_fix_bar(const ListPosts& posts, const launch::FixTasks& tasks, bool open_details);
 
-// Update mods on a visible row, and the Mods screen's download. Both refuse
-// while a launch or a mod fix is under way (LAUNCH-005).
+// Update mods on a visible row; refused while a launch or a mod fix is under
+// way (LAUNCH-005).
 void update_mods_guard(ListState& state, std::int32_t row);
-void mods_screen_download(ListState& state, std::vector<ModDownloadEntry> entries);
 
 // Shows the fix's tasks the list now holds (state.launch.fix_bar), whose
 // previous ones were `before`; the task list opens when the fix has just

@@ -23,9 +23,9 @@
 // the owning module defines the struct and makes the pointer.
 
 #include "a2s/src/ping.hpp"
-#include "app/src/launch/launch_state.hpp"
 #include "app/src/process/start_link.hpp"
 #include "app/src/refresh/refresh.hpp"
+#include "app/src/services/launch_view.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_groups.hpp"
 #include "rt/src/compiled_once.hpp"
@@ -51,10 +51,8 @@ struct SettingsInForce;
 // of the list's dialogs and panels.
 struct DialogRequest;
 
-// Defined with the launch pipeline: the pre-launch findings and an offline
-// profile to launch with its mods.
+// Defined with the launch pipeline: the pre-launch findings.
 struct LaunchFindings;
-struct OfflineLaunch;
 
 // One server's play time, as the play-time reads send it back.
 struct PlayStats {
@@ -97,14 +95,6 @@ struct ListingFacts {
 using DiscoverToList =
     std::variant<discover_msg::Add, discover_msg::LaunchSaved, discover_msg::ShowSaved,
                  discover_msg::ServerChanged, discover_msg::ListingFacts>;
-
-// One mod of the Mods screen's download request.
-struct ModDownloadEntry {
-    std::string name;
-    std::uint64_t workshop_id = 0;
-    bool has_value = false;
-    std::int64_t value = 1;
-};
 
 namespace cmd {
 
@@ -185,15 +175,6 @@ struct EditServer {
     std::int64_t server_id = 0;
 };
 
-// Launch.
-struct LaunchAnswer {
-    ui::FixBarAction answer = ui::FixBarAction::Cancel;
-};
-struct CancelLaunch {};
-struct LaunchOffline {
-    std::shared_ptr<OfflineLaunch> launch;
-};
-
 // From other services and the hand-over of links.
 // The settings watch showed a new value.
 struct SettingsInForceChanged {
@@ -218,9 +199,6 @@ struct OpenOverlayEditor {
 // A setup's import added these servers (the backup service's news).
 struct ServersImported {
     std::vector<db::SavedServer> servers;
-};
-struct ModsScreenDownload {
-    std::vector<ModDownloadEntry> mods;
 };
 struct OpenLink {
     StartLink link;
@@ -292,12 +270,10 @@ using ListRequest = std::variant<
     // row actions and pages
     cmd::RefreshAll, cmd::RowDoubleClicked, cmd::RowMiddleClicked, cmd::RowMenuAction,
     cmd::LaunchRow, cmd::LaunchServer, cmd::OpenLoadOrder, cmd::EditServer,
-    // launch
-    cmd::LaunchAnswer, cmd::CancelLaunch, cmd::LaunchOffline,
     // from other services
     cmd::SettingsInForceChanged, cmd::SetRefreshInterval, cmd::SetRefreshConcurrency,
     cmd::ReloadGroups, cmd::FromDiscover, cmd::OpenOverlayEditor, cmd::ServersImported,
-    cmd::ModsScreenDownload, cmd::OpenLink, cmd::ShowDemoScene>;
+    cmd::OpenLink, cmd::ShowDemoScene>;
 
 using TaskResult =
     std::variant<cmd::StartupReady, cmd::StartupFailed, cmd::QueryResults, cmd::PingResults,
@@ -332,9 +308,6 @@ using TaskResult =
     X(LaunchServer)                                                                                \
     X(OpenLoadOrder)                                                                               \
     X(EditServer)                                                                                  \
-    X(LaunchAnswer)                                                                                \
-    X(CancelLaunch)                                                                                \
-    X(LaunchOffline)                                                                               \
     X(SettingsInForceChanged)                                                                      \
     X(SetRefreshInterval)                                                                          \
     X(SetRefreshConcurrency)                                                                       \
@@ -342,7 +315,6 @@ using TaskResult =
     X(FromDiscover)                                                                                \
     X(OpenOverlayEditor)                                                                           \
     X(ServersImported)                                                                             \
-    X(ModsScreenDownload)                                                                          \
     X(OpenLink)                                                                                    \
     X(ShowDemoScene)                                                                               \
     X(Dialog)                                                                                      \

@@ -2,6 +2,7 @@
 
 #include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/launch_state.hpp"
 #include "app/src/list/actions_dispatch.hpp"
 #include "app/src/list/bar.hpp"
 #include "app/src/list/demo.hpp"
@@ -378,21 +379,6 @@ struct ApplyRequest {
         return false;
     }
 
-    // Launch.
-    bool operator()(cmd::LaunchAnswer& c) {
-        send_to_launch(state, to_launch::Answer{c.answer});
-        return false;
-    }
-    bool operator()(cmd::CancelLaunch&) {
-        send_to_launch(state, to_launch::Cancel{});
-        return false;
-    }
-    bool operator()(cmd::LaunchOffline& c) {
-        if (c.launch)
-            launch_local(state, std::move(*c.launch));
-        return false;
-    }
-
     // From other services.
     bool operator()(cmd::ShowDemoScene& c) { return apply_demo_scene(state, c.scene); }
     bool operator()(cmd::SettingsInForceChanged& c) {
@@ -434,10 +420,6 @@ struct ApplyRequest {
     bool operator()(cmd::ServersImported& c) {
         servers_imported(state, std::move(c.servers));
         return true;
-    }
-    bool operator()(cmd::ModsScreenDownload& c) {
-        mods_screen_download(state, std::move(c.mods));
-        return false;
     }
     bool operator()(cmd::OpenLink& c) {
         open_link(state, std::move(c.link));

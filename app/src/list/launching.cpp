@@ -129,11 +129,6 @@ void launch_refused(ListState& state, LaunchStart what) {
     }
 }
 
-void send_to_launch(const ListState& state, LaunchCommand command) {
-    if (state.launch_link)
-        (void)state.launch_link->sender.send(std::move(command));
-}
-
 namespace {
 
 void start_launch_of(ListState& state, const db::SavedServer& server,
@@ -162,33 +157,6 @@ void start_one_time_launch(ListState& state, OneTimeLaunch launch) {
     launch.server.id = 0;
     launch.server.group_id.reset();
     start_launch_of(state, launch.server, std::move(launch.password));
-}
-
-void launch_local(ListState& state, OfflineLaunch launch) {
-    if (refuse_second_launch(state, "Launch Local"))
-        return;
-    if (!state.services)
-        return;
-    launch::OfflineLaunchInput input;
-    input.profile = std::move(launch.profile);
-    input.workshop_mods = std::move(launch.workshop_mods);
-    send_launch_start(state, to_launch::LaunchOffline{std::move(input)});
-}
-
-void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> requested) {
-    if (!state.services)
-        return;
-    std::vector<launch::ModFixEntry> entries;
-    entries.reserve(requested.size());
-    for (auto& r : requested) {
-        launch::ModFixEntry e;
-        e.name = std::move(r.name);
-        e.id = r.workshop_id;
-        if (r.has_value && r.value >= 0)
-            e.size = static_cast<std::uint64_t>(r.value);
-        entries.push_back(std::move(e));
-    }
-    send_launch_start(state, to_launch::FixDownload{std::move(entries)});
 }
 
 void start_update_mods(ListState& state, std::int64_t server_id, std::string name) {

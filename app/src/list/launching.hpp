@@ -4,7 +4,7 @@
 // early refusal of a second launch on what the list has seen of the
 // launch, and the summary's answer handed back to the waiting launch.
 
-#include "app/src/launch/command.hpp"
+#include "app/src/list/command.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "launch/src/pipeline.hpp"
 
@@ -23,8 +23,6 @@ namespace tarnik::app {
 struct ListState;
 struct LaunchFindings;
 struct OneTimeLaunch;
-struct OfflineLaunch;
-struct ModDownloadEntry;
 
 // The server's part of a launch of the saved server, from the list's
 // state: its record and its group's choices.
@@ -49,10 +47,6 @@ void tell_launch_refused(ListState& state, const char* what);
 // told as if the list had refused it.
 void launch_refused(ListState& state, LaunchStart what);
 
-// Sends the launch service a command (an answer, Cancel, the hand-over);
-// dropped without one.
-void send_to_launch(const ListState& state, LaunchCommand command);
-
 // Starts the launch of a listed saved server; the caller refuses it while
 // one runs.
 void start_launch(ListState& state, std::int64_t server_id,
@@ -61,13 +55,6 @@ void start_launch(ListState& state, std::int64_t server_id,
 // Starts the launch of a server joined by its address without saving it;
 // refused while one runs. Nothing of it is stored.
 void start_one_time_launch(ListState& state, OneTimeLaunch launch);
-
-// Starts the launch of an offline profile; refused while one runs.
-void launch_local(ListState& state, OfflineLaunch launch);
-
-// Downloads the Mods screen's chosen mods through the mod fix, shown in the
-// fix bar; the caller has made sure no launch or fix runs.
-void start_mods_screen_download(ListState& state, std::vector<ModDownloadEntry> requested);
 
 // Updates the mods of the saved server `server_id` named `name` through the
 // mod fix, shown in the fix bar; the caller has made sure no launch or fix

@@ -4,12 +4,12 @@
 // service reaches it only through WindowPosts<ListWindow> (window_posts.hpp).
 // Every argument is a plain record the closure owns.
 
-#include "app/src/launch/launch_status_view.hpp"
 #include "app/src/list/actions_window.hpp"
 #include "app/src/list/view.hpp"
 #include "app/src/prefs/list_prefs.hpp"
 #include "app/src/services/window_posts.hpp"
 #include "rt/src/channel.hpp"
+#include "seam/src/task_record.hpp"
 #include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/enums/shell_enums.hpp"
 

@@ -102,7 +102,7 @@ ui::TaskView launch_task(const LaunchStatus& status) {
             break;
         }
     }
-    // A running launch takes Cancel (the list's CancelLaunch).
+    // A running launch takes Cancel (the launch service's Cancel).
     t.cancellable = t.phase == ui::TaskPhase::Working || t.phase == ui::TaskPhase::Waiting;
     return t;
 }

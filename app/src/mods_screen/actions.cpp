@@ -1,5 +1,4 @@
 #include "app/src/desktop/child_process.hpp"
-#include "app/src/list/send_command.hpp"
 #include "app/src/mods_screen/state.hpp"
 #include "app/src/view/display.hpp"
 #include "mods/src/collection.hpp"
@@ -61,10 +60,10 @@ std::string joined(const std::vector<std::string>& parts) {
     return out;
 }
 
-// The list's Cancel of the mod fix stops the Mods screen's download too.
+// The fix bar's Cancel stops the Mods screen's download too.
 void cancel_download(const ModsScreenState& s) {
-    if (s.list_sender)
-        (void)send_list_command(*s.list_sender, cmd::LaunchAnswer{ui::FixBarAction::Cancel});
+    if (s.launch_sender)
+        (void)s.launch_sender->send(to_launch::Answer{ui::FixBarAction::Cancel});
 }
 
 asio::awaitable<void> open_task(std::function<std::optional<std::string>(std::string)> open,
@@ -333,24 +332,23 @@ void post_mods_notice(ModsScreenState& s, ui::ModsNotice kind, std::int32_t coun
 void request_mod_downloads(ModsScreenState& s, const std::vector<std::uint64_t>& ids) {
     if (ids.empty())
         return;
-    std::vector<ModDownloadEntry> entries;
+    std::vector<launch::ModFixEntry> entries;
     for (auto id : ids) {
-        ModDownloadEntry e;
-        e.workshop_id = id;
+        launch::ModFixEntry e;
+        e.id = id;
         e.name = std::to_string(id);
         for (const auto& r : s.rows)
             if (r.facts().workshop_id == id) {
                 e.name = r.facts().name;
-                if (auto size = download_size(r.facts())) {
-                    e.has_value = true;
-                    e.value = static_cast<std::int64_t>(std::min<std::uint64_t>(*size, INT64_MAX));
-                }
+                e.size = download_size(r.facts());
                 break;
             }
         entries.push_back(std::move(e));
     }
-    if (s.list_sender)
-        (void)send_list_command(*s.list_sender, cmd::ModsScreenDownload{std::move(entries)});
+    // The launch service runs it through the mod fix, or refuses it while a
+    // launch or another fix is under way (the list tells the user).
+    if (s.launch_sender)
+        (void)s.launch_sender->send(to_launch::FixDownload{std::move(entries)});
 }
 
 void start_uninstall_listing(ModsScreenState& s, std::vector<std::uint64_t> ids, bool unused_only) {

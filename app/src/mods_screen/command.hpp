@@ -134,7 +134,11 @@ std::optional<ModsCommand>
 mods_servers_changed(const SavedServersValue& servers,
                      std::optional<std::vector<mods_cmd::ServerEntry>>& last);
 
-// The download bar's cancel as the screen's DownloadCancelled.
-std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message);
+// Defined in app/src/launch/news.hpp.
+struct LaunchNews;
+
+// The launch's news as the screen's command: the screen's download,
+// cancelled in the fix bar, DownloadCancelled; nothing for the rest.
+std::optional<ModsCommand> mods_command_of(const LaunchNews& news);
 
 } // namespace tarnik::app

@@ -1,5 +1,6 @@
 #include "app/src/mods_screen/service.hpp"
 
+#include "app/src/launch/news.hpp"
 #include "db/src/mod_store.hpp"
 #include "db/src/settings_views.hpp"
 #include "rt/src/log.hpp"
@@ -221,7 +222,7 @@ ModsScreenState make_mods_screen_state(ModsScreenInit init) {
     ModsScreenState s;
     s.window = std::move(init.window);
     s.sender = std::move(init.sender);
-    s.list_sender = std::move(init.list_sender);
+    s.launch_sender = std::move(init.launch_sender);
     s.started_at = init.started_at;
     s.executor = std::move(init.executor);
     s.hooks = std::move(init.hooks);
@@ -471,29 +472,10 @@ mods_servers_changed(const SavedServersValue& servers,
     return mods_cmd::ServersChanged{std::move(entries)};
 }
 
-std::vector<ModsCommand> mods_commands_from_list(ToModsScreen message) {
-    std::vector<ModsCommand> out;
-    std::visit(
-        [&](auto& m) {
-            using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, to_mods::DownloadCancelled>) {
-                out.emplace_back(mods_cmd::Plain{mods_cmd::Act::DownloadCancelled});
-            }
-        },
-        message);
-    return out;
-}
-
-asio::awaitable<void> forward_list_to_mods_screen(rt::Receiver<ToModsScreen> from,
-                                                  rt::Sender<ModsCommand> to) {
-    for (;;) {
-        auto message = co_await from.receive();
-        if (!message)
-            co_return;
-        for (auto& command : mods_commands_from_list(std::move(*message)))
-            if (!to.send(std::move(command)))
-                co_return;
-    }
+std::optional<ModsCommand> mods_command_of(const LaunchNews& news) {
+    if (!std::holds_alternative<launch_news::DownloadCancelled>(news.item))
+        return std::nullopt;
+    return mods_cmd::Plain{mods_cmd::Act::DownloadCancelled};
 }
 
 } // namespace tarnik::app

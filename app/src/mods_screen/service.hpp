@@ -17,9 +17,4 @@ inline constexpr std::chrono::milliseconds mods_screen_tick{150};
 boost::asio::awaitable<void> mods_screen_service(ModsScreenState state,
                                                  rt::Receiver<ModsCommand> commands);
 
-// Turns the list's messages into the screen's commands, until either side
-// has gone.
-boost::asio::awaitable<void> forward_list_to_mods_screen(rt::Receiver<ToModsScreen> from,
-                                                         rt::Sender<ModsCommand> to);
-
 } // namespace tarnik::app

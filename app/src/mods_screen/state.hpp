@@ -1,6 +1,7 @@
 #pragma once
 // The Mods screen service's state, owned by its one task.
 
+#include "app/src/launch/command.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/mods_screen/command.hpp"
 #include "app/src/mods_screen/view.hpp"
@@ -64,7 +65,8 @@ struct ModsScreenState {
     PendingConfirmation pending;
     ModsPosts window;
     std::optional<rt::Sender<ModsCommand>> sender;
-    std::optional<rt::Sender<ListCommand>> list_sender;
+    // The launch service, which runs the screen's downloads through its fix.
+    std::optional<rt::Sender<LaunchCommand>> launch_sender;
     std::int64_t started_at = 0;
     std::map<std::int64_t, ScreenServer> servers;
     std::map<std::uint64_t, std::int64_t> last_used;
@@ -83,7 +85,7 @@ struct ModsScreenState {
 struct ModsScreenInit {
     ModsPosts window;
     rt::Sender<ModsCommand> sender;
-    std::optional<rt::Sender<ListCommand>> list_sender;
+    std::optional<rt::Sender<LaunchCommand>> launch_sender;
     std::int64_t started_at = 0;
     boost::asio::any_io_executor executor;
     ModsScreenHooks hooks = default_mods_screen_hooks();

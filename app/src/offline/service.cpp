@@ -1,6 +1,6 @@
 #include "app/src/offline/service.hpp"
 
-#include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/command.hpp"
 #include "app/src/offline/profile_file.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/serve.hpp"
@@ -43,6 +43,11 @@ void edited_if(OfflineState& s, bool edit) {
 void send_list(OfflineState& s, ListCommand command) {
     if (s.list)
         (void)s.list->send(std::move(command));
+}
+
+void send_launch(OfflineState& s, LaunchCommand command) {
+    if (s.launch)
+        (void)s.launch->send(std::move(command));
 }
 
 void profiles_loaded(OfflineState& s, ProfilesLoaded& c) {
@@ -136,8 +141,8 @@ void launch(OfflineState& s) {
         return;
     }
     const auto whole = offline::effective_profile(s.edit, *p);
-    auto l = std::make_shared<OfflineLaunch>();
-    auto& in = l->profile;
+    launch::OfflineLaunchInput input;
+    auto& in = input.profile;
     in.id = whole.id;
     in.name = whole.name;
     in.branch = static_cast<launch::OfflineBranch>(std::clamp<std::int64_t>(whole.branch, 0, 2));
@@ -153,8 +158,10 @@ void launch(OfflineState& s) {
             m.workshop_id > 0 ? static_cast<std::uint64_t>(m.workshop_id) : std::uint64_t{0},
             m.local_path, m.local_display_name});
     for (auto& [id, name] : offline::workshop_mods_with_names(s.edit, whole.mods))
-        l->workshop_mods.push_back({static_cast<std::uint64_t>(id), std::move(name)});
-    send_list(s, cmd::LaunchOffline{std::move(l)});
+        input.workshop_mods.push_back({static_cast<std::uint64_t>(id), std::move(name)});
+    // The launch service adds the account's part and refuses the start
+    // while another launch or fix runs (the list tells the user).
+    send_launch(s, to_launch::LaunchOffline{std::move(input)});
 }
 
 void saved(OfflineState& s, std::int64_t id) {
@@ -380,7 +387,7 @@ void plain(OfflineState& s, const Plain& c) {
         launch(s);
         break;
     case Act::CancelLaunch:
-        send_list(s, cmd::CancelLaunch{});
+        send_launch(s, to_launch::Cancel{});
         break;
     }
 }
@@ -465,6 +472,7 @@ OfflineState make_offline_state(OfflineInit init) {
     s.app = std::move(init.app);
     s.commands = std::move(init.commands);
     s.list = std::move(init.list);
+    s.launch = std::move(init.launch);
     s.profiles_folder = std::move(init.profiles_folder);
     s.executor = std::move(init.executor);
     s.hooks = std::move(init.hooks);

@@ -3,6 +3,7 @@
 // the start-up gives it.
 
 #include "app/src/desktop/file_dialogs.hpp"
+#include "app/src/launch/command.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/offline/command.hpp"
 #include "app/src/offline/profile_rules.hpp"
@@ -56,6 +57,8 @@ struct OfflineState {
     AppPosts app;
     std::optional<rt::Sender<OfflineCommand>> commands;
     std::optional<rt::Sender<ListCommand>> list;
+    // The launch service, which launches a profile and cancels its launch.
+    std::optional<rt::Sender<LaunchCommand>> launch;
     std::optional<db::DatabaseService> database;
     std::shared_ptr<ModsLink> mods;
     // A profile file's profiles waiting for confirm_import, with the name
@@ -79,6 +82,8 @@ struct OfflineInit {
     AppPosts app;
     rt::Sender<OfflineCommand> commands;
     std::optional<rt::Sender<ListCommand>> list;
+    // The launch service, which launches a profile and cancels its launch.
+    std::optional<rt::Sender<LaunchCommand>> launch;
     // The data folder's "Profiles", where the profile folder chooser starts.
     std::filesystem::path profiles_folder;
     boost::asio::any_io_executor executor;

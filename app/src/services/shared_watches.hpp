@@ -11,7 +11,7 @@
 // the services and borrows the account, or subscribes to the settings and
 // borrows the services, finds what it borrows already written.
 
-#include "app/src/launch/launch_state.hpp"
+#include "app/src/services/launch_view.hpp"
 #include "app/src/services/saved_server_ref.hpp"
 #include "app/src/services/settings_in_force.hpp"
 #include "app/src/services/shared_services.hpp"

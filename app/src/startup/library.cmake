@@ -6,7 +6,7 @@ file(GLOB TARNIK_APP_STARTUP_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/startup/*.cpp)
 tarnik_library(tarnik_app_startup
   SOURCES ${TARNIK_APP_STARTUP_SOURCES}
-  DEPS tarnik_app_discord_bridge tarnik_app_discord tarnik_app_tray_dbus tarnik_app_tray tarnik_app_overlay_bridge tarnik_app_overlay tarnik_app_bridge tarnik_app_list_bridge tarnik_app_accounts_bridge tarnik_app_settings_bridge tarnik_app_setup_bridge tarnik_app_accounts tarnik_app_settings tarnik_app_setup tarnik_app_list tarnik_app_mods tarnik_app_mods_screen_bridge tarnik_app_offline_bridge tarnik_app_backup_bridge tarnik_app_maintenance_bridge tarnik_app_updates_bridge tarnik_app_help_bridge tarnik_app_discover_bridge tarnik_app_desktop tarnik_app_core tarnik_ui_module tarnik_app_refresh tarnik_a2s tarnik_db
+  DEPS tarnik_app_discord_bridge tarnik_app_discord tarnik_app_tray_dbus tarnik_app_tray tarnik_app_overlay_bridge tarnik_app_overlay tarnik_app_bridge tarnik_app_list_bridge tarnik_app_accounts_bridge tarnik_app_settings_bridge tarnik_app_setup_bridge tarnik_app_accounts tarnik_app_settings tarnik_app_setup tarnik_app_list tarnik_app_launch_bridge tarnik_app_launch tarnik_app_mods tarnik_app_mods_screen_bridge tarnik_app_offline_bridge tarnik_app_backup_bridge tarnik_app_maintenance_bridge tarnik_app_updates_bridge tarnik_app_help_bridge tarnik_app_discover_bridge tarnik_app_desktop tarnik_app_core tarnik_ui_module tarnik_app_refresh tarnik_a2s tarnik_db
        tarnik_rt Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::Widgets)
 # The day the build was configured, in UTC, as About shows it ("built 5 Dec
 # 2026"); SOURCE_DATE_EPOCH, when set, fixes it for a reproducible build.

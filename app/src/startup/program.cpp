@@ -1,6 +1,7 @@
 #include "app/src/startup/program.hpp"
 
 #include "app/src/bridge/window_bridge.hpp"
+#include "app/src/launch/command.hpp"
 #include "app/src/logging/logging.hpp"
 #include "app/src/maintenance/command.hpp"
 #include "app/src/metrics/metrics_log.hpp"
@@ -301,7 +302,9 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
             rt::spawn_service(runtime, "forward_links_task",
                               forward_links_task(std::move(*p.links), hub.sender<ListCommand>()));
 
-        bridge->install_list_callbacks(hub.sender<ListCommand>());
+        bridge->install_list_callbacks(
+            hub.sender<ListCommand>(),
+            std::make_shared<const LaunchLink>(LaunchLink{hub.sender<LaunchCommand>()}));
         bridge->install_page_callback(hub.news<PageShown>());
         AppCallbacks app_callbacks;
         app_callbacks.check_now = std::move(modcheck.check_now);

@@ -1,6 +1,8 @@
 #include "app/src/backup/news.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/launch/command.hpp"
+#include "app/src/launch/news.hpp"
+#include "app/src/list/launch_news.hpp"
 #include "app/src/list/service.hpp"
 #include "app/src/process/process_table.hpp"
 #include "app/src/startup/service_starts.hpp"
@@ -9,6 +11,24 @@
 #include "rt/src/serve.hpp"
 
 namespace tarnik::app {
+
+namespace {
+
+// Hands each item of the launch's news to the list as its commands, in
+// order, until the news or the list has gone.
+boost::asio::awaitable<void> list_follows_launch_news(rt::Receiver<LaunchNews> news,
+                                                      rt::Sender<ListCommand> list) {
+    for (;;) {
+        auto item = co_await news.receive();
+        if (!item)
+            co_return;
+        for (auto& command : list_commands_of(*item))
+            if (!list.send(std::move(command)))
+                co_return;
+    }
+}
+
+} // namespace
 
 void start_list(StartContext& ctx) {
     ListStateInit init;
@@ -40,6 +60,13 @@ void start_list(StartContext& ctx) {
                   ctx.hub.sender<ListCommand>(), [](SettingsValue settings) -> ListCommand {
                       return cmd::SettingsInForceChanged{std::move(settings)};
                   });
+    // It follows the launch: each new value of its watch and each item of
+    // its news are its commands.
+    rt::subscribe(ctx.runtime, "list_follows_launch", ctx.watches.launch_reader.clone(),
+                  ctx.hub.sender<ListCommand>(), list_follows_launch);
+    rt::spawn_service(
+        ctx.runtime, "list_follows_launch_news",
+        list_follows_launch_news(ctx.hub.follow<LaunchNews>(), ctx.hub.sender<ListCommand>()));
     rt::follow_news(ctx.runtime, "list_setup_imports", ctx.hub.follow<SetupImported>(),
                     ctx.hub.sender<ListCommand>(), [](SetupImported imported) -> ListCommand {
                         return cmd::ServersImported{std::move(imported.servers)};

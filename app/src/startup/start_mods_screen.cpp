@@ -1,4 +1,5 @@
 #include "app/src/bridge/window_bridge.hpp"
+#include "app/src/launch/news.hpp"
 #include "app/src/mods_screen/bridge/mods_window_bridge.hpp"
 #include "app/src/mods_screen/service.hpp"
 #include "app/src/services/list_news.hpp"
@@ -17,7 +18,7 @@ void start_mods_screen(StartContext& ctx) {
     ModsScreenInit init;
     init.window = ModsPosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::mods"));
     init.sender = ctx.hub.sender<ModsCommand>();
-    init.list_sender = ctx.hub.sender<ListCommand>();
+    init.launch_sender = ctx.hub.sender<LaunchCommand>();
     init.started_at = ctx.start_time;
     init.executor = ctx.runtime.executor();
     rt::spawn_service(ctx.runtime, "mods_screen_service",
@@ -52,10 +53,11 @@ void start_mods_screen(StartContext& ctx) {
                             return std::nullopt;
                         return mods_cmd::Plain{mods_cmd::Act::ReloadLastUsed};
                     });
-    // The launch's cancel of the Mods screen's download.
-    rt::spawn_service(ctx.runtime, "mods_screen_forward_task",
-                      forward_list_to_mods_screen(ctx.hub.take_receiver<ToModsScreen>(),
-                                                  ctx.hub.sender<ModsCommand>()));
+    // A download of the screen's, cancelled in the fix bar, is told by the
+    // launch.
+    rt::follow_news(ctx.runtime, "mods_screen_launch_news", ctx.hub.follow<LaunchNews>(),
+                    ctx.hub.sender<ModsCommand>(),
+                    [](const LaunchNews& news) { return mods_command_of(news); });
     ctx.mods_window = window;
     ctx.window_sides.push_back(std::move(window));
 }

@@ -20,6 +20,7 @@ void start_offline(StartContext& ctx) {
     init.app = ctx.bridge.app_posts(tarnik::log::get("tarnik::offline"));
     init.commands = ctx.hub.sender<OfflineCommand>();
     init.list = ctx.hub.sender<ListCommand>();
+    init.launch = ctx.hub.sender<LaunchCommand>();
     init.profiles_folder = ctx.folders.paths.data / "Profiles";
     init.executor = ctx.runtime.executor();
     init.hooks.dialogs = desktop_file_dialogs(ctx);

@@ -27,6 +27,7 @@ void start_tray(StartContext& ctx) {
     init.desktop = std::make_shared<tray::DBusDesktop>(item, ctx.hub.sender<TrayCommand>());
     init.app_window = ctx.bridge.app_posts(log);
     init.list = ctx.hub.sender<ListCommand>();
+    init.launch = ctx.hub.sender<LaunchCommand>();
     init.steam = ctx.watches.steam_status_reader.clone();
     init.start_steam = [tx = ctx.hub.sender<AccountsCommand>()] {
         (void)tx.send(accounts_cmd::StartSteam{});

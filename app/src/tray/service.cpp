@@ -108,15 +108,14 @@ void loaded(TrayState& s, Loaded& l) {
         s.init.desktop->notify(mod_update_notification(summary, l.servers));
 }
 
-std::vector<ModDownloadEntry> download_entries(const std::vector<OutdatedMod>& mods) {
-    std::vector<ModDownloadEntry> out;
+std::vector<launch::ModFixEntry> download_entries(const std::vector<OutdatedMod>& mods) {
+    std::vector<launch::ModFixEntry> out;
     for (const auto& m : mods) {
-        ModDownloadEntry e;
+        launch::ModFixEntry e;
         e.name = m.name;
-        e.workshop_id = m.workshop_id;
-        e.has_value = m.size_known;
-        e.value = static_cast<std::int64_t>(
-            std::min<std::uint64_t>(m.size, std::numeric_limits<std::int64_t>::max()));
+        e.id = m.workshop_id;
+        if (m.size_known)
+            e.size = m.size;
         out.push_back(std::move(e));
     }
     return out;
@@ -130,7 +129,8 @@ void menu_item(TrayState& s, std::int32_t number) {
         return;
     case menu_update_mods:
         show_window(s);
-        s.init.list.send(cmd::ModsScreenDownload{download_entries(s.outdated_mods)});
+        if (s.init.launch)
+            (void)s.init.launch->send(to_launch::FixDownload{download_entries(s.outdated_mods)});
         return;
     case menu_check_now:
         if (s.mods_service)

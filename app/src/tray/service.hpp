@@ -4,6 +4,7 @@
 // and the window closing into the tray, and carries out the menu's entries
 // by sending the other services their commands.
 
+#include "app/src/launch/command.hpp"
 #include "app/src/list/command.hpp"
 #include "app/src/services/app_window.hpp"
 #include "app/src/tray/command.hpp"
@@ -29,6 +30,8 @@ struct TrayStateInit {
     std::shared_ptr<TrayDesktop> desktop;
     AppPosts app_window; // show the window, the quit question, quit
     rt::Sender<ListCommand> list;
+    // Update mods runs the outdated mods' download through the launch's fix.
+    std::optional<rt::Sender<LaunchCommand>> launch;
     std::optional<steam_install::SteamStatusReceiver> steam;
     std::function<void()> start_steam; // the accounts service
     // Whether a tray icon is in place; the close-to-tray flag holds only

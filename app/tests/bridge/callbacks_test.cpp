@@ -6,6 +6,8 @@
 // handlers.
 
 #include "app/src/bridge/window_bridge.hpp"
+#include "app/src/launch/bridge/launch_actions.hpp"
+#include "app/src/launch/command.hpp"
 #include "app/src/list/actions_posts.hpp"
 #include "app/src/list/bridge/day_date.hpp"
 #include "app/src/list/dialog_requests.hpp"
@@ -15,6 +17,7 @@
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
+#include "ui/bridge/status_bar_bridge.hpp"
 #include "ui/bridge/steam_bridge.hpp"
 #include "ui/bridge/tray_bridge.hpp"
 #include "ui/shell/main_window.hpp"
@@ -36,6 +39,7 @@ struct CallbacksFixture {
     tarnik::rt::Receiver<ListCommand> commands;
     tarnik::rt::NewsSender<PageShown> pages;
     tarnik::rt::Receiver<PageShown> pages_shown = pages.follow();
+    tarnik::rt::Receiver<LaunchCommand> launch_commands;
 
     CallbacksFixture() {
         auto made = tarnik::ui::main_window_new();
@@ -46,7 +50,11 @@ struct CallbacksFixture {
         bridge = std::make_unique<WindowBridge>(window, std::make_shared<test::ManualTimers>());
         auto [tx, rx] = tarnik::rt::channel<ListCommand>();
         commands = std::move(rx);
-        bridge->install_list_callbacks(tx);
+        auto [launch_tx, launch_rx] = tarnik::rt::channel<LaunchCommand>();
+        launch_commands = std::move(launch_rx);
+        bridge->install_list_callbacks(tx,
+                                       std::make_shared<const LaunchLink>(LaunchLink{launch_tx}));
+        install_launch_actions(*window, launch_tx);
         bridge->install_page_callback(pages);
     }
 
@@ -58,6 +66,15 @@ struct CallbacksFixture {
         EXPECT_TRUE(c.has_value());
         EXPECT_FALSE(commands.try_receive().has_value()) << "more than one command";
         return c ? std::move(*c) : ListCommand{};
+    }
+
+    // The one command the callback sent to the launch service.
+    std::optional<LaunchCommand> take_launch() {
+        auto c = launch_commands.try_receive();
+        EXPECT_TRUE(c.has_value());
+        EXPECT_FALSE(launch_commands.try_receive().has_value()) << "more than one command";
+        EXPECT_FALSE(commands.try_receive().has_value()) << "a launch command went to the list";
+        return c;
     }
 };
 
@@ -111,9 +128,10 @@ TEST(ListCallbacks, ScreenCallbacksSendTheirCommands) {
     ASSERT_TRUE(command_as<cmd::LaunchRow>(launch));
     EXPECT_EQ(command_as<cmd::LaunchRow>(launch)->row, 3);
 
+    // Cancel in the launch line goes to the launch service itself.
     list->cancel_launch();
-    auto cancel = f.take();
-    EXPECT_TRUE(command_as<cmd::CancelLaunch>(cancel));
+    auto cancel = f.take_launch();
+    EXPECT_TRUE(cancel && std::holds_alternative<to_launch::Cancel>(*cancel));
 
     // The page callback is news, not the list's.
     f.window->global<ui::Shell>()->go_to_page(ui::Page::Mods);
@@ -136,10 +154,20 @@ TEST(ListCallbacks, FixBarPressesAnswerTheFix) {
                                                       {ui::FixBarAction::Dismiss, 4}};
     for (const auto& [action, answer] : cases) {
         bar->fix_bar_action(action);
-        auto sent = f.take();
-        ASSERT_TRUE(command_as<cmd::LaunchAnswer>(sent)) << answer;
-        EXPECT_EQ(command_as<cmd::LaunchAnswer>(sent)->answer, action) << answer;
+        auto sent = f.take_launch();
+        const auto* got = sent ? std::get_if<to_launch::Answer>(&*sent) : nullptr;
+        ASSERT_TRUE(got) << answer;
+        EXPECT_EQ(got->answer, action) << answer;
+        EXPECT_EQ(static_cast<int>(got->answer), answer);
     }
+    // The status bar's answer to the wait for Steam is the fix's answer too.
+    auto* status = f.window->global<ui::StatusBarBridge>();
+    ASSERT_TRUE(status);
+    status->steam_wait_choice(ui::FixBarAction::Dismiss);
+    auto wait = f.take_launch();
+    const auto* dismissed = wait ? std::get_if<to_launch::Answer>(&*wait) : nullptr;
+    ASSERT_TRUE(dismissed);
+    EXPECT_EQ(dismissed->answer, ui::FixBarAction::Dismiss);
 }
 
 TEST(ListCallbacks, PanelCallbacksReadTheirFields) {

@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(made);
         window = *made;
         bridge = std::make_unique<WindowBridge>(window, std::make_shared<test::ManualTimers>());
-        bridge->install_list_callbacks(channel.first);
+        bridge->install_list_callbacks(channel.first, nullptr);
         QQuickWindow* w = window->window();
         w->resize(1280, 800);
         w->show();

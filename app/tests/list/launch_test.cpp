@@ -224,12 +224,13 @@ TEST_F(LaunchTest, AServerJoinedOnceGoesThroughThePipelineAndIsNeitherStoredNorR
 TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServerBack) {
     start_both();
     LogCapture log;
-    auto offline = [](std::int64_t id) {
-        auto l = std::make_shared<OfflineLaunch>();
-        l->profile.id = id;
-        l->profile.name = "Solo";
-        l->profile.overlay = true;
-        return cmd::LaunchOffline{std::move(l)};
+    // The Offline screen sends its launches to the launch service itself.
+    auto offline = [&](std::int64_t id) {
+        launch::OfflineLaunchInput input;
+        input.profile.id = id;
+        input.profile.name = "Solo";
+        input.profile.overlay = true;
+        ASSERT_TRUE(state.launch_link->sender.send(to_launch::LaunchOffline{std::move(input)}));
     };
     struct Case {
         std::int64_t profile_id;
@@ -237,14 +238,14 @@ TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServe
     };
     for (const auto c : {Case{7, -7}, Case{0, -1}}) {
         statuses.clear();
-        dispatch(offline(c.profile_id));
+        offline(c.profile_id);
         ASSERT_EQ(launch_side->pump(1), 1u); // the launch service starts it
         const auto& launched = launch_side->launch();
         ASSERT_TRUE(launched.launched_profile);
         EXPECT_EQ(launched.launched_profile->id, c.profile_id);
         EXPECT_TRUE(launched.launched_profile->overlay);
         EXPECT_EQ(launched.launch_status.target_id, c.target);
-        dispatch(offline(99));
+        offline(99);
         launch_side->pump();
         EXPECT_EQ(launched.launched_profile->id, c.profile_id) << "the refused launch replaced it";
 
@@ -270,21 +271,28 @@ TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServe
 
 // Without a mods service the Mods screen's download ends at once: its empty
 // record hides the bar and frees the list for a launch or another fix; a
-// second request while it runs is dropped.
+// second request while it runs is refused, and the list says so.
 TEST_F(LaunchTest, AModsScreenDownloadWithoutAModsServiceEndsAndFreesTheFix) {
     start_both();
     LogCapture log;
-    const ModDownloadEntry entry{"Made Up Mod", 4242, true, 1000};
-    dispatch(cmd::ModsScreenDownload{{entry}});
+    // The Mods screen sends its downloads to the launch service itself; the
+    // second comes before the first could end.
+    launch::ModFixEntry entry;
+    entry.name = "Made Up Mod";
+    entry.id = 4242;
+    entry.size = 1000;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(state.launch_link->sender.send(to_launch::FixDownload{{entry}}));
     ASSERT_EQ(launch_side->pump(1), 1u); // the launch service starts it
     EXPECT_TRUE(launch_side->launch().launch_answers);
-    dispatch(cmd::ModsScreenDownload{{entry}});
-    EXPECT_TRUE(log.has("a launch or a mod fix is under way; the Mods screen's download waits "
-                        "for it (LAUNCH-005)"));
+    ASSERT_EQ(launch_side->pump(1), 1u); // and refuses the second
+    EXPECT_EQ(launch_side->view().starts_taken, 2u);
+    bool refused = false;
     bool ended = false;
     while (auto c = next_command()) {
         const auto* changed = command_as<cmd::LaunchChanged>(*c);
         const bool bar = changed && changed->launch.fix_bar;
+        refused = refused || command_as<cmd::LaunchRefused>(*c);
         dispatch(std::move(*c));
         if (bar) {
             ended = true;
@@ -292,6 +300,9 @@ TEST_F(LaunchTest, AModsScreenDownloadWithoutAModsServiceEndsAndFreesTheFix) {
         }
     }
     ASSERT_TRUE(ended);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(log.has("a launch or a mod fix is under way; the Mods screen's download waits "
+                        "for it (LAUNCH-005)"));
     EXPECT_FALSE(launch_side->launch().launch_answers);
     ASSERT_TRUE(launch_side->launch().fix_bar);
     EXPECT_EQ(launch_side->launch().fix_bar->fix.phase, ui::TaskPhase::None);

@@ -72,15 +72,15 @@ void ModsScreen::SetUp() {
     make_service({steam.root()});
     auto [tx, rx] = rt::channel<ModsCommand>();
     own = std::move(rx);
-    auto [ltx, lrx] = rt::channel<ListCommand>();
-    list = std::move(lrx);
+    auto [ltx, lrx] = rt::channel<LaunchCommand>();
+    launch = std::move(lrx);
     auto [otx, orx] = rt::channel<std::string>();
     opened = std::move(orx);
     opener = std::move(otx);
     ModsScreenInit init;
     init.window = ModsPosts(queue, window, nullptr);
     init.sender = tx;
-    init.list_sender = ltx;
+    init.launch_sender = ltx;
     init.executor = runtime.make_strand();
     init.hooks.clock = clock;
     init.hooks.open = [tx = *opener](std::string target) -> std::optional<std::string> {
@@ -116,9 +116,9 @@ std::vector<std::string> ModsScreen::posted() {
     return calls;
 }
 
-std::vector<ListCommand> ModsScreen::list_commands() {
-    std::vector<ListCommand> out;
-    while (auto c = list.try_receive())
+std::vector<LaunchCommand> ModsScreen::launch_commands() {
+    std::vector<LaunchCommand> out;
+    while (auto c = launch.try_receive())
         out.push_back(std::move(*c));
     return out;
 }
@@ -138,14 +138,14 @@ mods::ModsTaskResult ModsScreen::next_result() {
     }
 }
 
-const std::vector<ModDownloadEntry>* downloads_in(const ListCommand& c) {
-    if (auto* d = command_as<cmd::ModsScreenDownload>(c))
-        return &d->mods;
+const std::vector<launch::ModFixEntry>* downloads_in(const LaunchCommand& c) {
+    if (auto* d = std::get_if<to_launch::FixDownload>(&c))
+        return &d->entries;
     return nullptr;
 }
 
-bool is_download_cancel(const ListCommand& c) {
-    if (auto* a = command_as<cmd::LaunchAnswer>(c))
+bool is_download_cancel(const LaunchCommand& c) {
+    if (auto* a = std::get_if<to_launch::Answer>(&c))
         return a->answer == ui::FixBarAction::Cancel;
     return false;
 }

@@ -47,7 +47,7 @@ protected:
     std::shared_ptr<HeldPostQueue> queue;
     std::shared_ptr<SeenWindow> window;
     rt::Receiver<ModsCommand> own;
-    rt::Receiver<ListCommand> list;
+    rt::Receiver<LaunchCommand> launch;
     rt::Receiver<std::string> opened;
     std::optional<rt::Sender<std::string>> opener;
     ModsScreenState s;
@@ -64,7 +64,7 @@ protected:
     // own task posts whenever it runs, is left out.
     std::vector<std::string> posted();
 
-    std::vector<ListCommand> list_commands();
+    std::vector<LaunchCommand> launch_commands();
 
     std::uint64_t started(const std::string& task) const;
 
@@ -73,8 +73,8 @@ protected:
 };
 
 // The download a list command asks for, or null.
-const std::vector<ModDownloadEntry>* downloads_in(const ListCommand& c);
-bool is_download_cancel(const ListCommand& c);
+const std::vector<launch::ModFixEntry>* downloads_in(const LaunchCommand& c);
+bool is_download_cancel(const LaunchCommand& c);
 
 // Runs the whole service on `ex` until `stop` is cancelled (the service
 // keeps a sender of its own for its tasks, so it doesn't end by itself).

@@ -3,6 +3,7 @@
 // snapshots are coalesced, and what the actions and the tasks' results
 // send to the list, start and post.
 
+#include "app/src/launch/news.hpp"
 #include "app/tests/mods_screen/screen_fixture.hpp"
 #include "mods/src/scan.hpp"
 
@@ -157,27 +158,26 @@ TEST_F(ModsScreen, DownloadTakesTheOutOfDateModsBeforeTheMissingOnes) {
     }
     s.selection = {200, 300};
     act_on_selection(s, 0);
-    auto sent = list_commands();
+    auto sent = launch_commands();
     ASSERT_EQ(sent.size(), 1u);
     const auto* entries = downloads_in(sent[0]);
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 1u);
-    EXPECT_EQ((*entries)[0].workshop_id, 300u);
-    EXPECT_TRUE((*entries)[0].has_value);
-    EXPECT_EQ((*entries)[0].value, 4096);
+    EXPECT_EQ((*entries)[0].id, 300u);
+    EXPECT_EQ((*entries)[0].size, std::optional<std::uint64_t>(4096));
 
     s.selection = {200};
     act_on_selection(s, 0);
-    sent = list_commands();
+    sent = launch_commands();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(downloads_in(sent[0])->at(0).name, "@B");
 
     s.selection = {100};
     act_on_selection(s, 0);
-    EXPECT_TRUE(list_commands().empty()) << "nothing to download";
+    EXPECT_TRUE(launch_commands().empty()) << "nothing to download";
 
     act_on_selection(s, 7);
-    sent = list_commands();
+    sent = launch_commands();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(is_download_cancel(sent[0]));
 }
@@ -400,27 +400,27 @@ TEST_F(ModsScreen, ValidationAndKeptCollectionsDownloadWhatIsMissing) {
     load_rows();
     handle_task_result(s, mods::ValidateFinished{{}, 3});
     EXPECT_EQ(posted().front(), "notice 5 3");
-    EXPECT_TRUE(list_commands().empty());
+    EXPECT_TRUE(launch_commands().empty());
 
     handle_task_result(s, mods::ValidateFinished{{300, 777}, 3});
     EXPECT_EQ(posted().front(), "notice 6 2");
-    auto sent = list_commands();
+    auto sent = launch_commands();
     ASSERT_EQ(sent.size(), 1u);
     const auto& entries = *downloads_in(sent[0]);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].name, "777");
-    EXPECT_FALSE(entries[1].has_value);
+    EXPECT_FALSE(entries[1].size);
 
     // A kept collection: the notice counts the mods to download, and every
     // member goes to Steam, which subscribes the ones on disk too.
     handle_task_result(s, mods::CollectionKept{{200}, {100, 200}});
     EXPECT_EQ(posted().front(), "notice 7 1");
-    sent = list_commands();
+    sent = launch_commands();
     ASSERT_EQ(sent.size(), 1u);
     const auto& members = *downloads_in(sent[0]);
     ASSERT_EQ(members.size(), 2u);
-    EXPECT_EQ(members[0].workshop_id, 100u);
-    EXPECT_EQ(members[1].workshop_id, 200u);
+    EXPECT_EQ(members[0].id, 100u);
+    EXPECT_EQ(members[1].id, 200u);
 }
 
 TEST_F(ModsScreen, CollectionAnswersFillThePanel) {
@@ -478,7 +478,7 @@ TEST_F(ModsScreen, CollectionAnswersFillThePanel) {
 TEST_F(ModsScreen, OneScanAtATimeAndCancelStopsIt) {
     load_rows();
     dispatch_mods_command(s, Plain{Act::Cancel});
-    auto sent = list_commands();
+    auto sent = launch_commands();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(is_download_cancel(sent[0])) << "without a scan Cancel stops the download";
 
@@ -486,7 +486,7 @@ TEST_F(ModsScreen, OneScanAtATimeAndCancelStopsIt) {
     dispatch_mods_command(s, Plain{Act::ScanAll});
     EXPECT_EQ(started("mods_scan_task"), 1u);
     dispatch_mods_command(s, Plain{Act::Cancel});
-    EXPECT_TRUE(list_commands().empty());
+    EXPECT_TRUE(launch_commands().empty());
     for (;;) {
         auto c = own.receive_blocking();
         ASSERT_TRUE(c);
@@ -527,7 +527,7 @@ TEST_F(ModsScreen, DownloadCancelledInTheBarShowsItsNotice) {
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"notice 2 0", "clear notice"}));
     EXPECT_EQ(clock->now() - before, std::chrono::seconds(6));
-    EXPECT_TRUE(list_commands().empty());
+    EXPECT_TRUE(launch_commands().empty());
     EXPECT_EQ(s.selection, std::vector<std::uint64_t>{200});
 }
 
@@ -604,7 +604,7 @@ TEST(ModsScreenDemo, DemoDatesAreNoonUtc) {
         EXPECT_FALSE(parse_demo_date(bad)) << bad;
 }
 
-TEST(ModsScreenMessages, TheSavedServersAndTheDownloadsCancelBecomeCommands) {
+TEST(ModsScreenMessages, TheSavedServersBecomeCommands) {
     std::optional<std::vector<mods_cmd::ServerEntry>> shown;
     EXPECT_FALSE(mods_servers_changed(nullptr, shown)) << "none before the list has read them";
     auto servers = std::make_shared<std::vector<SavedServerRef>>(1);
@@ -627,10 +627,14 @@ TEST(ModsScreenMessages, TheSavedServersAndTheDownloadsCancelBecomeCommands) {
     // No saved servers at all is news to a screen that has seen none yet.
     std::optional<std::vector<mods_cmd::ServerEntry>> fresh;
     EXPECT_TRUE(mods_servers_changed(std::make_shared<const std::vector<SavedServerRef>>(), fresh));
+}
 
-    auto commands = mods_commands_from_list(to_mods::DownloadCancelled{});
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_TRUE(is_plain(commands[0], Act::DownloadCancelled));
+TEST(ModsScreenMessages, OnlyTheLaunchsCancelledDownloadReachesTheScreen) {
+    const auto cancelled = mods_command_of(LaunchNews{launch_news::DownloadCancelled{}});
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(is_plain(*cancelled, Act::DownloadCancelled));
+    EXPECT_FALSE(mods_command_of(LaunchNews{launch_news::Ended{4}}));
+    EXPECT_FALSE(mods_command_of(LaunchNews{launch_news::UpdateModsEnded{4, true}}));
 }
 
 // The whole service: a burst of snapshots is one rebuild per tick.

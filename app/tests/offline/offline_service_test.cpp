@@ -6,7 +6,7 @@
 // answers meanwhile.
 
 #include "app/src/desktop/portal/portal_file_dialogs.hpp"
-#include "app/src/launch/launch_findings.hpp"
+#include "app/src/launch/command.hpp"
 #include "app/src/offline/profile_file.hpp"
 #include "app/src/offline/service.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
@@ -80,8 +80,9 @@ protected:
     rt::Sender<OfflineCommand> commands_tx;
     rt::Receiver<OfflineCommand> commands;
     rt::Receiver<ListCommand> list;
+    rt::Receiver<LaunchCommand> launch_commands;
     OfflineState state;
-    std::vector<std::unique_ptr<OfflineLaunch>> launches;
+    std::vector<std::unique_ptr<launch::OfflineLaunchInput>> launches;
 
     void SetUp() override {
         direct().exec(R"sql(
@@ -96,14 +97,17 @@ protected:
         )sql");
         auto [tx, rx] = rt::channel<OfflineCommand>();
         auto [list_tx, list_rx] = rt::channel<ListCommand>();
+        auto [launch_tx, launch_rx] = rt::channel<LaunchCommand>();
         commands_tx = tx;
         commands = std::move(rx);
         list = std::move(list_rx);
+        launch_commands = std::move(launch_rx);
         OfflineInit init;
         init.window = OfflinePosts(queue, window, nullptr);
         init.app = AppPosts(queue, app, nullptr);
         init.commands = std::move(tx);
         init.list = std::move(list_tx);
+        init.launch = std::move(launch_tx);
         init.profiles_folder = dir / "Profiles";
         init.executor = rt::testing::test_runtime().executor();
         init.hooks.dialogs = std::make_shared<PortalFileDialogs>();
@@ -125,14 +129,15 @@ protected:
     }
     void act(Act a, std::int64_t n = 0, std::int32_t second = 0) { dispatch(Plain{a, n, second}); }
     // Serves the bus, the posts and the tasks' answers until `done`, taking
-    // the launches the list service is handed.
+    // the launches the launch service is handed.
     bool until(const std::function<bool()>& done) {
         return pump_until([&] {
             while (auto c = commands.try_receive())
                 dispatch(std::move(*c));
-            while (auto l = list.try_receive())
-                if (auto* launch = command_as<cmd::LaunchOffline>(*l); launch && launch->launch)
-                    launches.push_back(std::make_unique<OfflineLaunch>(*launch->launch));
+            while (auto l = launch_commands.try_receive())
+                if (auto* launch = std::get_if<to_launch::LaunchOffline>(&*l))
+                    launches.push_back(
+                        std::make_unique<launch::OfflineLaunchInput>(std::move(launch->input)));
             queue->run_pending();
             return done();
         });

@@ -1,7 +1,9 @@
 #include "app/tests/support/launch_side.hpp"
 
 #include "app/src/launch/command.hpp"
+#include "app/src/launch/news.hpp"
 #include "app/src/launch/service.hpp"
+#include "app/src/list/launch_news.hpp"
 #include "app/src/list/send_command.hpp"
 #include "rt/src/watch.hpp"
 
@@ -15,6 +17,9 @@ struct LaunchSide::Parts {
     rt::WatchSender<LaunchView> watch{LaunchView{}};
     rt::WatchReceiver<LaunchView> reader = watch.subscribe();
     rt::Sender<ListCommand> list;
+    // The launch's news as the list follows them.
+    rt::NewsSender<LaunchNews> news;
+    rt::Receiver<LaunchNews> news_reader = news.follow();
     // What the start-up's watches show the service: the services (a copy
     // a test may change, published before each pump) and the settings.
     std::optional<SharedServices> services;
@@ -28,7 +33,7 @@ LaunchSide::LaunchSide(rt::Sender<ListCommand> list, rt::Executor executor)
     parts_->list = list;
     LaunchServiceInit init;
     init.own_sender = parts_->channel.first;
-    init.list_sender = std::move(list);
+    init.news = parts_->news;
     init.task_executor = std::move(executor);
     init.services = parts_->services_watch.subscribe();
     init.settings = parts_->settings_watch.subscribe();
@@ -42,8 +47,21 @@ std::shared_ptr<LaunchLink> LaunchSide::link() const {
     return std::make_shared<LaunchLink>(LaunchLink{parts_->channel.first});
 }
 
+namespace {
+
+// What the list's follower of the news does with each item come so far.
+void pass_launch_news(rt::Receiver<LaunchNews>& news, const rt::Sender<ListCommand>& list) {
+    while (auto item = news.try_receive())
+        for (auto& command : list_commands_of(*item))
+            (void)send_list_command(list, std::move(command));
+}
+
+} // namespace
+
 std::size_t LaunchSide::pump(std::size_t most) {
     std::size_t handled = 0;
+    // What the launch's tasks told since the last pump.
+    pass_launch_news(parts_->news_reader, parts_->list);
     if (parts_->services)
         parts_->services_watch.send(std::make_shared<const SharedServices>(*parts_->services));
     while (handled < most) {
@@ -52,6 +70,7 @@ std::size_t LaunchSide::pump(std::size_t most) {
             break;
         launch_dispatch(parts_->state, std::move(*command));
         ++handled;
+        pass_launch_news(parts_->news_reader, parts_->list);
         // What the list's subscription does with each new value.
         const auto view = launch_view_of(parts_->state.launch);
         if (parts_->watch.send_if_changed(view))

@@ -160,6 +160,7 @@ protected:
         init.desktop = desktop;
         init.app_window = AppPosts(queue, app, nullptr);
         init.list = list.first;
+        init.launch = launch.first;
         init.start_steam = [this] { ++steam_starts; };
         init.set_close_to_tray = [this](bool on) { close_to_tray = on; };
         init.wall_clock = [] { return now; };
@@ -207,6 +208,7 @@ protected:
         snapshots.send(s);
     }
     std::optional<ListCommand> sent_to_list() { return list.second.try_receive(); }
+    std::optional<LaunchCommand> sent_to_launch() { return launch.second.try_receive(); }
 
     db::test::TempDir dir;
     db::DatabaseService db = db::test::open_service(dir.path() / "client.db");
@@ -215,6 +217,8 @@ protected:
     std::shared_ptr<HeldPostQueue> queue = std::make_shared<HeldPostQueue>();
     std::shared_ptr<test::RecordingAppWindow> app = std::make_shared<test::RecordingAppWindow>();
     std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> list = rt::channel<ListCommand>();
+    std::pair<rt::Sender<LaunchCommand>, rt::Receiver<LaunchCommand>> launch =
+        rt::channel<LaunchCommand>();
     std::pair<rt::Sender<TrayCommand>, rt::Receiver<TrayCommand>> own = rt::channel<TrayCommand>();
     rt::WatchSender<mods::SnapshotPtr> snapshots{mods::SnapshotPtr()};
     int steam_starts = 0;
@@ -257,9 +261,12 @@ TEST_F(TrayService, RefreshesItsMenuAndAnnouncesEachCheckOnce) {
     tray_dispatch(state, tray_cmd::MenuItem{7});
     EXPECT_FALSE(sent_to_list());
     tray_dispatch(state, tray_cmd::MenuItem{2});
-    auto update = sent_to_list();
-    ASSERT_TRUE(update && command_as<cmd::ModsScreenDownload>(*update));
-    EXPECT_EQ(command_as<cmd::ModsScreenDownload>(*update)->mods.size(), 1u);
+    EXPECT_FALSE(sent_to_list()) << "Update mods goes to the launch";
+    auto update = sent_to_launch();
+    const auto* download = update ? std::get_if<to_launch::FixDownload>(&*update) : nullptr;
+    ASSERT_TRUE(download);
+    ASSERT_EQ(download->entries.size(), 1u);
+    EXPECT_EQ(download->entries[0].size, std::optional<std::uint64_t>(5000));
     tray_dispatch(state, tray_cmd::MenuItem{4});
     EXPECT_EQ(steam_starts, 1);
 

@@ -1,5 +1,6 @@
 #include "app/src/list/bridge/list_actions.hpp"
 
+#include "app/src/launch/command.hpp"
 #include "app/src/list/bridge/day_date.hpp"
 #include "app/src/list/dialogs.hpp"
 #include "app/src/share/share_record.hpp"
@@ -9,8 +10,6 @@
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
-#include "ui/bridge/status_bar_bridge.hpp"
-#include "ui/bridge/steam_bridge.hpp"
 #include "ui/servers/edit_rules.hpp"
 #include "ui/shell/main_window.hpp"
 
@@ -46,13 +45,17 @@ std::optional<std::uint16_t> port_of(const QString& text) {
 
 class ScreenActions final : public ui::ListActions {
 public:
-    explicit ScreenActions(ListSend send) : send_(std::move(send)) {}
+    ScreenActions(ListSend send, std::shared_ptr<const LaunchLink> launch)
+        : send_(std::move(send)), launch_(std::move(launch)) {}
 
     void search_servers(const QString& text) override { send_(cmd::SetSearch{owned(text)}); }
     void set_group_filter(int group_id) override { send_(cmd::SetGroupFilter{group_id}); }
     void clear_filters() override { send_(cmd::ClearFilters{}); }
     void refresh_all() override { send_(cmd::RefreshAll{}); }
-    void cancel_launch() override { send_(cmd::CancelLaunch{}); }
+    void cancel_launch() override {
+        if (launch_)
+            (void)launch_->sender.send(to_launch::Cancel{});
+    }
     void select_server(int row) override { send_(cmd::SelectRow{row}); }
     void server_double_clicked(int row) override { send_(cmd::RowDoubleClicked{row}); }
     void server_middle_clicked(int row) override { send_(cmd::RowMiddleClicked{row}); }
@@ -79,6 +82,7 @@ public:
 
 private:
     ListSend send_;
+    std::shared_ptr<const LaunchLink> launch_;
 };
 
 class PanelActions final : public ui::ServerPanelsActions {
@@ -209,35 +213,14 @@ private:
     ListSend send_;
 };
 
-class StatusBarSend final : public ui::StatusBarActions {
-public:
-    explicit StatusBarSend(ListSend send) : send_(std::move(send)) {}
-
-    void steam_wait_choice(ui::FixBarAction choice) override { send_(cmd::LaunchAnswer{choice}); }
-
-private:
-    ListSend send_;
-};
-
-// The fix bar's presses answer the running fix; the press and the answer
-// share their numbers (Cancel 0 ... Dismiss 4, which stops a wait).
-class FixBarSend final : public ui::FixBarActions {
-public:
-    explicit FixBarSend(ListSend send) : send_(std::move(send)) {}
-
-    void fix_bar_action(ui::FixBarAction action) override { send_(cmd::LaunchAnswer{action}); }
-
-private:
-    ListSend send_;
-};
-
 } // namespace
 
-void install_list_actions(ui::MainWindow& window, const rt::Sender<ListCommand>& list) {
+void install_list_actions(ui::MainWindow& window, const rt::Sender<ListCommand>& list,
+                          std::shared_ptr<const LaunchLink> launch) {
     const ListSend logged{list, true};
     const ListSend quiet{list, false};
     if (auto* g = window.global<ui::ListBridge>())
-        g->set_actions(std::make_shared<ScreenActions>(logged));
+        g->set_actions(std::make_shared<ScreenActions>(logged, std::move(launch)));
     if (auto* g = window.global<ui::ServerPanelsBridge>())
         g->set_actions(std::make_shared<PanelActions>(logged));
     if (auto* g = window.global<ui::ServerPanelsExtraBridge>())
@@ -246,10 +229,6 @@ void install_list_actions(ui::MainWindow& window, const rt::Sender<ListCommand>&
         g->set_actions(std::make_shared<JoinSend>(quiet));
     if (auto* g = window.global<ui::CachePanelBridge>())
         g->set_actions(std::make_shared<CacheSend>(quiet));
-    if (auto* g = window.global<ui::StatusBarBridge>())
-        g->set_actions(std::make_shared<StatusBarSend>(quiet));
-    if (auto* g = window.global<ui::SteamBridge>())
-        g->set_actions(std::make_shared<FixBarSend>(quiet));
 }
 
 } // namespace tarnik::app

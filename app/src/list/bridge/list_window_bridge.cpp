@@ -1,6 +1,7 @@
 #include "app/src/list/bridge/list_window_bridge.hpp"
 
 #include "app/src/bridge/notices.hpp"
+#include "app/src/launch/launch_status_view.hpp"
 #include "ui/bridge/cache_panel_bridge.hpp"
 #include "ui/bridge/join_panel_bridge.hpp"
 #include "ui/bridge/list_bridge.hpp"

@@ -23,6 +23,9 @@ Item {
         // Qt 6.4 refuses to a bound component).
         topMargin: 16 + count_line.height + 8
         spacing: 8
+        // No card is made beyond what shows: each keystroke lays out every
+        // card the list holds.
+        cacheBuffer: 0
         reuseItems: true
         model: HelpBridge.matches
         QQC.ScrollBar.vertical: QQC.ScrollBar {

@@ -22,6 +22,10 @@ Rectangle {
         textFormat: Text.PlainText
         font.family: "Inter"
         maximumLineCount: 1
+        // Each keystroke lays out every shown card's lines again: without
+        // the shaper's extras (kerning pairs, ligatures) that takes a third
+        // of the time, and a script that needs shaping still gets it.
+        font.preferShaping: false
     }
 
     Column {

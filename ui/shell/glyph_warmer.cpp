@@ -102,6 +102,7 @@ bool GlyphWarmer::done() const {
 
 void warm_glyphs_after_first_frame(QQuickWindow& window) {
     auto* timer = new QTimer(&window);
+    timer->setObjectName(QStringLiteral("glyph_warm_timer"));
     auto started = std::make_shared<QMetaObject::Connection>();
     *started = QObject::connect(
         &window, &QQuickWindow::frameSwapped, timer,

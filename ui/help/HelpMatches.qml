@@ -12,6 +12,35 @@ Item {
 
     readonly property real column_width: HelpRules.column_width(root.width)
 
+    // The cards' four faces, loaded (by reading their heights) with the
+    // list, which the page makes between its first frames, rather than by
+    // the first search's cards in their frame.
+    readonly property real faces_loaded: heading_face.height + title_face.height
+                                         + excerpt_face.height + match_face.height
+    FontMetrics {
+        id: heading_face
+        font.family: "Inter"
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+    }
+    FontMetrics {
+        id: title_face
+        font.family: "Inter"
+        font.pixelSize: 13
+    }
+    FontMetrics {
+        id: excerpt_face
+        font.family: "Inter"
+        font.pixelSize: 12
+        font.preferShaping: false
+    }
+    FontMetrics {
+        id: match_face
+        font.family: "Inter"
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+    }
+
     ListView {
         id: list
         objectName: "help_matches_view"
@@ -23,6 +52,9 @@ Item {
         // Qt 6.4 refuses to a bound component).
         topMargin: 16 + count_line.height + 8
         spacing: 8
+        // No card is made beyond what shows: each keystroke lays out every
+        // card the list holds.
+        cacheBuffer: 0
         reuseItems: true
         model: HelpBridge.matches
         QQC.ScrollBar.vertical: QQC.ScrollBar {

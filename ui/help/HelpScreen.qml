@@ -146,8 +146,25 @@ Item {
         y: 44
         width: root.width
         height: Math.max(0, root.height - 68)
-        active: HelpBridge.mode === HelpMode.Matches
+        active: HelpBridge.mode === HelpMode.Matches || root.making_matches
         sourceComponent: HelpMatches {}
+    }
+    // The matches' body (its list, scroll bar and count line) is made once
+    // the page has drawn itself and put away until a search finds
+    // something: made by the first keystroke, it doubled that keystroke's
+    // frame. It is made between two frames, with no card in it.
+    property bool making_matches: false
+    property bool matches_made: false
+    Connections {
+        target: root.Window.window
+        enabled: root.visible && !root.matches_made
+        function onFrameSwapped() {
+            root.matches_made = true;
+            if (HelpBridge.mode === HelpMode.Matches)
+                return;
+            root.making_matches = true;
+            root.making_matches = false;
+        }
     }
     BoundLoader {
         objectName: "help_no_match"

@@ -60,6 +60,13 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 elide: Text.ElideRight
+                // The excerpts are laid out again at each keystroke: without
+                // the shaper's extras (kerning pairs, ligatures) that takes a
+                // third of the time, and a script that needs shaping still
+                // gets it. Only the excerpts: the short texts cost little to
+                // shape, and the face without the extras is a face of its
+                // own, its glyphs drawn afresh at the first search.
+                font.preferShaping: false
                 text: root.hit.before
                 font.pixelSize: 12
                 color: ThemeColours.text_secondary
@@ -87,6 +94,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 elide: Text.ElideRight
+                font.preferShaping: false
                 text: root.hit.after
                 font.pixelSize: 12
                 color: ThemeColours.text_secondary

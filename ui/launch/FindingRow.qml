@@ -179,25 +179,38 @@ Item {
             }
         }
 
+        // The two fixes are made only while they show: most findings offer
+        // neither, and two buttons a row made in the frame the summary
+        // opens cost more than the row's words.
         Row {
             Layout.alignment: Qt.AlignTop
             spacing: root.gap
 
-            Button {
-                objectName: "finding_steam_action"
-                visible: root.store_action !== ""
-                compact: true
-                text: root.store_action
-                icon: root.kind === FindingKind.DlcNotOwned ? "store" : ""
-                onClicked: root.steam_action_clicked()
+            BoundLoader {
+                active: root.store_action !== ""
+                visible: active
+                sourceComponent: Component {
+                    Button {
+                        objectName: "finding_steam_action"
+                        compact: true
+                        text: root.store_action
+                        icon: root.kind === FindingKind.DlcNotOwned ? "store" : ""
+                        onClicked: root.steam_action_clicked()
+                    }
+                }
             }
 
-            Button {
-                objectName: "finding_fix_mods"
-                visible: root.kind === FindingKind.ModsToDownload && root.fix_offered
-                compact: true
-                text: qsTr("Fix mods")
-                onClicked: root.fix_mods_clicked()
+            BoundLoader {
+                active: root.kind === FindingKind.ModsToDownload && root.fix_offered
+                visible: active
+                sourceComponent: Component {
+                    Button {
+                        objectName: "finding_fix_mods"
+                        compact: true
+                        text: qsTr("Fix mods")
+                        onClicked: root.fix_mods_clicked()
+                    }
+                }
             }
         }
     }

@@ -7,7 +7,9 @@ import Tarnik
 // left, the size a fixed 72 px column, the state word 110 px. It only shows.
 // In a scroll area (`view`) only the lines the area shows are made, each in
 // its place: a finding of 500 mods made 2,500 items in the frame its panel
-// opened. Without one, every line is made.
+// opened. Without one, every line is made. The lines' words are laid out
+// without the shaper's extras (kerning pairs, ligatures), a third of the
+// time a line took; a script that needs shaping still gets it.
 Rectangle {
     id: root
 
@@ -84,6 +86,7 @@ Rectangle {
                 text: line.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
+                font.preferShaping: false
                 font.family: "Inter"
                 font.pixelSize: 12
                 color: ThemeColours.text
@@ -98,6 +101,7 @@ Rectangle {
                 text: line.size_text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
+                font.preferShaping: false
                 font.family: "JetBrains Mono"
                 font.pixelSize: 12
                 color: ThemeColours.text_secondary
@@ -112,6 +116,7 @@ Rectangle {
                 text: Says.says_mod_state(line.state)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
+                font.preferShaping: false
                 font.family: "Inter"
                 font.pixelSize: 12
                 color: line.state === ModItemState.Mismatch ? ThemeColours.danger : ThemeColours.text_secondary

@@ -1,6 +1,7 @@
 #include "ui/shell/main_window.hpp"
 
 #include "ui/shell/app_icon.hpp"
+#include "ui/shell/glyph_warmer.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/shell/window_setup.hpp"
 
@@ -43,6 +44,7 @@ tarnik::Result<std::shared_ptr<MainWindow>, QString> main_window_new() {
         return tarnik::err(std::move(made_window).error());
     made->window_ = std::move(made_window).value();
     made->window_->setIcon(app_icon());
+    warm_glyphs_after_first_frame(*made->window_);
     if (auto* shell = made->global<Shell>())
         shell->set_window(made->window_.get());
     return made;

@@ -5,6 +5,10 @@
 // match), and each answer checked to be on the page. Prints each of the 14
 // frames; the target: every one within 16 ms, on a machine at rest.
 //
+// The window has drawn its first frame and then, as the program's window
+// does in its first idle moments, warmed the glyphs of the interface's
+// faces (GlyphWarmer) before the first letter is typed.
+//
 //   tarnik_ui_help_bench [window width] [window height] [rounds]
 
 #include "frame_bench.hpp"
@@ -13,6 +17,7 @@
 #include "app/src/help/bridge/help_window_bridge.hpp"
 #include "rt/bench/verdict.hpp"
 #include "ui/bridge/help_bridge.hpp"
+#include "ui/shell/glyph_warmer.hpp"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -80,6 +85,8 @@ int main(int argc, char** argv) {
     if (!bench::next_frame(*w)) {
         tarnik::bench::not_done("help search", "the window drew no frame");
         return tarnik::bench::finish();
+    }
+    for (tarnik::ui::GlyphWarmer warmer(w->effectiveDevicePixelRatio()); warmer.warm_next();) {
     }
     const QString typed = QStringLiteral("steam workshop");
     std::vector<double> worst_of_letter(typed.size(), 0);

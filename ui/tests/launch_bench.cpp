@@ -10,7 +10,9 @@
 // window holds a text field as the toolbar does, and another panel of the
 // window (the skip question, a few mods) is drawn and closed first, so that
 // the fonts, the controls' style and the parts the panels share are loaded
-// as they are by then. The summary's own parts are made for the first time
+// as they are by then, and the glyphs of the interface's faces are warmed
+// as the program's window warms them in its first idle moments
+// (GlyphWarmer). The summary's own parts are made for the first time
 // in the timed frame. The opened summary must show its rows and its first
 // mods, and the scroll must reach the last mod.
 //
@@ -21,6 +23,7 @@
 
 #include "rt/bench/verdict.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/shell/glyph_warmer.hpp"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -130,6 +133,8 @@ int main(int argc, char** argv) {
         return before ? tarnik::bench::finish() : 1;
     if (!next_frame())
         return tarnik::bench::finish();
+    for (tarnik::ui::GlyphWarmer warmer(w->effectiveDevicePixelRatio()); warmer.warm_next();) {
+    }
 
     tarnik::ui::FindingView finding;
     finding.kind = 6;

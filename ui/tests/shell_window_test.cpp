@@ -30,6 +30,7 @@
 #include <QFont>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -775,6 +776,17 @@ TEST(StatusBars, EveryFootKeepsItsWordsInsideTheWindowWithANotice) {
             }
         }
     }
+}
+
+// The glyph warm-up waits for the window's first frame, then ends rather
+// than spinning the event loop.
+TEST(GlyphWarmUp, StartsAfterTheFirstFrameAndEnds) {
+    auto main = open_main_window();
+    ASSERT_TRUE(main);
+    auto* timer = main->window()->findChild<QTimer*>(QStringLiteral("glyph_warm_timer"));
+    ASSERT_NE(timer, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 60000);
 }
 
 // The Backup and Maintenance headers say their note right after the title,

@@ -39,6 +39,9 @@ Rectangle {
     }
 
     color: ThemeColours.surface_header
+    // Kept while nothing is selected and put back for the next selection,
+    // which then opens at its top as a new one would.
+    onParentChanged: body.contentY = 0
 
     Rectangle {
         width: 1

@@ -500,9 +500,13 @@ FocusScope {
         }
     }
 
-    // The details beside the list.
+    // The details beside the list. Made once and kept while nothing is
+    // selected: making the details anew on each selection took longer than
+    // a frame. Put away, they are neither drawn nor reached by the keyboard,
+    // and they always show the current selection.
     BoundLoader {
         objectName: "layer_DiscoverSidePanel"
+        keep: true
         active: root.v.side_panel
         x: root.width - root.v.side_width
         y: root.v.top_height

@@ -16,6 +16,7 @@
 #include "ui/theme/discover_columns.hpp"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
@@ -349,6 +350,31 @@ TEST_F(DiscoverPage, TheNarrowWindowsDrawerOpensOnTheSelectionAndItsScrimClosesI
     EXPECT_DOUBLE_EQ(in_screen("discover_list_area")->width(), 1400 - 176 - 340);
     EXPECT_DOUBLE_EQ(global_of<DiscoverColumns>(main->engine())->list_width(), 1400 - 176 - 340)
         << "the heads and rows follow";
+}
+
+TEST_F(DiscoverPage, TheDockedDetailsAreKeptHiddenWithoutASelectionAndComeBackForTheNextOne) {
+    open(1400, 800);
+    publish(fixture_listings(3));
+    select(0);
+    QPointer<QQuickItem> inspector = layer("layer_DiscoverSidePanel");
+    ASSERT_TRUE(inspector);
+    QQuickItem* body = find_quietly(inspector, "inspector_body");
+    ASSERT_TRUE(body);
+    body->setProperty("contentY", 40);
+
+    bridge->post_has_selection(false);
+    sync_window(w);
+    EXPECT_FALSE(layer("layer_DiscoverSidePanel"));
+    ASSERT_TRUE(inspector) << "kept, not ended";
+    EXPECT_FALSE(inspector->isVisible());
+
+    select(2);
+    EXPECT_EQ(layer("layer_DiscoverSidePanel"), inspector.data());
+    EXPECT_TRUE(inspector->isVisible());
+    EXPECT_EQ(find_quietly(inspector, "inspector_name")->property("text").toString(),
+              QString::fromStdString(bridge->rows().records()[2].name))
+        << "the new selection's words, not the last one's";
+    EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), 0) << "it opens at its top";
 }
 
 TEST_F(DiscoverPage, TheDockedDetailsActThroughTheirCellsAndPlaceTheMenuUnderThem) {

@@ -4,7 +4,7 @@
 
 #include "app/src/desktop/file_dialogs.hpp"
 #include "app/src/launch/command.hpp"
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/offline/command.hpp"
 #include "app/src/offline/profile_rules.hpp"
 #include "app/src/offline/window.hpp"

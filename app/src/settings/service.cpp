@@ -1,5 +1,5 @@
 #include "app/src/settings/service.hpp"
-#include "app/src/list/send_command.hpp"
+#include "app/src/list_inbox/send_command.hpp"
 #include "rt/src/serve.hpp"
 
 #include "app/src/settings/setting_ids.hpp"

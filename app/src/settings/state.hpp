@@ -3,7 +3,7 @@
 // runs in tasks that hold copies of what they need and answer with a
 // SettingsCommand through `own_sender`, or post to the window themselves.
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/services/app_window.hpp"
 #include "app/src/services/settings_in_force.hpp"
 #include "app/src/services/shared_services.hpp"

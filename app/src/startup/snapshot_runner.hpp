@@ -5,7 +5,7 @@
 // (the edit form's steps once the edit panel is open), left to settle (see
 // SnapshotTimings), then captured.
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/process/snapshot_list.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/unique_function.hpp"

@@ -1,7 +1,7 @@
 # The server list's inbox: ListCommand, its cmd:: messages and the sending
 # of them, compiled once. Every service that asks the list something links
 # this alone, as any service's inbox is reached through its command type;
-# the list's own code (tarnik_app_list) links it too.
+# the list service itself links it too.
 file(GLOB TARNIK_APP_LIST_INBOX_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/list_inbox/*.cpp)
 tarnik_library(tarnik_app_list_inbox

@@ -6,5 +6,5 @@ file(GLOB TARNIK_APP_SETTINGS_TESTS CONFIGURE_DEPENDS
 if(TARGET tarnik_app_setup)
   tarnik_test(tarnik_app_settings_tests
     SOURCES ${TARNIK_APP_SETTINGS_TESTS} ${CMAKE_CURRENT_SOURCE_DIR}/settings/fixture.cpp
-    DEPS tarnik_app_setup tarnik_app_settings tarnik_db_test_support)
+    DEPS tarnik_app_setup tarnik_app_settings tarnik_app_prefs tarnik_db_test_support)
 endif()

@@ -5,9 +5,11 @@
 
 #include "app/src/accounts/command.hpp"
 #include "app/src/accounts/window.hpp"
-#include "app/src/list/links.hpp"
 #include "app/src/services/app_window.hpp"
+#include "app/src/services/saved_server_ref.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "db/src/accounts.hpp"
+#include "db/src/servers.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/channel.hpp"
 

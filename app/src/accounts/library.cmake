@@ -5,7 +5,7 @@
 file(GLOB TARNIK_APP_ACCOUNTS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/accounts/*.cpp)
 tarnik_library(tarnik_app_accounts
   SOURCES ${TARNIK_APP_ACCOUNTS_SOURCES}
-  DEPS tarnik_app_list tarnik_app_core tarnik_steam_install tarnik_launch tarnik_db tarnik_rt)
+  DEPS tarnik_app_list_inbox tarnik_app_core tarnik_steam_install tarnik_launch tarnik_db tarnik_rt)
 file(GLOB TARNIK_APP_ACCOUNTS_BRIDGE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/accounts/bridge/*.cpp)
 tarnik_library(tarnik_app_accounts_bridge

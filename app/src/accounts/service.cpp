@@ -1,5 +1,5 @@
 #include "app/src/accounts/service.hpp"
-#include "app/src/list/send_command.hpp"
+#include "app/src/list_inbox/send_command.hpp"
 #include "rt/src/serve.hpp"
 
 #include "app/src/accounts/identity.hpp"

@@ -6,7 +6,9 @@
 
 #include "app/src/accounts/command.hpp"
 #include "app/src/accounts/state.hpp"
-#include "app/src/list/links.hpp"
+#include "app/src/services/saved_server_ref.hpp"
+#include "app/src/services/shared_services.hpp"
+#include "db/src/servers.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 

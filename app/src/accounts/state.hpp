@@ -4,7 +4,7 @@
 
 #include "app/src/accounts/command.hpp"
 #include "app/src/accounts/window.hpp"
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/services/app_window.hpp"
 #include "app/src/services/shared_services.hpp"
 #include "app/src/services/watch_writers.hpp"

@@ -4,7 +4,9 @@
 // registry.vdf, the account written as its AutoLoginUser, and Steam started
 // again. Nothing restarts while DayZ runs or mods download or wait.
 
-#include "app/src/list/links.hpp"
+#include "app/src/services/saved_server_ref.hpp"
+#include "app/src/services/shared_services.hpp"
+#include "db/src/servers.hpp"
 #include "rt/src/result.hpp"
 #include "steam-install/src/clock.hpp"
 #include "steam-install/src/watch_task.hpp"

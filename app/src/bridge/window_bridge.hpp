@@ -20,8 +20,8 @@
 
 #include "app/src/bridge/notices.hpp"
 #include "app/src/list/bridge/list_window_bridge.hpp"
-#include "app/src/list/command.hpp"
 #include "app/src/list/list_window.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/services/app_window.hpp"
 #include "app/src/services/list_news.hpp"
 #include "rt/src/channel.hpp"

@@ -6,7 +6,7 @@
 file(GLOB TARNIK_APP_DISCOVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/discover/*.cpp)
 tarnik_library(tarnik_app_discover
   SOURCES ${TARNIK_APP_DISCOVER_SOURCES}
-  DEPS tarnik_discover tarnik_app_list tarnik_app_core tarnik_a2s tarnik_mods_service tarnik_db
+  DEPS tarnik_discover tarnik_app_list_inbox tarnik_app_core tarnik_a2s tarnik_mods_service tarnik_db
        tarnik_rt tarnik_ui_seam)
 file(GLOB TARNIK_APP_DISCOVER_BRIDGE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/discover/bridge/*.cpp)

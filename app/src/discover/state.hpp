@@ -8,7 +8,7 @@
 #include "app/src/discover/rows.hpp"
 #include "app/src/discover/view.hpp"
 #include "app/src/discover/window.hpp"
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "db/src/discover_state.hpp"
 #include "db/src/discover_store.hpp"
 #include "discover/src/client.hpp"

@@ -1,6 +1,5 @@
 #include "app/src/discover/view.hpp"
 
-#include "app/src/list/search.hpp"
 #include "app/src/view/map_names.hpp"
 #include "app/src/view/text_util.hpp"
 #include "discover/src/reboot.hpp"

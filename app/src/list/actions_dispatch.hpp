@@ -2,7 +2,7 @@
 // What the list's own handling asks of the row actions: opening the edit
 // form, sharing or exporting a server, saving a server found elsewhere.
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "db/src/servers_enums.hpp"
 
 #include <chrono>

@@ -3,9 +3,9 @@
 // Discover hands over, and putting it into the list, or showing the saved
 // one when it is already there.
 
-#include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
 #include "app/src/list/list_window.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/share/share_record.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/servers_enums.hpp"

@@ -4,9 +4,9 @@
 // of the Mods screen's download, which wait for a launch or another fix to
 // end.
 
-#include "app/src/list/command.hpp"
 #include "app/src/list/demo.hpp"
 #include "app/src/list/list_window.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "launch/src/fix_tasks.hpp"
 
 #include <cstdint>

@@ -413,10 +413,6 @@ struct ApplyRequest {
         apply_discover_message(state, std::move(c.message));
         return true;
     }
-    bool operator()(cmd::OpenOverlayEditor& c) {
-        relay_to_overlay(state, c.kind, c.target_id);
-        return false;
-    }
     bool operator()(cmd::ServersImported& c) {
         servers_imported(state, std::move(c.servers));
         return true;

@@ -1,9 +1,9 @@
 #pragma once
 // Applying one ListCommand to the list's state.
 
-#include "app/src/list/command.hpp"
 #include "app/src/list/list_log.hpp"
 #include "app/src/list/state.hpp"
+#include "app/src/list_inbox/command.hpp"
 
 #include <spdlog/logger.h>
 

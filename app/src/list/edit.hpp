@@ -2,8 +2,8 @@
 // The edit form of a saved server: opening it with the per-account values,
 // and saving what the window sends back.
 
-#include "app/src/list/command.hpp"
 #include "app/src/list/dialogs.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_enums.hpp"
 #include "db/src/service.hpp"

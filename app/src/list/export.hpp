@@ -3,9 +3,9 @@
 // as a .tnk file, with its stored password when the user said so.
 
 #include "app/src/desktop/file_dialogs.hpp"
-#include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
 #include "app/src/list/list_window.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "db/src/servers_enums.hpp"
 #include "rt/src/channel.hpp"
 

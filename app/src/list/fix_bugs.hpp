@@ -3,8 +3,8 @@
 // running before asking, then clearing DayZ's caches, never while it runs.
 
 #include "app/src/list/actions_state.hpp"
-#include "app/src/list/command.hpp"
 #include "app/src/list/dialog_requests.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "rt/src/channel.hpp"
 
 #include <boost/asio/awaitable.hpp>

@@ -4,7 +4,7 @@
 // file are passed on or refused.
 
 #include "app/src/desktop/file_dialogs.hpp"
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/result.hpp"
 

@@ -4,7 +4,7 @@
 // the rest. The program's start subscribes with these; the tests' launch
 // side (app/tests/support/launch_side.hpp) does what the subscription does.
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/services/launch_view.hpp"
 
 #include <vector>

@@ -4,8 +4,8 @@
 // early refusal of a second launch on what the list has seen of the
 // launch, and the summary's answer handed back to the waiting launch.
 
-#include "app/src/list/command.hpp"
 #include "app/src/list/dialogs.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "launch/src/pipeline.hpp"
 
 #include <cstdint>

@@ -8,7 +8,7 @@ file(GLOB TARNIK_APP_LIST_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/list/*.cpp)
 tarnik_library(tarnik_app_list
   SOURCES ${TARNIK_APP_LIST_SOURCES}
-  DEPS tarnik_app_launch tarnik_app_share tarnik_app_prefs tarnik_app_core tarnik_app_refresh tarnik_a2s tarnik_launch
+  DEPS tarnik_app_list_inbox tarnik_app_launch tarnik_app_share tarnik_app_prefs tarnik_app_core tarnik_app_refresh tarnik_a2s tarnik_launch
        tarnik_mods_service tarnik_db tarnik_rt tarnik_ui nlohmann_json::nlohmann_json)
 
 # The list's window side: its posts written into the Servers screen's

@@ -7,8 +7,8 @@
 
 #include "a2s/src/query_services.hpp"
 #include "a2s/src/resolve.hpp"
-#include "app/src/list/command.hpp"
 #include "app/src/list/dialog_requests.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/result.hpp"

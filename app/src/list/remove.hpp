@@ -3,8 +3,8 @@
 // DayZ profile folder for the edit form.
 
 #include "app/src/desktop/file_dialogs.hpp"
-#include "app/src/list/command.hpp"
 #include "app/src/list/list_window.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/channel.hpp"
 

@@ -1,7 +1,7 @@
 #include "app/src/list/search.hpp"
 
 #include "app/src/launch/launch_status_view.hpp"
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/view/text_util.hpp"
 #include "db/src/servers_mods.hpp"
 #include "rt/src/text.hpp"
@@ -13,10 +13,6 @@
 namespace tarnik::app {
 
 namespace {
-
-bool is_word_break(char32_t c) {
-    return is_unicode_space(c);
-}
 
 // The chip that shows rows of a Mods screen state; 0 for states 0 and 1,
 // which only the all-states chip shows.
@@ -40,26 +36,6 @@ std::int32_t chip_of_state(std::int32_t state) {
 }
 
 } // namespace
-
-std::vector<std::string> search_words(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    const auto flush = [&](std::size_t end) {
-        if (end > start)
-            words.push_back(to_lower_unicode(text.substr(start, end - start)));
-    };
-    while (i < text.size()) {
-        const auto c = utf8_char_at(text, i);
-        if (is_word_break(c.code_point)) {
-            flush(i);
-            start = i + c.length;
-        }
-        i += c.length;
-    }
-    flush(text.size());
-    return words;
-}
 
 ui::TaskView launch_task(const LaunchStatus& status) {
     const auto counter = [&](std::size_t i) { return ui::task_count(status.counters[i]); };

@@ -4,6 +4,7 @@
 // it, a server's mods as the mods service's status query takes them, and
 // the order of the Mods screen's rows.
 
+#include "app/src/view/text_util.hpp"
 #include "seam/src/task_record.hpp"
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +21,6 @@ struct ServerMod;
 namespace tarnik::app {
 
 struct LaunchStatus;
-
-// The search text split at every run of Unicode white space, each word
-// lower-cased by Unicode rules; no words for a blank text.
-std::vector<std::string> search_words(std::string_view text);
 
 // What the launch pipeline keeps in each of LaunchStatus's four counters.
 inline constexpr std::size_t launch_counter_downloaded = 0; // mods downloaded so far

@@ -3,8 +3,8 @@
 // ListCommands one at a time in arrival order and publishes the list to the
 // window every 150 ms and right after the commands that ask for it.
 
-#include "app/src/list/command.hpp"
 #include "app/src/list/state.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"
 

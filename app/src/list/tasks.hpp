@@ -4,9 +4,9 @@
 // report back as ListCommands through a clone of the service's sender. A
 // failed send means the service has gone; the task then just ends.
 
-#include "app/src/list/command.hpp"
 #include "app/src/list/links.hpp"
 #include "app/src/list/state.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "db/src/service.hpp"
 #include "rt/src/cancel.hpp"
 #include "rt/src/channel.hpp"

@@ -2,6 +2,7 @@
 
 #include "a2s/src/resolve.hpp"
 #include "app/src/list/state.hpp"
+#include "app/src/view/local_days.hpp"
 #include "app/src/view/map_names.hpp"
 #include "app/src/view/reboot_schedule.hpp"
 #include "app/src/view/text_util.hpp"
@@ -27,32 +28,6 @@ __int128 floor_div(__int128 a, __int128 b) {
     if (a % b != 0 && a < 0)
         --q;
     return q;
-}
-
-// An instant's local wall-clock reading, in milliseconds on the same scale
-// as Unix time, with its broken-down fields. None when its local date lies
-// outside the years a calendar date holds (std::chrono::year).
-struct LocalTime {
-    std::int64_t wall_ms = 0;
-    std::tm fields{};
-};
-
-std::optional<LocalTime> local_time(std::int64_t t_ms) {
-    const auto secs = static_cast<std::time_t>(floor_div(t_ms, 1000));
-    LocalTime lt;
-    if (::localtime_r(&secs, &lt.fields) == nullptr)
-        return std::nullopt;
-    const long long year = static_cast<long long>(lt.fields.tm_year) + 1900;
-    if (year < -32767 || year > 32767)
-        return std::nullopt;
-    // Within those years the offset cannot take the sum out of range.
-    lt.wall_ms = t_ms + static_cast<std::int64_t>(lt.fields.tm_gmtoff) * 1000;
-    return lt;
-}
-
-// Whole seconds between two local readings, rounded toward zero.
-std::int64_t local_seconds_between(const LocalTime& from, const LocalTime& to) {
-    return (to.wall_ms - from.wall_ms) / 1000;
 }
 
 // A count the window shows, or -1 when unknown or outside the signed
@@ -224,34 +199,10 @@ std::string version_label(std::string_view version, bool experimental) {
     return label;
 }
 
-std::uint64_t whole_days_between(std::int64_t from_ms, std::int64_t to_ms) {
-    const auto from = local_time(from_ms);
-    const auto to = local_time(to_ms);
-    if (from && to) {
-        const std::int64_t s = local_seconds_between(*from, *to);
-        return s > 0 ? static_cast<std::uint64_t>(s / 86400) : 0;
-    }
-    const __int128 days = (static_cast<__int128>(to_ms) - from_ms) / 86'400'000;
-    return days > 0 ? static_cast<std::uint64_t>(days) : 0;
-}
-
-std::uint32_t local_days_between(std::optional<std::int64_t> from_ms, std::int64_t to_ms) {
-    if (!from_ms)
-        return 4294967295u;
-    const auto from = local_time(*from_ms);
-    const auto to = local_time(to_ms);
-    if (!from || !to)
-        return 4294967295u;
-    const std::int64_t s = local_seconds_between(*from, *to);
-    if (s >= 185'542'587'187'200)
-        return 2147483647u;
-    return s > 0 ? static_cast<std::uint32_t>(s / 86400) : 0;
-}
-
 LastAnswerClock last_answer_clock(std::optional<std::int64_t> instant_ms, std::int64_t now_ms) {
     if (!instant_ms)
         return {};
-    const auto lt = local_time(*instant_ms);
+    const auto lt = local_clock_reading(*instant_ms);
     if (!lt)
         return {};
     LastAnswerClock c;
@@ -260,45 +211,6 @@ LastAnswerClock last_answer_clock(std::optional<std::int64_t> instant_ms, std::i
     const auto days = whole_days_between(*instant_ms, now_ms);
     c.days = days >= 2147483648u ? saturated_s32 : static_cast<std::int32_t>(days);
     return c;
-}
-
-std::optional<std::int64_t> parse_reboot_interval(std::string_view text) {
-    std::string s = to_lower_unicode(trim_unicode_space(text));
-    std::erase(s, ' ');
-    const auto digits_end =
-        std::find_if(s.begin(), s.end(), [](char c) { return c < '0' || c > '9'; });
-    const auto digits =
-        std::string_view(s).substr(0, static_cast<std::size_t>(digits_end - s.begin()));
-    const auto unit = std::string_view(s).substr(digits.size());
-    if (digits.empty())
-        return std::nullopt;
-    std::int64_t n = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (ec != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    std::int64_t minutes = 0;
-    if (unit.empty() || unit == "m" || unit == "min" || unit == "mins" || unit == "minutes") {
-        minutes = n;
-    } else if (unit == "h" || unit == "hr" || unit == "hrs" || unit == "hour" || unit == "hours") {
-        if (n > 1440) // anything larger is refused anyway; don't overflow on it
-            return std::nullopt;
-        minutes = n * 60;
-    } else {
-        return std::nullopt;
-    }
-    if (minutes < 1 || minutes > 1440)
-        return std::nullopt;
-    return minutes;
-}
-
-std::vector<std::string> dlc_names(std::uint16_t flags) {
-    std::vector<std::string> out;
-    for (int bit = 0; bit < 16; ++bit) {
-        if ((flags >> bit & 1u) == 0)
-            continue;
-        out.push_back(bit == 2 ? std::string("Badlands") : "DLC " + std::to_string(bit));
-    }
-    return out;
 }
 
 std::optional<std::int32_t> server_clock_minutes(std::string_view text) {

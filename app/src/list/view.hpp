@@ -6,6 +6,9 @@
 // reboot intervals, found-server rows, the groups model, moving a server in
 // the custom order).
 
+#include "app/src/view/dlc_names.hpp"
+#include "app/src/view/local_days.hpp"
+#include "app/src/view/reboot_schedule.hpp"
 #include "ui/bridge/view_records.hpp"
 
 #include <cstdint>
@@ -71,24 +74,8 @@ std::int32_t seconds_from_base(std::int64_t t_ms, std::int64_t base_ms);
 // follows a non-empty label when `experimental` is set.
 std::string version_label(std::string_view version, bool experimental);
 
-// Whole days between two instants, counted on the local wall clock (a day
-// with a daylight-saving change is still one day); 0 when `to` is not later.
-std::uint64_t whole_days_between(std::int64_t from_ms, std::int64_t to_ms);
-
-// The same for the Mods screen's figures: 4294967295 when `from` is absent
-// or either instant has no local date, 2147483647 for very long spans.
-std::uint32_t local_days_between(std::optional<std::int64_t> from_ms, std::int64_t to_ms);
-
 // Clock text, weekday and days since the instant, in local time.
 LastAnswerClock last_answer_clock(std::optional<std::int64_t> instant_ms, std::int64_t now_ms);
-
-// A typed reboot interval ("90", "90 min", "1 h", "24 Hours") in minutes,
-// 1 to 1440; none for anything else.
-std::optional<std::int64_t> parse_reboot_interval(std::string_view text);
-
-// The names of the DLCs whose bits are set, lowest bit first: bit 2 is
-// "Badlands", any other bit n "DLC n".
-std::vector<std::string> dlc_names(std::uint16_t flags);
 
 // The minutes after midnight of a server's "HH:MM" clock text; none when it
 // can't be read as a time of day.

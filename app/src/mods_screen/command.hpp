@@ -2,10 +2,10 @@
 // The Mods screen service's one message: what the window's callbacks, the
 // server list service, the snapshot run and the service's own tasks send it.
 
-#include "app/src/list/links.hpp"
 #include "app/src/services/saved_server_ref.hpp"
 #include "app/src/services/settings_in_force.hpp"
 #include "app/src/services/shared_services.hpp"
+#include "db/src/servers.hpp"
 #include "db/src/service.hpp"
 #include "db/src/settings.hpp"
 #include "mods/src/scan.hpp"

@@ -2,7 +2,7 @@
 // The Mods screen service's state, owned by its one task.
 
 #include "app/src/launch/command.hpp"
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/mods_screen/command.hpp"
 #include "app/src/mods_screen/view.hpp"
 #include "app/src/mods_screen/window.hpp"

@@ -1,7 +1,7 @@
 #include "app/src/mods_screen/view.hpp"
 
-#include "app/src/list/view.hpp"
 #include "app/src/view/display.hpp"
+#include "app/src/view/local_days.hpp"
 #include "app/src/view/text_util.hpp"
 #include "app/src/view/view_sort.hpp"
 #include "rt/src/text.hpp"

@@ -5,7 +5,7 @@
 file(GLOB TARNIK_APP_OFFLINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/offline/*.cpp)
 tarnik_library(tarnik_app_offline
   SOURCES ${TARNIK_APP_OFFLINE_SOURCES}
-  DEPS tarnik_app_list tarnik_app_launch tarnik_app_share tarnik_app_core tarnik_mods_service tarnik_launch tarnik_db tarnik_rt
+  DEPS tarnik_app_launch tarnik_app_share tarnik_app_core tarnik_mods_service tarnik_launch tarnik_db tarnik_rt
        nlohmann_json::nlohmann_json)
 # Its side of OfflineBridge, which writes its posts into the global and
 # turns the global's callbacks into its commands.

@@ -40,9 +40,9 @@ void edited_if(OfflineState& s, bool edit) {
         mark_edited(s);
 }
 
-void send_list(OfflineState& s, ListCommand command) {
-    if (s.list)
-        (void)s.list->send(std::move(command));
+void tell_overlay(OfflineState& s, OverlayNews news) {
+    if (s.overlay)
+        (void)s.overlay->send(news);
 }
 
 void send_launch(OfflineState& s, LaunchCommand command) {
@@ -368,8 +368,8 @@ void plain(OfflineState& s, const Plain& c) {
         }
         break;
     case Act::EditOverlay:
-        send_list(s, cmd::OpenOverlayEditor{overlay_scope_profile,
-                                            s.edit.selected ? s.edit.selected->id : 0});
+        tell_overlay(s, overlay_news::OpenEditor{overlay_scope_profile,
+                                                 s.edit.selected ? s.edit.selected->id : 0});
         break;
     case Act::SaveProfile:
         if (auto* p = selected(s))
@@ -471,7 +471,7 @@ OfflineState make_offline_state(OfflineInit init) {
     s.window = std::move(init.window);
     s.app = std::move(init.app);
     s.commands = std::move(init.commands);
-    s.list = std::move(init.list);
+    s.overlay = std::move(init.overlay);
     s.launch = std::move(init.launch);
     s.profiles_folder = std::move(init.profiles_folder);
     s.executor = std::move(init.executor);

@@ -4,12 +4,13 @@
 
 #include "app/src/desktop/file_dialogs.hpp"
 #include "app/src/launch/command.hpp"
-#include "app/src/list/command.hpp"
 #include "app/src/offline/command.hpp"
 #include "app/src/offline/profile_rules.hpp"
 #include "app/src/offline/window.hpp"
 #include "app/src/services/app_window.hpp"
+#include "app/src/services/list_news.hpp"
 #include "rt/src/channel.hpp"
+#include "rt/src/news.hpp"
 #include "rt/src/result.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
@@ -56,7 +57,8 @@ struct OfflineState {
     OfflinePosts window;
     AppPosts app;
     std::optional<rt::Sender<OfflineCommand>> commands;
-    std::optional<rt::Sender<ListCommand>> list;
+    // The overlay, which opens its editor for a profile.
+    std::optional<rt::NewsSender<OverlayNews>> overlay;
     // The launch service, which launches a profile and cancels its launch.
     std::optional<rt::Sender<LaunchCommand>> launch;
     std::optional<db::DatabaseService> database;
@@ -81,7 +83,8 @@ struct OfflineInit {
     OfflinePosts window;
     AppPosts app;
     rt::Sender<OfflineCommand> commands;
-    std::optional<rt::Sender<ListCommand>> list;
+    // The overlay, which opens its editor for a profile.
+    std::optional<rt::NewsSender<OverlayNews>> overlay;
     // The launch service, which launches a profile and cancels its launch.
     std::optional<rt::Sender<LaunchCommand>> launch;
     // The data folder's "Profiles", where the profile folder chooser starts.

@@ -5,7 +5,7 @@
 file(GLOB TARNIK_APP_SETTINGS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/settings/*.cpp)
 tarnik_library(tarnik_app_settings
   SOURCES ${TARNIK_APP_SETTINGS_SOURCES}
-  DEPS tarnik_app_list tarnik_app_core tarnik_app_mods tarnik_mods_service tarnik_mods
+  DEPS tarnik_app_list_inbox tarnik_app_core tarnik_app_mods tarnik_mods_service tarnik_mods
        tarnik_steam_install tarnik_launch tarnik_db tarnik_rt)
 file(GLOB TARNIK_APP_SETTINGS_BRIDGE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/settings/bridge/*.cpp)

@@ -1,5 +1,5 @@
 #include "app/src/settings/service.hpp"
-#include "app/src/list/send_command.hpp"
+#include "app/src/list_inbox/send_command.hpp"
 #include "rt/src/serve.hpp"
 
 #include "app/src/settings/setting_ids.hpp"
@@ -401,7 +401,8 @@ void action(SettingsState& state, ui::SettingsAction id) {
         state.window.post([](SettingsWindow& w) { w.reset_window_layout(); });
         return;
     case A::OverlayEdit:
-        (void)send_list_command(state.list_sender, cmd::OpenOverlayEditor{0, 0});
+        if (state.overlay_news)
+            (void)state.overlay_news->send(overlay_news::OpenEditor{0, 0});
         return;
     }
     unknown_setting("action", id);

@@ -76,6 +76,7 @@ SettingsState make_settings_state(SettingsStateInit init) {
     s.app_window = std::move(init.app_window);
     s.own_sender = std::move(init.own_sender);
     s.list_sender = std::move(init.list_sender);
+    s.overlay_news = std::move(init.overlay_news);
     s.settings_watch = std::move(init.settings_watch);
     s.task_executor = std::move(init.task_executor);
     s.hooks = std::move(init.hooks);

@@ -3,8 +3,9 @@
 // runs in tasks that hold copies of what they need and answer with a
 // SettingsCommand through `own_sender`, or post to the window themselves.
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/services/app_window.hpp"
+#include "app/src/services/list_news.hpp"
 #include "app/src/services/settings_in_force.hpp"
 #include "app/src/services/shared_services.hpp"
 #include "app/src/services/watch_writers.hpp"
@@ -17,6 +18,7 @@
 #include "db/src/settings_save.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/clock.hpp"
+#include "rt/src/news.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 
@@ -80,6 +82,8 @@ struct SettingsState {
     AppPosts app_window;
     rt::Sender<SettingsCommand> own_sender;
     rt::Sender<ListCommand> list_sender;
+    // The overlay, whose editor the Overlay setting opens.
+    std::optional<rt::NewsSender<OverlayNews>> overlay_news;
     // Where the settings in force are published after every change; none
     // in a test that doesn't follow them.
     SharedWatchWriter<SettingsValue> settings_watch;
@@ -111,6 +115,7 @@ struct SettingsStateInit {
     AppPosts app_window;
     rt::Sender<SettingsCommand> own_sender;
     rt::Sender<ListCommand> list_sender;
+    std::optional<rt::NewsSender<OverlayNews>> overlay_news;
     SharedWatchWriter<SettingsValue> settings_watch;
     boost::asio::any_io_executor task_executor;
     SettingsHooks hooks;

@@ -1,5 +1,5 @@
 #include "app/src/settings/tasks.hpp"
-#include "app/src/list/send_command.hpp"
+#include "app/src/list_inbox/send_command.hpp"
 
 #include "app/src/files/nearest_dir.hpp"
 #include "db/src/accounts.hpp"

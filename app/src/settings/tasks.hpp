@@ -4,7 +4,7 @@
 // reports back with a SettingsCommand or a post of its own. A failed send
 // means the service has gone; the task then just ends.
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/settings/command.hpp"
 #include "app/src/settings/hooks.hpp"
 #include "app/src/settings/state.hpp"

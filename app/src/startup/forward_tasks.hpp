@@ -3,7 +3,7 @@
 // unchanged and in order: handed-over links, refresh events, ping results.
 // Each ends when its channel closes or the list service has gone.
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "rt/src/channel.hpp"
 
 #include <boost/asio/awaitable.hpp>

@@ -2,7 +2,7 @@
 // --bench <file>: the scroll benchmark's 4 ms timer on the window's thread,
 // driving the window through its script (app/src/bench/scroll_bench.hpp).
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/metrics/metrics_log.hpp"
 #include "rt/src/channel.hpp"
 

@@ -5,7 +5,7 @@
 // (the edit form's steps once the edit panel is open), left to settle (see
 // SnapshotTimings), then captured.
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/process/snapshot_list.hpp"
 #include "rt/src/channel.hpp"
 #include "rt/src/unique_function.hpp"
@@ -73,6 +73,8 @@ struct SnapshotModsFixtures {
 struct SnapshotServiceDemos {
     std::function<void(std::string)> offline;
     std::function<void(std::string)> backup;
+    // Opens the overlay's editor: kind 0 the everywhere layout, 2 a server's.
+    std::function<void(std::int32_t kind, std::int64_t target_id)> overlay_editor;
 };
 
 // The edit panel's states that only its form can show: each opens the

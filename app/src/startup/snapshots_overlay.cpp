@@ -58,10 +58,12 @@ void overlay_snapshot_reset(SnapshotRunner& r, ui::MainWindow& main) {
     if (!overlay_snapshot_any(state))
         return;
     auto* list = main.global<ui::ListBridge>();
+    if (!r.demos.overlay_editor)
+        return;
     if (overlay_snapshot_wanted(state, "overlay:server") && list && list->has_selected_row())
-        snapshot_send(r, cmd::OpenOverlayEditor{2, list->selected_row().server_id});
+        r.demos.overlay_editor(2, list->selected_row().server_id);
     else
-        snapshot_send(r, cmd::OpenOverlayEditor{0, 0});
+        r.demos.overlay_editor(0, 0);
 }
 
 bool overlay_snapshot_token(SnapshotRunner&, ui::MainWindow& main, const std::string& token) {

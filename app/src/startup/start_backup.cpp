@@ -2,6 +2,7 @@
 #include "app/src/backup/service.hpp"
 #include "app/src/bridge/window_bridge.hpp"
 #include "app/src/offline/command.hpp"
+#include "app/src/services/list_news.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
 #include "rt/src/log.hpp"
@@ -53,6 +54,10 @@ SnapshotServiceDemos service_demos(ServiceHub& hub) {
     };
     demos.backup = [tx = hub.sender<BackupCommand>()](std::string name) {
         tx.send(backup_cmd::ShowDemo{std::move(name)});
+    };
+    demos.overlay_editor = [news = hub.news<OverlayNews>()](std::int32_t kind,
+                                                            std::int64_t target_id) {
+        (void)news.send(overlay_news::OpenEditor{kind, target_id});
     };
     return demos;
 }

@@ -19,7 +19,7 @@ void start_offline(StartContext& ctx) {
     init.window = OfflinePosts(ctx.bridge.queue(), window, tarnik::log::get("tarnik::offline"));
     init.app = ctx.bridge.app_posts(tarnik::log::get("tarnik::offline"));
     init.commands = ctx.hub.sender<OfflineCommand>();
-    init.list = ctx.hub.sender<ListCommand>();
+    init.overlay = ctx.hub.news<OverlayNews>();
     init.launch = ctx.hub.sender<LaunchCommand>();
     init.profiles_folder = ctx.folders.paths.data / "Profiles";
     init.executor = ctx.runtime.executor();

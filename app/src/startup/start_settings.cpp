@@ -63,6 +63,7 @@ void start_settings(StartContext& ctx) {
     init.app_window = ctx.bridge.app_posts(tarnik::log::get("tarnik::settings"));
     init.own_sender = ctx.hub.sender<SettingsCommand>();
     init.list_sender = ctx.hub.sender<ListCommand>();
+    init.overlay_news = ctx.hub.news<OverlayNews>();
     init.hooks = default_settings_hooks();
     init.hooks.dialogs = desktop_file_dialogs(ctx);
     // The settings service publishes the settings in force from start-up's

@@ -1,5 +1,5 @@
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/maintenance/command.hpp"
 #include "app/src/mods/mods_startup.hpp"
 #include "app/src/process/shell_flags.hpp"

@@ -7,7 +7,7 @@
 // the other services start from: the settings, the active account and the
 // services' handles (app/src/services/shared_watches.hpp).
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/mods/modcheck.hpp"
 #include "app/src/mods_screen/window.hpp"
 #include "app/src/services/app_window.hpp"

@@ -5,7 +5,7 @@
 file(GLOB TARNIK_APP_TRAY_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/tray/*.cpp)
 tarnik_library(tarnik_app_tray
   SOURCES ${TARNIK_APP_TRAY_SOURCES}
-  DEPS tarnik_app_list tarnik_app_launch tarnik_app_core tarnik_mods_service tarnik_steam_install tarnik_db tarnik_rt)
+  DEPS tarnik_app_list_inbox tarnik_app_launch tarnik_app_core tarnik_mods_service tarnik_steam_install tarnik_db tarnik_rt)
 file(GLOB TARNIK_APP_TRAY_DBUS_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/tray/dbus/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/tray/dbus/*.hpp)
 tarnik_library(tarnik_app_tray_dbus

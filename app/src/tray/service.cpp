@@ -1,6 +1,7 @@
 #include "app/src/tray/service.hpp"
 
-#include "app/src/list/links.hpp"
+#include "app/src/services/saved_server_ref.hpp"
+#include "app/src/services/shared_services.hpp"
 #include "db/src/servers.hpp"
 #include "db/src/settings.hpp"
 #include "db/src/settings_save.hpp"

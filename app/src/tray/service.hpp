@@ -5,7 +5,7 @@
 // by sending the other services their commands.
 
 #include "app/src/launch/command.hpp"
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/services/app_window.hpp"
 #include "app/src/tray/command.hpp"
 #include "app/src/tray/desktop.hpp"

@@ -1,7 +1,10 @@
 #include "app/src/view/reboot_schedule.hpp"
 
+#include "app/src/view/text_util.hpp"
 #include "rt/src/text.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <limits>
 
@@ -98,6 +101,35 @@ std::optional<std::int64_t> next_reboot_at(const RebootSchedule& schedule, std::
         next < std::numeric_limits<std::int64_t>::min())
         return std::nullopt;
     return static_cast<std::int64_t>(next);
+}
+
+std::optional<std::int64_t> parse_reboot_interval(std::string_view text) {
+    std::string s = to_lower_unicode(trim_unicode_space(text));
+    std::erase(s, ' ');
+    const auto digits_end =
+        std::find_if(s.begin(), s.end(), [](char c) { return c < '0' || c > '9'; });
+    const auto digits =
+        std::string_view(s).substr(0, static_cast<std::size_t>(digits_end - s.begin()));
+    const auto unit = std::string_view(s).substr(digits.size());
+    if (digits.empty())
+        return std::nullopt;
+    std::int64_t n = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    std::int64_t minutes = 0;
+    if (unit.empty() || unit == "m" || unit == "min" || unit == "mins" || unit == "minutes") {
+        minutes = n;
+    } else if (unit == "h" || unit == "hr" || unit == "hrs" || unit == "hour" || unit == "hours") {
+        if (n > 1440) // anything larger is refused anyway; don't overflow on it
+            return std::nullopt;
+        minutes = n * 60;
+    } else {
+        return std::nullopt;
+    }
+    if (minutes < 1 || minutes > 1440)
+        return std::nullopt;
+    return minutes;
 }
 
 } // namespace tarnik::app

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarnik::app {
 
@@ -19,5 +20,9 @@ struct RebootSchedule {
 // Unix milliseconds; the base is today's local base time, else the last
 // known reboot. None without a positive interval or any base.
 std::optional<std::int64_t> next_reboot_at(const RebootSchedule& schedule, std::int64_t now_ms);
+
+// A typed reboot interval ("90", "90 min", "1 h", "24 Hours") in minutes,
+// 1 to 1440; none for anything else.
+std::optional<std::int64_t> parse_reboot_interval(std::string_view text);
 
 } // namespace tarnik::app

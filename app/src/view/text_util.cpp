@@ -77,4 +77,24 @@ std::string to_lower_unicode(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> search_words(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    const auto flush = [&](std::size_t end) {
+        if (end > start)
+            words.push_back(to_lower_unicode(text.substr(start, end - start)));
+    };
+    while (i < text.size()) {
+        const auto c = utf8_char_at(text, i);
+        if (is_unicode_space(c.code_point)) {
+            flush(i);
+            start = i + c.length;
+        }
+        i += c.length;
+    }
+    flush(text.size());
+    return words;
+}
+
 } // namespace tarnik::app

@@ -5,7 +5,7 @@
 #include "app/src/accounts/identity.hpp"
 #include "app/src/accounts/service.hpp"
 #include "app/src/accounts/steam_relay.hpp"
-#include "app/src/list/send_command.hpp"
+#include "app/src/list_inbox/send_command.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/support/service_windows.hpp"
 #include "app/tests/test_support.hpp"

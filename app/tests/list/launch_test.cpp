@@ -10,7 +10,7 @@
 #include "app/src/list/launching.hpp"
 #include "app/src/list/rows.hpp"
 #include "app/src/list/search.hpp"
-#include "app/src/list/send_command.hpp"
+#include "app/src/list_inbox/send_command.hpp"
 #include "app/src/prefs/list_prefs.hpp"
 #include "app/tests/list/list_fixture.hpp"
 #include "app/tests/log_capture.hpp"

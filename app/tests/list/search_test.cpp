@@ -1,6 +1,6 @@
 #include "app/src/launch/launch_status_view.hpp"
-#include "app/src/list/command.hpp"
 #include "app/src/list/search.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "db/src/servers_mods.hpp"
 #include "ui/bridge/enums/launch_enums.hpp"
 

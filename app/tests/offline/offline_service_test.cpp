@@ -79,7 +79,7 @@ protected:
     std::unique_ptr<StandInChooser> chooser = std::make_unique<StandInChooser>();
     rt::Sender<OfflineCommand> commands_tx;
     rt::Receiver<OfflineCommand> commands;
-    rt::Receiver<ListCommand> list;
+    rt::Receiver<OverlayNews> overlay_heard;
     rt::Receiver<LaunchCommand> launch_commands;
     OfflineState state;
     std::vector<std::unique_ptr<launch::OfflineLaunchInput>> launches;
@@ -96,17 +96,17 @@ protected:
                 (1, 0, 100, NULL), (1, 1, 101, NULL), (2, 0, 102, NULL), (4, 0, 0, '/nowhere/@X');
         )sql");
         auto [tx, rx] = rt::channel<OfflineCommand>();
-        auto [list_tx, list_rx] = rt::channel<ListCommand>();
+        rt::NewsSender<OverlayNews> overlay_news;
         auto [launch_tx, launch_rx] = rt::channel<LaunchCommand>();
         commands_tx = tx;
         commands = std::move(rx);
-        list = std::move(list_rx);
+        overlay_heard = overlay_news.follow();
         launch_commands = std::move(launch_rx);
         OfflineInit init;
         init.window = OfflinePosts(queue, window, nullptr);
         init.app = AppPosts(queue, app, nullptr);
         init.commands = std::move(tx);
-        init.list = std::move(list_tx);
+        init.overlay = overlay_news;
         init.launch = std::move(launch_tx);
         init.profiles_folder = dir / "Profiles";
         init.executor = rt::testing::test_runtime().executor();
@@ -227,6 +227,18 @@ TEST_F(OfflineService, ListsAndShowsTheProfilesAsTheStoreHasThem) {
 // A profile without a folder of its own uses the account's, and the page
 // names that folder as the launch finds it: the account's own choice, or,
 // where it has made none, its folder under Profiles.
+TEST_F(OfflineService, EditOverlayTellsTheOverlayOfTheShownProfile) {
+    started();
+    act(Act::EditOverlay);
+    auto heard = overlay_heard.try_receive();
+    ASSERT_TRUE(heard);
+    const auto* open = std::get_if<overlay_news::OpenEditor>(&*heard);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->kind, 3); // a profile's layout
+    EXPECT_EQ(open->target_id, 5);
+    EXPECT_FALSE(overlay_heard.try_receive());
+}
+
 TEST_F(OfflineService, ThePageNamesTheAccountsProfileFolder) {
     db::SteamAccount account;
     account.id = 1;

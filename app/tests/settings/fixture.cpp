@@ -118,6 +118,7 @@ SettingsState SettingsTest::make_state() {
     init.app_window = AppPosts(queue, app, nullptr);
     init.own_sender = own.first;
     init.list_sender = list.first;
+    init.overlay_news = overlay_news;
     init.settings_watch = settings_watch;
     init.task_executor = runtime.executor();
     init.hooks = recording_hooks();

@@ -95,6 +95,8 @@ protected:
     std::pair<rt::Sender<SettingsCommand>, rt::Receiver<SettingsCommand>> own =
         rt::channel<SettingsCommand>();
     std::pair<rt::Sender<ListCommand>, rt::Receiver<ListCommand>> list = rt::channel<ListCommand>();
+    rt::NewsSender<OverlayNews> overlay_news;
+    rt::Receiver<OverlayNews> overlay_heard = overlay_news.follow();
     std::shared_ptr<WaitingPostQueue> queue = std::make_shared<WaitingPostQueue>();
     std::shared_ptr<RecordingSettingsWindow> window = std::make_shared<RecordingSettingsWindow>();
     std::shared_ptr<RecordingAppWindow> app = std::make_shared<RecordingAppWindow>();

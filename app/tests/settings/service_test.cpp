@@ -509,9 +509,12 @@ TEST_F(SettingsTest, ActionsThatReachOtherParts) {
     queue->run_pending();
     EXPECT_EQ(app->clipboard, (std::vector<std::string>{"76561198000000003"}));
     EXPECT_EQ(window->layout_resets, 1);
-    auto overlay = of_kind<cmd::OpenOverlayEditor>(list_commands());
-    ASSERT_EQ(overlay.size(), 1u);
-    EXPECT_EQ(overlay[0].kind, 0);
+    // The overlay hears it directly; the list relays nothing.
+    auto heard = overlay_heard.try_receive();
+    ASSERT_TRUE(heard);
+    ASSERT_TRUE(std::holds_alternative<overlay_news::OpenEditor>(*heard));
+    EXPECT_EQ(std::get<overlay_news::OpenEditor>(*heard).kind, 0);
+    EXPECT_FALSE(overlay_heard.try_receive());
 
     // The backups folder is made before it is shown.
     dispatch(settings_cmd::Action{ui::SettingsAction::BackupsOpen});

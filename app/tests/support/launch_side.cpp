@@ -4,7 +4,7 @@
 #include "app/src/launch/news.hpp"
 #include "app/src/launch/service.hpp"
 #include "app/src/list/launch_news.hpp"
-#include "app/src/list/send_command.hpp"
+#include "app/src/list_inbox/send_command.hpp"
 #include "rt/src/watch.hpp"
 
 #include <gtest/gtest.h>

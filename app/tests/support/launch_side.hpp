@@ -5,7 +5,7 @@
 // sends it in the program. The launch's tasks run on the test's executor.
 
 #include "app/src/launch/launch_state.hpp"
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "app/src/services/settings_in_force.hpp"
 #include "app/src/services/shared_services.hpp"
 #include "rt/src/channel.hpp"

@@ -8,7 +8,7 @@
 // cache panel's drop the command silently. The fix bar's and the status
 // bar's answers are the launch's (app/src/launch/bridge/).
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "rt/src/channel.hpp"
 
 #include <memory>

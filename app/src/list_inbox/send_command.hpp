@@ -5,7 +5,7 @@
 // A caller only converts its message into the parameter; the channel's
 // code for the list's command is compiled here, once.
 
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "rt/src/channel.hpp"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/src/list/command.hpp"
+#include "app/src/list_inbox/command.hpp"
 #include "rt/src/compiled_once_impl.hpp"
 
 #include <type_traits>

@@ -192,10 +192,6 @@ struct ReloadGroups {};
 struct FromDiscover {
     DiscoverToList message;
 };
-struct OpenOverlayEditor {
-    std::int32_t kind = 0;
-    std::int64_t target_id = 0;
-};
 // A setup's import added these servers (the backup service's news).
 struct ServersImported {
     std::vector<db::SavedServer> servers;
@@ -272,8 +268,7 @@ using ListRequest = std::variant<
     cmd::LaunchRow, cmd::LaunchServer, cmd::OpenLoadOrder, cmd::EditServer,
     // from other services
     cmd::SettingsInForceChanged, cmd::SetRefreshInterval, cmd::SetRefreshConcurrency,
-    cmd::ReloadGroups, cmd::FromDiscover, cmd::OpenOverlayEditor, cmd::ServersImported,
-    cmd::OpenLink, cmd::ShowDemoScene>;
+    cmd::ReloadGroups, cmd::FromDiscover, cmd::ServersImported, cmd::OpenLink, cmd::ShowDemoScene>;
 
 using TaskResult =
     std::variant<cmd::StartupReady, cmd::StartupFailed, cmd::QueryResults, cmd::PingResults,
@@ -313,7 +308,6 @@ using TaskResult =
     X(SetRefreshConcurrency)                                                                       \
     X(ReloadGroups)                                                                                \
     X(FromDiscover)                                                                                \
-    X(OpenOverlayEditor)                                                                           \
     X(ServersImported)                                                                             \
     X(OpenLink)                                                                                    \
     X(ShowDemoScene)                                                                               \

@@ -1,4 +1,4 @@
-#include "app/src/list/send_command.hpp"
+#include "app/src/list_inbox/send_command.hpp"
 
 namespace tarnik::app {
 

@@ -289,6 +289,10 @@ Window {
             const step = TourBridge.tour_step;
             if (ShellRules.tour_step_changes_page(step))
                 Shell.go_to_page(ShellRules.tour_step_page(step));
+            // The tour's card held the keyboard; once it has gone the page
+            // it ended on has it, so that page's own keys (Ctrl+F) work.
+            if (step === 0)
+                root.focus_page();
         }
     }
 

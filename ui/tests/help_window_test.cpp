@@ -175,6 +175,25 @@ TEST_F(HelpPage, TheQueryIsCappedAndTheTourHighlightsTheField) {
     EXPECT_EQ(main->global<tarnik::ui::TourBridge>()->tour_step(), 1);
 }
 
+TEST_F(HelpPage, TheTourEndingOnThePageGivesItTheKeyboardAgain) {
+    // The tour's last step shows Help; its card holds the keyboard, and
+    // when it ends Ctrl+F must reach this page's field, not the Servers one.
+    open();
+    auto* tour = main->global<tarnik::ui::TourBridge>();
+    tour->post_tour_step(1);
+    settle_frame(w);
+    tour->post_tour_step(9);
+    ASSERT_TRUE(wait_until([&] {
+        QQuickItem* f = w->activeFocusItem();
+        return f && f->objectName() == QStringLiteral("tour_keys");
+    })) << "the tour's card has the keyboard";
+    tour->post_tour_step(0);
+    settle_frame(w);
+    EXPECT_TRUE(wait_until([&] { return w->activeFocusItem() == screen(); }));
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(input()->hasActiveFocus());
+}
+
 TEST_F(HelpPage, TopicCardsFlowInColumnsAndOpenTheirTopic) {
     open(1280, 800);
     QQuickItem* cards = in_screen("topic_cards");

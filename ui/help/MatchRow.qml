@@ -59,7 +59,9 @@ Rectangle {
                 Layout.maximumWidth: implicitWidth
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                elide: Text.ElideRight
+                // Cut from the front: the words next to the match are the
+                // ones that say what it is about ("…keeps the mods of").
+                elide: Text.ElideLeft
                 // The excerpts are laid out again at each keystroke: without
                 // the shaper's extras (kerning pairs, ligatures) that takes a
                 // third of the time, and a script that needs shaping still

@@ -7,7 +7,7 @@ import Tarnik
 // a line along the bottom. The texts are the panel's; only the buttons
 // react, and the panel knows which item they are for. Placed by hand, not
 // by layouts: a long list makes one of these for every line in view.
-Item {
+Rectangle {
     id: root
 
     property string title: ""
@@ -25,51 +25,120 @@ Item {
     signal remove
 
     implicitHeight: 48
+    color: surface
 
-    Rectangle {
-        anchors.fill: parent
-        color: root.surface
-    }
-
-    Column {
-        id: texts
-        y: Math.round((root.height - height) / 2)
+    // The texts are names, addresses and counts: laid out without the
+    // shaper's extras (kerning pairs, ligatures), which was most of what a
+    // row's texts cost to make; a script that needs shaping still gets it.
+    Text {
+        id: title_text
+        objectName: "list_row_title"
+        y: Math.round((root.height - height - detail_text.height) / 2)
         width: Math.max(0, action_button.x - 12)
-
-        Text {
-            objectName: "list_row_title"
-            width: texts.width
-            text: root.title
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.family: "Inter"
-            font.pixelSize: 13
-            font.weight: Font.DemiBold
-            color: ThemeColours.text
-        }
-        Text {
-            objectName: "list_row_detail"
-            width: texts.width
-            text: root.detail
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.family: "Inter"
-            font.pixelSize: 12
-            color: ThemeColours.text_muted
-        }
+        text: root.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        font.family: "Inter"
+        font.preferShaping: false
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: ThemeColours.text
     }
-    Button {
+    Text {
+        id: detail_text
+        objectName: "list_row_detail"
+        y: title_text.y + title_text.height
+        width: title_text.width
+        text: root.detail
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        font.family: "Inter"
+        font.preferShaping: false
+        font.pixelSize: 12
+        color: ThemeColours.text_muted
+    }
+
+    // The row's action, drawn as a compact Button is (frame, optional icon,
+    // label, the keyboard's ring), and reached by Tab and pressed by Space
+    // as one, but made of a few items: a long list makes one a row in the
+    // frame its rows arrive, and a whole Button (its loaders for the parts
+    // a row's action never has, its layout sizes and tooltip) was most of
+    // what a row cost.
+    Rectangle {
         id: action_button
         objectName: "list_row_action"
+
+        readonly property bool hovered: action_area.containsMouse
+
+        signal clicked
+
         // Whole pixels, as a layout would place it.
         x: Math.floor(root.width - width - (delete_button.active ? delete_button.width + 12 : 0))
-        y: Math.round((root.height - height) / 2)
-        compact: true
-        text: root.action_label
-        icon: root.action_icon
+        y: 12
+        implicitWidth: action_text.x + action_text.implicitWidth + 8
+        implicitHeight: 24
+        width: implicitWidth
+        height: implicitHeight
+        radius: 4
+        border.width: 1
+        border.color: ThemeColours.border
+        color: hovered ? ThemeColours.hover : ThemeColours.surface
+
+        activeFocusOnTab: true
+        Keys.onSpacePressed: event => {
+            action_button.clicked();
+            event.accepted = true;
+        }
         onClicked: root.action()
+
+        BoundLoader {
+            active: action_button.activeFocus
+            visible: active
+            anchors.fill: parent
+            anchors.margins: -3
+            sourceComponent: Rectangle {
+                objectName: "button_focus_ring"
+                radius: 7
+                color: "transparent"
+                border.width: 2
+                border.color: WindowTheme.accent
+            }
+        }
+
+        // The icon and the label side by side, placed by hand.
+        BoundLoader {
+            id: action_glyph
+            active: root.action_icon !== ""
+            visible: active
+            x: 8
+            y: 5
+            sourceComponent: Icon {
+                name: root.action_icon
+                size: 14
+                color: ThemeColours.text
+            }
+        }
+        Text {
+            id: action_text
+            x: action_glyph.active ? 28 : 8
+            y: (24 - height) / 2
+            text: root.action_label
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.preferShaping: false
+            font.pixelSize: 12
+            color: ThemeColours.text
+        }
+
+        MouseArea {
+            id: action_area
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: action_button.clicked()
+        }
     }
     // Made only for the rows that offer it.
     BoundLoader {

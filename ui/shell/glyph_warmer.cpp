@@ -24,11 +24,12 @@ struct WarmFace {
 };
 
 // The faces the screens' texts are set in, the most used first.
-constexpr std::array<WarmFace, 16> glyph_warmer_faces{{
+constexpr std::array<WarmFace, 17> glyph_warmer_faces{{
     {"Inter", 12, QFont::Normal},
     {"Inter", 12, QFont::Normal, false},
     {"Inter", 13, QFont::Normal},
     {"Inter", 13, QFont::DemiBold},
+    {"Inter", 13, QFont::DemiBold, false},
     {"Inter", 12, QFont::DemiBold},
     {"Inter", 11, QFont::Normal},
     {"Inter", 11, QFont::DemiBold},

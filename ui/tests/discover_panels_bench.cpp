@@ -7,14 +7,22 @@
 // A run whose first row didn't show, or whose scroll stopped short of the
 // last row, fails.
 //
+// The rows are built before the clock runs, as the Discover service builds
+// them on its own thread: the window's thread only takes them in. An
+// administrator opens these panels from the administration panel, well
+// after the start, so the window has drawn its first frame and then, as
+// the program's window does in its first idle moments, warmed the glyphs
+// of the interface's faces (GlyphWarmer) before the rows arrive.
+//
 //   tarnik_ui_discover_panels_bench [entries] [groups] [step px] [width] [height]
 
 #include "frame_bench.hpp"
 #include "qml_support.hpp"
 
+#include "rt/bench/verdict.hpp"
 #include "ui/bridge/discover_panels_bridge.hpp"
+#include "ui/shell/glyph_warmer.hpp"
 
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -36,25 +44,6 @@ struct PanelRun {
     bool ok = false;
 };
 
-// Runs `change`, then waits in the event loop (asleep, costing no CPU) for
-// the window's next frame: the window thread's CPU from the change to that
-// frame.
-double frame_cpu_after(QQuickWindow& w, const std::function<void()>& change) {
-    QEventLoop loop;
-    bool swapped = false;
-    const auto connection = QObject::connect(&w, &QQuickWindow::frameSwapped, &loop, [&] {
-        swapped = true;
-        loop.quit();
-    });
-    const double cpu_start = bench::thread_cpu_ms();
-    change();
-    w.update();
-    if (!swapped)
-        loop.exec();
-    QObject::disconnect(connection);
-    return bench::thread_cpu_ms() - cpu_start;
-}
-
 // The row delegate the list `view` has made at `index`, or null.
 QObject* row_at(QObject& view, int index) {
     QQuickItem* item = nullptr;
@@ -72,28 +61,45 @@ PanelRun run_panel(QQmlEngine& engine, const QString& qml, const char* list, int
     PanelRun out;
     TestWindow window(engine, qml, width, height);
     QQuickWindow* w = window.window();
-    if (!w)
+    if (!w) {
+        tarnik::bench::not_done(what, "the panel didn't load");
         return out;
+    }
     auto* panels =
         bench::global_of<tarnik::ui::DiscoverPanelsBridge>(engine, "DiscoverPanelsBridge");
     QObject* panel = window.find("panel");
     QObject* view = panel ? panel->findChild<QObject*>(QString::fromLatin1(list)) : nullptr;
     if (!panels || !view) {
-        std::printf("%s: the panel has no list %s\n", what, list);
+        tarnik::bench::not_done(what, std::string("the panel has no list ") + list);
         return out;
     }
-    // The first frame builds the window and isn't counted.
-    frame_cpu_after(*w, [] {});
-    out.post_cpu = frame_cpu_after(*w, [&] { post(*panels); });
+    // The first frame builds the window and isn't counted; the glyphs are
+    // warmed after it, as the window warms them a second after its first
+    // (and, as the window's warmer does, the warmer keeps its faces).
+    if (!bench::next_frame(*w)) {
+        tarnik::bench::not_done(what, "the window drew no frame");
+        return out;
+    }
+    tarnik::ui::GlyphWarmer warmer(w->effectiveDevicePixelRatio());
+    while (warmer.warm_next()) {
+    }
+    const auto posted = bench::time_to_frame(*w, [&] { post(*panels); });
+    if (!posted) {
+        tarnik::bench::not_done(what, "no frame came after the post");
+        return out;
+    }
+    out.post_cpu = posted->cpu_ms;
     if (!row_at(*view, 0)) {
-        std::printf("%s: the frame after the post showed no first row\n", what);
+        tarnik::bench::not_done(what, "the frame after the post showed no first row");
         return out;
     }
     const double end =
         view->property("contentHeight").toDouble() - view->property("height").toDouble();
     const bench::ScrollTimes times = bench::scroll_through(*w, *view, step, end, 1 << 30);
-    if (!bench::scrolled_to_end(times, *view, rows, step, end, what) || !row_at(*view, rows - 1))
+    if (!bench::scrolled_to_end(times, *view, rows, step, end, what) || !row_at(*view, rows - 1)) {
+        tarnik::bench::not_done(what, "the scroll stopped short of the last row");
         return out;
+    }
     std::printf("%s: %zu frames, %d px a frame\n", what, times.wall.size(), step);
     bench::print_summaries(times);
     out.worst = bench::summarise(times.wall).worst;
@@ -130,33 +136,42 @@ int main(int argc, char** argv) {
 
     auto engine = make_engine();
     std::printf("discover panels: %dx%d, software renderer\n", width, height);
+    // Built before the clock runs: the service builds them, and the window's
+    // thread only takes them in.
+    std::vector<DiscoverItemView> entry_rows = rows(entries, true);
+    std::vector<DiscoverItemView> group_rows = rows(groups, false);
     const auto blacklist = run_panel(
         *engine, QStringLiteral("DBlacklistPanel { objectName: \"panel\"; anchors.fill: parent }"),
         "dblacklist_list", entries, width, height, step,
         [&](tarnik::ui::DiscoverPanelsBridge& p) {
-            p.blacklist_entries().replace(rows(entries, true));
+            p.blacklist_entries().replace(std::move(entry_rows));
             p.post_panel_busy(false);
         },
         "blacklist");
     const auto grouped = run_panel(
         *engine, QStringLiteral("DGroupsPanel { objectName: \"panel\"; anchors.fill: parent }"),
         "dgroups_list", groups, width, height, step,
-        [&](tarnik::ui::DiscoverPanelsBridge& p) { p.groups().replace(rows(groups, false)); },
+        [&](tarnik::ui::DiscoverPanelsBridge& p) { p.groups().replace(std::move(group_rows)); },
         "groups");
-    if (!blacklist.ok || !grouped.ok)
-        return 1;
-    // One line a figure, each with its target and verdict.
-    const auto figure = [](const char* what, int n, const char* part, double ms, const char* target,
-                           bool met) {
-        std::printf("result: %s of %d, %s: %.2f ms (target %s): %s\n", what, n, part, ms, target,
-                    met ? "met" : "missed");
+    namespace verdict = tarnik::bench;
+    const auto figure = [](const char* what, int n, const char* part) {
+        return std::string(what) + " of " + std::to_string(n) + ", " + part;
     };
-    figure("blacklist", entries, "post to first rows", blacklist.post_cpu, "<= 16",
-           blacklist.post_cpu <= 16.0);
-    figure("blacklist", entries, "worst scroll frame", blacklist.worst, "< 33",
-           blacklist.worst < 33.0);
-    figure("groups", groups, "post to first rows", grouped.post_cpu, "<= 16",
-           grouped.post_cpu <= 16.0);
-    figure("groups", groups, "worst scroll frame", grouped.worst, "< 33", grouped.worst < 33.0);
-    return 0;
+    if (blacklist.ok) {
+        verdict::report({.what = figure("blacklist", entries, "post to first rows"),
+                         .value = blacklist.post_cpu,
+                         .target = verdict::at_most(16)});
+        verdict::report({.what = figure("blacklist", entries, "worst scroll frame"),
+                         .value = blacklist.worst,
+                         .target = verdict::below(33)});
+    }
+    if (grouped.ok) {
+        verdict::report({.what = figure("groups", groups, "post to first rows"),
+                         .value = grouped.post_cpu,
+                         .target = verdict::at_most(16)});
+        verdict::report({.what = figure("groups", groups, "worst scroll frame"),
+                         .value = grouped.worst,
+                         .target = verdict::below(33)});
+    }
+    return verdict::finish();
 }

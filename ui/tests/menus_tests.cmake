@@ -21,6 +21,6 @@ endif()
 # test: run it by hand.
 if(TARNIK_BENCH)
   add_executable(tarnik_ui_discover_panels_bench discover_panels_bench.cpp frame_bench.cpp qml_support.cpp)
-  target_link_libraries(tarnik_ui_discover_panels_bench PRIVATE tarnik_ui_module Qt6::Test Qt6::Quick
-    GTest::gtest)
+  target_link_libraries(tarnik_ui_discover_panels_bench PRIVATE tarnik_ui_module tarnik_bench_verdict
+    Qt6::Test Qt6::Quick GTest::gtest)
 endif()

@@ -869,8 +869,18 @@ TEST_F(DiscoverMenus, TheGroupsAndBlacklistPanelsSendTheirRowsIds) {
     panels->post_panel_busy(false);
     settle();
     EXPECT_FALSE(in_layer("layer_DBlacklistPanel", "dblacklist_empty")->isVisible());
-    click(w, find_quietly(list_row(in_layer("layer_DBlacklistPanel", "dblacklist_list"), 0),
-                          "list_row_action"));
+    QQuickItem* remove = find_quietly(
+        list_row(in_layer("layer_DBlacklistPanel", "dblacklist_list"), 0), "list_row_action");
+    ASSERT_NE(remove, nullptr);
+    click(w, remove);
+    EXPECT_EQ(calls->take(), Calls{"remove_blacklist_entry 7"});
+    // The row's action is a button to the keyboard too: Tab reaches it, it
+    // wears the ring, and Space presses it.
+    for (int i = 0; i < 4 && !remove->hasActiveFocus(); ++i)
+        key(w, Qt::Key_Tab);
+    ASSERT_TRUE(remove->hasActiveFocus());
+    EXPECT_NE(find_quietly(remove, "button_focus_ring"), nullptr);
+    key(w, Qt::Key_Space);
     EXPECT_EQ(calls->take(), Calls{"remove_blacklist_entry 7"});
 }
 

@@ -161,15 +161,23 @@ public:
 
     void replace(std::vector<R> next) {
         const int before = count();
-        if (rows_.empty())
+        std::unordered_map<std::int64_t, int> new_place;
+        if (rows_.empty()) {
             fill(next);
-        else if (by_place_ || !has_key || same_keys(rows_, next) || !keys_unique(rows_) ||
-                 !keys_unique(next))
+            rows_unique_.reset();
+        } else if (by_place_ || !has_key || same_keys(rows_, next)) {
             // The same keys in the same order (new probes, a search that
             // kept every row) change rows in place, without matching keys.
             replace_by_position(next);
-        else
-            replace_by_key(next);
+            if (by_place_ || !has_key)
+                rows_unique_.reset();
+        } else if (!rows_keys_unique() || !places_of(next, new_place)) {
+            replace_by_position(next);
+            rows_unique_.reset();
+        } else {
+            replace_by_key(next, new_place);
+            rows_unique_ = true;
+        }
         flush_change();
         if (count() != before)
             emit count_changed();
@@ -239,11 +247,25 @@ private:
 
     static bool keys_unique(const std::vector<R>& records) {
         std::unordered_map<std::int64_t, int> seen;
-        seen.reserve(records.size());
-        for (const R& r : records)
-            if (!seen.emplace(key_of(r), 0).second)
+        return places_of(records, seen);
+    }
+
+    // Each record's place by its key; false when a key repeats.
+    static bool places_of(const std::vector<R>& records,
+                          std::unordered_map<std::int64_t, int>& places) {
+        places.reserve(records.size());
+        for (int i = 0; i < static_cast<int>(records.size()); ++i)
+            if (!places.emplace(key_of(records[static_cast<std::size_t>(i)]), i).second)
                 return false;
         return true;
+    }
+
+    // Whether the rows' keys are unique: known from the replace that put
+    // them there, so that a publish hashes only its new rows' keys.
+    bool rows_keys_unique() {
+        if (!rows_unique_)
+            rows_unique_ = keys_unique(rows_);
+        return *rows_unique_;
     }
 
     // The roles whose values differ between the two records.
@@ -328,12 +350,8 @@ private:
         }
     }
 
-    void replace_by_key(std::vector<R>& next) {
-        std::unordered_map<std::int64_t, int> new_place;
-        new_place.reserve(next.size());
-        for (int i = 0; i < static_cast<int>(next.size()); ++i)
-            new_place.emplace(key_of(next[static_cast<std::size_t>(i)]), i);
-
+    void replace_by_key(std::vector<R>& next,
+                        const std::unordered_map<std::int64_t, int>& new_place) {
         // Rows that are gone, last first so that earlier positions hold.
         for (int i = count() - 1; i >= 0;) {
             if (new_place.contains(key_of(row(i)))) {
@@ -463,6 +481,8 @@ private:
 
     std::vector<R> rows_;
     PendingChange pending_;
+    // Whether the keys of `rows_` are unique, while known.
+    std::optional<bool> rows_unique_;
     bool by_place_ = false;
     bool fold_ = false;
 };

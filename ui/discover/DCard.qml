@@ -7,6 +7,8 @@ import Tarnik
 // (type, map, details, WIPE), players, ping and mods, and the last wipe and
 // next reboot at its foot. The words come from DiscoverScreenRules.cells;
 // the card reports its clicks and right presses and changes nothing itself.
+// Its texts are laid out without the shaper's extras, as the list rows'
+// are: a card reused as the grid scrolls lays out all of them again.
 Rectangle {
     id: root
 
@@ -81,6 +83,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
+                font.preferShaping: false
                 color: root.online ? ThemeColours.success
                      : root.down ? ThemeColours.danger : ThemeColours.text_secondary
             }
@@ -115,6 +118,7 @@ Rectangle {
                 maximumLineCount: 1
                 font.family: "Inter"
                 font.pixelSize: 12
+                font.preferShaping: false
                 color: ThemeColours.text_muted
             }
             BoundLoader {
@@ -183,6 +187,7 @@ Rectangle {
                 elide: Text.ElideRight
                 font.family: "Inter"
                 font.pixelSize: 12
+                font.preferShaping: false
                 color: ThemeColours.text_muted
             }
             Text {
@@ -195,6 +200,7 @@ Rectangle {
                 elide: Text.ElideRight
                 font.family: "Inter"
                 font.pixelSize: 12
+                font.preferShaping: false
                 color: ThemeColours.text_muted
             }
         }
@@ -212,6 +218,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 12
+            font.preferShaping: false
             color: ThemeColours.text_secondary
         }
         Text {
@@ -220,6 +227,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.family: figure.mono ? "JetBrains Mono" : "Inter"
             font.pixelSize: 13
+            font.preferShaping: false
             color: figure.colour
         }
     }

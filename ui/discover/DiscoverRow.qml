@@ -7,6 +7,14 @@ import Tarnik
 // Mods, Wiped and Next reboot columns, lined up with the heads through
 // DiscoverColumns. The words come from DiscoverScreenRules.cells; the row
 // reports its clicks and right presses and changes nothing itself.
+//
+// Its texts are laid out without the shaper's extras (kerning pairs,
+// ligatures; a script that needs shaping still gets it): a search's publish
+// lays out the texts of every row it brings into view, and shaping them was
+// a sixth of that frame. The parts most rows show (the type and WIPE tags,
+// the Mods, Wiped and Next reboot cells) are made with the row and only
+// hidden: made apart, each was a component of its own to make in every row
+// that comes into view.
 Item {
     id: root
 
@@ -70,6 +78,7 @@ Item {
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
+                font.preferShaping: false
                 color: root.online ? ThemeColours.success
                      : root.down ? ThemeColours.danger : ThemeColours.text_secondary
             }
@@ -85,6 +94,7 @@ Item {
                 elide: Text.ElideRight
                 font.family: "Inter"
                 font.pixelSize: 12
+                font.preferShaping: false
                 color: root.down ? ThemeColours.danger : ThemeColours.text_muted
             }
         }
@@ -105,14 +115,11 @@ Item {
             id: detail_line
             width: root.name_width - 16
             height: 18
-            BoundLoader {
+            ServerKindTag {
                 objectName: "kind_tag"
-                active: root.row.kind > 0
-                visible: active
+                visible: root.row.kind > 0
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: ServerKindTag {
-                    kind: root.row.kind
-                }
+                kind: root.row.kind
             }
             Text {
                 id: detail_text
@@ -126,20 +133,20 @@ Item {
                 maximumLineCount: 1
                 font.family: "Inter"
                 font.pixelSize: 12
+                font.preferShaping: false
                 color: ThemeColours.text_muted
             }
-            BoundLoader {
+            Item {
                 objectName: "wipe_tag"
-                active: root.row.new_wipe
-                visible: active
+                visible: root.row.new_wipe
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: Item {
-                    implicitWidth: tag.implicitWidth + 6
-                    implicitHeight: 18
-                    WipeTag {
-                        id: tag
-                        x: 6
-                    }
+                implicitWidth: tag.implicitWidth + 6
+                implicitHeight: 18
+                width: implicitWidth
+                height: implicitHeight
+                WipeTag {
+                    id: tag
+                    x: 6
                 }
             }
         }
@@ -159,6 +166,7 @@ Item {
             maximumLineCount: 1
             font.family: "Inter"
             font.pixelSize: 13
+            font.preferShaping: false
             color: root.figure_colour
         }
     }
@@ -177,6 +185,7 @@ Item {
             textFormat: Text.PlainText
             font.family: "JetBrains Mono"
             font.pixelSize: 13
+            font.preferShaping: false
             color: root.online ? ThemeColours.text : ThemeColours.text_muted
         }
         BoundLoader {
@@ -190,6 +199,7 @@ Item {
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
+                font.preferShaping: false
                 color: ThemeColours.text_secondary
             }
         }
@@ -206,60 +216,61 @@ Item {
         textFormat: Text.PlainText
         font.family: root.cells.ping_known ? "JetBrains Mono" : "Inter"
         font.pixelSize: root.cells.ping_known ? 13 : 12
+        font.preferShaping: false
         color: root.cells.ping_known && root.online ? ThemeColours.text_secondary
                                                     : ThemeColours.text_muted
     }
 
-    BoundLoader {
+    Text {
         objectName: "mods_cell"
-        active: root.map_mods
+        visible: root.map_mods
         x: root.players_x + 164 + 8
         width: 48
         height: root.height
-        sourceComponent: Text {
-            verticalAlignment: Text.AlignVCenter
-            horizontalAlignment: Text.AlignRight
-            text: root.cells.mods
-            textFormat: Text.PlainText
-            font.family: "JetBrains Mono"
-            font.pixelSize: 13
-            color: root.figure_colour
-        }
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignRight
+        // Hidden, it lays out nothing as the row is reused.
+        text: root.map_mods ? root.cells.mods : ""
+        textFormat: Text.PlainText
+        font.family: "JetBrains Mono"
+        font.pixelSize: 13
+        font.preferShaping: false
+        color: root.figure_colour
     }
 
-    BoundLoader {
+    Item {
         objectName: "wipe_reboot_cells"
-        active: root.wipe_reboot
+        visible: root.wipe_reboot
         x: root.wiped_x
         width: 96 + 108
         height: root.height
-        sourceComponent: Item {
-            Text {
-                objectName: "wiped_text"
-                x: 8
-                width: 80
-                height: parent.height
-                verticalAlignment: Text.AlignVCenter
-                text: root.cells.wiped
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: "Inter"
-                font.pixelSize: 13
-                color: root.row.wiped_days < 0 ? ThemeColours.text_muted : root.figure_colour
-            }
-            Text {
-                objectName: "reboot_text"
-                x: 96 + 8
-                width: 92
-                height: parent.height
-                verticalAlignment: Text.AlignVCenter
-                text: root.cells.reboot
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: "Inter"
-                font.pixelSize: 13
-                color: root.row.reboot_in < 0 ? ThemeColours.text_muted : root.figure_colour
-            }
+        Text {
+            objectName: "wiped_text"
+            x: 8
+            width: 80
+            height: parent.height
+            verticalAlignment: Text.AlignVCenter
+            text: root.wipe_reboot ? root.cells.wiped : ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: "Inter"
+            font.pixelSize: 13
+            font.preferShaping: false
+            color: root.row.wiped_days < 0 ? ThemeColours.text_muted : root.figure_colour
+        }
+        Text {
+            objectName: "reboot_text"
+            x: 96 + 8
+            width: 92
+            height: parent.height
+            verticalAlignment: Text.AlignVCenter
+            text: root.wipe_reboot ? root.cells.reboot : ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: "Inter"
+            font.pixelSize: 13
+            font.preferShaping: false
+            color: root.row.reboot_in < 0 ? ThemeColours.text_muted : root.figure_colour
         }
     }
 

@@ -5,7 +5,8 @@ import Tarnik
 // A listing's name with the marks beside it: the country, a lock when the
 // server needs a password and "Saved" when it is one of the user's saved
 // servers. The name gives up its room to the marks and ends in an ellipsis
-// instead, so the marks always show (DiscoverScreenRules.name_room).
+// instead, so the marks always show (DiscoverScreenRules.name_room). Laid
+// out without the shaper's extras, as the rows' other texts are.
 Row {
     id: root
 
@@ -21,15 +22,15 @@ Row {
     spacing: 6
     height: Math.max(18, name.implicitHeight)
 
-    BoundLoader {
+    // Nearly every listing names its country: the tag is made with the
+    // line and only hidden, not made anew in each row a search brings into
+    // view.
+    CountryTag {
         objectName: "name_country"
-        active: root.country_shown
-        visible: active
+        visible: root.country_shown
         anchors.verticalCenter: parent.verticalCenter
-        sourceComponent: CountryTag {
-            code: root.row.country
-            flag_index: root.row.flag
-        }
+        code: root.row.country
+        flag_index: root.row.flag
     }
     Text {
         id: name
@@ -42,6 +43,7 @@ Row {
         maximumLineCount: 1
         font.family: "Inter"
         font.pixelSize: 13
+        font.preferShaping: false
         font.weight: Font.DemiBold
         color: ThemeColours.text
     }
@@ -75,6 +77,7 @@ Row {
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 11
+                font.preferShaping: false
                 font.weight: Font.DemiBold
                 color: ThemeColours.text_secondary
             }

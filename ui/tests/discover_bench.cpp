@@ -190,12 +190,16 @@ int main(int argc, char** argv) {
             if (r.name.find("Server 1") != std::string::npos)
                 narrowed.push_back(r);
         // The service's publish after a keystroke, to the frame that shows it.
+        // The service makes its rows on its own thread and the window's
+        // bridge moves them into the model: the copy made here stands for
+        // them and is made before the clock starts.
         const auto publish = [&](const std::vector<DiscoverRowView>& rows, const QString& text) {
+            std::vector<DiscoverRowView> posted = rows;
             return frame_after(*w,
                                [&] {
                                    bridge->set_search_text(text);
                                    bridge->post_filters_active(!text.isEmpty());
-                                   bridge->rows().replace(rows);
+                                   bridge->rows().replace(std::move(posted));
                                })
                 .cpu;
         };

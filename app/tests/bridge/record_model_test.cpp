@@ -197,6 +197,19 @@ TEST(RecordModel, ManyMovesResetAndRepeatedKeysGoByPosition) {
     ASSERT_NE(v.model.at(2), nullptr);
     EXPECT_EQ(v.model.at(2)->name, "z");
     EXPECT_EQ(v.model.at(3), nullptr);
+
+    // Once the rows' keys are unique again, rows are matched by key: a row
+    // that moved is one move, not a change of every place.
+    v.model.replace(groups({{1, "a"}, {2, "b"}, {3, "c"}}));
+    QSignalSpy moved(&v.model, &QAbstractItemModel::rowsMoved);
+    v.model.replace(groups({{3, "c"}, {1, "a"}, {2, "b"}}));
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(v.shown(), (QStringList{"3:c", "1:a", "2:b"}));
+    // And a publish whose keys repeat goes by position again.
+    v.model.replace(groups({{4, "d"}, {4, "e"}, {1, "a"}}));
+    EXPECT_EQ(v.shown(), (QStringList{"4:d", "4:e", "1:a"}));
+    v.model.replace(groups({{1, "a"}, {4, "d"}}));
+    EXPECT_EQ(v.shown(), (QStringList{"1:a", "4:d"}));
 }
 
 // The saved servers' model folds its changes: a reorder too large for moves

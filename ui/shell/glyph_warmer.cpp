@@ -24,14 +24,16 @@ struct WarmFace {
 };
 
 // The faces the screens' texts are set in, the most used first.
-constexpr std::array<WarmFace, 17> glyph_warmer_faces{{
+constexpr std::array<WarmFace, 20> glyph_warmer_faces{{
     {"Inter", 12, QFont::Normal},
     {"Inter", 12, QFont::Normal, false},
     {"Inter", 13, QFont::Normal},
+    {"Inter", 13, QFont::Normal, false},
     {"Inter", 13, QFont::DemiBold},
     {"Inter", 13, QFont::DemiBold, false},
     {"Inter", 12, QFont::DemiBold},
     {"Inter", 11, QFont::Normal},
+    {"Inter", 11, QFont::Normal, false},
     {"Inter", 11, QFont::DemiBold},
     {"Inter", 13, QFont::Bold},
     {"Inter", 12, QFont::Bold},
@@ -42,6 +44,7 @@ constexpr std::array<WarmFace, 17> glyph_warmer_faces{{
     {"JetBrains Mono", 12, QFont::Normal},
     {"JetBrains Mono", 12, QFont::Normal, false},
     {"JetBrains Mono", 11, QFont::Normal},
+    {"JetBrains Mono", 13, QFont::Normal, false},
 }};
 
 const QString& glyph_warmer_characters() {

@@ -26,7 +26,6 @@
 #include <optional>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -113,6 +112,8 @@ class TypedRecordModel final : public RecordModel {
     static constexpr bool has_whole = !std::is_void_v<Whole>;
     static constexpr bool has_key =
         !std::is_same_v<std::decay_t<decltype(Fields::key)>, std::nullptr_t>;
+    // A row's changed roles are gathered as one bit per field.
+    static_assert(field_count <= 64, "a record's changed fields are kept in 64 bits");
 
 public:
     using Record = R;
@@ -161,15 +162,31 @@ public:
 
     void replace(std::vector<R> next) {
         const int before = count();
-        if (rows_.empty())
+        if (rows_.empty()) {
             fill(next);
-        else if (by_place_ || !has_key || same_keys(rows_, next) || !keys_unique(rows_) ||
-                 !keys_unique(next))
+            rows_keys_unique_.reset();
+        } else if (by_place_ || !has_key) {
+            replace_by_position(next);
+            rows_keys_unique_.reset();
+        } else if (same_keys(rows_, next)) {
             // The same keys in the same order (new probes, a search that
             // kept every row) change rows in place, without matching keys.
             replace_by_position(next);
-        else
-            replace_by_key(next);
+        } else if (!rows_keys_unique()) {
+            replace_by_position(next);
+            rows_keys_unique_.reset();
+        } else {
+            // Matched by key where the new keys are all different too, else
+            // by position.
+            const std::vector<std::pair<std::int64_t, int>> places = places_by_key(next);
+            if (places.empty() && !next.empty()) {
+                replace_by_position(next);
+                rows_keys_unique_ = false;
+            } else {
+                replace_by_key(next, places);
+                rows_keys_unique_ = true;
+            }
+        }
         flush_change();
         if (count() != before)
             emit count_changed();
@@ -237,24 +254,58 @@ private:
             });
     }
 
-    static bool keys_unique(const std::vector<R>& records) {
-        std::unordered_map<std::int64_t, int> seen;
-        seen.reserve(records.size());
-        for (const R& r : records)
-            if (!seen.emplace(key_of(r), 0).second)
-                return false;
-        return true;
+    // Each row's key with its place, sorted by key; empty when a key
+    // repeats. A sorted list rather than a hash map: a sort of 5,000 rows
+    // looks up every key, and a node per key cost the window's thread more
+    // than the lookups.
+    static std::vector<std::pair<std::int64_t, int>> places_by_key(const std::vector<R>& records) {
+        std::vector<std::pair<std::int64_t, int>> places;
+        places.reserve(records.size());
+        for (int i = 0; i < static_cast<int>(records.size()); ++i)
+            places.emplace_back(key_of(records[static_cast<std::size_t>(i)]), i);
+        std::sort(places.begin(), places.end());
+        const auto repeat =
+            std::adjacent_find(places.begin(), places.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; });
+        if (repeat != places.end())
+            places.clear();
+        return places;
     }
 
-    // The roles whose values differ between the two records.
-    static QList<int> changed_roles(const R& a, const R& b) {
-        QList<int> roles;
+    // The place of `key` in `places` (places_by_key), or -1.
+    static int place_of(const std::vector<std::pair<std::int64_t, int>>& places, std::int64_t key) {
+        const auto it = std::lower_bound(
+            places.begin(), places.end(), key,
+            [](const std::pair<std::int64_t, int>& p, std::int64_t k) { return p.first < k; });
+        return it != places.end() && it->first == key ? it->second : -1;
+    }
+
+    // Whether the rows' keys are all different, worked out once for the
+    // rows a replace left.
+    bool rows_keys_unique() {
+        if (!rows_keys_unique_)
+            rows_keys_unique_ = rows_.size() < 2 || !places_by_key(rows_).empty();
+        return *rows_keys_unique_;
+    }
+
+    // The fields whose values differ between the two records, one bit each
+    // in field order. Bits rather than a list of roles: a publish compares
+    // every row, and a list per row was most of what it cost.
+    static std::uint64_t changed_fields(const R& a, const R& b) {
+        std::uint64_t changed = 0;
         int k = 0;
         std::apply(
-            [&](auto... m) {
-                ((a.*m == b.*m ? void() : roles.append(Qt::UserRole + k), ++k), ...);
-            },
+            [&](auto... m) { ((changed |= a.*m == b.*m ? 0 : std::uint64_t{1} << k, ++k), ...); },
             Fields::members);
+        return changed;
+    }
+
+    // The roles of those fields, in field order, and the whole record.
+    static QList<int> roles_of(std::uint64_t changed) {
+        QList<int> roles;
+        for (int k = 0; k < field_count; ++k)
+            if (changed & (std::uint64_t{1} << k))
+                roles.append(Qt::UserRole + k);
         if constexpr (has_whole)
             if (!roles.isEmpty())
                 roles.append(whole_role);
@@ -264,13 +315,13 @@ private:
     // Rows side by side whose values changed in the same roles are told to
     // the views as one change: a publish that changes most of 5,000 rows
     // would otherwise send a signal, and cost each view a pass, per row.
-    void update_row(int row, R value) {
+    void update_row(int row, R& value) {
         R& old = rows_[static_cast<std::size_t>(row)];
-        QList<int> roles = changed_roles(old, value);
-        if (roles.isEmpty())
+        const std::uint64_t changed = changed_fields(old, value);
+        if (!changed)
             return;
         old = std::move(value);
-        if (pending_.first >= 0 && row == pending_.last + 1 && roles == pending_.roles) {
+        if (pending_.first >= 0 && row == pending_.last + 1 && changed == pending_.fields) {
             pending_.last = row;
             return;
         }
@@ -281,22 +332,20 @@ private:
         // only for the rows they show.
         if ((by_place_ || fold_) && pending_.first >= 0) {
             pending_.last = row;
-            for (int role : roles)
-                if (!pending_.roles.contains(role))
-                    pending_.roles.append(role);
+            pending_.fields |= changed;
             return;
         }
         flush_change();
-        pending_ = PendingChange{row, row, std::move(roles)};
+        pending_ = PendingChange{row, row, changed};
     }
 
     // Tells the views of the run of changed rows gathered so far.
     void flush_change() {
         if (pending_.first < 0)
             return;
-        const PendingChange change = std::move(pending_);
+        const PendingChange change = pending_;
         pending_ = PendingChange{};
-        emit dataChanged(index(change.first), index(change.last), change.roles);
+        emit dataChanged(index(change.first), index(change.last), roles_of(change.fields));
     }
 
     // Into an empty model every row is new: one insertion of them all,
@@ -314,7 +363,7 @@ private:
         const int new_n = static_cast<int>(next.size());
         const int common = std::min(old_n, new_n);
         for (int i = 0; i < common; ++i)
-            update_row(i, std::move(next[static_cast<std::size_t>(i)]));
+            update_row(i, next[static_cast<std::size_t>(i)]);
         flush_change();
         if (new_n > old_n) {
             beginInsertRows(QModelIndex(), old_n, new_n - 1);
@@ -328,20 +377,16 @@ private:
         }
     }
 
-    void replace_by_key(std::vector<R>& next) {
-        std::unordered_map<std::int64_t, int> new_place;
-        new_place.reserve(next.size());
-        for (int i = 0; i < static_cast<int>(next.size()); ++i)
-            new_place.emplace(key_of(next[static_cast<std::size_t>(i)]), i);
-
+    void replace_by_key(std::vector<R>& next,
+                        const std::vector<std::pair<std::int64_t, int>>& new_place) {
         // Rows that are gone, last first so that earlier positions hold.
         for (int i = count() - 1; i >= 0;) {
-            if (new_place.contains(key_of(row(i)))) {
+            if (place_of(new_place, key_of(row(i))) >= 0) {
                 --i;
                 continue;
             }
             int first = i;
-            while (first > 0 && !new_place.contains(key_of(row(first - 1))))
+            while (first > 0 && place_of(new_place, key_of(row(first - 1))) < 0)
                 --first;
             beginRemoveRows(QModelIndex(), first, i);
             rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
@@ -354,7 +399,7 @@ private:
         std::vector<int> places;
         places.reserve(rows_.size());
         for (const R& r : rows_)
-            places.push_back(new_place.at(key_of(r)));
+            places.push_back(place_of(new_place, key_of(r)));
         std::vector<bool> in_order = longest_increasing_run(places);
         const auto moving = std::count(in_order.begin(), in_order.end(), false);
         if (moving > max_moves && fold_) {
@@ -400,7 +445,7 @@ private:
         const int n = static_cast<int>(next.size());
         for (int i = 0; i < n;) {
             if (i < count() && key_of(row(i)) == key_of(next[static_cast<std::size_t>(i)])) {
-                update_row(i, std::move(next[static_cast<std::size_t>(i)]));
+                update_row(i, next[static_cast<std::size_t>(i)]);
                 ++i;
                 continue;
             }
@@ -458,11 +503,14 @@ private:
     struct PendingChange {
         int first = -1;
         int last = -1;
-        QList<int> roles;
+        std::uint64_t fields = 0;
     };
 
     std::vector<R> rows_;
     PendingChange pending_;
+    // Whether the rows' keys are all different, once worked out for the
+    // rows the last replace left (rows_keys_unique).
+    std::optional<bool> rows_keys_unique_;
     bool by_place_ = false;
     bool fold_ = false;
 };

@@ -167,6 +167,9 @@ Item {
             font.weight: Font.Normal
             color: facts.state_colour
         }
+        // Made with the row and only hidden: a refresh gives every shown
+        // row a note at once and takes it away again, and a text made and
+        // dropped for each would cost that swap more than the row's making.
         Text {
             id: status_note_text
             objectName: "status_note"
@@ -249,25 +252,29 @@ Item {
             Item {
                 id: sub_line
                 y: name_line.height + 2
-                height: Math.max(subline_text.implicitHeight, facts.server.kind_code !== ServerKind.None ? 18 : 0)
+                height: Math.max(subline_text.implicitHeight, kind_tag.active ? 18 : 0)
 
-                ServerKindTag {
+                // Made only for a server with a kind, and kept once made: a
+                // sort brings servers with and without one into the row.
+                BoundLoader {
                     id: kind_tag
                     objectName: "kind_tag"
-                    visible: facts.server.kind_code !== ServerKind.None
+                    active: facts.server.kind_code !== ServerKind.None
+                    keep: true
+                    visible: active
                     y: (sub_line.height - 18) / 2
-                    kind: facts.server.kind_code
+                    sourceComponent: ServerKindTag {
+                        kind: facts.server.kind_code
+                    }
                 }
                 Text {
                     id: subline_text
                     objectName: "subline"
-                    x: facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0
+                    x: kind_tag.active ? kind_tag.width : 0
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(0, TableLayout.server_width - 16
-                                    - (facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0))
+                    width: Math.max(0, TableLayout.server_width - 16 - (kind_tag.active ? kind_tag.width : 0))
                     elide: Text.ElideRight
-                    text: facts.server.kind_code !== ServerKind.None && root.subline !== "" ? " · " + root.subline
-                                                                 : root.subline
+                    text: kind_tag.active && root.subline !== "" ? " · " + root.subline : root.subline
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 12
@@ -334,16 +341,22 @@ Item {
         }
     }
 
-    TableCell {
-        objectName: "query_cell"
-        visible: TableLayout.show_query_column
+    // The Query column shows only in the widest windows: its cell is made
+    // only while it is shown.
+    BoundLoader {
+        active: TableLayout.show_query_column
+        visible: active
         x: root.query_x
-        width: 66
-        height: root.row_height
-        align_end: true
-        colour: root.figure_colour
-        monospace: facts.server.query_ms >= 0
-        text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online ? String(facts.server.query_ms) : "—"
+        sourceComponent: TableCell {
+            objectName: "query_cell"
+            width: 66
+            height: root.row_height
+            align_end: true
+            colour: root.figure_colour
+            monospace: facts.server.query_ms >= 0
+            text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online
+                  ? String(facts.server.query_ms) : "—"
+        }
     }
 
     // In-game: the sun or moon and the server's time now.
@@ -409,14 +422,23 @@ Item {
         color: ThemeColours.hover
     }
 
-    // The drag grip of the custom order: its icon and the area that reports
-    // how far it was dragged when the left button is released.
+    // The drag grip of the custom order: its icon on the area that reports
+    // how far it was dragged when the left button is released. Kept once
+    // made, for the next time the list is in the custom order.
     BoundLoader {
         objectName: "grip"
         active: TableLayout.grip_column
-        sourceComponent: Item {
+        keep: true
+        sourceComponent: MouseArea {
+            objectName: "grip_area"
+            property real press_y: 0
             width: 26
             height: root.row_height
+            acceptedButtons: Qt.LeftButton
+            preventStealing: true
+            cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+            onPressed: (mouse) => press_y = mouse.y
+            onReleased: (mouse) => root.dragged(mouse.y - press_y)
 
             Icon {
                 x: (26 - width) / 2
@@ -424,17 +446,6 @@ Item {
                 name: "grip"
                 size: 14
                 color: ThemeColours.text_muted
-            }
-            MouseArea {
-                objectName: "grip_area"
-                property real press_y: 0
-                width: 26
-                height: root.row_height
-                acceptedButtons: Qt.LeftButton
-                preventStealing: true
-                cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-                onPressed: (mouse) => press_y = mouse.y
-                onReleased: (mouse) => root.dragged(mouse.y - press_y)
             }
         }
     }

@@ -114,6 +114,8 @@ class TypedRecordModel final : public RecordModel {
         !std::is_same_v<std::decay_t<decltype(Fields::key)>, std::nullptr_t>;
     // A row's changed roles are gathered as one bit per field.
     static_assert(field_count <= 64, "a record's changed fields are kept in 64 bits");
+    static constexpr std::uint64_t all_fields =
+        field_count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << field_count) - 1;
 
 public:
     using Record = R;
@@ -377,6 +379,33 @@ private:
         }
     }
 
+    // A reorder of the rows that are left, with new rows after them (a
+    // sort): nearly every place shows another row, so the rows are taken
+    // as they come and told as one change of every place in every role,
+    // without comparing each field of 5,000 rows with another row's. The
+    // views redo only the rows they show, which a sort changes anyway.
+    void take_reordered(std::vector<R>& next) {
+        const int old_n = count();
+        const int new_n = static_cast<int>(next.size());
+        if (new_n < old_n || old_n == 0) {
+            replace_by_position(next);
+            return;
+        }
+        std::vector<R> added(std::make_move_iterator(next.begin() + old_n),
+                             std::make_move_iterator(next.end()));
+        next.resize(static_cast<std::size_t>(old_n));
+        rows_.swap(next);
+        flush_change();
+        pending_ = PendingChange{0, old_n - 1, all_fields};
+        flush_change();
+        if (!added.empty()) {
+            beginInsertRows(QModelIndex(), old_n, new_n - 1);
+            rows_.insert(rows_.end(), std::make_move_iterator(added.begin()),
+                         std::make_move_iterator(added.end()));
+            endInsertRows();
+        }
+    }
+
     void replace_by_key(std::vector<R>& next,
                         const std::vector<std::pair<std::int64_t, int>>& new_place) {
         // Rows that are gone, last first so that earlier positions hold.
@@ -403,7 +432,7 @@ private:
         std::vector<bool> in_order = longest_increasing_run(places);
         const auto moving = std::count(in_order.begin(), in_order.end(), false);
         if (moving > max_moves && fold_) {
-            replace_by_position(next);
+            take_reordered(next);
             return;
         }
         if (moving > max_moves) {

@@ -167,9 +167,6 @@ Item {
             font.weight: Font.Normal
             color: facts.state_colour
         }
-        // Made with the row and only hidden: a refresh gives every shown
-        // row a note at once and takes it away again, and a text made and
-        // dropped for each would cost that swap more than the row's making.
         Text {
             id: status_note_text
             objectName: "status_note"
@@ -252,29 +249,25 @@ Item {
             Item {
                 id: sub_line
                 y: name_line.height + 2
-                height: Math.max(subline_text.implicitHeight, kind_tag.active ? 18 : 0)
+                height: Math.max(subline_text.implicitHeight, facts.server.kind_code !== ServerKind.None ? 18 : 0)
 
-                // Made only for a server with a kind, and kept once made: a
-                // sort brings servers with and without one into the row.
-                BoundLoader {
+                ServerKindTag {
                     id: kind_tag
                     objectName: "kind_tag"
-                    active: facts.server.kind_code !== ServerKind.None
-                    keep: true
-                    visible: active
+                    visible: facts.server.kind_code !== ServerKind.None
                     y: (sub_line.height - 18) / 2
-                    sourceComponent: ServerKindTag {
-                        kind: facts.server.kind_code
-                    }
+                    kind: facts.server.kind_code
                 }
                 Text {
                     id: subline_text
                     objectName: "subline"
-                    x: kind_tag.active ? kind_tag.width : 0
+                    x: facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(0, TableLayout.server_width - 16 - (kind_tag.active ? kind_tag.width : 0))
+                    width: Math.max(0, TableLayout.server_width - 16
+                                    - (facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0))
                     elide: Text.ElideRight
-                    text: kind_tag.active && root.subline !== "" ? " · " + root.subline : root.subline
+                    text: facts.server.kind_code !== ServerKind.None && root.subline !== "" ? " · " + root.subline
+                                                                 : root.subline
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 12
@@ -341,22 +334,16 @@ Item {
         }
     }
 
-    // The Query column shows only in the widest windows: its cell is made
-    // only while it is shown.
-    BoundLoader {
-        active: TableLayout.show_query_column
-        visible: active
+    TableCell {
+        objectName: "query_cell"
+        visible: TableLayout.show_query_column
         x: root.query_x
-        sourceComponent: TableCell {
-            objectName: "query_cell"
-            width: 66
-            height: root.row_height
-            align_end: true
-            colour: root.figure_colour
-            monospace: facts.server.query_ms >= 0
-            text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online
-                  ? String(facts.server.query_ms) : "—"
-        }
+        width: 66
+        height: root.row_height
+        align_end: true
+        colour: root.figure_colour
+        monospace: facts.server.query_ms >= 0
+        text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online ? String(facts.server.query_ms) : "—"
     }
 
     // In-game: the sun or moon and the server's time now.
@@ -422,23 +409,14 @@ Item {
         color: ThemeColours.hover
     }
 
-    // The drag grip of the custom order: its icon on the area that reports
-    // how far it was dragged when the left button is released. Kept once
-    // made, for the next time the list is in the custom order.
+    // The drag grip of the custom order: its icon and the area that reports
+    // how far it was dragged when the left button is released.
     BoundLoader {
         objectName: "grip"
         active: TableLayout.grip_column
-        keep: true
-        sourceComponent: MouseArea {
-            objectName: "grip_area"
-            property real press_y: 0
+        sourceComponent: Item {
             width: 26
             height: root.row_height
-            acceptedButtons: Qt.LeftButton
-            preventStealing: true
-            cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-            onPressed: (mouse) => press_y = mouse.y
-            onReleased: (mouse) => root.dragged(mouse.y - press_y)
 
             Icon {
                 x: (26 - width) / 2
@@ -446,6 +424,17 @@ Item {
                 name: "grip"
                 size: 14
                 color: ThemeColours.text_muted
+            }
+            MouseArea {
+                objectName: "grip_area"
+                property real press_y: 0
+                width: 26
+                height: root.row_height
+                acceptedButtons: Qt.LeftButton
+                preventStealing: true
+                cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                onPressed: (mouse) => press_y = mouse.y
+                onReleased: (mouse) => root.dragged(mouse.y - press_y)
             }
         }
     }

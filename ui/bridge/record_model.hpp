@@ -26,7 +26,6 @@
 #include <optional>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -113,6 +112,10 @@ class TypedRecordModel final : public RecordModel {
     static constexpr bool has_whole = !std::is_void_v<Whole>;
     static constexpr bool has_key =
         !std::is_same_v<std::decay_t<decltype(Fields::key)>, std::nullptr_t>;
+    // A row's changed roles are gathered as one bit per field.
+    static_assert(field_count <= 64, "a record's changed fields are kept in 64 bits");
+    static constexpr std::uint64_t all_fields =
+        field_count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << field_count) - 1;
 
 public:
     using Record = R;
@@ -161,22 +164,30 @@ public:
 
     void replace(std::vector<R> next) {
         const int before = count();
-        std::unordered_map<std::int64_t, int> new_place;
         if (rows_.empty()) {
             fill(next);
-            rows_unique_.reset();
-        } else if (by_place_ || !has_key || same_keys(rows_, next)) {
+            rows_keys_unique_.reset();
+        } else if (by_place_ || !has_key) {
+            replace_by_position(next);
+            rows_keys_unique_.reset();
+        } else if (same_keys(rows_, next)) {
             // The same keys in the same order (new probes, a search that
             // kept every row) change rows in place, without matching keys.
             replace_by_position(next);
-            if (by_place_ || !has_key)
-                rows_unique_.reset();
-        } else if (!rows_keys_unique() || !places_of(next, new_place)) {
+        } else if (!rows_keys_unique()) {
             replace_by_position(next);
-            rows_unique_.reset();
+            rows_keys_unique_.reset();
         } else {
-            replace_by_key(next, new_place);
-            rows_unique_ = true;
+            // Matched by key where the new keys are all different too, else
+            // by position.
+            const std::vector<std::pair<std::int64_t, int>> places = places_by_key(next);
+            if (places.empty() && !next.empty()) {
+                replace_by_position(next);
+                rows_keys_unique_ = false;
+            } else {
+                replace_by_key(next, places);
+                rows_keys_unique_ = true;
+            }
         }
         flush_change();
         if (count() != before)
@@ -245,38 +256,58 @@ private:
             });
     }
 
-    static bool keys_unique(const std::vector<R>& records) {
-        std::unordered_map<std::int64_t, int> seen;
-        return places_of(records, seen);
-    }
-
-    // Each record's place by its key; false when a key repeats.
-    static bool places_of(const std::vector<R>& records,
-                          std::unordered_map<std::int64_t, int>& places) {
+    // Each row's key with its place, sorted by key; empty when a key
+    // repeats. A sorted list rather than a hash map: a sort of 5,000 rows
+    // looks up every key, and a node per key cost the window's thread more
+    // than the lookups.
+    static std::vector<std::pair<std::int64_t, int>> places_by_key(const std::vector<R>& records) {
+        std::vector<std::pair<std::int64_t, int>> places;
         places.reserve(records.size());
         for (int i = 0; i < static_cast<int>(records.size()); ++i)
-            if (!places.emplace(key_of(records[static_cast<std::size_t>(i)]), i).second)
-                return false;
-        return true;
+            places.emplace_back(key_of(records[static_cast<std::size_t>(i)]), i);
+        std::sort(places.begin(), places.end());
+        const auto repeat =
+            std::adjacent_find(places.begin(), places.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; });
+        if (repeat != places.end())
+            places.clear();
+        return places;
     }
 
-    // Whether the rows' keys are unique: known from the replace that put
-    // them there, so that a publish hashes only its new rows' keys.
+    // The place of `key` in `places` (places_by_key), or -1.
+    static int place_of(const std::vector<std::pair<std::int64_t, int>>& places, std::int64_t key) {
+        const auto it = std::lower_bound(
+            places.begin(), places.end(), key,
+            [](const std::pair<std::int64_t, int>& p, std::int64_t k) { return p.first < k; });
+        return it != places.end() && it->first == key ? it->second : -1;
+    }
+
+    // Whether the rows' keys are all different, worked out once for the
+    // rows a replace left.
     bool rows_keys_unique() {
-        if (!rows_unique_)
-            rows_unique_ = keys_unique(rows_);
-        return *rows_unique_;
+        if (!rows_keys_unique_)
+            rows_keys_unique_ = rows_.size() < 2 || !places_by_key(rows_).empty();
+        return *rows_keys_unique_;
     }
 
-    // The roles whose values differ between the two records.
-    static QList<int> changed_roles(const R& a, const R& b) {
-        QList<int> roles;
+    // The fields whose values differ between the two records, one bit each
+    // in field order. Bits rather than a list of roles: a publish compares
+    // every row, and a list per row was most of what it cost.
+    static std::uint64_t changed_fields(const R& a, const R& b) {
+        std::uint64_t changed = 0;
         int k = 0;
         std::apply(
-            [&](auto... m) {
-                ((a.*m == b.*m ? void() : roles.append(Qt::UserRole + k), ++k), ...);
-            },
+            [&](auto... m) { ((changed |= a.*m == b.*m ? 0 : std::uint64_t{1} << k, ++k), ...); },
             Fields::members);
+        return changed;
+    }
+
+    // The roles of those fields, in field order, and the whole record.
+    static QList<int> roles_of(std::uint64_t changed) {
+        QList<int> roles;
+        for (int k = 0; k < field_count; ++k)
+            if (changed & (std::uint64_t{1} << k))
+                roles.append(Qt::UserRole + k);
         if constexpr (has_whole)
             if (!roles.isEmpty())
                 roles.append(whole_role);
@@ -286,13 +317,13 @@ private:
     // Rows side by side whose values changed in the same roles are told to
     // the views as one change: a publish that changes most of 5,000 rows
     // would otherwise send a signal, and cost each view a pass, per row.
-    void update_row(int row, R value) {
+    void update_row(int row, R& value) {
         R& old = rows_[static_cast<std::size_t>(row)];
-        QList<int> roles = changed_roles(old, value);
-        if (roles.isEmpty())
+        const std::uint64_t changed = changed_fields(old, value);
+        if (!changed)
             return;
         old = std::move(value);
-        if (pending_.first >= 0 && row == pending_.last + 1 && roles == pending_.roles) {
+        if (pending_.first >= 0 && row == pending_.last + 1 && changed == pending_.fields) {
             pending_.last = row;
             return;
         }
@@ -303,22 +334,20 @@ private:
         // only for the rows they show.
         if ((by_place_ || fold_) && pending_.first >= 0) {
             pending_.last = row;
-            for (int role : roles)
-                if (!pending_.roles.contains(role))
-                    pending_.roles.append(role);
+            pending_.fields |= changed;
             return;
         }
         flush_change();
-        pending_ = PendingChange{row, row, std::move(roles)};
+        pending_ = PendingChange{row, row, changed};
     }
 
     // Tells the views of the run of changed rows gathered so far.
     void flush_change() {
         if (pending_.first < 0)
             return;
-        const PendingChange change = std::move(pending_);
+        const PendingChange change = pending_;
         pending_ = PendingChange{};
-        emit dataChanged(index(change.first), index(change.last), change.roles);
+        emit dataChanged(index(change.first), index(change.last), roles_of(change.fields));
     }
 
     // Into an empty model every row is new: one insertion of them all,
@@ -336,7 +365,7 @@ private:
         const int new_n = static_cast<int>(next.size());
         const int common = std::min(old_n, new_n);
         for (int i = 0; i < common; ++i)
-            update_row(i, std::move(next[static_cast<std::size_t>(i)]));
+            update_row(i, next[static_cast<std::size_t>(i)]);
         flush_change();
         if (new_n > old_n) {
             beginInsertRows(QModelIndex(), old_n, new_n - 1);
@@ -350,16 +379,43 @@ private:
         }
     }
 
+    // A reorder of the rows that are left, with new rows after them (a
+    // sort): nearly every place shows another row, so the rows are taken
+    // as they come and told as one change of every place in every role,
+    // without comparing each field of 5,000 rows with another row's. The
+    // views redo only the rows they show, which a sort changes anyway.
+    void take_reordered(std::vector<R>& next) {
+        const int old_n = count();
+        const int new_n = static_cast<int>(next.size());
+        if (new_n < old_n || old_n == 0) {
+            replace_by_position(next);
+            return;
+        }
+        std::vector<R> added(std::make_move_iterator(next.begin() + old_n),
+                             std::make_move_iterator(next.end()));
+        next.resize(static_cast<std::size_t>(old_n));
+        rows_.swap(next);
+        flush_change();
+        pending_ = PendingChange{0, old_n - 1, all_fields};
+        flush_change();
+        if (!added.empty()) {
+            beginInsertRows(QModelIndex(), old_n, new_n - 1);
+            rows_.insert(rows_.end(), std::make_move_iterator(added.begin()),
+                         std::make_move_iterator(added.end()));
+            endInsertRows();
+        }
+    }
+
     void replace_by_key(std::vector<R>& next,
-                        const std::unordered_map<std::int64_t, int>& new_place) {
+                        const std::vector<std::pair<std::int64_t, int>>& new_place) {
         // Rows that are gone, last first so that earlier positions hold.
         for (int i = count() - 1; i >= 0;) {
-            if (new_place.contains(key_of(row(i)))) {
+            if (place_of(new_place, key_of(row(i))) >= 0) {
                 --i;
                 continue;
             }
             int first = i;
-            while (first > 0 && !new_place.contains(key_of(row(first - 1))))
+            while (first > 0 && place_of(new_place, key_of(row(first - 1))) < 0)
                 --first;
             beginRemoveRows(QModelIndex(), first, i);
             rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
@@ -372,11 +428,11 @@ private:
         std::vector<int> places;
         places.reserve(rows_.size());
         for (const R& r : rows_)
-            places.push_back(new_place.at(key_of(r)));
+            places.push_back(place_of(new_place, key_of(r)));
         std::vector<bool> in_order = longest_increasing_run(places);
         const auto moving = std::count(in_order.begin(), in_order.end(), false);
         if (moving > max_moves && fold_) {
-            replace_by_position(next);
+            take_reordered(next);
             return;
         }
         if (moving > max_moves) {
@@ -418,7 +474,7 @@ private:
         const int n = static_cast<int>(next.size());
         for (int i = 0; i < n;) {
             if (i < count() && key_of(row(i)) == key_of(next[static_cast<std::size_t>(i)])) {
-                update_row(i, std::move(next[static_cast<std::size_t>(i)]));
+                update_row(i, next[static_cast<std::size_t>(i)]);
                 ++i;
                 continue;
             }
@@ -476,13 +532,14 @@ private:
     struct PendingChange {
         int first = -1;
         int last = -1;
-        QList<int> roles;
+        std::uint64_t fields = 0;
     };
 
     std::vector<R> rows_;
     PendingChange pending_;
-    // Whether the keys of `rows_` are unique, while known.
-    std::optional<bool> rows_unique_;
+    // Whether the rows' keys are all different, once worked out for the
+    // rows the last replace left (rows_keys_unique).
+    std::optional<bool> rows_keys_unique_;
     bool by_place_ = false;
     bool fold_ = false;
 };

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using tarnik::ui::GroupModel;
@@ -259,6 +260,29 @@ TEST(RecordModel, FoldedChangesKeepDelegatesThroughASortAndARefresh) {
     EXPECT_EQ(inserted.count() + moved.count() + reset.count(), 0);
     QStringList expected;
     for (const auto& g : next)
+        expected.append(QString::number(g.id) + ":" + QString::fromStdString(g.name));
+    EXPECT_EQ(v.shown(), expected);
+
+    // A sort that also brings new rows, among the others: the places there
+    // were change as one, the rest are inserted after them, and every row
+    // stands where the publish puts it.
+    std::vector<GroupView> sorted = next;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const GroupView& a, const GroupView& b) { return a.id < b.id; });
+    sorted.insert(sorted.begin() + 5, GroupView{"new", 100});
+    sorted.push_back(GroupView{"last", 101});
+    changed.clear();
+    inserted.clear();
+    v.model.replace(sorted);
+    EXPECT_EQ(reset.count() + moved.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), 38);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 39);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 40);
+    expected.clear();
+    for (const auto& g : sorted)
         expected.append(QString::number(g.id) + ":" + QString::fromStdString(g.name));
     EXPECT_EQ(v.shown(), expected);
 }

@@ -97,6 +97,15 @@ Item {
     width: row_width
     height: row_height
 
+    // One dot of the drag grip.
+    component GripDot: Rectangle {
+        width: 1.7
+        height: 1.7
+        radius: 0.85
+        antialiasing: true
+        color: ThemeColours.text_muted
+    }
+
     ServerFacts {
         id: facts
         server: root.server
@@ -418,12 +427,40 @@ Item {
             width: 26
             height: root.row_height
 
-            Icon {
-                x: (26 - width) / 2
-                y: (root.row_height - height) / 2
-                name: "grip"
-                size: 14
-                color: ThemeColours.text_muted
+            // The grip icon's six dots as plain rectangles: an icon's shape
+            // is drawn into a layer of its own on the software renderer, and
+            // the switch to the custom order made one for every row on
+            // screen in a single frame.
+            Item {
+                x: 6
+                y: (root.row_height - 14) / 2
+                width: 14
+                height: 14
+
+                GripDot {
+                    x: 4.4
+                    y: 2.7
+                }
+                GripDot {
+                    x: 7.9
+                    y: 2.7
+                }
+                GripDot {
+                    x: 4.4
+                    y: 6.2
+                }
+                GripDot {
+                    x: 7.9
+                    y: 6.2
+                }
+                GripDot {
+                    x: 4.4
+                    y: 9.7
+                }
+                GripDot {
+                    x: 7.9
+                    y: 9.7
+                }
             }
             MouseArea {
                 objectName: "grip_area"

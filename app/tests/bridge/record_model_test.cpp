@@ -29,6 +29,15 @@ std::vector<GroupView> groups(std::initializer_list<std::pair<int, const char*>>
     return out;
 }
 
+// Forty rows, and the same forty in the reverse order: a reorder far
+// larger than the moves a model tells one by one.
+std::pair<std::vector<GroupView>, std::vector<GroupView>> forty_both_ways() {
+    std::vector<GroupView> forward;
+    for (int i = 0; i < 40; ++i)
+        forward.push_back(GroupView{std::to_string(i), i});
+    return {forward, std::vector<GroupView>(forward.rbegin(), forward.rend())};
+}
+
 // A QML Repeater of the model: it makes one delegate per row at once and
 // follows the model's signals row by row.
 struct View {
@@ -177,12 +186,7 @@ TEST(RecordModel, NewRowsSideBySideArriveAsOneInsertion) {
 
 TEST(RecordModel, ManyMovesResetAndRepeatedKeysGoByPosition) {
     View v;
-    std::vector<GroupView> forward;
-    std::vector<GroupView> backward;
-    for (int i = 0; i < 40; ++i) {
-        forward.push_back(GroupView{std::to_string(i), i});
-        backward.insert(backward.begin(), GroupView{std::to_string(i), i});
-    }
+    const auto [forward, backward] = forty_both_ways();
     v.model.replace(forward);
     QSignalSpy reset(&v.model, &QAbstractItemModel::modelReset);
     v.model.replace(backward);
@@ -221,12 +225,7 @@ TEST(RecordModel, ManyMovesResetAndRepeatedKeysGoByPosition) {
 TEST(RecordModel, FoldedChangesKeepDelegatesThroughASortAndARefresh) {
     View v;
     v.model.fold_changes(true);
-    std::vector<GroupView> forward;
-    std::vector<GroupView> backward;
-    for (int i = 0; i < 40; ++i) {
-        forward.push_back(GroupView{std::to_string(i), i});
-        backward.insert(backward.begin(), GroupView{std::to_string(i), i});
-    }
+    const auto [forward, backward] = forty_both_ways();
     v.model.replace(forward);
     QQuickItem* first = v.delegate(0);
     QSignalSpy inserted(&v.model, &QAbstractItemModel::rowsInserted);

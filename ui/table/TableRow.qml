@@ -147,51 +147,176 @@ Item {
         }
     }
 
-    // Status: the answer-state mark and word, and the note under them. The
-    // parts of a row are placed by bindings rather than positioners, which
-    // would lay a row out again for every text that changes in it.
+    // The row's texts, drawn by one item: every line's words still come
+    // from these bindings, so a language switch and the clocks move them.
+    RowTexts {
+        id: texts
+        width: root.row_width
+        height: root.row_height
+
+        // Status: the answer-state word and the note under it.
+        RowLine {
+            id: state_word
+            objectName: "state_word"
+            x: root.status_x + 8 + 14
+            width: 110
+            pixel_size: 12
+            text: Words.words_server_state(facts.server, false)
+            color: facts.state_colour
+
+            RowLine {
+                objectName: "status_note"
+                x: root.status_x + 8
+                width: 124
+                pixel_size: 12
+                text: root.status_note
+                color: root.status_note_colour
+            }
+        }
+
+        // Server: the name and, under it, the subline after the kind tag.
+        RowLine {
+            id: name_text
+            objectName: "server_name"
+            x: root.server_x + 8 + (facts.server.country !== "" ? country_tag.width + 6 : 0)
+            width: Math.max(0, root.name_max_width)
+            strong: true
+            text: facts.server.name
+            color: ThemeColours.text
+
+            RowLine {
+                id: subline_text
+                objectName: "subline"
+                x: root.server_x + 8 + (facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0)
+                width: Math.max(0, TableLayout.server_width - 16
+                                - (facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0))
+                pixel_size: 12
+                keeps_place: true
+                min_height: facts.server.kind_code !== ServerKind.None ? 18 : 0
+                text: facts.server.kind_code !== ServerKind.None && root.subline !== "" ? " · " + root.subline
+                                                                                          : root.subline
+                color: ThemeColours.text_muted
+            }
+        }
+
+        // The figure cells: one line 8 px inside each edge, some with a
+        // smaller second line.
+        RowLine {
+            objectName: "map_cell"
+            visible: TableLayout.show_wide_columns
+            x: root.map_x + 8
+            width: 96 - 16
+            follow_direction: false
+            text: facts.server.map
+            color: root.figure_colour
+        }
+        RowLine {
+            objectName: "players_cell"
+            x: root.players_x + 8
+            width: 104 - 16
+            align_end: true
+            monospace: true
+            text: facts.players_text
+            color: root.players_colour
+
+            RowLine {
+                objectName: "cell_hint"
+                x: root.players_x + 8
+                width: 104 - 16
+                align_end: true
+                pixel_size: 12
+                text: facts.queue_text
+                color: ThemeColours.text_secondary
+            }
+        }
+
+        // Ping: the milliseconds and the quality word, at the end of the cell.
+        RowLine {
+            id: ping_quality
+            objectName: "ping_quality"
+            x: root.ping_x
+            width: 90 - 8
+            align_end: true
+            pixel_size: 11
+            text: facts.server.ping < 0 ? qsTr("no ping") : Words.words_ping_quality(facts.server.ping)
+            color: ThemeColours.text_muted
+        }
+        RowLine {
+            objectName: "ping_ms"
+            x: root.ping_x
+            width: Math.max(0, 90 - 8 - 4 - ping_quality.content_width)
+            align_end: true
+            monospace: true
+            text: facts.server.ping >= 0 ? facts.server.ping + " " + qsTr("ms") : ""
+            color: root.figure_colour
+        }
+
+        RowLine {
+            objectName: "query_cell"
+            visible: TableLayout.show_query_column
+            x: root.query_x + 8
+            width: 66 - 16
+            align_end: true
+            monospace: facts.server.query_ms >= 0
+            text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online ? String(facts.server.query_ms) : "—"
+            color: root.figure_colour
+        }
+        RowLine {
+            objectName: "in_game_time"
+            visible: TableLayout.show_wide_columns
+            x: root.in_game_x + 8 + 13 + 5
+            width: 90 - 8 - 13 - 5
+            follow_direction: false
+            monospace: true
+            text: facts.clock_text
+            color: root.figure_colour
+        }
+        RowLine {
+            objectName: "played_cell"
+            visible: TableLayout.show_wide_columns
+            x: root.played_x + 8
+            width: 112 - 16
+            follow_direction: false
+            text: Words.words_relative_day(facts.server.days_since_played)
+            color: ThemeColours.text_secondary
+
+            RowLine {
+                objectName: "cell_hint"
+                x: root.played_x + 8
+                width: 112 - 16
+                follow_direction: false
+                pixel_size: 12
+                text: Words.words_hours_played(facts.server.hours_played)
+                color: ThemeColours.text_muted
+            }
+        }
+        RowLine {
+            objectName: "reboot_cell"
+            visible: TableLayout.show_reboot_column
+            x: root.reboot_x + 8
+            width: 120 - 16
+            follow_direction: false
+            text: root.reboot_in_seconds < 0 ? qsTr("No schedule set")
+                                             : Words.words_hours_minutes(root.reboot_in_seconds)
+            color: ThemeColours.text_secondary
+        }
+    }
+
+    // The marks beside the texts, placed on their lines.
     Item {
         objectName: "status_cell"
         x: root.status_x + 8
         width: 124
-        height: state_word.implicitHeight + (root.status_note !== "" ? 2 + status_note_text.height : 0)
-        anchors.verticalCenter: parent.verticalCenter
+        height: root.row_height
 
         StateDot {
-            y: (state_word.implicitHeight - 8) / 2
+            y: state_word.top + (state_word.line_height - 8) / 2
             width: 8
             height: 8
             state: facts.server.state
         }
-        Text {
-            id: state_word
-            objectName: "state_word"
-            x: 14
-            width: 110
-            elide: Text.ElideRight
-            text: Words.words_server_state(facts.server, false)
-            textFormat: Text.PlainText
-            font.family: "Inter"
-            font.pixelSize: 12
-            font.weight: Font.Normal
-            color: facts.state_colour
-        }
-        Text {
-            id: status_note_text
-            objectName: "status_note"
-            visible: root.status_note !== ""
-            y: state_word.implicitHeight + 2
-            width: 124
-            elide: Text.ElideRight
-            text: root.status_note
-            textFormat: Text.PlainText
-            font.family: "Inter"
-            font.pixelSize: 12
-            color: root.status_note_colour
-        }
     }
 
-    // Server: the name line with its marks, and the kind tag with the subline.
     Item {
         objectName: "server_cell"
         x: root.server_x
@@ -199,163 +324,51 @@ Item {
         height: root.row_height
         clip: true
 
-        Item {
+        CountryTag {
+            id: country_tag
+            objectName: "country_tag"
+            visible: facts.server.country !== ""
             x: 8
-            width: parent.width - 16
-            height: name_line.height + 2 + sub_line.height
-            anchors.verticalCenter: parent.verticalCenter
-
-            Item {
-                id: name_line
-                height: name_text.implicitHeight
-
-                CountryTag {
-                    id: country_tag
-                    objectName: "country_tag"
-                    visible: facts.server.country !== ""
-                    y: (name_line.height - height) / 2
-                    code: facts.server.country
-                    flag_index: facts.server.flag_index
-                }
-                Text {
-                    id: name_text
-                    objectName: "server_name"
-                    x: facts.server.country !== "" ? country_tag.width + 6 : 0
-                    width: Math.max(0, root.name_max_width)
-                    elide: Text.ElideRight
-                    text: facts.server.name
-                    textFormat: Text.PlainText
-                    font.family: "Inter"
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    color: ThemeColours.text
-                }
-                // The lock and the WIPE tag are rare: made only for the
-                // servers that have them.
-                BoundLoader {
-                    id: lock_icon
-                    objectName: "lock_icon"
-                    active: facts.server.marked
-                    visible: active
-                    x: name_text.x + name_text.contentWidth + 6
-                    y: (name_line.height - 13) / 2
-                    sourceComponent: Icon {
-                        name: "lock"
-                        size: 13
-                        color: ThemeColours.text_muted
-                    }
-                }
-                BoundLoader {
-                    objectName: "wipe_tag"
-                    active: facts.server.wiped_recently
-                    visible: active
-                    x: (facts.server.marked ? lock_icon.x + lock_icon.width : name_text.x + name_text.contentWidth) + 6
-                    y: (name_line.height - 18) / 2
-                    sourceComponent: WipeTag {}
-                }
-            }
-
-            Item {
-                id: sub_line
-                y: name_line.height + 2
-                height: Math.max(subline_text.implicitHeight, facts.server.kind_code !== ServerKind.None ? 18 : 0)
-
-                ServerKindTag {
-                    id: kind_tag
-                    objectName: "kind_tag"
-                    visible: facts.server.kind_code !== ServerKind.None
-                    y: (sub_line.height - 18) / 2
-                    kind: facts.server.kind_code
-                }
-                Text {
-                    id: subline_text
-                    objectName: "subline"
-                    x: facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(0, TableLayout.server_width - 16
-                                    - (facts.server.kind_code !== ServerKind.None ? kind_tag.width : 0))
-                    elide: Text.ElideRight
-                    text: facts.server.kind_code !== ServerKind.None && root.subline !== "" ? " · " + root.subline
-                                                                 : root.subline
-                    textFormat: Text.PlainText
-                    font.family: "Inter"
-                    font.pixelSize: 12
-                    color: ThemeColours.text_muted
-                }
+            y: name_text.top + (name_text.line_height - height) / 2
+            code: facts.server.country
+            flag_index: facts.server.flag_index
+        }
+        // The lock and the WIPE tag are rare: made only for the servers
+        // that have them, after the name as drawn.
+        BoundLoader {
+            id: lock_icon
+            objectName: "lock_icon"
+            active: facts.server.marked
+            visible: active
+            x: active ? name_text.x - root.server_x + name_text.content_width + 6 : 0
+            y: name_text.top + (name_text.line_height - 13) / 2
+            sourceComponent: Icon {
+                name: "lock"
+                size: 13
+                color: ThemeColours.text_muted
             }
         }
-    }
-
-    TableCell {
-        objectName: "map_cell"
-        visible: TableLayout.show_wide_columns
-        x: root.map_x
-        width: 96
-        height: root.row_height
-        text: facts.server.map
-        colour: root.figure_colour
-    }
-
-    TableCell {
-        objectName: "players_cell"
-        x: root.players_x
-        width: 104
-        height: root.row_height
-        align_end: true
-        monospace: true
-        text: facts.players_text
-        colour: root.players_colour
-        hint: facts.queue_text
-        hint_colour: ThemeColours.text_secondary
-    }
-
-    // Ping: the milliseconds and the quality word, at the end of the cell.
-    Item {
-        objectName: "ping_cell"
-        x: root.ping_x
-        width: 90
-        height: root.row_height
-        clip: true
-
-        Text {
-            objectName: "ping_ms"
-            visible: facts.server.ping >= 0
-            x: ping_quality.x - 4 - width
-            height: parent.height
-            verticalAlignment: Text.AlignVCenter
-            text: facts.server.ping >= 0 ? facts.server.ping + " " + qsTr("ms") : ""
-            textFormat: Text.PlainText
-            font.family: "JetBrains Mono"
-            font.pixelSize: 13
-            color: root.figure_colour
+        BoundLoader {
+            objectName: "wipe_tag"
+            active: facts.server.wiped_recently
+            visible: active
+            x: !active ? 0
+               : (facts.server.marked ? lock_icon.x + lock_icon.width
+                                      : name_text.x - root.server_x + name_text.content_width) + 6
+            y: name_text.top + (name_text.line_height - 18) / 2
+            sourceComponent: WipeTag {}
         }
-        Text {
-            id: ping_quality
-            objectName: "ping_quality"
-            x: parent.width - 8 - width
-            height: parent.height
-            verticalAlignment: Text.AlignVCenter
-            text: facts.server.ping < 0 ? qsTr("no ping") : Words.words_ping_quality(facts.server.ping)
-            textFormat: Text.PlainText
-            font.family: "Inter"
-            font.pixelSize: 11
-            color: ThemeColours.text_muted
+        ServerKindTag {
+            id: kind_tag
+            objectName: "kind_tag"
+            visible: facts.server.kind_code !== ServerKind.None
+            x: 8
+            y: subline_text.top + (subline_text.line_height - 18) / 2
+            kind: facts.server.kind_code
         }
     }
 
-    TableCell {
-        objectName: "query_cell"
-        visible: TableLayout.show_query_column
-        x: root.query_x
-        width: 66
-        height: root.row_height
-        align_end: true
-        colour: root.figure_colour
-        monospace: facts.server.query_ms >= 0
-        text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online ? String(facts.server.query_ms) : "—"
-    }
-
-    // In-game: the sun or moon and the server's time now.
+    // In-game: the sun or moon beside the server's time.
     Item {
         objectName: "in_game_cell"
         visible: TableLayout.show_wide_columns
@@ -376,38 +389,7 @@ Item {
                 size: 13
                 color: root.figure_colour
             }
-            Text {
-                objectName: "in_game_time"
-                x: 13 + 5
-                height: root.row_height
-                verticalAlignment: Text.AlignVCenter
-                text: facts.clock_text
-                textFormat: Text.PlainText
-                font.family: "JetBrains Mono"
-                font.pixelSize: 13
-                color: root.figure_colour
-            }
         }
-    }
-
-    TableCell {
-        objectName: "played_cell"
-        visible: TableLayout.show_wide_columns
-        x: root.played_x
-        width: 112
-        height: root.row_height
-        text: Words.words_relative_day(facts.server.days_since_played)
-        hint: Words.words_hours_played(facts.server.hours_played)
-    }
-
-    TableCell {
-        objectName: "reboot_cell"
-        visible: TableLayout.show_reboot_column
-        x: root.reboot_x
-        width: 120
-        height: root.row_height
-        text: root.reboot_in_seconds < 0 ? qsTr("No schedule set")
-                                         : Words.words_hours_minutes(root.reboot_in_seconds)
     }
 
     Rectangle {

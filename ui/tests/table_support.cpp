@@ -67,7 +67,11 @@ QString text_of(QObject* root, const char* name) {
 QObject* shown_part(QObject* root, const char* name) {
     QObject* p = part(root, name);
     auto* item = qobject_cast<QQuickItem*>(p);
-    return item && !item->isVisible() ? nullptr : p;
+    if (item)
+        return item->isVisible() ? p : nullptr;
+    // A line of a row's texts is no item: it says itself whether it shows.
+    const QVariant shown = p ? p->property("shown") : QVariant();
+    return shown.isValid() && !shown.toBool() ? nullptr : p;
 }
 
 QString shown_text(QObject* root, const char* name) {

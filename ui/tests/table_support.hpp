@@ -21,7 +21,8 @@ QObject* part(QObject* root, const char* name);
 // The `text` of that part, or `absent`.
 QString text_of(QObject* root, const char* name);
 // That part while it is shown: null when it doesn't exist or is hidden (a
-// part a row or card only sometimes shows is made once and hidden).
+// part a row or card only sometimes shows is made once and hidden; a line
+// of a row's texts is hidden while its `shown` is false).
 QObject* shown_part(QObject* root, const char* name);
 // The `text` of that part while it is shown, or `absent`.
 QString shown_text(QObject* root, const char* name);

@@ -1,0 +1,350 @@
+#include "ui/table/row_texts.hpp"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QStaticText>
+
+#include <mutex>
+
+namespace tarnik::ui {
+
+namespace {
+
+// A line's face and text as drawn in a box of one width.
+struct ShapedKey {
+    int face = 0;
+    // The box's width in 1/64 px; -1 for no bound.
+    qint64 width = -1;
+    QString text;
+
+    bool operator==(const ShapedKey&) const = default;
+};
+
+size_t qHash(const ShapedKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.face, k.width, k.text);
+}
+
+// A text laid out once: what is drawn (elided where it is) and its width.
+struct Shaped {
+    QStaticText drawn;
+    qreal width = 0;
+};
+
+struct Face {
+    QFont font;
+    qreal height = 0;
+};
+
+// Every row's texts share one cache: the rows on screen repeat most of
+// their words, and a row scrolled in again finds its name laid out. It
+// holds a few screens of rows and starts again when full. Reached from
+// the interface thread and, while it waits, from the render thread's paint.
+class RowTextCache {
+public:
+    Face face(int key) {
+        std::lock_guard lock(mutex_);
+        return face_locked(key);
+    }
+
+    Shaped shaped(int face_key, qreal width, const QString& text) {
+        const ShapedKey key{face_key, width < 0 ? -1 : qRound64(width * 64), text};
+        std::lock_guard lock(mutex_);
+        if (auto it = shaped_.constFind(key); it != shaped_.constEnd())
+            return *it;
+        if (shaped_.size() >= capacity)
+            shaped_.clear();
+        const QFont font = face_locked(face_key).font;
+        const QFontMetricsF metrics(font);
+        QString drawn = text;
+        if (width >= 0 && metrics.horizontalAdvance(text) > width)
+            drawn = width > 0 ? metrics.elidedText(text, Qt::ElideRight, width) : QString();
+        Shaped s;
+        s.drawn.setTextFormat(Qt::PlainText);
+        s.drawn.setText(drawn);
+        s.drawn.prepare(QTransform(), font);
+        s.width = drawn.isEmpty() ? 0 : s.drawn.size().width();
+        shaped_.insert(key, s);
+        return s;
+    }
+
+private:
+    static constexpr qsizetype capacity = 4096;
+
+    Face face_locked(int key) {
+        if (auto it = faces_.constFind(key); it != faces_.constEnd())
+            return *it;
+        // The key: pixel size * 4 + monospace * 2 + strong.
+        QFont font(QString::fromLatin1((key & 2) ? "JetBrains Mono" : "Inter"));
+        font.setPixelSize(key >> 2);
+        font.setWeight((key & 1) ? QFont::DemiBold : QFont::Normal);
+        Face f{font, QFontMetricsF(font).height()};
+        faces_.insert(key, f);
+        return f;
+    }
+
+    std::mutex mutex_;
+    QHash<int, Face> faces_;
+    QHash<ShapedKey, Shaped> shaped_;
+};
+
+RowTextCache& row_text_cache() {
+    static RowTextCache cache;
+    return cache;
+}
+
+} // namespace
+
+void RowLine::set_text(const QString& text) {
+    if (text == text_)
+        return;
+    const bool emptiness = text.isEmpty() != text_.isEmpty();
+    text_ = text;
+    emit text_changed();
+    emit content_width_changed();
+    changed(emptiness);
+}
+
+void RowLine::set_color(const QColor& color) {
+    if (color == color_)
+        return;
+    color_ = color;
+    emit color_changed();
+    changed(false);
+}
+
+void RowLine::set_x(qreal x) {
+    if (x == x_)
+        return;
+    x_ = x;
+    emit box_changed();
+    changed(false);
+}
+
+void RowLine::set_width(qreal width) {
+    if (width == width_)
+        return;
+    width_ = width;
+    emit box_changed();
+    emit content_width_changed();
+    changed(false);
+}
+
+void RowLine::set_visible(bool visible) {
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    emit visible_changed();
+    changed(true);
+}
+
+void RowLine::set_pixel_size(int size) {
+    if (size == pixel_size_ || size <= 0)
+        return;
+    pixel_size_ = size;
+    emit face_changed();
+    emit content_width_changed();
+    changed(true);
+}
+
+void RowLine::set_monospace(bool on) {
+    if (on == monospace_)
+        return;
+    monospace_ = on;
+    emit face_changed();
+    emit content_width_changed();
+    changed(true);
+}
+
+void RowLine::set_strong(bool on) {
+    if (on == strong_)
+        return;
+    strong_ = on;
+    emit face_changed();
+    emit content_width_changed();
+    changed(true);
+}
+
+void RowLine::set_align_end(bool on) {
+    if (on == align_end_)
+        return;
+    align_end_ = on;
+    emit box_changed();
+    changed(false);
+}
+
+void RowLine::set_follow_direction(bool on) {
+    if (on == follow_direction_)
+        return;
+    follow_direction_ = on;
+    emit box_changed();
+    changed(false);
+}
+
+void RowLine::set_min_height(qreal height) {
+    if (height == min_height_)
+        return;
+    min_height_ = height;
+    emit box_changed();
+    changed(true);
+}
+
+void RowLine::set_keeps_place(bool on) {
+    if (on == keeps_place_)
+        return;
+    keeps_place_ = on;
+    emit box_changed();
+    changed(true);
+}
+
+void RowLine::set_second(RowLine* line) {
+    if (line == second_ || line == this)
+        return;
+    second_ = line;
+    if (second_)
+        second_->attach(owner_, this);
+    emit box_changed();
+    changed(true);
+}
+
+qreal RowLine::content_width() const {
+    if (text_.isEmpty())
+        return 0;
+    return row_text_cache().shaped(face_key(), width_, text_).width;
+}
+
+void RowLine::attach(RowTexts* owner, RowLine* first) {
+    owner_ = owner;
+    first_ = first;
+    if (second_)
+        second_->attach(owner, this);
+}
+
+int RowLine::face_key() const {
+    return pixel_size_ * 4 + (monospace_ ? 2 : 0) + (strong_ ? 1 : 0);
+}
+
+void RowLine::place(qreal top, qreal line_height, bool shown) {
+    if (top != top_ || line_height != line_height_) {
+        top_ = top;
+        line_height_ = line_height;
+        emit top_changed();
+    }
+    if (shown != shown_) {
+        shown_ = shown;
+        emit shown_changed();
+    }
+}
+
+void RowLine::changed(bool geometry) {
+    if (owner_)
+        owner_->line_changed(geometry);
+}
+
+RowTexts::RowTexts(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+QQmlListProperty<RowLine> RowTexts::lines() {
+    return {this,
+            nullptr,
+            &RowTexts::append_line,
+            &RowTexts::line_count,
+            &RowTexts::line_at,
+            &RowTexts::clear_lines};
+}
+
+void RowTexts::append_line(QQmlListProperty<RowLine>* list, RowLine* line) {
+    auto* self = static_cast<RowTexts*>(list->object);
+    if (!line)
+        return;
+    self->lines_.push_back(line);
+    line->attach(self, nullptr);
+    self->line_changed(true);
+}
+
+qsizetype RowTexts::line_count(QQmlListProperty<RowLine>* list) {
+    return static_cast<qsizetype>(static_cast<RowTexts*>(list->object)->lines_.size());
+}
+
+RowLine* RowTexts::line_at(QQmlListProperty<RowLine>* list, qsizetype index) {
+    return static_cast<RowTexts*>(list->object)->lines_.at(static_cast<size_t>(index));
+}
+
+void RowTexts::clear_lines(QQmlListProperty<RowLine>* list) {
+    auto* self = static_cast<RowTexts*>(list->object);
+    for (RowLine* line : self->lines_)
+        line->attach(nullptr, nullptr);
+    self->lines_.clear();
+    self->line_changed(true);
+}
+
+void RowTexts::line_changed(bool geometry) {
+    if (geometry)
+        lay_out();
+    update();
+}
+
+void RowTexts::componentComplete() {
+    QQuickPaintedItem::componentComplete();
+    lay_out();
+}
+
+void RowTexts::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickPaintedItem::geometryChange(now, before);
+    if (now.height() != before.height())
+        lay_out();
+}
+
+void RowTexts::lay_out() {
+    // Bindings are still being set while the row is made: it is laid out
+    // once at the end instead of once per property.
+    if (!isComponentComplete() || laying_out_)
+        return;
+    laying_out_ = true;
+    RowTextCache& cache = row_text_cache();
+    const qreal h = height();
+    for (RowLine* first : lines_) {
+        const qreal first_height =
+            std::max(cache.face(first->face_key()).height, first->min_height());
+        RowLine* second = first->second();
+        const bool with_second =
+            second && second->visible() && (second->keeps_place() || !second->text().isEmpty());
+        const qreal second_height =
+            with_second ? std::max(cache.face(second->face_key()).height, second->min_height()) : 0;
+        const qreal block = first_height + (with_second ? 2 + second_height : 0);
+        const qreal top = (h - block) / 2;
+        first->place(top, first_height, first->visible() && !first->text().isEmpty());
+        if (second) {
+            const qreal second_top = top + first_height + 2;
+            second->place(second_top, with_second ? second_height : 0,
+                          first->visible() && with_second && !second->text().isEmpty());
+        }
+    }
+    laying_out_ = false;
+}
+
+void RowTexts::paint(QPainter* painter) {
+    RowTextCache& cache = row_text_cache();
+    auto draw = [&](const RowLine& line) {
+        if (!line.shown())
+            return;
+        const Face face = cache.face(line.face_key());
+        const Shaped s = cache.shaped(line.face_key(), line.width(), line.text());
+        if (s.width <= 0)
+            return;
+        const bool at_end =
+            line.align_end() || (line.follow_direction() && line.text().isRightToLeft());
+        const qreal x = at_end ? line.x() + line.width() - s.width : line.x();
+        const qreal y = line.top() + (line.line_height() - face.height) / 2;
+        painter->setFont(face.font);
+        painter->setPen(line.color());
+        painter->drawStaticText(QPointF(x, y), s.drawn);
+    };
+    for (const RowLine* first : lines_) {
+        draw(*first);
+        if (first->second())
+            draw(*first->second());
+    }
+}
+
+} // namespace tarnik::ui

@@ -5,6 +5,8 @@
 #include "table_fixtures.hpp"
 #include "table_support.hpp"
 
+#include <QImage>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -334,6 +336,51 @@ TEST(TableRowCells, NarrowTableMovesMapClockAndPlayedIntoTheSubline) {
     row->setProperty("server", server_row_value(r));
     settle_events();
     EXPECT_EQ(text_of(row, "subline"), " · Friends · never · 1.26 · Badlands");
+}
+
+// The row draws its texts itself: what it draws follows a text that
+// changes with no new record (the clock), a long name ends in an ellipsis
+// inside its box, and the lock sits after the name as drawn.
+TEST(TableRowCells, DrawnTextsFollowTheClockAndEndInsideTheirBox) {
+    Scene scene(row_body, 1600);
+    QObject* row = scene.find("row");
+    QVariantMap r = online_row();
+    r["last_refresh"] = fixture_clock - 61;
+    r["marked"] = true;
+    row->setProperty("server", server_row_value(r));
+    settle_events();
+    ASSERT_EQ(text_of(row, "status_note"), "updated 1 min ago");
+    QObject* name = part(row, "server_name");
+    ASSERT_TRUE(name);
+    const double name_width = name->property("width").toDouble();
+    const double short_width = name->property("content_width").toDouble();
+    EXPECT_GT(short_width, 0);
+    EXPECT_LT(short_width, name_width / 4);
+    auto lock_x = [&] {
+        return row->findChild<QObject*>(QStringLiteral("lock_icon"))->property("x").toDouble();
+    };
+    const double server_x = row->property("server_x").toDouble();
+    EXPECT_DOUBLE_EQ(lock_x(), name->property("x").toDouble() - server_x + short_width + 6);
+
+    // The Status cell in the window, drawn before and after the clock
+    // moves its note from 1 min to 2 min.
+    auto* row_item = qobject_cast<QQuickItem*>(row);
+    const QRect box = QRectF(row_item->mapToScene(QPointF(0, 0)), QSizeF(140, 40)).toRect();
+    const QImage before = scene.window().window()->grabWindow().copy(box);
+    set_clock(scene.window(), fixture_clock + 60);
+    settle_events();
+    ASSERT_EQ(text_of(row, "status_note"), "updated 2 min ago");
+    const QImage after = scene.window().window()->grabWindow().copy(box);
+    EXPECT_NE(before, after) << "the drawn note didn't follow its text";
+
+    // A name longer than its box is cut to it, and the lock follows.
+    r["name"] = QString(80, QLatin1Char('W'));
+    row->setProperty("server", server_row_value(r));
+    settle_events();
+    const double long_width = name->property("content_width").toDouble();
+    EXPECT_LE(long_width, name_width);
+    EXPECT_GT(long_width, name_width - 30);
+    EXPECT_DOUBLE_EQ(lock_x(), name->property("x").toDouble() - server_x + long_width + 6);
 }
 
 TEST(TableRowCells, ColumnPositionsFollowTheHeads) {

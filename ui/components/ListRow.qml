@@ -110,22 +110,20 @@ Rectangle {
             }
         }
 
-        // The icon and the label side by side, placed by hand.
-        BoundLoader {
-            id: action_glyph
-            active: root.action_icon !== ""
-            visible: active
+        // The icon and the label side by side, placed by hand. An icon
+        // without a name draws nothing, and is only an item: lighter than
+        // a loader that would make it.
+        Icon {
+            visible: root.action_icon !== ""
             x: 8
             y: 5
-            sourceComponent: Icon {
-                name: root.action_icon
-                size: 14
-                color: ThemeColours.text
-            }
+            name: root.action_icon
+            size: 14
+            color: ThemeColours.text
         }
         Text {
             id: action_text
-            x: action_glyph.active ? 28 : 8
+            x: root.action_icon !== "" ? 28 : 8
             y: (24 - height) / 2
             textFormat: Text.PlainText
             font.family: "Inter"

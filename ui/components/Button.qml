@@ -90,7 +90,7 @@ Rectangle {
         spacing: 6
 
         // The icons are made only when named: a list's rows each hold a
-        // button, and an icon is a shape drawn into a layer.
+        // button.
         BoundLoader {
             active: root.icon !== ""
             visible: active

@@ -40,8 +40,7 @@ Item {
         border.width: root.activeFocus ? 2 : root.checked ? 0 : 1
         border.color: root.activeFocus ? WindowTheme.accent : ThemeColours.border
 
-        // Made only while ticked: most boxes of a long list aren't, and each
-        // icon is a shape with a layer of its own to make.
+        // Made only while ticked: most boxes of a long list aren't.
         BoundLoader {
             anchors.centerIn: parent
             active: root.checked

@@ -10,9 +10,14 @@ import Tarnik
 Rectangle {
     id: root
 
-    property string title: ""
-    property string detail: ""
-    property string action_label: ""
+    // The texts go straight to the items that show them: a string property
+    // of the row's own would keep a script copy of each, made anew for
+    // every row a scrolling list binds to another entry, and those copies
+    // are what brings the script engine's collector round while a long
+    // list scrolls.
+    property alias title: title_text.text
+    property alias detail: detail_text.text
+    property alias action_label: action_text.text
     property string action_icon: ""
     property bool show_delete: false
     // The panel's card under the row (every panel's card is this colour):
@@ -35,7 +40,6 @@ Rectangle {
         objectName: "list_row_title"
         y: Math.round((root.height - height - detail_text.height) / 2)
         width: Math.max(0, action_button.x - 12)
-        text: root.title
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -50,7 +54,6 @@ Rectangle {
         objectName: "list_row_detail"
         y: title_text.y + title_text.height
         width: title_text.width
-        text: root.detail
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -107,24 +110,21 @@ Rectangle {
             }
         }
 
-        // The icon and the label side by side, placed by hand.
-        BoundLoader {
-            id: action_glyph
-            active: root.action_icon !== ""
-            visible: active
+        // The icon and the label side by side, placed by hand. An icon
+        // without a name draws nothing, and is only an item: lighter than
+        // a loader that would make it.
+        Icon {
+            visible: root.action_icon !== ""
             x: 8
             y: 5
-            sourceComponent: Icon {
-                name: root.action_icon
-                size: 14
-                color: ThemeColours.text
-            }
+            name: root.action_icon
+            size: 14
+            color: ThemeColours.text
         }
         Text {
             id: action_text
-            x: action_glyph.active ? 28 : 8
+            x: root.action_icon !== "" ? 28 : 8
             y: (24 - height) / 2
-            text: root.action_label
             textFormat: Text.PlainText
             font.family: "Inter"
             font.preferShaping: false

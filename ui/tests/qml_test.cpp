@@ -7,6 +7,7 @@
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/record_values.hpp"
 #include "ui/bridge/settings_bridge.hpp"
+#include "ui/icons/icon_picture.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/words/app_global.hpp"
 #include "ui/words/mc.hpp"
@@ -296,6 +297,66 @@ TEST_F(Qml, IconsDrawByNameAndScaleTheirStroke) {
     EXPECT_EQ(colour_of(tick, "color"), "#000000");
     theme->setProperty("light", false);
     EXPECT_EQ(colour_of(tick, "color"), "#DFE1E5");
+}
+
+// Icons that look alike share one picture, drawn once; a new colour (a theme
+// switch) draws the icon anew at once, and an unknown name draws nothing.
+TEST_F(Qml, IconsShareOnePictureAndRepaintWhenTheirColourChanges) {
+    using tarnik::ui::IconPicture;
+    const std::size_t before = tarnik::ui::icon_picture_count();
+    TestWindow w(*engine, R"(
+        Rectangle { anchors.fill: parent; color: "#FFFFFF" }
+        Icon { objectName: "first"; name: "play"; size: 37; color: "#123456" }
+        Icon { objectName: "second"; x: 40; name: "play"; size: 37; color: "#123456" }
+        Icon { objectName: "themed"; y: 40; name: "play"; size: 37 }
+        Icon { objectName: "unknown"; x: 40; y: 40; name: "add"; size: 37; color: "#000000" })",
+                 100, 100);
+    auto* first = qobject_cast<IconPicture*>(w.find("first"));
+    auto* second = qobject_cast<IconPicture*>(w.find("second"));
+    auto* themed = qobject_cast<IconPicture*>(w.find("themed"));
+    auto* unknown = qobject_cast<IconPicture*>(w.find("unknown"));
+    ASSERT_TRUE(first && second && themed && unknown);
+    w.lay_out();
+    const auto pixel = [&w](int x, int y) { return w.window()->grabWindow().pixelColor(x, y); };
+    const QColor drawn = pixel(12, 18);
+    EXPECT_EQ(drawn.name(QColor::HexRgb), "#123456");
+    EXPECT_EQ(pixel(52, 18).name(QColor::HexRgb), "#123456");
+    EXPECT_EQ(first->picture().cacheKey(), second->picture().cacheKey());
+    EXPECT_EQ(first->picture().width(), 37);
+    EXPECT_EQ(tarnik::ui::icon_picture_count(), before + 2) << "one each for the two colours";
+
+    first->setProperty("color", QColor("#C03020"));
+    EXPECT_EQ(pixel(12, 18).name(QColor::HexRgb), "#c03020");
+    EXPECT_EQ(pixel(52, 18).name(QColor::HexRgb), "#123456") << "the other keeps its own";
+    EXPECT_NE(first->picture().cacheKey(), second->picture().cacheKey());
+
+    QObject* theme = w.global("WindowTheme");
+    theme->setProperty("light", true);
+    EXPECT_EQ(pixel(12, 58).name(QColor::HexRgb), "#000000");
+    theme->setProperty("light", false);
+    EXPECT_EQ(pixel(12, 58).name(QColor::HexRgb), "#dfe1e5");
+
+    EXPECT_TRUE(unknown->picture().isNull());
+    EXPECT_EQ(num_of(unknown, "width"), 37) << "an unknown name keeps its place";
+    EXPECT_EQ(pixel(52, 58).name(QColor::HexRgb), "#ffffff");
+}
+
+// A picture has the pixels of the icon's size at the screen's density,
+// fractional ones included, and none at all for a size too small to show.
+TEST_F(Qml, AnIconsPictureHasTheScreensPixels) {
+    struct Case {
+        double size, ratio;
+        int side;
+    };
+    for (const Case c : {Case{16, 1, 16}, Case{16, 1.25, 20}, Case{14, 1.25, 18}, Case{24, 2, 48},
+                         Case{0, 1, 0}}) {
+        const QImage image = tarnik::ui::icon_picture({.name = "tick",
+                                                       .size = c.size,
+                                                       .color = QColor("#000000"),
+                                                       .device_pixel_ratio = c.ratio});
+        EXPECT_EQ(image.width(), c.side) << c.size << " at " << c.ratio;
+        EXPECT_EQ(image.height(), c.side) << c.size << " at " << c.ratio;
+    }
 }
 
 // An icon outside a parent that clips is cut at the parent's edge, as every

@@ -159,20 +159,32 @@ Item {
                             }
                         }
 
-                        CheckBox {
-                            objectName: "finding_remember"
-                            visible: root.finding.number === PasswordRow.MayRemember
-                            text: qsTr("Remember it")
-                            checked: ServerPanelsBridge.remember_choice
-                            onToggled: wanted => ServerPanelsBridge.remember_choice = wanted
+                        // "Remember it" or the note, made only for the
+                        // row that shows it.
+                        BoundLoader {
+                            active: root.finding.number === PasswordRow.MayRemember
+                            visible: active
+                            sourceComponent: Component {
+                                CheckBox {
+                                    objectName: "finding_remember"
+                                    text: qsTr("Remember it")
+                                    checked: ServerPanelsBridge.remember_choice
+                                    onToggled: wanted => ServerPanelsBridge.remember_choice = wanted
+                                }
+                            }
                         }
 
-                        PanelText {
-                            objectName: "finding_asked_note"
-                            visible: root.finding.number === PasswordRow.AskedEveryTime
+                        BoundLoader {
+                            active: root.finding.number === PasswordRow.AskedEveryTime
+                            visible: active
                             Layout.fillWidth: true
-                            font.pixelSize: 12
-                            text: qsTr("Asked every time, as this server is set. Change that in Edit server.")
+                            sourceComponent: Component {
+                                PanelText {
+                                    objectName: "finding_asked_note"
+                                    font.pixelSize: 12
+                                    text: qsTr("Asked every time, as this server is set. Change that in Edit server.")
+                                }
+                            }
                         }
                     }
                 }

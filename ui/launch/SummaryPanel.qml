@@ -80,19 +80,32 @@ Panel {
             badge: qsTr("Esc")
             onClicked: root.answer(SummaryAnswer.Cancel)
         },
-        Button {
-            objectName: "summary_blocked"
-            visible: root.blocked
-            enabled: false
-            text: qsTr("Launch")
-            disabled_note: qsTr("stopped: {}").replace(
-                               "{}", Says.says_launch_readiness(ServerPanelsBridge.summary_blocker_finding))
+        // The stopped Launch and Launch without them are made only while
+        // they show: most summaries show neither, and a button is a good part
+        // of the frame the summary opens in.
+        BoundLoader {
+            active: root.blocked
+            visible: active
+            sourceComponent: Component {
+                Button {
+                    objectName: "summary_blocked"
+                    enabled: false
+                    text: qsTr("Launch")
+                    disabled_note: qsTr("stopped: {}").replace(
+                                       "{}", Says.says_launch_readiness(ServerPanelsBridge.summary_blocker_finding))
+                }
+            }
         },
-        Button {
-            objectName: "summary_without"
-            visible: !root.blocked && root.mode === SummaryVerdict.FixAndLaunch
-            text: qsTr("Launch without them")
-            onClicked: root.answer(SummaryAnswer.WithoutMods)
+        BoundLoader {
+            active: !root.blocked && root.mode === SummaryVerdict.FixAndLaunch
+            visible: active
+            sourceComponent: Component {
+                Button {
+                    objectName: "summary_without"
+                    text: qsTr("Launch without them")
+                    onClicked: root.answer(SummaryAnswer.WithoutMods)
+                }
+            }
         },
         Button {
             objectName: "summary_primary"

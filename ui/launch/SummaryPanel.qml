@@ -35,41 +35,31 @@ Panel {
     Repeater {
         model: ServerPanelsBridge.findings
 
-        delegate: ColumnLayout {
+        // The row draws the separator above it itself: a column around each
+        // row was one more layout to lay out in the frame the summary opens.
+        delegate: FindingRow {
             id: entry
             required property int index
             required property finding record
 
+            objectName: "summary_row"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            spacing: 0
-
-            Rectangle {
-                objectName: "summary_separator"
-                visible: entry.index > 0
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: WindowTheme.light ? "#EBECF0" : "#393B40"
+            separated: entry.index > 0
+            finding: entry.record
+            view: root.body_view
+            // A QObject, which is what Qt 6.4's compiled bindings can
+            // take from a method (ServerPanelsBridge.finding_items).
+            items: ServerPanelsBridge.finding_items(entry.index) // qmllint disable type
+            // A stopped launch offers no fix that would start DayZ.
+            fix_offered: root.mode !== SummaryVerdict.FixAndLaunch && !root.blocked
+            onSteam_action_clicked: ServerPanelsBridge.open_finding_link(entry.index)
+            onPassword_entered: {
+                if (!root.blocked)
+                    root.answer(SummaryAnswer.Go);
             }
-
-            FindingRow {
-                objectName: "summary_row"
-                Layout.fillWidth: true
-                finding: entry.record
-                view: root.body_view
-                // A QObject, which is what Qt 6.4's compiled bindings can
-                // take from a method (ServerPanelsBridge.finding_items).
-                items: ServerPanelsBridge.finding_items(entry.index) // qmllint disable type
-                // A stopped launch offers no fix that would start DayZ.
-                fix_offered: root.mode !== SummaryVerdict.FixAndLaunch && !root.blocked
-                onSteam_action_clicked: ServerPanelsBridge.open_finding_link(entry.index)
-                onPassword_entered: {
-                    if (!root.blocked)
-                        root.answer(SummaryAnswer.Go);
-                }
-                onFix_mods_clicked: root.answer(SummaryAnswer.Go)
-            }
+            onFix_mods_clicked: root.answer(SummaryAnswer.Go)
         }
     }
 

@@ -71,15 +71,19 @@ Rectangle {
                 : ThemeColours.border
     color: read_only ? ThemeColours.surface_header : ThemeColours.surface
 
-    Icon {
-        objectName: "field_icon"
-        visible: root.icon !== ""
+    // Made only for a field with an icon, which few have.
+    BoundLoader {
+        active: root.icon !== ""
+        visible: active
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        name: root.icon
-        size: 14
-        color: ThemeColours.text_muted
+        sourceComponent: Icon {
+            objectName: "field_icon"
+            name: root.icon
+            size: 14
+            color: ThemeColours.text_muted
+        }
     }
 
     Text {

@@ -284,12 +284,16 @@ Item {
                 Layout.preferredWidth: 18
                 Layout.preferredHeight: 20
 
-                Icon {
-                    objectName: "panel_icon"
+                // Made only for a panel with an icon.
+                BoundLoader {
                     y: 2
-                    name: root.icon
-                    size: 18
-                    color: root.icon_color
+                    active: root.icon !== ""
+                    sourceComponent: Icon {
+                        objectName: "panel_icon"
+                        name: root.icon
+                        size: 18
+                        color: root.icon_color
+                    }
                 }
             }
 

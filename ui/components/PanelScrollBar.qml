@@ -137,12 +137,19 @@ Item {
             }
         }
 
-        Icon {
+        // Made the first time the arrows show (they are hidden until the
+        // pointer is on the bar), and kept so that they can fade out: every
+        // panel has four, and an icon is a shape drawn into a layer.
+        BoundLoader {
             anchors.centerIn: parent
-            name: "chev"
-            size: 12
-            color: ThemeColours.text_muted
-            rotation: root.vertical ? (arrow.direction < 0 ? 180 : 0) : (arrow.direction < 0 ? 90 : -90)
+            active: root.active
+            keep: true
+            sourceComponent: Icon {
+                name: "chev"
+                size: 12
+                color: ThemeColours.text_muted
+                rotation: root.vertical ? (arrow.direction < 0 ? 180 : 0) : (arrow.direction < 0 ? 90 : -90)
+            }
         }
 
         // Takes no hover, so the bar stays hovered (and the arrows shown)

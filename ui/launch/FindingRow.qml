@@ -16,6 +16,8 @@ Item {
     // its view.
     property Flickable view: null
     property bool fix_offered: false
+    // A 1 px line above the row, as between two findings of a list.
+    property bool separated: false
 
     signal steam_action_clicked
     signal password_entered
@@ -52,14 +54,24 @@ Item {
         }
     }
 
-    implicitHeight: line.implicitHeight + 2 * gap
+    readonly property real separator_room: separated ? 1 : 0
+
+    implicitHeight: separator_room + line.implicitHeight + 2 * gap
     Layout.fillWidth: true
     Layout.preferredHeight: implicitHeight
+
+    Rectangle {
+        objectName: "finding_separator"
+        visible: root.separated
+        width: root.width
+        height: 1
+        color: WindowTheme.light ? "#EBECF0" : "#393B40"
+    }
 
     RowLayout {
         id: line
         x: 0
-        y: root.gap
+        y: root.separator_room + root.gap
         width: root.width
         spacing: root.gap
 
@@ -159,20 +171,32 @@ Item {
                             }
                         }
 
-                        CheckBox {
-                            objectName: "finding_remember"
-                            visible: root.finding.number === PasswordRow.MayRemember
-                            text: qsTr("Remember it")
-                            checked: ServerPanelsBridge.remember_choice
-                            onToggled: wanted => ServerPanelsBridge.remember_choice = wanted
+                        // "Remember it" or the note, made only for the
+                        // row that shows it.
+                        BoundLoader {
+                            active: root.finding.number === PasswordRow.MayRemember
+                            visible: active
+                            sourceComponent: Component {
+                                CheckBox {
+                                    objectName: "finding_remember"
+                                    text: qsTr("Remember it")
+                                    checked: ServerPanelsBridge.remember_choice
+                                    onToggled: wanted => ServerPanelsBridge.remember_choice = wanted
+                                }
+                            }
                         }
 
-                        PanelText {
-                            objectName: "finding_asked_note"
-                            visible: root.finding.number === PasswordRow.AskedEveryTime
+                        BoundLoader {
+                            active: root.finding.number === PasswordRow.AskedEveryTime
+                            visible: active
                             Layout.fillWidth: true
-                            font.pixelSize: 12
-                            text: qsTr("Asked every time, as this server is set. Change that in Edit server.")
+                            sourceComponent: Component {
+                                PanelText {
+                                    objectName: "finding_asked_note"
+                                    font.pixelSize: 12
+                                    text: qsTr("Asked every time, as this server is set. Change that in Edit server.")
+                                }
+                            }
                         }
                     }
                 }

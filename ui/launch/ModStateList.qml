@@ -10,7 +10,13 @@ import Tarnik
 // opened. Without one, every line is made. The lines' words are laid out
 // without the shaper's extras (kerning pairs, ligatures), a third of the
 // time a line took; a script that needs shaping still gets it.
-Rectangle {
+//
+// A line is painted opaque in the card's colour, and the lines stand 1 px
+// apart over a band of the frame's colour, which makes the separators: the
+// software renderer counts the area of every see-through item into the
+// frame's dirty region, and a separator of each line's own was one more
+// item a line to make.
+Item {
     id: root
 
     // ModItemView lines (name, size_text, state).
@@ -19,11 +25,15 @@ Rectangle {
     property Flickable view: null
 
     readonly property color frame_colour: WindowTheme.light ? "#EBECF0" : "#393B40"
-    readonly property real gap: 8
+    // The panel card's colour, which the list lies on.
+    readonly property color line_colour: WindowTheme.light ? "#F7F8FA" : "#2B2D30"
     readonly property real line_height: 24
-    readonly property real lines_height: (root.lines ? root.lines.count : 0) * root.line_height
-    // The part of the lines the scroll area shows, from the first line's top.
-    readonly property real shown_from: {
+    readonly property font words_font: Qt.font({family: "Inter", pixelSize: 12, preferShaping: false})
+    readonly property font size_font: Qt.font({family: "JetBrains Mono", pixelSize: 12, preferShaping: false})
+    // The last line has the frame under it, not a separator.
+    readonly property real lines_height: Math.max(0, (root.lines ? root.lines.count : 0) * root.line_height - 1)
+    // Where the lines' top stands in the scroll area's content.
+    readonly property real top_in_view: {
         const view = root.view;
         if (!view)
             return 0;
@@ -31,96 +41,102 @@ Rectangle {
         // out again (a finding above it grows), which its height tells: read
         // so that the lines are placed again then, as after a scroll.
         void view.contentHeight;
-        const top = root.mapToItem(view.contentItem, 0, 1).y;
-        return Math.max(0, Math.min(root.lines_height, view.contentY - top));
+        return root.mapToItem(view.contentItem, 0, 1).y;
     }
+    // The part of the lines the scroll area shows, from the first line's top.
+    readonly property real shown_from: root.view ? Math.max(0, Math.min(root.lines_height,
+                                                                        root.view.contentY - root.top_in_view))
+                                                 : 0
     readonly property real shown_to: root.view ? Math.max(root.shown_from, Math.min(
-        root.lines_height, root.shown_from + root.view.height)) : root.lines_height
+        root.lines_height, root.view.contentY + root.view.height - root.top_in_view)) : root.lines_height
 
     implicitHeight: root.lines_height + 2
     Layout.fillWidth: true
     Layout.preferredHeight: implicitHeight
-    color: "transparent"
-    radius: 4
-    border.width: 1
-    border.color: frame_colour
 
-    // Stands over the shown part, scrolled as far: each line is where it
-    // would be if all were made.
-    ListView {
-        id: column
+    // The shown part, scrolled as far: each line is where it would be if
+    // all were made.
+    Rectangle {
         x: 1
         y: 1 + root.shown_from
         width: root.width - 2
         height: root.shown_to - root.shown_from
-        contentY: root.shown_from
-        interactive: false
-        cacheBuffer: 0
-        model: root.lines
+        color: root.frame_colour
 
-        delegate: Item {
-            id: line
-            objectName: "mod_state_line"
-            required property int index
-            required property string name
-            required property string size_text
-            required property int state
+        ListView {
+            id: column
+            width: parent.width
+            height: parent.height
+            contentY: root.shown_from
+            interactive: false
+            cacheBuffer: 0
+            spacing: 1
+            model: root.lines
 
-            width: column.width
-            height: 24
+            delegate: Rectangle {
+                id: line
+                objectName: "mod_state_line"
+                required property int index
+                required property string name
+                required property string size_text
+                required property int state
 
-            Rectangle {
-                objectName: "mod_state_separator"
-                visible: line.index > 0
-                width: parent.width
-                height: 1
-                color: root.frame_colour
-            }
+                width: column.width
+                height: 23
+                color: root.line_colour
 
-            Text {
-                objectName: "mod_state_name"
-                x: root.gap
-                width: Math.max(0, parent.width - 72 - 110 - 4 * root.gap)
-                height: 24
-                verticalAlignment: Text.AlignVCenter
-                text: line.name
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.preferShaping: false
-                font.family: "Inter"
-                font.pixelSize: 12
-                color: ThemeColours.text
-            }
+                // The words stand 24 px high as the line and its separator
+                // do, so that each line's glyphs fall on whole pixels.
 
-            Text {
-                objectName: "mod_state_note"
-                x: parent.width - 110 - 72 - 2 * root.gap
-                width: 72
-                height: 24
-                verticalAlignment: Text.AlignVCenter
-                text: line.size_text
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.preferShaping: false
-                font.family: "JetBrains Mono"
-                font.pixelSize: 12
-                color: ThemeColours.text_secondary
-            }
+                Text {
+                    objectName: "mod_state_name"
+                    x: 8
+                    width: Math.max(0, line.width - 72 - 110 - 32)
+                    height: 24
+                    verticalAlignment: Text.AlignVCenter
+                    text: line.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: root.words_font
+                    color: ThemeColours.text
+                }
 
-            Text {
-                objectName: "mod_state_word"
-                x: parent.width - 110 - root.gap
-                width: 110
-                height: 24
-                verticalAlignment: Text.AlignVCenter
-                text: Says.says_mod_state(line.state)
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.preferShaping: false
-                font.family: "Inter"
-                font.pixelSize: 12
-                color: line.state === ModItemState.Mismatch ? ThemeColours.danger : ThemeColours.text_secondary
+                Text {
+                    objectName: "mod_state_note"
+                    x: line.width - 110 - 72 - 16
+                    width: 72
+                    height: 24
+                    verticalAlignment: Text.AlignVCenter
+                    text: line.size_text
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: root.size_font
+                    color: ThemeColours.text_secondary
+                }
+
+                Text {
+                    objectName: "mod_state_word"
+                    x: line.width - 110 - 8
+                    width: 110
+                    height: 24
+                    verticalAlignment: Text.AlignVCenter
+                    text: Says.says_mod_state(line.state)
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: root.words_font
+                    color: line.state === ModItemState.Mismatch ? ThemeColours.danger : ThemeColours.text_secondary
+                }
             }
         }
+    }
+
+    // The frame, over the lines so that its rounded corners stay whole.
+    Rectangle {
+        width: root.width
+        height: root.height
+        color: "transparent"
+        radius: 4
+        border.width: 1
+        border.color: root.frame_colour
     }
 }

@@ -35,41 +35,31 @@ Panel {
     Repeater {
         model: ServerPanelsBridge.findings
 
-        delegate: ColumnLayout {
+        // The row draws the separator above it itself: a column around each
+        // row was one more layout to lay out in the frame the summary opens.
+        delegate: FindingRow {
             id: entry
             required property int index
             required property finding record
 
+            objectName: "summary_row"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            spacing: 0
-
-            Rectangle {
-                objectName: "summary_separator"
-                visible: entry.index > 0
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: WindowTheme.light ? "#EBECF0" : "#393B40"
+            separated: entry.index > 0
+            finding: entry.record
+            view: root.body_view
+            // A QObject, which is what Qt 6.4's compiled bindings can
+            // take from a method (ServerPanelsBridge.finding_items).
+            items: ServerPanelsBridge.finding_items(entry.index) // qmllint disable type
+            // A stopped launch offers no fix that would start DayZ.
+            fix_offered: root.mode !== SummaryVerdict.FixAndLaunch && !root.blocked
+            onSteam_action_clicked: ServerPanelsBridge.open_finding_link(entry.index)
+            onPassword_entered: {
+                if (!root.blocked)
+                    root.answer(SummaryAnswer.Go);
             }
-
-            FindingRow {
-                objectName: "summary_row"
-                Layout.fillWidth: true
-                finding: entry.record
-                view: root.body_view
-                // A QObject, which is what Qt 6.4's compiled bindings can
-                // take from a method (ServerPanelsBridge.finding_items).
-                items: ServerPanelsBridge.finding_items(entry.index) // qmllint disable type
-                // A stopped launch offers no fix that would start DayZ.
-                fix_offered: root.mode !== SummaryVerdict.FixAndLaunch && !root.blocked
-                onSteam_action_clicked: ServerPanelsBridge.open_finding_link(entry.index)
-                onPassword_entered: {
-                    if (!root.blocked)
-                        root.answer(SummaryAnswer.Go);
-                }
-                onFix_mods_clicked: root.answer(SummaryAnswer.Go)
-            }
+            onFix_mods_clicked: root.answer(SummaryAnswer.Go)
         }
     }
 
@@ -80,19 +70,32 @@ Panel {
             badge: qsTr("Esc")
             onClicked: root.answer(SummaryAnswer.Cancel)
         },
-        Button {
-            objectName: "summary_blocked"
-            visible: root.blocked
-            enabled: false
-            text: qsTr("Launch")
-            disabled_note: qsTr("stopped: {}").replace(
-                               "{}", Says.says_launch_readiness(ServerPanelsBridge.summary_blocker_finding))
+        // The stopped Launch and Launch without them are made only while
+        // they show: most summaries show neither, and a button is a good part
+        // of the frame the summary opens in.
+        BoundLoader {
+            active: root.blocked
+            visible: active
+            sourceComponent: Component {
+                Button {
+                    objectName: "summary_blocked"
+                    enabled: false
+                    text: qsTr("Launch")
+                    disabled_note: qsTr("stopped: {}").replace(
+                                       "{}", Says.says_launch_readiness(ServerPanelsBridge.summary_blocker_finding))
+                }
+            }
         },
-        Button {
-            objectName: "summary_without"
-            visible: !root.blocked && root.mode === SummaryVerdict.FixAndLaunch
-            text: qsTr("Launch without them")
-            onClicked: root.answer(SummaryAnswer.WithoutMods)
+        BoundLoader {
+            active: !root.blocked && root.mode === SummaryVerdict.FixAndLaunch
+            visible: active
+            sourceComponent: Component {
+                Button {
+                    objectName: "summary_without"
+                    text: qsTr("Launch without them")
+                    onClicked: root.answer(SummaryAnswer.WithoutMods)
+                }
+            }
         },
         Button {
             objectName: "summary_primary"

@@ -24,7 +24,7 @@ struct WarmFace {
 };
 
 // The faces the screens' texts are set in, the most used first.
-constexpr std::array<WarmFace, 20> glyph_warmer_faces{{
+constexpr std::array<WarmFace, 21> glyph_warmer_faces{{
     {"Inter", 12, QFont::Normal},
     {"Inter", 12, QFont::Normal, false},
     {"Inter", 13, QFont::Normal},
@@ -39,6 +39,7 @@ constexpr std::array<WarmFace, 20> glyph_warmer_faces{{
     {"Inter", 12, QFont::Bold},
     {"Inter", 16, QFont::DemiBold},
     {"Inter", 18, QFont::DemiBold},
+    {"Inter", 18, QFont::Bold},
     {"Inter", 16, QFont::Normal},
     {"Inter", 18, QFont::Normal},
     {"JetBrains Mono", 12, QFont::Normal},

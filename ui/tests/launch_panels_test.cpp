@@ -363,10 +363,21 @@ TEST_F(LaunchPanels, ModStateListLinesWordsAndSeparators) {
         texts << prop(word, "text");
     EXPECT_EQ(texts,
               (QStringList{"out of date", "doesn't match the server's", "not ready", "not ready"}));
-    int separators = 0;
-    for (auto* s : children_named(w.window(), "mod_state_separator"))
-        separators += s->isVisible() ? 1 : 0;
-    EXPECT_EQ(separators, 3);
+    // A 1 px separator of the frame's colour between two lines, none above
+    // the first or below the last (the frame's own edge is there), and each
+    // line painted in the card's colour.
+    const QImage shot = w.window()->grabWindow();
+    const QColor frame("#EBECF0");
+    const QColor card("#F7F8FA");
+    QList<int> separators;
+    for (int y = 2; y < 4 * 24; ++y)
+        if (shot.pixelColor(200, y) == frame)
+            separators << y;
+    EXPECT_EQ(separators, (QList<int>{24, 48, 72}));
+    for (int y : {1, 12, 23, 25, 95})
+        EXPECT_EQ(shot.pixelColor(200, y), card) << y;
+    EXPECT_EQ(shot.pixelColor(200, 0), frame);
+    EXPECT_EQ(shot.pixelColor(200, 4 * 24), frame);
     for (auto* word : words) {
         const auto colour = word->property("color").value<QColor>().name();
         EXPECT_EQ(colour,
@@ -377,7 +388,7 @@ TEST_F(LaunchPanels, ModStateListLinesWordsAndSeparators) {
         EXPECT_EQ(note->width(), 72);
     for (auto* name : children_named(w.window(), "mod_state_name"))
         EXPECT_LE(name->x() + name->width(), children_named(w.window(), "mod_state_note")[0]->x());
-    EXPECT_EQ(child(w.window(), "list")->height(), 4 * 24 + 2);
+    EXPECT_EQ(child(w.window(), "list")->height(), 4 * 24 + 1);
 }
 
 // In a scroll area the list makes only the lines the area shows, each where
@@ -412,7 +423,7 @@ TEST_F(LaunchPanels, ModStateListInAScrollAreaMakesTheLinesInView) {
     settle(w);
     QQuickItem* list = child(w.window(), "list");
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->height(), 200 * 24 + 2);
+    EXPECT_EQ(list->height(), 200 * 24 + 1);
     // Where line `index` stands in the list, or -1 when it wasn't made.
     const auto place_of = [&](int index) -> double {
         for (QQuickItem* l : children_named(w.window(), "mod_state_line"))

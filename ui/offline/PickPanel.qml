@@ -111,6 +111,10 @@ Panel {
             // spacing and margins would place them (the name takes what the
             // fixed columns leave): a row made as it scrolls in or as a
             // search grows the list costs less without a layout of its own.
+            // Its texts are laid out without the shaper's extras (kerning
+            // pairs, ligatures; a script that needs shaping still gets it):
+            // each search lays out the texts of every row in view anew, and
+            // shaping them was a fifth of that frame.
             CheckBox {
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -126,6 +130,7 @@ Panel {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: "Inter"
+                font.preferShaping: false
                 color: ThemeColours.text
             }
             Text {
@@ -138,6 +143,7 @@ Panel {
                 elide: Text.ElideRight
                 font.family: "JetBrains Mono"
                 font.pixelSize: 12
+                font.preferShaping: false
                 color: ThemeColours.text_secondary
             }
             Text {
@@ -150,6 +156,7 @@ Panel {
                 elide: Text.ElideLeft
                 font.family: "JetBrains Mono"
                 font.pixelSize: 12
+                font.preferShaping: false
                 color: ThemeColours.text_secondary
             }
 

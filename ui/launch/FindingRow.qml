@@ -95,6 +95,7 @@ Item {
                 text: root.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                font.preferShaping: false
                 font.family: "Inter"
                 font.pixelSize: 13
                 font.weight: 600
@@ -108,6 +109,7 @@ Item {
                 text: root.sentence
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                font.preferShaping: false
                 font.family: "Inter"
                 font.pixelSize: 12
                 color: ThemeColours.text_secondary

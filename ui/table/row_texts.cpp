@@ -55,16 +55,20 @@ public:
             return *it;
         if (shaped_.size() >= capacity)
             shaped_.clear();
-        const QFont font = face_locked(face_key).font;
-        const QFontMetricsF metrics(font);
-        QString drawn = text;
-        if (width >= 0 && metrics.horizontalAdvance(text) > width)
-            drawn = width > 0 ? metrics.elidedText(text, Qt::ElideRight, width) : QString();
+        const Face face = face_locked(face_key);
+        const QFont& font = face.font;
         Shaped s;
         s.drawn.setTextFormat(Qt::PlainText);
-        s.drawn.setText(drawn);
+        s.drawn.setText(text);
         s.drawn.prepare(QTransform(), font);
-        s.width = drawn.isEmpty() ? 0 : s.drawn.size().width();
+        s.width = s.drawn.size().width();
+        if (width >= 0 && s.width > width) {
+            const QString elided =
+                width > 0 ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, width) : QString();
+            s.drawn.setText(elided);
+            s.drawn.prepare(QTransform(), font);
+            s.width = elided.isEmpty() ? 0 : s.drawn.size().width();
+        }
         shaped_.insert(key, s);
         return s;
     }
@@ -79,6 +83,11 @@ private:
         QFont font(QString::fromLatin1((key & 2) ? "JetBrains Mono" : "Inter"));
         font.setPixelSize(key >> 2);
         font.setWeight((key & 1) ? QFont::DemiBold : QFont::Normal);
+        // Without the shaper's extras (kerning, ligatures), as the other
+        // lists' rows: shaping was most of laying a row's texts out, and a
+        // script that needs the shaper still gets it.
+        font.setStyleStrategy(
+            static_cast<QFont::StyleStrategy>(QFont::PreferDefault | QFont::PreferNoShaping));
         Face f{font, QFontMetricsF(font).height()};
         faces_.insert(key, f);
         return f;

@@ -287,6 +287,22 @@ void RowTexts::clear_lines(QQmlListProperty<RowLine>* list) {
     self->line_changed(true);
 }
 
+void RowTexts::set_grip_dots(bool on) {
+    if (on == grip_dots_)
+        return;
+    grip_dots_ = on;
+    emit grip_changed();
+    update();
+}
+
+void RowTexts::set_grip_color(const QColor& color) {
+    if (color == grip_color_)
+        return;
+    grip_color_ = color;
+    emit grip_changed();
+    update();
+}
+
 void RowTexts::line_changed(bool geometry) {
     if (geometry)
         lay_out();
@@ -333,6 +349,19 @@ void RowTexts::lay_out() {
 }
 
 void RowTexts::paint(QPainter* painter) {
+    if (grip_dots_) {
+        // Two columns of three dots, 1.7 px wide, in a 14 px square 6 px
+        // from the left and centred in the row's height.
+        const qreal top = (height() - 14) / 2;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(grip_color_);
+        for (qreal dy : {2.7, 6.2, 9.7})
+            for (qreal dx : {4.4, 7.9})
+                painter->drawEllipse(QRectF(6 + dx, top + dy, 1.7, 1.7));
+        painter->restore();
+    }
     RowTextCache& cache = row_text_cache();
     auto draw = [&](const RowLine& line) {
         if (!line.shown())

@@ -97,15 +97,6 @@ Item {
     width: row_width
     height: row_height
 
-    // One dot of the drag grip.
-    component GripDot: Rectangle {
-        width: 1.7
-        height: 1.7
-        radius: 0.85
-        antialiasing: true
-        color: ThemeColours.text_muted
-    }
-
     ServerFacts {
         id: facts
         server: root.server
@@ -153,6 +144,8 @@ Item {
         id: texts
         width: root.row_width
         height: root.row_height
+        grip_dots: TableLayout.grip_column
+        grip_color: ThemeColours.text_muted
 
         // Status: the answer-state word and the note under it.
         RowLine {
@@ -400,61 +393,22 @@ Item {
         color: ThemeColours.hover
     }
 
-    // The drag grip of the custom order: its icon and the area that reports
-    // how far it was dragged when the left button is released.
+    // The drag grip of the custom order: its dots are drawn with the row's
+    // texts; the area reports how far it was dragged when the left button
+    // is released.
     BoundLoader {
         objectName: "grip"
         active: TableLayout.grip_column
-        sourceComponent: Item {
+        sourceComponent: MouseArea {
+            objectName: "grip_area"
+            property real press_y: 0
             width: 26
             height: root.row_height
-
-            // The grip icon's six dots as plain rectangles: an icon's shape
-            // is drawn into a layer of its own on the software renderer, and
-            // the switch to the custom order made one for every row on
-            // screen in a single frame.
-            Item {
-                x: 6
-                y: (root.row_height - 14) / 2
-                width: 14
-                height: 14
-
-                GripDot {
-                    x: 4.4
-                    y: 2.7
-                }
-                GripDot {
-                    x: 7.9
-                    y: 2.7
-                }
-                GripDot {
-                    x: 4.4
-                    y: 6.2
-                }
-                GripDot {
-                    x: 7.9
-                    y: 6.2
-                }
-                GripDot {
-                    x: 4.4
-                    y: 9.7
-                }
-                GripDot {
-                    x: 7.9
-                    y: 9.7
-                }
-            }
-            MouseArea {
-                objectName: "grip_area"
-                property real press_y: 0
-                width: 26
-                height: root.row_height
-                acceptedButtons: Qt.LeftButton
-                preventStealing: true
-                cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-                onPressed: (mouse) => press_y = mouse.y
-                onReleased: (mouse) => root.dragged(mouse.y - press_y)
-            }
+            acceptedButtons: Qt.LeftButton
+            preventStealing: true
+            cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+            onPressed: (mouse) => press_y = mouse.y
+            onReleased: (mouse) => root.dragged(mouse.y - press_y)
         }
     }
 }

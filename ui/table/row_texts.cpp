@@ -55,16 +55,20 @@ public:
             return *it;
         if (shaped_.size() >= capacity)
             shaped_.clear();
-        const QFont font = face_locked(face_key).font;
-        const QFontMetricsF metrics(font);
-        QString drawn = text;
-        if (width >= 0 && metrics.horizontalAdvance(text) > width)
-            drawn = width > 0 ? metrics.elidedText(text, Qt::ElideRight, width) : QString();
+        const Face face = face_locked(face_key);
+        const QFont& font = face.font;
         Shaped s;
         s.drawn.setTextFormat(Qt::PlainText);
-        s.drawn.setText(drawn);
+        s.drawn.setText(text);
         s.drawn.prepare(QTransform(), font);
-        s.width = drawn.isEmpty() ? 0 : s.drawn.size().width();
+        s.width = s.drawn.size().width();
+        if (width >= 0 && s.width > width) {
+            const QString elided =
+                width > 0 ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, width) : QString();
+            s.drawn.setText(elided);
+            s.drawn.prepare(QTransform(), font);
+            s.width = elided.isEmpty() ? 0 : s.drawn.size().width();
+        }
         shaped_.insert(key, s);
         return s;
     }
@@ -79,6 +83,11 @@ private:
         QFont font(QString::fromLatin1((key & 2) ? "JetBrains Mono" : "Inter"));
         font.setPixelSize(key >> 2);
         font.setWeight((key & 1) ? QFont::DemiBold : QFont::Normal);
+        // Without the shaper's extras (kerning, ligatures), as the other
+        // lists' rows: shaping was most of laying a row's texts out, and a
+        // script that needs the shaper still gets it.
+        font.setStyleStrategy(
+            static_cast<QFont::StyleStrategy>(QFont::PreferDefault | QFont::PreferNoShaping));
         Face f{font, QFontMetricsF(font).height()};
         faces_.insert(key, f);
         return f;
@@ -278,6 +287,22 @@ void RowTexts::clear_lines(QQmlListProperty<RowLine>* list) {
     self->line_changed(true);
 }
 
+void RowTexts::set_grip_dots(bool on) {
+    if (on == grip_dots_)
+        return;
+    grip_dots_ = on;
+    emit grip_changed();
+    update();
+}
+
+void RowTexts::set_grip_color(const QColor& color) {
+    if (color == grip_color_)
+        return;
+    grip_color_ = color;
+    emit grip_changed();
+    update();
+}
+
 void RowTexts::line_changed(bool geometry) {
     if (geometry)
         lay_out();
@@ -324,6 +349,19 @@ void RowTexts::lay_out() {
 }
 
 void RowTexts::paint(QPainter* painter) {
+    if (grip_dots_) {
+        // Two columns of three dots, 1.7 px wide, in a 14 px square 6 px
+        // from the left and centred in the row's height.
+        const qreal top = (height() - 14) / 2;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(grip_color_);
+        for (qreal dy : {2.7, 6.2, 9.7})
+            for (qreal dx : {4.4, 7.9})
+                painter->drawEllipse(QRectF(6 + dx, top + dy, 1.7, 1.7));
+        painter->restore();
+    }
     RowTextCache& cache = row_text_cache();
     auto draw = [&](const RowLine& line) {
         if (!line.shown())

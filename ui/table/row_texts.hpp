@@ -139,23 +139,35 @@ private:
     qreal line_height_ = 0;
 };
 
-// The lines of a row, drawn in one pass over the item's box.
+// The lines of a row, drawn in one pass over the item's box, and the six
+// dots of the custom order's drag grip while `grip_dots`: as items, the
+// dots were nine items a row, all made in the publish that turns the
+// custom order on.
 class RowTexts : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQmlListProperty<tarnik::ui::RowLine> lines READ lines)
+    Q_PROPERTY(bool grip_dots READ grip_dots WRITE set_grip_dots NOTIFY grip_changed)
+    Q_PROPERTY(QColor grip_color READ grip_color WRITE set_grip_color NOTIFY grip_changed)
     Q_CLASSINFO("DefaultProperty", "lines")
 
 public:
     explicit RowTexts(QQuickItem* parent = nullptr);
 
     QQmlListProperty<RowLine> lines();
+    bool grip_dots() const { return grip_dots_; }
+    void set_grip_dots(bool on);
+    QColor grip_color() const { return grip_color_; }
+    void set_grip_color(const QColor& color);
 
     // A line's text, face or box changed; `geometry` when its place may
     // have moved.
     void line_changed(bool geometry);
 
     void paint(QPainter* painter) override;
+
+signals:
+    void grip_changed();
 
 protected:
     void componentComplete() override;
@@ -172,6 +184,8 @@ private:
 
     std::vector<RowLine*> lines_;
     bool laying_out_ = false;
+    bool grip_dots_ = false;
+    QColor grip_color_;
 };
 
 } // namespace tarnik::ui

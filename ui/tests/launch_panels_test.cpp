@@ -5,6 +5,7 @@
 #include "qml_support.hpp"
 
 #include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/src/ui_module.hpp"
 
 #include <QQuickItem>
 #include <QSet>
@@ -109,6 +110,11 @@ ModItemView line(std::string name, std::string size, int state) {
 
 class LaunchPanels : public ::testing::Test {
 protected:
+    // The panels' counted words ("Launch without 1 mod?") come from the
+    // English catalogue; each test installs it rather than finding it left
+    // by another test of this program.
+    void SetUp() override { tarnik::ui::install_translations(QLocale(QLocale::English)); }
+
     std::unique_ptr<QQmlEngine> engine = make_engine();
     std::shared_ptr<Answers> answers = std::make_shared<Answers>();
 

@@ -2,9 +2,7 @@
 // The icon set: 76 named vector drawings on a 24-unit grid. "play", "grip"
 // and "dot" are filled; every other icon is drawn as an outline.
 
-#include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <cstddef>
 
@@ -17,22 +15,5 @@ bool icon_is_filled(const QString& name);
 
 std::size_t icon_count();
 QString icon_name_at(std::size_t index);
-
-// The icon set for QML (the Icon component reads it).
-class IconSet : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-
-public:
-    explicit IconSet(QObject* parent = nullptr) : QObject(parent) {}
-
-    Q_INVOKABLE QString icon_svg_path(const QString& name) const {
-        return tarnik::ui::icon_svg_path(name);
-    }
-    Q_INVOKABLE bool icon_is_filled(const QString& name) const {
-        return tarnik::ui::icon_is_filled(name);
-    }
-};
 
 } // namespace tarnik::ui

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -153,17 +154,28 @@ __int128 days_from_civil(__int128 y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<__int128>(doe) - 719468;
 }
 
-// Splits `text` at every `sep`.
-std::vector<std::string_view> split(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
+// The pieces of `text` between its `sep`s: the first N of them, and how
+// many there are in all. A date or a time has at most three, and the
+// takeover parses one for every dated column of every row, so they are
+// kept in place rather than in a vector of their own each time.
+template <std::size_t N>
+struct Pieces {
+    std::array<std::string_view, N> first;
+    std::size_t count = 0;
+};
+
+template <std::size_t N>
+Pieces<N> split(std::string_view text, char sep) {
+    Pieces<N> out;
     std::size_t start = 0;
     while (true) {
         const auto at = text.find(sep, start);
-        if (at == std::string_view::npos) {
-            out.push_back(text.substr(start));
+        const auto piece = text.substr(start, at == std::string_view::npos ? at : at - start);
+        if (out.count < N)
+            out.first[out.count] = piece;
+        ++out.count;
+        if (at == std::string_view::npos)
             return out;
-        }
-        out.push_back(text.substr(start, at - start));
         start = at + 1;
     }
 }
@@ -500,10 +512,22 @@ std::optional<std::string> read_old_nonblank_text(const OldRow& row, std::string
 }
 
 std::optional<std::int64_t> read_old_timestamp(const OldRow& row, std::string_view column) {
-    const auto text = read_old_text(row, column);
-    if (!text)
+    const OldValue* v = row.find(column);
+    if (!v)
         return std::nullopt;
-    const auto ms = parse_old_timestamp(*text);
+    // A stored text is parsed where it lies; only a number is made a text
+    // first.
+    std::optional<std::string> number_text;
+    std::string_view text;
+    if (const auto* stored = std::get_if<std::string>(v)) {
+        text = *stored;
+    } else {
+        number_text = read_old_text(row, column);
+        if (!number_text)
+            return std::nullopt;
+        text = *number_text;
+    }
+    const auto ms = parse_old_timestamp(text);
     if (!ms || *ms <= 0)
         return std::nullopt;
     return ms;
@@ -526,12 +550,12 @@ std::optional<std::int64_t> parse_old_timestamp(std::string_view text) {
         sep == std::string_view::npos ? std::nullopt
                                       : std::optional<std::string_view>(text.substr(sep + 1));
 
-    const auto pieces = split(date, '-');
-    if (pieces.size() != 3)
+    const auto pieces = split<3>(date, '-');
+    if (pieces.count != 3)
         return std::nullopt;
-    const auto year = parse_digits_i64(pieces[0]);
-    const auto month = parse_digits_i64(pieces[1]);
-    const auto day = parse_digits_i64(pieces[2]);
+    const auto year = parse_digits_i64(pieces.first[0]);
+    const auto month = parse_digits_i64(pieces.first[1]);
+    const auto day = parse_digits_i64(pieces.first[2]);
     if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31)
         return std::nullopt;
     __int128 ms =
@@ -540,13 +564,13 @@ std::optional<std::int64_t> parse_old_timestamp(std::string_view text) {
 
     if (time) {
         const auto dot = time->find('.');
-        const auto clock = split(time->substr(0, dot), ':');
-        if (clock.size() < 2 || clock.size() > 3)
+        const auto clock = split<3>(time->substr(0, dot), ':');
+        if (clock.count < 2 || clock.count > 3)
             return std::nullopt;
-        const auto h = parse_digits_i64(clock[0]);
-        const auto m = parse_digits_i64(clock[1]);
+        const auto h = parse_digits_i64(clock.first[0]);
+        const auto m = parse_digits_i64(clock.first[1]);
         const auto s =
-            clock.size() == 3 ? parse_digits_i64(clock[2]) : std::optional<std::int64_t>(0);
+            clock.count == 3 ? parse_digits_i64(clock.first[2]) : std::optional<std::int64_t>(0);
         if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59)
             return std::nullopt;
         std::int64_t millis = 0;

@@ -1,6 +1,7 @@
 // The takeover's cost on a large Tarnik 3 database (5,000 servers with 10
 // mods each, 2,000 settings, 500 offline profiles), against what it can't
-// do without: copying the files and reading every table of the copy once.
+// do without: copying the files onto the disk and reading every table of
+// the copy once.
 // The run should stay within 3 times that; staging, which hashes as it
 // copies, within 1.2 times sha256sum of the file. Each benchmark checks
 // that its work was done, and the verdicts are printed once, after the
@@ -19,6 +20,7 @@
 #include "rt/bench/reported_runs.hpp"
 #include "rt/bench/verdict.hpp"
 #include "rt/src/child_process.hpp"
+#include "rt/src/unique_fd.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
@@ -26,6 +28,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <exception>
@@ -37,6 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace db = tarnik::db;
+namespace rt = tarnik::rt;
 
 template <class T>
 T run(boost::asio::awaitable<T> a) {
@@ -165,7 +169,13 @@ void BM_TakeoverRun(benchmark::State& state) {
 }
 BENCHMARK(BM_TakeoverRun)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 
-// The floor: the files copied, and every value of every table read once.
+// The floor: the files copied and on the disk, and every value of every
+// table read once. The takeover can't answer before what it took is on
+// the disk (Tarnik 3's files may go once it has), so its run always holds
+// one sync of about the database's size, whose time is the disk's and
+// swings with what else the machine writes; a copy left in the page cache
+// would leave that wait out of the floor alone, and the ratio would
+// measure the disk's load rather than the takeover.
 void BM_CopyAndReadEveryTable(benchmark::State& state) {
     const auto& g = generated();
     for (auto _ : state) {
@@ -173,6 +183,9 @@ void BM_CopyAndReadEveryTable(benchmark::State& state) {
         const fs::path dir = fresh_folder("copy");
         state.ResumeTiming();
         fs::copy_file(g.file, dir / "tarnik.db");
+        if (rt::UniqueFd copy(::open((dir / "tarnik.db").c_str(), O_RDONLY | O_CLOEXEC));
+            !copy || ::fdatasync(copy.get()) != 0)
+            state.SkipWithError("the copy couldn't be synced to the disk");
         sqlite3* c = nullptr;
         sqlite3_open_v2((dir / "tarnik.db").c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
         std::vector<std::string> tables;

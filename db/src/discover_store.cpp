@@ -208,7 +208,9 @@ void add_mods(ListingStatements& st, const DiscoverListing& l) {
     }
 }
 
-void store_one(ListingStatements& st, const DiscoverListing& l) {
+// `cached` holds the ids of the table's rows, and is kept so.
+void store_one(ListingStatements& st, const DiscoverListing& l,
+               std::unordered_set<std::int64_t>& cached) {
     // Another cached listing on this place is merged into this one below.
     st.other.bind_all(l.address, l.game_port, l.id);
     std::optional<std::int64_t> other;
@@ -218,21 +220,21 @@ void store_one(ListingStatements& st, const DiscoverListing& l) {
 
     // Updated in place when cached: deleting the row would take its address
     // history.
-    st.update.bind(1, l.id);
-    bind_listing_body(st.update, 2, l);
-    st.update.bind(26, l.address);
-    st.update.bind(27, l.game_port);
-    st.update.run();
-    st.update.reset();
-    const bool cached = st.c.changes() != 0;
-    if (!cached) {
+    if (cached.contains(l.id)) {
+        st.update.bind(1, l.id);
+        bind_listing_body(st.update, 2, l);
+        st.update.bind(26, l.address);
+        st.update.bind(27, l.game_port);
+        st.update.run();
+        st.update.reset();
+        run_with(st.drop_mods, l.id);
+        run_with(st.drop_owners, l.id);
+    } else {
         st.insert.bind_all(l.id, l.address, l.game_port);
         bind_listing_body(st.insert, 4, l);
         st.insert.run();
         st.insert.reset();
-    } else {
-        run_with(st.drop_mods, l.id);
-        run_with(st.drop_owners, l.id);
+        cached.insert(l.id);
     }
     add_mods(st, l);
     for (const auto& owner : l.owners)
@@ -242,6 +244,7 @@ void store_one(ListingStatements& st, const DiscoverListing& l) {
     if (other) {
         run_with(st.take_addresses, l.id, *other);
         run_with(st.drop_listing, *other);
+        cached.erase(*other);
     }
 }
 
@@ -252,8 +255,17 @@ StoredListings store_discover_listings_sql(Connection& c, const std::vector<Disc
     if (in.empty())
         return {};
     ListingStatements st(c);
+    // The cached ids, read once inside this write: a listing the cache
+    // lacks (every one, at the first sync) goes straight in, rather than
+    // after binding its 27 values to an update that finds no row.
+    std::unordered_set<std::int64_t> cached;
+    {
+        auto ids = c.prepare("SELECT id FROM discover_listing");
+        while (ids.step())
+            cached.insert(ids.i64(0));
+    }
     for (const auto& l : in)
-        store_one(st, l);
+        store_one(st, l, cached);
     StoredListings out{in.size(), 0};
     if (!complete)
         return out;

@@ -810,16 +810,36 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
     return maps;
 }
 
-OldRowsRead read_old_server_mods(const OldSource& source) {
-    OldRowsRead read;
-    read.rows = read_old_rows(source, read.log, "ServerMods",
-                              {"Id", "ServerId", "Name", "WorkshopId", "ModHash", "LoadOrder"},
-                              {"IsDependency", "CreatedAt", "UpdatedAt", "Hash", "Metadata"});
+OldModsRead read_old_server_mods(const OldSource& source) {
+    OldModsRead read;
+    std::vector<OldServerMod> mods;
+    auto take = [&mods](OldRow&& row) {
+        const auto server = read_old_int(row, "ServerId");
+        const auto workshop = read_old_int(row, "WorkshopId");
+        if (!server || !workshop)
+            return;
+        mods.push_back(
+            {*server,
+             {read_old_int(row, "LoadOrder").value_or(0), read_old_int(row, "Id").value_or(0)},
+             *workshop,
+             utf8_text(read_old_text(row, "Name").value_or("")),
+             read_old_int(row, "ModHash")});
+    };
+    auto rows =
+        read_old_rows_each(source, read.log, "ServerMods",
+                           {"Id", "ServerId", "Name", "WorkshopId", "ModHash", "LoadOrder"},
+                           {"IsDependency", "CreatedAt", "UpdatedAt", "Hash", "Metadata"}, take);
+    if (!rows) {
+        read.mods = err(std::move(rows).error());
+        return read;
+    }
+    read.rows_read = *rows;
+    read.mods = std::move(mods);
     return read;
 }
 
 DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers,
-                                   OldRowsRead read) {
+                                   OldModsRead read) {
     // What the read noted joins the mapping's notes where it would have
     // been read.
     for (auto& [table, columns] : read.log.tables_read)
@@ -831,25 +851,15 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
         into.zero_bytes += c.zero_bytes;
         into.too_long += c.too_long;
     }
-    auto& rows = read.rows;
-    if (!rows)
-        return err(std::move(rows).error());
-    // Each kept server's mods with their order key (LoadOrder, Id).
-    struct Mod {
-        std::pair<std::int64_t, std::int64_t> key;
-        const OldRow* row;
-        std::int64_t workshop_id;
-    };
-    std::map<std::int64_t, std::vector<Mod>> lists;
-    for (const auto& row : *rows) {
-        const auto server = read_old_int(row, "ServerId");
-        const auto workshop = read_old_int(row, "WorkshopId");
-        if (server && workshop && servers.winner_ids.contains(*server))
-            lists[*server].push_back(
-                {{read_old_int(row, "LoadOrder").value_or(0), read_old_int(row, "Id").value_or(0)},
-                 &row,
-                 *workshop});
-    }
+    auto& mods = read.mods;
+    if (!mods)
+        return err(std::move(mods).error());
+    // Each kept server's mods, in the order they were read.
+    using Mod = OldServerMod;
+    std::map<std::int64_t, std::vector<Mod*>> lists;
+    for (auto& mod : *mods)
+        if (servers.winner_ids.contains(mod.server))
+            lists[mod.server].push_back(&mod);
 
     // A Workshop id index takes the mods in no order of its own: built after
     // the rows are in, it is one sort instead of tens of thousands of
@@ -867,7 +877,7 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
             listed.insert(q.i64(0));
     }
     // In the order of the 4.0 servers: each list lands beside the one before.
-    std::map<std::int64_t, std::vector<Mod>*> by_server;
+    std::map<std::int64_t, std::vector<Mod*>*> by_server;
     for (auto& [old_server, list] : lists)
         by_server.emplace(servers.servers.at(old_server), &list);
     for (auto& [server_id, list_of] : by_server) {
@@ -876,16 +886,14 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
         if (listed.contains(server_id))
             continue;
         std::stable_sort(list.begin(), list.end(),
-                         [](const Mod& a, const Mod& b) { return a.key < b.key; });
+                         [](const Mod* a, const Mod* b) { return a->key < b->key; });
         std::int64_t load_order = 0;
-        for (const Mod& mod : list)
-            insert.add(server_id, load_order++, mod.workshop_id,
-                       utf8_text(read_old_text(*mod.row, "Name").value_or("")),
-                       read_old_int(*mod.row, "ModHash"));
+        for (Mod* mod : list)
+            insert.add(server_id, load_order++, mod->workshop_id, std::move(mod->name), mod->hash);
     }
     insert.flush();
     later.build();
-    record_table_count(ctx, "ServerMods", insert.inserted(), rows->size());
+    record_table_count(ctx, "ServerMods", insert.inserted(), read.rows_read);
     return {};
 }
 
@@ -917,14 +925,14 @@ DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
         auto apart = [file] {
             auto copy = open_old_copy(file);
             if (!copy) {
-                OldRowsRead failed;
-                failed.rows = err(std::move(copy).error());
+                OldModsRead failed;
+                failed.mods = err(std::move(copy).error());
                 return failed;
             }
             auto source = open_old_source(*copy);
             if (!source) {
-                OldRowsRead failed;
-                failed.rows = err(std::move(source).error());
+                OldModsRead failed;
+                failed.mods = err(std::move(source).error());
                 return failed;
             }
             return read_old_server_mods(*source);

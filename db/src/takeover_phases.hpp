@@ -182,15 +182,28 @@ struct ServerMaps {
     std::set<std::int64_t> winner_ids; // the 3.x ids whose values were kept
 };
 DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups);
-// The rows of ServerMods, read on a connection of their own while the
-// phases before theirs run, with what the read noted.
-struct OldRowsRead {
-    OldReadLog log;
-    DbResult<std::vector<OldRow>> rows = std::vector<OldRow>{};
+// One row of ServerMods with a server and a Workshop id, as its mapping
+// takes it: the 3.x server, the order key (LoadOrder, Id; 0 for either
+// when missing) and the values kept.
+struct OldServerMod {
+    std::int64_t server = 0;
+    std::pair<std::int64_t, std::int64_t> key;
+    std::int64_t workshop_id = 0;
+    std::string name; // valid UTF-8
+    std::optional<std::int64_t> hash;
 };
-OldRowsRead read_old_server_mods(const OldSource& source);
+// The mods of ServerMods, read on a connection of their own while the
+// phases before theirs run, with what the read noted and how many rows
+// it read. Each row is taken as it is read: the table is the largest, and
+// its rows whole would be most of what the takeover holds in memory.
+struct OldModsRead {
+    OldReadLog log;
+    std::size_t rows_read = 0;
+    DbResult<std::vector<OldServerMod>> mods = std::vector<OldServerMod>{};
+};
+OldModsRead read_old_server_mods(const OldSource& source);
 DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers,
-                                   OldRowsRead read);
+                                   OldModsRead read);
 DbResult<IdMap> map_old_player_names(TakeoverContext& ctx);
 DbResult<void> map_old_profile_overrides(TakeoverContext& ctx, const IdMap& accounts,
                                          const ServerMaps& servers, const IdMap& names);

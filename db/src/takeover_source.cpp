@@ -284,10 +284,10 @@ std::vector<std::string> list_old_tables(const OldSource& source) {
     return names;
 }
 
-DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::string_view table,
-                                             const std::vector<std::string_view>& wanted,
-                                             OldReadLog* changes) {
-    std::vector<OldRow> rows;
+DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_view table,
+                                          const std::vector<std::string_view>& wanted,
+                                          OldReadLog* changes, const OldRowSink& each) {
+    std::size_t rows = 0;
     const auto own = find_old_table(source, table);
     if (!own)
         return rows;
@@ -299,7 +299,8 @@ DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::strin
         auto n = count_old_rows(source, *own);
         if (!n)
             return err(std::move(n).error());
-        rows.resize(static_cast<std::size_t>(std::max<std::int64_t>(*n, 0)));
+        for (std::int64_t i = 0; i < *n; ++i, ++rows)
+            each(OldRow());
         return rows;
     }
 
@@ -340,7 +341,8 @@ DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::strin
                     if (read.failed)
                         return err(nomem(s.raw()));
                     last = s.i64(0);
-                    rows.emplace_back(names, std::move(values));
+                    each(OldRow(names, std::move(values)));
+                    ++rows;
                 }
                 return rows;
             } catch (const DbException& e) {
@@ -360,18 +362,33 @@ DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::strin
             auto row = read_row_by_values(source, *own, table, rowid, *id, list, names, changes);
             if (!row)
                 return err(std::move(row).error());
-            rows.push_back(std::move(row).value());
+            each(std::move(row).value());
+            ++rows;
             last = id;
         }
     } catch (const DbException& e) {
-        return caught<std::vector<OldRow>>(e);
+        return caught<std::size_t>(e);
     }
 }
 
-DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog& log,
-                                            std::string_view table,
-                                            const std::vector<std::string_view>& wanted,
-                                            const std::vector<std::string_view>& known) {
+DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::string_view table,
+                                             const std::vector<std::string_view>& wanted,
+                                             OldReadLog* changes) {
+    std::vector<OldRow> rows;
+    auto read = read_old_table_each(source, table, wanted, changes,
+                                    [&rows](OldRow&& row) { rows.push_back(std::move(row)); });
+    if (!read)
+        return err(std::move(read).error());
+    return rows;
+}
+
+namespace {
+
+// What read_old_rows records before it reads; the error of the columns'
+// listing, if any.
+DbResult<Unit> note_old_read(const OldSource& source, OldReadLog& log, std::string_view table,
+                             const std::vector<std::string_view>& wanted,
+                             const std::vector<std::string_view>& known) {
     auto& recorded = log.tables_read[std::string(table)];
     recorded.assign(wanted.begin(), wanted.end());
     recorded.insert(recorded.end(), known.begin(), known.end());
@@ -386,7 +403,28 @@ DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog&
         if (!asked)
             log.unknown_columns.push_back(utf8_lossy(std::string(table) + "." + column));
     }
+    return Unit{};
+}
+
+} // namespace
+
+DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog& log,
+                                            std::string_view table,
+                                            const std::vector<std::string_view>& wanted,
+                                            const std::vector<std::string_view>& known) {
+    if (auto noted = note_old_read(source, log, table, wanted, known); !noted)
+        return err(std::move(noted).error());
     return read_old_table(source, table, wanted, &log);
+}
+
+DbResult<std::size_t> read_old_rows_each(const OldSource& source, OldReadLog& log,
+                                         std::string_view table,
+                                         const std::vector<std::string_view>& wanted,
+                                         const std::vector<std::string_view>& known,
+                                         const OldRowSink& each) {
+    if (auto noted = note_old_read(source, log, table, wanted, known); !noted)
+        return err(std::move(noted).error());
+    return read_old_table_each(source, table, wanted, &log, each);
 }
 
 DbResult<OldRow> read_old_row(const std::vector<SourceColumn>& list, const Statement& row) {

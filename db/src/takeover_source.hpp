@@ -11,6 +11,7 @@
 #include "db/src/sqlite.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -115,6 +116,14 @@ DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::strin
                                              const std::vector<std::string_view>& wanted,
                                              OldReadLog* changes = nullptr);
 
+// read_old_table's rows handed to `each` one by one as they are read, none
+// kept; gives how many there were. A large table is taken so without all
+// of its rows in memory at once.
+using OldRowSink = std::function<void(OldRow&&)>;
+DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_view table,
+                                          const std::vector<std::string_view>& wanted,
+                                          OldReadLog* changes, const OldRowSink& each);
+
 // As read_old_table, after recording the read in `log` and noting the
 // table's columns that weren't asked for. `known` names columns that are
 // known and left unread: they count as asked for, and cost no memory.
@@ -122,6 +131,14 @@ DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog&
                                             std::string_view table,
                                             const std::vector<std::string_view>& wanted,
                                             const std::vector<std::string_view>& known = {});
+
+// read_old_rows with its rows handed to `each` as read_old_table_each
+// hands them.
+DbResult<std::size_t> read_old_rows_each(const OldSource& source, OldReadLog& log,
+                                         std::string_view table,
+                                         const std::vector<std::string_view>& wanted,
+                                         const std::vector<std::string_view>& known,
+                                         const OldRowSink& each);
 
 // One result row of a select built from `list` (in the same order), its
 // texts without zero bytes.

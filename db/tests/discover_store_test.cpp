@@ -120,6 +120,19 @@ TEST_F(DiscoverCache, AListingOnAnotherOnesPlaceTakesItOver) {
     store({listing(20, "same.example"), listing(21, "same.example")}, false);
     auto now = ids();
     EXPECT_EQ(now, (std::vector<std::int64_t>{7, 21}));
+
+    // Later in the same batch, one that was absorbed comes back on a place
+    // of its own, and one given twice is kept as it was given last.
+    DiscoverListing first = listing(30, "twice.example");
+    first.mods = {{1, "a"}, {2, "b"}};
+    DiscoverListing last = listing(30, "twice.example");
+    last.mods = {{3, "c"}};
+    store({listing(40, "shared.example"), listing(41, "shared.example"), listing(40, "own.example"),
+           first, last},
+          false);
+    EXPECT_EQ(ids(), (std::vector<std::int64_t>{7, 21, 30, 40, 41}));
+    EXPECT_EQ(listings().at(2).mods, last.mods);
+    EXPECT_EQ(listings().at(3).address, "own.example");
 }
 
 TEST_F(DiscoverCache, AMovedListingKeepsItsHistoryAndItsNewMods) {

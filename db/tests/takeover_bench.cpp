@@ -187,7 +187,10 @@ void BM_CopyAndReadEveryTable(benchmark::State& state) {
             !copy || ::fdatasync(copy.get()) != 0)
             state.SkipWithError("the copy couldn't be synced to the disk");
         sqlite3* c = nullptr;
-        sqlite3_open_v2((dir / "tarnik.db").c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+        // Opened as the takeover opens its source: one thread per
+        // connection, so neither side pays SQLite's own locking.
+        sqlite3_open_v2((dir / "tarnik.db").c_str(), &c,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         std::vector<std::string> tables;
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(c, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s,

@@ -7,8 +7,11 @@ import Tarnik
 // (type, map, details, WIPE), players, ping and mods, and the last wipe and
 // next reboot at its foot. The words come from DiscoverScreenRules.cells;
 // the card reports its clicks and right presses and changes nothing itself.
-// Its texts are laid out without the shaper's extras, as the list rows'
-// are: a card reused as the grid scrolls lays out all of them again.
+// Its plain texts are lines of a few RowTexts, each drawn once into a
+// picture of its own rather than as a text item with its glyphs painted
+// again at every step of a scroll (and its node counted into the frame's
+// dirty region), laid out without the shaper's extras from the cache the
+// rows share.
 Rectangle {
     id: root
 
@@ -76,23 +79,101 @@ Rectangle {
                 height: 8
                 state: root.row.answer
             }
-            Text {
-                objectName: "card_state"
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.cells.state_word
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 12
-                font.preferShaping: false
-                color: root.online ? ThemeColours.success
-                     : root.down ? ThemeColours.danger : ThemeColours.text_secondary
+            RowTexts {
+                width: Math.max(0, root.content_width - 8 - 6)
+                height: 16
+                fillColor: root.color
+                RowLine {
+                    objectName: "card_state"
+                    pixel_size: 12
+                    text: root.cells.state_word
+                    color: root.online ? ThemeColours.success
+                         : root.down ? ThemeColours.danger : ThemeColours.text_secondary
+                }
             }
         }
 
-        NameLine {
+        // The name with the marks beside it, as the rows' name line shows
+        // them: the country, a lock when the server needs a password and
+        // "Saved" for one of the user's saved servers. The name gives up its
+        // room to the marks (DiscoverScreenRules.name_room) and ends in an
+        // ellipsis instead.
+        Row {
+            id: name_line
             objectName: "card_name_line"
-            row: root.row
-            avail_width: root.content_width
+
+            readonly property bool country_shown: root.row.country !== ""
+
+            spacing: 6
+
+            // Nearly every listing names its country: made with the card
+            // and only hidden, not made anew for each listing a reused card
+            // shows.
+            CountryTag {
+                visible: name_line.country_shown
+                anchors.verticalCenter: parent.verticalCenter
+                code: root.row.country
+                flag_index: root.row.flag
+            }
+            RowTexts {
+                id: name_texts
+                objectName: "card_name_texts"
+                readonly property real room: DiscoverScreenRules.name_room(
+                    root.content_width, name_line.country_shown, root.row.passworded, root.row.saved)
+                width: Math.min(name_whole.content_width, room)
+                height: 16
+                fillColor: root.color
+                RowLine {
+                    objectName: "listing_name"
+                    width: name_texts.room
+                    strong: true
+                    text: name_whole.text
+                    color: ThemeColours.text
+                }
+                // Not drawn: the whole name's width.
+                RowLine {
+                    id: name_whole
+                    visible: false
+                    strong: true
+                    text: DiscoverScreenRules.one_line(root.row.name)
+                }
+            }
+            BoundLoader {
+                objectName: "name_lock"
+                active: root.row.passworded
+                visible: active
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: Icon {
+                    name: "lock"
+                    size: 13
+                    color: ThemeColours.text_muted
+                }
+            }
+            BoundLoader {
+                objectName: "name_saved"
+                active: root.row.saved
+                visible: active
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: Rectangle {
+                    width: saved_text.implicitWidth + 8
+                    height: saved_text.implicitHeight + 2
+                    radius: 4
+                    color: "transparent"
+                    border.width: 1
+                    border.color: ThemeColours.hover
+                    Text {
+                        id: saved_text
+                        anchors.centerIn: parent
+                        text: qsTr("Saved")
+                        textFormat: Text.PlainText
+                        font.family: "Inter"
+                        font.pixelSize: 11
+                        font.preferShaping: false
+                        font.weight: Font.DemiBold
+                        color: ThemeColours.text_secondary
+                    }
+                }
+            }
         }
 
         Row {
@@ -107,62 +188,127 @@ Rectangle {
                     kind: root.row.kind
                 }
             }
-            Text {
-                objectName: "card_meta"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, Math.max(0, meta.width - x
-                                                        - (root.row.new_wipe ? 6 + 44 : 0)))
-                text: DiscoverScreenRules.one_line(root.cells.detail)
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.family: "Inter"
-                font.pixelSize: 12
-                font.preferShaping: false
-                color: ThemeColours.text_muted
+            // As wide as the line's text, or as the room the WIPE tag
+            // leaves it when the text is cut, so that the tag follows it.
+            // Under the type tag, whose border's last column it may touch.
+            RowTexts {
+                id: meta_texts
+                z: -1
+                readonly property real room: Math.max(0, meta.width - x
+                                                      - (root.row.new_wipe ? 6 + 44 : 0))
+                width: Math.min(meta_whole.content_width, room)
+                height: 18
+                fillColor: root.color
+                RowLine {
+                    objectName: "card_meta"
+                    width: meta_texts.room
+                    pixel_size: 12
+                    text: meta_whole.text
+                    color: ThemeColours.text_muted
+                }
+                // Not drawn: the whole text's width.
+                RowLine {
+                    id: meta_whole
+                    visible: false
+                    pixel_size: 12
+                    text: DiscoverScreenRules.one_line(root.cells.detail)
+                }
             }
-            BoundLoader {
-                active: root.row.new_wipe
-                visible: active
+            // The WIPE tag is made with the card and only hidden: a card
+            // reused for a listing without one would otherwise drop its tag
+            // and make it again for the next, leaving the script engine a
+            // context to collect each time.
+            Item {
+                objectName: "card_wipe"
+                visible: root.row.new_wipe
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: Item {
-                    implicitWidth: wipe.implicitWidth + 6
-                    implicitHeight: 18
-                    WipeTag {
-                        id: wipe
-                        x: 6
-                    }
+                width: wipe.implicitWidth + 6
+                height: 18
+                WipeTag {
+                    id: wipe
+                    x: 6
                 }
             }
         }
 
-        // Players, ping and mods: three figures made once per card, not a
-        // repeater over a list made anew at every change of the row (as a
-        // card is reused while the grid scrolls), which left garbage for the
-        // script engine to collect in the middle of a scroll.
-        RowLayout {
+        // Players, ping and mods, each a label over its figure: the row
+        // layout shares the width out among three slots as wide as their
+        // texts, as it did among the texts themselves, and centres each in
+        // the height of the tallest; one RowTexts draws the six texts in
+        // their slots.
+        Item {
             Layout.preferredWidth: root.content_width
-            spacing: 16
-            CardFigure {
-                Layout.fillWidth: true
-                label: qsTr("Players")
-                value: root.cells.players
-                mono: true
-                colour: root.online ? ThemeColours.text : ThemeColours.text_muted
+            Layout.preferredHeight: slots.implicitHeight
+
+            RowLayout {
+                id: slots
+                width: parent.width
+                spacing: 16
+                FigureSlot {
+                    id: players_slot
+                    label: players_label
+                    value: players_value
+                }
+                FigureSlot {
+                    id: ping_slot
+                    label: ping_label
+                    value: ping_value
+                }
+                FigureSlot {
+                    id: mods_slot
+                    label: mods_label
+                    value: mods_value
+                }
             }
-            CardFigure {
-                Layout.fillWidth: true
-                label: qsTr("Ping")
-                value: root.cells.ping
-                mono: root.cells.ping_known
-                colour: root.cells.ping_known ? ThemeColours.text : ThemeColours.text_muted
-            }
-            CardFigure {
-                Layout.fillWidth: true
-                label: qsTr("Mods")
-                value: root.cells.mods
-                mono: true
-                colour: ThemeColours.text
+            RowTexts {
+                width: parent.width
+                height: parent.height
+                fillColor: root.color
+                RowLine {
+                    id: players_label
+                    x: players_slot.x
+                    pixel_size: 12
+                    text: qsTr("Players")
+                    color: ThemeColours.text_secondary
+                    RowLine {
+                        id: players_value
+                        objectName: "card_figure"
+                        x: players_slot.x
+                        monospace: true
+                        text: root.cells.players
+                        color: root.online ? ThemeColours.text : ThemeColours.text_muted
+                    }
+                }
+                RowLine {
+                    id: ping_label
+                    x: ping_slot.x
+                    pixel_size: 12
+                    text: qsTr("Ping")
+                    color: ThemeColours.text_secondary
+                    RowLine {
+                        id: ping_value
+                        objectName: "card_figure"
+                        x: ping_slot.x
+                        monospace: root.cells.ping_known
+                        text: root.cells.ping
+                        color: root.cells.ping_known ? ThemeColours.text : ThemeColours.text_muted
+                    }
+                }
+                RowLine {
+                    id: mods_label
+                    x: mods_slot.x
+                    pixel_size: 12
+                    text: qsTr("Mods")
+                    color: ThemeColours.text_secondary
+                    RowLine {
+                        id: mods_value
+                        objectName: "card_figure"
+                        x: mods_slot.x
+                        monospace: true
+                        text: root.cells.mods
+                        color: ThemeColours.text
+                    }
+                }
             }
         }
 
@@ -176,59 +322,43 @@ Rectangle {
             color: ThemeColours.hover
         }
 
+        // The last wipe and the next reboot in their 16 px, each cut to half
+        // the card.
         Item {
             Layout.preferredWidth: root.content_width
             Layout.preferredHeight: 16
-            Text {
-                objectName: "card_wiped"
-                width: Math.min(implicitWidth, parent.width / 2 - 4)
-                text: root.cells.wiped
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: "Inter"
-                font.pixelSize: 12
-                font.preferShaping: false
-                color: ThemeColours.text_muted
-            }
-            Text {
-                objectName: "card_reboot"
-                anchors.right: parent.right
-                width: Math.min(implicitWidth, parent.width / 2 - 4)
-                horizontalAlignment: Text.AlignRight
-                text: root.cells.reboot
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: "Inter"
-                font.pixelSize: 12
-                font.preferShaping: false
-                color: ThemeColours.text_muted
+            RowTexts {
+                width: parent.width
+                height: parent.height
+                fillColor: root.color
+                RowLine {
+                    id: wiped_line
+                    objectName: "card_wiped"
+                    width: root.content_width / 2 - 4
+                    pixel_size: 12
+                    text: root.cells.wiped
+                    color: ThemeColours.text_muted
+                }
+                RowLine {
+                    objectName: "card_reboot"
+                    x: root.content_width / 2 + 4
+                    width: root.content_width / 2 - 4
+                    align_end: true
+                    pixel_size: 12
+                    text: root.cells.reboot
+                    color: ThemeColours.text_muted
+                }
             }
         }
     }
 
-    component CardFigure: Column {
-        id: figure
-        property string label: ""
-        property string value: ""
-        property bool mono: false
-        property color colour: ThemeColours.text
-        spacing: 2
-        Text {
-            text: figure.label
-            textFormat: Text.PlainText
-            font.family: "Inter"
-            font.pixelSize: 12
-            font.preferShaping: false
-            color: ThemeColours.text_secondary
-        }
-        Text {
-            objectName: "card_figure"
-            text: figure.value
-            textFormat: Text.PlainText
-            font.family: figure.mono ? "JetBrains Mono" : "Inter"
-            font.pixelSize: 13
-            font.preferShaping: false
-            color: figure.colour
-        }
+    // The room of one figure in the row: as wide as the wider of its two
+    // texts (as a column of the two would be) and as tall as both.
+    component FigureSlot: Item {
+        required property RowLine label
+        required property RowLine value
+        Layout.fillWidth: true
+        implicitWidth: Math.max(label.content_width, value.content_width)
+        implicitHeight: label.line_height + 2 + value.line_height
     }
 }

@@ -111,53 +111,46 @@ Panel {
             // spacing and margins would place them (the name takes what the
             // fixed columns leave): a row made as it scrolls in or as a
             // search grows the list costs less without a layout of its own.
-            // Its texts are laid out without the shaper's extras (kerning
-            // pairs, ligatures; a script that needs shaping still gets it):
-            // each search lays out the texts of every row in view anew, and
-            // shaping them was a fifth of that frame.
             CheckBox {
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
                 checked: row.record.chosen
             }
-            Text {
-                id: name_text
+            // The name, the Workshop ID and the size, drawn by one item in
+            // the row's colour, clear of its rounded corners: each search
+            // shows new words in every row in view, and as text items each
+            // was laid out anew and given a node of its own; here the
+            // layouts come from the cache the lists share, without the
+            // shaper's extras.
+            RowTexts {
                 x: 8 + 22 + 8
-                width: Math.max(0, row.width - 16 - 22 - 120 - 80 - 3 * 8)
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.record.name
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.family: "Inter"
-                font.preferShaping: false
-                color: ThemeColours.text
-            }
-            Text {
-                id: id_text
-                x: name_text.x + name_text.width + 8
-                width: 120
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.record.workshop_id
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: "JetBrains Mono"
-                font.pixelSize: 12
-                font.preferShaping: false
-                color: ThemeColours.text_secondary
-            }
-            Text {
-                x: id_text.x + id_text.width + 8
-                width: 80
-                anchors.verticalCenter: parent.verticalCenter
-                horizontalAlignment: Text.AlignRight
-                text: row.record.size
-                textFormat: Text.PlainText
-                elide: Text.ElideLeft
-                font.family: "JetBrains Mono"
-                font.pixelSize: 12
-                font.preferShaping: false
-                color: ThemeColours.text_secondary
+                width: Math.max(0, row.width - x - 8)
+                height: parent.height
+                fillColor: row.record.chosen ? WindowTheme.highlight
+                         : area.containsMouse ? ThemeColours.hover : ThemeColours.surface_header
+                RowLine {
+                    id: name_line
+                    width: Math.max(0, row.width - 16 - 22 - 120 - 80 - 3 * 8)
+                    text: row.record.name
+                    color: ThemeColours.text
+                }
+                RowLine {
+                    x: name_line.width + 8
+                    width: 120
+                    pixel_size: 12
+                    monospace: true
+                    text: row.record.workshop_id
+                    color: ThemeColours.text_secondary
+                }
+                RowLine {
+                    x: name_line.width + 8 + 120 + 8
+                    width: 80
+                    align_end: true
+                    pixel_size: 12
+                    monospace: true
+                    text: row.record.size
+                    color: ThemeColours.text_secondary
+                }
             }
 
             MouseArea {

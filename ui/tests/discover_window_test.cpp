@@ -12,6 +12,7 @@
 #include "ui/bridge/tasks_bridge.hpp"
 #include "ui/discover/discover_about_pieces.hpp"
 #include "ui/discover/discover_inspector_rules.hpp"
+#include "ui/discover/discover_screen_rules.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/theme/discover_columns.hpp"
 
@@ -540,6 +541,75 @@ TEST_F(DiscoverPage, TheDrawersCloseControlClosesItAndTheCardsOpenTheMenuAtThePo
     EXPECT_EQ(bridge->open_menu(), DiscoverMenu::RowMenu);
     EXPECT_DOUBLE_EQ(bridge->menu_x(), origin.x() + 10);
     EXPECT_DOUBLE_EQ(bridge->menu_y(), origin.y() + 20);
+}
+
+// A card shows its listing's words and marks: the name on one line in the
+// room the marks leave it, the marks after it, the WIPE tag while the
+// listing has one. The card the grid made for it shows the next listing
+// published at its place, with none of the first one's left.
+TEST_F(DiscoverPage, ACardShowsItsListingAndThenTheNextOneAtItsPlace) {
+    open(1280, 800);
+    auto rows = fixture_listings(2);
+    rows[0].name = "A rather long server name that needs far more than two hundred pixels\nsecond";
+    rows[0].detail = "Demo Network";
+    rows[0].country = "DE";
+    rows[0].passworded = true;
+    rows[0].saved = true;
+    rows[0].new_wipe = true;
+    rows[0].ping = -1;
+    publish(rows);
+    bridge->post_cards(true);
+    sync_window(w);
+    QQuickItem* grid = layer("layer_DiscoverCardView");
+    ASSERT_TRUE(grid);
+    QPointer<QQuickItem> card = find_quietly(grid, "discover_card_0");
+    ASSERT_TRUE(card);
+    const auto line = [&](const char* name) {
+        QObject* l = card ? card->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+        return l ? l->property("text").toString() : QStringLiteral("<none>");
+    };
+    const auto figures = [&] {
+        QStringList texts;
+        for (QObject* l : card->findChildren<QObject*>(QStringLiteral("card_figure")))
+            texts << l->property("text").toString();
+        return texts;
+    };
+    const auto shown = [&](const char* name) {
+        QQuickItem* item = find_quietly(card, name);
+        return item && item->isVisible() && item->width() > 0;
+    };
+
+    EXPECT_EQ(line("card_state"), QStringLiteral("Online"));
+    EXPECT_EQ(line("listing_name"), QStringLiteral("A rather long server name that needs far more "
+                                                   "than two hundred pixels second"));
+    EXPECT_EQ(line("card_meta"), QStringLiteral(" \u00B7 chernarusplus \u00B7 Demo Network"));
+    EXPECT_EQ(figures(), (QStringList{"10 / 60", "no ping", "0"}));
+    EXPECT_EQ(line("card_wiped"), QStringLiteral("Wiped not set"));
+    EXPECT_EQ(line("card_reboot"), QStringLiteral("Next reboot not set"));
+    EXPECT_TRUE(shown("card_wipe"));
+    EXPECT_TRUE(shown("name_lock"));
+    EXPECT_TRUE(shown("name_saved"));
+    QQuickItem* name = find_quietly(card, "card_name_texts");
+    QQuickItem* lock = find_quietly(card, "name_lock");
+    ASSERT_TRUE(name && lock);
+    const double room = discover_name_room(card->width() - 24, true, true, true);
+    EXPECT_DOUBLE_EQ(name->width(), room) << "cut to the room the marks leave";
+    EXPECT_DOUBLE_EQ(lock->x(), name->x() + name->width() + 6);
+
+    rows[0] = fixture_listings(1)[0];
+    rows[0].name = "Short";
+    rows[0].answer = DiscoverAnswer::NotResponding;
+    publish(rows);
+    ASSERT_EQ(find_quietly(grid, "discover_card_0"), card.data()) << "the same card, bound anew";
+    EXPECT_EQ(line("card_state"), QStringLiteral("Not responding"));
+    EXPECT_EQ(line("listing_name"), QStringLiteral("Short"));
+    EXPECT_EQ(line("card_meta"), QStringLiteral(" \u00B7 chernarusplus"));
+    EXPECT_EQ(figures(), (QStringList{"\u2013", "30 ms", "0"}));
+    EXPECT_FALSE(shown("card_wipe"));
+    EXPECT_FALSE(shown("name_lock"));
+    EXPECT_FALSE(shown("name_saved"));
+    EXPECT_LT(name->width(), room);
+    EXPECT_GT(name->width(), 0);
 }
 
 // Over the saved copy, Try again and F5 show at once that a fetch runs:

@@ -38,6 +38,7 @@ Rectangle {
         font.family: "Inter"
         font.pixelSize: 12
         font.weight: Font.Normal
+        font.preferShaping: false
         color: root.tag_color
     }
 }

@@ -61,6 +61,7 @@ Item {
                 font.family: "JetBrains Mono"
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
+                font.preferShaping: false
                 color: ThemeColours.text_secondary
             }
         }

@@ -18,32 +18,41 @@ FlagPicture::FlagPicture(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
 }
 
+QImage flag_image(int index) {
+    const FlagImageLookup lookup = flag_lookup.load();
+    return (index >= 0 && lookup) ? lookup(index) : QImage();
+}
+
+void draw_flag_cover(QPainter* painter, const QImage& image, const QRectF& box) {
+    if (image.isNull() || box.width() <= 0 || box.height() <= 0)
+        return;
+    const double box_ratio = box.width() / box.height();
+    const double image_ratio = static_cast<double>(image.width()) / image.height();
+    QRectF source(0, 0, image.width(), image.height());
+    if (image_ratio > box_ratio) {
+        const double w = image.height() * box_ratio;
+        source = QRectF((image.width() - w) / 2, 0, w, image.height());
+    } else if (image_ratio < box_ratio) {
+        const double h = image.width() / box_ratio;
+        source = QRectF(0, (image.height() - h) / 2, image.width(), h);
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(box, image, source);
+    painter->restore();
+}
+
 void FlagPicture::set_index(int index) {
     if (index == index_)
         return;
     index_ = index;
-    const FlagImageLookup lookup = flag_lookup.load();
-    image_ = (index >= 0 && lookup) ? lookup(index) : QImage();
+    image_ = flag_image(index);
     update();
     emit index_changed();
 }
 
 void FlagPicture::paint(QPainter* painter) {
-    if (image_.isNull() || width() <= 0 || height() <= 0)
-        return;
-    // Cover the box: the part of the picture with the box's shape, centred.
-    const double box_ratio = width() / height();
-    const double image_ratio = static_cast<double>(image_.width()) / image_.height();
-    QRectF source(0, 0, image_.width(), image_.height());
-    if (image_ratio > box_ratio) {
-        const double w = image_.height() * box_ratio;
-        source = QRectF((image_.width() - w) / 2, 0, w, image_.height());
-    } else if (image_ratio < box_ratio) {
-        const double h = image_.width() / box_ratio;
-        source = QRectF(0, (image_.height() - h) / 2, image_.width(), h);
-    }
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), image_, source);
+    draw_flag_cover(painter, image_, QRectF(0, 0, width(), height()));
 }
 
 } // namespace tarnik::ui

@@ -16,6 +16,13 @@ using FlagImageLookup = QImage (*)(int index);
 // Set once by the program before the window is shown; null draws no flags.
 void set_flag_image_lookup(FlagImageLookup lookup);
 
+// The picture of flag `index`, or a null image when there is none.
+QImage flag_image(int index);
+
+// Draws `image` over `box`: the part of the picture with the box's shape,
+// centred.
+void draw_flag_cover(QPainter* painter, const QImage& image, const QRectF& box);
+
 // The picture of flag `index` scaled to cover the item, nothing when the
 // index is negative or the lookup has no picture for it.
 class FlagPicture : public QQuickPaintedItem {

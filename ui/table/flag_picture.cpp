@@ -14,10 +14,6 @@ void set_flag_image_lookup(FlagImageLookup lookup) {
     flag_lookup.store(lookup);
 }
 
-FlagPicture::FlagPicture(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-}
-
 QImage flag_image(int index) {
     const FlagImageLookup lookup = flag_lookup.load();
     return (index >= 0 && lookup) ? lookup(index) : QImage();
@@ -40,19 +36,6 @@ void draw_flag_cover(QPainter* painter, const QImage& image, const QRectF& box) 
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(box, image, source);
     painter->restore();
-}
-
-void FlagPicture::set_index(int index) {
-    if (index == index_)
-        return;
-    index_ = index;
-    image_ = flag_image(index);
-    update();
-    emit index_changed();
-}
-
-void FlagPicture::paint(QPainter* painter) {
-    draw_flag_cover(painter, image_, QRectF(0, 0, width(), height()));
 }
 
 } // namespace tarnik::ui

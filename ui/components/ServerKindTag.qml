@@ -2,8 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
-// The tag naming a server's kind (PvE, PvP, ...), in the kind's colour.
-Rectangle {
+// The tag naming a server's kind (PvE, PvP, ...), in the kind's colour,
+// drawn by one item (OutlinedTag).
+OutlinedTag {
     id: root
 
     property real kind: 0
@@ -21,23 +22,6 @@ Rectangle {
         return light ? "#1B64A6" : "#6FB8EF";
     }
 
-    readonly property color tag_color: server_kind_color(kind)
-
-    implicitWidth: label.implicitWidth + 12
-    implicitHeight: 18
-    color: "transparent"
-    radius: 4
-    border.width: 1
-    border.color: tag_color
-
-    Text {
-        id: label
-        anchors.centerIn: parent
-        text: Words.words_kind_name(root.kind)
-        textFormat: Text.PlainText
-        font.family: "Inter"
-        font.pixelSize: 12
-        font.weight: Font.Normal
-        color: root.tag_color
-    }
+    tag_color: server_kind_color(kind)
+    text: Words.words_kind_name(root.kind)
 }

@@ -8,13 +8,12 @@ import Tarnik
 // DiscoverColumns. The words come from DiscoverScreenRules.cells; the row
 // reports its clicks and right presses and changes nothing itself.
 //
-// Its texts are laid out without the shaper's extras (kerning pairs,
-// ligatures; a script that needs shaping still gets it): a search's publish
-// lays out the texts of every row it brings into view, and shaping them was
-// a sixth of that frame. The parts most rows show (the type and WIPE tags,
-// the Mods, Wiped and Next reboot cells) are made with the row and only
-// hidden: made apart, each was a component of its own to make in every row
-// that comes into view.
+// Every plain text of the row is a line of one RowTexts, drawn by that one
+// item from a layout cache every row shares: a search's publish makes or
+// rebinds every row it brings into view, and as Text items its ten texts
+// were most of what making a row cost. The marks (the state dot, the
+// country, the lock, "Saved", the type and WIPE tags) are placed on the
+// lines as drawn.
 Item {
     id: root
 
@@ -37,6 +36,12 @@ Item {
     readonly property discoverCells cells: DiscoverScreenRules.cells(row, map_mods, false)
     readonly property color figure_colour: online ? ThemeColours.text_secondary : ThemeColours.text_muted
 
+    // The Server column's left edge inside its 8 px padding, and the marks
+    // the name gives its room up to.
+    readonly property real server_x: 132 + 8
+    readonly property bool country_shown: row.country !== ""
+    readonly property bool has_kind: row.kind > 0
+
     height: DiscoverColumns.row_height
     implicitHeight: DiscoverColumns.row_height
 
@@ -58,220 +63,197 @@ Item {
         color: ThemeColours.hover
     }
 
-    // Status.
-    Column {
-        x: 8
-        width: 116
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
-        Row {
-            spacing: 6
-            StateDot {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 8
-                height: 8
-                state: root.row.answer
-            }
-            Text {
-                objectName: "state_word"
-                text: root.cells.state_word
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 12
-                font.preferShaping: false
-                color: root.online ? ThemeColours.success
-                     : root.down ? ThemeColours.danger : ThemeColours.text_secondary
-            }
-        }
-        BoundLoader {
-            active: root.cells.last_answer !== ""
-            visible: active
-            width: 116
-            sourceComponent: Text {
+    RowTexts {
+        width: root.width
+        height: root.height
+
+        // Status: the state word after its dot, and the last answer under
+        // it when there is one.
+        RowLine {
+            id: state_word
+            objectName: "state_word"
+            x: 8 + 8 + 6
+            follow_direction: false
+            pixel_size: 12
+            text: root.cells.state_word
+            color: root.online ? ThemeColours.success
+                 : root.down ? ThemeColours.danger : ThemeColours.text_secondary
+
+            RowLine {
                 objectName: "last_answer"
+                x: 8
+                width: 116
+                pixel_size: 12
                 text: root.cells.last_answer
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: "Inter"
-                font.pixelSize: 12
-                font.preferShaping: false
                 color: root.down ? ThemeColours.danger : ThemeColours.text_muted
             }
         }
-    }
 
-    // Server: the name line over the detail line.
-    Column {
-        x: 132 + 8
-        width: root.name_width - 16
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
-        NameLine {
-            objectName: "name_line"
-            row: root.row
-            avail_width: root.name_width - 16
-        }
-        Row {
-            id: detail_line
-            width: root.name_width - 16
-            height: 18
-            ServerKindTag {
-                objectName: "kind_tag"
-                visible: root.row.kind > 0
-                anchors.verticalCenter: parent.verticalCenter
-                kind: root.row.kind
-            }
-            Text {
+        // Server: the name after the country, in the room the marks leave
+        // it, over the detail line after the type tag. A name or detail is
+        // set from where it starts whatever its direction, as the marks
+        // follow it.
+        RowLine {
+            id: name_text
+            objectName: "listing_name"
+            x: root.server_x + (root.country_shown ? country_tag.width + 6 : 0)
+            width: DiscoverScreenRules.name_room(root.name_width - 16, root.country_shown,
+                                                 root.row.passworded, root.row.saved)
+            follow_direction: false
+            strong: true
+            min_height: 18
+            text: DiscoverScreenRules.one_line(root.row.name)
+            color: ThemeColours.text
+
+            RowLine {
                 id: detail_text
                 objectName: "detail_text"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, Math.max(0, detail_line.width - x
-                                                        - (root.row.new_wipe ? 6 + 44 : 0)))
+                x: root.server_x + (root.has_kind ? kind_tag.width : 0)
+                width: Math.max(0, root.name_width - 16 - (root.has_kind ? kind_tag.width : 0)
+                                   - (root.row.new_wipe ? 6 + 44 : 0))
+                follow_direction: false
+                pixel_size: 12
+                min_height: 18
+                keeps_place: true
                 text: DiscoverScreenRules.one_line(root.cells.detail)
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.family: "Inter"
-                font.pixelSize: 12
-                font.preferShaping: false
                 color: ThemeColours.text_muted
             }
-            Item {
-                objectName: "wipe_tag"
-                visible: root.row.new_wipe
-                anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: tag.implicitWidth + 6
-                implicitHeight: 18
-                width: implicitWidth
-                height: implicitHeight
-                WipeTag {
-                    id: tag
-                    x: 6
-                }
-            }
         }
-    }
 
-    BoundLoader {
-        objectName: "map_cell"
-        active: root.map_mods
-        x: root.name_width + 132 + 8
-        width: 80
-        height: root.height
-        sourceComponent: Text {
-            verticalAlignment: Text.AlignVCenter
-            text: DiscoverScreenRules.one_line(root.row.map)
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.family: "Inter"
-            font.pixelSize: 13
-            font.preferShaping: false
+        RowLine {
+            objectName: "map_cell"
+            visible: root.map_mods
+            x: root.name_width + 132 + 8
+            width: 80
+            // Hidden, it lays out nothing as the row is reused.
+            text: root.map_mods ? DiscoverScreenRules.one_line(root.row.map) : ""
             color: root.figure_colour
         }
-    }
 
-    // Players: the count, then the queue or "full".
-    Column {
-        x: root.players_x + 8
-        width: 76
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
-        Text {
+        // Players: the count, then the queue or "full" under it.
+        RowLine {
             objectName: "players_text"
+            x: root.players_x + 8
             width: 76
-            horizontalAlignment: Text.AlignRight
+            align_end: true
+            monospace: true
             text: root.cells.players
-            textFormat: Text.PlainText
-            font.family: "JetBrains Mono"
-            font.pixelSize: 13
-            font.preferShaping: false
             color: root.online ? ThemeColours.text : ThemeColours.text_muted
-        }
-        BoundLoader {
-            active: root.cells.queue !== "" || root.cells.full
-            visible: active
-            width: 76
-            sourceComponent: Text {
+
+            RowLine {
                 objectName: "players_note"
-                horizontalAlignment: Text.AlignRight
-                text: root.cells.queue !== "" ? root.cells.queue : qsTr("full")
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 12
-                font.preferShaping: false
+                x: root.players_x + 8
+                width: 76
+                align_end: true
+                pixel_size: 12
+                text: root.cells.queue !== "" ? root.cells.queue : root.cells.full ? qsTr("full") : ""
                 color: ThemeColours.text_secondary
             }
         }
-    }
 
-    Text {
-        objectName: "ping_text"
-        x: root.players_x + 92 + 8
-        width: 56
-        height: root.height
-        verticalAlignment: Text.AlignVCenter
-        horizontalAlignment: Text.AlignRight
-        text: root.cells.ping
-        textFormat: Text.PlainText
-        font.family: root.cells.ping_known ? "JetBrains Mono" : "Inter"
-        font.pixelSize: root.cells.ping_known ? 13 : 12
-        font.preferShaping: false
-        color: root.cells.ping_known && root.online ? ThemeColours.text_secondary
-                                                    : ThemeColours.text_muted
-    }
+        RowLine {
+            objectName: "ping_text"
+            x: root.players_x + 92 + 8
+            width: 56
+            align_end: true
+            monospace: root.cells.ping_known
+            pixel_size: root.cells.ping_known ? 13 : 12
+            text: root.cells.ping
+            color: root.cells.ping_known && root.online ? ThemeColours.text_secondary
+                                                        : ThemeColours.text_muted
+        }
 
-    Text {
-        objectName: "mods_cell"
-        visible: root.map_mods
-        x: root.players_x + 164 + 8
-        width: 48
-        height: root.height
-        verticalAlignment: Text.AlignVCenter
-        horizontalAlignment: Text.AlignRight
-        // Hidden, it lays out nothing as the row is reused.
-        text: root.map_mods ? root.cells.mods : ""
-        textFormat: Text.PlainText
-        font.family: "JetBrains Mono"
-        font.pixelSize: 13
-        font.preferShaping: false
-        color: root.figure_colour
-    }
+        RowLine {
+            objectName: "mods_cell"
+            visible: root.map_mods
+            x: root.players_x + 164 + 8
+            width: 48
+            align_end: true
+            monospace: true
+            text: root.map_mods ? root.cells.mods : ""
+            color: root.figure_colour
+        }
 
-    Item {
-        objectName: "wipe_reboot_cells"
-        visible: root.wipe_reboot
-        x: root.wiped_x
-        width: 96 + 108
-        height: root.height
-        Text {
+        RowLine {
             objectName: "wiped_text"
-            x: 8
+            visible: root.wipe_reboot
+            x: root.wiped_x + 8
             width: 80
-            height: parent.height
-            verticalAlignment: Text.AlignVCenter
             text: root.wipe_reboot ? root.cells.wiped : ""
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.family: "Inter"
-            font.pixelSize: 13
-            font.preferShaping: false
             color: root.row.wiped_days < 0 ? ThemeColours.text_muted : root.figure_colour
         }
-        Text {
+        RowLine {
             objectName: "reboot_text"
-            x: 96 + 8
+            visible: root.wipe_reboot
+            x: root.wiped_x + 96 + 8
             width: 92
-            height: parent.height
-            verticalAlignment: Text.AlignVCenter
             text: root.wipe_reboot ? root.cells.reboot : ""
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.family: "Inter"
-            font.pixelSize: 13
-            font.preferShaping: false
             color: root.row.reboot_in < 0 ? ThemeColours.text_muted : root.figure_colour
         }
+    }
+
+    // The marks, each on its line as drawn.
+    StateDot {
+        x: 8
+        y: state_word.top + (state_word.line_height - 8) / 2
+        width: 8
+        height: 8
+        state: root.row.answer
+    }
+
+    // Nearly every listing names its country: the tag is made with the row
+    // and only hidden.
+    CountryTag {
+        id: country_tag
+        objectName: "name_country"
+        visible: root.country_shown
+        x: root.server_x
+        y: name_text.top + (name_text.line_height - height) / 2
+        code: root.row.country
+        flag_index: root.row.flag
+    }
+    // The lock and "Saved" are rare: made only for the listings that have
+    // them, after the name as drawn.
+    BoundLoader {
+        id: lock_icon
+        objectName: "name_lock"
+        active: root.row.passworded
+        visible: active
+        x: active ? name_text.x + name_text.content_width + 6 : 0
+        y: name_text.top + (name_text.line_height - 13) / 2
+        sourceComponent: Icon {
+            name: "lock"
+            size: 13
+            color: ThemeColours.text_muted
+        }
+    }
+    BoundLoader {
+        id: saved_badge
+        objectName: "name_saved"
+        active: root.row.saved
+        visible: active
+        x: !active ? 0
+           : (root.row.passworded ? lock_icon.x + lock_icon.width
+                                  : name_text.x + name_text.content_width) + 6
+        y: name_text.top + (name_text.line_height - height) / 2
+        sourceComponent: SavedBadge {}
+    }
+
+    // Most listings have a type and many a recent wipe: both tags are made
+    // with the row and only hidden.
+    ServerKindTag {
+        id: kind_tag
+        objectName: "kind_tag"
+        visible: root.has_kind
+        x: root.server_x
+        y: detail_text.top + (detail_text.line_height - 18) / 2
+        kind: root.row.kind
+    }
+    WipeTag {
+        objectName: "wipe_tag"
+        visible: root.row.new_wipe
+        x: detail_text.x + detail_text.content_width + 6
+        y: detail_text.top + (detail_text.line_height - 18) / 2
     }
 
     ClickArea {

@@ -63,24 +63,6 @@ Row {
         active: root.row.saved
         visible: active
         anchors.verticalCenter: parent.verticalCenter
-        sourceComponent: Rectangle {
-            width: saved_text.implicitWidth + 8
-            height: saved_text.implicitHeight + 2
-            radius: 4
-            color: "transparent"
-            border.width: 1
-            border.color: ThemeColours.hover
-            Text {
-                id: saved_text
-                anchors.centerIn: parent
-                text: qsTr("Saved")
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 11
-                font.preferShaping: false
-                font.weight: Font.DemiBold
-                color: ThemeColours.text_secondary
-            }
-        }
+        sourceComponent: SavedBadge {}
     }
 }

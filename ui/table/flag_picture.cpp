@@ -14,36 +14,28 @@ void set_flag_image_lookup(FlagImageLookup lookup) {
     flag_lookup.store(lookup);
 }
 
-FlagPicture::FlagPicture(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-}
-
-void FlagPicture::set_index(int index) {
-    if (index == index_)
-        return;
-    index_ = index;
+QImage flag_image(int index) {
     const FlagImageLookup lookup = flag_lookup.load();
-    image_ = (index >= 0 && lookup) ? lookup(index) : QImage();
-    update();
-    emit index_changed();
+    return (index >= 0 && lookup) ? lookup(index) : QImage();
 }
 
-void FlagPicture::paint(QPainter* painter) {
-    if (image_.isNull() || width() <= 0 || height() <= 0)
+void draw_flag_cover(QPainter* painter, const QImage& image, const QRectF& box) {
+    if (image.isNull() || box.width() <= 0 || box.height() <= 0)
         return;
-    // Cover the box: the part of the picture with the box's shape, centred.
-    const double box_ratio = width() / height();
-    const double image_ratio = static_cast<double>(image_.width()) / image_.height();
-    QRectF source(0, 0, image_.width(), image_.height());
+    const double box_ratio = box.width() / box.height();
+    const double image_ratio = static_cast<double>(image.width()) / image.height();
+    QRectF source(0, 0, image.width(), image.height());
     if (image_ratio > box_ratio) {
-        const double w = image_.height() * box_ratio;
-        source = QRectF((image_.width() - w) / 2, 0, w, image_.height());
+        const double w = image.height() * box_ratio;
+        source = QRectF((image.width() - w) / 2, 0, w, image.height());
     } else if (image_ratio < box_ratio) {
-        const double h = image_.width() / box_ratio;
-        source = QRectF(0, (image_.height() - h) / 2, image_.width(), h);
+        const double h = image.width() / box_ratio;
+        source = QRectF(0, (image.height() - h) / 2, image.width(), h);
     }
+    painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), image_, source);
+    painter->drawImage(box, image, source);
+    painter->restore();
 }
 
 } // namespace tarnik::ui

@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
 
     const auto first_name = [&] {
         QQuickItem* row = list_delegate(in_tree(screen, QStringLiteral("discover_rows")), 0);
-        QQuickItem* name = row ? in_tree(row, QStringLiteral("listing_name")) : nullptr;
+        // The name is a line the row draws, not an item of its own.
+        QObject* name = row ? row->findChild<QObject*>(QStringLiteral("listing_name")) : nullptr;
         return name ? name->property("text").toString() : QString();
     };
 

@@ -108,10 +108,15 @@ protected:
                                   Q_ARG(int, index));
         return item;
     }
-    QString row_text(int index, const char* name) {
+    // A line the row draws (a RowLine, not an item of its own), or null.
+    QObject* row_line(int index, const char* name) {
         QQuickItem* r = row(index);
-        QQuickItem* item = r ? find_quietly(r, name) : nullptr;
-        return item ? item->property("text").toString() : QStringLiteral("<none>");
+        return r ? r->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+    }
+    QString row_text(int index, const char* name) {
+        QObject* line = row_line(index, name);
+        return line && line->property("shown").toBool() ? line->property("text").toString()
+                                                        : QStringLiteral("<none>");
     }
     bool key_handler_has_focus() {
         QQuickItem* handler = in_screen("discover_key_handler");
@@ -146,30 +151,69 @@ TEST_F(DiscoverPage, RowsShowTheirCellsAndAHugeNameKeepsTheRowOneLine) {
     EXPECT_EQ(row_text(3, "ping_text"), QStringLiteral("checking"));
     EXPECT_EQ(row_text(0, "ping_text"), QStringLiteral("30 ms"));
     EXPECT_EQ(row(0)->height(), 40);
-    QQuickItem* name = find_quietly(row(0), "listing_name");
+    QObject* name = row_line(0, "listing_name");
     ASSERT_TRUE(name);
     EXPECT_FALSE(name->property("text").toString().contains(u'\n'));
-    EXPECT_LE(name->height(), 20);
+    EXPECT_LE(name->property("line_height").toDouble(), 20);
     auto* columns = global_of<DiscoverColumns>(main->engine());
     ASSERT_TRUE(columns);
-    EXPECT_LE(name->width(), columns->name_width()) << "elided, not 10 kB wide";
+    EXPECT_LE(name->property("content_width").toDouble(), columns->name_width())
+        << "elided, not 10 kB wide";
 }
 
 TEST_F(DiscoverPage, TheNameGivesUpItsRoomToTheMarks) {
-    open(1280, 800);
-    auto rows = fixture_listings(1);
-    rows[0].name = "A rather long server name that needs far more than two hundred pixels";
+    auto rows = fixture_listings(2);
+    rows[0].name = "A rather long server name that needs far more than two hundred pixels, "
+                   "and then some more words so that even a wide window cuts it";
     rows[0].country = "DE";
     rows[0].passworded = true;
     rows[0].saved = true;
+    rows[1].name = "Short";
+    rows[1].saved = true;
+    open(1600, 800);
     publish(rows);
-    QQuickItem* line = find_quietly(row(0), "name_line");
-    ASSERT_TRUE(line);
-    QQuickItem* name = find_quietly(line, "listing_name");
-    for (auto [avail, room] : {std::pair{200.0, 99.0}, std::pair{120.0, 40.0}}) {
-        line->setProperty("avail_width", avail);
+    // Wide, and narrow enough that the name keeps only its least room.
+    for (int width : {1600, 900}) {
+        w->resize(width, 800);
         sync_window(w);
-        EXPECT_DOUBLE_EQ(name->width(), room) << avail;
+        auto* columns = global_of<DiscoverColumns>(main->engine());
+        ASSERT_TRUE(columns);
+        const double server_end = 132 + columns->name_width() - 8;
+        for (int i : {0, 1}) {
+            const DiscoverRowView& r = rows[static_cast<std::size_t>(i)];
+            QObject* name = row_line(i, "listing_name");
+            QQuickItem* country = find_quietly(row(i), "name_country");
+            QQuickItem* lock = find_quietly(row(i), "name_lock");
+            QQuickItem* saved = find_quietly(row(i), "name_saved");
+            ASSERT_TRUE(name && country && lock && saved);
+            const double room = name->property("width").toDouble();
+            EXPECT_DOUBLE_EQ(room, discover_name_room(columns->name_width() - 16,
+                                                      !r.country.empty(), r.passworded, r.saved))
+                << width << " " << i;
+            // The name as drawn ends inside its room, cut to it when long,
+            // and each mark follows what is drawn before it.
+            const double drawn = name->property("content_width").toDouble();
+            EXPECT_LE(drawn, room);
+            if (i == 0) {
+                EXPECT_GT(drawn, room - 30) << "cut at its room's end";
+            }
+            const double name_x = name->property("x").toDouble();
+            EXPECT_EQ(country->isVisible(), !r.country.empty());
+            if (country->isVisible()) {
+                EXPECT_DOUBLE_EQ(name_x, country->x() + country->width() + 6);
+            }
+            EXPECT_EQ(lock->isVisible(), r.passworded);
+            const double saved_x =
+                r.passworded ? lock->x() + lock->width() + 6 : name_x + drawn + 6;
+            if (r.passworded) {
+                EXPECT_DOUBLE_EQ(lock->x(), name_x + drawn + 6);
+            }
+            EXPECT_DOUBLE_EQ(saved->x(), saved_x);
+            EXPECT_GT(saved->width(), 20);
+            if (room > 40) {
+                EXPECT_LE(saved->x() + saved->width(), server_end) << "the marks always show";
+            }
+        }
     }
 }
 

@@ -35,14 +35,6 @@ double num_of(QObject* o, const char* p) {
 QString colour_of(QObject* o, const char* p) {
     return o ? o->property(p).value<QColor>().name(QColor::HexRgb).toUpper() : QString();
 }
-// The Text inside a widget.
-QObject* label_of(QObject* widget) {
-    for (QObject* child : widget->children())
-        if (QByteArray(child->metaObject()->className()).startsWith("QQuickText"))
-            return child;
-    ADD_FAILURE() << "no label";
-    return nullptr;
-}
 QPoint centre(QObject* o) {
     auto* item = qobject_cast<QQuickItem*>(o);
     return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint()
@@ -222,7 +214,8 @@ TEST_F(Qml, InstallingACatalogueChangesTheShownTextsAtOnce) {
         WipeTag { objectName: "wipe" })");
     qobject_cast<tarnik::ui::App*>(w.global("App"))
         ->post_toast_kind(tarnik::ui::ToastKind::LogCopied);
-    QObject* wipe_label = label_of(w.find("wipe"));
+    // The tag draws its word itself.
+    QObject* wipe_label = w.find("wipe");
     ASSERT_NE(wipe_label, nullptr);
     EXPECT_EQ(text_of(w.find("ago")), "2 min ago");
     EXPECT_EQ(text_of(wipe_label), "WIPE");

@@ -279,7 +279,7 @@ TEST(TableRowCells, NameLineTagsAndSubline) {
     EXPECT_TRUE(shown_part(row, "kind_tag"));
     EXPECT_TRUE(shown_part(row, "wipe_tag"));
     EXPECT_TRUE(shown_part(row, "lock_icon"));
-    EXPECT_EQ(text_of(row, "country_code"), "DE");
+    EXPECT_EQ(part(row, "country_tag")->property("code").toString(), "DE");
     // Wide: the map has its own column, so the subline holds group, build, DLCs.
     EXPECT_EQ(text_of(row, "subline"), " · Friends · 1.26 · Badlands");
     const double server_width = 1700 - 140 - 96 - 104 - 90 - 66 - 90 - 112 - 120;

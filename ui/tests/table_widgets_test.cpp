@@ -82,24 +82,47 @@ TEST(ChipButton, SizeLookAndClicks) {
 TEST(CountryTag, FlagOrCodePill) {
     tarnik::ui::set_flag_image_lookup(&red_flag);
     auto engine = make_engine();
-    TestWindow window(*engine, R"(CountryTag { objectName: "tag"; x: 10; y: 10; code: "DE" })");
+    // Beside the tag, a text in the code's face: the pill is as wide as a
+    // text item would make the code, and 6 px.
+    TestWindow window(*engine, R"(
+        Item {
+            CountryTag { objectName: "tag"; x: 10; y: 10; code: "DE" }
+            Text {
+                objectName: "same_face"; y: 40; text: "DE"
+                font.family: "JetBrains Mono"; font.pixelSize: 11
+                font.weight: Font.DemiBold; font.preferShaping: false
+            }
+        })");
     QObject* tag = window.find("tag");
     auto* item = qobject_cast<QQuickItem*>(tag);
     settle_events();
-    // No flag: the code in a pill as wide as the code and 6 px.
+    const QColor frame("#393B40");
+    const QColor code("#B4B8BF");
     EXPECT_DOUBLE_EQ(item->height(), 14);
     EXPECT_DOUBLE_EQ(item->width(),
-                     part(tag, "country_code")->property("implicitWidth").toDouble() + 6);
-    EXPECT_FALSE(shown_part(tag, "country_flag"));
+                     qCeil(window.find("same_face")->property("implicitWidth").toDouble()) + 6);
+    EXPECT_FALSE(tag->property("flagged").toBool());
+    QImage shot = window.window()->grabWindow();
+    EXPECT_EQ(shot.pixelColor(20, 10).rgb(), frame.rgb()) << "the pill's top edge";
+    auto code_drawn = [&] {
+        int near_code = 0;
+        for (int x = 13; x < 10 + item->width() - 3; ++x)
+            for (int y = 13; y < 21; ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                near_code += std::abs(c.red() - code.red()) + std::abs(c.blue() - code.blue()) < 40;
+            }
+        return near_code;
+    };
+    EXPECT_GT(code_drawn(), 5) << "the code in its colour inside the pill";
 
     tag->setProperty("flag_index", 4);
     settle_events();
     EXPECT_DOUBLE_EQ(item->width(), 20);
     EXPECT_DOUBLE_EQ(item->height(), 15);
-    EXPECT_FALSE(shown_part(tag, "country_pill"));
-    const QImage shot = window.window()->grabWindow();
+    shot = window.window()->grabWindow();
     EXPECT_EQ(shot.pixelColor(20, 17).rgb(), QColor("#DD0000").rgb()) << "the flag covers its box";
-    EXPECT_EQ(shot.pixelColor(20, 10).rgb(), QColor("#393B40").rgb()) << "its frame";
+    EXPECT_EQ(shot.pixelColor(20, 10).rgb(), frame.rgb()) << "its frame";
+    EXPECT_EQ(code_drawn(), 0) << "no code over the flag";
 
     // An empty code without a flag is an empty 6 px pill.
     tag->setProperty("flag_index", -1);

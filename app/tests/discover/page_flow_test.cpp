@@ -231,17 +231,10 @@ TEST_F(DiscoverPageFlow, AMapIsNamedAsPlayersKnowIt) {
     EXPECT_EQ(maps, (std::vector<std::string>{"Chernarus", "Chernarus", "Livonia", "Sakhal"}));
     QQuickItem* first = row(0);
     ASSERT_NE(first, nullptr);
-    std::function<QQuickItem*(QQuickItem*)> map_cell = [&](QQuickItem* at) -> QQuickItem* {
-        if (at->objectName() == QStringLiteral("map_cell"))
-            return at;
-        for (QQuickItem* child : at->childItems())
-            if (QQuickItem* found = map_cell(child))
-                return found;
-        return nullptr;
-    };
-    QQuickItem* cell = map_cell(first);
-    QQuickItem* map = cell ? cell->property("item").value<QQuickItem*>() : nullptr;
+    // The map is a line the row draws, not an item of its own.
+    QObject* map = first->findChild<QObject*>(QStringLiteral("map_cell"));
     ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->property("shown").toBool());
     EXPECT_EQ(map->property("text").toString().toStdString(), "Chernarus");
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre(first));
     ASSERT_TRUE(until([&] { return screen().has_selection(); }));

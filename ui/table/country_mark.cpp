@@ -1,0 +1,114 @@
+#include "ui/table/country_mark.hpp"
+
+#include "ui/table/flag_picture.hpp"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QtMath>
+
+namespace tarnik::ui {
+
+namespace {
+
+// The code's face: JetBrains Mono 11 px DemiBold, without the shaper's
+// extras, as the rows' other figures. Made once and only read after, from
+// the interface thread and the render thread's paint alike.
+struct CodeFace {
+    QFont font;
+    qreal height = 0;
+    qreal ascent = 0;
+};
+
+const CodeFace& code_face() {
+    static const CodeFace face = [] {
+        QFont font(QStringLiteral("JetBrains Mono"));
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
+        font.setStyleStrategy(
+            static_cast<QFont::StyleStrategy>(QFont::PreferDefault | QFont::PreferNoShaping));
+        const QFontMetricsF metrics(font);
+        return CodeFace{font, metrics.height(), metrics.ascent()};
+    }();
+    return face;
+}
+
+constexpr qreal flag_width = 20;
+constexpr qreal flag_height = 15;
+constexpr qreal pill_height = 14;
+constexpr qreal pill_padding = 3;
+
+} // namespace
+
+CountryMark::CountryMark(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    resize_to_content();
+}
+
+void CountryMark::set_code(const QString& code) {
+    if (code == code_)
+        return;
+    code_ = code;
+    // The width a text item gives the code: its advance, to the next pixel.
+    code_width_ =
+        code_.isEmpty() ? 0 : qCeil(QFontMetricsF(code_face().font).horizontalAdvance(code_));
+    resize_to_content();
+    update();
+    emit code_changed();
+}
+
+void CountryMark::set_flag_index(int index) {
+    if (index == flag_index_)
+        return;
+    flag_index_ = index;
+    image_ = flag_image(index);
+    resize_to_content();
+    update();
+    emit flag_changed();
+}
+
+void CountryMark::set_frame_color(const QColor& color) {
+    if (color == frame_color_)
+        return;
+    frame_color_ = color;
+    update();
+    emit colors_changed();
+}
+
+void CountryMark::set_code_color(const QColor& color) {
+    if (color == code_color_)
+        return;
+    code_color_ = color;
+    update();
+    emit colors_changed();
+}
+
+void CountryMark::resize_to_content() {
+    if (flagged())
+        setImplicitSize(flag_width, flag_height);
+    else
+        setImplicitSize(code_width_ + 2 * pill_padding, pill_height);
+}
+
+void CountryMark::paint(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    // A 1 px frame inside the box's edge, as a bordered rectangle draws it.
+    const auto frame = [&](qreal w, qreal h, qreal radius) {
+        painter->setPen(QPen(frame_color_, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), radius - 0.5, radius - 0.5);
+    };
+    if (flagged()) {
+        draw_flag_cover(painter, image_, QRectF(0, 0, flag_width, flag_height));
+        frame(flag_width, flag_height, 1);
+        return;
+    }
+    frame(code_width_ + 2 * pill_padding, pill_height, 4);
+    if (code_.isEmpty())
+        return;
+    const CodeFace& face = code_face();
+    painter->setFont(face.font);
+    painter->setPen(code_color_);
+    painter->drawText(QPointF(pill_padding, (pill_height - face.height) / 2 + face.ascent), code_);
+}
+
+} // namespace tarnik::ui

@@ -90,7 +90,7 @@ QString track_words_description(int track);
 // Return restarts into the ready update, and only then.
 bool about_return_restarts(int key, UpdateState state);
 
-class AboutRules : public CatalogueBase {
+class AboutRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -38,7 +38,7 @@ std::vector<LicenceRowRecord> licence_rows();
 // then the data the build carries with its credits.
 QString licence_credits();
 
-class LicenceList : public CatalogueBase {
+class LicenceList : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -41,7 +41,7 @@ QString switch_fail_strong(const QString& target, const QString& reason);
 QString switch_fail_body(const QString& target, const QString& back, const QString& reason);
 QString switch_back_label(const QString& back);
 
-class IdentityRules : public CatalogueBase {
+class IdentityRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

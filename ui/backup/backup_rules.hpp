@@ -39,7 +39,7 @@ QString backup_refused_words(const QString& words);
 // "and {} more" for the values the preview doesn't list.
 QString backup_more_values(int count);
 
-class BackupRules : public CatalogueBase {
+class BackupRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

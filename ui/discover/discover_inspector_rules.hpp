@@ -185,7 +185,7 @@ QString discover_about_html(const QString& markdown);
 // with a host and no control character.
 bool discover_about_link_opens(const QString& target);
 
-class DiscoverInspectorRules : public CatalogueBase {
+class DiscoverInspectorRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

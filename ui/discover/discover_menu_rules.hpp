@@ -77,7 +77,7 @@ struct DiscoverSignInFailure {
 };
 DiscoverSignInFailure discover_sign_in_failure(DiscoverSignIn state, const QString& host);
 
-class DiscoverMenuRules : public CatalogueBase {
+class DiscoverMenuRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -46,7 +46,7 @@ QString discover_admin_title(DiscoverPanel mode, DiscoverBlacklistKind kind);
 QString discover_admin_icon(DiscoverPanel mode);
 bool discover_admin_can_act(DiscoverPanel mode, const QString& reason, bool busy);
 
-class DiscoverPanelRules : public CatalogueBase {
+class DiscoverPanelRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -196,7 +196,7 @@ QString discover_notice_text(int list_age_s, bool fetching, const QString& host)
 // character, and each run of them, becomes one space.
 QString discover_one_line(const QString& text);
 
-class DiscoverScreenRules : public CatalogueBase {
+class DiscoverScreenRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

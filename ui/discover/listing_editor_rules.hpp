@@ -61,7 +61,7 @@ QString listing_reboot_words(const QString& timezone_label);
 QString listing_text_count(const QString& text, int limit);
 bool listing_text_too_long(const QString& text, int limit);
 
-class ListingEditorRules : public CatalogueBase {
+class ListingEditorRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

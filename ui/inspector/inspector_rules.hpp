@@ -166,7 +166,7 @@ InspectorView inspector_view(const InspectorInputs& in);
 ServerRowFields server_row_fields(const ServerRow& row);
 
 // QML's way to inspector_view(); it follows the language like a catalogue.
-class InspectorRules : public CatalogueBase {
+class InspectorRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

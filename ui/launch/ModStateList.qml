@@ -11,11 +11,9 @@ import Tarnik
 // without the shaper's extras (kerning pairs, ligatures), a third of the
 // time a line took; a script that needs shaping still gets it.
 //
-// A line is painted opaque in the card's colour, and the lines stand 1 px
-// apart over a band of the frame's colour, which makes the separators: the
-// software renderer counts the area of every see-through item into the
-// frame's dirty region, and a separator of each line's own was one more
-// item a line to make.
+// A line is painted in the card's colour, and the lines stand 1 px apart
+// over a band of the frame's colour, which makes the separators: a
+// separator of each line's own was one more item a line to make.
 Item {
     id: root
 
@@ -28,8 +26,6 @@ Item {
     // The panel card's colour, which the list lies on.
     readonly property color line_colour: WindowTheme.light ? "#F7F8FA" : "#2B2D30"
     readonly property real line_height: 24
-    readonly property font words_font: Qt.font({family: "Inter", pixelSize: 12, preferShaping: false})
-    readonly property font size_font: Qt.font({family: "JetBrains Mono", pixelSize: 12, preferShaping: false})
     // The last line has the frame under it, not a separator.
     readonly property real lines_height: Math.max(0, (root.lines ? root.lines.count : 0) * root.line_height - 1)
     // Where the lines' top stands in the scroll area's content.
@@ -73,7 +69,14 @@ Item {
             spacing: 1
             model: root.lines
 
-            delegate: Rectangle {
+            // A line and its three words are one item (RowTexts), which
+            // paints them over the card's colour from the layouts every list
+            // of rows shares: as Text items on a rectangle they were four
+            // items a line, each laid out and given a node of its own: about
+            // a third of the frame the summary opens in. The words stand in
+            // the line's 23 px as they stood centred in 24: their glyphs fall
+            // on the same pixels.
+            delegate: RowTexts {
                 id: line
                 objectName: "mod_state_line"
                 required property int index
@@ -83,47 +86,33 @@ Item {
 
                 width: column.width
                 height: 23
-                color: root.line_colour
+                fillColor: root.line_colour
 
-                // The words stand 24 px high as the line and its separator
-                // do, so that each line's glyphs fall on whole pixels.
-
-                Text {
+                RowLine {
                     objectName: "mod_state_name"
                     x: 8
                     width: Math.max(0, line.width - 72 - 110 - 32)
-                    height: 24
-                    verticalAlignment: Text.AlignVCenter
+                    pixel_size: 12
                     text: line.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font: root.words_font
                     color: ThemeColours.text
                 }
 
-                Text {
+                RowLine {
                     objectName: "mod_state_note"
                     x: line.width - 110 - 72 - 16
                     width: 72
-                    height: 24
-                    verticalAlignment: Text.AlignVCenter
+                    pixel_size: 12
+                    monospace: true
                     text: line.size_text
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font: root.size_font
                     color: ThemeColours.text_secondary
                 }
 
-                Text {
+                RowLine {
                     objectName: "mod_state_word"
                     x: line.width - 110 - 8
                     width: 110
-                    height: 24
-                    verticalAlignment: Text.AlignVCenter
+                    pixel_size: 12
                     text: Says.says_mod_state(line.state)
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font: root.words_font
                     color: line.state === ModItemState.Mismatch ? ThemeColours.danger : ThemeColours.text_secondary
                 }
             }

@@ -166,7 +166,7 @@ QString maint_moving_text(const QString& progress);
 // "{n} profile" / "{n} profiles" of the cache-clearing dialog.
 QString maint_cache_profiles(int count);
 
-class MaintenanceRules : public CatalogueBase {
+class MaintenanceRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

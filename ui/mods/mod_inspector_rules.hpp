@@ -114,7 +114,7 @@ QString mod_files_note(int mark);
 // The local calendar date of a time in Unix seconds.
 CalendarDate mod_local_date(qint64 seconds);
 
-class ModInspectorRules : public CatalogueBase {
+class ModInspectorRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -165,7 +165,7 @@ ModsKey mods_key_action(int key, int modifiers, const ModsKeyState& state);
 // Seconds until the next Workshop check on the window's clock, never below 0.
 int mods_check_countdown(double next_check_s, double clock_s);
 
-class ModsScreenRules : public CatalogueBase {
+class ModsScreenRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -28,7 +28,7 @@ QString delete_panel_body(ProfileKind kind);
 // The import review's title, naming the file's (first) profile.
 QString import_review_panel_title(const QString& profile_name);
 
-class OfflinePanelRules : public CatalogueBase {
+class OfflinePanelRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

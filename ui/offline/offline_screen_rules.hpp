@@ -149,7 +149,7 @@ public:
 
 OfflineOutcome offline_outcome(int end, const QString& detail);
 
-class OfflineScreenRules : public CatalogueBase {
+class OfflineScreenRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -73,7 +73,7 @@ OverlayMenu overlay_menu_after_click(OverlayMenu open, OverlayMenu which);
 // with S saves (Shift or Alt as well).
 OverlayKey overlay_key_action(int key, int modifiers, bool fields_open, OverlayMenu open);
 
-class OverlayRules : public CatalogueBase {
+class OverlayRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

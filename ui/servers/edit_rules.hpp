@@ -43,7 +43,7 @@ QString edit_account_folder(const QString& account_folder);
 double edit_label_width(double window_width, bool advanced_row);
 
 // QML's way to the functions above; it follows the language like a catalogue.
-class EditRules : public CatalogueBase {
+class EditRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

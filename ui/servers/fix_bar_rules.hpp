@@ -114,7 +114,7 @@ double task_line_width(double bar_width);
 QString join_answers_heading(int count, const QString& address);
 
 // QML's way to the functions above; it follows the language like a catalogue.
-class FixBarRules : public CatalogueBase {
+class FixBarRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -34,7 +34,7 @@ QString share_subtitle(const QString& name, const QString& address);
 QString share_question(bool as_file);
 QString share_explanation(bool as_file);
 
-class ServerPanelRules : public CatalogueBase {
+class ServerPanelRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

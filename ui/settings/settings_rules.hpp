@@ -48,7 +48,7 @@ QString settings_resolution_label(int choice, const QString& display, const QStr
 // Rows and headings are min(W − 240, 960) px wide.
 double settings_content_width(double page_width);
 
-class SettingsRules : public CatalogueBase {
+class SettingsRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

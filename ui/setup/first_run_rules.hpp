@@ -34,7 +34,7 @@ QString first_run_get_steam_title();
 // The icon of a line of the PC check.
 QString first_run_check_icon(CheckKind kind, CheckState state);
 
-class FirstRunRules : public CatalogueBase {
+class FirstRunRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

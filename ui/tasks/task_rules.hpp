@@ -49,7 +49,7 @@ TaskLineParts task_line_parts(const Task& task);
 Task working_task(TaskKind kind, int percent);
 
 // QML's way to the rules above; it follows the language like a catalogue.
-class TaskRules : public CatalogueBase {
+class TaskRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -13,6 +13,8 @@
 #include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // Texts read as text when a comparison fails.
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -67,6 +69,22 @@ QList<QQuickItem*> children_named(QQuickWindow* window, const char* name) {
     QSet<QQuickItem*> seen;
     collect(window->contentItem(), QString::fromLatin1(name), seen, out);
     return out;
+}
+// The parts named so of the mod lines (RowLine, no item), in the lines'
+// order.
+QList<QObject*> line_parts(QQuickWindow* window, const char* name) {
+    auto lines = children_named(window, "mod_state_line");
+    std::sort(lines.begin(), lines.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->property("index").toInt() < b->property("index").toInt();
+    });
+    QList<QObject*> out;
+    for (QQuickItem* line : lines)
+        if (QObject* part = line->findChild<QObject*>(QString::fromLatin1(name)))
+            out << part;
+    return out;
+}
+double number(QObject* o, const char* p) {
+    return o ? o->property(p).toDouble() : -1;
 }
 // The first shown item of that name, else the first of that name.
 QQuickItem* find_item(QQuickWindow* window, const char* name) {
@@ -362,7 +380,7 @@ TEST_F(LaunchPanels, ModStateListLinesWordsAndSeparators) {
     p->skip_mods().replace({line("CF", "2 MB", 0), line("A very long mod name that is cut", "", 2),
                             line("Trader", "1 kB", 3), line("X", "", -1)});
     settle(w);
-    const auto words = children_named(w.window(), "mod_state_word");
+    const auto words = line_parts(w.window(), "mod_state_word");
     ASSERT_EQ(words.size(), 4);
     QStringList texts;
     for (auto* word : words)
@@ -390,10 +408,14 @@ TEST_F(LaunchPanels, ModStateListLinesWordsAndSeparators) {
                   prop(word, "text") == "doesn't match the server's" ? "#bc2f3e" : "#494b57");
     }
     // An empty note keeps its 72 px; a long name doesn't push the columns.
-    for (auto* note : children_named(w.window(), "mod_state_note"))
-        EXPECT_EQ(note->width(), 72);
-    for (auto* name : children_named(w.window(), "mod_state_name"))
-        EXPECT_LE(name->x() + name->width(), children_named(w.window(), "mod_state_note")[0]->x());
+    const auto notes = line_parts(w.window(), "mod_state_note");
+    ASSERT_EQ(notes.size(), 4);
+    for (auto* note : notes)
+        EXPECT_EQ(number(note, "width"), 72);
+    for (auto* name : line_parts(w.window(), "mod_state_name")) {
+        EXPECT_LE(number(name, "x") + number(name, "width"), number(notes[0], "x"));
+        EXPECT_LE(number(name, "content_width"), number(name, "width")) << prop(name, "text").toStdString();
+    }
     EXPECT_EQ(child(w.window(), "list")->height(), 4 * 24 + 1);
 }
 

@@ -29,7 +29,7 @@ public:
     virtual void show_crash_details() = 0;
 };
 
-class App : public CatalogueBase {
+class App : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -35,7 +35,7 @@ bool bar_tasks_open(FixBarState state, bool details_open, int task_rows);
 double bar_tasks_height(FixBarState state, bool details_open, int task_rows);
 double bar_fix_height(FixBarState state, bool details_open, int task_rows);
 
-class Bar : public CatalogueBase {
+class Bar : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -4,6 +4,12 @@
 // language or an interface property that the function reads changes. Reads
 // made through the QML engine register with the binding being evaluated, so
 // the catalogues read those properties (their own and other globals') that way.
+//
+// Each catalogue names this base in full (`public tarnik::ui::CatalogueBase`)
+// and the base is known to QML as an anonymous type: the type description the
+// QML compiler reads takes the base's name as written, and a catalogue whose
+// parent it can't find is not known to be a QObject, so no binding that calls
+// it would be compiled ahead of time.
 
 #include <QJSValue>
 #include <QMetaMethod>
@@ -11,6 +17,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <map>
 #include <string>
@@ -37,6 +44,7 @@ signals:
 
 class CatalogueBase : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     // Advances each time a message catalogue is installed or removed.
     Q_PROPERTY(int language READ language NOTIFY language_changed)
 

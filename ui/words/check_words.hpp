@@ -12,7 +12,7 @@ namespace tarnik::ui {
 QString check_words_pc_check(const SetupCheckFields& row);
 QString check_words_line(const SetupCheckFields& row);
 
-class CheckWords : public CatalogueBase {
+class CheckWords : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -19,7 +19,7 @@ QString dw_countdown(int seconds);
 QString dw_listing_state(int state);
 
 // The QML global DW: the Discover page's words (sorts, server types, dates, listing states).
-class DW : public CatalogueBase {
+class DW : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -10,7 +10,7 @@ namespace tarnik::ui {
 
 QString fund_notice();
 
-class Fund : public CatalogueBase {
+class Fund : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -16,7 +16,7 @@ QString launching_progress(const Task& launch);
 QString launching_failure_title(int kind);
 QString launching_failure_detail(int kind, const QString& detail);
 
-class Launching : public CatalogueBase {
+class Launching : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -44,7 +44,7 @@ public:
 };
 
 // The QML global Mc: the installed-mods check's state as posted, its sentences and callbacks.
-class Mc : public CatalogueBase {
+class Mc : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

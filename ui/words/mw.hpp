@@ -34,7 +34,7 @@ QString mw_bulk_action_result(int kind, int n, const QString& text);
 QString mw_collection_link_error(int code, const QString& text);
 
 // The QML global MW: the Mods screen's words (mod states, actions, sort columns, dates).
-class MW : public CatalogueBase {
+class MW : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

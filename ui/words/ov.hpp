@@ -15,7 +15,7 @@ QString ov_day();
 QString ov_night();
 
 // The QML global Ov: the in-game overlay's words (scope names, day and night).
-class Ov : public CatalogueBase {
+class Ov : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

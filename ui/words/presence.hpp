@@ -15,7 +15,7 @@ QString presence_game_name();
 QString presence_app_name();
 QString presence_in_app();
 
-class Presence : public CatalogueBase {
+class Presence : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -16,7 +16,7 @@ QString says_store_action(const FindingFields& f);
 // doesn't match the server's; any other number not ready.
 QString says_mod_state(int state);
 
-class Says : public CatalogueBase {
+class Says : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

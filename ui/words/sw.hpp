@@ -16,7 +16,7 @@ QString sw_server_action_name(int action);
 QString sw_measured_ago(int seconds);
 
 // The QML global SW: the Settings screen's words (sections, log levels, click actions).
-class SW : public CatalogueBase {
+class SW : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -10,7 +10,7 @@ namespace tarnik::ui {
 
 QString track_words_name(int track);
 
-class TrackWords : public CatalogueBase {
+class TrackWords : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

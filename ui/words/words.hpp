@@ -37,7 +37,7 @@ QString words_sort_order_name(int column, bool descending);
 QString words_sort_direction_name(int column, bool descending);
 QString words_kind_name(int kind);
 
-class Words : public CatalogueBase {
+class Words : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -140,6 +140,15 @@ inline void shown_texts(QQuickItem* item, std::set<std::string>& out) {
         if (!text.isEmpty())
             out.insert(text.toStdString());
     }
+    // A row of texts drawn by one item (RowTexts) holds its lines as objects
+    // of their own, each saying whether it is shown.
+    if (item->inherits("tarnik::ui::RowTexts")) {
+        for (QObject* line : item->findChildren<QObject*>()) {
+            const QString text = line->property("text").toString();
+            if (line->property("shown").toBool() && !text.isEmpty())
+                out.insert(text.toStdString());
+        }
+    }
     for (QQuickItem* child : item->childItems())
         shown_texts(child, out);
 }

@@ -48,7 +48,7 @@ QString collection_add_label(int to_download);
 QString load_order_subtitle(const QString& name, const QString& address, int count);
 QString load_order_note(int age_seconds);
 
-class ModsPanelRules : public CatalogueBase {
+class ModsPanelRules : public tarnik::ui::CatalogueBase {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -34,6 +34,7 @@ std::vector<SchemaStep> build_steps() {
         {22, "texts from outside within bounds", schema_step_22()},
         {23, "the takeover's keyring step", schema_step_23()},
         {24, "nothing deleted left in the file", schema_step_24(), true},
+        {25, "Discover's mods and addresses in their keys", schema_step_25()},
     };
 }
 

@@ -34,6 +34,7 @@ std::string schema_step_21();
 std::string schema_step_22();
 std::string schema_step_23();
 std::string schema_step_24();
+std::string schema_step_25();
 
 // What more than one step uses.
 

@@ -1,4 +1,5 @@
 #include "db/src/service.hpp"
+#include "db/src/checkpointer.hpp"
 #include "db/src/dropped_settings.hpp"
 #include "db/src/schema.hpp"
 #include "rt/src/log.hpp"
@@ -194,6 +195,7 @@ void run_db_writer_thread(WriterStart start) {
     }
     start.ready.send(Unit{});
     Connection conn = std::move(opened).value();
+    Checkpointer checkpointer = Checkpointer::start(conn);
     for (;;) {
         auto item = start.rx.receive_blocking();
         if (!item || !*item)
@@ -201,10 +203,12 @@ void run_db_writer_thread(WriterStart start) {
         DbCommand cmd = std::move(**item);
         if (!run_command(cmd, conn, name))
             break;
+        checkpointer.after_command();
     }
     // Closing the queue before the connection: requests queued behind a stop
     // signal are destroyed now, so their askers hear ServiceStopped at once.
     start.rx.close();
+    checkpointer.stop();
     conn = Connection();
     start.stopped.send(Unit{});
 }

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -218,8 +219,12 @@ TEST_F(SetupBackupTest, NothingDeletedBeforeTheStoreZeroedItTravels) {
         // As a SQLite built without zeroing what it deletes wrote it (this
         // system's library zeroes by default, others don't).
         c.exec("PRAGMA secure_delete = OFF");
-        std::vector<SchemaStep> before(schema_steps().begin(), schema_steps().end() - 1);
-        ASSERT_FALSE(before.back().compacts);
+        // The steps before the one that rebuilds the file.
+        const auto& all = schema_steps();
+        const auto rebuilds =
+            std::find_if(all.begin(), all.end(), [](const SchemaStep& s) { return s.compacts; });
+        ASSERT_NE(rebuilds, all.end());
+        std::vector<SchemaStep> before(all.begin(), rebuilds);
         ok(apply_schema_steps(c, before));
         c.execute("INSERT INTO server (id, address, game_port, notes, created_at) "
                   "VALUES (77, 'gone.example', 2302, 'a note deleted-XYZZY-note', 1), "

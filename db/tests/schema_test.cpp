@@ -17,7 +17,7 @@
 namespace tarnik::db::test {
 namespace {
 
-constexpr std::int64_t kLast = 24;
+constexpr std::int64_t kLast = 25;
 
 Connection open_raw(const std::filesystem::path& path) {
     auto c = Connection::open(path.string(), kOpenReadWrite | kOpenCreate);
@@ -139,7 +139,6 @@ const std::set<std::string> kFinalTables = {
 };
 
 const std::set<std::string> kFinalIndexes = {
-    "ix_discover_address",
     "ix_discover_listing_address",
     "ix_server_group",
     "ix_server_mod_workshop",
@@ -200,7 +199,7 @@ const std::pair<const char*, const char*> kFinalColumns[] = {
 
 TEST(SchemaSteps, AreNumberedFromOneWithTheirNames) {
     const auto& steps = schema_steps();
-    ASSERT_EQ(steps.size(), 24u);
+    ASSERT_EQ(steps.size(), 25u);
     for (std::size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(steps.front().name, "the 4.0 schema");
@@ -210,7 +209,8 @@ TEST(SchemaSteps, AreNumberedFromOneWithTheirNames) {
     EXPECT_EQ(steps[20].name, "the store's own id");
     EXPECT_EQ(steps[21].name, "texts from outside within bounds");
     EXPECT_EQ(steps[22].name, "the takeover's keyring step");
-    EXPECT_EQ(steps.back().name, "nothing deleted left in the file");
+    EXPECT_EQ(steps[23].name, "nothing deleted left in the file");
+    EXPECT_EQ(steps.back().name, "Discover's mods and addresses in their keys");
     for (const auto& step : steps)
         EXPECT_EQ(step.compacts, step.number == 24) << step.number;
     EXPECT_EQ(steps[13].sql, overlay_carry_statement());
@@ -225,10 +225,10 @@ TEST(SchemaSteps, ANewFileReachesTheLastStepWithOnlyItsFirstRows) {
         ASSERT_TRUE(svc);
         run(stop_database_service(svc));
         const auto lines = logs.messages("tarnik_db::schema", "info");
-        ASSERT_EQ(lines.size(), 24u);
+        ASSERT_EQ(lines.size(), 25u);
         EXPECT_EQ(lines.front(), "database schema step applied version=1 step=the 4.0 schema");
-        EXPECT_EQ(lines.back(),
-                  "database schema step applied version=24 step=nothing deleted left in the file");
+        EXPECT_EQ(lines.back(), "database schema step applied version=25 step=Discover's mods "
+                                "and addresses in their keys");
     }
 
     Connection conn = open_raw(path);
@@ -390,6 +390,11 @@ const Fixture kFixtures[] = {
      "INSERT INTO discover_address (listing_id, address, game_port) "
      "VALUES (900, 'old.example', 2302)",
      "SELECT count(*) FROM discover_address WHERE listing_id = 900"},
+    {7, kLast,
+     "INSERT INTO discover_listing_mod (listing_id, load_order, workshop_id, name) "
+     "VALUES (900, 0, 1559212036, 'CF'), (900, 1, 1564026768, 'Map')",
+     "SELECT group_concat(workshop_id || ' ' || name, ',') = '1559212036 CF,1564026768 Map' "
+     "FROM discover_listing_mod WHERE listing_id = 900"},
     {7, kLast, "UPDATE discover_state SET version = 'v1' WHERE id = 1",
      "SELECT count(*) FROM discover_state WHERE version = 'v1'"},
     {7, kLast, "INSERT INTO discover_view (account_id, sort) VALUES (NULL, 'players')",
@@ -456,15 +461,15 @@ TEST(SchemaSteps, AFileNewerThanTheLastStepIsRefusedAndLeftAsItWas) {
             if (wal)
                 conn.query_one<std::string>("PRAGMA journal_mode = WAL");
             conn.exec("CREATE TABLE future (x INTEGER); INSERT INTO future VALUES (1); "
-                      "PRAGMA user_version = 25");
+                      "PRAGMA user_version = 26");
         }
         const auto before = read_bytes(path);
 
         auto r = run(open_database_service(path, 3));
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().kind, DbError::Kind::SchemaTooNew);
-        EXPECT_EQ(r.error().display(), "the database is schema version 25, newer than this "
-                                       "version of Tarnik supports (24); a newer Tarnik wrote it");
+        EXPECT_EQ(r.error().display(), "the database is schema version 26, newer than this "
+                                       "version of Tarnik supports (25); a newer Tarnik wrote it");
         EXPECT_EQ(read_bytes(path), before);
     }
 }

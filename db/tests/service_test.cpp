@@ -229,6 +229,51 @@ TEST_F(Service, AWriteThatEndsAbnormallyStopsOnlyTheWriter) {
     EXPECT_EQ(*n, 0) << "nothing of the broken write stays";
 }
 
+// A write that takes the log past its limit is answered once committed; the
+// log is copied into the file afterwards by the service on its own, with no
+// further request, also when the write set SQLite's own automatic checkpoint
+// itself (the takeover turns it off for its one long write), and nothing is
+// lost by stopping and opening again.
+TEST(ServiceCheckpoint, ALongLogIsCopiedIntoTheFileWithoutAnotherRequest) {
+    constexpr std::int64_t kRows = 1500; // about 1,500 pages of 4 KiB
+    for (const char* pragmas : {"", "PRAGMA wal_autocheckpoint = 0"}) {
+        SCOPED_TRACE(pragmas);
+        TempDir dir;
+        const auto file = dir / "client.db";
+        auto svc = open_service(file);
+        ASSERT_TRUE(svc);
+        const auto before = std::filesystem::file_size(file);
+        auto w = run(svc.write([pragmas](Connection& c) -> DbResult<Unit> {
+            c.exec(pragmas);
+            const std::string path(4000, 'p');
+            auto s = c.prepare("INSERT INTO mod_backup (workshop_id, mod_hash, backup_path, "
+                               "created_at) VALUES (?1, 0, ?2, 0)");
+            for (std::int64_t id = 1; id <= kRows; ++id) {
+                s.bind_all(id, path);
+                s.run();
+                s.reset();
+            }
+            return Unit{};
+        }));
+        ASSERT_TRUE(w.ok()) << w.error().display();
+
+        const auto deadline = std::chrono::steady_clock::now() + kHang;
+        while (std::filesystem::file_size(file) < before + kRows * 4000 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_GE(std::filesystem::file_size(file), before + kRows * 4000)
+            << "the log was never copied into the database file";
+
+        run(stop_database_service(svc));
+        auto again = open_service(file);
+        ASSERT_TRUE(again);
+        auto n = run(again.read(count_rows));
+        ASSERT_TRUE(n.ok());
+        EXPECT_EQ(*n, kRows);
+        run(stop_database_service(again));
+    }
+}
+
 TEST(ServiceOpening, TakesAReaderCountOfZeroAsOne) {
     TempDir dir;
     auto r = run(open_database_service(dir / "client.db", 0));

@@ -1231,7 +1231,9 @@ TEST_F(Run, TakesOverOnceFromACopyAndLeavesTheOriginalAlone) {
                            w.query_one<std::int64_t>("PRAGMA wal_autocheckpoint"),
                            w.query_one<std::int64_t>("PRAGMA cache_size"));
     };
-    EXPECT_EQ(ok(run(db.write(settings))), "1 1000 -2000");
+    // SQLite's automatic checkpoint stays off: the service checkpoints the
+    // writer's log on a thread of its own.
+    EXPECT_EQ(ok(run(db.write(settings))), "1 0 -2000");
     EXPECT_EQ(all_rows(c, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
                           "('server', 'server_mod') AND sql IS NOT NULL ORDER BY name"),
               (std::vector<std::string>{"ix_server_group", "ix_server_mod_workshop"}));

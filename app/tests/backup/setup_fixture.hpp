@@ -98,15 +98,19 @@ protected:
     static std::string dump(const db::DataPaths& p) {
         auto c = direct(p);
         std::string out;
-        std::vector<std::string> tables;
-        auto t = c.prepare("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        // A table without rowids (a listing's mods) is in its key's order,
+        // which its rows' texts give as well.
+        std::vector<std::pair<std::string, bool>> tables;
+        auto t = c.prepare("SELECT name, sql LIKE '%WITHOUT ROWID%' FROM sqlite_master "
+                           "WHERE type = 'table' ORDER BY name");
         while (t.step())
-            tables.push_back(t.text(0));
-        for (const auto& table : tables) {
+            tables.emplace_back(t.text(0), t.i64(1) != 0);
+        for (const auto& [table, without_rowid] : tables) {
             std::string columns;
             for (const auto& column : db::table_columns(c, "main", table))
                 columns += (columns.empty() ? "" : " || ',' || ") + ("quote(\"" + column + "\")");
-            auto rows = c.prepare("SELECT " + columns + " FROM \"" + table + "\" ORDER BY rowid");
+            auto rows = c.prepare("SELECT " + columns + " FROM \"" + table + "\" ORDER BY " +
+                                  (without_rowid ? "1" : "rowid"));
             out += table + "\n";
             while (rows.step())
                 out += rows.text(0) + "\n";

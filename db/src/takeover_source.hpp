@@ -27,20 +27,42 @@ namespace tarnik::db {
 using OldValue =
     std::variant<std::monostate, std::int64_t, double, std::string, std::vector<std::uint8_t>>;
 
+// The names of a read's columns as the caller asked for them, shared by
+// all of its rows. Each row of a wide table is asked for dozens of its
+// values by name: a small table of slots, keyed by a name's length and a
+// few of its bytes, finds each without comparing it with every other.
+class OldColumnNames {
+public:
+    explicit OldColumnNames(std::vector<std::string> names);
+
+    // The first position that holds the name.
+    std::optional<std::size_t> find(std::string_view name) const;
+    std::size_t size() const { return names_.size(); }
+
+private:
+    std::size_t slot_of(std::string_view name) const;
+
+    std::vector<std::string> names_;
+    std::vector<std::int32_t> slots_; // a position, or -1; a power of two long
+    int shift_ = 61;                  // 64 less the bits of a slot's index
+};
+
 // One row under the names the caller asked for. A column the table lacks
 // has no value at all (not even null).
 class OldRow {
 public:
     OldRow() = default;
-    OldRow(std::shared_ptr<const std::vector<std::string>> names, std::vector<OldValue> values)
+    OldRow(std::shared_ptr<const OldColumnNames> names, std::vector<OldValue> values)
         : names_(std::move(names)), values_(std::move(values)) {}
+    OldRow(std::vector<std::string> names, std::vector<OldValue> values)
+        : OldRow(std::make_shared<const OldColumnNames>(std::move(names)), std::move(values)) {}
 
     // The value under the asked name, or nothing when the table lacked it.
     const OldValue* find(std::string_view name) const;
     std::size_t size() const { return values_.size(); }
 
 private:
-    std::shared_ptr<const std::vector<std::string>> names_;
+    std::shared_ptr<const OldColumnNames> names_;
     std::vector<OldValue> values_;
 };
 

@@ -195,44 +195,10 @@ OldColumnNames::OldColumnNames(std::vector<std::string> names) : names_(std::mov
     slots_.assign(n, -1);
     for (std::size_t i = 0; i < names_.size(); ++i) {
         // A name given twice is found at its first place.
-        if (find(names_[i]))
+        if (find(names_[i]) < i)
             continue;
         slots_[slot_of(names_[i])] = static_cast<std::int32_t>(i);
     }
-}
-
-// The name's slot, or the first free one of its run.
-std::size_t OldColumnNames::slot_of(std::string_view name) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::uint64_t key = name.size();
-    if (!name.empty())
-        key |= std::uint64_t{static_cast<unsigned char>(name.front())} << 16 |
-               std::uint64_t{static_cast<unsigned char>(name.back())} << 24 |
-               std::uint64_t{static_cast<unsigned char>(name[name.size() / 2])} << 32 |
-               std::uint64_t{static_cast<unsigned char>(name[name.size() / 3])} << 40;
-    // Fibonacci hashing: the product's top bits mix all of the key's.
-    for (std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);;
-         i = (i + 1) & mask) {
-        const auto at = slots_[i];
-        if (at < 0 || names_[static_cast<std::size_t>(at)] == name)
-            return i;
-    }
-}
-
-std::optional<std::size_t> OldColumnNames::find(std::string_view name) const {
-    const auto at = slots_[slot_of(name)];
-    if (at < 0)
-        return std::nullopt;
-    return static_cast<std::size_t>(at);
-}
-
-const OldValue* OldRow::find(std::string_view name) const {
-    if (!names_)
-        return nullptr;
-    const auto at = names_->find(name);
-    if (!at || *at >= values_.size())
-        return nullptr;
-    return &values_[*at];
 }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {

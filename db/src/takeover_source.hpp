@@ -35,12 +35,35 @@ class OldColumnNames {
 public:
     explicit OldColumnNames(std::vector<std::string> names);
 
-    // The first position that holds the name.
-    std::optional<std::size_t> find(std::string_view name) const;
+    // The first position that holds the name; size() when none does.
+    std::size_t find(std::string_view name) const {
+        const auto at = slots_[slot_of(name)];
+        return at < 0 ? names_.size() : static_cast<std::size_t>(at);
+    }
     std::size_t size() const { return names_.size(); }
 
 private:
-    std::size_t slot_of(std::string_view name) const;
+    // The name's slot, or the first free one of its run.
+    std::size_t slot_of(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::uint64_t key = name.size();
+        if (!name.empty())
+            key |= std::uint64_t{static_cast<unsigned char>(name.front())} << 16 |
+                   std::uint64_t{static_cast<unsigned char>(name.back())} << 24 |
+                   std::uint64_t{static_cast<unsigned char>(name[name.size() / 2])} << 32 |
+                   std::uint64_t{static_cast<unsigned char>(name[name.size() / 3])} << 40;
+        // Fibonacci hashing: the product's top bits mix all of the key's.
+        for (auto i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);;
+             i = (i + 1) & mask) {
+            const auto at = slots_[i];
+            if (at < 0)
+                return i;
+            const std::string& held = names_[static_cast<std::size_t>(at)];
+            if (held.size() == name.size() &&
+                std::char_traits<char>::compare(held.data(), name.data(), name.size()) == 0)
+                return i;
+        }
+    }
 
     std::vector<std::string> names_;
     std::vector<std::int32_t> slots_; // a position, or -1; a power of two long
@@ -58,7 +81,12 @@ public:
         : OldRow(std::make_shared<const OldColumnNames>(std::move(names)), std::move(values)) {}
 
     // The value under the asked name, or nothing when the table lacked it.
-    const OldValue* find(std::string_view name) const;
+    const OldValue* find(std::string_view name) const {
+        if (!names_)
+            return nullptr;
+        const auto at = names_->find(name);
+        return at < values_.size() ? &values_[at] : nullptr;
+    }
     std::size_t size() const { return values_.size(); }
 
 private:

@@ -78,6 +78,24 @@ std::string unicode_lower(const std::string& text) {
     return out;
 }
 
+// unicode_lower for many names. Most are ASCII, whose lower case is that
+// of its letters alone unless the locale lowers "I" otherwise (Turkish
+// makes it a dotless one): then every name goes the full way.
+class NameLowering {
+public:
+    NameLowering() : ascii_alone_(unicode_lower("I") == "i") {}
+    std::string operator()(const std::string& text) const {
+        if (ascii_alone_ && std::all_of(text.begin(), text.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            }))
+            return to_lower_ascii(text);
+        return unicode_lower(text);
+    }
+
+private:
+    bool ascii_alone_;
+};
+
 } // namespace
 
 const std::shared_ptr<spdlog::logger>& map_logger() {
@@ -625,12 +643,37 @@ DbResult<IdMap> map_old_groups(TakeoverContext& ctx) {
     return map;
 }
 
-DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) {
-    auto read = read_old_rows(ctx.source, ctx.reads, "Servers", old_server_columns(),
+namespace {
+
+// What a read on a connection of its own noted joins the mapping's notes
+// where it would have been read.
+void join_read_log(TakeoverContext& ctx, OldReadLog& log) {
+    for (auto& [table, columns] : log.tables_read)
+        ctx.reads.tables_read[table] = std::move(columns);
+    for (auto& column : log.unknown_columns)
+        ctx.reads.unknown_columns.push_back(std::move(column));
+    for (const auto& [column, c] : log.changed) {
+        auto& into = ctx.reads.changed[column];
+        into.zero_bytes += c.zero_bytes;
+        into.too_long += c.too_long;
+    }
+}
+
+} // namespace
+
+OldServersRead read_old_servers(const OldSource& source) {
+    OldServersRead read;
+    read.rows = read_old_rows(source, read.log, "Servers", old_server_columns(),
                               old_server_columns_not_taken());
-    if (!read)
-        return err(std::move(read).error());
-    const auto& rows = *read;
+    return read;
+}
+
+DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups,
+                                     OldServersRead read) {
+    join_read_log(ctx, read.log);
+    if (!read.rows)
+        return err(std::move(read.rows).error());
+    const auto& rows = *read.rows;
     for (const auto& row : rows)
         if (!is_usable_old_server(row)) {
             const auto id = read_old_int(row, "Id");
@@ -647,10 +690,11 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups) 
     };
     std::vector<Ordered> order;
     order.reserve(server_groups.size());
+    const NameLowering lower;
     for (const auto& g : server_groups) {
         const auto& w = rows[g.winner];
-        order.push_back({unicode_lower(utf8_text(read_old_text(w, "Name").value_or(""))),
-                         read_old_int(w, "Id"), &g});
+        order.push_back(
+            {lower(utf8_text(read_old_text(w, "Name").value_or(""))), read_old_int(w, "Id"), &g});
     }
     std::stable_sort(order.begin(), order.end(), [](const Ordered& a, const Ordered& b) {
         if (a.name_key != b.name_key)
@@ -840,17 +884,7 @@ OldModsRead read_old_server_mods(const OldSource& source) {
 
 DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers,
                                    OldModsRead read) {
-    // What the read noted joins the mapping's notes where it would have
-    // been read.
-    for (auto& [table, columns] : read.log.tables_read)
-        ctx.reads.tables_read[table] = std::move(columns);
-    for (auto& column : read.log.unknown_columns)
-        ctx.reads.unknown_columns.push_back(std::move(column));
-    for (const auto& [column, c] : read.log.changed) {
-        auto& into = ctx.reads.changed[column];
-        into.zero_bytes += c.zero_bytes;
-        into.too_long += c.too_long;
-    }
+    join_read_log(ctx, read.log);
     auto& mods = read.mods;
     if (!mods)
         return err(std::move(mods).error());
@@ -917,29 +951,40 @@ DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
             return err(std::move(source).error());
         TakeoverContext ctx{db, std::move(*source), paths, read_store_id(db), {}, {}, {}, {}, 0};
 
-        // The largest table is read beside the phases before its own, on a
-        // connection of its own to the same copy.
+        // The two largest tables are read beside the phases before their
+        // own, each on a connection of its own to the same copy: the
+        // servers while the accounts and groups go in, their mods while the
+        // servers do.
         const char* named = sqlite3_db_filename(staged.raw(), "main");
         const std::string file = named ? named : "";
-        auto here = [&ctx] { return read_old_server_mods(ctx.source); };
-        auto apart = [file] {
-            auto copy = open_old_copy(file);
-            if (!copy) {
-                OldModsRead failed;
-                failed.mods = err(std::move(copy).error());
-                return failed;
-            }
-            auto source = open_old_source(*copy);
-            if (!source) {
-                OldModsRead failed;
-                failed.mods = err(std::move(source).error());
-                return failed;
-            }
-            return read_old_server_mods(*source);
+        auto read_apart = [&ctx, file](auto read, auto failed) {
+            using Read = decltype(read(ctx.source));
+            // A copy that is no file of its own (only ever a test's) is read
+            // on the staged connection, when the phase comes.
+            if (file.empty())
+                return std::async(std::launch::deferred, [&ctx, read] { return read(ctx.source); });
+            return std::async(std::launch::async, [file, read, failed]() -> Read {
+                auto copy = open_old_copy(file);
+                if (!copy)
+                    return failed(std::move(copy).error());
+                auto source = open_old_source(*copy);
+                if (!source)
+                    return failed(std::move(source).error());
+                return read(*source);
+            });
         };
-        // A copy that is no file of its own (only ever a test's) is read here.
-        auto mods = file.empty() ? std::async(std::launch::deferred, here)
-                                 : std::async(std::launch::async, apart);
+        auto servers_read = read_apart([](const OldSource& s) { return read_old_servers(s); },
+                                       [](DbError e) {
+                                           OldServersRead failed;
+                                           failed.rows = err(std::move(e));
+                                           return failed;
+                                       });
+        auto mods = read_apart([](const OldSource& s) { return read_old_server_mods(s); },
+                               [](DbError e) {
+                                   OldModsRead failed;
+                                   failed.mods = err(std::move(e));
+                                   return failed;
+                               });
 
         auto accounts = map_old_accounts(ctx);
         if (!accounts)
@@ -947,7 +992,7 @@ DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
         auto groups = map_old_groups(ctx);
         if (!groups)
             return err(std::move(groups).error());
-        auto servers = map_old_servers(ctx, *groups);
+        auto servers = map_old_servers(ctx, *groups, servers_read.get());
         if (!servers)
             return err(std::move(servers).error());
         if (auto r = map_old_server_mods(ctx, *servers, mods.get()); !r)

@@ -181,7 +181,15 @@ struct ServerMaps {
     IdMap servers;                     // every taken 3.x id to its 4.0 id
     std::set<std::int64_t> winner_ids; // the 3.x ids whose values were kept
 };
-DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups);
+// The rows of Servers, read on a connection of their own while the phases
+// before theirs run, with what the read noted.
+struct OldServersRead {
+    OldReadLog log;
+    DbResult<std::vector<OldRow>> rows = std::vector<OldRow>{};
+};
+OldServersRead read_old_servers(const OldSource& source);
+DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups,
+                                     OldServersRead read);
 // One row of ServerMods with a server and a Workshop id, as its mapping
 // takes it: the 3.x server, the order key (LoadOrder, Id; 0 for either
 // when missing) and the values kept.

@@ -51,14 +51,15 @@ std::string without_zero_bytes(const char* p, std::size_t n) {
 }
 
 OldValue column_value(sqlite3_stmt* s, int col, ValueRead& read) {
-    switch (sqlite3_column_type(s, col)) {
+    const int type = sqlite3_column_type(s, col);
+    switch (type) {
     case SQLITE_INTEGER:
         return static_cast<std::int64_t>(sqlite3_column_int64(s, col));
     case SQLITE_FLOAT:
         return sqlite3_column_double(s, col);
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
-        const bool text = sqlite3_column_type(s, col) == SQLITE_TEXT;
+        const bool text = type == SQLITE_TEXT;
         const void* p = text ? static_cast<const void*>(sqlite3_column_text(s, col))
                              : sqlite3_column_blob(s, col);
         const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, col));
@@ -111,7 +112,7 @@ OldValueChanges& changes_of(OldReadLog& log, std::string_view table, std::string
 DbResult<OldRow> read_row_by_values(const OldSource& source, std::string_view own_table,
                                     std::string_view table, const std::string& rowid,
                                     std::int64_t id, const std::vector<SourceColumn>& list,
-                                    const std::shared_ptr<const std::vector<std::string>>& names,
+                                    const std::shared_ptr<const OldColumnNames>& names,
                                     OldReadLog* changes) {
     std::vector<OldValue> values;
     values.reserve(list.size());
@@ -144,14 +145,16 @@ DbResult<OldRow> read_row_by_values(const OldSource& source, std::string_view ow
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's
-// days_from_civil), in 128 bits so that no year can overflow it.
-__int128 days_from_civil(__int128 y, unsigned m, unsigned d) {
+// days_from_civil). Any year read is taken in 128 bits, so that none can
+// overflow it; a year of four digits needs no more than 64.
+template <class Int>
+Int days_from_civil(Int y, unsigned m, unsigned d) {
     y -= m <= 2 ? 1 : 0;
-    const __int128 era = (y >= 0 ? y : y - 399) / 400;
+    const Int era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
     const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<__int128>(doe) - 719468;
+    return era * 146097 + static_cast<Int>(doe) - 719468;
 }
 
 // The pieces of `text` between its `sep`s: the first N of them, and how
@@ -182,13 +185,20 @@ Pieces<N> split(std::string_view text, char sep) {
 
 } // namespace
 
-const OldValue* OldRow::find(std::string_view name) const {
-    if (!names_)
-        return nullptr;
-    for (std::size_t i = 0; i < values_.size() && i < names_->size(); ++i)
-        if ((*names_)[i] == name)
-            return &values_[i];
-    return nullptr;
+OldColumnNames::OldColumnNames(std::vector<std::string> names) : names_(std::move(names)) {
+    std::size_t n = 8;
+    shift_ = 61;
+    while (n < 4 * names_.size()) {
+        n *= 2;
+        --shift_;
+    }
+    slots_.assign(n, -1);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        // A name given twice is found at its first place.
+        if (find(names_[i]) < i)
+            continue;
+        slots_[slot_of(names_[i])] = static_cast<std::int32_t>(i);
+    }
 }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -308,11 +318,12 @@ DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_v
     // over can be read again on its own and the read goes on after it.
     const std::string rowid = rowid_name(*columns);
     std::string select = "SELECT " + rowid;
-    auto names = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string> wanted_names;
     for (const auto& column : list) {
         select += ", " + quote_identifier(column.column);
-        names->push_back(column.wanted);
+        wanted_names.push_back(column.wanted);
     }
+    const auto names = std::make_shared<const OldColumnNames>(std::move(wanted_names));
     select += " FROM " + quote_identifier(*own);
     const std::string order = " ORDER BY " + rowid;
     const std::string after_sql = select + " WHERE " + rowid + " > ?1" + order;
@@ -431,11 +442,11 @@ DbResult<OldRow> read_old_row(const std::vector<SourceColumn>& list, const State
     sqlite3_stmt* s = row.raw();
     if (!s || static_cast<std::size_t>(row.column_count()) < list.size())
         return err(DbError::binding("the row has fewer columns than the select list"));
-    auto names = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string> names;
     std::vector<OldValue> values;
     ValueRead read;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        names->push_back(list[i].wanted);
+        names.push_back(list[i].wanted);
         values.push_back(column_value(s, static_cast<int>(i), read));
     }
     if (read.failed)
@@ -577,7 +588,69 @@ std::optional<std::int64_t> parse_digits_i64(std::string_view text) {
     return rt::parse_signed_i64(text);
 }
 
+namespace {
+
+// Two ASCII digits at `at` as their number, or -1.
+int two_digits(std::string_view text, std::size_t at) {
+    const char a = text[at];
+    const char b = text[at + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9')
+        return -1;
+    return (a - '0') * 10 + (b - '0');
+}
+
+// The shape Tarnik 3 wrote its dates in, "YYYY-MM-DD hh:mm:ss", with a "T"
+// in place of the blank, the seconds or a fraction and "Z"s at the end, read
+// in one pass: nearly every date of a large database is of it. Nothing for
+// any other text, which the general reading below takes as it is; for this
+// one both give the same.
+std::optional<std::int64_t> parse_usual_old_timestamp(std::string_view text) {
+    while (!text.empty() && text.back() == 'Z')
+        text.remove_suffix(1);
+    if (text.size() < 16 || text[4] != '-' || text[7] != '-' ||
+        (text[10] != ' ' && text[10] != 'T') || text[13] != ':')
+        return std::nullopt;
+    const int y_high = two_digits(text, 0);
+    const int y_low = two_digits(text, 2);
+    const int month = two_digits(text, 5);
+    const int day = two_digits(text, 8);
+    const int h = two_digits(text, 11);
+    const int m = two_digits(text, 14);
+    if (y_high < 0 || y_low < 0 || month < 1 || month > 12 || day < 1 || day > 31 || h < 0 ||
+        h > 23 || m < 0 || m > 59)
+        return std::nullopt;
+    int sec = 0;
+    std::size_t at = 16;
+    if (at < text.size() && text[at] == ':') {
+        if (text.size() < at + 3 || (sec = two_digits(text, at + 1)) < 0 || sec > 59)
+            return std::nullopt;
+        at += 3;
+    }
+    std::int64_t millis = 0;
+    if (at < text.size()) {
+        if (text[at] != '.' || at + 1 == text.size())
+            return std::nullopt;
+        for (std::size_t i = at + 1; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            if (i < at + 4)
+                millis = millis * 10 + (c - '0');
+        }
+        for (std::size_t i = text.size(); i < at + 4; ++i)
+            millis *= 10;
+    }
+    // Four digits of year: the days fit well within 64 bits.
+    const auto days = days_from_civil<std::int64_t>(
+        y_high * 100 + y_low, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    return days * 86'400'000 + ((h * 60 + m) * 60 + sec) * std::int64_t{1000} + millis;
+}
+
+} // namespace
+
 std::optional<std::int64_t> parse_old_timestamp(std::string_view text) {
+    if (auto usual = parse_usual_old_timestamp(text))
+        return usual;
     text = trim_unicode_space(text);
     while (!text.empty() && text.back() == 'Z')
         text.remove_suffix(1);
@@ -596,9 +669,9 @@ std::optional<std::int64_t> parse_old_timestamp(std::string_view text) {
     const auto day = parse_digits_i64(pieces.first[2]);
     if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31)
         return std::nullopt;
-    __int128 ms =
-        days_from_civil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) *
-        86'400'000;
+    __int128 ms = days_from_civil<__int128>(*year, static_cast<unsigned>(*month),
+                                            static_cast<unsigned>(*day)) *
+                  86'400'000;
 
     if (time) {
         const auto dot = time->find('.');

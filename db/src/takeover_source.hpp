@@ -27,20 +27,70 @@ namespace tarnik::db {
 using OldValue =
     std::variant<std::monostate, std::int64_t, double, std::string, std::vector<std::uint8_t>>;
 
+// The names of a read's columns as the caller asked for them, shared by
+// all of its rows. Each row of a wide table is asked for dozens of its
+// values by name: a small table of slots, keyed by a name's length and a
+// few of its bytes, finds each without comparing it with every other.
+class OldColumnNames {
+public:
+    explicit OldColumnNames(std::vector<std::string> names);
+
+    // The first position that holds the name; size() when none does.
+    std::size_t find(std::string_view name) const {
+        const auto at = slots_[slot_of(name)];
+        return at < 0 ? names_.size() : static_cast<std::size_t>(at);
+    }
+    std::size_t size() const { return names_.size(); }
+
+private:
+    // The name's slot, or the first free one of its run.
+    std::size_t slot_of(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::uint64_t key = name.size();
+        if (!name.empty())
+            key |= std::uint64_t{static_cast<unsigned char>(name.front())} << 16 |
+                   std::uint64_t{static_cast<unsigned char>(name.back())} << 24 |
+                   std::uint64_t{static_cast<unsigned char>(name[name.size() / 2])} << 32 |
+                   std::uint64_t{static_cast<unsigned char>(name[name.size() / 3])} << 40;
+        // Fibonacci hashing: the product's top bits mix all of the key's.
+        for (auto i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);;
+             i = (i + 1) & mask) {
+            const auto at = slots_[i];
+            if (at < 0)
+                return i;
+            const std::string& held = names_[static_cast<std::size_t>(at)];
+            if (held.size() == name.size() &&
+                std::char_traits<char>::compare(held.data(), name.data(), name.size()) == 0)
+                return i;
+        }
+    }
+
+    std::vector<std::string> names_;
+    std::vector<std::int32_t> slots_; // a position, or -1; a power of two long
+    int shift_ = 61;                  // 64 less the bits of a slot's index
+};
+
 // One row under the names the caller asked for. A column the table lacks
 // has no value at all (not even null).
 class OldRow {
 public:
     OldRow() = default;
-    OldRow(std::shared_ptr<const std::vector<std::string>> names, std::vector<OldValue> values)
+    OldRow(std::shared_ptr<const OldColumnNames> names, std::vector<OldValue> values)
         : names_(std::move(names)), values_(std::move(values)) {}
+    OldRow(std::vector<std::string> names, std::vector<OldValue> values)
+        : OldRow(std::make_shared<const OldColumnNames>(std::move(names)), std::move(values)) {}
 
     // The value under the asked name, or nothing when the table lacked it.
-    const OldValue* find(std::string_view name) const;
+    const OldValue* find(std::string_view name) const {
+        if (!names_)
+            return nullptr;
+        const auto at = names_->find(name);
+        return at < values_.size() ? &values_[at] : nullptr;
+    }
     std::size_t size() const { return values_.size(); }
 
 private:
-    std::shared_ptr<const std::vector<std::string>> names_;
+    std::shared_ptr<const OldColumnNames> names_;
     std::vector<OldValue> values_;
 };
 

@@ -99,8 +99,7 @@ Connection scratch_old(const fs::path& file, std::string_view sql) {
 // The reader.
 
 OldRow row_of(OldValue v) {
-    return OldRow(std::make_shared<std::vector<std::string>>(std::vector<std::string>{"C"}),
-                  {std::move(v)});
+    return OldRow(std::vector<std::string>{"C"}, {std::move(v)});
 }
 
 TEST(OldReadings, ReadEachStorageClassForgivingly) {
@@ -153,6 +152,23 @@ TEST(OldReadings, ReadEachStorageClassForgivingly) {
     EXPECT_EQ(read_old_real(row_of(std::int64_t{3}), "C"), 3.0);
 }
 
+TEST(OldReadings, AWideRowFindsEachValueByItsName) {
+    // Every name of the widest table read, each holding its own position,
+    // one of them given twice.
+    std::vector<std::string> names(old_server_columns().begin(), old_server_columns().end());
+    names.push_back("Name");
+    std::vector<OldValue> values;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        values.emplace_back(static_cast<std::int64_t>(i));
+    const OldRow row(names, values);
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        EXPECT_EQ(read_old_int(row, names[i]), static_cast<std::int64_t>(i)) << names[i];
+    EXPECT_EQ(read_old_int(row, "Name"), 1) << "a name given twice is found at its first place";
+    for (const char* missing : {"", "name", "IsFavorite", "Idx", "I"})
+        EXPECT_FALSE(row.find(missing)) << missing;
+    EXPECT_FALSE(OldRow().find("Id"));
+}
+
 TEST(OldReadings, TimestampsAreTheOldMappersTexts) {
     const auto day = 86'400'000LL;
     const auto may_first = 19478 * day; // 2023-05-01
@@ -164,6 +180,11 @@ TEST(OldReadings, TimestampsAreTheOldMappersTexts) {
         {"2023-05-01", may_first},
         {"2023-5-1 7:05", may_first + 25'500'000},
         {"2023-05-01T12:34", may_first + 45'240'000},
+        {"2023-05-01 12:34:56.7", may_first + 45'296'700},
+        {"2023-05-01 12:34:56 ", may_first + 45'296'000},
+        {"2023-05-01 12:34:5", may_first + 45'245'000},
+        {"2023-05-01 12:34:60", std::nullopt},
+        {"2023-05-01 12:34:56.7x", std::nullopt},
         {"  2023-05-01 00:00:00.5ZZ ", may_first + 500},
         {"2023-02-31", 19419 * day}, // counts on into March: the 3rd
         {"1970-01-01T00:00:00", 0},

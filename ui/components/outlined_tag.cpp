@@ -1,4 +1,5 @@
 #include "ui/components/outlined_tag.hpp"
+#include "ui/components/row_font.hpp"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,11 +20,7 @@ struct TagFace {
 
 const TagFace& tag_face() {
     static const TagFace face = [] {
-        QFont font(QStringLiteral("Inter"));
-        font.setPixelSize(12);
-        font.setWeight(QFont::Normal);
-        font.setStyleStrategy(
-            static_cast<QFont::StyleStrategy>(QFont::PreferDefault | QFont::PreferNoShaping));
+        const QFont font = row_font("Inter", 12, QFont::Normal);
         const QFontMetricsF metrics(font);
         return TagFace{font, metrics.height(), metrics.ascent()};
     }();

@@ -1,4 +1,5 @@
 #include "ui/table/country_mark.hpp"
+#include "ui/components/row_font.hpp"
 
 #include "ui/table/flag_picture.hpp"
 
@@ -21,11 +22,7 @@ struct CodeFace {
 
 const CodeFace& code_face() {
     static const CodeFace face = [] {
-        QFont font(QStringLiteral("JetBrains Mono"));
-        font.setPixelSize(11);
-        font.setWeight(QFont::DemiBold);
-        font.setStyleStrategy(
-            static_cast<QFont::StyleStrategy>(QFont::PreferDefault | QFont::PreferNoShaping));
+        const QFont font = row_font("JetBrains Mono", 11, QFont::DemiBold);
         const QFontMetricsF metrics(font);
         return CodeFace{font, metrics.height(), metrics.ascent()};
     }();

@@ -1,4 +1,5 @@
 #include "ui/table/row_texts.hpp"
+#include "ui/components/row_font.hpp"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -80,14 +81,8 @@ private:
         if (auto it = faces_.constFind(key); it != faces_.constEnd())
             return *it;
         // The key: pixel size * 4 + monospace * 2 + strong.
-        QFont font(QString::fromLatin1((key & 2) ? "JetBrains Mono" : "Inter"));
-        font.setPixelSize(key >> 2);
-        font.setWeight((key & 1) ? QFont::DemiBold : QFont::Normal);
-        // Without the shaper's extras (kerning, ligatures), as the other
-        // lists' rows: shaping was most of laying a row's texts out, and a
-        // script that needs the shaper still gets it.
-        font.setStyleStrategy(
-            static_cast<QFont::StyleStrategy>(QFont::PreferDefault | QFont::PreferNoShaping));
+        const QFont font = row_font((key & 2) ? "JetBrains Mono" : "Inter", key >> 2,
+                                    (key & 1) ? QFont::DemiBold : QFont::Normal);
         Face f{font, QFontMetricsF(font).height()};
         faces_.insert(key, f);
         return f;

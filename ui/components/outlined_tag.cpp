@@ -9,21 +9,9 @@ namespace tarnik::ui {
 
 namespace {
 
-// Inter 12 px without the shaper's extras, as the rows' texts: made once
-// and only read after, from the interface thread and the render thread's
-// paint alike.
-struct TagFace {
-    QFont font;
-    qreal height = 0;
-    qreal ascent = 0;
-};
-
-const TagFace& tag_face() {
-    static const TagFace face = [] {
-        const QFont font = row_font("Inter", 12, QFont::Normal);
-        const QFontMetricsF metrics(font);
-        return TagFace{font, metrics.height(), metrics.ascent()};
-    }();
+// Inter 12 px, as the rows' texts.
+const RowFace& tag_face() {
+    static const RowFace face = row_face("Inter", 12, QFont::Normal);
     return face;
 }
 
@@ -42,9 +30,7 @@ void OutlinedTag::set_text(const QString& text) {
     if (text == text_)
         return;
     text_ = text;
-    // The width a text item gives it: its advance, to the next pixel.
-    text_width_ =
-        text_.isEmpty() ? 0 : qCeil(QFontMetricsF(tag_face().font).horizontalAdvance(text_));
+    text_width_ = tag_face().text_width(text_);
     setImplicitSize(text_width_ + 2 * tag_padding, tag_height);
     update();
     emit text_changed();
@@ -67,7 +53,7 @@ void OutlinedTag::paint(QPainter* painter) {
                              tag_radius - 0.5);
     if (text_.isEmpty())
         return;
-    const TagFace& face = tag_face();
+    const RowFace& face = tag_face();
     painter->setFont(face.font);
     painter->drawText(
         QPointF((width() - text_width_) / 2, (height() - face.height) / 2 + face.ascent), text_);

@@ -11,21 +11,10 @@ namespace tarnik::ui {
 
 namespace {
 
-// The code's face: JetBrains Mono 11 px DemiBold, without the shaper's
-// extras, as the rows' other figures. Made once and only read after, from
-// the interface thread and the render thread's paint alike.
-struct CodeFace {
-    QFont font;
-    qreal height = 0;
-    qreal ascent = 0;
-};
-
-const CodeFace& code_face() {
-    static const CodeFace face = [] {
-        const QFont font = row_font("JetBrains Mono", 11, QFont::DemiBold);
-        const QFontMetricsF metrics(font);
-        return CodeFace{font, metrics.height(), metrics.ascent()};
-    }();
+// The code's face: JetBrains Mono 11 px DemiBold, as the rows' other
+// figures.
+const RowFace& code_face() {
+    static const RowFace face = row_face("JetBrains Mono", 11, QFont::DemiBold);
     return face;
 }
 
@@ -45,9 +34,7 @@ void CountryMark::set_code(const QString& code) {
     if (code == code_)
         return;
     code_ = code;
-    // The width a text item gives the code: its advance, to the next pixel.
-    code_width_ =
-        code_.isEmpty() ? 0 : qCeil(QFontMetricsF(code_face().font).horizontalAdvance(code_));
+    code_width_ = code_face().text_width(code_);
     resize_to_content();
     update();
     emit code_changed();
@@ -102,7 +89,7 @@ void CountryMark::paint(QPainter* painter) {
     frame(code_width_ + 2 * pill_padding, pill_height, 4);
     if (code_.isEmpty())
         return;
-    const CodeFace& face = code_face();
+    const RowFace& face = code_face();
     painter->setFont(face.font);
     painter->setPen(code_color_);
     painter->drawText(QPointF(pill_padding, (pill_height - face.height) / 2 + face.ascent), code_);

@@ -35,6 +35,7 @@ std::vector<SchemaStep> build_steps() {
         {23, "the takeover's keyring step", schema_step_23()},
         {24, "nothing deleted left in the file", schema_step_24(), true},
         {25, "Discover's mods and addresses in their keys", schema_step_25()},
+        {26, "a server's mods in their key", schema_step_26()},
     };
 }
 

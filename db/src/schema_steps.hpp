@@ -35,6 +35,7 @@ std::string schema_step_22();
 std::string schema_step_23();
 std::string schema_step_24();
 std::string schema_step_25();
+std::string schema_step_26();
 
 // What more than one step uses.
 

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tarnik::db {
 
@@ -49,6 +53,51 @@ std::string sql_identifier(std::string_view name) {
         out += ch;
     }
     return out + "\"";
+}
+
+// The first `n` values of a result row, copied so that they outlive it.
+class KeptValues {
+public:
+    KeptValues(sqlite3_stmt* row, int n) {
+        for (int i = 0; i < n; ++i)
+            values_.emplace_back(sqlite3_value_dup(sqlite3_column_value(row, i)));
+        for (const auto& v : values_)
+            if (!v)
+                throw DbException(DbError::sqlite(SQLITE_NOMEM, SQLITE_NOMEM, "out of memory"));
+    }
+    // Binds them from parameter `first` on.
+    void bind(sqlite3_stmt* s, int first) const {
+        for (std::size_t i = 0; i < values_.size(); ++i)
+            if (const int rc = sqlite3_bind_value(s, first + static_cast<int>(i), values_[i].get());
+                rc != SQLITE_OK)
+                throw DbException(DbError::sqlite(rc, rc, sqlite3_errstr(rc)));
+    }
+
+private:
+    struct Free {
+        void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+    };
+    std::vector<std::unique_ptr<sqlite3_value, Free>> values_;
+};
+
+// What finds a row of `table` again: its row id, or for a table without one
+// its primary key's columns in key order, as SQL identifiers.
+std::vector<std::string> row_key_columns(Connection& c, std::string_view table) {
+    auto without_rowid =
+        c.prepare("SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ?1");
+    without_rowid.bind(1, table);
+    if (!without_rowid.step() || without_rowid.i64(0) == 0)
+        return {"rowid"};
+    std::vector<std::pair<std::int64_t, std::string>> keyed;
+    auto info = c.prepare("SELECT pk, name FROM pragma_table_info(?1) WHERE pk > 0");
+    info.bind(1, table);
+    while (info.step())
+        keyed.emplace_back(info.i64(0), sql_identifier(info.text(1)));
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> out;
+    for (auto& [order, column] : keyed)
+        out.push_back(std::move(column));
+    return out;
 }
 
 bool has_table(Connection& c, std::string_view table) {
@@ -176,29 +225,46 @@ DbResult<std::uint64_t> clean_setup_texts(const std::filesystem::path& file,
             if (!has_table(c, table))
                 continue;
             const auto name = sql_identifier(table);
+            // A row is found again by its row id, or in a table without
+            // one by its primary key's values, kept as they were read.
+            const auto key = row_key_columns(c, table);
+            std::string key_list;
+            std::string key_match;
+            for (std::size_t i = 0; i < key.size(); ++i) {
+                key_list += (i ? ", " : "") + key[i];
+                key_match += fmt::format("{}{} = ?{}", i ? " AND " : "", key[i], i + 2);
+            }
             for (const auto& column : table_columns(c, "main", table)) {
                 const auto col = sql_identifier(column);
                 // The values to change, taken before any changes.
-                std::vector<std::pair<std::int64_t, std::string>> dirty;
-                auto q = c.prepare(fmt::format("SELECT rowid, {0} FROM {1} WHERE typeof({0}) = "
+                std::vector<std::pair<KeptValues, std::string>> dirty;
+                auto q = c.prepare(fmt::format("SELECT {0}, {1} FROM {2} WHERE typeof({1}) = "
                                                "'text'",
-                                               col, name));
+                                               key_list, col, name));
+                const int at = static_cast<int>(key.size());
                 while (q.step()) {
-                    auto text = q.text(1);
+                    auto text = q.text(at);
                     const bool zero = text.find('\0') != std::string::npos;
                     if (!zero && is_valid_utf8(text))
                         continue;
                     if (zero)
                         std::erase(text, '\0');
-                    dirty.emplace_back(q.i64(0), utf8_lossy(text));
+                    dirty.emplace_back(KeptValues(q.raw(), at), utf8_lossy(text));
                 }
                 q = Statement();
-                for (auto& [rowid, text] : dirty) {
-                    c.execute(
-                        fmt::format("UPDATE OR IGNORE {} SET {} = ?1 WHERE rowid = ?2", name, col),
-                        text, rowid);
-                    if (c.changes() == 0)
-                        c.execute(fmt::format("DELETE FROM {} WHERE rowid = ?1", name), rowid);
+                auto update = c.prepare(
+                    fmt::format("UPDATE OR IGNORE {} SET {} = ?1 WHERE {}", name, col, key_match));
+                auto remove = c.prepare(fmt::format("DELETE FROM {} WHERE {}", name, key_match));
+                for (auto& [row, text] : dirty) {
+                    update.reset();
+                    update.bind(1, std::string_view(text));
+                    row.bind(update.raw(), 2);
+                    update.run();
+                    if (c.changes() == 0) {
+                        remove.reset();
+                        row.bind(remove.raw(), 2);
+                        remove.run();
+                    }
                     ++cleaned;
                 }
             }

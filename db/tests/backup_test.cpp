@@ -158,16 +158,22 @@ TEST_F(SetupBackupTest, TextsAFileBringsAreCleanedWhereTheyEnter) {
             UPDATE server SET name = 'On' || char(0) || 'e' WHERE id = 11;
             UPDATE server SET notes = CAST(x'41ff42' AS TEXT) WHERE id = 12;
             INSERT INTO player_name (name) VALUES ('Bo' || char(0) || 'b');
+            INSERT INTO server_mod (server_id, load_order, workshop_id, name)
+                VALUES (11, 90, 424242, 'M' || char(0) || 'od');
             CREATE TRIGGER wipe AFTER UPDATE ON server BEGIN DELETE FROM player_name; END;
         )sql");
     }
-    EXPECT_EQ(ok(clean_setup_texts(setup, std::chrono::seconds(30))), 3u);
+    // A table without row ids (a server's mods) has its rows found by key.
+    EXPECT_EQ(ok(clean_setup_texts(setup, std::chrono::seconds(30))), 4u);
     ok(run(merge_setup_database(second, setup, everything(), std::nullopt)));
     EXPECT_EQ(second_count("SELECT count(*) FROM server WHERE name = 'One'"), 1);
     EXPECT_EQ(second_count("SELECT count(*) FROM server WHERE notes = 'A' || char(65533) || 'B'"),
               1);
     // "Bob" once: the cleaned copy met the file's own, and the trigger never ran.
     EXPECT_EQ(second_count("SELECT count(*) FROM player_name"), 2);
+    EXPECT_EQ(second_count("SELECT count(*) FROM server_mod WHERE workshop_id = 424242 AND "
+                           "name = 'Mod' AND load_order = 90"),
+              1);
     EXPECT_EQ(second_count("SELECT count(*) FROM server WHERE instr(CAST(name AS BLOB), x'00') "
                            "OR instr(CAST(notes AS BLOB), x'00')"),
               0);

@@ -17,7 +17,7 @@
 namespace tarnik::db::test {
 namespace {
 
-constexpr std::int64_t kLast = 25;
+constexpr std::int64_t kLast = 26;
 
 Connection open_raw(const std::filesystem::path& path) {
     auto c = Connection::open(path.string(), kOpenReadWrite | kOpenCreate);
@@ -199,7 +199,7 @@ const std::pair<const char*, const char*> kFinalColumns[] = {
 
 TEST(SchemaSteps, AreNumberedFromOneWithTheirNames) {
     const auto& steps = schema_steps();
-    ASSERT_EQ(steps.size(), 25u);
+    ASSERT_EQ(steps.size(), 26u);
     for (std::size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(steps.front().name, "the 4.0 schema");
@@ -210,7 +210,8 @@ TEST(SchemaSteps, AreNumberedFromOneWithTheirNames) {
     EXPECT_EQ(steps[21].name, "texts from outside within bounds");
     EXPECT_EQ(steps[22].name, "the takeover's keyring step");
     EXPECT_EQ(steps[23].name, "nothing deleted left in the file");
-    EXPECT_EQ(steps.back().name, "Discover's mods and addresses in their keys");
+    EXPECT_EQ(steps[24].name, "Discover's mods and addresses in their keys");
+    EXPECT_EQ(steps.back().name, "a server's mods in their key");
     for (const auto& step : steps)
         EXPECT_EQ(step.compacts, step.number == 24) << step.number;
     EXPECT_EQ(steps[13].sql, overlay_carry_statement());
@@ -225,10 +226,10 @@ TEST(SchemaSteps, ANewFileReachesTheLastStepWithOnlyItsFirstRows) {
         ASSERT_TRUE(svc);
         run(stop_database_service(svc));
         const auto lines = logs.messages("tarnik_db::schema", "info");
-        ASSERT_EQ(lines.size(), 25u);
+        ASSERT_EQ(lines.size(), 26u);
         EXPECT_EQ(lines.front(), "database schema step applied version=1 step=the 4.0 schema");
-        EXPECT_EQ(lines.back(), "database schema step applied version=25 step=Discover's mods "
-                                "and addresses in their keys");
+        EXPECT_EQ(lines.back(),
+                  "database schema step applied version=26 step=a server's mods in their key");
     }
 
     Connection conn = open_raw(path);
@@ -314,8 +315,10 @@ const Fixture kFixtures[] = {
      "SELECT count(*) FROM server_last_known WHERE server_id = 5 AND players = 9"},
     {1, kLast,
      "INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
-     "VALUES (5, 0, 1559212036, 'CF')",
-     "SELECT count(*) FROM server_mod WHERE server_id = 5 AND workshop_id = 1559212036"},
+     "VALUES (5, 1, 1564026768, 'Map'), (5, 0, 1559212036, 'CF')",
+     "SELECT group_concat(m, ',') = '0 1559212036 CF,1 1564026768 Map' FROM (SELECT "
+     "load_order || ' ' || workshop_id || ' ' || name AS m FROM server_mod WHERE server_id = 5 "
+     "ORDER BY load_order)"},
     {1, kLast, "INSERT INTO play_time (account_id, server_id, seconds) VALUES (7, 5, 3600)",
      "SELECT count(*) FROM play_time WHERE account_id = 7 AND server_id = 5 AND seconds = 3600"},
     {1, kLast, "INSERT INTO player_name (id, name) VALUES (2, 'Survivor')",
@@ -461,15 +464,15 @@ TEST(SchemaSteps, AFileNewerThanTheLastStepIsRefusedAndLeftAsItWas) {
             if (wal)
                 conn.query_one<std::string>("PRAGMA journal_mode = WAL");
             conn.exec("CREATE TABLE future (x INTEGER); INSERT INTO future VALUES (1); "
-                      "PRAGMA user_version = 26");
+                      "PRAGMA user_version = 27");
         }
         const auto before = read_bytes(path);
 
         auto r = run(open_database_service(path, 3));
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().kind, DbError::Kind::SchemaTooNew);
-        EXPECT_EQ(r.error().display(), "the database is schema version 26, newer than this "
-                                       "version of Tarnik supports (25); a newer Tarnik wrote it");
+        EXPECT_EQ(r.error().display(), "the database is schema version 27, newer than this "
+                                       "version of Tarnik supports (26); a newer Tarnik wrote it");
         EXPECT_EQ(read_bytes(path), before);
     }
 }

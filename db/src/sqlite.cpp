@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace tarnik::db {
 
 namespace {
@@ -176,9 +178,25 @@ Connection::~Connection() {
         sqlite3_close_v2(db_);
 }
 
+namespace {
+
+// SQLite counts every allocation of the process under one mutex unless it is
+// told not to before its first use. Nothing here reads those counts, and the
+// writer, the readers and the takeover's reading threads would each take that
+// mutex on every allocation. Told once, before the first connection opens;
+// a process that used SQLite before (only a test's own handle) keeps the
+// counts.
+void configure_sqlite_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
+
 DbResult<Connection> Connection::open(const std::string& path, int flags) {
     if (path.find('\0') != std::string::npos)
         return err(DbError::binding("text holds a zero byte"));
+    configure_sqlite_once();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -20,6 +20,8 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <tuple>
 
 namespace tarnik::db {
 
@@ -661,11 +663,23 @@ void join_read_log(TakeoverContext& ctx, OldReadLog& log) {
 
 } // namespace
 
-OldServersRead read_old_servers(const OldSource& source) {
+OldServersRead read_old_servers(const OldSource& source, const std::optional<OldRowids>& within) {
     OldServersRead read;
     read.rows = read_old_rows(source, read.log, "Servers", old_server_columns(),
-                              old_server_columns_not_taken());
+                              old_server_columns_not_taken(), within);
     return read;
+}
+
+void join_old_servers_read(OldServersRead& into, OldServersRead&& part) {
+    join_old_read_part(into.log, std::move(part.log));
+    if (!into.rows)
+        return;
+    if (!part.rows) {
+        into.rows = err(std::move(part.rows).error());
+        return;
+    }
+    into.rows->insert(into.rows->end(), std::make_move_iterator(part.rows->begin()),
+                      std::make_move_iterator(part.rows->end()));
 }
 
 DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups,
@@ -854,7 +868,33 @@ DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups,
     return maps;
 }
 
-OldModsRead read_old_server_mods(const OldSource& source) {
+namespace {
+
+// ServerMods' rows by their server, then their order key.
+bool old_mod_order(const OldServerMod& a, const OldServerMod& b) {
+    return std::tie(a.server, a.key) < std::tie(b.server, b.key);
+}
+
+} // namespace
+
+void join_old_mods_read(OldModsRead& into, OldModsRead&& part) {
+    join_old_read_part(into.log, std::move(part.log));
+    into.rows_read += part.rows_read;
+    if (!into.mods)
+        return;
+    if (!part.mods) {
+        into.mods = err(std::move(part.mods).error());
+        return;
+    }
+    const auto before = static_cast<std::ptrdiff_t>(into.mods->size());
+    into.mods->insert(into.mods->end(), std::make_move_iterator(part.mods->begin()),
+                      std::make_move_iterator(part.mods->end()));
+    // A later span's mods follow the earlier one's at an equal place.
+    std::inplace_merge(into.mods->begin(), into.mods->begin() + before, into.mods->end(),
+                       old_mod_order);
+}
+
+OldModsRead read_old_server_mods(const OldSource& source, const std::optional<OldRowids>& within) {
     OldModsRead read;
     std::vector<OldServerMod> mods;
     auto take = [&mods](OldRow&& row) {
@@ -869,15 +909,18 @@ OldModsRead read_old_server_mods(const OldSource& source) {
              utf8_text(read_old_text(row, "Name").value_or("")),
              read_old_int(row, "ModHash")});
     };
-    auto rows =
-        read_old_rows_each(source, read.log, "ServerMods",
-                           {"Id", "ServerId", "Name", "WorkshopId", "ModHash", "LoadOrder"},
-                           {"IsDependency", "CreatedAt", "UpdatedAt", "Hash", "Metadata"}, take);
+    auto rows = read_old_rows_each(source, read.log, "ServerMods",
+                                   {"Id", "ServerId", "Name", "WorkshopId", "ModHash", "LoadOrder"},
+                                   {"IsDependency", "CreatedAt", "UpdatedAt", "Hash", "Metadata"},
+                                   take, within);
     if (!rows) {
         read.mods = err(std::move(rows).error());
         return read;
     }
     read.rows_read = *rows;
+    // Sorted here, on the reading thread, so that the writer finds each
+    // server's list in one run, in its order.
+    std::stable_sort(mods.begin(), mods.end(), old_mod_order);
     read.mods = std::move(mods);
     return read;
 }
@@ -888,12 +931,23 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
     auto& mods = read.mods;
     if (!mods)
         return err(std::move(mods).error());
-    // Each kept server's mods, in the order they were read.
     using Mod = OldServerMod;
-    std::map<std::int64_t, std::vector<Mod*>> lists;
-    for (auto& mod : *mods)
-        if (servers.winner_ids.contains(mod.server))
-            lists[mod.server].push_back(&mod);
+    // Each server's mods in one run, by their order key and then as they
+    // were read; the read sorts them so, and only a list made otherwise is
+    // sorted here.
+    if (!std::is_sorted(mods->begin(), mods->end(), old_mod_order))
+        std::stable_sort(mods->begin(), mods->end(), old_mod_order);
+    // Each kept server's run, in the order of the 4.0 servers: each list
+    // lands beside the one before.
+    std::map<std::int64_t, std::pair<Mod*, Mod*>> by_server;
+    for (Mod *at = mods->data(), *end = at + mods->size(); at != end;) {
+        Mod* run_end = at;
+        while (run_end != end && run_end->server == at->server)
+            ++run_end;
+        if (servers.winner_ids.contains(at->server))
+            by_server.emplace(servers.servers.at(at->server), std::pair(at, run_end));
+        at = run_end;
+    }
 
     // A Workshop id index takes the mods in no order of its own: built after
     // the rows are in, it is one sort instead of tens of thousands of
@@ -910,19 +964,12 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
         while (q.step())
             listed.insert(q.i64(0));
     }
-    // In the order of the 4.0 servers: each list lands beside the one before.
-    std::map<std::int64_t, std::vector<Mod*>*> by_server;
-    for (auto& [old_server, list] : lists)
-        by_server.emplace(servers.servers.at(old_server), &list);
-    for (auto& [server_id, list_of] : by_server) {
-        auto& list = *list_of;
+    for (auto& [server_id, run] : by_server) {
         // A server that has a mod list keeps its own.
         if (listed.contains(server_id))
             continue;
-        std::stable_sort(list.begin(), list.end(),
-                         [](const Mod* a, const Mod* b) { return a->key < b->key; });
         std::int64_t load_order = 0;
-        for (Mod* mod : list)
+        for (Mod* mod = run.first; mod != run.second; ++mod)
             insert.add(server_id, load_order++, mod->workshop_id, std::move(mod->name), mod->hash);
     }
     insert.flush();
@@ -952,39 +999,79 @@ DbResult<MappedTables> map_old_core_tables(Connection& staged, Connection& db,
         TakeoverContext ctx{db, std::move(*source), paths, read_store_id(db), {}, {}, {}, {}, 0};
 
         // The two largest tables are read beside the phases before their
-        // own, each on a connection of its own to the same copy: the
-        // servers while the accounts and groups go in, their mods while the
-        // servers do.
+        // own, each on connections of its own to the same copy: the servers
+        // while the accounts and groups go in, their mods while the servers
+        // do. A large one is read in a few spans of its row ids at once,
+        // which the writer would otherwise wait for; the spans join in
+        // order, so the rows come as one read gives them.
         const char* named = sqlite3_db_filename(staged.raw(), "main");
         const std::string file = named ? named : "";
-        auto read_apart = [&ctx, file](auto read, auto failed) {
-            using Read = decltype(read(ctx.source));
+        auto read_apart = [&ctx, file](std::string_view table, auto read, auto failed, auto join) {
+            using Read = decltype(read(ctx.source, std::optional<OldRowids>()));
             // A copy that is no file of its own (only ever a test's) is read
             // on the staged connection, when the phase comes.
             if (file.empty())
-                return std::async(std::launch::deferred, [&ctx, read] { return read(ctx.source); });
-            return std::async(std::launch::async, [file, read, failed]() -> Read {
-                auto copy = open_old_copy(file);
-                if (!copy)
-                    return failed(std::move(copy).error());
-                auto source = open_old_source(*copy);
-                if (!source)
-                    return failed(std::move(source).error());
-                return read(*source);
+                return std::async(std::launch::deferred,
+                                  [&ctx, read] { return read(ctx.source, std::nullopt); });
+            return std::async(std::launch::async, [file, table, read, failed, join]() -> Read {
+                // One span on a connection of its own; the first span's
+                // connection also cuts the table into spans.
+                auto opened = [&file, &failed](auto then) -> Read {
+                    auto copy = open_old_copy(file);
+                    if (!copy)
+                        return failed(std::move(copy).error());
+                    auto source = open_old_source(*copy);
+                    if (!source)
+                        return failed(std::move(source).error());
+                    return then(*source);
+                };
+                return opened([&](const OldSource& source) -> Read {
+                    auto spans = old_rowid_parts(source, table, kOldReadSpans, kOldRowsPerSpan);
+                    if (!spans)
+                        return failed(std::move(spans).error());
+                    if (spans->size() < 2)
+                        return read(source, std::nullopt);
+                    std::vector<std::future<Read>> rest;
+                    for (std::size_t i = 1; i < spans->size(); ++i) {
+                        auto one = [&opened, &read, span = (*spans)[i]] {
+                            return opened([&](const OldSource& s) { return read(s, span); });
+                        };
+                        try {
+                            rest.push_back(std::async(std::launch::async, one));
+                        } catch (const std::system_error&) {
+                            // No thread to be had: this one reads it after its own.
+                            rest.push_back(std::async(std::launch::deferred, one));
+                        }
+                    }
+                    Read whole = read(source, spans->front());
+                    for (auto& part : rest)
+                        join(whole, part.get());
+                    return whole;
+                });
             });
         };
-        auto servers_read = read_apart([](const OldSource& s) { return read_old_servers(s); },
-                                       [](DbError e) {
-                                           OldServersRead failed;
-                                           failed.rows = err(std::move(e));
-                                           return failed;
-                                       });
-        auto mods = read_apart([](const OldSource& s) { return read_old_server_mods(s); },
-                               [](DbError e) {
-                                   OldModsRead failed;
-                                   failed.mods = err(std::move(e));
-                                   return failed;
-                               });
+        auto servers_read = read_apart(
+            "Servers",
+            [](const OldSource& s, const std::optional<OldRowids>& w) {
+                return read_old_servers(s, w);
+            },
+            [](DbError e) {
+                OldServersRead failed;
+                failed.rows = err(std::move(e));
+                return failed;
+            },
+            join_old_servers_read);
+        auto mods = read_apart(
+            "ServerMods",
+            [](const OldSource& s, const std::optional<OldRowids>& w) {
+                return read_old_server_mods(s, w);
+            },
+            [](DbError e) {
+                OldModsRead failed;
+                failed.mods = err(std::move(e));
+                return failed;
+            },
+            join_old_mods_read);
 
         auto accounts = map_old_accounts(ctx);
         if (!accounts)

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace tarnik::db {
 
@@ -103,10 +105,13 @@ DbResult<IdMap> map_old_offline_profiles(TakeoverContext& ctx, const IdMap& serv
     for (const auto& row : *mods)
         if (auto profile = mapped_id(profiles, row, "LocalLaunchProfileId"))
             lists[*profile].push_back(&row);
-    std::uint64_t taken = 0;
-    auto insert_mod = ctx.db.prepare(
-        "INSERT OR IGNORE INTO offline_profile_mod (profile_id, sort_order, workshop_id, is_base, "
-        "local_path, local_display_name) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    // A Workshop mod a profile lists twice is taken once, at its first
+    // place, and takes no place of its own the second time; the rows then go
+    // in many to a statement.
+    BatchInsert insert_mod(ctx.db,
+                           "INSERT OR IGNORE INTO offline_profile_mod (profile_id, sort_order, "
+                           "workshop_id, is_base, local_path, local_display_name)",
+                           6);
     for (auto& [profile, list] : lists) {
         std::stable_sort(list.begin(), list.end(), [](const OldRow* a, const OldRow* b) {
             return std::pair(read_old_int(*a, "SortOrder").value_or(0),
@@ -114,21 +119,20 @@ DbResult<IdMap> map_old_offline_profiles(TakeoverContext& ctx, const IdMap& serv
                    std::pair(read_old_int(*b, "SortOrder").value_or(0),
                              read_old_int(*b, "Id").value_or(0));
         });
+        std::set<std::int64_t> listed;
         std::int64_t sort_order = 0;
         for (const OldRow* mod : list) {
-            const auto workshop = read_old_int(*mod, "WorkshopId");
-            insert_mod.reset();
-            insert_mod.bind_all(profile, sort_order, workshop && *workshop > 0 ? *workshop : 0,
-                                old_flag(*mod, "IsBase"),
-                                translate_old_path(ctx.paths, read_old_text(*mod, "LocalModPath")),
-                                utf8_text(read_old_nonblank_text(*mod, "LocalModDisplayName")));
-            insert_mod.run();
-            // An ignored row (a Workshop mod twice) takes no place.
-            const auto inserted = ctx.db.changes();
-            sort_order += inserted;
-            taken += static_cast<std::uint64_t>(inserted);
+            const auto read = read_old_int(*mod, "WorkshopId");
+            const std::int64_t workshop = read && *read > 0 ? *read : 0;
+            if (workshop > 0 && !listed.insert(workshop).second)
+                continue;
+            insert_mod.add(profile, sort_order++, workshop, old_flag(*mod, "IsBase"),
+                           translate_old_path(ctx.paths, read_old_text(*mod, "LocalModPath")),
+                           utf8_text(read_old_nonblank_text(*mod, "LocalModDisplayName")));
         }
     }
+    insert_mod.flush();
+    const std::uint64_t taken = insert_mod.inserted();
     record_table_count(ctx, "LocalLaunchProfileMods", taken, mods->size());
     return profiles;
 }

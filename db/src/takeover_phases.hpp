@@ -187,7 +187,11 @@ struct OldServersRead {
     OldReadLog log;
     DbResult<std::vector<OldRow>> rows = std::vector<OldRow>{};
 };
-OldServersRead read_old_servers(const OldSource& source);
+// With `within`, only the rows whose ids lie in it.
+OldServersRead read_old_servers(const OldSource& source,
+                                const std::optional<OldRowids>& within = {});
+// Appends a later span's rows (or its error, when `into` has none).
+void join_old_servers_read(OldServersRead& into, OldServersRead&& part);
 DbResult<ServerMaps> map_old_servers(TakeoverContext& ctx, const IdMap& groups,
                                      OldServersRead read);
 // One row of ServerMods with a server and a Workshop id, as its mapping
@@ -209,7 +213,14 @@ struct OldModsRead {
     std::size_t rows_read = 0;
     DbResult<std::vector<OldServerMod>> mods = std::vector<OldServerMod>{};
 };
-OldModsRead read_old_server_mods(const OldSource& source);
+OldModsRead read_old_server_mods(const OldSource& source,
+                                 const std::optional<OldRowids>& within = {});
+void join_old_mods_read(OldModsRead& into, OldModsRead&& part);
+
+// The largest tables are read in at most this many spans of their row ids
+// at once, each of at least kOldRowsPerSpan ids.
+inline constexpr int kOldReadSpans = 3;
+inline constexpr std::int64_t kOldRowsPerSpan = 1000;
 DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& servers,
                                    OldModsRead read);
 DbResult<IdMap> map_old_player_names(TakeoverContext& ctx);

@@ -294,9 +294,59 @@ std::vector<std::string> list_old_tables(const OldSource& source) {
     return names;
 }
 
+DbResult<std::vector<OldRowids>> old_rowid_parts(const OldSource& source, std::string_view table,
+                                                 int parts, std::int64_t smallest) {
+    std::vector<OldRowids> out;
+    const auto own = find_old_table(source, table);
+    if (!own)
+        return out;
+    auto columns = old_table_columns(source, *own);
+    if (!columns)
+        return err(std::move(columns).error());
+    const std::string rowid = rowid_name(*columns);
+    try {
+        auto s = source.conn->prepare("SELECT min(" + rowid + "), max(" + rowid + ") FROM " +
+                                      quote_identifier(*own));
+        if (!s.step() || s.is_null(0))
+            return out;
+        const std::int64_t first = s.i64(0);
+        const std::int64_t last = s.i64(1);
+        // Counted in unsigned: the ids may span the whole 64-bit range.
+        const std::uint64_t span =
+            static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first);
+        const std::uint64_t least = static_cast<std::uint64_t>(std::max<std::int64_t>(smallest, 1));
+        std::uint64_t n = static_cast<std::uint64_t>(std::max(parts, 1));
+        if (const std::uint64_t reach = span / least; reach < n - 1)
+            n = reach + 1;
+        const std::uint64_t step = span / n + 1;
+        // Offsets from the first id, so that no step passes 64 bits.
+        std::uint64_t from = 0;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const std::uint64_t to = i + 1 == n || span - from < step ? span : from + step - 1;
+            out.push_back({static_cast<std::int64_t>(static_cast<std::uint64_t>(first) + from),
+                           static_cast<std::int64_t>(static_cast<std::uint64_t>(first) + to)});
+            if (to == span)
+                break;
+            from = to + 1;
+        }
+    } catch (const DbException& e) {
+        return caught<std::vector<OldRowids>>(e);
+    }
+    return out;
+}
+
+void join_old_read_part(OldReadLog& into, OldReadLog&& part) {
+    for (const auto& [column, c] : part.changed) {
+        auto& to = into.changed[column];
+        to.zero_bytes += c.zero_bytes;
+        to.too_long += c.too_long;
+    }
+}
+
 DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_view table,
                                           const std::vector<std::string_view>& wanted,
-                                          OldReadLog* changes, const OldRowSink& each) {
+                                          OldReadLog* changes, const OldRowSink& each,
+                                          const std::optional<OldRowids>& within) {
     std::size_t rows = 0;
     const auto own = find_old_table(source, table);
     if (!own)
@@ -305,7 +355,21 @@ DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_v
     if (!columns)
         return err(std::move(columns).error());
     const auto list = match_columns(*columns, wanted);
+    const std::string rowid = rowid_name(*columns);
     if (list.empty()) {
+        if (within) {
+            try {
+                const auto n = source.conn->query_one<std::int64_t>(
+                    "SELECT count(*) FROM " + quote_identifier(*own) + " WHERE " + rowid +
+                        " BETWEEN ?1 AND ?2",
+                    within->first, within->last);
+                for (std::int64_t i = 0; i < n; ++i, ++rows)
+                    each(OldRow());
+                return rows;
+            } catch (const DbException& e) {
+                return caught<std::size_t>(e);
+            }
+        }
         auto n = count_old_rows(source, *own);
         if (!n)
             return err(std::move(n).error());
@@ -316,7 +380,6 @@ DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_v
 
     // The row id comes first, so that a row with a value too long to hand
     // over can be read again on its own and the read goes on after it.
-    const std::string rowid = rowid_name(*columns);
     std::string select = "SELECT " + rowid;
     std::vector<std::string> wanted_names;
     for (const auto& column : list) {
@@ -325,17 +388,29 @@ DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_v
     }
     const auto names = std::make_shared<const OldColumnNames>(std::move(wanted_names));
     select += " FROM " + quote_identifier(*own);
+    // A span's rows: its first id is bound as ?2 and its last as ?3.
+    const std::string bounded = within ? " AND " + rowid + " <= ?3" : std::string();
+    const std::string from_first = within ? " WHERE " + rowid + " >= ?2" + bounded : std::string();
     const std::string order = " ORDER BY " + rowid;
-    const std::string after_sql = select + " WHERE " + rowid + " > ?1" + order;
+    const std::string after_sql = select + " WHERE " + rowid + " > ?1" + bounded + order;
     const std::string next_id_sql = "SELECT " + rowid + " FROM " + quote_identifier(*own) +
-                                    " WHERE " + rowid + " > ?1" + order + " LIMIT 1";
+                                    " WHERE " + rowid + " > ?1" + bounded + order + " LIMIT 1";
+    const std::string first_id_sql =
+        "SELECT " + rowid + " FROM " + quote_identifier(*own) + from_first + order + " LIMIT 1";
+    auto bind_span = [&within](Statement& s) {
+        if (within) {
+            s.bind(2, within->first);
+            s.bind(3, within->last);
+        }
+    };
     const int n = static_cast<int>(list.size());
     std::optional<std::int64_t> last; // the row id of the last row read
     try {
         while (true) {
-            auto s = source.conn->prepare(last ? after_sql : select + order);
+            auto s = source.conn->prepare(last ? after_sql : select + from_first + order);
             if (last)
                 s.bind(1, *last);
+            bind_span(s);
             try {
                 while (s.step()) {
                     std::vector<OldValue> values;
@@ -362,11 +437,13 @@ DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_v
             }
             // The next row holds a value over the bound.
             std::optional<std::int64_t> id;
-            if (last) {
-                id = source.conn->query_optional<std::int64_t>(next_id_sql, *last);
-            } else {
-                id = source.conn->query_optional<std::int64_t>(
-                    "SELECT " + rowid + " FROM " + quote_identifier(*own) + order + " LIMIT 1");
+            {
+                auto q = source.conn->prepare(last ? next_id_sql : first_id_sql);
+                if (last)
+                    q.bind(1, *last);
+                bind_span(q);
+                if (q.step())
+                    id = q.i64(0);
             }
             if (!id)
                 return rows;
@@ -384,10 +461,12 @@ DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_v
 
 DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::string_view table,
                                              const std::vector<std::string_view>& wanted,
-                                             OldReadLog* changes) {
+                                             OldReadLog* changes,
+                                             const std::optional<OldRowids>& within) {
     std::vector<OldRow> rows;
-    auto read = read_old_table_each(source, table, wanted, changes,
-                                    [&rows](OldRow&& row) { rows.push_back(std::move(row)); });
+    auto read = read_old_table_each(
+        source, table, wanted, changes, [&rows](OldRow&& row) { rows.push_back(std::move(row)); },
+        within);
     if (!read)
         return err(std::move(read).error());
     return rows;
@@ -422,20 +501,22 @@ DbResult<Unit> note_old_read(const OldSource& source, OldReadLog& log, std::stri
 DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog& log,
                                             std::string_view table,
                                             const std::vector<std::string_view>& wanted,
-                                            const std::vector<std::string_view>& known) {
+                                            const std::vector<std::string_view>& known,
+                                            const std::optional<OldRowids>& within) {
     if (auto noted = note_old_read(source, log, table, wanted, known); !noted)
         return err(std::move(noted).error());
-    return read_old_table(source, table, wanted, &log);
+    return read_old_table(source, table, wanted, &log, within);
 }
 
 DbResult<std::size_t> read_old_rows_each(const OldSource& source, OldReadLog& log,
                                          std::string_view table,
                                          const std::vector<std::string_view>& wanted,
                                          const std::vector<std::string_view>& known,
-                                         const OldRowSink& each) {
+                                         const OldRowSink& each,
+                                         const std::optional<OldRowids>& within) {
     if (auto noted = note_old_read(source, log, table, wanted, known); !noted)
         return err(std::move(noted).error());
-    return read_old_table_each(source, table, wanted, &log, each);
+    return read_old_table_each(source, table, wanted, &log, each, within);
 }
 
 DbResult<OldRow> read_old_row(const std::vector<SourceColumn>& list, const Statement& row) {

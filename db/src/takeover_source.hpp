@@ -157,14 +157,34 @@ DbResult<std::int64_t> count_old_rows(const OldSource& source, std::string_view 
 // Every table's own name, sorted by bytes.
 std::vector<std::string> list_old_tables(const OldSource& source);
 
+// A span of a table's row ids, both ends included.
+struct OldRowids {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool operator==(const OldRowids&) const = default;
+};
+
+// The table's row ids cut into at most `parts` spans of about as many ids
+// each, in order, which together hold every row; none for a missing or
+// empty table. Fewer spans than asked when the ids don't reach: no more
+// than one for each `smallest` ids the range spans, and always one.
+DbResult<std::vector<OldRowids>> old_rowid_parts(const OldSource& source, std::string_view table,
+                                                 int parts, std::int64_t smallest = 1);
+
+// Adds what `part` counted of the changed values to `into`. The tables and
+// columns a part noted are the whole read's, noted by its first part.
+void join_old_read_part(OldReadLog& into, OldReadLog&& part);
+
 // The rows in rowid order with the wanted columns found (ASCII case aside).
 // A table that has none of them gives as many empty rows as it has. One odd
 // value never fails the read: zero bytes are taken out of a text, and a
 // value over kMaxOldValueBytes (the staged connection's limit) is left out
 // of its row; `changes`, when given, counts them. Records nothing else.
+// With `within`, only the rows whose ids lie in it.
 DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::string_view table,
                                              const std::vector<std::string_view>& wanted,
-                                             OldReadLog* changes = nullptr);
+                                             OldReadLog* changes = nullptr,
+                                             const std::optional<OldRowids>& within = {});
 
 // read_old_table's rows handed to `each` one by one as they are read, none
 // kept; gives how many there were. A large table is taken so without all
@@ -172,7 +192,8 @@ DbResult<std::vector<OldRow>> read_old_table(const OldSource& source, std::strin
 using OldRowSink = std::function<void(OldRow&&)>;
 DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_view table,
                                           const std::vector<std::string_view>& wanted,
-                                          OldReadLog* changes, const OldRowSink& each);
+                                          OldReadLog* changes, const OldRowSink& each,
+                                          const std::optional<OldRowids>& within = {});
 
 // As read_old_table, after recording the read in `log` and noting the
 // table's columns that weren't asked for. `known` names columns that are
@@ -180,7 +201,8 @@ DbResult<std::size_t> read_old_table_each(const OldSource& source, std::string_v
 DbResult<std::vector<OldRow>> read_old_rows(const OldSource& source, OldReadLog& log,
                                             std::string_view table,
                                             const std::vector<std::string_view>& wanted,
-                                            const std::vector<std::string_view>& known = {});
+                                            const std::vector<std::string_view>& known = {},
+                                            const std::optional<OldRowids>& within = {});
 
 // read_old_rows with its rows handed to `each` as read_old_table_each
 // hands them.
@@ -188,7 +210,8 @@ DbResult<std::size_t> read_old_rows_each(const OldSource& source, OldReadLog& lo
                                          std::string_view table,
                                          const std::vector<std::string_view>& wanted,
                                          const std::vector<std::string_view>& known,
-                                         const OldRowSink& each);
+                                         const OldRowSink& each,
+                                         const std::optional<OldRowids>& within = {});
 
 // One result row of a select built from `list` (in the same order), its
 // texts without zero bytes.

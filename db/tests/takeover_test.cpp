@@ -235,6 +235,77 @@ TEST(OldSource, AnOddValueIsCleanedOrLeftOutAndTheRowsAllCome) {
                                         "Things.B: 1 value over 1 MiB left out"}));
 }
 
+TEST(OldSource, SpansOfRowIdsHoldEveryRowOnceAndReadAsOneRead) {
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> ids;
+        int parts;
+        std::int64_t smallest;
+        std::vector<OldRowids> spans;
+    };
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    const std::vector<Case> cases = {
+        {"an empty table", {}, 3, 1, {}},
+        {"one row", {7}, 3, 1, {{7, 7}}},
+        {"ids 1 to 10 in three", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 3, 1, {{1, 4}, {5, 8}, {9, 10}}},
+        {"fewer ids than spans", {4, 5}, 3, 1, {{4, 4}, {5, 5}}},
+        {"a span holds at least as many ids as asked", {1, 2, 3, 4, 5}, 3, 4, {{1, 3}, {4, 5}}},
+        {"too few ids to cut", {1, 2, 3}, 3, 1000, {{1, 3}}},
+        {"one span asked for", {1, 50, 99}, 1, 1, {{1, 99}}},
+        {"the whole range of ids", {kMin, -1, 0, kMax}, 2, 1, {{kMin, -1}, {0, kMax}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto old = scratch_old(dir / "old.db", "CREATE TABLE Things (Id INTEGER PRIMARY KEY, A)");
+        for (auto id : c.ids)
+            old.execute("INSERT INTO Things VALUES (?1, ?2)", id, std::to_string(id));
+        auto source = open_old_source(old).value();
+        EXPECT_EQ(old_rowid_parts(source, "things", c.parts, c.smallest).value(), c.spans);
+        std::vector<std::int64_t> read;
+        for (const auto& span : c.spans) {
+            const auto rows = read_old_table(source, "Things", {"Id", "A"}, nullptr, span).value();
+            for (const auto& row : rows)
+                read.push_back(read_old_int(row, "A").value_or(-2));
+        }
+        EXPECT_EQ(read, c.ids);
+    }
+    TempDir dir;
+    auto none = scratch_old(dir / "none.db", "CREATE TABLE Other (Id INTEGER PRIMARY KEY)");
+    EXPECT_TRUE(old_rowid_parts(open_old_source(none).value(), "Things", 3).value().empty());
+}
+
+TEST(OldSource, ASpanWithAnOverlongValueStopsAtItsEnd) {
+    TempDir dir;
+    auto c = scratch_old(dir / "odd.db", "CREATE TABLE Things (Id INTEGER PRIMARY KEY, A, B)");
+    const std::string big((1 << 20) + 1, 'x');
+    for (int id = 1; id <= 6; ++id)
+        c.execute("INSERT INTO Things VALUES (?1, ?2, 'b')", id,
+                  id == 3 || id == 4 ? big : std::string("a") + char('0' + id));
+    c.exec("UPDATE Things SET B = NULL WHERE Id = 6");
+    sqlite3_limit(c.raw(), SQLITE_LIMIT_LENGTH, kMaxOldValueBytes);
+    auto source = open_old_source(c).value();
+    // Over-long values at the span's start and at its end: the read goes on
+    // after each and ends where the span does.
+    std::vector<OldReadLog> logs(2);
+    std::vector<std::string> seen;
+    const std::vector<OldRowids> spans = {{3, 4}, {5, 6}};
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const auto rows =
+            read_old_rows(source, logs[i], "Things", {"Id", "A", "B"}, {}, spans[i]).value();
+        for (const auto& r : rows)
+            seen.push_back(fmt::format("{}:{}:{}", read_old_int(r, "Id").value_or(0),
+                                       read_old_text(r, "A").value_or("-"),
+                                       read_old_text(r, "B").value_or("-")));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"3:-:b", "4:-:b", "5:a5:b", "6:a6:-"}));
+    join_old_read_part(logs[0], std::move(logs[1]));
+    EXPECT_EQ(old_value_changes_text(logs[0]),
+              std::vector<std::string>{"Things.A: 2 values over 1 MiB left out"});
+    EXPECT_EQ(logs[0].tables_read.size(), 1u);
+}
+
 TEST(OldSource, FindsTablesAndColumnsWhateverTheirCase) {
     TempDir dir;
     auto old = scratch_old(dir / "old.db", R"sql(
@@ -1030,6 +1101,46 @@ TEST_F(Mapping, OfflineProfilesKeepTheirModsInOrder) {
     EXPECT_EQ(rows("SELECT sort_order, workshop_id FROM offline_profile_mod ORDER BY sort_order"),
               (std::vector<std::string>{"0|30", "1|10", "2|20", "3|0", "4|0"}));
     EXPECT_EQ(m.counts[9], (TakeoverCount{"LocalLaunchProfileMods", 5, 1}));
+    end();
+}
+
+TEST_F(Mapping, ALargeDatabaseReadInSpansMapsAsOneReadDoes) {
+    testing::fill_generated(*old, 2500, 3, 20, 20);
+    {
+        auto source = open_old_source(*old).value();
+        for (const char* table : {"Servers", "ServerMods"})
+            ASSERT_EQ(old_rowid_parts(source, table, kOldReadSpans, kOldRowsPerSpan)->size(),
+                      static_cast<std::size_t>(kOldReadSpans))
+                << table << " is large enough to be read in spans";
+    }
+    // The same database in memory has no file for more connections, so
+    // there each table is read whole on the one connection.
+    auto whole = Connection::open(":memory:", kOpenReadWrite | kOpenCreate).value();
+    sqlite3_backup* copy = sqlite3_backup_init(whole.raw(), "main", old->raw(), "main");
+    ASSERT_NE(copy, nullptr);
+    sqlite3_backup_step(copy, -1);
+    ASSERT_EQ(sqlite3_backup_finish(copy), SQLITE_OK);
+    TempDir other;
+    auto other_db = open_service(other / "client.db");
+    auto one = Connection::open((other / "client.db").string(), kOpenReadWrite).value();
+    one.exec("BEGIN IMMEDIATE");
+    auto read_whole = map_old_core_tables(whole, one, paths);
+    ASSERT_TRUE(read_whole) << read_whole.error().display();
+
+    auto in_spans = mapped();
+    EXPECT_EQ(in_spans.counts, read_whole->counts);
+    EXPECT_EQ(in_spans.secrets.size(), read_whole->secrets.size());
+    for (const char* sql :
+         {"SELECT id, address, game_port, query_port, name, group_id, created_at, "
+          "last_played_at, password_state FROM server ORDER BY id",
+          "SELECT * FROM server_last_known ORDER BY server_id",
+          "SELECT * FROM server_mod ORDER BY server_id, load_order"}) {
+        const auto taken = rows(sql);
+        EXPECT_EQ(taken, all_rows(one, sql)) << sql;
+        EXPECT_GE(taken.size(), 2500u) << sql;
+    }
+    one.exec("ROLLBACK");
+    run(stop_database_service(other_db));
     end();
 }
 

@@ -4,6 +4,10 @@
 // mod is stored and published. Warm runs read from the page cache; cold
 // runs drop each file from it first (posix_fadvise DONTNEED).
 //
+// Each size runs five passes over one library, and a figure takes the
+// median pass: one pass that the disk or the rest of the machine held up
+// moves it no more than it moves the cost of a scan.
+//
 // Targets, each printed with its verdict (the `per_mod` counter is seconds
 // per mod):
 // - per-mod cost at 1,000 mods within 1.3x that at 250, warm and cold (a
@@ -27,12 +31,14 @@
 #include <openssl/crypto.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace tarnik;
 using namespace tarnik::mods;
@@ -105,9 +111,17 @@ boost::asio::awaitable<void> reload_and_hash(std::shared_ptr<ModsService> svc) {
     co_await hash_installed_mods(*svc, std::nullopt, rt::CancelToken(), true);
 }
 
-// Seconds a reload and hash took per mod, by (mods, cold), from each
-// size's last (the reported) run.
+// Seconds a reload and hash took per mod, by (mods, cold): each size's
+// median pass.
 std::map<std::pair<int, bool>, double> g_per_mod;
+
+constexpr int kPasses = 5;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 void BM_ReloadAndForceHash(benchmark::State& state) {
     namespace bench = tarnik::bench;
@@ -115,7 +129,7 @@ void BM_ReloadAndForceHash(benchmark::State& state) {
     const bool cold = state.range(1) != 0;
     Setup s(n);
     run(reload_and_hash(s.svc)); // the store's rows exist from here on
-    double seconds = 0;
+    std::vector<double> passes;
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -124,10 +138,12 @@ void BM_ReloadAndForceHash(benchmark::State& state) {
         }
         const auto t0 = std::chrono::steady_clock::now();
         run(reload_and_hash(s.svc));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        passes.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    const double each =
-        seconds / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    if (passes.empty())
+        return;
+    const double each = median(passes);
     g_per_mod[{n, cold}] = each / n;
     const char* how = cold ? "cold" : "warm";
     if (n == 1000 && g_per_mod.count({250, cold}))
@@ -154,6 +170,7 @@ void BM_ReloadAndForceHash(benchmark::State& state) {
 
 BENCHMARK(BM_ReloadAndForceHash)
     ->ArgsProduct({{250, 1000}, {0, 1}})
+    ->Iterations(kPasses)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -96,6 +96,10 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+void Statement::rewind() {
+    sqlite3_reset(stmt_);
+}
+
 int Statement::column_count() const {
     return sqlite3_column_count(stmt_);
 }

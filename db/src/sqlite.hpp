@@ -69,6 +69,9 @@ public:
     // Steps to the end.
     void run();
     void reset();
+    // Resets it for another run and keeps what is bound, for a caller that
+    // binds every parameter again before that run.
+    void rewind();
 
     int column_count() const;
     bool is_null(int col) const;

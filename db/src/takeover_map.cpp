@@ -374,12 +374,13 @@ void BatchInsert::row_done() {
 }
 
 Statement BatchInsert::prepare(int rows) const {
+    // Plain "?"s, bound in order: a numbered one costs SQLite a search of
+    // the names before it as it compiles, and a statement holds 640.
     std::string sql = head_ + " VALUES ";
-    int n = 0;
     for (int r = 0; r < rows; ++r) {
         sql += r ? ", (" : "(";
         for (int c = 0; c < width_; ++c)
-            sql += fmt::format("{}?{}", c ? ", " : "", ++n);
+            sql += c ? ", ?" : "?";
         sql += ")";
     }
     return db_.prepare(sql);
@@ -394,8 +395,9 @@ void BatchInsert::flush() {
         full_.emplace(prepare(rows_));
     else if (rows != rows_)
         partial.emplace(prepare(rows));
+    // A statement made here or reset after its last run; every value is
+    // bound again, so the bindings needn't be cleared first.
     Statement& s = rows == rows_ ? *full_ : *partial;
-    s.reset();
     int index = 0;
     for (const auto& v : values_) {
         ++index;
@@ -419,7 +421,7 @@ void BatchInsert::flush() {
             v);
     }
     s.run();
-    s.reset();
+    s.rewind();
     inserted_ += static_cast<std::uint64_t>(db_.changes());
     values_.clear();
 }
@@ -949,10 +951,6 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
         at = run_end;
     }
 
-    // A Workshop id index takes the mods in no order of its own: built after
-    // the rows are in, it is one sort instead of tens of thousands of
-    // inserts at random places.
-    IndexesBuiltAfter later(ctx.db, "server_mod");
     BatchInsert insert(
         ctx.db, "INSERT INTO server_mod (server_id, load_order, workshop_id, name, hash)", 5);
     // The servers that had a list before the takeover, read once: each 4.0
@@ -973,7 +971,6 @@ DbResult<void> map_old_server_mods(TakeoverContext& ctx, const ServerMaps& serve
             insert.add(server_id, load_order++, mod->workshop_id, std::move(mod->name), mod->hash);
     }
     insert.flush();
-    later.build();
     record_table_count(ctx, "ServerMods", insert.inserted(), read.rows_read);
     return {};
 }

@@ -141,7 +141,6 @@ const std::set<std::string> kFinalTables = {
 const std::set<std::string> kFinalIndexes = {
     "ix_discover_listing_address",
     "ix_server_group",
-    "ix_server_mod_workshop",
     "ix_translation_culture_key",
     "ux_account_notice_setting",
     "ux_discord_account_setting",

@@ -1368,7 +1368,7 @@ TEST_F(Run, TakesOverOnceFromACopyAndLeavesTheOriginalAlone) {
     EXPECT_EQ(ok(run(db.write(settings))), "1 0 -2000");
     EXPECT_EQ(all_rows(c, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
                           "('server', 'server_mod') AND sql IS NOT NULL ORDER BY name"),
-              (std::vector<std::string>{"ix_server_group", "ix_server_mod_workshop"}));
+              (std::vector<std::string>{"ix_server_group"}));
 
     // Taken over once: the next run does nothing at all.
     LogCapture again_log;

@@ -5,6 +5,8 @@
 #include "db/src/service.hpp"
 #include "db/src/sqlite.hpp"
 
+#include <utility>
+
 namespace tarnik::db {
 
 boost::asio::awaitable<DbResult<void>> store_query_result(const DatabaseService& db,
@@ -48,9 +50,14 @@ DbResult<void> store_query_result_sql(Connection& c, const std::vector<QueryResu
                               server_time, a.time_acceleration, a.night_time_acceleration,
                               a.required_dlc_flags, r.queried_at);
             answered.run();
-            rename.reset();
-            rename.bind_all(r.server_id, bounded_outside_text(a.name));
-            rename.run();
+            // A server that answers without a name keeps the one it had, as
+            // the list keeps it on screen: stored, the empty name would be
+            // what the next start shows.
+            if (auto name = bounded_outside_text(a.name); !name.empty()) {
+                rename.reset();
+                rename.bind_all(r.server_id, std::move(name));
+                rename.run();
+            }
         }
         if (r.mods) {
             if (auto m = replace_server_mods_sql(c, r.server_id, r.mods->mods); !m)

@@ -104,6 +104,27 @@ TEST_F(QueryResultsTest, OnlyServerNamedServersTakeTheAnsweredName) {
     EXPECT_EQ(load(discover).name, "10.0.0.3 name");
 }
 
+// A server that answers without a name keeps the one it had, as the list
+// keeps it in memory; only an empty name is no name, so a name of spaces
+// is taken as the list takes it.
+TEST_F(QueryResultsTest, AnEmptyAnsweredNameKeepsTheStoredName) {
+    const struct {
+        std::string answered;
+        std::string stored;
+    } cases[] = {
+        {"", "10.0.0.1 name"},
+        {"  ", "  "},
+        {"Renamed", "Renamed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "answered \"" << c.answered << "\"");
+        auto id = insert_server("10.0.0.1", 2302);
+        store({QueryResult{id, 1, answer(c.answered, 0), std::nullopt}});
+        EXPECT_EQ(load(id).name, c.stored);
+        direct().execute("DELETE FROM server WHERE id = ?1", id);
+    }
+}
+
 TEST_F(QueryResultsTest, ModsWithoutAnswerReplaceModsAndKeys) {
     auto id = insert_server("10.0.0.1", 2302);
     store({QueryResult{id, 100, answer("A", 1),

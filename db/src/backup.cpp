@@ -64,6 +64,13 @@ DbResult<Unit> check_setup_file(const std::filesystem::path& file) {
     return Unit{};
 }
 
+// The group here that a row of the file names by `s.group_id`: the one of
+// the same name, which the import gave the file's group (a name taken here
+// is the same group); none when there is no such group.
+constexpr std::string_view kGroupHere =
+    "(SELECT g.id FROM main.server_group g JOIN src.server_group sg ON sg.name = g.name "
+    "WHERE sg.id = s.group_id)";
+
 std::string sql_number_or_null(const std::optional<std::int64_t>& v) {
     return v ? std::to_string(*v) : std::string("NULL");
 }
@@ -199,12 +206,10 @@ void merge_servers(Connection& c, const std::vector<ExportedPassword>* carried,
         to_add.push_back(q.i64(0));
     q = Statement();
 
-    const ColumnSubstitution group{"group_id",
-                                   "(SELECT g.id FROM main.server_group g JOIN src.server_group sg "
-                                   "ON sg.name = g.name WHERE sg.id = s.group_id)"};
+    const ColumnSubstitution group{"group_id", std::string(kGroupHere)};
     auto map = c.prepare("INSERT INTO map_server (src, dst) VALUES (?1, ?2)");
     for (auto id : to_add) {
-        copy_rows(c, "server", {"id", "group_id"}, group, fmt::format("WHERE s.id = {}", id));
+        copy_rows(c, "server", {"id", "group_id"}, {group}, fmt::format("WHERE s.id = {}", id));
         auto dst = c.last_insert_rowid();
         map.reset();
         map.bind_all(id, dst);
@@ -217,7 +222,7 @@ void merge_servers(Connection& c, const std::vector<ExportedPassword>* carried,
                                     "(SELECT dst FROM map_server WHERE src = s.server_id)"};
     for (const char* table : {"server_last_known", "server_mod", "server_key"})
         if (attached_table_exists(c, "src", table))
-            copy_rows(c, table, {"server_id"}, server,
+            copy_rows(c, table, {"server_id"}, {server},
                       "WHERE s.server_id IN (SELECT src FROM map_server)");
 
     // A copied server's password is not in this keyring.
@@ -263,16 +268,16 @@ void merge_profiles(Connection& c, SetupImportOutcome& out) {
     auto map = c.prepare("INSERT INTO map_profile (src, dst) VALUES (?1, ?2)");
     for (const auto& p : to_add) {
         copy_rows(c, "offline_profile", {"id", "parent_template_id", "server_id", "group_id"},
-                  parent, fmt::format("WHERE s.id = {}", p.src));
+                  {parent}, fmt::format("WHERE s.id = {}", p.src));
         map.reset();
         map.bind_all(p.src, c.last_insert_rowid());
         map.run();
         ++out.offline_profiles;
     }
-    copy_rows(
-        c, "offline_profile_mod", {"profile_id"},
-        ColumnSubstitution{"profile_id", "(SELECT dst FROM map_profile WHERE src = s.profile_id)"},
-        "WHERE s.profile_id IN (SELECT src FROM map_profile)");
+    copy_rows(c, "offline_profile_mod", {"profile_id"},
+              {ColumnSubstitution{"profile_id",
+                                  "(SELECT dst FROM map_profile WHERE src = s.profile_id)"}},
+              "WHERE s.profile_id IN (SELECT src FROM map_profile)");
 
     // A variant whose modpack was not added (its name is taken here) loses
     // its parent; it keeps the modpack's mods ahead of its own, as a variant
@@ -300,16 +305,17 @@ void merge_overlays(Connection& c, SetupImportOutcome& out) {
     if (c.query_one<std::int64_t>("SELECT count(*) = 0 FROM main.overlay_item WHERE server_id IS "
                                   "NULL AND group_id IS NULL AND profile_id IS NULL") != 0)
         out.overlay_items +=
-            copy_rows(c, "overlay_item", {}, std::nullopt,
+            copy_rows(c, "overlay_item", {}, {},
                       "WHERE s.server_id IS NULL AND s.group_id IS NULL AND s.profile_id IS NULL");
     out.overlay_items += copy_rows(
         c, "overlay_item", {"server_id"},
-        ColumnSubstitution{"server_id", "(SELECT dst FROM map_server WHERE src = s.server_id)"},
+        {ColumnSubstitution{"server_id", "(SELECT dst FROM map_server WHERE src = s.server_id)"}},
         "WHERE s.server_id IN (SELECT src FROM map_server)");
-    out.overlay_items += copy_rows(
-        c, "overlay_item", {"profile_id"},
-        ColumnSubstitution{"profile_id", "(SELECT dst FROM map_profile WHERE src = s.profile_id)"},
-        "WHERE s.profile_id IN (SELECT src FROM map_profile)");
+    out.overlay_items +=
+        copy_rows(c, "overlay_item", {"profile_id"},
+                  {ColumnSubstitution{"profile_id",
+                                      "(SELECT dst FROM map_profile WHERE src = s.profile_id)"}},
+                  "WHERE s.profile_id IN (SELECT src FROM map_profile)");
 }
 
 void merge_settings(Connection& c, std::optional<std::int64_t> target,
@@ -332,16 +338,24 @@ void merge_settings(Connection& c, std::optional<std::int64_t> target,
                                     "EXISTS (SELECT 1 FROM src.{} g WHERE g.account_id IS NULL))",
                                     from, sql_name(table));
         }
-        copy_rows(c, table, {"account_id"},
-                  ColumnSubstitution{"account_id",
-                                     fmt::format("CASE WHEN s.account_id IS NULL THEN NULL ELSE {} "
-                                                 "END",
-                                                 to)},
-                  condition);
+        std::vector<std::string> excluded = {"account_id"};
+        std::vector<ColumnSubstitution> mapped = {
+            {"account_id",
+             fmt::format("CASE WHEN s.account_id IS NULL THEN NULL ELSE {} END", to)}};
+        if (std::string_view(table) == "servers_view") {
+            // The list's group and selected server are the file's ids: here
+            // they are the rows the import gave them, or none, as the view's
+            // own save stores a group or server that has gone.
+            excluded.insert(excluded.end(), {"group_id", "selected_server"});
+            mapped.push_back({"group_id", std::string(kGroupHere)});
+            mapped.push_back(
+                {"selected_server", "(SELECT dst FROM map_server WHERE src = s.selected_server)"});
+        }
+        copy_rows(c, table, excluded, mapped, condition);
     }
     if (attached_table_exists(c, "src", "appearance_setting")) {
         c.exec("DELETE FROM main.appearance_setting");
-        copy_rows(c, "appearance_setting", {}, std::nullopt, "");
+        copy_rows(c, "appearance_setting", {}, {}, "");
     }
     if (target && source)
         c.execute("UPDATE main.steam_account SET default_name = (SELECT default_name FROM "
@@ -423,7 +437,7 @@ std::vector<std::string> common_columns(Connection& c, std::string_view table,
 
 std::int64_t copy_rows(Connection& c, std::string_view table,
                        const std::vector<std::string>& excluded,
-                       const std::optional<ColumnSubstitution>& substitution,
+                       const std::vector<ColumnSubstitution>& substitutions,
                        std::string_view condition) {
     std::string columns, values;
     for (const auto& col : common_columns(c, table, excluded)) {
@@ -434,13 +448,13 @@ std::int64_t copy_rows(Connection& c, std::string_view table,
         columns += sql_name(col);
         values += "s." + sql_name(col);
     }
-    if (substitution) {
+    for (const auto& substitution : substitutions) {
         if (!columns.empty()) {
             columns += ", ";
             values += ", ";
         }
-        columns += sql_name(substitution->column);
-        values += substitution->expression;
+        columns += sql_name(substitution.column);
+        values += substitution.expression;
     }
     c.exec(fmt::format("INSERT INTO main.{0} ({1}) SELECT {2} FROM src.{0} s {3}", sql_name(table),
                        columns, values, condition));

@@ -151,10 +151,11 @@ struct ColumnSubstitution {
 };
 
 // INSERT INTO main.table (common columns [, substituted]) SELECT s.columns
-// [, expression] FROM src.table s {condition}; the number of rows inserted.
+// [, expressions] FROM src.table s {condition}; the number of rows inserted.
+// A substituted column belongs in `excluded` too.
 std::int64_t copy_rows(Connection& c, std::string_view table,
                        const std::vector<std::string>& excluded,
-                       const std::optional<ColumnSubstitution>& substitution,
+                       const std::vector<ColumnSubstitution>& substitutions,
                        std::string_view condition);
 
 } // namespace tarnik::db

@@ -379,6 +379,58 @@ TEST_F(SetupBackupTest, MergeSkipsWhatIsAlreadyThereAndMapsTheRest) {
               1);
 }
 
+// The Servers screen's stored view names its group and its selected server
+// by their ids in the file's store. Here they name the rows the import gave
+// those: the group of the same name, the server it copied, or nothing when
+// it brought no such row (a server already saved here, servers not chosen).
+TEST_F(SetupBackupTest, TheServersViewNamesTheRowsTheImportGaveThem) {
+    direct().exec("INSERT INTO servers_view (account_id, sort, group_id, selected_server) "
+                  "VALUES (NULL, 'name', 1, 11), (2, 'ping', 1, 12)");
+    export_setup({});
+    // Rows at the file's own ids that are other rows here.
+    const char* taken_ids = R"sql(
+        INSERT INTO steam_account (id, steam_id, is_active, created_at) VALUES (5, 99, 1, 1);
+        INSERT INTO server_group (id, name, created_at) VALUES (1, 'Other', 1), (4, 'Friends', 1);
+        INSERT INTO server (id, address, game_port, name, created_at)
+            VALUES (11, 'other.host', 2302, 'other', 1), (12, 'HOST.EXAMPLE', 2402, 'mine', 1);
+    )sql";
+    SetupImportChoices settings_only{};
+    settings_only.settings = true;
+    const struct {
+        const char* what;
+        const char* here;
+        std::optional<std::int64_t> account;
+        SetupImportChoices choices;
+        // What the global row and account 5's row point at: "group server".
+        std::string global, account_row;
+    } cases[] = {
+        {"an empty store", "", std::nullopt, everything(), "Friends 1.2.3.4", "none"},
+        {"rows at the file's ids", taken_ids, 5, everything(), "Friends 1.2.3.4", "Friends -"},
+        {"servers not chosen", taken_ids, 5, settings_only, "Friends -", "Friends -"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = dir / fmt::format("case{}.db", ++n);
+        auto store = open_service(path);
+        auto conn = Connection::open(path.string(), kOpenReadWrite).value();
+        conn.exec(c.here);
+        auto merged = run(merge_setup_database(store, setup, c.choices, c.account, {}));
+        EXPECT_TRUE(merged.ok()) << merged.error().display();
+        const auto points_at = [&](std::string_view account) {
+            auto row = conn.query(fmt::format(
+                "SELECT ifnull(g.name, '-') || ' ' || ifnull(s.address, '-') FROM servers_view v "
+                "LEFT JOIN server_group g ON g.id = v.group_id LEFT JOIN server s ON s.id = "
+                "v.selected_server WHERE v.account_id IS {}",
+                account));
+            return row.step() ? row.text(0) : std::string("none");
+        };
+        EXPECT_EQ(points_at("NULL"), c.global);
+        EXPECT_EQ(points_at("5"), c.account_row);
+        run(stop_database_service(store));
+    }
+}
+
 TEST_F(SetupBackupTest, ChoicesLimitWhatIsMerged) {
     export_setup({{s1, "hunter2"}});
     SetupImportChoices names_only{};

@@ -59,6 +59,8 @@ struct ReadAgain {};
 struct ReadAnswer {
     std::optional<db::SteamAccount> account;
     std::optional<db::Settings> settings;
+    // The read's number in the save queue (SettingsRead::number).
+    std::uint64_t number = 0;
 };
 
 // A Settings row's searchable text, registered by the screen as it is made.

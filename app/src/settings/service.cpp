@@ -69,16 +69,25 @@ void post_view(SettingsState& state) {
 }
 
 void queue_save(SettingsState& state, std::optional<std::int64_t> scope,
-                std::variant<db::SettingChange, AccountUpdate> change) {
+                std::variant<db::SettingChange, AccountUpdate, SettingsRead> change) {
     if (!state.shared) {
         // An account's own row is only known with a store; settings wait.
         if (auto* setting = std::get_if<db::SettingChange>(&change))
             state.unsaved.emplace_back(scope, std::move(*setting));
         return;
     }
-    if (state.saves)
-        (void)state.saves.send(SaveJob{state.shared->db, scope, std::move(change), state.window,
-                                       state.wall_clock, state.own_sender});
+    if (!state.saves)
+        return;
+    const auto number = ++state.queued;
+    if (auto* read = std::get_if<SettingsRead>(&change)) {
+        read->number = number;
+        ++state.reads_unanswered;
+    } else if (auto* setting = std::get_if<db::SettingChange>(&change);
+               setting && state.reads_unanswered > 0) {
+        state.changes_after_read.push_back({number, scope, *setting});
+    }
+    (void)state.saves.send(SaveJob{state.shared->db, scope, std::move(change), state.window,
+                                   state.wall_clock, state.own_sender});
 }
 
 // Applies the change in memory and has it stored, in the current scope.
@@ -181,11 +190,13 @@ void run_effect(SettingsState& state, SettingEffect effect, bool flag, std::int6
     }
 }
 
+// The read goes through the save queue: read beside it, it could come
+// before a change made just before it reached the store, and its answer
+// would take the change back from the screen and the settings in force.
 void read_again(SettingsState& state, std::optional<db::SteamAccount> account) {
     if (!state.shared)
         return;
-    spawn_settings_task(state, "read_settings_task",
-                        read_settings_task(state.shared->db, std::move(account), state.own_sender));
+    queue_save(state, settings_scope(state), SettingsRead{std::move(account)});
 }
 
 void loaded(SettingsState& state, settings_cmd::Loaded c) {
@@ -218,6 +229,23 @@ void loaded(SettingsState& state, settings_cmd::Loaded c) {
         spawn_settings_task(state, "post_groups_task",
                             post_groups_task(state.shared->db, state.own_sender));
     measure_backups(state);
+}
+
+// The answer holds every change queued before its read; those queued after
+// it are on their way to the store and stand over it.
+void read_answered(SettingsState& state, settings_cmd::ReadAnswer c) {
+    if (state.reads_unanswered > 0)
+        --state.reads_unanswered;
+    std::erase_if(state.changes_after_read,
+                  [&](const SettingsState::QueuedChange& q) { return q.number < c.number; });
+    if (c.settings) {
+        for (const auto& q : state.changes_after_read)
+            apply_change(*c.settings, q.scope, q.change);
+        loaded(state, settings_cmd::Loaded{state.shared, std::move(c.account),
+                                           std::move(*c.settings), state.data_folder});
+    }
+    if (state.reads_unanswered == 0)
+        state.changes_after_read.clear();
 }
 
 void search(SettingsState& state, std::string text) {
@@ -461,9 +489,7 @@ void settings_dispatch(SettingsState& state, SettingsCommand command) {
                 if (state.loaded)
                     read_again(state, state.account);
             } else if constexpr (std::is_same_v<C, settings_cmd::ReadAnswer>) {
-                if (c.settings)
-                    loaded(state, settings_cmd::Loaded{state.shared, std::move(c.account),
-                                                       std::move(*c.settings), state.data_folder});
+                read_answered(state, std::move(c));
             } else if constexpr (std::is_same_v<C, settings_cmd::IndexRow>) {
                 state.search_index[c.row] = {to_lower_unicode(c.text), c.section};
             } else if constexpr (std::is_same_v<C, settings_cmd::Search>) {

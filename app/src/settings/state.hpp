@@ -44,13 +44,22 @@ struct AccountUpdate {
     std::uint64_t serial = 0;
 };
 
-// One change on its way to the store. The save queue stores them one at a
-// time in the order they were made, so the last of two quick changes of
-// one setting is the one kept.
+// The settings read again for `account` (a switch of the account, a
+// setup's import). It waits in the save queue behind the changes made
+// before it, so that it finds them stored, and answers in its turn.
+struct SettingsRead {
+    std::optional<db::SteamAccount> account;
+    // Its number among the jobs queued (SettingsState::queued).
+    std::uint64_t number = 0;
+};
+
+// One change on its way to the store, or a read of the settings. The save
+// queue takes them one at a time in the order they were made, so the last
+// of two quick changes of one setting is the one kept.
 struct SaveJob {
     db::DatabaseService db;
     std::optional<std::int64_t> account; // the scope: none is the global rows
-    std::variant<db::SettingChange, AccountUpdate> change;
+    std::variant<db::SettingChange, AccountUpdate, SettingsRead> change;
     SettingsPosts window;
     std::function<std::int64_t()> wall_clock;
     rt::Sender<SettingsCommand> own;
@@ -95,6 +104,18 @@ struct SettingsState {
     // Changes made before any store was known, in order, with their scope:
     // stored as soon as one is.
     std::vector<std::pair<std::optional<std::int64_t>, db::SettingChange>> unsaved;
+    // The jobs sent to the save queue, numbered in order, and the reads
+    // among them not yet answered. A read's answer holds the changes queued
+    // before it; those queued after the first unanswered read are kept here,
+    // with their number, to be applied again over the answers.
+    std::uint64_t queued = 0;
+    std::uint64_t reads_unanswered = 0;
+    struct QueuedChange {
+        std::uint64_t number = 0;
+        std::optional<std::int64_t> scope;
+        db::SettingChange change;
+    };
+    std::vector<QueuedChange> changes_after_read;
 
     // Unix milliseconds now (db::now_unix_ms when empty).
     std::function<std::int64_t()> wall_clock;

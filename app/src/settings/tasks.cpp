@@ -85,6 +85,14 @@ void spawn_settings_task(const SettingsState& state, std::string name, asio::awa
 
 asio::awaitable<void> save_queue_task(rt::Receiver<SaveJob> jobs) {
     while (auto job = co_await jobs.receive()) {
+        if (auto* read = std::get_if<SettingsRead>(&job->change)) {
+            auto db = job->db;
+            auto account = std::move(read->account);
+            auto own = job->own;
+            const auto number = read->number;
+            co_await read_settings_task(std::move(db), std::move(account), number, std::move(own));
+            continue;
+        }
         if (auto* update = std::get_if<AccountUpdate>(&job->change)) {
             auto name = std::move(update->display_name);
             auto folder = std::move(update->profile_path);
@@ -152,10 +160,11 @@ std::string free_group_name(const std::vector<db::ServerGroup>& groups) {
 
 asio::awaitable<void> read_settings_task(db::DatabaseService db,
                                          std::optional<db::SteamAccount> account,
-                                         rt::Sender<SettingsCommand> own) {
+                                         std::uint64_t number, rt::Sender<SettingsCommand> own) {
     auto read = co_await db::load_settings(db);
     settings_cmd::ReadAnswer answer;
     answer.account = std::move(account);
+    answer.number = number;
     if (read)
         answer.settings = std::move(read).value();
     else

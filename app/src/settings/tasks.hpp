@@ -32,8 +32,9 @@ void spawn_settings_task(const SettingsState& state, std::string name,
                          boost::asio::awaitable<void> task);
 
 // Stores the queued changes one at a time, in order; after each stored one
-// posts the local time as the last save, after a failed one logs it. Ends when the queue's senders
-// have gone.
+// posts the local time as the last save, after a failed one logs it. A
+// queued read of the settings runs in its turn and answers ReadAnswer.
+// Ends when the queue's senders have gone.
 boost::asio::awaitable<void> save_queue_task(rt::Receiver<SaveJob> jobs);
 
 // The group section's rows from the groups and the saved servers (a failed
@@ -47,9 +48,11 @@ std::string free_group_name(const std::vector<db::ServerGroup>& groups);
 
 boost::asio::awaitable<void> post_groups_task(db::DatabaseService db,
                                               rt::Sender<SettingsCommand> own);
-// Reads the settings again for `account` and answers ReadAnswer.
+// Reads the settings again for `account` and answers ReadAnswer with the
+// read's `number`.
 boost::asio::awaitable<void> read_settings_task(db::DatabaseService db,
                                                 std::optional<db::SteamAccount> account,
+                                                std::uint64_t number,
                                                 rt::Sender<SettingsCommand> own);
 boost::asio::awaitable<void> new_group_task(db::DatabaseService db, rt::Sender<SettingsCommand> own,
                                             rt::Sender<ListCommand> list);

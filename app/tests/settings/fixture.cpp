@@ -112,7 +112,7 @@ SettingsHooks SettingsTest::recording_hooks() {
     return h;
 }
 
-SettingsState SettingsTest::make_state() {
+SettingsState SettingsTest::make_state(std::optional<boost::asio::any_io_executor> tasks) {
     SettingsStateInit init;
     init.window = SettingsPosts(queue, window, nullptr);
     init.app_window = AppPosts(queue, app, nullptr);
@@ -120,7 +120,7 @@ SettingsState SettingsTest::make_state() {
     init.list_sender = list.first;
     init.overlay_news = overlay_news;
     init.settings_watch = settings_watch;
-    init.task_executor = runtime.executor();
+    init.task_executor = tasks ? std::move(*tasks) : runtime.executor();
     init.hooks = recording_hooks();
     auto s = make_settings_state(std::move(init));
     s.wall_clock = [this] { return wall_ms; };

@@ -115,7 +115,9 @@ protected:
     ~SettingsTest() override;
 
     SettingsHooks recording_hooks();
-    SettingsState make_state();
+    // The service's tasks and its save queue run on `tasks`, else on the
+    // runtime.
+    SettingsState make_state(std::optional<boost::asio::any_io_executor> tasks = std::nullopt);
     void TearDown() override;
 
     void dispatch(SettingsCommand c);

@@ -9,6 +9,11 @@
 #include "db/src/servers_edit.hpp"
 #include "db/src/servers_groups.hpp"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+
 #include <fstream>
 #include <future>
 #include <thread>
@@ -320,6 +325,91 @@ TEST_F(SettingsTest, EveryChangeReachesTheWatchAndASwitchReadsTheSettingsAgain) 
     // The same account again reads nothing.
     dispatch(settings_cmd::AccountSwitched{account});
     EXPECT_FALSE(later.has_changed());
+}
+
+// A change made just before a switch of the account, or after it while the
+// settings are read again, is kept and shown after the switch, however
+// late the store takes it. The store's one writer is held, so that the
+// change can't reach the file before the read could run; the service's
+// tasks run only as the test turns them, and the one reader's queue says
+// when a read they sent has been done.
+TEST_F(SettingsTest, AChangeBesideASwitchIsKeptAndShownAfterIt) {
+    namespace asio = boost::asio;
+    const auto ada = add_account(76561198000000004, "Ada");
+    const auto bo = add_account(76561198000000005, "Bo");
+    ASSERT_TRUE(ada && bo);
+    db::test::run(db::stop_database_service(db));
+    auto reopened = db::test::run(db::open_database_service(dir / "client.db", 1));
+    ASSERT_TRUE(reopened.ok());
+    db = std::move(reopened).value();
+    asio::io_context tasks;
+    auto tasks_kept = asio::make_work_guard(tasks);
+    state = make_state(tasks.get_executor());
+    load(ada);
+
+    // Turns the tasks and hands the service what they answer until `done`.
+    const auto until = [&](auto done) {
+        while (!done()) {
+            while (auto c = own.second.try_receive())
+                dispatch(std::move(*c));
+            if (!done() && tasks.run_one_for(std::chrono::seconds(60)) == 0)
+                return false;
+        }
+        return true;
+    };
+    const auto saves = [&] {
+        queue->run_pending();
+        return window->saved_times.size();
+    };
+
+    const struct {
+        const char* what;
+        bool change_first;
+        bool nav_labels;
+        std::optional<db::SteamAccount> to;
+    } cases[] = {
+        {"changed just before the switch", true, false, bo},
+        {"changed while the settings are read again", false, true, ada},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto reads = state.reads;
+        const auto saved = saves();
+        std::promise<void> entered, release;
+        auto hold = [&entered, go = release.get_future().share()](
+                        db::Connection&) -> db::DbResult<tarnik::Unit> {
+            entered.set_value();
+            go.wait();
+            return tarnik::Unit{};
+        };
+        auto held = asio::co_spawn(runtime.executor(), db.write(std::move(hold)), asio::use_future);
+        entered.get_future().wait();
+
+        const SettingsCommand change =
+            settings_cmd::SetFlag{ui::FlagSetting::NavLabels, c.nav_labels};
+        const SettingsCommand to = settings_cmd::AccountSwitched{c.to};
+        dispatch(c.change_first ? change : to);
+        dispatch(c.change_first ? to : change);
+        tasks.poll(); // what the tasks ask of the store is on its way
+        auto nothing = [](db::Connection&) -> db::DbResult<tarnik::Unit> { return tarnik::Unit{}; };
+        ASSERT_TRUE(db::test::run(db.read(std::move(nothing))).ok());
+        release.set_value();
+        held.get();
+
+        ASSERT_TRUE(until([&] { return state.reads > reads; }));
+        ASSERT_TRUE(state.account);
+        EXPECT_EQ(state.account->id, c.to->id);
+        EXPECT_EQ(last_view().nav_labels, c.nav_labels);
+        const auto in_force = settings_watch->subscribe().borrow();
+        ASSERT_TRUE(in_force);
+        EXPECT_EQ(in_force->settings.appearance_setting.nav_labels, c.nav_labels);
+        ASSERT_TRUE(until([&] { return saves() > saved; }));
+        EXPECT_EQ(stored_settings().appearance_setting.nav_labels, c.nav_labels);
+    }
+    // The save queue ends with the state's sender, on the tasks' context.
+    state = {};
+    tasks_kept.reset();
+    tasks.run();
 }
 
 TEST_F(SettingsTest, ResetLaunchClearsTheSwitchesAndKeepsTheExtraArguments) {

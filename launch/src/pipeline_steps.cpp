@@ -321,7 +321,7 @@ place_profile_folder(LaunchStatus& status, const LaunchChannels& channels, Launc
     if (place.trouble) {
         send_launch_phase(status, channels, LaunchPhase::ClearingCaches);
         log.info("clearing DayZ's caches after the last session's trouble trouble={}",
-                 db::to_text(*place.trouble));
+                 db::debug_form(*place.trouble));
         auto job = [folder = profile.folder, dayz = place.dayz, root = profile.profiles_root] {
             return launch_clear_caches(folder, dayz, root);
         };

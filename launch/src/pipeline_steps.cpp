@@ -266,8 +266,10 @@ watch_and_record(LaunchStatus& status, LaunchEnv& env, const LaunchChannels& cha
         co_return LaunchEnd{end::Crashed{}};
     case SessionVerdict::DidNotStart:
         co_return LaunchEnd{end::DidNotStart{}};
-    case SessionVerdict::Played:
     case SessionVerdict::Unknown:
+        // Not "played": the session's end was never seen.
+        co_return LaunchEnd{end::EndUnseen{}};
+    case SessionVerdict::Played:
         break;
     }
     co_return std::nullopt;

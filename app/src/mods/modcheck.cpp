@@ -132,7 +132,9 @@ ModcheckHooks default_modcheck_hooks() {
         co_return found->root;
     };
     h.relaunch = [] { return relaunch_self(); };
-    h.open_url = [](std::string url) { open_web_link(url); };
+    h.open_url = [](std::string url) {
+        open_web_link(url, {"tarnik::modcheck", "Steam's site couldn't be opened"});
+    };
     return h;
 }
 

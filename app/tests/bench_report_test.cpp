@@ -278,6 +278,38 @@ TEST(ScrollBench, AListThatKeepsLoadingNeverStartsTheScript) {
     EXPECT_EQ(b.phase, BenchPhase::Wheel);
 }
 
+// A store without servers: once the list has loaded and stayed empty, the
+// report holds the start-up alone, the log says why, and the program ends.
+TEST(ScrollBench, AListThatStaysEmptyWritesTheStartUpAloneAndEnds) {
+    test::LogCapture logged;
+    const auto dir = std::filesystem::path(testing::TempDir()) / "scroll_bench_empty";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    MetricsLog log(std::chrono::steady_clock::now());
+    log.mark("window_created");
+    const auto began = Clock::now();
+    auto now = began;
+    BenchState b(log, dir / "bench.json", now);
+    RecordedWindow w;
+    w.rows = 0;
+    run_script(b, w, now, 120s);
+    ASSERT_EQ(w.quits, 1);
+    EXPECT_GE(now - began, b.no_rows_limit) << "rows may still come at first";
+    EXPECT_LT(now - began, 10s);
+    EXPECT_TRUE(w.offsets.empty());
+    EXPECT_TRUE(w.sorts.empty());
+    EXPECT_TRUE(w.lights.empty());
+    EXPECT_TRUE(logged.has("error tarnik::bench: the bench has no servers to scroll: its report "
+                           "holds the start-up alone"))
+        << logged.text();
+    const auto report = nlohmann::ordered_json::parse(read_text(dir / "bench.json"));
+    EXPECT_EQ(report["rows"], 0);
+    EXPECT_TRUE(report["scroll"].empty());
+    EXPECT_TRUE(report["theme_switch_ms"].empty());
+    EXPECT_EQ(report["startup"]["marks"][0][0], "window_created") << report["startup"].dump();
+    EXPECT_FALSE(report.contains("idle"));
+}
+
 TEST(ScrollBench, AReportThatCantBeWrittenIsLoggedAndTheProgramStillEnds) {
     test::LogCapture logged;
     MetricsLog log(std::chrono::steady_clock::now());

@@ -53,7 +53,9 @@ const std::shared_ptr<spdlog::logger>& service_log() {
     return cached;
 }
 
-// Linux keeps 15 characters of a thread's name; the rest is cut off there.
+// The name the system shows for this thread (top -H, a core dump): Linux
+// keeps 15 bytes of it, so the threads go by short names there, while the
+// log and the errors name them in full.
 void name_this_thread(const std::string& name) {
     pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
 }
@@ -184,7 +186,7 @@ struct WriterStart {
 
 void run_db_writer_thread(WriterStart start) {
     const std::string name = "tarnik-db-writer";
-    name_this_thread(name);
+    name_this_thread("tarnik-db-wr");
     // The one who asked for the open may have gone (the program is ending):
     // the schema steps then stop after the current one.
     auto asker_waits = [&start] { return !start.ready.is_closed(); };
@@ -213,10 +215,10 @@ void run_db_writer_thread(WriterStart start) {
     start.stopped.send(Unit{});
 }
 
-void run_db_reader_thread(std::string name, Connection conn,
+void run_db_reader_thread(std::string name, std::size_t index, Connection conn,
                           std::shared_ptr<detail::ReaderQueue> queue,
                           rt::OneshotSender<Unit> stopped) {
-    name_this_thread(name);
+    name_this_thread(fmt::format("tarnik-db-rd-{}", index));
     for (;;) {
         DbQueueItem item;
         {
@@ -287,9 +289,9 @@ boost::asio::awaitable<DbResult<DatabaseService>> open_database_service(std::fil
         auto [stop_tx, stop_rx] = rt::oneshot<Unit>();
         std::string name = fmt::format("tarnik-db-reader-{}", i);
         try {
-            start_db_thread([name, conn = std::move(conn).value(), queue,
+            start_db_thread([name, i, conn = std::move(conn).value(), queue,
                              stop_tx = std::move(stop_tx)]() mutable {
-                run_db_reader_thread(std::move(name), std::move(conn), std::move(queue),
+                run_db_reader_thread(std::move(name), i, std::move(conn), std::move(queue),
                                      std::move(stop_tx));
             });
         } catch (const std::system_error& e) {

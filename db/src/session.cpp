@@ -22,6 +22,10 @@ std::string_view to_text(LaunchTrouble v) {
     return v == LaunchTrouble::Crashed ? "crashed" : "did_not_start";
 }
 
+std::string debug_form(LaunchTrouble v) {
+    return v == LaunchTrouble::Crashed ? "Crashed" : "DidNotStart";
+}
+
 SessionOutcome session_outcome_from_text(std::string_view text) {
     if (text == "crashed")
         return SessionOutcome::Crashed;

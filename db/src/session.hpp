@@ -30,6 +30,9 @@ enum class LaunchTrouble {
 
 std::string_view to_text(SessionOutcome v);
 std::string_view to_text(LaunchTrouble v);
+// The form a log field gives it, the member's name: "Crashed",
+// "DidNotStart" (the stored text is to_text's).
+std::string debug_form(LaunchTrouble v);
 // "crashed" and "did_not_start" give those members; every other text Normal.
 SessionOutcome session_outcome_from_text(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include "db/tests/support.hpp"
 
 #include <boost/asio/detached.hpp>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 
 namespace tarnik::db::test {
@@ -353,6 +355,35 @@ TEST(DatabaseThreads, AreJoinedOnceTheirServiceHasGone) {
     }
     // The last handle went without a stop: the threads end by themselves.
     EXPECT_TRUE(wait_for_database_threads(kHang));
+}
+
+// The system keeps 15 bytes of a thread's name: each database thread's fits,
+// so that each shows as itself (top -H, a core dump), not cut short.
+TEST(DatabaseThreads, GoByNamesTheSystemKeepsWhole) {
+    const auto names = [] {
+        std::multiset<std::string> out;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::string name;
+            std::getline(std::ifstream(task.path() / "comm"), name);
+            if (name.starts_with("tarnik-db"))
+                out.insert(name);
+        }
+        return out;
+    };
+    const std::multiset<std::string> named{"tarnik-db-ckpt", "tarnik-db-rd-0", "tarnik-db-rd-1",
+                                           "tarnik-db-rd-2", "tarnik-db-wr"};
+    // Only this test's service: the threads of those before it have ended.
+    ASSERT_TRUE(wait_for_database_threads(kHang));
+    TempDir dir;
+    auto r = run(open_database_service(dir / "client.db", 3));
+    ASSERT_TRUE(r.ok());
+    // Each thread names itself as it starts.
+    const auto until = std::chrono::steady_clock::now() + kHang;
+    while (names() != named && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    const auto seen = names();
+    EXPECT_EQ(seen, named) << fmt::format("{}", fmt::join(seen, ", "));
+    run(stop_database_service(*r));
 }
 
 TEST(ValidatePort, AcceptsOneTo65535) {

@@ -11,12 +11,12 @@ namespace tarnik::launch {
 namespace {
 
 constexpr std::array<std::uint32_t, std::variant_size_v<LaunchEnd>> kinds = {
-    1, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17};
+    1, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18};
 
 constexpr std::array<std::string_view, std::variant_size_v<LaunchEnd>> names = {
-    "NotReady",  "NoSteam",         "NoDayz",      "Start",           "DidNotStart",
-    "Crashed",   "Links",           "Cancelled",   "DlcNotOwned",     "Profile",
-    "ModsReady", "SteamDidNotOpen", "SteamClosed", "PlayingElsewhere"};
+    "NotReady",    "NoSteam",          "NoDayz",      "Start",   "DidNotStart", "Crashed",
+    "Links",       "Cancelled",        "DlcNotOwned", "Profile", "ModsReady",   "SteamDidNotOpen",
+    "SteamClosed", "PlayingElsewhere", "EndUnseen"};
 
 std::string payload(const LaunchEnd& e, bool quoted) {
     return std::visit(

@@ -57,12 +57,19 @@ struct SteamClosed {
 struct PlayingElsewhere {
     bool operator==(const PlayingElsewhere&) const = default;
 };
+// DayZ was handed over, but the watch ended before it saw the game end (the
+// process list was lost), so nothing is known of how the session went.
+struct EndUnseen {
+    bool operator==(const EndUnseen&) const = default;
+};
 } // namespace end
 
-using LaunchEnd =
-    std::variant<end::NotReady, end::NoSteam, end::NoDayz, end::Start, end::DidNotStart,
-                 end::Crashed, end::Links, end::Cancelled, end::DlcNotOwned, end::Profile,
-                 end::ModsReady, end::SteamDidNotOpen, end::SteamClosed, end::PlayingElsewhere>;
+// New ends go last: the index orders the kinds and names below, and a
+// kind, once posted to the window, keeps its number.
+using LaunchEnd = std::variant<end::NotReady, end::NoSteam, end::NoDayz, end::Start,
+                               end::DidNotStart, end::Crashed, end::Links, end::Cancelled,
+                               end::DlcNotOwned, end::Profile, end::ModsReady, end::SteamDidNotOpen,
+                               end::SteamClosed, end::PlayingElsewhere, end::EndUnseen>;
 
 // The kind the window words the end by (0: played to a normal end).
 std::uint32_t end_kind(const LaunchEnd& e);

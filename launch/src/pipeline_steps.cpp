@@ -266,8 +266,10 @@ watch_and_record(LaunchStatus& status, LaunchEnv& env, const LaunchChannels& cha
         co_return LaunchEnd{end::Crashed{}};
     case SessionVerdict::DidNotStart:
         co_return LaunchEnd{end::DidNotStart{}};
-    case SessionVerdict::Played:
     case SessionVerdict::Unknown:
+        // Not "played": the session's end was never seen.
+        co_return LaunchEnd{end::EndUnseen{}};
+    case SessionVerdict::Played:
         break;
     }
     co_return std::nullopt;
@@ -321,7 +323,7 @@ place_profile_folder(LaunchStatus& status, const LaunchChannels& channels, Launc
     if (place.trouble) {
         send_launch_phase(status, channels, LaunchPhase::ClearingCaches);
         log.info("clearing DayZ's caches after the last session's trouble trouble={}",
-                 db::to_text(*place.trouble));
+                 db::debug_form(*place.trouble));
         auto job = [folder = profile.folder, dayz = place.dayz, root = profile.profiles_root] {
             return launch_clear_caches(folder, dayz, root);
         };

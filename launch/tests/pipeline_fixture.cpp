@@ -113,6 +113,8 @@ asio::awaitable<bool> PipelineTest::read_statuses(rt::Receiver<LaunchStatus> rx)
             (statuses.empty() || statuses.back().phase != LaunchPhase::Running)) {
             if (stop_once_running) {
                 env->stop.cancel();
+            } else if (lose_proc_once_running) {
+                fs::rename(proc, proc_lost);
             } else {
                 auto let_go = [fifo = hold] { release(fifo); };
                 co_await rt::spawn_blocking(std::move(let_go));

@@ -121,6 +121,10 @@ protected:
     // The program ends once DayZ runs (env->stop cancelled), instead of
     // DayZ ending.
     bool stop_once_running = false;
+    // The process table goes (moved to `proc_lost`) once DayZ runs, instead
+    // of DayZ ending: the watch loses sight of it.
+    bool lose_proc_once_running = false;
+    const std::filesystem::path proc_lost = t / "proc-lost";
 
     void SetUp() override;
     void configure(ScriptedEnv& e);

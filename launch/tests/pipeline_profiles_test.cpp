@@ -37,12 +37,18 @@ TEST_F(PipelineTest, AStoredTroubleClearsTheCachesOnceAndACrashStoresIt) {
     EXPECT_FALSE(fs::exists(profile / "users/cache"));
     EXPECT_FALSE(fs::exists(dayz / "shadercache"));
     EXPECT_TRUE(log.contains("cleared=2"));
+    // The log names the trouble as its enumeration does; the store keeps
+    // its own text.
+    EXPECT_TRUE(log.contains("last session's trouble trouble=DidNotStart"));
     // The crash is the next launch's trouble.
     EXPECT_EQ(run(tarnik::db::load_settings(db))->trouble, "crashed");
     auto session = run(tarnik::db::load_last_session(db)).value();
     ASSERT_TRUE(session);
     EXPECT_EQ(session->outcome, tarnik::db::SessionOutcome::Crashed);
     EXPECT_TRUE(session->crash_dump);
+    statuses.clear();
+    EXPECT_EQ(launch(), LaunchEnd{end::Crashed{}});
+    EXPECT_TRUE(log.contains("last session's trouble trouble=Crashed"));
 }
 
 TEST_F(PipelineTest, TheAccountsProfileChoiceForTheServerOrItsGroupSetsNameAndFolder) {

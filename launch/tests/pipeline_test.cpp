@@ -89,6 +89,25 @@ TEST_F(PipelineTest, TheProgramsEndStopsTheWatchAndLeavesDayZRunning) {
     EXPECT_TRUE(fs::is_empty(proc));
 }
 
+// A watch that loses the process list before DayZ's end ends the launch with
+// an end of its own, logged and posted as such: nothing says "played".
+TEST_F(PipelineTest, AWatchThatLosesSightOfDayZEndsWithTheEndUnseen) {
+    env->timings.list_failure_limit = std::chrono::milliseconds(20);
+    lose_proc_once_running = true;
+    auto ended = launch();
+    EXPECT_EQ(ended, LaunchEnd{end::EndUnseen{}});
+    EXPECT_EQ(statuses.back().counters[counter_end_kind], 18u);
+    EXPECT_TRUE(log.contains("outcome=EndUnseen"));
+    EXPECT_FALSE(log.contains("outcome=played"));
+    EXPECT_FALSE(run(tarnik::db::load_last_session(db)).value()) << "nothing is known of it";
+    // DayZ, still running, is let go.
+    fs::rename(proc_lost, proc);
+    release(hold);
+    for (int i = 0; i < 3000 && !fs::is_empty(proc); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::is_empty(proc));
+}
+
 TEST_F(PipelineTest, TheSummaryIsAskedOnlyWithFindingsAndItsAnswerDecides) {
     // A host name can't be queried: NoAnswer, and the stored DLC bit 2 is
     // checked with Steam.

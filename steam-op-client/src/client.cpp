@@ -19,8 +19,11 @@ namespace tarnik::steam_op_client {
 namespace asio = boost::asio;
 using json = nlohmann::json;
 
-SteamOpClient::SteamOpClient(std::filesystem::path helper_program)
-    : helper(std::move(helper_program)) {
+SteamOpClient::SteamOpClient(Result<std::filesystem::path, std::string> helper_program) {
+    if (helper_program)
+        helper = std::move(helper_program).value();
+    else
+        no_helper = std::move(helper_program).error();
     std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -91,6 +94,8 @@ asio::awaitable<Result<SteamOp, SteamOpError>>
 start_steam_op_raw(std::shared_ptr<SteamOpClient> client, std::string bytes, std::string word) {
     rt::Permit permit = co_await client->lock.acquire();
 
+    if (!client->no_helper.empty())
+        co_return err(SteamOpError{SteamOpError::Kind::Start, client->no_helper});
     // Only ever the program in the helper folder, never one found through
     // the search path or the working folder.
     if (!client->helper.is_absolute())

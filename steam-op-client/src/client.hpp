@@ -19,12 +19,15 @@ namespace tarnik::steam_op_client {
 using steam_op::Request;
 
 struct SteamOpClient {
-    // Makes a client for this helper program, with no HOME of its own.
+    // Makes a client for this helper program, with no HOME of its own; or,
+    // given why there is none, one that refuses every operation with that.
     // Ignores SIGPIPE for the process: a helper that has ended must show up
     // as a failed write to its input, not end this program.
-    explicit SteamOpClient(std::filesystem::path helper_program);
+    explicit SteamOpClient(Result<std::filesystem::path, std::string> helper_program);
 
     std::filesystem::path helper;
+    // Why there is no helper program to start; empty when `helper` is it.
+    std::string no_helper;
     // The child's HOME (a Flatpak Steam's home); none keeps ours.
     std::optional<std::filesystem::path> home;
     // Whoever holds it may run a helper; fair, and handed to the task that

@@ -4,11 +4,15 @@
 
 namespace tarnik::steam_op_client {
 
-std::filesystem::path helper_program_path() {
+Result<std::filesystem::path, std::string>
+helper_program_path(const std::filesystem::path& exe_link) {
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || !exe.has_parent_path())
-        return std::filesystem::path("helper") / "tarnik-steam-op";
+    auto exe = std::filesystem::read_symlink(exe_link, ec);
+    if (ec)
+        return err("the running program's path couldn't be read from " + exe_link.string() + ": " +
+                   ec.message());
+    if (!exe.is_absolute())
+        return err("the running program's path isn't absolute: " + exe.string());
     return exe.parent_path() / "helper" / "tarnik-steam-op";
 }
 

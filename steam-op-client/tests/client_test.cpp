@@ -136,11 +136,39 @@ TEST(Start, AMissingOrRelativeHelperFailsAndFreesTheLock) {
 }
 
 TEST(Start, TheHelperLivesInTheHelperFolderBesideTheProgram) {
-    fs::path p = sc::helper_program_path();
+    auto found = sc::helper_program_path();
+    ASSERT_TRUE(found) << found.error();
+    const fs::path& p = *found;
     EXPECT_TRUE(p.is_absolute());
     EXPECT_EQ(p.filename(), "tarnik-steam-op");
     EXPECT_EQ(p.parent_path().filename(), "helper");
     EXPECT_EQ(p.parent_path().parent_path(), fs::read_symlink("/proc/self/exe").parent_path());
+}
+
+// When the running program's own path can't be had there is no helper:
+// never one in the working folder. Every operation is refused with why.
+TEST(Start, WithoutTheProgramsOwnPathThereIsNoHelperAndEachOperationSaysWhy) {
+    HelperFixture f;
+    fs::create_symlink("tarnik-client", f.root / "relative-exe");
+    const struct {
+        fs::path link;
+        std::string why;
+    } cases[] = {
+        {f.root / "no-exe", "the running program's path couldn't be read from " +
+                                (f.root / "no-exe").string() + ": No such file or directory"},
+        {f.root / "relative-exe", "the running program's path isn't absolute: tarnik-client"},
+    };
+    for (const auto& c : cases) {
+        auto found = sc::helper_program_path(c.link);
+        ASSERT_FALSE(found) << c.link << " gave " << found->string();
+        EXPECT_EQ(found.error(), c.why);
+        f.client = std::make_shared<sc::SteamOpClient>(std::move(found));
+        Outcome out = f.run(req::Dlc{{1}});
+        ASSERT_TRUE(out.start_error);
+        EXPECT_EQ(out.start_error->display(), "couldn't start the Steam operation: " + c.why);
+        EXPECT_EQ(f.client->lock.available(), 1u);
+    }
+    EXPECT_TRUE(f.calls().empty());
 }
 
 TEST(Start, TheHelperGetsOurEnvironmentWithoutSteamsGameVariables) {

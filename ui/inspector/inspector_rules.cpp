@@ -144,8 +144,11 @@ InspectorView inspector_view(const InspectorInputs& in) {
                       {ran, in.crash_mod});
     v.show_cache_clearing = v.launch_here && phase == LaunchPhase::ClearingCaches;
     v.show_failure_notice = v.launch_here && ended && outcome != LaunchEnd::Unreported;
-    v.failure_tone = static_cast<int>(
-        outcome == LaunchEnd::ModsReadyNotLaunched ? NoticeTone::Warning : NoticeTone::Error);
+    // Ends in which nothing failed: the mods were only readied, or DayZ ran
+    // and only its end went unseen.
+    const bool not_failed =
+        outcome == LaunchEnd::ModsReadyNotLaunched || outcome == LaunchEnd::DayZEndNotSeen;
+    v.failure_tone = static_cast<int>(not_failed ? NoticeTone::Warning : NoticeTone::Error);
     v.failure_title = launching_failure_title(launch.reason);
     v.failure_text = launching_failure_detail(launch.reason, launch.detail);
     v.failure_has_log = outcome == LaunchEnd::SteamDidNotOpen;

@@ -234,7 +234,8 @@ OfflineOutcome offline_outcome(int end, const QString& detail) {
     o.shown = end > 0 && end != static_cast<int>(LaunchEnd::Unreported);
     if (!o.shown)
         return o;
-    o.amber = end == static_cast<int>(LaunchEnd::ModsReadyNotLaunched);
+    o.amber = end == static_cast<int>(LaunchEnd::ModsReadyNotLaunched) ||
+              end == static_cast<int>(LaunchEnd::DayZEndNotSeen);
     o.title = launching_failure_title(end);
     o.detail = launching_failure_detail(end, detail);
     return o;

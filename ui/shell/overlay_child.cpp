@@ -2,6 +2,7 @@
 
 #include "rt/src/log.hpp"
 #include "ui/shell/overlay_window.hpp"
+#include "ui/shell/overlay_x11.hpp"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -17,6 +18,8 @@ int run_overlay_child(int argc, char** argv) {
     // lines go to standard error, which the parent keeps.
     tarnik::log::set_sinks({std::make_shared<spdlog::sinks::stderr_sink_mt>()},
                            spdlog::level::info);
+    // Qt ends the process itself (qFatal) when no window system can be
+    // had, so the window system's own start reports nothing here.
     QGuiApplication app(argc, argv);
     auto made = overlay_window_new();
     if (!made) {
@@ -24,7 +27,22 @@ int run_overlay_child(int argc, char** argv) {
                      made.error().toLocal8Bit().constData());
         return 1;
     }
-    const int status = run_overlay_loop(*(*made)->window(), STDIN_FILENO);
+    QQuickWindow& window = *(*made)->window();
+    // The native window, unmapped until the first design shows it, with
+    // every flag it keeps: the X11 window type goes on last, as each change
+    // of the flags has Qt write the type anew.
+    window.create();
+    if (!make_click_through(window)) {
+        std::fprintf(stderr, "the overlay's window couldn't be made: %s\n",
+                     "the window system made no native window");
+        return 1;
+    }
+    if (auto typed = set_notification_window_type(window); !typed) {
+        std::fprintf(stderr, "the overlay's window system couldn't start: %s\n",
+                     typed.error().toLocal8Bit().constData());
+        return 1;
+    }
+    const int status = run_overlay_loop(window, STDIN_FILENO);
     if (status != 0) {
         std::fprintf(stderr, "the overlay's window stopped: the event loop ended with %d\n",
                      status);

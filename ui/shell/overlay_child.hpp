@@ -7,8 +7,8 @@
 namespace tarnik::ui {
 
 // Returns the process's exit status: 0 when the input ended, 1 when the
-// window couldn't be made or the event loop failed (with one line on
-// standard error).
+// window couldn't be made, X11 refused its window type or the event loop
+// failed (with one line on standard error).
 int run_overlay_child(int argc, char** argv);
 
 } // namespace tarnik::ui

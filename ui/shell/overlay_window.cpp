@@ -91,7 +91,10 @@ tarnik::Result<std::unique_ptr<OverlayWindow>, QString> overlay_window_new() {
 bool make_click_through(QQuickWindow& window) {
     if (!window.handle())
         return false;
-    window.setFlag(Qt::WindowTransparentForInput, true);
+    // Set once: a change of the flags has Qt write the X11 window type
+    // anew, over the overlay child's own.
+    if (!(window.flags() & Qt::WindowTransparentForInput))
+        window.setFlag(Qt::WindowTransparentForInput, true);
     return true;
 }
 

@@ -240,7 +240,7 @@ TEST(OfflineOutcome, HiddenForNoneAndUnreportedAmberForModsReady) {
     };
     const Case cases[] = {{0, false, false}, {-1, false, false}, {11, false, false},
                           {14, true, true},  {7, true, false},   {15, true, false},
-                          {99, true, false}};
+                          {18, true, true},  {99, true, false}};
     for (const auto& c : cases) {
         const auto o = offline_outcome(c.end, QStringLiteral("exit 3"));
         EXPECT_EQ(o.shown, c.shown) << c.end;
@@ -251,6 +251,11 @@ TEST(OfflineOutcome, HiddenForNoneAndUnreportedAmberForModsReady) {
     }
     EXPECT_EQ(offline_outcome(7, {}).title, QStringLiteral("DayZ didn't start"));
     EXPECT_EQ(offline_outcome(14, {}).title, QStringLiteral("Mods ready"));
+    // DayZ ran, but its end was never seen: said so, not as a failed launch.
+    EXPECT_EQ(offline_outcome(18, {}).title, QStringLiteral("DayZ's end wasn't seen"));
+    EXPECT_EQ(offline_outcome(18, {}).detail,
+              QStringLiteral("Tarnik lost sight of DayZ before it closed, so this session's play "
+                             "time wasn't counted and nothing of it was recorded."));
 }
 
 } // namespace

@@ -51,6 +51,8 @@ QString launching_failure_title(int kind) {
         return tr_text(
             launching_ctx,
             QT_TRANSLATE_NOOP("Launching", "Your Steam account is playing on another PC"));
+    case LaunchEnd::DayZEndNotSeen:
+        return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "DayZ's end wasn't seen"));
     default:
         return tr_text(launching_ctx, QT_TRANSLATE_NOOP("Launching", "Couldn't launch"));
     }
@@ -111,6 +113,11 @@ QString launching_failure_detail(int kind, const QString& detail) {
         text = QT_TRANSLATE_NOOP(
             "Launching", "Steam signed this PC out because your account is playing a game on "
                          "another PC. Close the game there, then try again.");
+        break;
+    case LaunchEnd::DayZEndNotSeen:
+        text = QT_TRANSLATE_NOOP("Launching",
+                                 "Tarnik lost sight of DayZ before it closed, so this session's "
+                                 "play time wasn't counted and nothing of it was recorded.");
         break;
     default:
         // The detail is already the whole explanation.

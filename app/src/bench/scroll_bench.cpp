@@ -138,6 +138,19 @@ void bench_tick(BenchState& b, BenchWindow* window, Clock::time_point now) {
     switch (b.phase) {
     case BenchPhase::Waiting: {
         const auto rows = w.row_count();
+        const bool empty = !w.list_loading() && rows && *rows <= 0;
+        if (!empty)
+            b.empty_since.reset();
+        else if (!b.empty_since)
+            b.empty_since = now;
+        if (empty && t > 3s && now - *b.empty_since >= b.no_rows_limit) {
+            // No servers (or a store that couldn't be read): nothing to
+            // scroll, sort or search, and waiting would never end.
+            scroll_bench_log()->error(
+                "the bench has no servers to scroll: its report holds the start-up alone");
+            start_phase(b, BenchPhase::Report, now);
+            return;
+        }
         if (w.list_loading() || !rows || *rows <= 0 || t <= 3s)
             return;
         start_phase(b, BenchPhase::Wheel, now);

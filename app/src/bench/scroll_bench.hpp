@@ -6,7 +6,9 @@
 // then lets the program idle for a while and writes its report
 // (bench_report.hpp) and ends the event loop. The script runs the same way
 // on whatever servers the list holds, so reports of two builds with the
-// same servers compare.
+// same servers compare. A list that has loaded and stays empty has nothing
+// to scroll: the report then holds the start-up alone, and the log says
+// why.
 //
 // The script reaches the window only through `BenchWindow`, so that it runs
 // without Qt in tests.
@@ -111,6 +113,10 @@ struct BenchState {
     std::chrono::milliseconds quiet{2000};
     std::chrono::milliseconds settle_limit{30000};
     std::chrono::milliseconds idle_window{10000};
+    // How long a loaded list must stay empty before the script gives up
+    // waiting for rows, and since when it has been.
+    std::chrono::milliseconds no_rows_limit{5000};
+    std::optional<Clock::time_point> empty_since;
     bool idle_running = false;
     CpuTimes idle_start;
     std::optional<IdleFigures> idle;

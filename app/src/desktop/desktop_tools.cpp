@@ -43,14 +43,14 @@ std::string web_link_address(std::string_view text) {
     return "https://" + std::string(t);
 }
 
-void open_web_link(std::string_view text) {
+void open_web_link(std::string_view text, LinkOpener opener) {
     auto address = web_link_address(text);
     if (address.empty())
         return;
     // The opener may wait for the browser, so it runs on the blocking pool.
-    boost::asio::post(rt::blocking_pool(), [address = std::move(address)] {
+    boost::asio::post(rt::blocking_pool(), [address = std::move(address), opener] {
         if (auto failed = open_web_address(address))
-            tarnik::log::get("tarnik::discover")->warn("a link couldn't be opened: {}", *failed);
+            tarnik::log::get(opener.target)->warn("{}: {}", opener.failure, *failed);
     });
 }
 

@@ -22,9 +22,17 @@ void run_tool(const std::string& program, const std::vector<std::string>& args);
 // Empty when the text is blank or holds a control character (C0, DEL, C1).
 std::string web_link_address(std::string_view text);
 
+// Who asked for a link and how its failure reads in the log: "<failure>:
+// <cause>" at warn under `target`, so that the line sits with its caller's
+// own lines. Both are texts that live as long as the program (literals).
+struct LinkOpener {
+    std::string_view target = "tarnik::discover";
+    std::string_view failure = "a link couldn't be opened";
+};
+
 // Opens a web address in the desktop's browser through xdg-open, without
-// waiting; a failure is logged ("a link couldn't be opened: ").
-void open_web_link(std::string_view text);
+// waiting; a failure is logged with the opener's words.
+void open_web_link(std::string_view text, LinkOpener opener = {});
 
 // Hands the address, as it is, to xdg-open and waits for it: blocking, run
 // it on the blocking pool. Why it couldn't, or none; an empty address or

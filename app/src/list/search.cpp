@@ -68,6 +68,7 @@ ui::TaskView launch_task(const LaunchStatus& status) {
         t.phase = ui::TaskPhase::Ended;
         switch (static_cast<ui::LaunchEnd>(t.reason)) {
         case ui::LaunchEnd::ModsReadyNotLaunched:
+        case ui::LaunchEnd::DayZEndNotSeen:
             t.outcome = ui::TaskOutcome::Done;
             break;
         case ui::LaunchEnd::Unreported:

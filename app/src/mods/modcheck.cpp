@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace tarnik::app {
 
@@ -34,6 +36,28 @@ const std::shared_ptr<spdlog::logger>& modcheck_log() {
 // At most one check runs in the whole program.
 std::atomic<bool> check_running{false};
 
+// Holds the flag for one check, and lets it go however the check ends: a
+// check that threw or was dropped mid-way must not refuse every later one.
+class RunningCheck {
+public:
+    // None when a check runs already.
+    static std::optional<RunningCheck> take() {
+        if (check_running.exchange(true))
+            return std::nullopt;
+        return RunningCheck();
+    }
+    RunningCheck(RunningCheck&& o) noexcept : held_(std::exchange(o.held_, false)) {}
+    RunningCheck& operator=(RunningCheck&&) = delete;
+    ~RunningCheck() {
+        if (held_)
+            check_running.store(false);
+    }
+
+private:
+    RunningCheck() = default;
+    bool held_ = true;
+};
+
 ModCheckOutcome outcome_of(const mods::ModCheckRun& run) {
     ModCheckOutcome o;
     for (const auto& f : run.found)
@@ -47,7 +71,8 @@ ModCheckOutcome outcome_of(const mods::ModCheckRun& run) {
 asio::awaitable<void> run_installed_mods_check(std::shared_ptr<mods::ModsService> svc,
                                                AppPosts posts, ModsPosts mods_posts, bool announce,
                                                std::optional<rt::OneshotSender<Unit>> done) {
-    if (check_running.exchange(true)) {
+    auto running = RunningCheck::take();
+    if (!running) {
         if (done)
             done->send(Unit{});
         co_return;
@@ -63,7 +88,9 @@ asio::awaitable<void> run_installed_mods_check(std::shared_ptr<mods::ModsService
             std::min<std::size_t>(run.found.size(), std::numeric_limits<std::int32_t>::max()));
         mods_posts.post([n](ModsWindow& w) { w.check_found(n); });
     }
-    check_running.store(false);
+    // Free before the end is told, so that a check asked for on hearing it
+    // isn't refused.
+    running.reset();
     if (done)
         done->send(Unit{});
 }
@@ -105,7 +132,9 @@ ModcheckHooks default_modcheck_hooks() {
         co_return found->root;
     };
     h.relaunch = [] { return relaunch_self(); };
-    h.open_url = [](std::string url) { open_web_link(url); };
+    h.open_url = [](std::string url) {
+        open_web_link(url, {"tarnik::modcheck", "Steam's site couldn't be opened"});
+    };
     return h;
 }
 

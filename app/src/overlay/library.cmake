@@ -2,7 +2,6 @@
 # templates, the play session that drives the overlay's window process and
 # the service behind the overlay editor. It holds no Qt interface code:
 # what it shows goes through its window side (overlay/bridge/).
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 file(GLOB TARNIK_APP_OVERLAY_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/overlay/*.cpp)
 tarnik_library(tarnik_app_overlay
   SOURCES ${TARNIK_APP_OVERLAY_SOURCES}

@@ -1,5 +1,4 @@
 #include "app/src/bridge/window_bridge.hpp"
-#include "app/src/desktop/desktop_tools.hpp"
 #include "app/src/process/process_table.hpp"
 #include "app/src/process/relaunch.hpp"
 #include "app/src/process/web_settings.hpp"
@@ -9,13 +8,13 @@
 #include "app/src/tray/service.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/bridge/updates_window_bridge.hpp"
+#include "app/src/updates/opener.hpp"
 #include "app/src/updates/state.hpp"
 #include "app/src/updates/update_jobs.hpp"
 #include "launch/src/process.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
-#include "steam-install/src/start.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/tasks_bridge.hpp"
 #include "ui/bridge/updates_bridge.hpp"
@@ -51,13 +50,7 @@ void start_updates(StartContext& ctx) {
         h.demo_feed = demo_update_feed(version_text);
     h.build_date = std::string(build_day_text);
     h.logs = ctx.folders.paths.state / "logs";
-    h.open = [](const std::string& what) -> Result<void, std::string> {
-        if (what.starts_with("https://")) {
-            open_web_link(what);
-            return {};
-        }
-        return steam_install::open_in_desktop(what);
-    };
+    h.open = open_for_updates;
     // The maker's site as its texts name it, its Discord and its donations
     // page.
     constexpr std::string_view site_host = "tarnik.app";

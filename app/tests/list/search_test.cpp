@@ -79,6 +79,8 @@ TEST(LaunchTask, RunningWaitingAndEndedLaunches) {
         {LaunchPhase::None, LaunchEnd::ModsReadyNotLaunched, TaskPhase::Ended, TaskOutcome::Done,
          false},
         {LaunchPhase::None, LaunchEnd::Unreported, TaskPhase::Ended, TaskOutcome::Cancelled, false},
+        // DayZ ran; only its end went unseen.
+        {LaunchPhase::None, LaunchEnd::DayZEndNotSeen, TaskPhase::Ended, TaskOutcome::Done, false},
     };
     for (const Case& c : cases) {
         LaunchStatus s;

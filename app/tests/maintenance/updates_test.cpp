@@ -4,11 +4,14 @@
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/feed.hpp"
+#include "app/src/updates/opener.hpp"
 #include "app/src/updates/package/zstd_delta.hpp"
 #include "app/src/updates/state.hpp"
 #include "app/src/updates/update_jobs.hpp"
+#include "app/tests/log_capture.hpp"
 #include "app/tests/maintenance/command_loop.hpp"
 #include "app/tests/support/service_windows.hpp"
+#include "app/tests/test_support.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 
@@ -790,6 +793,35 @@ TEST(UpdatesService, TheDemoFeedOffersABuildPerTrackAndNeverAppliesIt) {
         EXPECT_EQ(run.window->failure_text, "a demonstration update is never applied");
         EXPECT_EQ(run.applies, 0);
     }());
+}
+
+// The maker's page that the desktop can't open is the updates service's own
+// line, with the opener's reason.
+TEST(UpdatesService, APageTheDesktopCantOpenIsLoggedInTheServicesWords) {
+    test::TempDir bin;
+    test::write_file(bin / "xdg-open", "#!/bin/sh\nexit 3\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    test::ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
+    test::LogCapture log;
+    const std::string line =
+        "warning tarnik::updates: the link couldn't be opened: xdg-open ended with exit code 3";
+    UpdatesRun run;
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        UpdatesHooks hooks;
+        hooks.open = open_for_updates;
+        hooks.links = {"https://site.example", "https://chat.example/invite",
+                       "https://site.example/donations"};
+        auto starting = run.start(std::move(hooks));
+        co_await std::move(starting);
+        run.dispatch(updates_cmd::OpenLink{2});
+        boost::asio::steady_timer wait(co_await boost::asio::this_coro::executor);
+        for (int i = 0; i < 10'000 && !log.has(line); ++i) {
+            wait.expires_after(std::chrono::milliseconds(2));
+            co_await wait.async_wait(boost::asio::use_awaitable);
+        }
+    }());
+    EXPECT_TRUE(log.has(line)) << log.text();
+    EXPECT_EQ(log.count("couldn't be opened"), 1u) << log.text();
 }
 
 TEST(UpdateApply, TheStepCarriesTheStartsArgumentsToTheNewVersion) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 using namespace tarnik;
@@ -141,6 +142,42 @@ TEST_F(ModcheckService, FirstStartChecksAndKeepsTheResultLaterStartsShowIt) {
     EXPECT_EQ(window->calls, std::vector<std::string>{"result"});
     ASSERT_TRUE(window->result);
     EXPECT_EQ(window->result->unlisted, std::vector<std::string>{"1"});
+}
+
+// The window's queue refusing its first post by throwing, as a post that
+// finds no memory would: the check that made it ends there.
+struct FirstPostThrows final : PostQueue {
+    std::shared_ptr<HeldPostQueue> rest;
+    std::atomic<bool> thrown{false};
+    bool queue(rt::UniqueFunction<void()> run) override {
+        if (!thrown.exchange(true))
+            throw std::runtime_error("no memory for the post");
+        return rest->queue(std::move(run));
+    }
+};
+
+TEST_F(ModcheckService, ACheckThatThrowsLeavesTheNextOneFreeToRun) {
+    make_service({steam.root()});
+    steam.install(1, 100, 1, "k", "1", 7);
+    run(mods::load_mods_state(*svc));
+    start_service();
+
+    auto throwing = std::make_shared<FirstPostThrows>();
+    throwing->rest = queue;
+    auto [done_tx, done_rx] = rt::oneshot<Unit>();
+    modcheck::Start s;
+    s.run_now = true;
+    s.posts = AppPosts(throwing, window, nullptr);
+    s.mods_posts = mods_posts;
+    s.mods = svc;
+    s.done = std::move(done_tx);
+    (void)commands->send(std::move(s));
+    EXPECT_FALSE(run(done_rx.receive())) << "the check that threw never ended as checked";
+    EXPECT_TRUE(throwing->thrown);
+
+    start_and_wait(true, svc);
+    finish();
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"reading 1", "result"}));
 }
 
 TEST_F(ModcheckService, WithoutSteamTheChecksDoNothingAndFindingSteamRestarts) {

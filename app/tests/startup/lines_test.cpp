@@ -1,10 +1,17 @@
 // The start-up's small text rules: snapshot list lines and state tokens,
-// tray menu labels, the check status record and the restart's arguments.
+// tray menu labels, the check status record and the restart's arguments;
+// and the line each of the services that open a web page logs when the
+// desktop can't open it.
 
+#include "app/src/discover/state.hpp"
+#include "app/src/mods/modcheck.hpp"
 #include "app/src/process/relaunch.hpp"
 #include "app/src/process/shell_flags.hpp"
 #include "app/src/process/snapshot_list.hpp"
 #include "app/src/services/modcheck_status.hpp"
+#include "app/src/setup/bridge/setup_bridge_side.hpp"
+#include "app/tests/log_capture.hpp"
+#include "app/tests/support/eventually.hpp"
 #include "app/tests/test_support.hpp"
 #include "rt/tests/support/harness.hpp"
 
@@ -121,6 +128,40 @@ TEST(Relaunch, ReplacesTheWaitWithThisProcess) {
     EXPECT_EQ(relaunch_arguments({"--data", "/d", "--wait-pid", "12", "--light"}, 99),
               (std::vector<std::string>{"--data", "/d", "--light", "--wait-pid", "99"}));
     EXPECT_EQ(relaunch_arguments({"--wait-pid"}, 5), (std::vector<std::string>{"--wait-pid", "5"}));
+}
+
+// A page the desktop can't open is logged under its opener's own target
+// and in its own words, not under Discover's.
+TEST(LinkOpeners, EachLogsItsOwnFailure) {
+    test::TempDir bin;
+    test::write_file(bin / "xdg-open", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    test::ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
+    auto [setup_tx, setup_rx] = rt::channel<SetupCommand>();
+    SetupActionsBridge setup(setup_tx);
+    const struct {
+        const char* opener;
+        std::function<void()> open;
+        std::string line;
+    } cases[] = {
+        {"a Discover link", [] { default_discover_hooks().open_link("example.com/rules"); },
+         "warning tarnik::discover: a link couldn't be opened: "},
+        {"the first run's Get Steam", [&setup] { setup.open_steam_page(); },
+         "warning tarnik::setup: Steam's page couldn't be opened: "},
+        {"the mods check's Steam site",
+         [] { default_modcheck_hooks().open_url(std::string(steam_download_page)); },
+         "warning tarnik::modcheck: Steam's site couldn't be opened: "},
+    };
+    for (const auto& c : cases) {
+        test::LogCapture log;
+        c.open();
+        EXPECT_TRUE(test::eventually_within([&] {
+            return log.has(c.line + "xdg-open ended with exit code 3");
+        })) << c.opener
+            << ":\n"
+            << log.text();
+        EXPECT_EQ(log.count("couldn't be opened"), 1u) << c.opener << ":\n" << log.text();
+    }
 }
 
 } // namespace

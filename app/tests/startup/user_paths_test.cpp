@@ -1541,11 +1541,11 @@ public:
 
     // The shown top-level windows other than `besides` that lie exactly at
     // (x, y, w, h).
-    int shown_at(xcb_window_t besides, int x, int y, int w, int h) {
-        int n = 0;
+    std::vector<xcb_window_t> windows_at(xcb_window_t besides, int x, int y, int w, int h) {
+        std::vector<xcb_window_t> found;
         auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr);
         if (!tree)
-            return 0;
+            return found;
         const auto* kids = xcb_query_tree_children(tree);
         for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
             if (kids[i] == besides)
@@ -1555,12 +1555,43 @@ public:
             auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, kids[i]), nullptr);
             if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && g->x == x && g->y == y &&
                 g->width == w && g->height == h)
-                ++n;
+                found.push_back(kids[i]);
             std::free(a);
             std::free(g);
         }
         std::free(tree);
-        return n;
+        return found;
+    }
+    int shown_at(xcb_window_t besides, int x, int y, int w, int h) {
+        return static_cast<int>(windows_at(besides, x, y, w, h).size());
+    }
+
+    // Whether the window manager is kept out of the window (override-redirect).
+    bool bypasses_the_window_manager(xcb_window_t win) {
+        auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, win), nullptr);
+        const bool bypassed = a && a->override_redirect;
+        std::free(a);
+        return bypassed;
+    }
+
+    // The names of the window's types (_NET_WM_WINDOW_TYPE), in order.
+    std::vector<std::string> window_types(xcb_window_t win) {
+        std::vector<std::string> names;
+        auto* p = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, win, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 32),
+            nullptr);
+        if (!p)
+            return names;
+        const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(p));
+        const int n = p->format == 32 ? xcb_get_property_value_length(p) / 4 : 0;
+        for (int i = 0; i < n; ++i) {
+            auto* r = xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, types[i]), nullptr);
+            if (r)
+                names.emplace_back(xcb_get_atom_name_name(r), xcb_get_atom_name_name_length(r));
+            std::free(r);
+        }
+        std::free(p);
+        return names;
     }
 
 private:
@@ -1633,6 +1664,12 @@ TEST(UserPaths, APlayedServerHasTheOverlayOverTheFocusedDayZAndDiscordShowsItUnt
         const xcb_window_t game = screen.focused_window_of(dayz, 40, 30, 800, 600);
         EXPECT_TRUE(eventually([&] { return screen.shown_at(game, 40, 30, 800, 600) == 1; }, 60s))
             << "no overlay window over DayZ's: " << run.logs();
+        // A notification the window manager keeps out of, of that one type.
+        const auto overlays = screen.windows_at(game, 40, 30, 800, 600);
+        ASSERT_EQ(overlays.size(), 1u);
+        EXPECT_TRUE(screen.bypasses_the_window_manager(overlays[0]));
+        EXPECT_EQ(screen.window_types(overlays[0]),
+                  std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NOTIFICATION"});
         EXPECT_TRUE(
             eventually([&] { return discord_last_says(discord, "Playing on Play Here"); }, 60s))
             << discord.activities().size() << " activities: " << run.logs();

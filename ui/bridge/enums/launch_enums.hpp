@@ -41,6 +41,9 @@ TARNIK_SEAM_ENUM(LaunchEnd, launch_end_enum,
                      SteamDidNotOpen = 15,
                      SteamClosed = 16,
                      SteamInUseElsewhere = 17,
+                     // DayZ ran, but its end wasn't seen: nothing of the
+                     // session was recorded.
+                     DayZEndNotSeen = 18,
                  })
 
 // What the mod-fix bar shows (SteamBridge.fix_bar_state); the bar is there

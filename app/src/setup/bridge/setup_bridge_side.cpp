@@ -113,7 +113,7 @@ void SetupActionsBridge::finish(const QString& player_name, ui::FinishChoice cho
     (void)setup_.send(setup_cmd::Finish{player_name.toStdString(), choice, show_tour});
 }
 void SetupActionsBridge::open_steam_page() {
-    open_web_link(steam_download_page);
+    open_web_link(steam_download_page, {"tarnik::setup", "Steam's page couldn't be opened"});
 }
 
 void FundingActionsBridge::funding_closed() {

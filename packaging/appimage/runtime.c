@@ -21,6 +21,9 @@
 #include <squashfuse/ll.h>
 #include <squashfuse/squashfuse.h>
 
+#include "copy_out.h"
+#include "say.h"
+
 #include <elf.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -39,10 +42,6 @@ static const char extract_option[] = "--appimage-extract-and-run";
 
 static volatile pid_t child_pid = -1;
 static int wake_pipe[2] = {-1, -1};
-
-static void say(const char* what, const char* detail) {
-    fprintf(stderr, "Tarnik's AppImage: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
-}
 
 /* Where the image starts: the end of this ELF file, which is the end of
  * its section header table. 0 when the file isn't a 64-bit ELF file. */
@@ -146,87 +145,6 @@ static int exit_status_of(int status) {
     return 1;
 }
 
-/* Copying the image out. */
-
-static int copy_file_out(sqfs* fs, sqfs_inode* inode, const char* to, mode_t mode) {
-    int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0700);
-    if (out < 0)
-        return -1;
-    static char buf[1 << 17];
-    sqfs_off_t at = 0;
-    const sqfs_off_t size = (sqfs_off_t)inode->xtra.reg.file_size;
-    while (at < size) {
-        sqfs_off_t n = size - at < (sqfs_off_t)sizeof buf ? size - at : (sqfs_off_t)sizeof buf;
-        if (sqfs_read_range(fs, inode, at, &n, buf) != SQFS_OK || n <= 0) {
-            close(out);
-            return -1;
-        }
-        for (sqfs_off_t done = 0; done < n;) {
-            ssize_t w = write(out, buf + done, (size_t)(n - done));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                close(out);
-                return -1;
-            }
-            done += w;
-        }
-        at += n;
-    }
-    int ok = fchmod(out, mode & 0777) == 0;
-    return close(out) == 0 && ok ? 0 : -1;
-}
-
-static int extract(const char* image, off_t offset, const char* root) {
-    sqfs fs;
-    if (sqfs_open_image(&fs, image, (size_t)offset) != SQFS_OK) {
-        say("the image inside this file can't be read", image);
-        return -1;
-    }
-    sqfs_traverse trv;
-    int failed = 0;
-    if (sqfs_traverse_open(&trv, &fs, sqfs_inode_root(&fs)) != SQFS_OK) {
-        sqfs_destroy(&fs);
-        return -1;
-    }
-    sqfs_err e = SQFS_OK;
-    while (!failed && sqfs_traverse_next(&trv, &e)) {
-        if (trv.dir_end)
-            continue;
-        /* Names come from the image: no "..", no absolute path. */
-        if (trv.path[0] == '/' || strstr(trv.path, "..")) {
-            failed = 1;
-            break;
-        }
-        char* to = NULL;
-        if (asprintf(&to, "%s/%s", root, trv.path) < 0) {
-            failed = 1;
-            break;
-        }
-        sqfs_inode inode;
-        if (sqfs_inode_get(&fs, &inode, sqfs_dentry_inode(&trv.entry)) != SQFS_OK) {
-            failed = 1;
-        } else if (S_ISDIR(inode.base.mode)) {
-            failed = mkdir(to, 0700) != 0 || chmod(to, (inode.base.mode & 0777) | 0700) != 0;
-        } else if (S_ISREG(inode.base.mode)) {
-            failed = copy_file_out(&fs, &inode, to, inode.base.mode) != 0;
-        } else if (S_ISLNK(inode.base.mode)) {
-            char target[4096];
-            size_t size = sizeof target;
-            failed =
-                sqfs_readlink(&fs, &inode, target, &size) != SQFS_OK || symlink(target, to) != 0;
-        }
-        if (failed)
-            say("the image couldn't be copied out", to);
-        free(to);
-    }
-    if (e != SQFS_OK)
-        failed = 1;
-    sqfs_traverse_close(&trv);
-    sqfs_destroy(&fs);
-    return failed ? -1 : 0;
-}
-
 static int remove_entry(const char* path, const struct stat* st, int type, struct FTW* ftw) {
     (void)st;
     (void)type;
@@ -250,8 +168,13 @@ static int extract_and_run(const char* image, off_t offset, int argc, char** arg
     char* root = fresh_folder("tarnik-appimage-");
     if (!root)
         return 1;
-    if (extract(image, offset, root) != 0) {
+    int root_fd = open(root, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int copied = root_fd >= 0 && copy_out(image, offset, root_fd, root, NULL) == COPY_OUT_DONE;
+    if (root_fd >= 0)
+        close(root_fd);
+    if (!copied) {
         remove_tree(root);
+        free(root);
         return 1;
     }
     setenv("APPDIR", root, 1);

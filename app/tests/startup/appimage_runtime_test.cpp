@@ -1,0 +1,242 @@
+// The AppImage's start (tarnik-appimage-runtime) on small images of the
+// test's own, packed with mksquashfs as the recipe packs the real one: names
+// from the image that would lead outside its folder. Skipped without the
+// runtime (TARNIK_APPIMAGE_RUNTIME) or mksquashfs.
+
+#include "app/tests/startup/client_process.hpp"
+#include "app/tests/test_support.hpp"
+#include "packaging/appimage/image_path.h"
+#include "rt/src/child_process.hpp"
+#include "rt/src/unique_fd.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace tarnik::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct RuntimeTools {
+    fs::path runtime;
+    fs::path mksquashfs;
+    fs::path env; // coreutils' env, which starts the runtime in a chosen folder (-C)
+};
+
+std::optional<RuntimeTools> runtime_tools() {
+    const char* runtime = std::getenv("TARNIK_APPIMAGE_RUNTIME");
+    const auto path = rt::current_environment();
+    auto mksquashfs = rt::find_program("mksquashfs", path);
+    auto env = rt::find_program("env", path);
+    if (!runtime || !mksquashfs || !env)
+        return std::nullopt;
+    return RuntimeTools{runtime, *mksquashfs, *env};
+}
+
+#define RUNTIME_TOOLS_OR_SKIP(name)                                                                \
+    const auto name = runtime_tools();                                                             \
+    if (!name)                                                                                     \
+    GTEST_SKIP() << "needs TARNIK_APPIMAGE_RUNTIME (tarnik_appimage_test) and mksquashfs"
+
+// One entry of a test image; `link` makes `content` a symlink's target.
+struct ImageEntry {
+    std::string path;
+    std::string content;
+    fs::perms mode = fs::perms(0644);
+    bool link = false;
+};
+
+// The program of every test image: it tells the test it ran (the folder
+// it runs from, and that it sees its "lib..so"), then, when asked, holds
+// on until its standard input ends.
+const ImageEntry runtime_test_apprun{"AppRun",
+                                     "#!/bin/sh\n"
+                                     "[ -f \"$APPDIR/usr/lib/lib..so\" ] || exit 3\n"
+                                     "echo \"$APPDIR $$\" > \"$TARNIK_TEST_MARK\"\n"
+                                     "[ -z \"$TARNIK_TEST_HOLD\" ] || read held\n",
+                                     fs::perms(0755)};
+
+const std::vector<ImageEntry> runtime_test_entries = {
+    runtime_test_apprun,
+    {"tarnik-client-4.desktop", "[Desktop Entry]\nType=Application\nName=Tarnik\n"},
+    {"usr/lib/lib..so", "a library whose name holds two dots"},
+    {"usr/bin/tool", "#!/bin/sh\n", fs::perms(0750)},
+    {"a..b/c", "in a folder whose name holds two dots"},
+    {".DirIcon", "tarnik-client-4.desktop", {}, true},
+    {"usr/lib/libtool.so", "lib..so", {}, true},
+};
+
+std::string runtime_read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `entries` packed behind the runtime as dir/name. A `rename` replaces a
+// name's bytes in the image's directory table, packed uncompressed for it:
+// names mksquashfs never writes ("..", a name with slashes).
+fs::path make_runtime_image(const RuntimeTools& tools, const fs::path& dir, const std::string& name,
+                            const std::vector<ImageEntry>& entries,
+                            std::pair<std::string, std::string> rename = {}) {
+    const auto tree = dir / (name + ".AppDir");
+    fs::create_directories(tree);
+    fs::permissions(tree, fs::perms(0755));
+    for (const auto& e : entries) {
+        const auto at = tree / e.path;
+        fs::create_directories(at.parent_path());
+        if (e.link) {
+            fs::create_symlink(e.content, at);
+            continue;
+        }
+        std::ofstream(at, std::ios::binary) << e.content;
+        fs::permissions(at, e.mode);
+    }
+    const auto image = dir / (name + ".squashfs");
+    rt::ChildOptions mk;
+    mk.program = tools.mksquashfs.string();
+    mk.args = {tree.string(), image.string(), "-noappend", "-quiet", "-no-progress", "-all-root",
+               "-no-xattrs",  "-all-time",    "0",         "-comp",  "zstd"};
+    if (!rename.first.empty())
+        mk.args.insert(mk.args.end(), {"-noI", "-noD", "-noF", "-noX"});
+    mk.std_out = rt::ChildStream::null();
+    auto made = rt::run_child(mk);
+    EXPECT_TRUE(made && made->success()) << name;
+    std::string bytes = runtime_read(image);
+    if (!rename.first.empty()) {
+        const auto at = bytes.find(rename.first);
+        EXPECT_NE(at, std::string::npos) << rename.first;
+        EXPECT_EQ(bytes.find(rename.first, at + 1), std::string::npos) << rename.first;
+        if (at != std::string::npos)
+            bytes.replace(at, rename.first.size(), rename.second);
+    }
+    const auto out = dir / (name + ".AppImage");
+    std::ofstream(out, std::ios::binary) << runtime_read(tools.runtime) << bytes;
+    fs::permissions(out, fs::perms(0755));
+    return out;
+}
+
+// A start of the runtime in `cwd` with TMPDIR `tmp`; its program writes
+// `mark` when it runs.
+struct RuntimeStart {
+    fs::path tmp;
+    fs::path cwd;
+    fs::path mark;
+    bool hold = false; // the program waits for its standard input to end
+    int std_in = -1;
+    int std_out = -1;
+
+    Result<pid_t, std::error_code> start(const RuntimeTools& tools, const fs::path& image,
+                                         std::vector<std::string> args) const {
+        rt::ChildOptions o;
+        o.program = tools.env.string();
+        o.args = {"-C", cwd.string(), image.string()};
+        o.args.insert(o.args.end(), args.begin(), args.end());
+        o.environment.emplace();
+        for (const auto& e : rt::current_environment())
+            if (!e.starts_with("TMPDIR=") && !e.starts_with("APPIMAGE_EXTRACT_AND_RUN=") &&
+                !e.starts_with("TARNIK_TEST_"))
+                o.environment->push_back(e);
+        o.environment->push_back("TMPDIR=" + tmp.string());
+        o.environment->push_back("TARNIK_TEST_MARK=" + mark.string());
+        if (hold)
+            o.environment->push_back("TARNIK_TEST_HOLD=1");
+        o.std_in = std_in >= 0 ? rt::ChildStream::from(std_in) : rt::ChildStream::null();
+        if (std_out >= 0)
+            o.std_out = rt::ChildStream::from(std_out);
+        o.close_other_fds = true;
+        o.default_signals = true;
+        return rt::start_child(o);
+    }
+};
+
+int runtime_pidfd_open(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+// Waits until the process `pid` (a child or not) has ended, at most `limit`.
+bool runtime_ended_within(pid_t pid, std::chrono::milliseconds limit) {
+    rt::UniqueFd process(runtime_pidfd_open(pid));
+    if (!process)
+        return eventually([&] { return ::kill(pid, 0) != 0; }, limit);
+    struct pollfd p {
+        process.get(), POLLIN, 0
+    };
+    return ::poll(&p, 1, static_cast<int>(limit.count())) == 1;
+}
+
+// The child's end, with a limit: a runtime that ignores what it is told
+// counts as a failure, and is ended (asked first, so that a program it
+// started, and a mount, end with it).
+rt::ChildExit runtime_wait(pid_t pid, std::chrono::milliseconds limit = 60s) {
+    int status = 0;
+    if (!runtime_ended_within(pid, limit)) {
+        ::kill(pid, SIGTERM);
+        if (!runtime_ended_within(pid, 10s))
+            ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return {rt::ChildExit::Kind::WaitFailed, 0, std::make_error_code(std::errc::timed_out)};
+    }
+    if (::waitpid(pid, &status, 0) != pid)
+        return {rt::ChildExit::Kind::WaitFailed, 0, std::error_code(errno, std::system_category())};
+    if (WIFSIGNALED(status))
+        return {rt::ChildExit::Kind::Signalled, WTERMSIG(status), {}};
+    return {rt::ChildExit::Kind::Exited, WEXITSTATUS(status), {}};
+}
+
+std::vector<std::string> runtime_folders_in(const fs::path& tmp) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(tmp))
+        if (e.path().filename().string().starts_with("tarnik-appimage-"))
+            out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(AppImage, ANameWithDotsIsCopiedOutAndAPathOutOfTheFolderIsRefused) {
+    // Only a whole ".." component leaves the folder; so does an absolute
+    // path, and an empty or "." component names nothing of its own.
+    const std::vector<std::pair<const char*, bool>> paths = {
+        {"lib..so", true}, {"usr/lib/lib..so", true},
+        {"a..b/c", true},  {"...", true},
+        {"..a", true},     {"a..", true},
+        {".hidden", true}, {"..", false},
+        {"../x", false},   {"a/../../x", false},
+        {"a/..", false},   {"/etc/passwd", false},
+        {"a//b", false},   {"./a", false},
+        {"a/./b", false},  {"", false},
+        {"a/", false},
+    };
+    for (const auto& [path, safe] : paths)
+        EXPECT_EQ(image_path_is_safe(path) != 0, safe) << '"' << path << '"';
+
+    RUNTIME_TOOLS_OR_SKIP(tools);
+    TempDir dir;
+    {
+        SCOPED_TRACE("lib..so is copied out and the program runs");
+        const auto image = make_runtime_image(*tools, dir.path(), "dots", runtime_test_entries);
+        RuntimeStart how{dir.path(), dir.path(), dir / "ran"};
+        auto pid = how.start(*tools, image, {"--appimage-extract-and-run"});
+        ASSERT_TRUE(pid);
+        const auto exit = runtime_wait(*pid);
+        EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
+        EXPECT_TRUE(fs::exists(how.mark));
+        EXPECT_TRUE(runtime_folders_in(dir.path()).empty());
+    }
+}
+
+} // namespace
+} // namespace tarnik::app::test

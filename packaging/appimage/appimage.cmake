@@ -32,6 +32,12 @@ target_include_directories(tarnik-appimage-runtime PRIVATE ${FUSE3_INCLUDE_DIRS}
 target_link_libraries(tarnik-appimage-runtime PRIVATE
   ${TARNIK_SQUASHFUSE_LL_A} ${TARNIK_SQUASHFUSE_A} ${TARNIK_FUSE3_A} ${TARNIK_ZSTD_A}
   ${TARNIK_Z_A} ${TARNIK_LZMA_A} Threads::Threads ${CMAKE_DL_LIBS})
+# The type-2 AppImage mark that desktop tools look for: "AI" and 2 at offset
+# 8, the ELF identification's padding, which the loader ignores.
+add_custom_command(TARGET tarnik-appimage-runtime POST_BUILD
+  COMMAND printf "AI\\002" | dd of=$<TARGET_FILE:tarnik-appimage-runtime> bs=1 seek=8
+          conv=notrunc status=none
+  VERBATIM)
 
 add_executable(tarnik-release ${CMAKE_SOURCE_DIR}/packaging/release/release.cpp
                               ${CMAKE_SOURCE_DIR}/packaging/release/appimage_read.c)

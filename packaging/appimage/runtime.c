@@ -13,6 +13,12 @@
  * AppRun gets APPIMAGE (this file's absolute path), APPDIR (the folder) and
  * ARGV0 (how this program was called).
  *
+ * For the desktop's AppImage tools, as the first argument:
+ * --appimage-offset prints where the image starts, and --appimage-extract
+ * copies it into ./squashfs-root; neither starts the program. The build
+ * writes the type-2 mark, "AI" 2, into the ELF identification's padding
+ * (offset 8), where those tools look for it.
+ *
  * Linked statically against libsquashfuse and libfuse3 so that it needs
  * nothing of the machine but the C library (and, to mount as a user, the
  * desktop's fusermount3). Built without the sanitizers. */
@@ -39,6 +45,9 @@
 #include <unistd.h>
 
 static const char extract_option[] = "--appimage-extract-and-run";
+static const char offset_option[] = "--appimage-offset";
+static const char extract_here_option[] = "--appimage-extract";
+static const char extract_here_folder[] = "squashfs-root";
 
 static volatile pid_t child_pid = -1;
 static int wake_pipe[2] = {-1, -1};
@@ -162,6 +171,31 @@ static int wait_for_child(void) {
         if (errno != EINTR)
             return 1;
     return exit_status_of(status);
+}
+
+/* --appimage-extract: the image into ./squashfs-root, which it makes; one
+ * already there is the user's and is left as it is. */
+static int extract_here(const char* image, off_t offset) {
+    if (mkdir(extract_here_folder, 0700) != 0) {
+        say(errno == EEXIST ? "squashfs-root is here already; move it away first"
+                            : "squashfs-root couldn't be made",
+            errno == EEXIST ? NULL : strerror(errno));
+        return 1;
+    }
+    int fd = open(extract_here_folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        say("squashfs-root couldn't be opened", strerror(errno));
+        return 1;
+    }
+    mode_t mode = 0755;
+    enum copy_out_result r = copy_out(image, offset, fd, extract_here_folder, &mode);
+    if (r == COPY_OUT_DONE && fchmod(fd, mode) != 0)
+        r = COPY_OUT_FAILED;
+    close(fd);
+    if (r == COPY_OUT_DONE)
+        return 0;
+    remove_tree(extract_here_folder);
+    return 1;
 }
 
 static int extract_and_run(const char* image, off_t offset, int argc, char** argv) {
@@ -310,6 +344,16 @@ int main(int argc, char** argv) {
         say("this file isn't an AppImage", self);
         return 1;
     }
+    /* What desktop tools ask of an AppImage, as its first argument; the
+     * program itself never sees these. */
+    const char* command = argc > 1 ? argv[1] : "";
+    if (strcmp(command, offset_option) == 0) {
+        printf("%lld\n", (long long)offset);
+        return fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (strcmp(command, extract_here_option) == 0)
+        return extract_here(self, offset);
+
     int extract_mode = 0;
     for (int i = 1; i < argc; ++i)
         if (strcmp(argv[i], extract_option) == 0)

@@ -1,7 +1,9 @@
 // The AppImage's start (tarnik-appimage-runtime) on small images of the
-// test's own, packed with mksquashfs as the recipe packs the real one: names
-// from the image that would lead outside its folder. Skipped without the
-// runtime (TARNIK_APPIMAGE_RUNTIME) or mksquashfs.
+// test's own, packed with mksquashfs as the recipe packs the real one: what
+// desktop tools ask of it (the type-2 mark, --appimage-offset,
+// --appimage-extract), and names from the image that would lead outside its
+// folder. Skipped without the runtime (TARNIK_APPIMAGE_RUNTIME) or
+// mksquashfs.
 
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
@@ -84,6 +86,16 @@ const std::vector<ImageEntry> runtime_test_entries = {
 std::string runtime_read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `n` bytes of the file from `at` (fewer at its end).
+std::string runtime_read_at(const fs::path& p, std::uint64_t at, std::size_t n) {
+    std::ifstream in(p, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    std::string out(n, '\0');
+    in.read(out.data(), static_cast<std::streamsize>(n));
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    return out;
 }
 
 // `entries` packed behind the runtime as dir/name. A `rename` replaces a
@@ -206,6 +218,81 @@ std::vector<std::string> runtime_folders_in(const fs::path& tmp) {
     return out;
 }
 
+TEST(AppImage, TheRuntimeCarriesTheTypeTwoMarkAndTellsWhereItsImageStarts) {
+    RUNTIME_TOOLS_OR_SKIP(tools);
+    TempDir dir;
+    const auto image = make_runtime_image(*tools, dir.path(), "plain", runtime_test_entries);
+    std::vector<fs::path> appimages = {image};
+    if (const char* made = std::getenv("TARNIK_TEST_APPIMAGES"))
+        appimages.push_back(fs::path(made) / "A.AppImage");
+    for (const auto& appimage : appimages) {
+        SCOPED_TRACE(appimage.string());
+        const auto ident = runtime_read_at(appimage, 0, 16);
+        ASSERT_EQ(ident.size(), 16u);
+        EXPECT_EQ(ident.substr(0, 4), "\x7f"
+                                      "ELF");
+        EXPECT_EQ(ident.substr(8, 3), std::string("AI\x02", 3));
+
+        const auto out = dir / "offset.txt";
+        rt::UniqueFd out_fd(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        RuntimeStart how{dir.path(), dir.path(), dir / "ran"};
+        how.std_out = out_fd.get();
+        auto pid = how.start(*tools, appimage, {"--appimage-offset"});
+        ASSERT_TRUE(pid);
+        const auto exit = runtime_wait(*pid);
+        EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
+        const auto printed = runtime_read(out);
+        ASSERT_FALSE(printed.empty());
+        EXPECT_EQ(printed.back(), '\n');
+        EXPECT_EQ(printed.find_first_not_of("0123456789"), printed.size() - 1) << printed;
+        const auto offset = std::stoull(printed);
+        EXPECT_EQ(offset, fs::file_size(tools->runtime)) << "the image follows the runtime";
+        EXPECT_EQ(runtime_read_at(appimage, offset, 4), "hsqs") << "a SquashFS image starts there";
+        EXPECT_FALSE(fs::exists(dir / "ran")) << "the program didn't start";
+    }
+}
+
+TEST(AppImage, ExtractUnpacksTheImageIntoSquashfsRootAndStartsNothing) {
+    RUNTIME_TOOLS_OR_SKIP(tools);
+    TempDir dir;
+    const auto image = make_runtime_image(*tools, dir.path(), "plain", runtime_test_entries);
+    const auto here = dir / "here";
+    fs::create_directories(here);
+    RuntimeStart how{dir.path(), here, dir / "ran"};
+    auto pid = how.start(*tools, image, {"--appimage-extract"});
+    ASSERT_TRUE(pid);
+    auto exit = runtime_wait(*pid);
+    EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
+    EXPECT_FALSE(fs::exists(how.mark)) << "the program didn't start";
+
+    const auto root = here / "squashfs-root";
+    for (const auto& e : runtime_test_entries) {
+        SCOPED_TRACE(e.path);
+        const auto at = root / e.path;
+        if (e.link) {
+            ASSERT_TRUE(fs::is_symlink(at));
+            EXPECT_EQ(fs::read_symlink(at), e.content);
+        } else {
+            ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
+            EXPECT_EQ(runtime_read(at), e.content);
+            EXPECT_EQ(fs::status(at).permissions() & fs::perms::mask, e.mode);
+        }
+    }
+    EXPECT_EQ(fs::status(root).permissions() & fs::perms::mask, fs::perms(0755));
+    EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator()), 1)
+        << "only squashfs-root is made";
+
+    // A second run finds squashfs-root there and leaves it as it is.
+    std::ofstream(root / "mine") << "the user's";
+    pid = how.start(*tools, image, {"--appimage-extract"});
+    ASSERT_TRUE(pid);
+    exit = runtime_wait(*pid);
+    EXPECT_EQ(exit.kind, rt::ChildExit::Kind::Exited);
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_EQ(runtime_read(root / "mine"), "the user's");
+    EXPECT_FALSE(fs::exists(how.mark));
+}
+
 TEST(AppImage, ANameWithDotsIsCopiedOutAndAPathOutOfTheFolderIsRefused) {
     // Only a whole ".." component leaves the folder; so does an absolute
     // path, and an empty or "." component names nothing of its own.
@@ -235,6 +322,42 @@ TEST(AppImage, ANameWithDotsIsCopiedOutAndAPathOutOfTheFolderIsRefused) {
         EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
         EXPECT_TRUE(fs::exists(how.mark));
         EXPECT_TRUE(runtime_folders_in(dir.path()).empty());
+    }
+    // Images whose names lead outside squashfs-root: each is refused,
+    // nothing is written outside, and the part made is removed.
+    const fs::path outside = dir / "outside";
+    struct Escape {
+        const char* what;
+        std::vector<ImageEntry> extra;
+        std::pair<std::string, std::string> rename;
+    };
+    const std::vector<Escape> escapes = {
+        {"a name \"..\"", {{"zz/qq/x", "up"}}, {"qq", ".."}},
+        {"a name with \"..\" components", {{"a_.._.._x", "up"}}, {"a_.._.._x", "a/../../x"}},
+        {"a file beneath a symlink that leads out",
+         {{"s", outside.string(), {}, true}, {"s_probe", "through the link"}},
+         {"s_probe", "s/probe"}},
+    };
+    for (std::size_t i = 0; i < escapes.size(); ++i) {
+        const auto& escape = escapes[i];
+        SCOPED_TRACE(escape.what);
+        auto entries = runtime_test_entries;
+        entries.insert(entries.end(), escape.extra.begin(), escape.extra.end());
+        const auto image = make_runtime_image(*tools, dir.path(), fmt::format("escape{}", i),
+                                              entries, escape.rename);
+        const auto here = dir / fmt::format("here{}", i) / "in";
+        fs::create_directories(here);
+        fs::create_directories(outside);
+        RuntimeStart how{dir.path(), here, dir / "ran"};
+        auto pid = how.start(*tools, image, {"--appimage-extract"});
+        ASSERT_TRUE(pid);
+        const auto exit = runtime_wait(*pid);
+        EXPECT_EQ(exit.kind, rt::ChildExit::Kind::Exited);
+        EXPECT_EQ(exit.code, 1);
+        EXPECT_TRUE(fs::is_empty(outside));
+        EXPECT_TRUE(fs::is_empty(here)) << "the part copied out is removed";
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(here.parent_path()), fs::directory_iterator()), 1);
     }
 }
 

@@ -32,7 +32,8 @@ static int open_parent(int root_fd, char* path, char** leaf) {
     return fd;
 }
 
-static enum copy_out_result copy_file(sqfs* fs, sqfs_inode* inode, int parent, const char* leaf) {
+static enum copy_out_result copy_file(sqfs* fs, sqfs_inode* inode, int parent, const char* leaf,
+                                      volatile sig_atomic_t* stop) {
     int out = openat(parent, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
     if (out < 0)
         return COPY_OUT_FAILED;
@@ -41,6 +42,10 @@ static enum copy_out_result copy_file(sqfs* fs, sqfs_inode* inode, int parent, c
     sqfs_off_t at = 0;
     const sqfs_off_t size = (sqfs_off_t)inode->xtra.reg.file_size;
     while (result == COPY_OUT_DONE && at < size) {
+        if (*stop) {
+            result = COPY_OUT_STOPPED;
+            break;
+        }
         sqfs_off_t n = size - at < (sqfs_off_t)sizeof buf ? size - at : (sqfs_off_t)sizeof buf;
         if (sqfs_read_range(fs, inode, at, &n, buf) != SQFS_OK || n <= 0) {
             result = COPY_OUT_FAILED;
@@ -89,7 +94,8 @@ static int make_symlink(sqfs* fs, sqfs_inode* inode, int parent, const char* lea
     return symlinkat(target, parent, leaf);
 }
 
-static enum copy_out_result copy_entry(sqfs* fs, const char* path, sqfs_inode_id id, int root_fd) {
+static enum copy_out_result copy_entry(sqfs* fs, const char* path, sqfs_inode_id id, int root_fd,
+                                       volatile sig_atomic_t* stop) {
     char* walk = strdup(path);
     if (!walk)
         return COPY_OUT_FAILED;
@@ -102,7 +108,7 @@ static enum copy_out_result copy_entry(sqfs* fs, const char* path, sqfs_inode_id
             result =
                 make_folder(parent, leaf, inode.base.mode) == 0 ? COPY_OUT_DONE : COPY_OUT_FAILED;
         else if (S_ISREG(inode.base.mode))
-            result = copy_file(fs, &inode, parent, leaf);
+            result = copy_file(fs, &inode, parent, leaf, stop);
         else if (S_ISLNK(inode.base.mode))
             result = make_symlink(fs, &inode, parent, leaf) == 0 ? COPY_OUT_DONE : COPY_OUT_FAILED;
         else
@@ -119,7 +125,7 @@ static enum copy_out_result copy_entry(sqfs* fs, const char* path, sqfs_inode_id
 }
 
 enum copy_out_result copy_out(const char* image, off_t offset, int root_fd, const char* root_name,
-                              mode_t* root_mode) {
+                              volatile sig_atomic_t* stop, mode_t* root_mode) {
     sqfs fs;
     if (sqfs_open_image(&fs, image, (size_t)offset) != SQFS_OK) {
         say("the image inside this file can't be read", image);
@@ -140,6 +146,10 @@ enum copy_out_result copy_out(const char* image, off_t offset, int root_fd, cons
     enum copy_out_result result = COPY_OUT_DONE;
     sqfs_err e = SQFS_OK;
     while (result == COPY_OUT_DONE && sqfs_traverse_next(&trv, &e)) {
+        if (*stop) {
+            result = COPY_OUT_STOPPED;
+            break;
+        }
         if (trv.dir_end)
             continue;
         if (!image_path_is_safe(trv.path)) {
@@ -148,7 +158,7 @@ enum copy_out_result copy_out(const char* image, off_t offset, int root_fd, cons
             break;
         }
         errno = 0;
-        result = copy_entry(&fs, trv.path, sqfs_dentry_inode(&trv.entry), root_fd);
+        result = copy_entry(&fs, trv.path, sqfs_dentry_inode(&trv.entry), root_fd, stop);
         if (result == COPY_OUT_FAILED) {
             int saved = errno;
             char* to = NULL;

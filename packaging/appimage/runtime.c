@@ -11,7 +11,9 @@
  * so the program's own restarts of its AppImage do the same.
  *
  * AppRun gets APPIMAGE (this file's absolute path), APPDIR (the folder) and
- * ARGV0 (how this program was called).
+ * ARGV0 (how this program was called). A SIGTERM, SIGINT or SIGHUP that
+ * comes before AppRun runs (while the image is copied out, or mounted)
+ * ends the start: what it made is removed, and it ends of that signal.
  *
  * For the desktop's AppImage tools, as the first argument:
  * --appimage-offset prints where the image starts, and --appimage-extract
@@ -49,7 +51,14 @@ static const char offset_option[] = "--appimage-offset";
 static const char extract_here_option[] = "--appimage-extract";
 static const char extract_here_folder[] = "squashfs-root";
 
-static volatile pid_t child_pid = -1;
+/* What the runtime passes on to a running program. */
+static const int forwarded_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
+
+static volatile sig_atomic_t child_pid = -1;
+/* The first of SIGTERM, SIGINT and SIGHUP that came while no program ran:
+ * the runtime stops what it does (a copy, a mount), cleans up and ends of
+ * it. */
+static volatile sig_atomic_t stop_signal = 0;
 static int wake_pipe[2] = {-1, -1};
 
 /* Where the image starts: the end of this ELF file, which is the end of
@@ -67,9 +76,14 @@ static off_t image_offset(const char* self) {
     return (off_t)(h.e_shoff + (Elf64_Off)h.e_shentsize * h.e_shnum);
 }
 
-static void pass_signal(int sig) {
-    if (child_pid > 0)
-        kill(child_pid, sig);
+static void on_signal(int sig) {
+    int saved = errno;
+    pid_t child = child_pid;
+    if (child > 0)
+        kill(child, sig);
+    else if ((sig == SIGTERM || sig == SIGINT || sig == SIGHUP) && !stop_signal)
+        stop_signal = sig;
+    errno = saved;
 }
 
 static void child_ended(int sig) {
@@ -86,15 +100,11 @@ static void child_ended(int sig) {
 static void install_handlers(void) {
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
-    sa.sa_handler = pass_signal;
+    sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, NULL);
-    sigaction(SIGINT, &sa, NULL);
-    sigaction(SIGHUP, &sa, NULL);
-    sigaction(SIGQUIT, &sa, NULL);
-    sigaction(SIGUSR1, &sa, NULL);
-    sigaction(SIGUSR2, &sa, NULL);
+    for (size_t i = 0; i < sizeof forwarded_signals / sizeof *forwarded_signals; ++i)
+        sigaction(forwarded_signals[i], &sa, NULL);
     sa.sa_handler = child_ended;
     sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigaction(SIGCHLD, &sa, NULL);
@@ -116,31 +126,74 @@ static char* fresh_folder(const char* stem) {
     return path;
 }
 
-/* Starts <root>/AppRun with argv[1..] (less our own option). */
+static int remove_entry(const char* path, const struct stat* st, int type, struct FTW* ftw) {
+    (void)st;
+    (void)type;
+    (void)ftw;
+    return remove(path) == 0 ? 0 : 0;
+}
+
+static void remove_tree(const char* root) {
+    nftw(root, remove_entry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+/* Ends the runtime of `sig` itself, once it has cleaned up, so that
+ * whoever started it sees why it ended. */
+static void die_of(int sig) {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = SIG_DFL;
+    sigaction(sig, &sa, NULL);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, sig);
+    sigprocmask(SIG_UNBLOCK, &just, NULL);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+/* Starts <root>/AppRun with argv[1..] (less our own option); -1 when it
+ * couldn't, or when a stop came first. The forwarded signals wait while the
+ * child is made, so that one that comes meanwhile either stops the start
+ * or reaches the program. */
 static pid_t start_apprun(const char* root, int argc, char** argv) {
     char* apprun = NULL;
     if (asprintf(&apprun, "%s/AppRun", root) < 0)
         return -1;
     char** args = calloc((size_t)argc + 1, sizeof *args);
-    if (!args)
+    if (!args) {
+        free(apprun);
         return -1;
+    }
     int n = 0;
     args[n++] = apprun;
     for (int i = 1; i < argc; ++i)
         if (strcmp(argv[i], extract_option) != 0)
             args[n++] = argv[i];
     args[n] = NULL;
-    pid_t pid = fork();
-    if (pid == 0) {
-        struct sigaction sa;
-        memset(&sa, 0, sizeof sa);
-        sa.sa_handler = SIG_DFL;
-        for (int s = 1; s < NSIG; ++s)
-            sigaction(s, &sa, NULL);
-        execv(apprun, args);
-        say("AppRun couldn't start", strerror(errno));
-        _exit(127);
+    sigset_t forwarded, before;
+    sigemptyset(&forwarded);
+    for (size_t i = 0; i < sizeof forwarded_signals / sizeof *forwarded_signals; ++i)
+        sigaddset(&forwarded, forwarded_signals[i]);
+    sigprocmask(SIG_BLOCK, &forwarded, &before);
+    pid_t pid = -1;
+    if (!stop_signal) {
+        pid = fork();
+        if (pid == 0) {
+            struct sigaction sa;
+            memset(&sa, 0, sizeof sa);
+            sa.sa_handler = SIG_DFL;
+            for (int s = 1; s < NSIG; ++s)
+                sigaction(s, &sa, NULL);
+            sigprocmask(SIG_SETMASK, &before, NULL);
+            execv(apprun, args);
+            say("AppRun couldn't start", strerror(errno));
+            _exit(127);
+        }
+        if (pid > 0)
+            child_pid = pid;
     }
+    sigprocmask(SIG_SETMASK, &before, NULL);
     free(args);
     free(apprun);
     return pid;
@@ -154,23 +207,15 @@ static int exit_status_of(int status) {
     return 1;
 }
 
-static int remove_entry(const char* path, const struct stat* st, int type, struct FTW* ftw) {
-    (void)st;
-    (void)type;
-    (void)ftw;
-    return remove(path) == 0 ? 0 : 0;
-}
-
-static void remove_tree(const char* root) {
-    nftw(root, remove_entry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
-}
-
+/* The program's status once it has ended; from then on a signal is no
+ * longer passed on (its pid may be another process's). */
 static int wait_for_child(void) {
     int status = 0;
-    while (waitpid(child_pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return 1;
-    return exit_status_of(status);
+    pid_t r;
+    while ((r = waitpid(child_pid, &status, 0)) < 0 && errno == EINTR)
+        ;
+    child_pid = -1;
+    return r < 0 ? 1 : exit_status_of(status);
 }
 
 /* --appimage-extract: the image into ./squashfs-root, which it makes; one
@@ -188,13 +233,15 @@ static int extract_here(const char* image, off_t offset) {
         return 1;
     }
     mode_t mode = 0755;
-    enum copy_out_result r = copy_out(image, offset, fd, extract_here_folder, &mode);
+    enum copy_out_result r = copy_out(image, offset, fd, extract_here_folder, &stop_signal, &mode);
     if (r == COPY_OUT_DONE && fchmod(fd, mode) != 0)
         r = COPY_OUT_FAILED;
     close(fd);
     if (r == COPY_OUT_DONE)
         return 0;
     remove_tree(extract_here_folder);
+    if (r == COPY_OUT_STOPPED)
+        die_of(stop_signal);
     return 1;
 }
 
@@ -203,20 +250,22 @@ static int extract_and_run(const char* image, off_t offset, int argc, char** arg
     if (!root)
         return 1;
     int root_fd = open(root, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    int copied = root_fd >= 0 && copy_out(image, offset, root_fd, root, NULL) == COPY_OUT_DONE;
+    int status = 1, ran = 0;
+    if (root_fd >= 0 &&
+        copy_out(image, offset, root_fd, root, &stop_signal, NULL) == COPY_OUT_DONE) {
+        setenv("APPDIR", root, 1);
+        setenv("APPIMAGE_EXTRACT_AND_RUN", "1", 1);
+        if (start_apprun(root, argc, argv) > 0) {
+            status = wait_for_child();
+            ran = 1;
+        }
+    }
     if (root_fd >= 0)
         close(root_fd);
-    if (!copied) {
-        remove_tree(root);
-        free(root);
-        return 1;
-    }
-    setenv("APPDIR", root, 1);
-    setenv("APPIMAGE_EXTRACT_AND_RUN", "1", 1);
-    child_pid = start_apprun(root, argc, argv);
-    int status = child_pid > 0 ? wait_for_child() : 1;
     remove_tree(root);
     free(root);
+    if (!ran && stop_signal)
+        die_of(stop_signal);
     return status;
 }
 
@@ -262,9 +311,9 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
         return 1;
     }
     setenv("APPDIR", root, 1);
-    child_pid = start_apprun(root, argc, argv);
-    int status = 1;
-    if (child_pid > 0) {
+    int status = 1, ran = 0;
+    if (start_apprun(root, argc, argv) > 0) {
+        ran = 1;
         /* Serve the folder until AppRun has ended: the SIGCHLD handler
          * wakes the loop through the pipe. */
         struct fuse_buf buf;
@@ -274,6 +323,7 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
         for (;;) {
             int done = 0;
             if (waitpid(child_pid, &status, WNOHANG) == child_pid) {
+                child_pid = -1;
                 status = exit_status_of(status);
                 break;
             }
@@ -308,6 +358,8 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
     sqfs_ll_unmount(&ch, root);
     rmdir(root);
     free(root);
+    if (!ran && stop_signal)
+        die_of(stop_signal);
     return status;
 }
 
@@ -351,6 +403,7 @@ int main(int argc, char** argv) {
         printf("%lld\n", (long long)offset);
         return fflush(stdout) == 0 ? 0 : 1;
     }
+    install_handlers();
     if (strcmp(command, extract_here_option) == 0)
         return extract_here(self, offset);
 
@@ -365,7 +418,6 @@ int main(int argc, char** argv) {
         return 1;
     setenv("APPIMAGE", self, 1);
     setenv("ARGV0", argv[0], 1);
-    install_handlers();
     return extract_mode ? extract_and_run(self, offset, argc, argv)
                         : mount_and_run(self, offset, argc, argv);
 }

@@ -1,9 +1,9 @@
 // The AppImage's start (tarnik-appimage-runtime) on small images of the
 // test's own, packed with mksquashfs as the recipe packs the real one: what
 // desktop tools ask of it (the type-2 mark, --appimage-offset,
-// --appimage-extract), and names from the image that would lead outside its
-// folder. Skipped without the runtime (TARNIK_APPIMAGE_RUNTIME) or
-// mksquashfs.
+// --appimage-extract), signals while it copies the image out, and names
+// from the image that would lead outside its folder. Skipped without the
+// runtime (TARNIK_APPIMAGE_RUNTIME) or mksquashfs.
 
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
@@ -218,6 +218,87 @@ std::vector<std::string> runtime_folders_in(const fs::path& tmp) {
     return out;
 }
 
+// A runtime stopped (SIGSTOP) while it copies its image out: started, and
+// stopped as soon as its folder under `how.tmp` holds its first entries.
+struct StoppedCopy {
+    pid_t pid = -1;
+    fs::path folder;
+};
+
+std::optional<StoppedCopy> stop_mid_copy(const RuntimeTools& tools, const fs::path& image,
+                                         const RuntimeStart& how) {
+    rt::UniqueFd watch(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!watch || ::inotify_add_watch(watch.get(), how.tmp.c_str(), IN_CREATE) < 0)
+        return std::nullopt;
+    auto started = how.start(tools, image, {"--appimage-extract-and-run"});
+    if (!started)
+        return std::nullopt;
+    const pid_t pid = *started;
+    fs::path folder;
+    int folder_watch = -1;
+    bool stop = false;
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!stop && std::chrono::steady_clock::now() < until) {
+        struct pollfd p {
+            watch.get(), POLLIN, 0
+        };
+        if (::poll(&p, 1, 1000) <= 0)
+            continue;
+        alignas(inotify_event) char buf[4096];
+        const ssize_t n = ::read(watch.get(), buf, sizeof buf);
+        for (ssize_t at = 0; n > 0 && at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            const std::string name = e->len ? e->name : "";
+            if (e->wd == folder_watch) {
+                stop = true;
+            } else if (folder.empty() && name.starts_with("tarnik-appimage-")) {
+                folder = how.tmp / name;
+                folder_watch = ::inotify_add_watch(watch.get(), folder.c_str(), IN_CREATE);
+                // Entries made before the watch send nothing.
+                std::error_code ec;
+                stop = !fs::is_empty(folder, ec);
+            }
+        }
+    }
+    ::kill(pid, SIGSTOP);
+    int status = 0;
+    if (!stop || ::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return std::nullopt;
+    }
+    // The copy ended before the stop: its program started (or was about to).
+    const auto children = runtime_read(fmt::format("/proc/{}/task/{}/children", pid, pid));
+    if (!children.empty() || fs::exists(how.mark)) {
+        ::kill(pid, SIGCONT);
+        runtime_wait(pid);
+        return std::nullopt;
+    }
+    return StoppedCopy{pid, folder};
+}
+
+// Many small files: the copy lasts long enough to be caught in it.
+std::vector<ImageEntry> slow_copy_entries() {
+    auto entries = runtime_test_entries;
+    for (int i = 0; i < 4000; ++i)
+        entries.push_back({fmt::format("many/f{:04}", i), fmt::format("file {}\n", i)});
+    return entries;
+}
+
+// A few tries: a start that got through its copy before the test caught it
+// says nothing of what the signal does.
+std::optional<StoppedCopy> stop_mid_copy_retrying(const RuntimeTools& tools, const fs::path& image,
+                                                  const RuntimeStart& how) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::error_code ec;
+        fs::remove(how.mark, ec);
+        if (auto stopped = stop_mid_copy(tools, image, how))
+            return stopped;
+    }
+    return std::nullopt;
+}
+
 TEST(AppImage, TheRuntimeCarriesTheTypeTwoMarkAndTellsWhereItsImageStarts) {
     RUNTIME_TOOLS_OR_SKIP(tools);
     TempDir dir;
@@ -358,6 +439,26 @@ TEST(AppImage, ANameWithDotsIsCopiedOutAndAPathOutOfTheFolderIsRefused) {
         EXPECT_TRUE(fs::is_empty(here)) << "the part copied out is removed";
         EXPECT_EQ(
             std::distance(fs::directory_iterator(here.parent_path()), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(AppImage, ASignalWhileTheImageIsCopiedOutEndsTheCopyAndRemovesItsFolder) {
+    RUNTIME_TOOLS_OR_SKIP(tools);
+    TempDir dir;
+    const auto image = make_runtime_image(*tools, dir.path(), "slow", slow_copy_entries());
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        RuntimeStart how{dir.path(), dir.path(), dir / "ran"};
+        const auto stopped = stop_mid_copy_retrying(*tools, image, how);
+        ASSERT_TRUE(stopped) << "the copy was never caught under way";
+        EXPECT_FALSE(fs::is_empty(stopped->folder)) << "the copy was under way";
+        ::kill(stopped->pid, sig);
+        ::kill(stopped->pid, SIGCONT);
+        const auto exit = runtime_wait(stopped->pid);
+        EXPECT_EQ(exit.kind, rt::ChildExit::Kind::Signalled) << rt::describe_child_exit(exit);
+        EXPECT_EQ(exit.code, sig);
+        EXPECT_FALSE(fs::exists(how.mark)) << "the program never started";
+        EXPECT_TRUE(runtime_folders_in(dir.path()).empty());
     }
 }
 

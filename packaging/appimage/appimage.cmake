@@ -22,7 +22,7 @@ endif()
 # The start runs before anything of the AppImage can be loaded: every
 # library but the C library linked in, and none of the sanitizers.
 add_executable(tarnik-appimage-runtime ${CMAKE_CURRENT_LIST_DIR}/runtime.c
-  ${CMAKE_CURRENT_LIST_DIR}/copy_out.c)
+  ${CMAKE_CURRENT_LIST_DIR}/copy_out.c ${CMAKE_CURRENT_LIST_DIR}/run_folder.c)
 set_property(TARGET tarnik-appimage-runtime PROPERTY COMPILE_OPTIONS -O2 -Wall -Wextra)
 set_property(TARGET tarnik-appimage-runtime PROPERTY LINK_OPTIONS "")
 set_target_properties(tarnik-appimage-runtime PROPERTIES
@@ -57,14 +57,10 @@ if(TARNIK_TESTS AND TARGET tarnik_app_client_test)
             $<TARGET_FILE:tarnik-appimage-runtime> ${CMAKE_SOURCE_DIR}/packaging/licences/licences.tsv)
   set_tests_properties(tarnik_appimage_package PROPERTIES FIXTURES_SETUP tarnik_appimages
     TIMEOUT 600 COST 60)
-  # With them, the runtime alone on small images the tests pack themselves.
   add_test(NAME tarnik_appimage_test
     COMMAND $<TARGET_FILE:tarnik_app_client_test> --gtest_filter=AppImage.*)
-  set(appimage_test_env
-    "TARNIK_TEST_APPIMAGES=${TARNIK_TEST_APPIMAGES}"
-    "TARNIK_RELEASE_TOOL=$<TARGET_FILE:tarnik-release>"
-    "TARNIK_APPIMAGE_RUNTIME=$<TARGET_FILE:tarnik-appimage-runtime>")
   set_tests_properties(tarnik_appimage_test PROPERTIES FIXTURES_REQUIRED tarnik_appimages
-    TIMEOUT 600 COST 90 ENVIRONMENT "${appimage_test_env}")
+    TIMEOUT 600 COST 90
+    ENVIRONMENT "TARNIK_TEST_APPIMAGES=${TARNIK_TEST_APPIMAGES};TARNIK_RELEASE_TOOL=$<TARGET_FILE:tarnik-release>;TARNIK_APPIMAGE_RUNTIME=$<TARGET_FILE:tarnik-appimage-runtime>")
   add_dependencies(tarnik_app_client_test tarnik-appimage-runtime tarnik-release)
 endif()

@@ -13,7 +13,9 @@
  * AppRun gets APPIMAGE (this file's absolute path), APPDIR (the folder) and
  * ARGV0 (how this program was called). A SIGTERM, SIGINT or SIGHUP that
  * comes before AppRun runs (while the image is copied out, or mounted)
- * ends the start: what it made is removed, and it ends of that signal.
+ * ends the start: what it made is removed, and it ends of that signal. A
+ * copy that SIGKILL cut short leaves its folder, which a later start
+ * clears (run_folder.h).
  *
  * For the desktop's AppImage tools, as the first argument:
  * --appimage-offset prints where the image starts, and --appimage-extract
@@ -30,12 +32,12 @@
 #include <squashfuse/squashfuse.h>
 
 #include "copy_out.h"
+#include "run_folder.h"
 #include "say.h"
 
 #include <elf.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -110,33 +112,6 @@ static void install_handlers(void) {
     sigaction(SIGCHLD, &sa, NULL);
 }
 
-/* A fresh folder "<$TMPDIR or /tmp>/<stem>XXXXXX"; NULL on failure. */
-static char* fresh_folder(const char* stem) {
-    const char* tmp = getenv("TMPDIR");
-    if (!tmp || tmp[0] != '/')
-        tmp = "/tmp";
-    char* path = NULL;
-    if (asprintf(&path, "%s/%sXXXXXX", tmp, stem) < 0)
-        return NULL;
-    if (!mkdtemp(path)) {
-        say("a folder couldn't be made", strerror(errno));
-        free(path);
-        return NULL;
-    }
-    return path;
-}
-
-static int remove_entry(const char* path, const struct stat* st, int type, struct FTW* ftw) {
-    (void)st;
-    (void)type;
-    (void)ftw;
-    return remove(path) == 0 ? 0 : 0;
-}
-
-static void remove_tree(const char* root) {
-    nftw(root, remove_entry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
-}
-
 /* Ends the runtime of `sig` itself, once it has cleaned up, so that
  * whoever started it sees why it ended. */
 static void die_of(int sig) {
@@ -153,10 +128,11 @@ static void die_of(int sig) {
 }
 
 /* Starts <root>/AppRun with argv[1..] (less our own option); -1 when it
- * couldn't, or when a stop came first. The forwarded signals wait while the
+ * couldn't, or when a stop came first. `keep_fd` (the run folder's lock, or
+ * -1) is left open in the program. The forwarded signals wait while the
  * child is made, so that one that comes meanwhile either stops the start
  * or reaches the program. */
-static pid_t start_apprun(const char* root, int argc, char** argv) {
+static pid_t start_apprun(const char* root, int argc, char** argv, int keep_fd) {
     char* apprun = NULL;
     if (asprintf(&apprun, "%s/AppRun", root) < 0)
         return -1;
@@ -186,6 +162,8 @@ static pid_t start_apprun(const char* root, int argc, char** argv) {
             for (int s = 1; s < NSIG; ++s)
                 sigaction(s, &sa, NULL);
             sigprocmask(SIG_SETMASK, &before, NULL);
+            if (keep_fd >= 0)
+                fcntl(keep_fd, F_SETFD, 0);
             execv(apprun, args);
             say("AppRun couldn't start", strerror(errno));
             _exit(127);
@@ -239,30 +217,29 @@ static int extract_here(const char* image, off_t offset) {
     close(fd);
     if (r == COPY_OUT_DONE)
         return 0;
-    remove_tree(extract_here_folder);
+    remove_folder(AT_FDCWD, extract_here_folder);
     if (r == COPY_OUT_STOPPED)
         die_of(stop_signal);
     return 1;
 }
 
 static int extract_and_run(const char* image, off_t offset, int argc, char** argv) {
-    char* root = fresh_folder("tarnik-appimage-");
+    int lock_fd = -1;
+    char* root = make_run_folder(&lock_fd);
     if (!root)
         return 1;
-    int root_fd = open(root, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     int status = 1, ran = 0;
-    if (root_fd >= 0 &&
-        copy_out(image, offset, root_fd, root, &stop_signal, NULL) == COPY_OUT_DONE) {
+    if (copy_out(image, offset, lock_fd, root, &stop_signal, NULL) == COPY_OUT_DONE) {
         setenv("APPDIR", root, 1);
         setenv("APPIMAGE_EXTRACT_AND_RUN", "1", 1);
-        if (start_apprun(root, argc, argv) > 0) {
+        if (start_apprun(root, argc, argv, lock_fd) > 0) {
             status = wait_for_child();
             ran = 1;
         }
     }
-    if (root_fd >= 0)
-        close(root_fd);
-    remove_tree(root);
+    /* Removed while still locked: no other start takes it meanwhile. */
+    remove_folder(AT_FDCWD, root);
+    close(lock_fd);
     free(root);
     if (!ran && stop_signal)
         die_of(stop_signal);
@@ -291,13 +268,27 @@ static struct fuse_lowlevel_ops mount_ops(void) {
     return ops;
 }
 
+/* A fresh, empty mount point "<$TMPDIR or /tmp>/.mount_TarnikXXXXXX"; NULL
+ * on failure. */
+static char* mount_point(void) {
+    char* path = NULL;
+    if (asprintf(&path, "%s/.mount_TarnikXXXXXX", temp_root()) < 0)
+        return NULL;
+    if (!mkdtemp(path)) {
+        say("a folder couldn't be made", strerror(errno));
+        free(path);
+        return NULL;
+    }
+    return path;
+}
+
 static int mount_and_run(const char* image, off_t offset, int argc, char** argv) {
     sqfs_ll* ll = sqfs_ll_open(image, (size_t)offset);
     if (!ll) {
         say("the image inside this file can't be read", image);
         return 1;
     }
-    char* root = fresh_folder(".mount_Tarnik");
+    char* root = mount_point();
     if (!root)
         return 1;
     char* fuse_argv[] = {argv[0], "-o", "ro,nodev,nosuid,subtype=tarnik,fsname=tarnik", NULL};
@@ -312,7 +303,7 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
     }
     setenv("APPDIR", root, 1);
     int status = 1, ran = 0;
-    if (start_apprun(root, argc, argv) > 0) {
+    if (start_apprun(root, argc, argv, -1) > 0) {
         ran = 1;
         /* Serve the folder until AppRun has ended: the SIGCHLD handler
          * wakes the loop through the pipe. */
@@ -418,6 +409,9 @@ int main(int argc, char** argv) {
         return 1;
     setenv("APPIMAGE", self, 1);
     setenv("ARGV0", argv[0], 1);
+    clear_left_run_folders(&stop_signal);
+    if (stop_signal)
+        die_of(stop_signal);
     return extract_mode ? extract_and_run(self, offset, argc, argv)
                         : mount_and_run(self, offset, argc, argv);
 }

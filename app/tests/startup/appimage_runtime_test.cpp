@@ -1,9 +1,10 @@
 // The AppImage's start (tarnik-appimage-runtime) on small images of the
 // test's own, packed with mksquashfs as the recipe packs the real one: what
 // desktop tools ask of it (the type-2 mark, --appimage-offset,
-// --appimage-extract), signals while it copies the image out, and names
-// from the image that would lead outside its folder. Skipped without the
-// runtime (TARNIK_APPIMAGE_RUNTIME) or mksquashfs.
+// --appimage-extract), signals while it copies the image out, the folders a
+// killed start leaves behind, and names from the image that would lead
+// outside its folder. Skipped without the runtime (TARNIK_APPIMAGE_RUNTIME)
+// or mksquashfs.
 
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
@@ -460,6 +461,89 @@ TEST(AppImage, ASignalWhileTheImageIsCopiedOutEndsTheCopyAndRemovesItsFolder) {
         EXPECT_FALSE(fs::exists(how.mark)) << "the program never started";
         EXPECT_TRUE(runtime_folders_in(dir.path()).empty());
     }
+}
+
+TEST(AppImage, ALaterStartClearsTheFoldersOfKilledStartsThatNothingHolds) {
+    RUNTIME_TOOLS_OR_SKIP(tools);
+    TempDir dir;
+    const auto tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    const auto slow = make_runtime_image(*tools, dir.path(), "slow", slow_copy_entries());
+    const auto quick = make_runtime_image(*tools, dir.path(), "quick", runtime_test_entries);
+
+    // Killed while its program runs on from the folder.
+    std::array<int, 2> hold{-1, -1};
+    ASSERT_EQ(::pipe2(hold.data(), O_CLOEXEC), 0);
+    rt::UniqueFd hold_read(hold[0]), hold_write(hold[1]);
+    RuntimeStart orphaned{tmp, dir.path(), dir / "orphaned.ran", true, hold_read.get()};
+    auto orphan_start = orphaned.start(*tools, quick, {"--appimage-extract-and-run"});
+    ASSERT_TRUE(orphan_start);
+    hold_read.reset();
+    ASSERT_TRUE(eventually([&] { return !runtime_read(orphaned.mark).empty(); }, 60s));
+    ::kill(*orphan_start, SIGKILL);
+    runtime_wait(*orphan_start);
+    const auto orphan_mark = runtime_read(orphaned.mark);
+    const fs::path orphan_folder = orphan_mark.substr(0, orphan_mark.find(' '));
+    const pid_t orphan_program = std::stoi(orphan_mark.substr(orphan_mark.find(' ') + 1));
+
+    // Under way: stopped in its copy, and alive.
+    RuntimeStart running{tmp, dir.path(), dir / "running.ran"};
+    const auto under_way = stop_mid_copy_retrying(*tools, slow, running);
+    ASSERT_TRUE(under_way);
+
+    // Killed mid-copy, last (each start clears what is left): its folder
+    // stays, and no process holds it.
+    RuntimeStart killed{tmp, dir.path(), dir / "killed.ran"};
+    const auto left = stop_mid_copy_retrying(*tools, slow, killed);
+    ASSERT_TRUE(left);
+    ::kill(left->pid, SIGKILL);
+    runtime_wait(left->pid);
+
+    // Not its own: a symlink of the folders' shape to a folder with a file,
+    // a folder of another user's, and names of other shapes.
+    const auto victim = dir / "victim";
+    fs::create_directories(victim);
+    std::ofstream(victim / "keep") << "kept";
+    fs::create_directory_symlink(victim, tmp / "tarnik-appimage-1-AbCd12");
+    std::vector<std::string> others = {"tarnik-appimage-1-AbCd12", "tarnik-appimage-Xy12ab",
+                                       "tarnik-appimage-notes"};
+    fs::create_directories(tmp / "tarnik-appimage-Xy12ab/usr");
+    fs::create_directories(tmp / "tarnik-appimage-notes");
+    if (::geteuid() == 0) {
+        fs::create_directories(tmp / "tarnik-appimage-2-EfGh34/usr");
+        ASSERT_EQ(::chown((tmp / "tarnik-appimage-2-EfGh34").c_str(), 4242, 4242), 0);
+        others.push_back("tarnik-appimage-2-EfGh34");
+    }
+    std::vector<std::string> kept = others;
+    kept.push_back(orphan_folder.filename().string());
+    kept.push_back(under_way->folder.filename().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_TRUE(fs::exists(left->folder));
+
+    RuntimeStart later{tmp, dir.path(), dir / "later.ran"};
+    auto pid = later.start(*tools, quick, {"--appimage-extract-and-run"});
+    ASSERT_TRUE(pid);
+    auto exit = runtime_wait(*pid);
+    EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
+    EXPECT_EQ(runtime_folders_in(tmp), kept);
+    EXPECT_EQ(runtime_read(victim / "keep"), "kept");
+    EXPECT_TRUE(fs::exists(orphan_folder / "usr/lib/lib..so"));
+
+    // The stopped copy goes on, its folder whole, and its program runs.
+    ::kill(under_way->pid, SIGCONT);
+    exit = runtime_wait(under_way->pid);
+    EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
+    EXPECT_TRUE(fs::exists(running.mark));
+
+    // Once the orphaned program has ended, its folder goes at the next start.
+    hold_write.reset();
+    EXPECT_TRUE(runtime_ended_within(orphan_program, 60s));
+    pid = later.start(*tools, quick, {"--appimage-extract-and-run"});
+    ASSERT_TRUE(pid);
+    exit = runtime_wait(*pid);
+    EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(runtime_folders_in(tmp), others);
 }
 
 } // namespace

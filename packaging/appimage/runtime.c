@@ -208,6 +208,7 @@ static int extract_here(const char* image, off_t offset) {
     int fd = open(extract_here_folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         say("squashfs-root couldn't be opened", strerror(errno));
+        rmdir(extract_here_folder);
         return 1;
     }
     mode_t mode = 0755;

@@ -21,7 +21,8 @@ endif()
 
 # The start runs before anything of the AppImage can be loaded: every
 # library but the C library linked in, and none of the sanitizers.
-add_executable(tarnik-appimage-runtime ${CMAKE_CURRENT_LIST_DIR}/runtime.c)
+add_executable(tarnik-appimage-runtime ${CMAKE_CURRENT_LIST_DIR}/runtime.c
+  ${CMAKE_CURRENT_LIST_DIR}/copy_out.c ${CMAKE_CURRENT_LIST_DIR}/run_folder.c)
 set_property(TARGET tarnik-appimage-runtime PROPERTY COMPILE_OPTIONS -O2 -Wall -Wextra)
 set_property(TARGET tarnik-appimage-runtime PROPERTY LINK_OPTIONS "")
 set_target_properties(tarnik-appimage-runtime PROPERTIES
@@ -31,6 +32,12 @@ target_include_directories(tarnik-appimage-runtime PRIVATE ${FUSE3_INCLUDE_DIRS}
 target_link_libraries(tarnik-appimage-runtime PRIVATE
   ${TARNIK_SQUASHFUSE_LL_A} ${TARNIK_SQUASHFUSE_A} ${TARNIK_FUSE3_A} ${TARNIK_ZSTD_A}
   ${TARNIK_Z_A} ${TARNIK_LZMA_A} Threads::Threads ${CMAKE_DL_LIBS})
+# The type-2 AppImage mark that desktop tools look for: "AI" and 2 at offset
+# 8, the ELF identification's padding, which the loader ignores.
+add_custom_command(TARGET tarnik-appimage-runtime POST_BUILD
+  COMMAND printf "AI\\002" | dd of=$<TARGET_FILE:tarnik-appimage-runtime> bs=1 seek=8
+          conv=notrunc status=none
+  VERBATIM)
 
 add_executable(tarnik-release ${CMAKE_SOURCE_DIR}/packaging/release/release.cpp
                               ${CMAKE_SOURCE_DIR}/packaging/release/appimage_read.c)
@@ -54,6 +61,6 @@ if(TARNIK_TESTS AND TARGET tarnik_app_client_test)
     COMMAND $<TARGET_FILE:tarnik_app_client_test> --gtest_filter=AppImage.*)
   set_tests_properties(tarnik_appimage_test PROPERTIES FIXTURES_REQUIRED tarnik_appimages
     TIMEOUT 600 COST 90
-    ENVIRONMENT "TARNIK_TEST_APPIMAGES=${TARNIK_TEST_APPIMAGES};TARNIK_RELEASE_TOOL=$<TARGET_FILE:tarnik-release>")
+    ENVIRONMENT "TARNIK_TEST_APPIMAGES=${TARNIK_TEST_APPIMAGES};TARNIK_RELEASE_TOOL=$<TARGET_FILE:tarnik-release>;TARNIK_APPIMAGE_RUNTIME=$<TARGET_FILE:tarnik-appimage-runtime>")
   add_dependencies(tarnik_app_client_test tarnik-appimage-runtime tarnik-release)
 endif()

@@ -11,7 +11,17 @@
  * so the program's own restarts of its AppImage do the same.
  *
  * AppRun gets APPIMAGE (this file's absolute path), APPDIR (the folder) and
- * ARGV0 (how this program was called).
+ * ARGV0 (how this program was called). A SIGTERM, SIGINT or SIGHUP that
+ * comes before AppRun runs (while the image is copied out, or mounted)
+ * ends the start: what it made is removed, and it ends of that signal. A
+ * copy that SIGKILL cut short leaves its folder, which a later start
+ * clears (run_folder.h).
+ *
+ * For the desktop's AppImage tools, as the first argument:
+ * --appimage-offset prints where the image starts, and --appimage-extract
+ * copies it into ./squashfs-root; neither starts the program. The build
+ * writes the type-2 mark, "AI" 2, into the ELF identification's padding
+ * (offset 8), where those tools look for it.
  *
  * Linked statically against libsquashfuse and libfuse3 so that it needs
  * nothing of the machine but the C library (and, to mount as a user, the
@@ -21,10 +31,13 @@
 #include <squashfuse/ll.h>
 #include <squashfuse/squashfuse.h>
 
+#include "copy_out.h"
+#include "run_folder.h"
+#include "say.h"
+
 #include <elf.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -36,13 +49,19 @@
 #include <unistd.h>
 
 static const char extract_option[] = "--appimage-extract-and-run";
+static const char offset_option[] = "--appimage-offset";
+static const char extract_here_option[] = "--appimage-extract";
+static const char extract_here_folder[] = "squashfs-root";
 
-static volatile pid_t child_pid = -1;
+/* What the runtime passes on to a running program. */
+static const int forwarded_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
+
+static volatile sig_atomic_t child_pid = -1;
+/* The first of SIGTERM, SIGINT and SIGHUP that came while no program ran:
+ * the runtime stops what it does (a copy, a mount), cleans up and ends of
+ * it. */
+static volatile sig_atomic_t stop_signal = 0;
 static int wake_pipe[2] = {-1, -1};
-
-static void say(const char* what, const char* detail) {
-    fprintf(stderr, "Tarnik's AppImage: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
-}
 
 /* Where the image starts: the end of this ELF file, which is the end of
  * its section header table. 0 when the file isn't a 64-bit ELF file. */
@@ -59,9 +78,14 @@ static off_t image_offset(const char* self) {
     return (off_t)(h.e_shoff + (Elf64_Off)h.e_shentsize * h.e_shnum);
 }
 
-static void pass_signal(int sig) {
-    if (child_pid > 0)
-        kill(child_pid, sig);
+static void on_signal(int sig) {
+    int saved = errno;
+    pid_t child = child_pid;
+    if (child > 0)
+        kill(child, sig);
+    else if ((sig == SIGTERM || sig == SIGINT || sig == SIGHUP) && !stop_signal)
+        stop_signal = sig;
+    errno = saved;
 }
 
 static void child_ended(int sig) {
@@ -78,61 +102,76 @@ static void child_ended(int sig) {
 static void install_handlers(void) {
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
-    sa.sa_handler = pass_signal;
+    sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, NULL);
-    sigaction(SIGINT, &sa, NULL);
-    sigaction(SIGHUP, &sa, NULL);
-    sigaction(SIGQUIT, &sa, NULL);
-    sigaction(SIGUSR1, &sa, NULL);
-    sigaction(SIGUSR2, &sa, NULL);
+    for (size_t i = 0; i < sizeof forwarded_signals / sizeof *forwarded_signals; ++i)
+        sigaction(forwarded_signals[i], &sa, NULL);
     sa.sa_handler = child_ended;
     sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigaction(SIGCHLD, &sa, NULL);
 }
 
-/* A fresh folder "<$TMPDIR or /tmp>/<stem>XXXXXX"; NULL on failure. */
-static char* fresh_folder(const char* stem) {
-    const char* tmp = getenv("TMPDIR");
-    if (!tmp || tmp[0] != '/')
-        tmp = "/tmp";
-    char* path = NULL;
-    if (asprintf(&path, "%s/%sXXXXXX", tmp, stem) < 0)
-        return NULL;
-    if (!mkdtemp(path)) {
-        say("a folder couldn't be made", strerror(errno));
-        free(path);
-        return NULL;
-    }
-    return path;
+/* Ends the runtime of `sig` itself, once it has cleaned up, so that
+ * whoever started it sees why it ended. */
+static void die_of(int sig) {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = SIG_DFL;
+    sigaction(sig, &sa, NULL);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, sig);
+    sigprocmask(SIG_UNBLOCK, &just, NULL);
+    raise(sig);
+    _exit(128 + sig);
 }
 
-/* Starts <root>/AppRun with argv[1..] (less our own option). */
-static pid_t start_apprun(const char* root, int argc, char** argv) {
+/* Starts <root>/AppRun with argv[1..] (less our own option); -1 when it
+ * couldn't, or when a stop came first. `keep_fd` (the run folder's lock, or
+ * -1) is left open in the program. The forwarded signals wait while the
+ * child is made, so that one that comes meanwhile either stops the start
+ * or reaches the program. */
+static pid_t start_apprun(const char* root, int argc, char** argv, int keep_fd) {
     char* apprun = NULL;
     if (asprintf(&apprun, "%s/AppRun", root) < 0)
         return -1;
     char** args = calloc((size_t)argc + 1, sizeof *args);
-    if (!args)
+    if (!args) {
+        free(apprun);
         return -1;
+    }
     int n = 0;
     args[n++] = apprun;
     for (int i = 1; i < argc; ++i)
         if (strcmp(argv[i], extract_option) != 0)
             args[n++] = argv[i];
     args[n] = NULL;
-    pid_t pid = fork();
-    if (pid == 0) {
-        struct sigaction sa;
-        memset(&sa, 0, sizeof sa);
-        sa.sa_handler = SIG_DFL;
-        for (int s = 1; s < NSIG; ++s)
-            sigaction(s, &sa, NULL);
-        execv(apprun, args);
-        say("AppRun couldn't start", strerror(errno));
-        _exit(127);
+    sigset_t forwarded, before;
+    sigemptyset(&forwarded);
+    for (size_t i = 0; i < sizeof forwarded_signals / sizeof *forwarded_signals; ++i)
+        sigaddset(&forwarded, forwarded_signals[i]);
+    sigprocmask(SIG_BLOCK, &forwarded, &before);
+    pid_t pid = -1;
+    if (!stop_signal) {
+        pid = fork();
+        if (pid == 0) {
+            struct sigaction sa;
+            memset(&sa, 0, sizeof sa);
+            sa.sa_handler = SIG_DFL;
+            for (int s = 1; s < NSIG; ++s)
+                sigaction(s, &sa, NULL);
+            sigprocmask(SIG_SETMASK, &before, NULL);
+            if (keep_fd >= 0)
+                fcntl(keep_fd, F_SETFD, 0);
+            execv(apprun, args);
+            say("AppRun couldn't start", strerror(errno));
+            _exit(127);
+        }
+        if (pid > 0)
+            child_pid = pid;
     }
+    sigprocmask(SIG_SETMASK, &before, NULL);
     free(args);
     free(apprun);
     return pid;
@@ -146,120 +185,65 @@ static int exit_status_of(int status) {
     return 1;
 }
 
-/* Copying the image out. */
-
-static int copy_file_out(sqfs* fs, sqfs_inode* inode, const char* to, mode_t mode) {
-    int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0700);
-    if (out < 0)
-        return -1;
-    static char buf[1 << 17];
-    sqfs_off_t at = 0;
-    const sqfs_off_t size = (sqfs_off_t)inode->xtra.reg.file_size;
-    while (at < size) {
-        sqfs_off_t n = size - at < (sqfs_off_t)sizeof buf ? size - at : (sqfs_off_t)sizeof buf;
-        if (sqfs_read_range(fs, inode, at, &n, buf) != SQFS_OK || n <= 0) {
-            close(out);
-            return -1;
-        }
-        for (sqfs_off_t done = 0; done < n;) {
-            ssize_t w = write(out, buf + done, (size_t)(n - done));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                close(out);
-                return -1;
-            }
-            done += w;
-        }
-        at += n;
-    }
-    int ok = fchmod(out, mode & 0777) == 0;
-    return close(out) == 0 && ok ? 0 : -1;
-}
-
-static int extract(const char* image, off_t offset, const char* root) {
-    sqfs fs;
-    if (sqfs_open_image(&fs, image, (size_t)offset) != SQFS_OK) {
-        say("the image inside this file can't be read", image);
-        return -1;
-    }
-    sqfs_traverse trv;
-    int failed = 0;
-    if (sqfs_traverse_open(&trv, &fs, sqfs_inode_root(&fs)) != SQFS_OK) {
-        sqfs_destroy(&fs);
-        return -1;
-    }
-    sqfs_err e = SQFS_OK;
-    while (!failed && sqfs_traverse_next(&trv, &e)) {
-        if (trv.dir_end)
-            continue;
-        /* Names come from the image: no "..", no absolute path. */
-        if (trv.path[0] == '/' || strstr(trv.path, "..")) {
-            failed = 1;
-            break;
-        }
-        char* to = NULL;
-        if (asprintf(&to, "%s/%s", root, trv.path) < 0) {
-            failed = 1;
-            break;
-        }
-        sqfs_inode inode;
-        if (sqfs_inode_get(&fs, &inode, sqfs_dentry_inode(&trv.entry)) != SQFS_OK) {
-            failed = 1;
-        } else if (S_ISDIR(inode.base.mode)) {
-            failed = mkdir(to, 0700) != 0 || chmod(to, (inode.base.mode & 0777) | 0700) != 0;
-        } else if (S_ISREG(inode.base.mode)) {
-            failed = copy_file_out(&fs, &inode, to, inode.base.mode) != 0;
-        } else if (S_ISLNK(inode.base.mode)) {
-            char target[4096];
-            size_t size = sizeof target;
-            failed =
-                sqfs_readlink(&fs, &inode, target, &size) != SQFS_OK || symlink(target, to) != 0;
-        }
-        if (failed)
-            say("the image couldn't be copied out", to);
-        free(to);
-    }
-    if (e != SQFS_OK)
-        failed = 1;
-    sqfs_traverse_close(&trv);
-    sqfs_destroy(&fs);
-    return failed ? -1 : 0;
-}
-
-static int remove_entry(const char* path, const struct stat* st, int type, struct FTW* ftw) {
-    (void)st;
-    (void)type;
-    (void)ftw;
-    return remove(path) == 0 ? 0 : 0;
-}
-
-static void remove_tree(const char* root) {
-    nftw(root, remove_entry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
-}
-
+/* The program's status once it has ended; from then on a signal is no
+ * longer passed on (its pid may be another process's). */
 static int wait_for_child(void) {
     int status = 0;
-    while (waitpid(child_pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return 1;
-    return exit_status_of(status);
+    pid_t r;
+    while ((r = waitpid(child_pid, &status, 0)) < 0 && errno == EINTR)
+        ;
+    child_pid = -1;
+    return r < 0 ? 1 : exit_status_of(status);
+}
+
+/* --appimage-extract: the image into ./squashfs-root, which it makes; one
+ * already there is the user's and is left as it is. */
+static int extract_here(const char* image, off_t offset) {
+    if (mkdir(extract_here_folder, 0700) != 0) {
+        say(errno == EEXIST ? "squashfs-root is here already; move it away first"
+                            : "squashfs-root couldn't be made",
+            errno == EEXIST ? NULL : strerror(errno));
+        return 1;
+    }
+    int fd = open(extract_here_folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        say("squashfs-root couldn't be opened", strerror(errno));
+        rmdir(extract_here_folder);
+        return 1;
+    }
+    mode_t mode = 0755;
+    enum copy_out_result r = copy_out(image, offset, fd, extract_here_folder, &stop_signal, &mode);
+    if (r == COPY_OUT_DONE && fchmod(fd, mode) != 0)
+        r = COPY_OUT_FAILED;
+    close(fd);
+    if (r == COPY_OUT_DONE)
+        return 0;
+    remove_folder(AT_FDCWD, extract_here_folder);
+    if (r == COPY_OUT_STOPPED)
+        die_of(stop_signal);
+    return 1;
 }
 
 static int extract_and_run(const char* image, off_t offset, int argc, char** argv) {
-    char* root = fresh_folder("tarnik-appimage-");
+    int lock_fd = -1;
+    char* root = make_run_folder(&lock_fd);
     if (!root)
         return 1;
-    if (extract(image, offset, root) != 0) {
-        remove_tree(root);
-        return 1;
+    int status = 1, ran = 0;
+    if (copy_out(image, offset, lock_fd, root, &stop_signal, NULL) == COPY_OUT_DONE) {
+        setenv("APPDIR", root, 1);
+        setenv("APPIMAGE_EXTRACT_AND_RUN", "1", 1);
+        if (start_apprun(root, argc, argv, lock_fd) > 0) {
+            status = wait_for_child();
+            ran = 1;
+        }
     }
-    setenv("APPDIR", root, 1);
-    setenv("APPIMAGE_EXTRACT_AND_RUN", "1", 1);
-    child_pid = start_apprun(root, argc, argv);
-    int status = child_pid > 0 ? wait_for_child() : 1;
-    remove_tree(root);
+    /* Removed while still locked: no other start takes it meanwhile. */
+    remove_folder(AT_FDCWD, root);
+    close(lock_fd);
     free(root);
+    if (!ran && stop_signal)
+        die_of(stop_signal);
     return status;
 }
 
@@ -285,13 +269,27 @@ static struct fuse_lowlevel_ops mount_ops(void) {
     return ops;
 }
 
+/* A fresh, empty mount point "<$TMPDIR or /tmp>/.mount_TarnikXXXXXX"; NULL
+ * on failure. */
+static char* mount_point(void) {
+    char* path = NULL;
+    if (asprintf(&path, "%s/.mount_TarnikXXXXXX", temp_root()) < 0)
+        return NULL;
+    if (!mkdtemp(path)) {
+        say("a folder couldn't be made", strerror(errno));
+        free(path);
+        return NULL;
+    }
+    return path;
+}
+
 static int mount_and_run(const char* image, off_t offset, int argc, char** argv) {
     sqfs_ll* ll = sqfs_ll_open(image, (size_t)offset);
     if (!ll) {
         say("the image inside this file can't be read", image);
         return 1;
     }
-    char* root = fresh_folder(".mount_Tarnik");
+    char* root = mount_point();
     if (!root)
         return 1;
     char* fuse_argv[] = {argv[0], "-o", "ro,nodev,nosuid,subtype=tarnik,fsname=tarnik", NULL};
@@ -305,9 +303,9 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
         return 1;
     }
     setenv("APPDIR", root, 1);
-    child_pid = start_apprun(root, argc, argv);
-    int status = 1;
-    if (child_pid > 0) {
+    int status = 1, ran = 0;
+    if (start_apprun(root, argc, argv, -1) > 0) {
+        ran = 1;
         /* Serve the folder until AppRun has ended: the SIGCHLD handler
          * wakes the loop through the pipe. */
         struct fuse_buf buf;
@@ -317,6 +315,7 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
         for (;;) {
             int done = 0;
             if (waitpid(child_pid, &status, WNOHANG) == child_pid) {
+                child_pid = -1;
                 status = exit_status_of(status);
                 break;
             }
@@ -351,6 +350,8 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
     sqfs_ll_unmount(&ch, root);
     rmdir(root);
     free(root);
+    if (!ran && stop_signal)
+        die_of(stop_signal);
     return status;
 }
 
@@ -387,6 +388,17 @@ int main(int argc, char** argv) {
         say("this file isn't an AppImage", self);
         return 1;
     }
+    /* What desktop tools ask of an AppImage, as its first argument; the
+     * program itself never sees these. */
+    const char* command = argc > 1 ? argv[1] : "";
+    if (strcmp(command, offset_option) == 0) {
+        printf("%lld\n", (long long)offset);
+        return fflush(stdout) == 0 ? 0 : 1;
+    }
+    install_handlers();
+    if (strcmp(command, extract_here_option) == 0)
+        return extract_here(self, offset);
+
     int extract_mode = 0;
     for (int i = 1; i < argc; ++i)
         if (strcmp(argv[i], extract_option) == 0)
@@ -398,7 +410,9 @@ int main(int argc, char** argv) {
         return 1;
     setenv("APPIMAGE", self, 1);
     setenv("ARGV0", argv[0], 1);
-    install_handlers();
+    clear_left_run_folders(&stop_signal);
+    if (stop_signal)
+        die_of(stop_signal);
     return extract_mode ? extract_and_run(self, offset, argc, argv)
                         : mount_and_run(self, offset, argc, argv);
 }

@@ -142,6 +142,12 @@ public:
         return true;
     }
 
+    // Past the reader's own depth the builder is already skipping: inside
+    // an element, which is refused alone, the reader skips the rest of the
+    // value by counting, however deep it goes. (Outside one the answer was
+    // refused at max_answer_depth.)
+    bool skip_too_deep() override { return in_element(); }
+
     std::size_t text_bound(bool is_key) override {
         if (is_key)
             return key_bound;

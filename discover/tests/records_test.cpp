@@ -355,7 +355,8 @@ TEST(DirectoryAnswers, WhatAnAnswerMayCostIsBounded) {
     };
     // The object itself is one level; entries that are arrays are no listings.
     // Deeper, only the entry is lost; anywhere else the answer is.
-    for (const auto depth : {max_answer_depth, max_answer_depth + 1, std::size_t{500}}) {
+    for (const auto depth : {max_answer_depth, max_answer_depth + 1, std::size_t{500},
+                             std::size_t{600}, std::size_t{100'000}}) {
         auto deepest = read_export_full(nested(depth));
         ASSERT_TRUE(deepest) << depth << ": " << deepest.error().display();
         EXPECT_TRUE(deepest->empty()) << depth;
@@ -414,7 +415,11 @@ TEST(DirectoryListings, OneHostileListingCostsOnlyItself) {
         entry(3, ", \"friendly_name\": \"Byte \xFF here\", \"website_url\": \"\xE2\x82\"") + "," +
         entry(4, R"(, "mods": [)" + mods + "]") + "," +
         entry(5, R"(, "about_text": )" + std::string(80, '[') + std::string(80, ']')) + "," +
-        entry(6, R"(, "mods": [)" + zeros + "]") + "," + entry(7, "") + "]}";
+        entry(6, R"(, "mods": [)" + zeros + "]") + "," + entry(7, "") + "," +
+        entry(8, R"(, "about_text": )" + std::string(600, '[') + R"("]]", {"a": 1})" +
+                     std::string(600, ']')) +
+        "," + entry(9, R"(, "mods": )" + std::string(20'000, '[') + std::string(20'000, ']')) +
+        "," + entry(10, "") + "]}";
     const std::string fffd = "\xEF\xBF\xBD";
 
     auto read = read_export_full(body);
@@ -422,8 +427,8 @@ TEST(DirectoryListings, OneHostileListingCostsOnlyItself) {
     std::vector<std::int64_t> ids;
     for (const auto& l : *read)
         ids.push_back(l.id);
-    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3, 7}));
-    ASSERT_EQ(read->size(), 4u);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3, 7, 10}));
+    ASSERT_EQ(read->size(), 5u);
     EXPECT_EQ((*read)[0].name, "Nulled");
     EXPECT_EQ((*read)[0].about, "rawnul");
     EXPECT_EQ((*read)[1].name, "Lone " + fffd + " half");
@@ -432,8 +437,13 @@ TEST(DirectoryListings, OneHostileListingCostsOnlyItself) {
     EXPECT_EQ((*read)[2].website, fffd);
     EXPECT_EQ(log.count("a Discover listing was left out: more than 1000 mods on a listing id=4"),
               1u);
-    EXPECT_EQ(log.count("a Discover listing was left out: it is nested deeper than 64 levels id=5"),
-              1u);
+    // However deep it goes, past the reader's own depth too.
+    for (const char* id : {"5", "8", "9"})
+        EXPECT_EQ(log.count(std::string("a Discover listing was left out: it is nested deeper "
+                                        "than 64 levels id=") +
+                            id),
+                  1u)
+            << id;
     EXPECT_EQ(log.count("a Discover listing was left out: a list in it holds more than 10000 "
                         "entries id=6"),
               1u);

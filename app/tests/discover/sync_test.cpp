@@ -330,7 +330,9 @@ TEST_F(DiscoverSync, OneHostileListingLeavesTheRestOfTheExportKept) {
         "{\"id\": 3, \"server_ip\": \"c.example\", \"server_port\": 2302, "
         "\"friendly_name\": \"Byte \xFF here\"},"
         R"({"id": 4, "server_ip": "d.example", "server_port": 2302, "mods": [)" +
-        mods + R"(]}, {"id": 5, "server_ip": "e.example", "server_port": 2302}]})";
+        mods + R"(]}, {"id": 5, "server_ip": "e.example", "server_port": 2302},)" +
+        R"({"id": 8, "server_ip": "h.example", "server_port": 2302, "about_text": )" +
+        std::string(600, '[') + std::string(600, ']') + "}]}";
     answer([&](Answers& a) {
         a.full.body = gzip(export_body);
         a.full.content_type = "application/gzip";
@@ -347,6 +349,8 @@ TEST_F(DiscoverSync, OneHostileListingLeavesTheRestOfTheExportKept) {
     EXPECT_EQ(r.listings[2].name, "Byte " + fffd + " here");
     EXPECT_EQ(r.listings[4].name, "Mine");
     EXPECT_EQ(log.count("a Discover listing was left out: more than 1000 mods on a listing id=4"),
+              1u);
+    EXPECT_EQ(log.count("a Discover listing was left out: it is nested deeper than 64 levels id=8"),
               1u);
 
     // An export that stops being JSON halfway is refused whole, as it is

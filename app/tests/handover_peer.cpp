@@ -1,6 +1,7 @@
 // A later start in a process of its own: hands its link to the running
 // instance for a data folder. Arguments: the data folder, then the start's
-// arguments. Exit status 0 when the link was taken, 3 when not.
+// arguments. Exit status 0 when the link was taken, 3 when not, 4 when the
+// running instance can't take a link that long.
 
 #include "app/src/process/single_instance.hpp"
 #include "app/src/process/start_link.hpp"
@@ -13,5 +14,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> start_args(args.begin() + 1, args.end());
     auto link = tarnik::app::find_start_link(start_args);
     auto name = tarnik::app::single_instance_socket_name(tarnik::app::instance_folder(args[0]));
-    return tarnik::app::hand_over_link(name, link) ? 0 : 3;
+    switch (tarnik::app::hand_over_link(name, link)) {
+    case tarnik::app::HandOver::Taken:
+        return 0;
+    case tarnik::app::HandOver::TooLong:
+        return 4;
+    case tarnik::app::HandOver::NoInstance:
+        break;
+    }
+    return 3;
 }

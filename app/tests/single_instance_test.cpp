@@ -121,7 +121,7 @@ TEST_F(SingleInstance, TheSocketFolderIsPrivateToThisUser) {
     fs::create_directory_symlink(runtime_dir / "elsewhere", *dir);
     EXPECT_FALSE(prepare_single_instance_folder()) << "a link in its place is not followed";
     EXPECT_FALSE(bind_single_instance("tarnik4-0000000000000000"));
-    EXPECT_FALSE(hand_over_link("tarnik4-0000000000000000", std::nullopt));
+    EXPECT_EQ(hand_over_link("tarnik4-0000000000000000", std::nullopt), HandOver::NoInstance);
 }
 
 TEST_F(SingleInstance, LaterStartsHandTheirLinksToThePrimaryInAnotherProcess) {
@@ -153,6 +153,15 @@ TEST_F(SingleInstance, LaterStartsHandTheirLinksToThePrimaryInAnotherProcess) {
     fs::create_directory_symlink(runtime_dir.path(), cwd / "alias");
     EXPECT_EQ(run_peer({(cwd / "alias" / "Data Folder").string(), "tnk://x.y"}), 0);
     EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://x.y"));
+
+    // A link longer than the primary takes is not sent, and the later start
+    // learns it; one as long as it takes arrives.
+    const std::string longest = "tnk://" + std::string(max_handover_bytes - 7, 'a');
+    EXPECT_EQ(run_peer({data.string(), longest + "a"}), 4);
+    EXPECT_EQ(run_peer({data.string(), "tnk://" + std::string(120'000, 'a')}), 4);
+    EXPECT_EQ(run_peer({data.string(), longest}), 0);
+    EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url(longest));
+    EXPECT_FALSE(wait_for_link(primary.rx, std::chrono::milliseconds(100)));
 }
 
 TEST_F(SingleInstance, AStaleSocketIsReplacedButNothingElseIsRemoved) {
@@ -163,7 +172,8 @@ TEST_F(SingleInstance, AStaleSocketIsReplacedButNothingElseIsRemoved) {
         ASSERT_TRUE(crashed);
     }
     ASSERT_TRUE(fs::is_socket(path));
-    EXPECT_FALSE(hand_over_link(name, std::nullopt)) << "the connection is refused";
+    EXPECT_EQ(hand_over_link(name, std::nullopt), HandOver::NoInstance)
+        << "the connection is refused";
     auto again = bind_single_instance(name);
     ASSERT_TRUE(again) << again.error();
     again->reset();

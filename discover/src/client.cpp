@@ -428,7 +428,7 @@ DiscoverClient::call(DiscoverRequest request, rt::CancelToken cancel) const {
         // Shared with the transfer, which may outlive this wait when it is
         // abandoned.
         auto reader = std::make_shared<ListingsReader>(
-            *user, std::holds_alternative<op::ExportFull>(request));
+            *user, std::holds_alternative<op::ExportFull>(request), config_.listing_bounds);
         http.sink = [reader](std::string_view piece) { return reader->feed(piece); };
         auto sent = co_await exchange(request, std::move(http), cancel);
         if (!sent && !reader->refused())

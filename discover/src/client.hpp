@@ -258,6 +258,8 @@ struct DiscoverClientConfig {
     // Certificates to trust instead of the system's.
     std::optional<std::filesystem::path> ca_file;
     std::chrono::milliseconds timeout = std::chrono::seconds(30);
+    // What the export and the own listings may hold.
+    ListingBounds listing_bounds = {};
 };
 
 class DiscoverClient {

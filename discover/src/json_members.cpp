@@ -107,17 +107,21 @@ namespace json_members_impl {
 
 // Builds the answer's value from the reader's events, as nlohmann's own
 // builder does, but refuses nesting past max_answer_depth before building
-// it and never keeps a member that no record reads. (The library's
-// filtering parser looks back over a container's members after each one it
-// ends, which makes a long array cost its length squared.)
+// it, never keeps a member that no record reads, and counts what it holds
+// against its bounds as it builds it. (The library's filtering parser
+// looks back over a container's members after each one it ends, which
+// makes a long array cost its length squared.)
 class AnswerBuilder final : public JsonEvents {
 public:
-    AnswerBuilder() = default;
-    AnswerBuilder(std::string_view streamed, ArrayStream* stream)
-        : streamed_(streamed), stream_(stream) {}
+    explicit AnswerBuilder(const AnswerBounds& bounds) : bounds_(bounds) {}
+    AnswerBuilder(std::string_view streamed, ArrayStream* stream, const AnswerBounds& bounds)
+        : bounds_(bounds), streamed_(streamed), stream_(stream) {}
 
     json root;
     bool too_deep = false;
+    // The answer would hold more than its bounds let it.
+    bool too_large = false;
+    const AnswerBounds& bounds() const { return bounds_; }
 
     bool null_value() override { return scalar(json(nullptr)); }
     bool boolean(bool v) override { return scalar(json(v)); }
@@ -127,7 +131,7 @@ public:
         // A number too long to be one: no value.
         return scalar(std::isnan(v) ? json(nullptr) : json(v));
     }
-    bool text(std::string_view v) override { return scalar(json(std::string(v))); }
+    bool text(std::string_view v) override { return scalar(json(std::string(v)), v.size()); }
 
     bool start_object() override { return open(json::value_t::object); }
     bool start_array() override { return open(json::value_t::array); }
@@ -142,10 +146,16 @@ public:
         return true;
     }
 
+    // Past the reader's own depth the builder is already skipping: inside
+    // an element, which is refused alone, the reader skips the rest of the
+    // value by counting, however deep it goes. (Outside one the answer was
+    // refused at max_answer_depth.)
+    bool skip_too_deep() override { return in_element(); }
+
     std::size_t text_bound(bool is_key) override {
         if (is_key)
             return key_bound;
-        if (skip_level_ > 0 || skip_next_ || element_full())
+        if (skip_level_ > 0 || skip_next_ || element_full() || element_over_)
             return 0;
         if (iequals_ascii(key_, "about_text"))
             return max_about_bytes + text_slack;
@@ -200,14 +210,48 @@ private:
         return true;
     }
 
-    bool scalar(json&& v) {
-        if (skipped() || element_full())
+    // A value's share of what the parsed value costs beside its text:
+    // nlohmann's value, and a member's node in its object.
+    static constexpr std::size_t value_cost = 48;
+
+    enum class Room : std::uint8_t { Kept, Dropped, Full };
+
+    // Counts the coming value, of that many bytes of text, where it goes:
+    // Dropped once its element holds more than one may (the element is
+    // left out then, and the rest of it is not kept), Full once the answer
+    // holds more than it may (the answer is refused).
+    Room room(std::size_t text_bytes) {
+        std::size_t cost = value_cost + text_bytes;
+        if (!open_.empty() && open_.back()->is_object())
+            cost += key_.size();
+        if (in_element() || in_stream()) {
+            element_held_ += cost;
+            if (element_held_ <= bounds_.element)
+                return Room::Kept;
+            element_over_ = true;
+            if (!element_refusal_)
+                element_refusal_ =
+                    fmt::format("it holds more than {}", bound_text(bounds_.element));
+            return Room::Dropped;
+        }
+        held_ += cost;
+        if (held_ <= bounds_.held)
+            return Room::Kept;
+        too_large = true;
+        return Room::Full;
+    }
+
+    bool scalar(json&& v, std::size_t text_bytes = 0) {
+        if (skipped() || element_full() || element_over_)
             return true;
-        if (in_stream())
+        if (in_stream()) {
             stream_->element(std::move(v));
-        else
+            return true;
+        }
+        const Room r = room(text_bytes);
+        if (r == Room::Kept)
             place(std::move(v));
-        return true;
+        return r != Room::Full;
     }
 
     bool open(json::value_t type) {
@@ -229,9 +273,13 @@ private:
             ++skip_level_;
             return true;
         }
-        if (skipped() || element_full()) {
+        if (skipped() || element_full() || element_over_) {
             skip_level_ = 1;
             return true;
+        }
+        if (const Room r = room(0); r != Room::Kept) {
+            skip_level_ = 1;
+            return r != Room::Full;
         }
         const bool streamed = stream_ && type == json::value_t::array && open_.size() == 1 &&
                               open_.back()->is_object() && iequals_ascii(key_, streamed_);
@@ -258,11 +306,14 @@ private:
             else
                 stream_->element(std::move(array.back()));
             element_refusal_.reset();
+            element_held_ = 0;
+            element_over_ = false;
             array.pop_back();
         }
         return true;
     }
 
+    AnswerBounds bounds_;
     std::string_view streamed_;
     ArrayStream* stream_ = nullptr;
     std::vector<json*> open_;
@@ -272,22 +323,28 @@ private:
     std::size_t skip_level_ = 0;
     bool skip_next_ = false;
     std::optional<std::string> element_refusal_;
+    // What the answer's value holds outside the element being read, and
+    // what that element holds.
+    std::size_t held_ = 0;
+    std::size_t element_held_ = 0;
+    bool element_over_ = false;
 };
 
 } // namespace json_members_impl
 
 struct AnswerParser::Impl {
-    Impl() : reader(builder) {}
-    Impl(std::string_view streamed, ArrayStream& stream)
-        : builder(streamed, &stream), reader(builder) {}
+    explicit Impl(const AnswerBounds& bounds) : builder(bounds), reader(builder) {}
+    Impl(std::string_view streamed, ArrayStream& stream, const AnswerBounds& bounds)
+        : builder(streamed, &stream, bounds), reader(builder) {}
     json_members_impl::AnswerBuilder builder;
     JsonReader reader;
 };
 
-AnswerParser::AnswerParser() : impl_(std::make_unique<Impl>()) {}
+AnswerParser::AnswerParser(const AnswerBounds& bounds) : impl_(std::make_unique<Impl>(bounds)) {}
 
-AnswerParser::AnswerParser(std::string_view streamed, ArrayStream& stream)
-    : impl_(std::make_unique<Impl>(streamed, stream)) {}
+AnswerParser::AnswerParser(std::string_view streamed, ArrayStream& stream,
+                           const AnswerBounds& bounds)
+    : impl_(std::make_unique<Impl>(streamed, stream, bounds)) {}
 
 AnswerParser::~AnswerParser() = default;
 
@@ -301,23 +358,34 @@ ApiResult<json> AnswerParser::finish() {
     if (i.builder.too_deep)
         return err(DiscoverApiError::bad_answer(
             fmt::format("the answer is nested deeper than {} levels", max_answer_depth)));
+    if (i.builder.too_large)
+        return err(DiscoverApiError::bad_answer(
+            fmt::format("the answer holds more than {}", bound_text(i.builder.bounds().held))));
     if (!read)
         return err(DiscoverApiError::bad_answer(
             i.reader.error().empty() ? std::string("the answer isn't JSON") : i.reader.error()));
     return std::move(i.builder.root);
 }
 
-ApiResult<json> parse_answer(std::string_view body) {
-    AnswerParser parser;
+ApiResult<json> parse_answer(std::string_view body, const AnswerBounds& bounds) {
+    AnswerParser parser(bounds);
     parser.feed(body);
     return parser.finish();
 }
 
-ApiResult<json> parse_answer(std::string_view body, std::string_view streamed,
-                             ArrayStream& stream) {
-    AnswerParser parser(streamed, stream);
+ApiResult<json> parse_answer(std::string_view body, std::string_view streamed, ArrayStream& stream,
+                             const AnswerBounds& bounds) {
+    AnswerParser parser(streamed, stream, bounds);
     parser.feed(body);
     return parser.finish();
+}
+
+std::string bound_text(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+        return fmt::format("{} MiB", bytes >> 20);
+    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
+        return fmt::format("{} KiB", bytes >> 10);
+    return fmt::format("{} bytes", bytes);
 }
 
 const json::object_t::value_type* member_entry(const json& value, std::string_view name) {

@@ -5,6 +5,7 @@
 // applies).
 
 #include "db/src/servers_text.hpp"
+#include "discover/src/answer_bounds.hpp"
 #include "discover/src/api_error.hpp"
 
 #include <nlohmann/json.hpp>
@@ -42,11 +43,13 @@ public:
 // With a stream, every array that is a top-level member named `streamed`
 // (ignoring ASCII case) goes to it element by element and stays empty in
 // the value; inside an element, nesting too deep or a list longer than
-// max_element_entries costs only that element.
+// max_element_entries, or one past the bounds' `element`, costs only that
+// element. An answer whose value would hold more than the bounds' `held`
+// is refused as soon as it does.
 class AnswerParser {
 public:
-    AnswerParser();
-    AnswerParser(std::string_view streamed, ArrayStream& stream);
+    explicit AnswerParser(const AnswerBounds& bounds = {});
+    AnswerParser(std::string_view streamed, ArrayStream& stream, const AnswerBounds& bounds = {});
     ~AnswerParser();
     AnswerParser(const AnswerParser&) = delete;
     AnswerParser& operator=(const AnswerParser&) = delete;
@@ -65,8 +68,12 @@ private:
 inline constexpr std::size_t max_element_entries = 10'000;
 
 // The body as one JSON value, read as AnswerParser reads it.
-ApiResult<json> parse_answer(std::string_view body);
-ApiResult<json> parse_answer(std::string_view body, std::string_view streamed, ArrayStream& stream);
+ApiResult<json> parse_answer(std::string_view body, const AnswerBounds& bounds = {});
+ApiResult<json> parse_answer(std::string_view body, std::string_view streamed, ArrayStream& stream,
+                             const AnswerBounds& bounds = {});
+
+// A bound as the refusals say it: "64 MiB", "4 KiB" or "1000 bytes".
+std::string bound_text(std::size_t bytes);
 
 // The member of that name: the one whose key is exactly the name, else the
 // first (by key) that equals it ignoring ASCII case. A JSON null counts as

@@ -70,7 +70,7 @@ std::uint16_t minute_of_day(std::int64_t ms) {
     return static_cast<std::uint16_t>(m);
 }
 
-ApiResult<std::vector<DiscoverListingMod>> read_mods(const json& entry) {
+ApiResult<std::vector<DiscoverListingMod>> read_mods(const json& entry, std::size_t max_mods) {
     std::vector<DiscoverListingMod> mods;
     const auto* array = optional_array(entry, "mods");
     if (!array)
@@ -80,16 +80,16 @@ ApiResult<std::vector<DiscoverListingMod>> read_mods(const json& entry) {
                              read_text(member(e, "name"))};
         if (m.workshop_id <= 0 && m.name.empty())
             continue;
-        if (mods.size() == max_listing_mods)
-            return err(too_many("mods on a listing", max_listing_mods));
+        if (mods.size() == max_mods)
+            return err(too_many("mods on a listing", max_mods));
         mods.push_back(std::move(m));
     }
     return mods;
 }
 
 // One entry of a `servers` array; none when it lacks what a listing needs.
-ApiResult<std::optional<DiscoverListing>> read_listing(const json& e,
-                                                       std::optional<std::uint64_t> user) {
+ApiResult<std::optional<DiscoverListing>>
+read_listing(const json& e, std::optional<std::uint64_t> user, std::size_t max_mods) {
     DiscoverListing l;
     l.address = read_text(member(e, "server_ip"));
     if (!plain_address(l.address))
@@ -98,7 +98,7 @@ ApiResult<std::optional<DiscoverListing>> read_listing(const json& e,
     if (!game_port)
         return std::optional<DiscoverListing>();
     l.game_port = *game_port;
-    auto mods = read_mods(e);
+    auto mods = read_mods(e, max_mods);
     if (!mods)
         return err(std::move(mods).error());
     l.mods = std::move(*mods);
@@ -164,19 +164,22 @@ const std::shared_ptr<spdlog::logger>& records_log() {
 // The listings of each top-level `servers` array, read one entry at a time
 // as it is parsed: the answer never holds the whole export as JSON. An
 // entry that can't be read is left out and named in the log; the others
-// are kept.
+// are kept. What the whole answer may hold is counted over every such
+// array (a real answer has one): past a bound the answer is refused, and
+// nothing of it is kept.
 class ListingStream final : public ArrayStream {
 public:
-    explicit ListingStream(std::optional<std::uint64_t> user) : user_(user) {}
+    ListingStream(std::optional<std::uint64_t> user, const ListingBounds& bounds)
+        : user_(user), bounds_(bounds) {}
 
     void begin(const std::string& key) override {
         auto it = std::find_if(arrays_.begin(), arrays_.end(),
                                [&](const auto& a) { return a.key == key; });
         if (it == arrays_.end()) {
-            arrays_.push_back(Array{key, {}, 0, std::nullopt});
+            arrays_.push_back(Array{key, {}, 0});
             current_ = &arrays_.back();
         } else {
-            *it = Array{key, {}, 0, std::nullopt};
+            *it = Array{key, {}, 0};
             current_ = &*it;
         }
     }
@@ -184,11 +187,11 @@ public:
     void element(json&& value) override {
         if (!counted())
             return;
-        auto l = read_listing(value, user_);
+        auto l = read_listing(value, user_, bounds_.listing_mods);
         if (!l)
             left_out(value, std::move(l).error().text);
         else if (*l)
-            current_->listings.push_back(std::move(**l));
+            keep(std::move(**l));
     }
 
     void refused(const json& partial, std::string why) override {
@@ -196,20 +199,22 @@ public:
             left_out(partial, std::move(why));
     }
 
+    // Why the whole answer is refused, once it holds more than one may.
+    const std::optional<DiscoverApiError>& refusal() const { return refusal_; }
+
     // The listings of the answer's `servers` member, found as every member
     // is found.
     ApiResult<Listings> take(const json& answer) {
         if (left_out_ > max_named)
             records_log()->warn("{} more Discover listings were left out", left_out_ - max_named);
+        if (refusal_)
+            return err(*refusal_);
         const auto* servers = member_entry(answer, "servers");
         if (!servers || !servers->second.is_array())
             return err(DiscoverApiError::bad_answer("no servers list"));
         for (auto& a : arrays_)
-            if (a.key == servers->first) {
-                if (a.error)
-                    return err(std::move(*a.error));
+            if (a.key == servers->first)
                 return std::move(a.listings);
-            }
         return Listings{};
     }
 
@@ -217,17 +222,40 @@ private:
     // The listings named one by one in the log; the rest are counted.
     static constexpr std::size_t max_named = 20;
 
-    // False once the array holds more entries than an answer may.
+    // False once the answer holds more entries than one may.
     bool counted() {
-        auto& a = *current_;
-        if (a.error)
+        if (refusal_)
             return false;
-        if (++a.elements > max_listings) {
-            a.error = too_many("listings", max_listings);
-            a.listings = {};
+        ++current_->elements;
+        if (++elements_ > bounds_.listings) {
+            refuse(too_many("listings", bounds_.listings));
             return false;
         }
         return true;
+    }
+
+    void keep(DiscoverListing&& l) {
+        std::size_t text = l.address.size() + l.name.size() + l.country.size() + l.map.size() +
+                           l.language.size() + l.group_name.size() + l.website.size() +
+                           l.discord.size() + l.about.size();
+        for (const auto& m : l.mods)
+            text += m.name.size();
+        for (const auto& o : l.owners)
+            text += o.name.size();
+        mods_ += l.mods.size();
+        text_ += text;
+        if (mods_ > bounds_.mods)
+            return refuse(too_many("mods in the export", bounds_.mods));
+        if (text_ > bounds_.text_bytes)
+            return refuse(DiscoverApiError::bad_answer(fmt::format(
+                "more than {} of text in the export's listings", bound_text(bounds_.text_bytes))));
+        current_->listings.push_back(std::move(l));
+    }
+
+    void refuse(DiscoverApiError why) {
+        refusal_ = std::move(why);
+        for (auto& a : arrays_)
+            a.listings = {};
     }
 
     void left_out(const json& entry, const std::string& why) {
@@ -244,14 +272,19 @@ private:
         std::string key;
         Listings listings;
         std::size_t elements = 0;
-        std::optional<DiscoverApiError> error;
     };
     std::optional<std::uint64_t> user_;
+    ListingBounds bounds_;
     // Elements keep their addresses: at most a few, and none added while
     // one is read.
     std::deque<Array> arrays_;
     Array* current_ = nullptr;
     std::size_t left_out_ = 0;
+    // What every array of the answer has held.
+    std::size_t elements_ = 0;
+    std::size_t mods_ = 0;
+    std::size_t text_ = 0;
+    std::optional<DiscoverApiError> refusal_;
 };
 
 // A gzip stream (one member or several) inflated piece by piece as it
@@ -294,7 +327,7 @@ public:
             const std::size_t made = sizeof buffer_ - z_.avail_out;
             inflated_ += made;
             if (inflated_ > cap_)
-                return fail(fmt::format("the export is larger than {} MiB inflated", cap_ >> 20));
+                return fail(fmt::format("the export is larger than {} inflated", bound_text(cap_)));
             if (made > 0 && !out(std::string_view(buffer_, made)))
                 return false;
             if (rc == Z_STREAM_END) {
@@ -385,12 +418,14 @@ ApiResult<std::optional<std::string>> read_export_check(std::string_view body) {
 }
 
 struct ListingsReader::Impl {
-    Impl(std::optional<std::uint64_t> user, bool gzip_allowed)
-        : stream(user), parser("servers", stream), gzip_allowed(gzip_allowed) {}
+    Impl(std::optional<std::uint64_t> user, bool gzip_allowed, const ListingBounds& bounds)
+        : stream(user, bounds), parser("servers", stream, bounds.answer),
+          gzip_allowed(gzip_allowed), inflated(bounds.inflated) {}
 
-    // The bytes of the answer itself (inflated when it was gzip).
+    // The bytes of the answer itself (inflated when it was gzip). An answer
+    // past a bound of the whole is read no further.
     bool parse(std::string_view bytes) {
-        if (!parser.feed(bytes))
+        if (!parser.feed(bytes) || stream.refusal())
             parser_stopped = true;
         return !parser_stopped;
     }
@@ -404,6 +439,7 @@ struct ListingsReader::Impl {
     ListingStream stream;
     AnswerParser parser;
     bool gzip_allowed;
+    std::size_t inflated;
     // Whether the answer is gzip is known from its first two bytes.
     bool decided = false;
     std::string head;
@@ -412,8 +448,9 @@ struct ListingsReader::Impl {
     bool refused = false;
 };
 
-ListingsReader::ListingsReader(std::optional<std::uint64_t> user, bool gzip_allowed)
-    : impl_(std::make_unique<Impl>(user, gzip_allowed)) {}
+ListingsReader::ListingsReader(std::optional<std::uint64_t> user, bool gzip_allowed,
+                               const ListingBounds& bounds)
+    : impl_(std::make_unique<Impl>(user, gzip_allowed, bounds)) {}
 
 ListingsReader::~ListingsReader() = default;
 
@@ -428,7 +465,7 @@ bool ListingsReader::feed(std::string_view piece) {
             return true;
         i.decided = true;
         if (i.gzip_allowed && is_gzip(i.head))
-            i.gunzip = std::make_unique<GzipStream>(max_inflated_export);
+            i.gunzip = std::make_unique<GzipStream>(i.inflated);
         const std::string head = std::move(i.head);
         i.head.clear();
         i.refused = !i.take(head);
@@ -448,6 +485,8 @@ ApiResult<DiscoverOwnListings> ListingsReader::finish() {
         i.decided = true;
         i.refused = !i.take(i.head);
     }
+    if (const auto& refusal = i.stream.refusal())
+        return err(*refusal);
     if (i.gunzip && !i.parser_stopped && !i.gunzip->finish())
         return err(*i.gunzip->error());
     auto answer = i.parser.finish();
@@ -459,8 +498,8 @@ ApiResult<DiscoverOwnListings> ListingsReader::finish() {
     return DiscoverOwnListings{std::move(*listings), read_flag(member(*answer, "is_admin"))};
 }
 
-ApiResult<Listings> read_export_full(std::string_view body) {
-    ListingsReader reader(std::nullopt, true);
+ApiResult<Listings> read_export_full(std::string_view body, const ListingBounds& bounds) {
+    ListingsReader reader(std::nullopt, true, bounds);
     reader.feed(body);
     auto read = reader.finish();
     if (!read)

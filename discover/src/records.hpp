@@ -5,13 +5,13 @@
 // The directory is read leniently: a missing or mistyped member gives its
 // fallback, and only a few required members make an entry or an answer
 // fail. An entry of an array that lacks a required member is dropped alone.
-// What an answer may cost is bounded: the export at 256 MiB inflated,
-// nesting at 64 levels, 100,000 listings of 1,000 mods each, 1,000 lists;
-// past a bound the answer is BadAnswer, except that a listing past one of
-// its own bounds is only left out. Texts are cut as the store cuts outside
-// texts, the About at 64 KiB, while they are read.
+// What an answer may cost is bounded (ListingBounds, AnswerBounds): past a
+// bound the answer is BadAnswer, except that a listing past one of its own
+// bounds is only left out. Texts are cut as the store cuts outside texts,
+// the About at 64 KiB, while they are read.
 
 #include "db/src/discover_store.hpp"
+#include "discover/src/answer_bounds.hpp"
 #include "discover/src/api_error.hpp"
 #include "discover/src/listing.hpp"
 
@@ -29,12 +29,38 @@ namespace tarnik::discover {
 
 using db::DiscoverList;
 
+// What a listings answer may hold: well above any real directory, which
+// has thousands of listings with tens of mods each (the sync's benchmark
+// holds 5,000 listings of 10 mods), and low enough that one answer at
+// every bound at once costs the sync some 120 MB and the store some 90 MB.
+// The inflated size bounds only the time spent reading, since texts are
+// cut as they come: a listing's About of 250 MiB is read and cut to
+// 64 KiB.
 inline constexpr std::size_t max_inflated_export = 256u << 20;
-inline constexpr std::size_t max_answer_depth = 64;
-inline constexpr std::size_t max_listings = 100'000;
+inline constexpr std::size_t max_listings = 20'000;
 inline constexpr std::size_t max_listing_mods = 1'000;
+inline constexpr std::size_t max_export_mods = 500'000;
+// Every text the listings keep, their mods' names with them.
+inline constexpr std::size_t max_export_text_bytes = 64u << 20;
+
+inline constexpr std::size_t max_answer_depth = 64;
 inline constexpr std::size_t max_lists = 1'000;
 inline constexpr std::size_t max_about_bytes = 64u << 10;
+
+// The bounds of one listings answer (tests set smaller ones). Past
+// `listings` (the entries of the answer's servers arrays, kept or not),
+// `mods` or `text_bytes` (what its listings keep), or `inflated`, the
+// answer is refused whole, as soon as it is passed: the cache then keeps
+// what it held. A listing with more than `listing_mods` mods, or one past
+// `answer.element`, is left out alone.
+struct ListingBounds {
+    std::size_t inflated = max_inflated_export;
+    std::size_t listings = max_listings;
+    std::size_t listing_mods = max_listing_mods;
+    std::size_t mods = max_export_mods;
+    std::size_t text_bytes = max_export_text_bytes;
+    AnswerBounds answer = {};
+};
 
 struct DiscoverSignInStart {
     // One line of text, as a header carries it.
@@ -116,7 +142,8 @@ public:
     // `user`: the Steam id the listings are read with (none for the
     // export). `gzip_allowed`: an answer that starts with the gzip
     // signature is inflated as it comes.
-    ListingsReader(std::optional<std::uint64_t> user, bool gzip_allowed);
+    ListingsReader(std::optional<std::uint64_t> user, bool gzip_allowed,
+                   const ListingBounds& bounds = {});
     ~ListingsReader();
     ListingsReader(const ListingsReader&) = delete;
     ListingsReader& operator=(const ListingsReader&) = delete;
@@ -138,7 +165,8 @@ private:
 // Steam id, so that the listings the user owns or added count as theirs.
 ApiResult<std::optional<std::string>> read_export_check(std::string_view body);
 // A body that starts with the gzip signature is inflated as it is read.
-ApiResult<std::vector<DiscoverListing>> read_export_full(std::string_view body);
+ApiResult<std::vector<DiscoverListing>> read_export_full(std::string_view body,
+                                                         const ListingBounds& bounds = {});
 ApiResult<DiscoverOwnListings> read_own_listings(std::string_view body, std::uint64_t user);
 ApiResult<DiscoverSignInStart> read_sign_in_start(std::string_view body);
 ApiResult<DiscoverAuthStatus> read_auth_status(std::string_view body);

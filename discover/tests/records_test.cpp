@@ -6,6 +6,7 @@
 #include "discover/src/records.hpp"
 #include "rt/tests/support/harness.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -355,7 +356,8 @@ TEST(DirectoryAnswers, WhatAnAnswerMayCostIsBounded) {
     };
     // The object itself is one level; entries that are arrays are no listings.
     // Deeper, only the entry is lost; anywhere else the answer is.
-    for (const auto depth : {max_answer_depth, max_answer_depth + 1, std::size_t{500}}) {
+    for (const auto depth : {max_answer_depth, max_answer_depth + 1, std::size_t{500},
+                             std::size_t{600}, std::size_t{100'000}}) {
         auto deepest = read_export_full(nested(depth));
         ASSERT_TRUE(deepest) << depth << ": " << deepest.error().display();
         EXPECT_TRUE(deepest->empty()) << depth;
@@ -373,7 +375,7 @@ TEST(DirectoryAnswers, WhatAnAnswerMayCostIsBounded) {
     };
     EXPECT_TRUE(read_export_full(many("servers", max_listings, "{}")));
     EXPECT_EQ(read_export_full(many("servers", max_listings + 1, "{}")).error(),
-              DiscoverApiError::bad_answer("more than 100000 listings"));
+              DiscoverApiError::bad_answer("more than 20000 listings"));
     EXPECT_TRUE(read_subscriptions(many("lists", max_lists, "{}")));
     EXPECT_EQ(read_subscriptions(many("lists", max_lists + 1, "{}")).error(),
               DiscoverApiError::bad_answer("more than 1000 lists"));
@@ -414,7 +416,11 @@ TEST(DirectoryListings, OneHostileListingCostsOnlyItself) {
         entry(3, ", \"friendly_name\": \"Byte \xFF here\", \"website_url\": \"\xE2\x82\"") + "," +
         entry(4, R"(, "mods": [)" + mods + "]") + "," +
         entry(5, R"(, "about_text": )" + std::string(80, '[') + std::string(80, ']')) + "," +
-        entry(6, R"(, "mods": [)" + zeros + "]") + "," + entry(7, "") + "]}";
+        entry(6, R"(, "mods": [)" + zeros + "]") + "," + entry(7, "") + "," +
+        entry(8, R"(, "about_text": )" + std::string(600, '[') + R"("]]", {"a": 1})" +
+                     std::string(600, ']')) +
+        "," + entry(9, R"(, "mods": )" + std::string(20'000, '[') + std::string(20'000, ']')) +
+        "," + entry(10, "") + "]}";
     const std::string fffd = "\xEF\xBF\xBD";
 
     auto read = read_export_full(body);
@@ -422,8 +428,8 @@ TEST(DirectoryListings, OneHostileListingCostsOnlyItself) {
     std::vector<std::int64_t> ids;
     for (const auto& l : *read)
         ids.push_back(l.id);
-    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3, 7}));
-    ASSERT_EQ(read->size(), 4u);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3, 7, 10}));
+    ASSERT_EQ(read->size(), 5u);
     EXPECT_EQ((*read)[0].name, "Nulled");
     EXPECT_EQ((*read)[0].about, "rawnul");
     EXPECT_EQ((*read)[1].name, "Lone " + fffd + " half");
@@ -432,8 +438,13 @@ TEST(DirectoryListings, OneHostileListingCostsOnlyItself) {
     EXPECT_EQ((*read)[2].website, fffd);
     EXPECT_EQ(log.count("a Discover listing was left out: more than 1000 mods on a listing id=4"),
               1u);
-    EXPECT_EQ(log.count("a Discover listing was left out: it is nested deeper than 64 levels id=5"),
-              1u);
+    // However deep it goes, past the reader's own depth too.
+    for (const char* id : {"5", "8", "9"})
+        EXPECT_EQ(log.count(std::string("a Discover listing was left out: it is nested deeper "
+                                        "than 64 levels id=") +
+                            id),
+                  1u)
+            << id;
     EXPECT_EQ(log.count("a Discover listing was left out: a list in it holds more than 10000 "
                         "entries id=6"),
               1u);
@@ -500,6 +511,94 @@ TEST(DirectoryExport, AGzipExportIsInflatedWholeOrNotAtAll) {
     auto grown = inflate_gzip(gzip(large) + gzip("end"), 1u << 20);
     ASSERT_TRUE(grown) << grown.error().display();
     EXPECT_EQ(*grown, large + "end");
+}
+
+// What one export may hold is bounded (the bounds are small here): past a
+// bound of the whole export the answer is refused, and read no further;
+// past one of a listing's own only that listing is left out.
+TEST(DirectoryExport, AnExportPastItsBoundsIsRefusedWhole) {
+    rt::testing::LogCapture log("tarnik::discover::net");
+    // Listings 1 to n with `mods` mods each; each keeps 109 bytes of text
+    // (its address "hN", the language English and a 100-byte About).
+    const auto exported = [](int n, int mods, const std::string& more = "") {
+        std::string body = R"({"servers": [)";
+        for (int id = 1; id <= n; ++id) {
+            body += fmt::format(R"({}{{"id": {}, "server_ip": "h{}", "server_port": 1, )"
+                                R"("about_text": "{}", "mods": [)",
+                                id > 1 ? "," : "", id, id, std::string(100, 'a'));
+            for (int m = 1; m <= mods; ++m)
+                body += fmt::format(R"({}{{"id": {}}})", m > 1 ? "," : "", m);
+            body += "]}";
+        }
+        return body + "]" + more + "}";
+    };
+    const auto zeros = [](std::size_t n) {
+        std::string out = "[0";
+        for (std::size_t i = 1; i < n; ++i)
+            out += ",0";
+        return out + "]";
+    };
+    std::string junk_mods = exported(2, 0);
+    junk_mods.replace(junk_mods.find(R"("mods": [])"), 10, R"("mods": [)" + zeros(100) + "]");
+    struct Case {
+        const char* what;
+        ListingBounds bounds;
+        std::string body;
+        std::vector<std::int64_t> kept; // none: refused with `refusal`
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"listings at their bound", {.listings = 3}, exported(3, 2), {1, 2, 3}, ""},
+        {"past it", {.listings = 3}, exported(4, 2), {}, "more than 3 listings"},
+        {"past it over two servers arrays",
+         {.listings = 3},
+         exported(2, 0, R"(, "Servers": [{}, {}])"),
+         {},
+         "more than 3 listings"},
+        {"mods at their bound", {.mods = 20}, exported(2, 10), {1, 2}, ""},
+        {"past it", {.mods = 20}, exported(3, 10), {}, "more than 20 mods in the export"},
+        {"texts at their bound", {.text_bytes = 218}, exported(2, 0), {1, 2}, ""},
+        {"past it",
+         {.text_bytes = 218},
+         exported(3, 0),
+         {},
+         "more than 218 bytes of text in the export's listings"},
+        {"a listing that holds too much is left out alone",
+         {.answer = {.element = 4096}},
+         junk_mods,
+         {2},
+         ""},
+        {"an answer that holds too much beside its listings",
+         {.answer = {.held = 4096}},
+         exported(1, 0, R"(, "lists": )" + zeros(100)),
+         {},
+         "the answer holds more than 4 KiB"},
+        {"inflated past its bound",
+         {.inflated = 1000},
+         gzip(exported(9, 0)),
+         {},
+         "the export is larger than 1000 bytes inflated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListingsReader reader(std::nullopt, true, c.bounds);
+        for (std::size_t at = 0; at < c.body.size(); at += 64)
+            if (!reader.feed(std::string_view(c.body).substr(at, 64)))
+                break;
+        EXPECT_EQ(reader.refused(), c.kept.empty()) << "a refused export is read no further";
+        auto read = reader.finish();
+        if (c.kept.empty()) {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error(), DiscoverApiError::bad_answer(c.refusal));
+            continue;
+        }
+        ASSERT_TRUE(read) << read.error().display();
+        std::vector<std::int64_t> ids;
+        for (const auto& l : read->listings)
+            ids.push_back(l.id);
+        EXPECT_EQ(ids, c.kept);
+    }
+    EXPECT_EQ(log.count("a Discover listing was left out: it holds more than 4 KiB id=1"), 1u);
 }
 
 TEST(DirectoryDrafts, NewAndEditedListings) {

@@ -69,6 +69,13 @@ bool JsonReader::feed(std::string_view piece) {
                 i = j;
                 continue;
             }
+        } else if (state_ == State::Skip) {
+            const std::size_t used = skip_run(p + i, n - i);
+            offset_ += used;
+            i += used;
+            if (state_ != State::Skip && !after_value())
+                return false;
+            continue;
         }
         if (!step(p[i]))
             return false;
@@ -90,6 +97,35 @@ bool JsonReader::finish() {
     return fail(started_ ? "the text ends inside its value" : "the text holds no value");
 }
 
+// Bytes of a value skipped for its depth, up to the end of the piece or of
+// the value (the state leaves Skip then, the closing byte used): the bytes
+// used.
+std::size_t JsonReader::skip_run(const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (skip_text_) {
+            if (skip_escape_)
+                skip_escape_ = false;
+            else if (c == '\\')
+                skip_escape_ = true;
+            else if (c == '"')
+                skip_text_ = false;
+            continue;
+        }
+        if (c == '"') {
+            skip_text_ = true;
+        } else if (c == '[' || c == '{') {
+            ++skip_depth_;
+        } else if (c == ']' || c == '}') {
+            if (--skip_depth_ == 0) {
+                state_ = State::Value; // after_value() places what follows
+                return i + 1;
+            }
+        }
+    }
+    return n;
+}
+
 bool JsonReader::after_value() {
     state_ = open_.empty() ? State::Done : State::CommaOrClose;
     return true;
@@ -100,8 +136,15 @@ bool JsonReader::value_start(unsigned char c) {
     switch (c) {
     case '{':
     case '[': {
-        if (open_.size() >= max_depth_)
-            return fail("the text is nested too deep");
+        if (open_.size() >= max_depth_) {
+            if (!events_.skip_too_deep())
+                return fail("the text is nested too deep");
+            skip_depth_ = 1;
+            skip_text_ = false;
+            skip_escape_ = false;
+            state_ = State::Skip;
+            return true;
+        }
         const bool object = c == '{';
         open_.push_back(object ? 'o' : 'a');
         if (!(object ? events_.start_object() : events_.start_array()))
@@ -491,6 +534,8 @@ bool JsonReader::step(unsigned char c) {
         return after_value();
     case State::Number:
         return number_byte(c);
+    case State::Skip:
+        break; // feed() reads these in runs
     }
     return fail("the reader lost its place");
 }

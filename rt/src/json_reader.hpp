@@ -38,11 +38,18 @@ public:
     // The most bytes kept of the text or key that begins now, cut between
     // characters.
     virtual std::size_t text_bound(bool is_key) = 0;
+    // A container begins past the reader's depth: true skips the whole
+    // value (nothing of it is handed on, and it is read only for where it
+    // ends), false refuses the text.
+    virtual bool skip_too_deep() { return false; }
 };
 
 class JsonReader {
 public:
-    // Nesting past `max_depth` is refused (the events may refuse earlier).
+    // Nesting past `max_depth` is refused, or skipped when the events ask
+    // it (the events may refuse earlier). A skipped value costs a count of
+    // its depth, however deep it goes; its insides are never checked, since
+    // nothing of it is kept.
     explicit JsonReader(JsonEvents& events, std::size_t max_depth = 512);
 
     // Reads the next piece of the text; false once the text was refused or
@@ -72,7 +79,8 @@ private:
         Hex,          // inside \uXXXX
         Literal,      // inside true, false or null
         Number,
-        Bom, // inside a byte order mark at the start
+        Bom,  // inside a byte order mark at the start
+        Skip, // inside a value skipped for its depth
     };
 
     bool fail(const char* what);
@@ -87,6 +95,7 @@ private:
     void escaped_unit(char32_t unit);
     bool end_number();
     bool number_byte(unsigned char c);
+    std::size_t skip_run(const unsigned char* p, std::size_t n);
 
     JsonEvents& events_;
     std::size_t max_depth_;
@@ -125,6 +134,12 @@ private:
     bool number_plain_ = true; // no fraction, no exponent
 
     std::size_t bom_at_ = 0;
+
+    // The value skipped for its depth: the containers open in it, and
+    // whether a text of it (or an escape in that text) is under way.
+    std::uint64_t skip_depth_ = 0;
+    bool skip_text_ = false;
+    bool skip_escape_ = false;
 };
 
 } // namespace tarnik

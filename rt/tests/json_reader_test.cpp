@@ -18,6 +18,7 @@ struct Recorder final : JsonEvents {
     std::string out;
     std::size_t bound = 1u << 20;
     int stop_after = -1; // events before one that stops the reading
+    bool skip_deep = false;
 
     bool note(std::string e) {
         if (!out.empty())
@@ -41,6 +42,7 @@ struct Recorder final : JsonEvents {
     bool start_array() override { return note("["); }
     bool end_array() override { return note("]"); }
     std::size_t text_bound(bool) override { return bound; }
+    bool skip_too_deep() override { return note("~") && skip_deep; }
 };
 
 // The events of the text read in one piece, or the error.
@@ -150,6 +152,42 @@ TEST(JsonReader, TextsAreCutBetweenCharactersAtTheirBound) {
     EXPECT_EQ(events_of(R"("\u00e9\u00e9\u00e9")", 3), "t:\xC3\xA9");
     // Escapes after the bound are still read as escapes.
     EXPECT_EQ(events_of(R"(["abc\"\u1234", "d"])", 2), "[ t:ab t:d ]");
+}
+
+// Past the reader's depth, a value its events skip costs only a count of
+// its depth, however deep it goes: brackets inside its texts don't count,
+// and what follows it is read as JSON again.
+TEST(JsonReader, AValueTooDeepIsSkippedByCountingWhenTheEventsAskIt) {
+    const auto read = [](std::string_view text, std::size_t piece) {
+        Recorder r;
+        r.skip_deep = true;
+        JsonReader reader(r, 3);
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            if (!reader.feed(text.substr(at, piece)))
+                return "error: " + reader.error();
+        if (!reader.finish())
+            return "error: " + reader.error();
+        return r.out;
+    };
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    const std::pair<std::string, std::string> cases[] = {
+        {R"([1, [[{"a": [2]}]], 3])", "[ u1 [ [ ~ ] ] u3 ]"},
+        {R"({"k": [[[ "]]]\"]}", {"x": "\\"}, [] ]]], "z": 4})", "{ k:k [ [ ~ ] ] k:z u4 }"},
+        {"[[[" + deep + ", 5], 6], 7]", "[ [ [ ~ u5 ] u6 ] u7 ]"},
+    };
+    for (const auto& [text, events] : cases)
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, text.size()})
+            EXPECT_EQ(read(text, piece), events) << text.substr(0, 60) << " in pieces of " << piece;
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"[[[[[]]", "the text ends inside its value"},
+        {"[[[[]] 1]", "a comma or \"]\""},
+        {R"([[[{"a": "]]]"}]])", "the text ends inside its value"},
+    };
+    for (const auto& [text, error] : refused) {
+        const auto out = read(text, text.size());
+        EXPECT_NE(out.find(error), std::string::npos) << text << ": " << out;
+    }
 }
 
 TEST(JsonReader, RefusesWhatIsNotJsonAndStopsWhenAsked) {

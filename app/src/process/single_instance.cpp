@@ -117,28 +117,33 @@ Result<fs::path, std::string> prepare_single_instance_folder() {
     return dir;
 }
 
-bool hand_over_link(const std::string& name, const std::optional<StartLink>& link) {
+HandOver hand_over_link(const std::string& name, const std::optional<StartLink>& link) {
+    // The instance answers nothing: a message it drops as too long would
+    // pass for one it took.
+    const auto message = handover_message(link);
+    if (message.size() > max_handover_bytes)
+        return HandOver::TooLong;
     auto folder = prepare_single_instance_folder();
     if (!folder)
-        return false;
+        return HandOver::NoInstance;
     auto addr = socket_address(*folder / (name + ".sock"));
     if (!addr)
-        return false;
+        return HandOver::NoInstance;
     rt::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd)
-        return false;
+        return HandOver::NoInstance;
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof(*addr)) != 0)
-        return false;
+        return HandOver::NoInstance;
     // The link goes only to an instance of this same user.
     if (!peer_is_this_user(fd.get()))
-        return false;
+        return HandOver::NoInstance;
     timeval tv{2, 0};
     ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
-    if (!write_all(fd.get(), handover_message(link)))
-        return false;
+    if (!write_all(fd.get(), message))
+        return HandOver::NoInstance;
     if (::shutdown(fd.get(), SHUT_WR) != 0 && errno != ENOTCONN)
-        return false;
-    return true;
+        return HandOver::NoInstance;
+    return HandOver::Taken;
 }
 
 Result<rt::UniqueFd, std::string> bind_single_instance(const std::string& name) {

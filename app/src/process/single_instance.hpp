@@ -50,10 +50,21 @@ std::filesystem::path single_instance_socket_path(const std::string& name);
 // when it is ours. An error text when it can't be made safe.
 Result<std::filesystem::path, std::string> prepare_single_instance_folder();
 
-// Offers this start's link to a running instance. True only when a server
-// of this user accepted the connection and took the whole message; any
-// failure is false and is not logged.
-bool hand_over_link(const std::string& name, const std::optional<StartLink>& link);
+// The longest hand-over message (handover_message, its line feed counted)
+// that a running instance reads; it drops a longer one unread.
+inline constexpr std::size_t max_handover_bytes = 64 * 1024;
+
+enum class HandOver {
+    Taken,      // a server of this user accepted the connection and the whole message
+    NoInstance, // no server of this user answered, or the message couldn't be written
+    TooLong,    // the message is longer than an instance reads: none was asked
+};
+
+// Offers this start's link to a running instance; nothing is logged here.
+// A message an instance would drop unread is never offered (even a
+// connection closed unwritten reads as "show" there), so that a start never
+// takes a link it lost for one handed over.
+HandOver hand_over_link(const std::string& name, const std::optional<StartLink>& link);
 
 // Binds a listening socket at the path, removing what is there first: a
 // socket left by an instance that ended, or a file or link put in its
@@ -81,7 +92,7 @@ Result<rt::UniqueFd, DataFolderLockError>
 lock_data_folder(const std::filesystem::path& data_folder);
 
 struct ListenerLimits {
-    std::size_t max_message_bytes = 64 * 1024;
+    std::size_t max_message_bytes = max_handover_bytes;
     std::chrono::milliseconds per_connection = std::chrono::seconds(2);
 };
 

@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <atomic>
@@ -163,17 +164,26 @@ std::optional<StartLink> usable_start_link(const std::vector<std::string>& args)
 // The single-instance step: hands this start's link to the running instance
 // of the data folder (the process then ends with status 0), or takes the
 // folder's lock and is the primary. A start that can do neither says so
-// and ends with status 1. The lock is the store's guard; the socket only
-// carries links.
+// and ends with status 1; so does one whose link is longer than a running
+// instance takes, which it then never offers. The lock is the store's
+// guard; the socket only carries links.
 Result<rt::UniqueFd, int> decide_instance(const std::string& name,
                                           const std::optional<StartLink>& link,
                                           const std::filesystem::path& data) {
     auto tnk = tarnik::log::get("tarnik::tnk");
+    bool too_long = false;
     auto handed = [&] {
-        if (!hand_over_link(name, link))
-            return false;
-        tnk->info("another client is running; this start's link went to it");
-        return true;
+        switch (hand_over_link(name, link)) {
+        case HandOver::Taken:
+            tnk->info("another client is running; this start's link went to it");
+            return true;
+        case HandOver::TooLong:
+            too_long = true;
+            break;
+        case HandOver::NoInstance:
+            break;
+        }
+        return false;
     };
     if (handed())
         return err(0);
@@ -181,7 +191,8 @@ Result<rt::UniqueFd, int> decide_instance(const std::string& name,
     // An instance that has just taken the lock binds its socket next: it
     // is given a moment to listen.
     for (int tries = 0;
-         !lock && lock.error().kind == DataFolderLockError::Kind::Taken && tries < 20; ++tries) {
+         !too_long && !lock && lock.error().kind == DataFolderLockError::Kind::Taken && tries < 20;
+         ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (handed())
             return err(0);
@@ -189,7 +200,13 @@ Result<rt::UniqueFd, int> decide_instance(const std::string& name,
     }
     if (lock)
         return std::move(lock).value();
-    if (lock.error().kind == DataFolderLockError::Kind::Taken)
+    if (lock.error().kind == DataFolderLockError::Kind::Taken && too_long)
+        say_error(tnk,
+                  fmt::format("another client is using the data folder {}, but this start's "
+                              "link is longer than it takes ({} bytes to hand over, at most "
+                              "{}), so it wasn't handed over; this start ends",
+                              data.string(), handover_message(link).size(), max_handover_bytes));
+    else if (lock.error().kind == DataFolderLockError::Kind::Taken)
         say_error(program_log(), "another client is using the data folder " + data.string() +
                                      " and couldn't be handed this start's link; this start ends");
     else

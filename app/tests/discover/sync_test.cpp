@@ -93,11 +93,14 @@ protected:
         EXPECT_TRUE(opened) << opened.error().display();
         return *opened;
     }
-    std::shared_ptr<const discover::DiscoverClient> make_client() {
+    std::shared_ptr<const discover::DiscoverClient>
+    make_client(const discover::ListingBounds& bounds = {}) {
         WebSettings settings;
         settings.discover_api = web.base();
         settings.ca_file = web.ca_file();
-        auto made = discover::new_discover_client(discover_client_config(settings, "install"));
+        auto config = discover_client_config(settings, "install");
+        config.listing_bounds = bounds;
+        auto made = discover::new_discover_client(std::move(config));
         EXPECT_TRUE(made) << made.error().display();
         return *made;
     }
@@ -330,7 +333,9 @@ TEST_F(DiscoverSync, OneHostileListingLeavesTheRestOfTheExportKept) {
         "{\"id\": 3, \"server_ip\": \"c.example\", \"server_port\": 2302, "
         "\"friendly_name\": \"Byte \xFF here\"},"
         R"({"id": 4, "server_ip": "d.example", "server_port": 2302, "mods": [)" +
-        mods + R"(]}, {"id": 5, "server_ip": "e.example", "server_port": 2302}]})";
+        mods + R"(]}, {"id": 5, "server_ip": "e.example", "server_port": 2302},)" +
+        R"({"id": 8, "server_ip": "h.example", "server_port": 2302, "about_text": )" +
+        std::string(600, '[') + std::string(600, ']') + "}]}";
     answer([&](Answers& a) {
         a.full.body = gzip(export_body);
         a.full.content_type = "application/gzip";
@@ -348,6 +353,8 @@ TEST_F(DiscoverSync, OneHostileListingLeavesTheRestOfTheExportKept) {
     EXPECT_EQ(r.listings[4].name, "Mine");
     EXPECT_EQ(log.count("a Discover listing was left out: more than 1000 mods on a listing id=4"),
               1u);
+    EXPECT_EQ(log.count("a Discover listing was left out: it is nested deeper than 64 levels id=8"),
+              1u);
 
     // An export that stops being JSON halfway is refused whole, as it is
     // read, and nothing is written.
@@ -363,6 +370,45 @@ TEST_F(DiscoverSync, OneHostileListingLeavesTheRestOfTheExportKept) {
     EXPECT_EQ(refused.kind, discover::DiscoverApiError::Kind::BadAnswer) << refused.display();
     EXPECT_NE(refused.display().find("parse error"), std::string::npos) << refused.display();
     EXPECT_EQ(state(), kept);
+}
+
+// An export past a bound of the whole export is refused as it arrives,
+// and the cache keeps what it held rather than a part of the export that
+// looks like all of it (the bounds are small here).
+TEST_F(DiscoverSync, AnExportPastItsBoundsIsRefusedAndTheCacheKept) {
+    done(input());
+    const auto kept = state();
+    client = make_client({.listings = 4, .mods = 15, .text_bytes = 400});
+    const auto exported = [](int n, int mods, std::size_t about) {
+        json servers = json::array();
+        for (int id = 1; id <= n; ++id) {
+            json listed = json::array();
+            for (int m = 1; m <= mods; ++m)
+                listed.push_back({{"id", m}});
+            servers.push_back(entry(id, "h" + std::to_string(id) + ".example",
+                                    {{"mods", listed}, {"about_text", std::string(about, 'a')}}));
+        }
+        return json{{"servers", servers}}.dump();
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {exported(5, 0, 0), "more than 4 listings"},
+        {exported(2, 10, 0), "more than 15 mods in the export"},
+        {exported(2, 0, 300), "more than 400 bytes of text in the export's listings"},
+    };
+    for (const auto& [body, refusal] : cases) {
+        answer([&](Answers& a) {
+            a.check.body = R"({"hash": "h2"})";
+            a.full.body = gzip(body);
+            a.full.content_type = "application/gzip";
+        });
+        EXPECT_EQ(failed(input("h@1")), discover::DiscoverApiError::bad_answer(refusal));
+        EXPECT_EQ(state(), kept);
+        EXPECT_EQ(ids(*run(test_runtime(), db::load_discover_listings(db))),
+                  (std::vector<std::int64_t>{1, 2}));
+    }
+    // Within them, the export is kept whole.
+    answer([&](Answers& a) { a.full.body = gzip(exported(4, 3, 10)); });
+    EXPECT_EQ(ids(done(input("h@1")).listings), (std::vector<std::int64_t>{1, 2, 3, 4}));
 }
 
 TEST_F(DiscoverSync, FailuresWriteNothingOrKeepTheOldVersion) {

@@ -409,6 +409,26 @@ TEST(ClientProgram, ASecondStartHandsItsLinkToTheFirst) {
     // The link's text (which may hold a password) is not in the log.
     EXPECT_EQ(run.logs().find("queryPort=27016"), std::string::npos);
 
+    // A link longer than the running client takes is not said to have
+    // gone to it: the start that was given it says why and fails.
+    ClientProcess too_long({"--data", run.data.string(), "tnk://" + std::string(120'000, 'a')},
+                           run.runtime, run.dir / "stderr3");
+    EXPECT_EQ(too_long.wait(exit_limit), 1);
+    const std::string refused = "another client is using the data folder " + run.data.string() +
+                                ", but this start's link is longer than it takes (120007 bytes "
+                                "to hand over, at most 65536), so it wasn't handed over; this "
+                                "start ends";
+    EXPECT_NE(read_file(run.dir / "stderr3").find(refused), std::string::npos)
+        << read_file(run.dir / "stderr3");
+    EXPECT_TRUE(eventually([&] { return run.logged(refused); }, start_limit)) << run.logs();
+    const auto logs = run.logs();
+    std::size_t handed = 0;
+    for (auto at = logs.find("this start's link went to it"); at != std::string::npos;
+         at = logs.find("this start's link went to it", at + 1))
+        ++handed;
+    EXPECT_EQ(handed, 1u) << logs;
+    EXPECT_EQ(logs.find("a later start's link was unreadable"), std::string::npos) << logs;
+
     first.signal(SIGTERM);
     EXPECT_EQ(first.wait(exit_limit), 0);
 }

@@ -261,6 +261,15 @@ TEST_F(HelpPage, MatchesAndNoMatchShowTheSearchAsPlainText) {
     show(HelpMode::Matches);
     EXPECT_EQ(text_of("match_count"), "2 topics mention “ <b>steam</b> ”");
     EXPECT_EQ(in_screen("match_count")->property("textFormat").toInt(), Qt::PlainText);
+    // The count shows in the list's top margin, 16 px down, 8 px above the
+    // first card.
+    const auto scene_rect = [](QQuickItem* i) {
+        return i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+    };
+    const QRectF view = scene_rect(in_screen("help_matches_view"));
+    const QRectF count = scene_rect(in_screen("match_count"));
+    EXPECT_NEAR(count.top() - view.top(), 16, 0.5);
+    EXPECT_NEAR(scene_rect(in_screen("match_row_0")).top() - count.bottom(), 8, 0.5);
     EXPECT_EQ(text_of("match_title"), "· Servers");
     h->post_matching_topics(1);
     settle_frame(w);

@@ -117,11 +117,6 @@ TEST(ServerFilter, ChipsFiltersAndSearch) {
 
     ServerViewChoices v;
     EXPECT_EQ(visible(rows, v), (std::vector<std::size_t>{0, 1, 2}));
-    v.chips[0] = ChipState::On;
-    EXPECT_EQ(visible(rows, v), (std::vector<std::size_t>{0}));
-    v.chips[1] = ChipState::On;
-    EXPECT_TRUE(visible(rows, v).empty()) << "every chip that is on must match";
-    v = {};
     v.chips[wipe_chip] = ChipState::On;
     EXPECT_EQ(visible(rows, v), (std::vector<std::size_t>{1}));
     v = {};
@@ -144,6 +139,45 @@ TEST(ServerFilter, ChipsFiltersAndSearch) {
     EXPECT_EQ(visible(rows, v, {"valley", "livonia"}), (std::vector<std::size_t>{0}));
     EXPECT_EQ(visible(rows, v, {"203.0.113"}), (std::vector<std::size_t>{2}));
     EXPECT_TRUE(visible(rows, v, {"valley", "warzone"}).empty());
+}
+
+TEST(ServerFilter, KindChipsShowEveryChosenKindAndTheWipeChipNarrowsThem) {
+    // A server has one kind: the kinds chosen are alternatives, the wipe chip
+    // and the other filters a further condition.
+    auto pve = row(1, "pve"), pvp = row(2, "pvp"), zones = row(3, "zones"), none = row(4, "none"),
+         wiped_pvp = row(5, "wiped pvp");
+    pve.kind = ServerKind::PvE;
+    pvp.kind = ServerKind::PvP;
+    zones.kind = ServerKind::PvPZones;
+    wiped_pvp.kind = ServerKind::PvP;
+    wiped_pvp.last_wipe_at_ms = now - one_day_ms;
+    none.last_wipe_at_ms = now - one_day_ms;
+    pve.needs_password = true;
+    const std::vector<ServerRow> rows{pve, pvp, zones, none, wiped_pvp};
+    constexpr auto on = ChipState::On, off = ChipState::Off;
+    const struct {
+        const char* chosen;
+        std::array<ChipState, 6> chips;
+        bool hide_passworded;
+        std::vector<std::size_t> shown;
+    } cases[] = {
+        {"none", {}, false, {0, 1, 2, 3, 4}},
+        {"PvE", {{on}}, false, {0}},
+        {"PvE and PvP", {{on, on}}, false, {0, 1, 4}},
+        {"PvE, PvP and zones", {{on, on, on}}, false, {0, 1, 2, 4}},
+        {"PvE and PvP, the passworded hidden", {{on, on}}, true, {1, 4}},
+        {"PvE and PvP, wiped", {{on, on, {}, {}, {}, on}}, false, {4}},
+        {"weekend and roleplay", {{{}, {}, {}, on, on}}, false, {}},
+        {"wiped alone", {{{}, {}, {}, {}, {}, on}}, false, {3, 4}},
+        {"PvP, the others off", {{off, on, off, off, off, off}}, false, {1, 4}},
+        {"all off", {{off, off, off, off, off, off}}, false, {0, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        ServerViewChoices v;
+        v.chips = c.chips;
+        v.hide_passworded = c.hide_passworded;
+        EXPECT_EQ(visible(rows, v), c.shown) << c.chosen;
+    }
 }
 
 TEST(ServerFilter, EffectiveChipFallsBackToTheGlobalRow) {

@@ -49,7 +49,9 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         // The count stands above the first card, in the margin, and scrolls
         // with the cards (a view's own header is made in a context that
-        // Qt 6.4 refuses to a bound component).
+        // Qt 6.4 refuses to a bound component). It is put in the cards'
+        // content item: a list view keeps an item declared in it as its own
+        // child, and there the margin put it above the view, out of sight.
         topMargin: 16 + count_line.height + 8
         spacing: 8
         // No card is made beyond what shows: each keystroke lays out every
@@ -65,6 +67,7 @@ Item {
         Caption {
             id: count_line
             objectName: "match_count"
+            parent: list.contentItem
             x: 20
             y: -height - 8
             width: root.column_width

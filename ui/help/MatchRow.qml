@@ -54,14 +54,21 @@ Rectangle {
             width: lines.width
             spacing: 0
 
+            // Each excerpt is bounded by its width rounded up: the layout
+            // rounds a bound down, which cut an excerpt that fitted by a
+            // fraction of a pixel and left the letters it dropped as a gap
+            // beside the match.
             LineText {
                 objectName: "match_before"
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 // Cut from the front: the words next to the match are the
-                // ones that say what it is about ("…keeps the mods of").
+                // ones that say what it is about ("…keeps the mods of"). They
+                // keep to the match, so a cut leaves its room at the line's
+                // start.
                 elide: Text.ElideLeft
+                horizontalAlignment: Text.AlignRight
                 // The excerpts are laid out again at each keystroke: without
                 // the shaper's extras (kerning pairs, ligatures) that takes a
                 // third of the time, and a script that needs shaping still
@@ -92,7 +99,7 @@ Rectangle {
             }
             LineText {
                 objectName: "match_after"
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 elide: Text.ElideRight

@@ -18,15 +18,18 @@ Rectangle {
     property real stage_width: 0
     property real stage_height: 0
 
-    readonly property point place: OverlayRules.box_place(root.anchor, root.x_offset,
-                                                           root.y_offset, root.stage_width,
-                                                           root.stage_height, width, height)
+    // Kept within the stage, which is far narrower than the game's screen.
+    readonly property rect place: OverlayRules.box_on_stage(root.anchor, root.x_offset,
+                                                             root.y_offset, root.stage_width,
+                                                             root.stage_height,
+                                                             label.implicitWidth + 16,
+                                                             label.implicitHeight + 8)
     readonly property bool selected: root.index === OverlayBridge.selected_overlay
 
     x: place.x
     y: place.y
-    width: label.implicitWidth + 16
-    height: label.implicitHeight + 8
+    width: place.width
+    height: place.height
     radius: 2
     color: OverlayBridge.flashing ? Qt.rgba(OverlayBridge.warn_colour.r, OverlayBridge.warn_colour.g,
                                             OverlayBridge.warn_colour.b, 0.85)
@@ -35,18 +38,37 @@ Rectangle {
                                             OverlayBridge.background_colour.b,
                                             OverlayBridge.background_opacity / 100)
 
-    Text {
+    // One text a line, each cut with an ellipsis where it is wider than the
+    // stage leaves it: a text item elides only a text of one line. A line
+    // typed or taken away adds or drops one; a keystroke within a line
+    // makes none.
+    readonly property list<string> lines: root.preview.split("\n")
+    readonly property real line_room: Math.max(0, root.stage_width - 16)
+
+    Column {
         id: label
         objectName: "preview_box_text"
         x: 8
         y: 4
-        text: root.preview
-        textFormat: Text.PlainText
-        font.family: "Inter"
-        font.pixelSize: Math.max(1, OverlayBridge.text_size)
-        font.weight: Font.Medium
-        color: Qt.rgba(OverlayBridge.text_colour.r, OverlayBridge.text_colour.g,
-                       OverlayBridge.text_colour.b, OverlayBridge.text_opacity / 100)
+
+        Repeater {
+            model: root.lines.length
+
+            Text {
+                required property int index
+
+                objectName: "preview_box_line"
+                width: Math.min(implicitWidth, root.line_room)
+                text: root.lines[index] ?? ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: "Inter"
+                font.pixelSize: Math.max(1, OverlayBridge.text_size)
+                font.weight: Font.Medium
+                color: Qt.rgba(OverlayBridge.text_colour.r, OverlayBridge.text_colour.g,
+                               OverlayBridge.text_colour.b, OverlayBridge.text_opacity / 100)
+            }
+        }
     }
 
     Rectangle {

@@ -84,6 +84,20 @@ QPointF overlay_box_place(int anchor, double x, double y, double stage_w, double
     return {left, top};
 }
 
+QRectF overlay_box_on_stage(int anchor, double x, double y, double stage_w, double stage_h,
+                            double w, double h) {
+    // std::max and std::min rather than std::clamp: a stage not laid out
+    // yet is 0 wide, and a NaN must not reach a bound.
+    const double room_w = std::max(0.0, stage_w);
+    const double room_h = std::max(0.0, stage_h);
+    const double box_w = std::max(0.0, std::min(w, room_w));
+    const double box_h = std::max(0.0, std::min(h, room_h));
+    const QPointF at = overlay_box_place(anchor, x, y, room_w, room_h, box_w, box_h);
+    const double left = std::max(0.0, std::min(at.x(), room_w - box_w));
+    const double top = std::max(0.0, std::min(at.y(), room_h - box_h));
+    return {left, top, box_w, box_h};
+}
+
 QColor overlay_colour(const QString& text) {
     QString t = text;
     while (t.startsWith(QLatin1Char('#')))

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -35,6 +36,13 @@ int overlay_offset_int(const QString& text);
 // `anchor` (column anchor mod 3, row anchor / 3) with offsets inwards.
 QPointF overlay_box_place(int anchor, double x, double y, double stage_w, double stage_h, double w,
                           double h);
+// The box of a text `w` × `h` (its padding included) on the preview stage:
+// at overlay_box_place while it fits, else no larger than the stage and
+// moved in to its nearest edges. The stage is far narrower than the game's
+// screen, so a line or an offset that the game has room for would
+// otherwise hang off the stage with its words cut away.
+QRectF overlay_box_on_stage(int anchor, double x, double y, double stage_w, double stage_h,
+                            double w, double h);
 
 // "#RRGGBB" as a colour: leading '#'s dropped, a missing or bad pair FF,
 // eight characters read as AARRGGBB with the alpha skipped; opaque always.
@@ -88,9 +96,9 @@ public:
     Q_INVOKABLE int slider_int(double value) const { return overlay_slider_int(value); }
     Q_INVOKABLE int drag_int(double value) const { return overlay_drag_int(value); }
     Q_INVOKABLE int offset_int(const QString& text) const { return overlay_offset_int(text); }
-    Q_INVOKABLE QPointF box_place(int anchor, double x, double y, double stage_w, double stage_h,
-                                  double w, double h) const {
-        return overlay_box_place(anchor, x, y, stage_w, stage_h, w, h);
+    Q_INVOKABLE QRectF box_on_stage(int anchor, double x, double y, double stage_w, double stage_h,
+                                    double w, double h) const {
+        return overlay_box_on_stage(anchor, x, y, stage_w, stage_h, w, h);
     }
     Q_INVOKABLE QVariantList swatches(tarnik::ui::colour_slot_enum::ColourSlot which) const;
     Q_INVOKABLE QString back_word(tarnik::ui::overlay_return_enum::OverlayReturn to) const {

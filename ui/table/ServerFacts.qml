@@ -17,10 +17,9 @@ QtObject {
     readonly property int update_age: age(clock - server.last_refresh)
     readonly property bool figures_stale: Words.words_row_stale(server)
     readonly property int in_game_minutes: Words.words_game_minute(server)
-    // Seconds to the next reboot, -1 without a schedule. A reboot time that
-    // isn't known is no schedule, not a countdown from an invented time.
-    readonly property int reboot_in_seconds: server.next_reboot < 0
-                                             ? -1 : Words.words_reboot_countdown(server)
+    // Seconds to the next reboot, -1 without a schedule (the details pane
+    // asks the same rule).
+    readonly property int reboot_in_seconds: Words.words_reboot_countdown(server)
     readonly property bool in_game_day: in_game_minutes >= 300 && in_game_minutes <= 1139
 
     readonly property color state_colour: server.state === QueryState.Online ? ThemeColours.success

@@ -261,6 +261,15 @@ TEST_F(HelpPage, MatchesAndNoMatchShowTheSearchAsPlainText) {
     show(HelpMode::Matches);
     EXPECT_EQ(text_of("match_count"), "2 topics mention “ <b>steam</b> ”");
     EXPECT_EQ(in_screen("match_count")->property("textFormat").toInt(), Qt::PlainText);
+    // The count shows in the list's top margin, 16 px down, 8 px above the
+    // first card.
+    const auto scene_rect = [](QQuickItem* i) {
+        return i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+    };
+    const QRectF view = scene_rect(in_screen("help_matches_view"));
+    const QRectF count = scene_rect(in_screen("match_count"));
+    EXPECT_NEAR(count.top() - view.top(), 16, 0.5);
+    EXPECT_NEAR(scene_rect(in_screen("match_row_0")).top() - count.bottom(), 8, 0.5);
     EXPECT_EQ(text_of("match_title"), "· Servers");
     h->post_matching_topics(1);
     settle_frame(w);
@@ -319,6 +328,59 @@ TEST_F(HelpPage, TheFooterCountsTopicsAndShowsTheNotice) {
     app->post_toast_kind(tarnik::ui::ToastKind::Exported);
     settle_frame(w);
     EXPECT_TRUE(in_screen("help_notice")->isVisible());
+}
+
+TEST_F(HelpPage, AMatchLineRunsOnWithoutGapsAndCutsOnlyWhatDoesNotFit) {
+    // The excerpts' widths have fractions of a pixel, which a layout rounds:
+    // a text bounded by its own width rounded down cut its words with room
+    // to spare and left the room it freed beside the match.
+    const std::string long_after(400, 'x');
+    const struct {
+        const char *before, *after;
+        bool fits;
+    } cases[] = {
+        {"…joins a server once without saving it. A ", " you give there", true},
+        {"…newest reports, without ", "s or sign-in tokens.", true},
+        {"Server ", "s. A password is stored only for your account on this PC. Choose Ask", true},
+        {"", " at the start", true},
+        {"at the end ", "", true},
+        {"…the name, type, group, address, ", long_after.c_str(), false},
+    };
+    open(1366, 768);
+    h->set_query(QStringLiteral("password"));
+    std::vector<HelpMatchRecord> rows;
+    for (const auto& c : cases)
+        rows.push_back({static_cast<std::int32_t>(rows.size()), "Servers", c.before, "password",
+                        c.after, "Servers", 1});
+    h->matches().replace(std::move(rows));
+    h->post_matching_topics(1);
+    show(HelpMode::Matches);
+    const auto left_of = [](QQuickItem* i) { return i->mapToScene({0, 0}).x(); };
+    // Where a text's letters end: an excerpt lines them up at one side.
+    const auto ink_right = [&](QQuickItem* t) {
+        const bool right = t->property("horizontalAlignment").toInt() == Qt::AlignRight;
+        return left_of(t) + (right ? t->width() : t->property("contentWidth").toDouble());
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "match_row_" + std::to_string(i);
+        QQuickItem* row = in_screen(name.c_str());
+        ASSERT_TRUE(row) << name;
+        QQuickItem* before = find_quietly(row, "match_before");
+        QQuickItem* text = find_quietly(row, "match_text");
+        QQuickItem* after = find_quietly(row, "match_after");
+        ASSERT_TRUE(before && text && after);
+        QQuickItem* box = text->parentItem();
+        SCOPED_TRACE(cases[i].before);
+        if (*cases[i].before)
+            EXPECT_NEAR(ink_right(before), left_of(box), 1.0);
+        EXPECT_NEAR(left_of(after), left_of(box) + box->width(), 1.0);
+        EXPECT_NEAR(box->width(), text->implicitWidth() + 2, 0.5);
+        EXPECT_NEAR(left_of(text) - left_of(box), 1, 0.5);
+        // A line too wide for the card cuts both excerpts, never the match.
+        if (cases[i].fits)
+            EXPECT_FALSE(before->property("truncated").toBool());
+        EXPECT_EQ(after->property("truncated").toBool(), !cases[i].fits);
+    }
 }
 
 } // namespace

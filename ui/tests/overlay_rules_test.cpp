@@ -86,6 +86,36 @@ TEST(OverlayRules, ABoxMeasuresItsOffsetsInwardsFromItsAnchor) {
     EXPECT_LT(far.y(), -2e9);
 }
 
+TEST(OverlayRules, ABoxOnTheStageIsNoLargerThanItAndMovesInToItsEdges) {
+    // A 300 × 200 stage.
+    struct Case {
+        int anchor;
+        double x, y, w, h;
+        QRectF box;
+    };
+    const Case cases[] = {
+        {8, 10, 10, 100, 20, {190, 170, 100, 20}},   // fits: where its anchor puts it
+        {8, 10, 10, 400, 20, {0, 170, 300, 20}},     // wider than the stage
+        {2, 10, 10, 400, 40, {0, 10, 300, 40}},      // and at the top
+        {4, 0, 0, 400, 20, {0, 90, 300, 20}},        // centred
+        {0, 10, 10, 400, 20, {0, 10, 300, 20}},      // from the left edge too
+        {0, -40, -5, 100, 20, {0, 0, 100, 20}},      // offsets out of the stage
+        {5, 2000, 0, 100, 20, {0, 90, 100, 20}},     // an offset past the far side
+        {0, 250, 190, 100, 20, {200, 180, 100, 20}}, // partly beyond the right and bottom
+        {6, 10, 10, 100, 500, {10, 0, 100, 200}},    // taller than the stage
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(overlay_box_on_stage(c.anchor, c.x, c.y, 300, 200, c.w, c.h), c.box)
+            << c.anchor << " " << c.x << " " << c.w;
+    // A stage not laid out yet, and numbers that aren't: a box at its origin.
+    EXPECT_EQ(overlay_box_on_stage(8, 10, 10, 0, 0, 100, 20), QRectF(0, 0, 0, 0));
+    EXPECT_EQ(overlay_box_on_stage(8, 10, 10, -5, 200, 100, 20), QRectF(0, 170, 0, 20));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QRectF odd = overlay_box_on_stage(1, nan, nan, 300, 200, nan, 20);
+    EXPECT_EQ(odd.topLeft(), QPointF(0, 0));
+    EXPECT_EQ(odd.width(), 0);
+}
+
 TEST(OverlayRules, AColourTextReadsEachBadPairAsFF) {
     struct Case {
         const char* text;

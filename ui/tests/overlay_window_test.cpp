@@ -410,3 +410,56 @@ TEST_F(OverlayPage, TheSwatchRowPutsCustomAfterItsDots) {
 }
 
 } // namespace
+
+TEST_F(OverlayPage, ABoxWiderThanTheStageKeepsItsTextWithinIt) {
+    // At 900 × 600 the stage is under 300 px wide: a line of the default
+    // template, with a reboot, is wider than that; and offsets the game's
+    // screen has room for put a short one beyond it.
+    const std::string line = "12:00 day · night in 01:10 · reboot in 2 h 05 min";
+    resize_window(w, 900, 600);
+    const struct {
+        int anchor, x, y;
+        std::string text;
+    } cases[] = {
+        {8, 10, 10, line},      {2, 10, 10, line + "\n0/60 players · 35 ms"},
+        {4, 0, 0, line},        {0, 10, 10, line},
+        {6, -40, 10, "{time}"}, {5, 2000, 0, "{time}"},
+    };
+    std::vector<OverlayRowRecord> r;
+    for (const auto& c : cases)
+        r.push_back({"{time}", c.text, c.anchor, c.x, c.y});
+    o->show_overlays(std::move(r), 0, "{time}");
+    settle_frame(w);
+    QQuickItem* stage = part("overlay_stage");
+    ASSERT_TRUE(stage);
+    const QRectF on_stage = stage->mapRectToScene(QRectF(0, 0, stage->width(), stage->height()));
+    std::vector<QQuickItem*> texts;
+    for (QQuickItem* box : stage->childItems())
+        if (QQuickItem* text = in(box, "preview_box_text"))
+            texts.push_back(text);
+    ASSERT_EQ(texts.size(), std::size(cases));
+    for (QQuickItem* text : texts) {
+        const QRectF drawn = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+        for (QQuickItem* shown_line : text->childItems())
+            if (shown_line->objectName() == QLatin1String("preview_box_line")) {
+                SCOPED_TRACE(shown_line->property("text").toString().toStdString());
+                EXPECT_LE(shown_line->property("contentWidth").toDouble(),
+                          shown_line->width() + 0.5);
+            }
+        EXPECT_TRUE(on_stage.contains(drawn))
+            << "stage " << on_stage.left() << ".." << on_stage.right() << ", text " << drawn.left()
+            << ".." << drawn.right();
+    }
+    // Where the stage has room, the line shows whole at the place its anchor
+    // gives it: 10 px in from the right and the bottom.
+    resize_window(w, 1366, 768);
+    const QRectF wide = stage->mapRectToScene(QRectF(0, 0, stage->width(), stage->height()));
+    QQuickItem* first = texts.front();
+    QQuickItem* whole = in(first, "preview_box_line");
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->property("truncated").toBool());
+    const QRectF box = first->parentItem()->mapRectToScene(
+        QRectF(0, 0, first->parentItem()->width(), first->parentItem()->height()));
+    EXPECT_NEAR(wide.right() - box.right(), 10, 0.5);
+    EXPECT_NEAR(wide.bottom() - box.bottom(), 10, 0.5);
+}

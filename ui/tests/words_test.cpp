@@ -196,8 +196,12 @@ TEST(Words, RebootCountdownCarriesTheScheduleForward) {
     EXPECT_EQ(countdown(500, 3600, 400), 100);
     EXPECT_EQ(countdown(400, 3600, 400), 3600) << "exactly now gives the full interval";
     EXPECT_EQ(countdown(390, 3600, 400), 3590);
-    EXPECT_EQ(countdown(400 - 7200, 3600, 400), 3600);
-    EXPECT_EQ(countdown(400 - 7201, 3600, 400), 3599);
+    EXPECT_EQ(countdown(10000 - 7200, 3600, 10000), 3600);
+    EXPECT_EQ(countdown(10000 - 7201, 3600, 10000), 3599);
+    // An interval without a known reboot time is no schedule: the table and
+    // the details pane both say so, rather than count on from the marker.
+    EXPECT_EQ(countdown(-1, 3600, 400), -1);
+    EXPECT_EQ(countdown(-1, 3600, 0), -1);
 }
 
 TEST(Words, ColumnsSortOrdersDirectionsAndKinds) {

@@ -202,10 +202,16 @@ int words_game_minute(const ServerRowFields& row, int clock) {
     return static_cast<int>(m);
 }
 
+bool words_has_reboot_schedule(const ServerRowFields& row) {
+    // An interval with neither a base time nor a last reboot is no schedule:
+    // counted on from the marker, it would be a time of its own invention.
+    return row.reboot_interval >= 1 && row.next_reboot >= 0;
+}
+
 int words_reboot_countdown(const ServerRowFields& row, int clock) {
-    const long long interval = row.reboot_interval;
-    if (interval < 1)
+    if (!words_has_reboot_schedule(row))
         return -1;
+    const long long interval = row.reboot_interval;
     const long long next = row.next_reboot;
     const long long now = clock;
     if (next > now)
@@ -368,7 +374,11 @@ int Words::words_game_minute(const ServerRow& row) const {
 }
 
 int Words::words_reboot_countdown(const ServerRow& row) const {
-    return tarnik::ui::words_reboot_countdown(fields_of(row), clock());
+    const ServerRowFields r = fields_of(row);
+    // Only a row with a schedule counts down, so only it follows the clock.
+    if (!tarnik::ui::words_has_reboot_schedule(r))
+        return -1;
+    return tarnik::ui::words_reboot_countdown(r, clock());
 }
 
 QString Words::words_column_name(SortOrder column) const {

@@ -31,6 +31,11 @@ QString words_reply_problem(int kind);
 QString words_reply_problem_sentence(int kind);
 bool words_row_stale(const ServerRowFields& row, int clock, int refresh_interval);
 int words_game_minute(const ServerRowFields& row, int clock);
+// Whether the row has a reboot schedule to count down: an interval and a
+// known reboot time (the list marks an unknown one with a negative next
+// reboot).
+bool words_has_reboot_schedule(const ServerRowFields& row);
+// Seconds to the next reboot, -1 without a schedule.
 int words_reboot_countdown(const ServerRowFields& row, int clock);
 QString words_column_name(int column);
 QString words_sort_order_name(int column, bool descending);

@@ -92,9 +92,18 @@ bool server_row_visible(const ServerRow& r, const ServerViewChoices& v,
     static constexpr ServerKind chip_kinds[] = {ServerKind::PvE, ServerKind::PvP,
                                                 ServerKind::PvPZones, ServerKind::WeekendPvP,
                                                 ServerKind::Roleplay};
-    for (std::size_t i = 0; i < 5; ++i)
-        if (v.chips[i] == ChipState::On && r.kind != chip_kinds[i])
-            return false;
+    // A server has one kind, so the kinds chosen are alternatives: the row
+    // passes with any of them, and with none chosen every row does.
+    bool kind_chosen = false;
+    bool kind_matches = false;
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (v.chips[i] != ChipState::On)
+            continue;
+        kind_chosen = true;
+        kind_matches = kind_matches || r.kind == chip_kinds[i];
+    }
+    if (kind_chosen && !kind_matches)
+        return false;
     if (v.chips[wipe_chip] == ChipState::On) {
         if (!r.last_wipe_at_ms || *r.last_wipe_at_ms > now ||
             now - *r.last_wipe_at_ms >= fourteen_days_ms)

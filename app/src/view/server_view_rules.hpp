@@ -82,7 +82,8 @@ bool server_row_visible(const ServerRow& row, const ServerViewChoices& view,
                         const std::vector<std::string>& terms, std::int64_t now_ms);
 
 // The index of the next row at or after `position` that passes the view
-// rules (chips that are On, filters, and every lower-cased search term);
+// rules (one of the kinds whose chips are On, the wipe chip, the filters,
+// and every lower-cased search term);
 // `position` moves past every row tested.
 std::optional<std::size_t> next_visible_server_row(const std::vector<ServerRow>& rows,
                                                    std::size_t& position,

@@ -87,6 +87,20 @@ void sync_folder(const fs::path& folder) {
 constexpr std::string_view marker_applied = "applied";
 constexpr std::string_view marker_started = "started";
 
+// Puts the kept "<name>.previous" back over the AppImage and drops the
+// first-start marker: the update is taken back. False when there is no
+// kept build to put back.
+bool put_back_previous(const fs::path& appimage) {
+    std::error_code ec;
+    const auto previous = previous_file(appimage);
+    if (!fs::is_regular_file(fs::symlink_status(previous, ec)) ||
+        ::rename(previous.c_str(), appimage.c_str()) != 0)
+        return false;
+    sync_folder(appimage.parent_path());
+    fs::remove(first_start_marker(appimage), ec);
+    return true;
+}
+
 void wait_for_end(pid_t pid) {
     // The apply step waits for the process that asked for it; it ends in
     // moments once its event loop has stopped.
@@ -200,14 +214,9 @@ StartCheck check_applied_update(const fs::path& appimage) {
         return StartCheck::Nothing;
     if (std::string_view(*text).starts_with(marker_started)) {
         // The new version started once and never drew a frame.
-        std::error_code ec;
-        const auto previous = previous_file(appimage);
-        if (fs::is_regular_file(previous, ec) &&
-            ::rename(previous.c_str(), appimage.c_str()) == 0) {
-            sync_folder(appimage.parent_path());
-            fs::remove(marker, ec);
+        if (put_back_previous(appimage))
             return StartCheck::RolledBack;
-        }
+        std::error_code ec;
         fs::remove(marker, ec);
         return StartCheck::Nothing;
     }
@@ -274,6 +283,17 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     options.program = appimage->string();
     options.args = std::move(restart_args);
     auto started = rt::start_detached(options);
+    if (!started && applied) {
+        // The new build can't even be run (not a program for this system,
+        // say): no start of it will ever take the update back, so this
+        // step does, and the previous build starts in its place.
+        std::fprintf(stderr, "the update couldn't start (%s); the previous version is back\n",
+                     started.error().message().c_str());
+        if (put_back_previous(*appimage)) {
+            applied = err(std::string("the update couldn't start"));
+            started = rt::start_detached(options);
+        }
+    }
     if (!started) {
         std::fprintf(stderr, "%s couldn't start: %s\n", appimage->c_str(),
                      started.error().message().c_str());

@@ -9,6 +9,7 @@
 #include "app/src/updates/update_jobs.hpp"
 #include "app/tests/maintenance/command_loop.hpp"
 #include "app/tests/support/service_windows.hpp"
+#include "app/tests/test_support.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 
@@ -24,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace tarnik::app {
 namespace {
@@ -511,6 +513,46 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     // What a start installs: the download its record vouches for.
     download_again();
     EXPECT_EQ(waiting_update(t / "dl", trust), ready->package);
+}
+
+// Waits a moment for the line a started program writes; true once it is
+// there.
+bool appears(const fs::path& p) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!file_text(p).ends_with('\n') && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return file_text(p).ends_with('\n');
+}
+
+// A signed build that the system refuses to run ("Exec format error"): the
+// apply step puts the previous build back and starts it with the
+// arguments the new one would have had.
+TEST(UpdateApply, TheApplyStepPutsBackABuildThatCantStart) {
+    db::test::TempDir t;
+    Site site;
+    const std::string broken(100, 'x');
+    site.file("/files/4.1.AppImage", WebReply::ok(broken));
+    site.feed("live-linux", site.release("4.1", site.web->base() + "/files/4.1.AppImage",
+                                         broken.size(), sha_hex(broken)));
+    const auto config = site.config(t / "dl");
+    const auto found = check_feed(config, 0, "4.0.4");
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    auto ready = download_release(config, found.release, {}, nullptr);
+    ASSERT_TRUE(ready) << ready.error();
+    const auto image = t / "apps/Tarnik.AppImage";
+    const auto started = t / "started";
+    const std::string old_build = "#!/bin/sh\necho \"$@\" > '" + started.string() + "'\n";
+    write_text(image, old_build);
+    fs::permissions(image, fs::perms::owner_all);
+    test::ScopedEnv appimage("APPIMAGE", image.string());
+    const int status =
+        run_apply_update({"--apply-update", ready->package.string(), "--", "--data", "/d"},
+                         ApplyTrust{test_public_key(), "4.0.4"});
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(file_text(image), old_build);
+    EXPECT_FALSE(fs::exists(first_start_marker(image)));
+    ASSERT_TRUE(appears(started)) << "the previous build never started";
+    EXPECT_EQ(file_text(started), "--data /d\n");
 }
 
 // What the service posted to the About page.

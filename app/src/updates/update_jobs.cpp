@@ -1,6 +1,7 @@
 #include "app/src/updates/update_jobs.hpp"
 
 #include "app/src/files/file_hash.hpp"
+#include "app/src/updates/apply.hpp"
 #include "app/src/updates/package/zstd_delta.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/regular_file.hpp"
@@ -120,7 +121,17 @@ std::string installed_package_version(std::string_view built) {
 }
 
 CheckOutcome check_update_job(const UpdateManager& m) {
-    return check_feed(m.feed, m.track, m.installed_version, m.max_deltas);
+    auto outcome = check_feed(m.feed, m.track, m.installed_version, m.max_deltas);
+    if (outcome.kind == CheckOutcome::Kind::Available && m.installed) {
+        if (const auto back = rolled_back_version(*m.installed);
+            !newer_than_rolled_back(outcome.release.version, back)) {
+            jobs_log()->info("the newest update was taken back once; a newer one is waited for "
+                             "version={}",
+                             outcome.release.version);
+            return {CheckOutcome::Kind::UpToDate, {}, {}};
+        }
+    }
+    return outcome;
 }
 
 Result<ReadyPackage, std::string> download_update_job(const UpdateManager& m,
@@ -130,6 +141,10 @@ Result<ReadyPackage, std::string> download_update_job(const UpdateManager& m,
     if (!m.allow_downgrade && !is_newer_version(found.version, m.installed_version))
         return err(fmt::format("{} isn't newer than the installed {}", found.version,
                                m.installed_version));
+    if (const auto back = m.installed ? rolled_back_version(*m.installed) : std::nullopt;
+        !newer_than_rolled_back(found.version, back))
+        return err(
+            fmt::format("{} isn't newer than {}, which was taken back", found.version, *back));
     std::error_code ec;
     if (!found.deltas.empty() && found.deltas.size() <= m.max_deltas && m.installed &&
         fs::is_regular_file(*m.installed, ec) && found.deltas.front().base == m.installed_version) {

@@ -484,6 +484,10 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
     EXPECT_EQ(check_applied_update(image), StartCheck::RolledBack);
     EXPECT_EQ(file_text(image), f.b);
+    // It is remembered (ARolledBackVersionIsNotOfferedAgain); the cases
+    // below are refused for reasons of their own.
+    EXPECT_EQ(rolled_back_version(image), "4.0.6");
+    fs::remove(rolled_back_note(image));
 
     // What isn't vouched for by the feed's key changes nothing: a package
     // swapped after its download, a record written without the signed feed
@@ -507,12 +511,12 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
         write_text(t / "dl/4.0.6.AppImage", r.package);
         write_text(t / "dl/4.0.6.AppImage.ready", r.record);
         EXPECT_FALSE(apply_update_file(t / "dl/4.0.6.AppImage", image, r.trust));
-        EXPECT_EQ(waiting_update(t / "dl", r.trust), std::nullopt);
+        EXPECT_EQ(waiting_update(t / "dl", image, r.trust), std::nullopt);
         EXPECT_EQ(file_text(image), f.b);
     }
     // What a start installs: the download its record vouches for.
     download_again();
-    EXPECT_EQ(waiting_update(t / "dl", trust), ready->package);
+    EXPECT_EQ(waiting_update(t / "dl", image, trust), ready->package);
 }
 
 // Waits a moment for the line a started program writes; true once it is
@@ -553,6 +557,54 @@ TEST(UpdateApply, TheApplyStepPutsBackABuildThatCantStart) {
     EXPECT_FALSE(fs::exists(first_start_marker(image)));
     ASSERT_TRUE(appears(started)) << "the previous build never started";
     EXPECT_EQ(file_text(started), "--data /d\n");
+    // The build that was put back isn't fetched again.
+    auto m = update_manager_for_track(config, 0, image, "4.0.4");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(check_update_job(*m).kind, CheckOutcome::Kind::UpToDate);
+}
+
+// A version that was taken back at a start stays back at every start
+// after: the check offers it no more and nothing downloads it, while a
+// newer one is offered as ever.
+TEST(UpdateJobs, ARolledBackVersionIsNotOfferedAgain) {
+    DeltaFeed f;
+    const auto image = f.installed;
+    auto found = check_update_job(f.manager());
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    auto ready = download_update_job(f.manager(), found.release, {}, nullptr);
+    ASSERT_TRUE(ready) << ready.error();
+    const fs::path record_path(ready->package.native() + ".ready");
+    const auto package_bytes = file_text(ready->package);
+    const auto record = file_text(record_path);
+    const ApplyTrust trust{test_public_key(), "4.0.4"};
+    ASSERT_TRUE(apply_update_file(ready->package, image, trust));
+    EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(image), StartCheck::RolledBack);
+    ASSERT_EQ(file_text(image), f.a);
+
+    const auto again = check_update_job(f.manager());
+    EXPECT_EQ(again.kind, CheckOutcome::Kind::UpToDate) << again.release.version;
+    EXPECT_FALSE(download_update_job(f.manager(), found.release, {}, nullptr));
+    EXPECT_EQ(f.site.asked("/updates/v4/4.0.4-4.0.5.delta"), 1u);
+    // Its download, were one left, waits for no start and isn't installed.
+    write_text(ready->package, package_bytes);
+    write_text(record_path, record);
+    EXPECT_EQ(waiting_update(f.t / "dl", image, trust), std::nullopt);
+    EXPECT_FALSE(apply_update_file(ready->package, image, trust));
+    EXPECT_EQ(file_text(image), f.a);
+
+    // A newer build than the one taken back is offered.
+    const std::string d = next_build(f.c, 3);
+    f.site.file("/updates/v4/4.0.7.AppImage", WebReply::ok(d));
+    nlohmann::json assets = {{{"Type", "Full"},
+                              {"Version", "4.0.7"},
+                              {"FileName", "4.0.7.AppImage"},
+                              {"Size", d.size()},
+                              {"Sha256", sha_hex(d)}}};
+    f.site.feed("live-linux", nlohmann::json{{"Assets", assets}}.dump());
+    const auto newer = check_update_job(f.manager());
+    ASSERT_EQ(newer.kind, CheckOutcome::Kind::Available) << newer.error;
+    EXPECT_EQ(newer.release.version, "4.0.7");
 }
 
 // What the service posted to the About page.

@@ -71,6 +71,10 @@ struct HttpRequest {
     // The largest successful body held in memory, decompressed; the
     // client's max_body when none.
     std::optional<std::size_t> max_body;
+    // The whole request's time limit, in place of the client's; 0 for none.
+    // A caller that knows how large the answer should be sets one that
+    // follows that size, so a transfer that trickles in still ends.
+    std::optional<std::chrono::milliseconds> timeout;
     // When given, a successful body goes here piece by piece, as it comes,
     // instead of into the response (a download to a file); still capped by
     // max_body. Returning false ends the transfer with an error.

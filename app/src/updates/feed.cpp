@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -243,6 +244,24 @@ std::string hex_of(std::string_view s) {
     return to_lower_ascii(s);
 }
 
+// How long a package's transfer may run: the floor, and its declared size
+// at the slowest rate worth waiting for.
+std::chrono::milliseconds transfer_limit(const FeedConfig& config, std::uint64_t size) {
+    const std::uint64_t rate = std::max<std::uint64_t>(config.slowest_rate, 1);
+    const auto for_size = std::chrono::milliseconds(size / rate * 1000 + size % rate * 1000 / rate);
+    return config.transfer_floor + for_size;
+}
+
+// "55 minutes", "2 seconds", "300 ms".
+std::string limit_text(std::chrono::milliseconds limit) {
+    const auto ms = limit.count();
+    if (ms >= 120'000)
+        return fmt::format("{} minutes", ms / 60'000);
+    if (ms >= 2'000)
+        return fmt::format("{} seconds", ms / 1000);
+    return fmt::format("{} ms", ms);
+}
+
 } // namespace
 
 std::string_view update_track_name(int track) {
@@ -438,8 +457,6 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
     };
     net::HttpConfig http;
     http.user_agent = config.user_agent;
-    // However long a large package takes, only a stalled transfer fails.
-    http.timeout = std::chrono::milliseconds(0);
     http.stall = config.stall;
     http.ca_file = config.ca_file;
     auto client = net::HttpClient::build(http);
@@ -449,6 +466,8 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
     net::HttpRequest request;
     request.url = url;
     request.max_body = static_cast<std::size_t>(size);
+    const auto limit = transfer_limit(config, size);
+    request.timeout = limit;
     request.sink = [&](std::string_view piece) {
         std::size_t off = 0;
         while (off < piece.size()) {
@@ -465,10 +484,15 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
             progress(written);
         return true;
     };
+    const auto began = std::chrono::steady_clock::now();
     auto r = client->send_blocking(request, abort);
     if (!r) {
         if (r.error().kind == net::HttpError::Kind::Cancelled)
             return drop("cancelled");
+        if (std::chrono::steady_clock::now() - began >= limit)
+            return drop(fmt::format("the update's download didn't finish within {} ({} of {} "
+                                    "bytes came)",
+                                    limit_text(limit), written, size));
         return drop(r.error().display());
     }
     if (r->status != 200)

@@ -92,9 +92,15 @@ struct FeedConfig {
     std::optional<std::filesystem::path> ca_file;
     std::string user_agent = "TarnikClient";
     std::chrono::milliseconds timeout{20000};
-    // A package's transfer that moves no byte this long fails: a large
-    // download has no time limit of its own, only this.
+    // A package's transfer that moves no byte this long fails.
     std::chrono::seconds stall{30};
+    // One that runs longer than this floor plus its declared size at
+    // `slowest_rate` bytes a second fails too, however steadily it trickles
+    // in: a byte a second never stalls, and would hold the one download an
+    // update may have for days. A 95 MB package may take 55 minutes, about
+    // what a 256 kbit/s line needs for it.
+    std::chrono::milliseconds transfer_floor = std::chrono::minutes(5);
+    std::uint64_t slowest_rate = 32 * 1024;
     // The folder downloads go to ("<cache>/updates").
     std::filesystem::path downloads;
 };

@@ -267,6 +267,33 @@ TEST(UpdateDownload, ChecksSizeAndDigestAndLeavesNothingOnFailure) {
         EXPECT_TRUE(e.path().filename().string().starts_with("4.1.")) << e.path();
 }
 
+// A download that trickles in too steadily to stall ends on a time limit
+// that follows its declared size, and leaves no file behind.
+TEST(UpdateDownload, ATrickleEndsOnALimitThatFollowsTheDeclaredSize) {
+    db::test::TempDir t;
+    Site site;
+    const std::string package(2000, 'p');
+    // Forty seconds whole, at fifty bytes a second: no stall.
+    site.file("/files/slow", WebReply::trickling(package, std::chrono::milliseconds(20)));
+    auto config = site.config(t / "dl");
+    config.stall = std::chrono::seconds(1);
+    config.transfer_floor = std::chrono::milliseconds(200);
+    config.slowest_rate = 4000; // half a second more for 2,000 bytes
+    FeedRelease r;
+    r.version = "4.1";
+    r.url = site.web->base() + "/files/slow";
+    r.size = package.size();
+    r.sha256 = sha_hex(package);
+    const auto began = std::chrono::steady_clock::now();
+    auto got = download_release(config, r, {}, nullptr);
+    const auto took = std::chrono::steady_clock::now() - began;
+    ASSERT_FALSE(got);
+    EXPECT_NE(got.error().find("didn't finish within"), std::string::npos) << got.error();
+    EXPECT_GE(took, std::chrono::milliseconds(700));
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_TRUE(fs::is_empty(t / "dl"));
+}
+
 // A zstd patch from one build to the next makes the next build, byte for
 // byte; one made against another base, or damaged, makes nothing usable.
 TEST(UpdateDelta, APatchMakesTheNextBuildAndRefusesTheWrongOne) {

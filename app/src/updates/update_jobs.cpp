@@ -70,10 +70,19 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
         const auto& d = found.deltas[i];
         const fs::path out = dl / (d.version + ".patched");
         scratch.files.push_back(out);
-        auto made = apply_zstd_delta(at, deltas[i], out, package_limit);
+        // No step makes more than the full package the signed feed gives:
+        // a patch of a few bytes could otherwise fill the disk before the
+        // result is checked.
+        auto made = apply_zstd_delta(at, deltas[i], out, found.size);
         if (!made)
             return err(
                 fmt::format("the delta to {} couldn't be applied: {}", d.version, made.error()));
+        // A step's base goes once the next is made: no more than two
+        // packages lie on the disk at once, however long the chain.
+        if (i > 0) {
+            std::error_code ec;
+            fs::remove(at, ec);
+        }
         at = out;
     }
     // The patched package is trusted as the full one is: by the feed's

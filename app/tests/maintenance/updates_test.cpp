@@ -7,6 +7,7 @@
 #include "app/src/updates/package/zstd_delta.hpp"
 #include "app/src/updates/state.hpp"
 #include "app/src/updates/update_jobs.hpp"
+#include "app/tests/log_capture.hpp"
 #include "app/tests/maintenance/command_loop.hpp"
 #include "app/tests/support/service_windows.hpp"
 #include "app/tests/test_support.hpp"
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <zstd.h>
 
 #include <fstream>
 #include <map>
@@ -322,6 +324,59 @@ TEST(UpdateDelta, APatchMakesTheNextBuildAndRefusesTheWrongOne) {
         EXPECT_FALSE(fs::exists(t / n)) << n;
 }
 
+// A patch the release tool never writes: one frame of `content` over
+// `base` whose header gives no size, with the window asked for.
+std::string sizeless_patch(const std::string& base, const std::string& content, int window_log) {
+    std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> c(ZSTD_createCCtx(), &ZSTD_freeCCtx);
+    ZSTD_CCtx_setParameter(c.get(), ZSTD_c_windowLog, window_log);
+    ZSTD_CCtx_setParameter(c.get(), ZSTD_c_checksumFlag, 1);
+    ZSTD_CCtx_refPrefix(c.get(), base.data(), base.size());
+    std::string out(ZSTD_compressBound(content.size()) + 4096, '\0');
+    ZSTD_outBuffer o{out.data(), out.size(), 0};
+    ZSTD_inBuffer i{content.data(), content.size(), 0};
+    // Given a piece at a time, the encoder can't put the size in the header.
+    EXPECT_FALSE(ZSTD_isError(ZSTD_compressStream2(c.get(), &o, &i, ZSTD_e_continue)));
+    for (std::size_t left = 1; left != 0;) {
+        left = ZSTD_compressStream2(c.get(), &o, &i, ZSTD_e_end);
+        EXPECT_FALSE(ZSTD_isError(left));
+        if (ZSTD_isError(left))
+            break;
+    }
+    out.resize(o.pos);
+    return out;
+}
+
+// What a patch may take is bounded by what it is for: a frame that asks
+// for a window its base and its bound don't need is refused before it
+// takes the memory, and one that doesn't say its size stops at the bound.
+TEST(UpdateDelta, APatchTakesNoMoreThanItsBaseAndItsBoundNeed) {
+    db::test::TempDir t;
+    const std::string a = random_bytes(20'000);
+    const std::string b = next_build(a, 1);
+    write_text(t / "a", a);
+    const struct {
+        const char* name;
+        std::string patch;
+        std::uint64_t bound;
+        bool made;
+    } cases[] = {
+        {"a window that fits", sizeless_patch(a, b, 15), b.size(), true},
+        {"a window of 16 MiB for 20 kB", sizeless_patch(a, b, 24), b.size(), false},
+        {"past the bound", sizeless_patch(a, b, 15), b.size() - 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(t / "p.delta", c.patch);
+        auto made = apply_zstd_delta(t / "a", t / "p.delta", t / "out", c.bound);
+        EXPECT_EQ(bool(made), c.made) << (made ? "" : made.error());
+        EXPECT_EQ(fs::exists(t / "out"), c.made);
+        if (c.made) {
+            EXPECT_EQ(file_text(t / "out"), b);
+        }
+        fs::remove(t / "out");
+    }
+}
+
 TEST(UpdateDelta, TheChainLeadsFromTheInstalledVersionInAtMostTenSteps) {
     nlohmann::json assets = nlohmann::json::array();
     auto delta = [&](const std::string& base, const std::string& version) {
@@ -470,6 +525,30 @@ TEST(UpdateJobs, TwoDeltasMakeTheUpdateAndABadOneFallsBackToTheFullPackage) {
     FeedRelease back;
     back.version = "4.0.6";
     EXPECT_FALSE(download_update_job(*older, back, {}, nullptr));
+}
+
+// A signed delta of a few hundred bytes that would make megabytes stops at
+// the size the signed feed gives the full package, and the full package
+// is fetched in its place.
+TEST(UpdateJobs, ADeltaThatGrowsPastTheFullPackageStopsThere) {
+    DeltaFeed f;
+    write_text(f.t / "huge", std::string(8u << 20, '\0'));
+    ASSERT_TRUE(make_zstd_delta(f.installed, f.t / "huge", f.t / "huge.delta", 3));
+    const auto huge = file_text(f.t / "huge.delta");
+    ASSERT_LT(huge.size(), 4096u);
+    f.delta_ab = huge;
+    f.serve(huge, f.delta_bc);
+    const auto m = f.manager();
+    auto found = check_update_job(m);
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    ASSERT_EQ(found.release.deltas.size(), 2u);
+    test::LogCapture logs;
+    auto ready = download_update_job(m, found.release, {}, nullptr);
+    ASSERT_TRUE(ready) << ready.error();
+    EXPECT_EQ(file_text(ready->package), f.c);
+    EXPECT_TRUE(logs.has("the delta to 4.0.5 couldn't be applied")) << logs.text();
+    EXPECT_TRUE(logs.has("makes a larger file than the update's")) << logs.text();
+    EXPECT_EQ(f.site.asked("/updates/v4/4.0.6.AppImage"), 1u);
 }
 
 TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {

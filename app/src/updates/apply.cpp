@@ -2,6 +2,7 @@
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/files/file_write.hpp"
+#include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/feed.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/numbers.hpp"
@@ -232,6 +233,9 @@ std::optional<fs::path> waiting_update(const fs::path& downloads, const fs::path
     std::optional<fs::path> best;
     std::string best_version;
     const auto back = rolled_back_version(appimage);
+    // Installing removes the download: never through a link at the folder.
+    if (!is_plain_download_folder(downloads))
+        return best;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(downloads, ec)) {
         const auto& p = e.path();

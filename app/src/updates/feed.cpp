@@ -2,6 +2,7 @@
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/files/file_write.hpp"
+#include "app/src/updates/download_folder.hpp"
 #include "net/src/http_client.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/regular_file.hpp"
@@ -441,18 +442,20 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
                                         const fs::path& to,
                                         const std::function<void(std::uint64_t)>& progress,
                                         const std::atomic<bool>* abort) {
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    if (ec)
-        return err(fmt::format("{}: {}", utf8_lossy(to.parent_path().native()), ec.message()));
-    fs::remove(to, ec);
-    rt::UniqueFd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // The file is made and removed through its folder's own descriptor,
+    // never through a link at the folder's name.
+    auto folder = open_download_folder(to.parent_path());
+    if (!folder)
+        return err(folder.error());
+    const auto name = to.filename();
+    (void)::unlinkat(folder->get(), name.c_str(), 0);
+    rt::UniqueFd fd(::openat(folder->get(), name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd)
         return err(fmt::format("{}: {}", utf8_lossy(to.native()), std::strerror(errno)));
     auto drop = [&](std::string text) -> Result<void, std::string> {
         fd = rt::UniqueFd();
-        std::error_code remove_ec;
-        fs::remove(to, remove_ec);
+        (void)::unlinkat(folder->get(), name.c_str(), 0);
         return err(std::move(text));
     };
     net::HttpConfig http;
@@ -533,13 +536,15 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
 
 Result<ReadyPackage, std::string> make_ready(const FeedConfig& config, const FeedRelease& release,
                                              const fs::path& part) {
-    std::error_code ec;
     const fs::path package = config.downloads / (release.version + ".AppImage");
-    fs::rename(part, package, ec);
-    if (ec) {
+    auto folder = open_download_folder(config.downloads);
+    if (!folder)
+        return err(folder.error());
+    if (::renameat(AT_FDCWD, part.c_str(), folder->get(), package.filename().c_str()) != 0) {
+        const auto text = fmt::format("{}: {}", utf8_lossy(package.native()), std::strerror(errno));
         std::error_code remove_ec;
         fs::remove(part, remove_ec);
-        return err(fmt::format("{}: {}", utf8_lossy(package.native()), ec.message()));
+        return err(text);
     }
     ReadyPackage ready{package, release.version, release.size, release.sha256};
     const json record = {{"version", ready.version},

@@ -47,7 +47,6 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
     std::vector<fs::path> deltas;
     for (const auto& d : found.deltas) {
         const fs::path file = dl / (d.base + "-" + d.version + ".delta");
-        scratch.files.push_back(file);
         auto heard = [&](std::uint64_t bytes) {
             const int percent = total == 0 ? 100 : static_cast<int>((before + bytes) * 100 / total);
             if (percent != last_percent && progress) {
@@ -60,6 +59,9 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
             return err(fetched.error() == "cancelled"
                            ? fetched.error()
                            : fmt::format("the delta to {}: {}", d.version, fetched.error()));
+        // Only what was made here goes again: a failed fetch leaves nothing,
+        // and its name may lie in a folder that isn't the download folder.
+        scratch.files.push_back(file);
         before += d.size;
         deltas.push_back(file);
     }
@@ -69,7 +71,6 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
             return err(std::string("cancelled"));
         const auto& d = found.deltas[i];
         const fs::path out = dl / (d.version + ".patched");
-        scratch.files.push_back(out);
         // No step makes more than the full package the signed feed gives:
         // a patch of a few bytes could otherwise fill the disk before the
         // result is checked.
@@ -77,6 +78,7 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
         if (!made)
             return err(
                 fmt::format("the delta to {} couldn't be applied: {}", d.version, made.error()));
+        scratch.files.push_back(out);
         // A step's base goes once the next is made: no more than two
         // packages lie on the disk at once, however long the chain.
         if (i > 0) {

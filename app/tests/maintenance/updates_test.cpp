@@ -527,6 +527,39 @@ TEST(UpdateJobs, TwoDeltasMakeTheUpdateAndABadOneFallsBackToTheFullPackage) {
     EXPECT_FALSE(download_update_job(*older, back, {}, nullptr));
 }
 
+// A download folder that is a link, or no folder at all, is refused: no
+// download, full or through deltas, writes through it, and nothing waiting
+// there is installed.
+TEST(UpdateDownload, ADownloadFolderThatIsALinkOrAFileIsRefused) {
+    DeltaFeed f;
+    auto& t = f.t;
+    const auto m = f.manager();
+    const auto found = check_update_job(m);
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    auto ready = download_update_job(m, found.release, {}, nullptr);
+    ASSERT_TRUE(ready) << ready.error();
+    // What was downloaded moves out of the data folder, and a link to it
+    // takes the download folder's place.
+    fs::rename(t / "dl", t / "outside");
+    fs::create_directory_symlink(t / "outside", t / "dl");
+    EXPECT_EQ(waiting_update(t / "dl", f.installed, {test_public_key(), "4.0.4"}), std::nullopt);
+    fs::remove_all(t / "outside");
+    fs::create_directory(t / "outside");
+    write_text(t / "file", "not a folder");
+    for (const char* folder : {"dl", "file"}) {
+        SCOPED_TRACE(folder);
+        auto config = f.site.config(t / folder);
+        auto through_deltas = update_manager_for_track(config, 0, f.installed, "4.0.4");
+        ASSERT_TRUE(through_deltas);
+        const auto got = download_update_job(*through_deltas, found.release, {}, nullptr);
+        ASSERT_FALSE(got);
+        EXPECT_NE(got.error().find("the update folder"), std::string::npos) << got.error();
+        EXPECT_FALSE(download_release(config, found.release, {}, nullptr));
+    }
+    EXPECT_TRUE(fs::is_empty(t / "outside"));
+    EXPECT_EQ(file_text(t / "file"), "not a folder");
+}
+
 // A signed delta of a few hundred bytes that would make megabytes stops at
 // the size the signed feed gives the full package, and the full package
 // is fetched in its place.

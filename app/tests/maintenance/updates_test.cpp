@@ -993,6 +993,40 @@ TEST(UpdatesService, AStalledDownloadEndsOnTheStopToken) {
     site.web->release();
 }
 
+// After a roll-back the service neither downloads the version taken back
+// nor shows it as out on the track.
+TEST(UpdatesService, AVersionTakenBackIsNeitherFetchedNorShownAsOut) {
+    db::test::TempDir t;
+    Site site;
+    const std::string package(1000, 'r');
+    const std::string url = site.web->base() + "/files/4.1.AppImage";
+    site.file("/files/4.1.AppImage", WebReply::ok(package));
+    site.feed("live-linux", site.release("4.1", url, package.size(), sha_hex(package)));
+    const auto image = t / "apps/Tarnik.AppImage";
+    write_text(image, "old build");
+    write_text(rolled_back_note(image), "4.1\n");
+    UpdatesRun run;
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        UpdatesHooks hooks;
+        hooks.feed = site.config(t / "dl");
+        hooks.appimage = image;
+        auto starting = run.start(std::move(hooks));
+        co_await std::move(starting);
+        run.dispatch(updates_cmd::SetAutoCheck{true});
+        run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
+        const std::function<bool()> answered = [&] {
+            return !run.s->checking && run.s->track_versions[0].has_value();
+        };
+        const bool answered_ok = co_await run.until(answered);
+        EXPECT_TRUE(answered_ok);
+        EXPECT_EQ(run.window->last(), ui::UpdateState::Idle);
+        EXPECT_EQ(run.window->newer, "");
+        EXPECT_EQ(run.started("download_update_task"), 0);
+        EXPECT_EQ(run.started("check_update_task"), 1);
+    }());
+    EXPECT_EQ(site.asked("/files/4.1.AppImage"), 0u);
+}
+
 TEST(UpdatesService, TheDemoFeedOffersABuildPerTrackAndNeverAppliesIt) {
     const auto demo = demo_update_feed("4.0.4");
     for (const auto& r : demo)

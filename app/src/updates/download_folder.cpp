@@ -19,7 +19,8 @@ Result<rt::UniqueFd, std::string> open_download_folder(const fs::path& folder) {
     // The cache folder above it may well be a link of the user's (to
     // another disk): only the download folder is Tarnik's own.
     std::error_code ec;
-    fs::create_directories(folder.parent_path(), ec);
+    if (folder.has_parent_path())
+        fs::create_directories(folder.parent_path(), ec);
     if (ec)
         return err(fmt::format("{}: {}", utf8_lossy(folder.parent_path().native()), ec.message()));
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)

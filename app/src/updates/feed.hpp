@@ -156,8 +156,10 @@ struct ReadyPackage {
 // Fetches `url` into the new file `to`, at most `size` bytes, and checks
 // that it is `size` bytes with the SHA-256 `sha256`. `progress` hears the
 // bytes so far after each piece; `abort` stops it. A transfer that moves no
-// byte for the feed's stall time fails. A failure leaves no file; the error
-// is its text ("cancelled" for a stop).
+// byte for the feed's stall time fails, and so does one that runs past the
+// feed's transfer floor plus `size` at its slowest rate. The file is made
+// in its folder as open_download_folder opens it. A failure leaves no file;
+// the error is its text ("cancelled" for a stop).
 Result<void, std::string> fetch_checked(const FeedConfig& config, const std::string& url,
                                         std::uint64_t size, const std::string& sha256,
                                         const std::filesystem::path& to,

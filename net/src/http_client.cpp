@@ -93,6 +93,7 @@ struct Request {
     std::vector<std::pair<std::string, std::string>> headers;
     std::optional<std::string> body;
     std::optional<std::size_t> max_body;
+    std::optional<std::chrono::milliseconds> timeout;
     bool general = false; // send(): no redirects, a refusal's start kept
     std::function<bool(std::string_view)> sink;
 };
@@ -107,8 +108,13 @@ Request form_request(std::string url, const FormFields& form) {
 }
 
 Request general_request(HttpRequest in) {
-    return Request{in.method,          std::move(in.url), std::move(in.headers),
-                   std::move(in.body), in.max_body,       true,
+    return Request{in.method,
+                   std::move(in.url),
+                   std::move(in.headers),
+                   std::move(in.body),
+                   in.max_body,
+                   in.timeout,
+                   true,
                    std::move(in.sink)};
 }
 
@@ -139,7 +145,9 @@ HttpResult perform(const HttpConfig& config, const Request& req, const std::atom
     curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(config.timeout.count()));
+    const auto limit = req.timeout.value_or(config.timeout);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                     limit.count() > 0 ? static_cast<long>(limit.count()) : 0L);
     if (config.stall.count() > 0) {
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(config.stall.count()));

@@ -29,11 +29,13 @@ namespace tarnik::net {
 
 struct HttpConfig {
     std::string user_agent = "TarnikClient";
-    // The whole request, connection to the last byte; 0 for none.
+    // The whole request, connection to the last byte; 0 for none. A
+    // request may set its own (HttpRequest::timeout).
     std::chrono::milliseconds timeout = std::chrono::seconds(30);
     // Once connected, a transfer that moves less than a byte a second over
     // this long fails ("too slow"); 0 for no such limit. A large download's
-    // limit, where no whole-request time fits every line.
+    // limit, beside a whole-request time that follows its size: a steady
+    // trickle never stalls.
     std::chrono::seconds stall{0};
     // Certificates to trust instead of the system's (a private proxy, tests).
     std::optional<std::filesystem::path> ca_file;
@@ -71,6 +73,10 @@ struct HttpRequest {
     // The largest successful body held in memory, decompressed; the
     // client's max_body when none.
     std::optional<std::size_t> max_body;
+    // The whole request's time limit, in place of the client's; 0 for none.
+    // A caller that knows how large the answer should be sets one that
+    // follows that size, so a transfer that trickles in still ends.
+    std::optional<std::chrono::milliseconds> timeout;
     // When given, a successful body goes here piece by piece, as it comes,
     // instead of into the response (a download to a file); still capped by
     // max_body. Returning false ends the transfer with an error.

@@ -30,6 +30,8 @@ WebReply answer_by_path(const WebRequest& r) {
         return {503, std::string(100'000, 'x')};
     if (r.path == "/hang")
         return WebReply::nothing();
+    if (r.path == "/trickle")
+        return WebReply::trickling(std::string(1000, 't'), 20ms);
     if (r.path == "/form" || r.path == "/echo")
         return WebReply::ok(r.body);
     if (r.path == "/refused")
@@ -239,6 +241,20 @@ TEST_F(HttpClientTest, GivesUpAfterItsTimeLimit) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, HttpError::Kind::Transport);
     EXPECT_NE(r.error().text.find("timed out"), std::string::npos) << r.error().text;
+
+    // A request's own limit holds where the client has none, and ends a
+    // transfer that trickles too fast for the stall limit to end it.
+    HttpConfig patient;
+    patient.timeout = 0ms;
+    patient.stall = 1s;
+    HttpRequest req;
+    req.url = web.base() + "/trickle";
+    req.timeout = 300ms;
+    const auto began = std::chrono::steady_clock::now();
+    auto trickled = client(patient).send_blocking(req);
+    ASSERT_FALSE(trickled);
+    EXPECT_NE(trickled.error().text.find("timed out"), std::string::npos) << trickled.error().text;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
 }
 
 TEST_F(HttpClientTest, CancellingEndsTheWaitAtOnce) {

@@ -445,7 +445,7 @@ bool start_waiting_update(const Primary& p) {
     if (!feed)
         return false;
     const ApplyTrust trust{feed->key, installed_package_version(version_text)};
-    const auto waiting = waiting_update(p.folders.paths.cache / "updates", trust);
+    const auto waiting = waiting_update(p.folders.paths.cache / "updates", *image, trust);
     if (!waiting)
         return false;
     rt::ChildOptions options;

@@ -2,6 +2,7 @@
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/files/file_write.hpp"
+#include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/feed.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/numbers.hpp"
@@ -87,6 +88,35 @@ void sync_folder(const fs::path& folder) {
 constexpr std::string_view marker_applied = "applied";
 constexpr std::string_view marker_started = "started";
 
+// The version a first-start marker names: its second line.
+std::string marked_version(std::string_view marker) {
+    const auto first = marker.find('\n');
+    if (first == std::string_view::npos)
+        return {};
+    const auto rest = marker.substr(first + 1);
+    return std::string(trim_ascii_space(rest.substr(0, rest.find('\n'))));
+}
+
+// Puts the kept "<name>.previous" back over the AppImage, remembers the
+// version the marker names as taken back and drops the marker. False when
+// there is no kept build to put back.
+bool put_back_previous(const fs::path& appimage) {
+    std::error_code ec;
+    const auto previous = previous_file(appimage);
+    if (!fs::is_regular_file(fs::symlink_status(previous, ec)) ||
+        ::rename(previous.c_str(), appimage.c_str()) != 0)
+        return false;
+    sync_folder(appimage.parent_path());
+    const auto marker = first_start_marker(appimage);
+    if (auto text = rt::read_regular_file(marker, 4096, rt::AtLink::Refuse)) {
+        const auto version = marked_version(*text);
+        if (!version.empty())
+            (void)replace_file(rolled_back_note(appimage), version + "\n");
+    }
+    fs::remove(marker, ec);
+    return true;
+}
+
 void wait_for_end(pid_t pid) {
     // The apply step waits for the process that asked for it; it ends in
     // moments once its event loop has stopped.
@@ -126,6 +156,25 @@ fs::path previous_file(const fs::path& appimage) {
     return appimage.parent_path() / (appimage.filename().string() + ".previous");
 }
 
+fs::path rolled_back_note(const fs::path& appimage) {
+    return appimage.parent_path() / ("." + appimage.filename().string() + ".rolled-back");
+}
+
+std::optional<std::string> rolled_back_version(const fs::path& appimage) {
+    auto text = rt::read_regular_file(rolled_back_note(appimage), 256, rt::AtLink::Refuse);
+    if (!text)
+        return std::nullopt;
+    const auto version = trim_ascii_space(*text);
+    if (version.empty())
+        return std::nullopt;
+    return std::string(version);
+}
+
+bool newer_than_rolled_back(std::string_view version,
+                            const std::optional<std::string>& rolled_back) {
+    return !rolled_back || is_newer_version(version, *rolled_back);
+}
+
 Result<void, std::string> apply_update_file(const fs::path& package, const fs::path& appimage,
                                             const ApplyTrust& trust) {
     if (auto why = refuse_apply_target(appimage))
@@ -136,6 +185,10 @@ Result<void, std::string> apply_update_file(const fs::path& package, const fs::p
     if (!is_newer_version(record->version, trust.installed_version))
         return err(fmt::format("{} isn't newer than the installed {}", record->version,
                                trust.installed_version));
+    if (const auto back = rolled_back_version(appimage);
+        !newer_than_rolled_back(record->version, back))
+        return err(
+            fmt::format("{} isn't newer than {}, which was taken back", record->version, *back));
     std::error_code ec;
     const fs::path folder = appimage.parent_path();
     const fs::path fresh = folder / ("." + appimage.filename().string() + ".new");
@@ -175,9 +228,14 @@ Result<void, std::string> apply_update_file(const fs::path& package, const fs::p
     return {};
 }
 
-std::optional<fs::path> waiting_update(const fs::path& downloads, const ApplyTrust& trust) {
+std::optional<fs::path> waiting_update(const fs::path& downloads, const fs::path& appimage,
+                                       const ApplyTrust& trust) {
     std::optional<fs::path> best;
     std::string best_version;
+    const auto back = rolled_back_version(appimage);
+    // Installing removes the download: never through a link at the folder.
+    if (!is_plain_download_folder(downloads))
+        return best;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(downloads, ec)) {
         const auto& p = e.path();
@@ -185,6 +243,7 @@ std::optional<fs::path> waiting_update(const fs::path& downloads, const ApplyTru
             continue;
         auto record = verify_ready_record(p, trust.key);
         if (!record || !is_newer_version(record->version, trust.installed_version) ||
+            !newer_than_rolled_back(record->version, back) ||
             (best && !is_newer_version(record->version, best_version)))
             continue;
         best = p;
@@ -200,14 +259,9 @@ StartCheck check_applied_update(const fs::path& appimage) {
         return StartCheck::Nothing;
     if (std::string_view(*text).starts_with(marker_started)) {
         // The new version started once and never drew a frame.
-        std::error_code ec;
-        const auto previous = previous_file(appimage);
-        if (fs::is_regular_file(previous, ec) &&
-            ::rename(previous.c_str(), appimage.c_str()) == 0) {
-            sync_folder(appimage.parent_path());
-            fs::remove(marker, ec);
+        if (put_back_previous(appimage))
             return StartCheck::RolledBack;
-        }
+        std::error_code ec;
         fs::remove(marker, ec);
         return StartCheck::Nothing;
     }
@@ -274,6 +328,17 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     options.program = appimage->string();
     options.args = std::move(restart_args);
     auto started = rt::start_detached(options);
+    if (!started && applied) {
+        // The new build can't even be run (not a program for this system,
+        // say): no start of it will ever take the update back, so this
+        // step does, and the previous build starts in its place.
+        std::fprintf(stderr, "the update couldn't start (%s); the previous version is back\n",
+                     started.error().message().c_str());
+        if (put_back_previous(*appimage)) {
+            applied = err(std::string("the update couldn't start"));
+            started = rt::start_detached(options);
+        }
+    }
     if (!started) {
         std::fprintf(stderr, "%s couldn't start: %s\n", appimage->c_str(),
                      started.error().message().c_str());

@@ -41,16 +41,19 @@ struct ApplyTrust {
 
 // Checks the package against its record, which the feed's key must vouch
 // for (verify_ready_record), and installs it over `appimage`, leaving the
-// first-start marker; the installed download and its record go. The error
+// first-start marker; the installed download and its record go. A version
+// that was taken back there, or an older one, isn't installed. The error
 // is its text.
 Result<void, std::string> apply_update_file(const std::filesystem::path& package,
                                             const std::filesystem::path& appimage,
                                             const ApplyTrust& trust);
 
 // The newest update downloaded into `downloads` that the feed's key vouches
-// for and that is newer than the installed version: what a start installs
-// when the last run didn't restart into it. None when there is none.
+// for and that is newer than the installed version and than a version taken
+// back at `appimage`: what a start installs when the last run didn't
+// restart into it. None when there is none.
 std::optional<std::filesystem::path> waiting_update(const std::filesystem::path& downloads,
+                                                    const std::filesystem::path& appimage,
                                                     const ApplyTrust& trust);
 
 // What the start found of an applied update.
@@ -69,6 +72,18 @@ void clear_first_start_marker(const std::filesystem::path& appimage);
 // The marker's and the kept file's paths.
 std::filesystem::path first_start_marker(const std::filesystem::path& appimage);
 std::filesystem::path previous_file(const std::filesystem::path& appimage);
+
+// A version that was installed and taken back, because it couldn't start
+// or never drew a frame, is remembered beside the AppImage
+// (".<name>.rolled-back"), where every start, the apply step and the
+// updates service find it: neither it nor an older one is offered or
+// installed again, so a broken release isn't fetched at every check.
+std::filesystem::path rolled_back_note(const std::filesystem::path& appimage);
+// The version the note names; none without one.
+std::optional<std::string> rolled_back_version(const std::filesystem::path& appimage);
+// Whether `version` is newer than the version taken back, when there is one.
+bool newer_than_rolled_back(std::string_view version,
+                            const std::optional<std::string>& rolled_back);
 
 // The apply step's arguments: "--apply-update <package> --wait-pid <pid>
 // --" and then the arguments the new version starts with (`start` without

@@ -63,6 +63,9 @@ struct OpenLink {
 };
 struct TrackVersions {
     std::vector<std::pair<std::int32_t, std::optional<std::string>>> versions;
+    // The version taken back at this AppImage, read with them: no track
+    // shows it, or an older one, as out.
+    std::optional<std::string> rolled_back;
 };
 // Applying the ready update failed before the program could end.
 struct ApplyFailed {

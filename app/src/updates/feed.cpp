@@ -2,6 +2,7 @@
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/files/file_write.hpp"
+#include "app/src/updates/download_folder.hpp"
 #include "net/src/http_client.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/regular_file.hpp"
@@ -14,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -243,6 +245,24 @@ std::string hex_of(std::string_view s) {
     return to_lower_ascii(s);
 }
 
+// How long a package's transfer may run: the floor, and its declared size
+// at the slowest rate worth waiting for.
+std::chrono::milliseconds transfer_limit(const FeedConfig& config, std::uint64_t size) {
+    const std::uint64_t rate = std::max<std::uint64_t>(config.slowest_rate, 1);
+    const auto for_size = std::chrono::milliseconds(size / rate * 1000 + size % rate * 1000 / rate);
+    return config.transfer_floor + for_size;
+}
+
+// "55 minutes", "2 seconds", "300 ms".
+std::string limit_text(std::chrono::milliseconds limit) {
+    const auto ms = limit.count();
+    if (ms >= 120'000)
+        return fmt::format("{} minutes", ms / 60'000);
+    if (ms >= 2'000)
+        return fmt::format("{} seconds", ms / 1000);
+    return fmt::format("{} ms", ms);
+}
+
 } // namespace
 
 std::string_view update_track_name(int track) {
@@ -422,24 +442,24 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
                                         const fs::path& to,
                                         const std::function<void(std::uint64_t)>& progress,
                                         const std::atomic<bool>* abort) {
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    if (ec)
-        return err(fmt::format("{}: {}", utf8_lossy(to.parent_path().native()), ec.message()));
-    fs::remove(to, ec);
-    rt::UniqueFd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // The file is made and removed through its folder's own descriptor,
+    // never through a link at the folder's name.
+    auto folder = open_download_folder(to.parent_path());
+    if (!folder)
+        return err(folder.error());
+    const auto name = to.filename();
+    (void)::unlinkat(folder->get(), name.c_str(), 0);
+    rt::UniqueFd fd(::openat(folder->get(), name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd)
         return err(fmt::format("{}: {}", utf8_lossy(to.native()), std::strerror(errno)));
     auto drop = [&](std::string text) -> Result<void, std::string> {
         fd = rt::UniqueFd();
-        std::error_code remove_ec;
-        fs::remove(to, remove_ec);
+        (void)::unlinkat(folder->get(), name.c_str(), 0);
         return err(std::move(text));
     };
     net::HttpConfig http;
     http.user_agent = config.user_agent;
-    // However long a large package takes, only a stalled transfer fails.
-    http.timeout = std::chrono::milliseconds(0);
     http.stall = config.stall;
     http.ca_file = config.ca_file;
     auto client = net::HttpClient::build(http);
@@ -449,6 +469,8 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
     net::HttpRequest request;
     request.url = url;
     request.max_body = static_cast<std::size_t>(size);
+    const auto limit = transfer_limit(config, size);
+    request.timeout = limit;
     request.sink = [&](std::string_view piece) {
         std::size_t off = 0;
         while (off < piece.size()) {
@@ -465,10 +487,15 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
             progress(written);
         return true;
     };
+    const auto began = std::chrono::steady_clock::now();
     auto r = client->send_blocking(request, abort);
     if (!r) {
         if (r.error().kind == net::HttpError::Kind::Cancelled)
             return drop("cancelled");
+        if (std::chrono::steady_clock::now() - began >= limit)
+            return drop(fmt::format("the update's download didn't finish within {} ({} of {} "
+                                    "bytes came)",
+                                    limit_text(limit), written, size));
         return drop(r.error().display());
     }
     if (r->status != 200)
@@ -509,13 +536,15 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
 
 Result<ReadyPackage, std::string> make_ready(const FeedConfig& config, const FeedRelease& release,
                                              const fs::path& part) {
-    std::error_code ec;
     const fs::path package = config.downloads / (release.version + ".AppImage");
-    fs::rename(part, package, ec);
-    if (ec) {
+    auto folder = open_download_folder(config.downloads);
+    if (!folder)
+        return err(folder.error());
+    if (::renameat(AT_FDCWD, part.c_str(), folder->get(), package.filename().c_str()) != 0) {
+        const auto text = fmt::format("{}: {}", utf8_lossy(package.native()), std::strerror(errno));
         std::error_code remove_ec;
         fs::remove(part, remove_ec);
-        return err(fmt::format("{}: {}", utf8_lossy(package.native()), ec.message()));
+        return err(text);
     }
     ReadyPackage ready{package, release.version, release.size, release.sha256};
     const json record = {{"version", ready.version},

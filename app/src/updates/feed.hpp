@@ -92,9 +92,15 @@ struct FeedConfig {
     std::optional<std::filesystem::path> ca_file;
     std::string user_agent = "TarnikClient";
     std::chrono::milliseconds timeout{20000};
-    // A package's transfer that moves no byte this long fails: a large
-    // download has no time limit of its own, only this.
+    // A package's transfer that moves no byte this long fails.
     std::chrono::seconds stall{30};
+    // One that runs longer than this floor plus its declared size at
+    // `slowest_rate` bytes a second fails too, however steadily it trickles
+    // in: a byte a second never stalls, and would hold the one download an
+    // update may have for days. A 95 MB package may take 55 minutes, about
+    // what a 256 kbit/s line needs for it.
+    std::chrono::milliseconds transfer_floor = std::chrono::minutes(5);
+    std::uint64_t slowest_rate = 32 * 1024;
     // The folder downloads go to ("<cache>/updates").
     std::filesystem::path downloads;
 };
@@ -150,8 +156,10 @@ struct ReadyPackage {
 // Fetches `url` into the new file `to`, at most `size` bytes, and checks
 // that it is `size` bytes with the SHA-256 `sha256`. `progress` hears the
 // bytes so far after each piece; `abort` stops it. A transfer that moves no
-// byte for the feed's stall time fails. A failure leaves no file; the error
-// is its text ("cancelled" for a stop).
+// byte for the feed's stall time fails, and so does one that runs past the
+// feed's transfer floor plus `size` at its slowest rate. The file is made
+// in its folder as open_download_folder opens it. A failure leaves no file;
+// the error is its text ("cancelled" for a stop).
 Result<void, std::string> fetch_checked(const FeedConfig& config, const std::string& url,
                                         std::uint64_t size, const std::string& sha256,
                                         const std::filesystem::path& to,

@@ -112,8 +112,14 @@ asio::awaitable<void> check_task(Result<UpdateManager, std::string> manager,
 
 asio::awaitable<void> track_versions_task(Result<FeedConfig, std::string> feed,
                                           std::optional<std::array<FeedRelease, 3>> demo,
+                                          std::optional<std::filesystem::path> appimage,
                                           Commands commands) {
     TrackVersions versions;
+    if (appimage && !demo) {
+        auto read = [image = std::move(*appimage)] { return rolled_back_version(image); };
+        if (auto back = co_await rt::spawn_blocking(std::move(read)))
+            versions.rolled_back = std::move(*back);
+    }
     for (int t = 0; t < 3; ++t) {
         std::optional<std::string> v;
         if (demo) {
@@ -271,7 +277,10 @@ void post_rows(UpdatesState& s) {
 // The chosen track's newest version, when it is newer than what runs.
 std::string newer_on_track(const UpdatesState& s) {
     const auto& known = s.track_versions[static_cast<std::size_t>(s.track)];
-    return known && is_newer_version(*known, s.running_version) ? *known : std::string();
+    return known && is_newer_version(*known, s.running_version) &&
+                   newer_than_rolled_back(*known, s.rolled_back)
+               ? *known
+               : std::string();
 }
 
 void post_newer(UpdatesState& s) {
@@ -300,7 +309,7 @@ void check_now(UpdatesState& s) {
                check_task(manager_of(s.hooks, s.track, s.running_version), s.hooks.demo_feed,
                           s.track, s.running_version, *s.commands));
     start_task(s, "track_versions_task",
-               track_versions_task(s.hooks.feed, s.hooks.demo_feed, *s.commands));
+               track_versions_task(s.hooks.feed, s.hooks.demo_feed, s.hooks.appimage, *s.commands));
 }
 
 void check_finished(UpdatesState& s, CheckOutcome& o) {
@@ -538,7 +547,8 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
         });
         if (s.commands) {
             start_task(s, "track_versions_task",
-                       track_versions_task(s.hooks.feed, s.hooks.demo_feed, *s.commands));
+                       track_versions_task(s.hooks.feed, s.hooks.demo_feed, s.hooks.appimage,
+                                           *s.commands));
             start_task(s, "updates_settings_task",
                        settings_task(r->db, *s.commands, clock_of(s), s.hooks.first_tick,
                                      s.hooks.tick_every));
@@ -570,6 +580,7 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
         start_task(s, "open_link",
                    open_task(s.hooks.open, s.hooks.links[i], "the link couldn't be opened"));
     } else if (auto* v = std::get_if<TrackVersions>(&command)) {
+        s.rolled_back = std::move(v->rolled_back);
         for (auto& [track, version] : v->versions)
             if (track >= 0 && track < 3)
                 s.track_versions[static_cast<std::size_t>(track)] = std::move(version);

@@ -53,6 +53,8 @@ struct UpdatesHooks {
 struct UpdatesState {
     std::optional<int> previous_track;
     std::array<std::optional<std::string>, 3> track_versions;
+    // The version last taken back at the AppImage (rolled_back_version).
+    std::optional<std::string> rolled_back;
     std::string running_version;
     std::optional<db::DatabaseService> database;
     int track = 0;

@@ -1,6 +1,7 @@
 #include "app/src/updates/update_jobs.hpp"
 
 #include "app/src/files/file_hash.hpp"
+#include "app/src/updates/apply.hpp"
 #include "app/src/updates/package/zstd_delta.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/regular_file.hpp"
@@ -46,7 +47,6 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
     std::vector<fs::path> deltas;
     for (const auto& d : found.deltas) {
         const fs::path file = dl / (d.base + "-" + d.version + ".delta");
-        scratch.files.push_back(file);
         auto heard = [&](std::uint64_t bytes) {
             const int percent = total == 0 ? 100 : static_cast<int>((before + bytes) * 100 / total);
             if (percent != last_percent && progress) {
@@ -59,6 +59,9 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
             return err(fetched.error() == "cancelled"
                            ? fetched.error()
                            : fmt::format("the delta to {}: {}", d.version, fetched.error()));
+        // Only what was made here goes again: a failed fetch leaves nothing,
+        // and its name may lie in a folder that isn't the download folder.
+        scratch.files.push_back(file);
         before += d.size;
         deltas.push_back(file);
     }
@@ -68,11 +71,20 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
             return err(std::string("cancelled"));
         const auto& d = found.deltas[i];
         const fs::path out = dl / (d.version + ".patched");
-        scratch.files.push_back(out);
-        auto made = apply_zstd_delta(at, deltas[i], out, package_limit);
+        // No step makes more than the full package the signed feed gives:
+        // a patch of a few bytes could otherwise fill the disk before the
+        // result is checked.
+        auto made = apply_zstd_delta(at, deltas[i], out, found.size);
         if (!made)
             return err(
                 fmt::format("the delta to {} couldn't be applied: {}", d.version, made.error()));
+        scratch.files.push_back(out);
+        // A step's base goes once the next is made: no more than two
+        // packages lie on the disk at once, however long the chain.
+        if (i > 0) {
+            std::error_code ec;
+            fs::remove(at, ec);
+        }
         at = out;
     }
     // The patched package is trusted as the full one is: by the feed's
@@ -120,7 +132,17 @@ std::string installed_package_version(std::string_view built) {
 }
 
 CheckOutcome check_update_job(const UpdateManager& m) {
-    return check_feed(m.feed, m.track, m.installed_version, m.max_deltas);
+    auto outcome = check_feed(m.feed, m.track, m.installed_version, m.max_deltas);
+    if (outcome.kind == CheckOutcome::Kind::Available && m.installed) {
+        if (const auto back = rolled_back_version(*m.installed);
+            !newer_than_rolled_back(outcome.release.version, back)) {
+            jobs_log()->info("the newest update was taken back once; a newer one is waited for "
+                             "version={}",
+                             outcome.release.version);
+            return {CheckOutcome::Kind::UpToDate, {}, {}};
+        }
+    }
+    return outcome;
 }
 
 Result<ReadyPackage, std::string> download_update_job(const UpdateManager& m,
@@ -130,6 +152,10 @@ Result<ReadyPackage, std::string> download_update_job(const UpdateManager& m,
     if (!m.allow_downgrade && !is_newer_version(found.version, m.installed_version))
         return err(fmt::format("{} isn't newer than the installed {}", found.version,
                                m.installed_version));
+    if (const auto back = m.installed ? rolled_back_version(*m.installed) : std::nullopt;
+        !newer_than_rolled_back(found.version, back))
+        return err(
+            fmt::format("{} isn't newer than {}, which was taken back", found.version, *back));
     std::error_code ec;
     if (!found.deltas.empty() && found.deltas.size() <= m.max_deltas && m.installed &&
         fs::is_regular_file(*m.installed, ec) && found.deltas.front().base == m.installed_version) {

@@ -22,11 +22,13 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <zstd.h>
 
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace tarnik::app {
 namespace {
@@ -268,6 +270,33 @@ TEST(UpdateDownload, ChecksSizeAndDigestAndLeavesNothingOnFailure) {
         EXPECT_TRUE(e.path().filename().string().starts_with("4.1.")) << e.path();
 }
 
+// A download that trickles in too steadily to stall ends on a time limit
+// that follows its declared size, and leaves no file behind.
+TEST(UpdateDownload, ATrickleEndsOnALimitThatFollowsTheDeclaredSize) {
+    db::test::TempDir t;
+    Site site;
+    const std::string package(2000, 'p');
+    // Forty seconds whole, at fifty bytes a second: no stall.
+    site.file("/files/slow", WebReply::trickling(package, std::chrono::milliseconds(20)));
+    auto config = site.config(t / "dl");
+    config.stall = std::chrono::seconds(1);
+    config.transfer_floor = std::chrono::milliseconds(200);
+    config.slowest_rate = 4000; // half a second more for 2,000 bytes
+    FeedRelease r;
+    r.version = "4.1";
+    r.url = site.web->base() + "/files/slow";
+    r.size = package.size();
+    r.sha256 = sha_hex(package);
+    const auto began = std::chrono::steady_clock::now();
+    auto got = download_release(config, r, {}, nullptr);
+    const auto took = std::chrono::steady_clock::now() - began;
+    ASSERT_FALSE(got);
+    EXPECT_NE(got.error().find("didn't finish within"), std::string::npos) << got.error();
+    EXPECT_GE(took, std::chrono::milliseconds(700));
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_TRUE(fs::is_empty(t / "dl"));
+}
+
 // A zstd patch from one build to the next makes the next build, byte for
 // byte; one made against another base, or damaged, makes nothing usable.
 TEST(UpdateDelta, APatchMakesTheNextBuildAndRefusesTheWrongOne) {
@@ -294,6 +323,59 @@ TEST(UpdateDelta, APatchMakesTheNextBuildAndRefusesTheWrongOne) {
     EXPECT_FALSE(apply_zstd_delta(t / "a", t / "two.delta", t / "x4", 1u << 30));
     for (const char* n : {"x1", "x2", "x3", "x4"})
         EXPECT_FALSE(fs::exists(t / n)) << n;
+}
+
+// A patch the release tool never writes: one frame of `content` over
+// `base` whose header gives no size, with the window asked for.
+std::string sizeless_patch(const std::string& base, const std::string& content, int window_log) {
+    std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> c(ZSTD_createCCtx(), &ZSTD_freeCCtx);
+    ZSTD_CCtx_setParameter(c.get(), ZSTD_c_windowLog, window_log);
+    ZSTD_CCtx_setParameter(c.get(), ZSTD_c_checksumFlag, 1);
+    ZSTD_CCtx_refPrefix(c.get(), base.data(), base.size());
+    std::string out(ZSTD_compressBound(content.size()) + 4096, '\0');
+    ZSTD_outBuffer o{out.data(), out.size(), 0};
+    ZSTD_inBuffer i{content.data(), content.size(), 0};
+    // Given a piece at a time, the encoder can't put the size in the header.
+    EXPECT_FALSE(ZSTD_isError(ZSTD_compressStream2(c.get(), &o, &i, ZSTD_e_continue)));
+    for (std::size_t left = 1; left != 0;) {
+        left = ZSTD_compressStream2(c.get(), &o, &i, ZSTD_e_end);
+        EXPECT_FALSE(ZSTD_isError(left));
+        if (ZSTD_isError(left))
+            break;
+    }
+    out.resize(o.pos);
+    return out;
+}
+
+// What a patch may take is bounded by what it is for: a frame that asks
+// for a window its base and its bound don't need is refused before it
+// takes the memory, and one that doesn't say its size stops at the bound.
+TEST(UpdateDelta, APatchTakesNoMoreThanItsBaseAndItsBoundNeed) {
+    db::test::TempDir t;
+    const std::string a = random_bytes(20'000);
+    const std::string b = next_build(a, 1);
+    write_text(t / "a", a);
+    const struct {
+        const char* name;
+        std::string patch;
+        std::uint64_t bound;
+        bool made;
+    } cases[] = {
+        {"a window that fits", sizeless_patch(a, b, 15), b.size(), true},
+        {"a window of 16 MiB for 20 kB", sizeless_patch(a, b, 24), b.size(), false},
+        {"past the bound", sizeless_patch(a, b, 15), b.size() - 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(t / "p.delta", c.patch);
+        auto made = apply_zstd_delta(t / "a", t / "p.delta", t / "out", c.bound);
+        EXPECT_EQ(bool(made), c.made) << (made ? "" : made.error());
+        EXPECT_EQ(fs::exists(t / "out"), c.made);
+        if (c.made) {
+            EXPECT_EQ(file_text(t / "out"), b);
+        }
+        fs::remove(t / "out");
+    }
 }
 
 TEST(UpdateDelta, TheChainLeadsFromTheInstalledVersionInAtMostTenSteps) {
@@ -446,6 +528,63 @@ TEST(UpdateJobs, TwoDeltasMakeTheUpdateAndABadOneFallsBackToTheFullPackage) {
     EXPECT_FALSE(download_update_job(*older, back, {}, nullptr));
 }
 
+// A download folder that is a link, or no folder at all, is refused: no
+// download, full or through deltas, writes through it, and nothing waiting
+// there is installed.
+TEST(UpdateDownload, ADownloadFolderThatIsALinkOrAFileIsRefused) {
+    DeltaFeed f;
+    auto& t = f.t;
+    const auto m = f.manager();
+    const auto found = check_update_job(m);
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    auto ready = download_update_job(m, found.release, {}, nullptr);
+    ASSERT_TRUE(ready) << ready.error();
+    // What was downloaded moves out of the data folder, and a link to it
+    // takes the download folder's place.
+    fs::rename(t / "dl", t / "outside");
+    fs::create_directory_symlink(t / "outside", t / "dl");
+    EXPECT_EQ(waiting_update(t / "dl", f.installed, {test_public_key(), "4.0.4"}), std::nullopt);
+    fs::remove_all(t / "outside");
+    fs::create_directory(t / "outside");
+    write_text(t / "file", "not a folder");
+    for (const char* folder : {"dl", "file"}) {
+        SCOPED_TRACE(folder);
+        auto config = f.site.config(t / folder);
+        auto through_deltas = update_manager_for_track(config, 0, f.installed, "4.0.4");
+        ASSERT_TRUE(through_deltas);
+        const auto got = download_update_job(*through_deltas, found.release, {}, nullptr);
+        ASSERT_FALSE(got);
+        EXPECT_NE(got.error().find("the update folder"), std::string::npos) << got.error();
+        EXPECT_FALSE(download_release(config, found.release, {}, nullptr));
+    }
+    EXPECT_TRUE(fs::is_empty(t / "outside"));
+    EXPECT_EQ(file_text(t / "file"), "not a folder");
+}
+
+// A signed delta of a few hundred bytes that would make megabytes stops at
+// the size the signed feed gives the full package, and the full package
+// is fetched in its place.
+TEST(UpdateJobs, ADeltaThatGrowsPastTheFullPackageStopsThere) {
+    DeltaFeed f;
+    write_text(f.t / "huge", std::string(8u << 20, '\0'));
+    ASSERT_TRUE(make_zstd_delta(f.installed, f.t / "huge", f.t / "huge.delta", 3));
+    const auto huge = file_text(f.t / "huge.delta");
+    ASSERT_LT(huge.size(), 4096u);
+    f.delta_ab = huge;
+    f.serve(huge, f.delta_bc);
+    const auto m = f.manager();
+    auto found = check_update_job(m);
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    ASSERT_EQ(found.release.deltas.size(), 2u);
+    test::LogCapture logs;
+    auto ready = download_update_job(m, found.release, {}, nullptr);
+    ASSERT_TRUE(ready) << ready.error();
+    EXPECT_EQ(file_text(ready->package), f.c);
+    EXPECT_TRUE(logs.has("the delta to 4.0.5 couldn't be applied")) << logs.text();
+    EXPECT_TRUE(logs.has("makes a larger file than the update's")) << logs.text();
+    EXPECT_EQ(f.site.asked("/updates/v4/4.0.6.AppImage"), 1u);
+}
+
 TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     DeltaFeed f;
     auto& t = f.t;
@@ -485,6 +624,10 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
     EXPECT_EQ(check_applied_update(image), StartCheck::RolledBack);
     EXPECT_EQ(file_text(image), f.b);
+    // It is remembered (ARolledBackVersionIsNotOfferedAgain); the cases
+    // below are refused for reasons of their own.
+    EXPECT_EQ(rolled_back_version(image), "4.0.6");
+    fs::remove(rolled_back_note(image));
 
     // What isn't vouched for by the feed's key changes nothing: a package
     // swapped after its download, a record written without the signed feed
@@ -508,12 +651,100 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
         write_text(t / "dl/4.0.6.AppImage", r.package);
         write_text(t / "dl/4.0.6.AppImage.ready", r.record);
         EXPECT_FALSE(apply_update_file(t / "dl/4.0.6.AppImage", image, r.trust));
-        EXPECT_EQ(waiting_update(t / "dl", r.trust), std::nullopt);
+        EXPECT_EQ(waiting_update(t / "dl", image, r.trust), std::nullopt);
         EXPECT_EQ(file_text(image), f.b);
     }
     // What a start installs: the download its record vouches for.
     download_again();
-    EXPECT_EQ(waiting_update(t / "dl", trust), ready->package);
+    EXPECT_EQ(waiting_update(t / "dl", image, trust), ready->package);
+}
+
+// Waits a moment for the line a started program writes; true once it is
+// there.
+bool appears(const fs::path& p) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!file_text(p).ends_with('\n') && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return file_text(p).ends_with('\n');
+}
+
+// A signed build that the system refuses to run ("Exec format error"): the
+// apply step puts the previous build back and starts it with the
+// arguments the new one would have had.
+TEST(UpdateApply, TheApplyStepPutsBackABuildThatCantStart) {
+    db::test::TempDir t;
+    Site site;
+    const std::string broken(100, 'x');
+    site.file("/files/4.1.AppImage", WebReply::ok(broken));
+    site.feed("live-linux", site.release("4.1", site.web->base() + "/files/4.1.AppImage",
+                                         broken.size(), sha_hex(broken)));
+    const auto config = site.config(t / "dl");
+    const auto found = check_feed(config, 0, "4.0.4");
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    auto ready = download_release(config, found.release, {}, nullptr);
+    ASSERT_TRUE(ready) << ready.error();
+    const auto image = t / "apps/Tarnik.AppImage";
+    const auto started = t / "started";
+    const std::string old_build = "#!/bin/sh\necho \"$@\" > '" + started.string() + "'\n";
+    write_text(image, old_build);
+    fs::permissions(image, fs::perms::owner_all);
+    test::ScopedEnv appimage("APPIMAGE", image.string());
+    const int status =
+        run_apply_update({"--apply-update", ready->package.string(), "--", "--data", "/d"},
+                         ApplyTrust{test_public_key(), "4.0.4"});
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(file_text(image), old_build);
+    EXPECT_FALSE(fs::exists(first_start_marker(image)));
+    ASSERT_TRUE(appears(started)) << "the previous build never started";
+    EXPECT_EQ(file_text(started), "--data /d\n");
+    // The build that was put back isn't fetched again.
+    auto m = update_manager_for_track(config, 0, image, "4.0.4");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(check_update_job(*m).kind, CheckOutcome::Kind::UpToDate);
+}
+
+// A version that was taken back at a start stays back at every start
+// after: the check offers it no more and nothing downloads it, while a
+// newer one is offered as ever.
+TEST(UpdateJobs, ARolledBackVersionIsNotOfferedAgain) {
+    DeltaFeed f;
+    const auto image = f.installed;
+    auto found = check_update_job(f.manager());
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    auto ready = download_update_job(f.manager(), found.release, {}, nullptr);
+    ASSERT_TRUE(ready) << ready.error();
+    const fs::path record_path(ready->package.native() + ".ready");
+    const auto package_bytes = file_text(ready->package);
+    const auto record = file_text(record_path);
+    const ApplyTrust trust{test_public_key(), "4.0.4"};
+    ASSERT_TRUE(apply_update_file(ready->package, image, trust));
+    EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(image), StartCheck::RolledBack);
+    ASSERT_EQ(file_text(image), f.a);
+
+    const auto again = check_update_job(f.manager());
+    EXPECT_EQ(again.kind, CheckOutcome::Kind::UpToDate) << again.release.version;
+    EXPECT_FALSE(download_update_job(f.manager(), found.release, {}, nullptr));
+    EXPECT_EQ(f.site.asked("/updates/v4/4.0.4-4.0.5.delta"), 1u);
+    // Its download, were one left, waits for no start and isn't installed.
+    write_text(ready->package, package_bytes);
+    write_text(record_path, record);
+    EXPECT_EQ(waiting_update(f.t / "dl", image, trust), std::nullopt);
+    EXPECT_FALSE(apply_update_file(ready->package, image, trust));
+    EXPECT_EQ(file_text(image), f.a);
+
+    // A newer build than the one taken back is offered.
+    const std::string d = next_build(f.c, 3);
+    f.site.file("/updates/v4/4.0.7.AppImage", WebReply::ok(d));
+    nlohmann::json assets = {{{"Type", "Full"},
+                              {"Version", "4.0.7"},
+                              {"FileName", "4.0.7.AppImage"},
+                              {"Size", d.size()},
+                              {"Sha256", sha_hex(d)}}};
+    f.site.feed("live-linux", nlohmann::json{{"Assets", assets}}.dump());
+    const auto newer = check_update_job(f.manager());
+    ASSERT_EQ(newer.kind, CheckOutcome::Kind::Available) << newer.error;
+    EXPECT_EQ(newer.release.version, "4.0.7");
 }
 
 // What the service posted to the About page.
@@ -761,6 +992,40 @@ TEST(UpdatesService, AStalledDownloadEndsOnTheStopToken) {
         EXPECT_EQ(run.window->failure_text, "cancelled");
     }());
     site.web->release();
+}
+
+// After a roll-back the service neither downloads the version taken back
+// nor shows it as out on the track.
+TEST(UpdatesService, AVersionTakenBackIsNeitherFetchedNorShownAsOut) {
+    db::test::TempDir t;
+    Site site;
+    const std::string package(1000, 'r');
+    const std::string url = site.web->base() + "/files/4.1.AppImage";
+    site.file("/files/4.1.AppImage", WebReply::ok(package));
+    site.feed("live-linux", site.release("4.1", url, package.size(), sha_hex(package)));
+    const auto image = t / "apps/Tarnik.AppImage";
+    write_text(image, "old build");
+    write_text(rolled_back_note(image), "4.1\n");
+    UpdatesRun run;
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        UpdatesHooks hooks;
+        hooks.feed = site.config(t / "dl");
+        hooks.appimage = image;
+        auto starting = run.start(std::move(hooks));
+        co_await std::move(starting);
+        run.dispatch(updates_cmd::SetAutoCheck{true});
+        run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
+        const std::function<bool()> answered = [&] {
+            return !run.s->checking && run.s->track_versions[0].has_value();
+        };
+        const bool answered_ok = co_await run.until(answered);
+        EXPECT_TRUE(answered_ok);
+        EXPECT_EQ(run.window->last(), ui::UpdateState::Idle);
+        EXPECT_EQ(run.window->newer, "");
+        EXPECT_EQ(run.started("download_update_task"), 0);
+        EXPECT_EQ(run.started("check_update_task"), 1);
+    }());
+    EXPECT_EQ(site.asked("/files/4.1.AppImage"), 0u);
 }
 
 TEST(UpdatesService, TheDemoFeedOffersABuildPerTrackAndNeverAppliesIt) {

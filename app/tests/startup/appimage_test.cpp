@@ -365,6 +365,7 @@ TEST(AppImage, UpdatesThroughTheDeltaAndPutsBackABuildThatDrawsNothing) {
             << p.logs() << read_file(p.dir / "stderr");
         EXPECT_EQ(appimage_sha(p.image), appimage_sha(images->b_broken()));
         // The player starts it again: A is back, and it draws.
+        const auto fetched = site.asked("4.0.4-4.0.5.delta");
         auto third = p.start();
         EXPECT_EQ(third->wait(appimage_limit), 0);
         ASSERT_TRUE(eventually(
@@ -376,6 +377,12 @@ TEST(AppImage, UpdatesThroughTheDeltaAndPutsBackABuildThatDrawsNothing) {
             },
             appimage_limit))
             << p.logs() << read_file(p.dir / "stderr");
+        // A's check at that start finds the build it took back, and leaves it.
+        ASSERT_TRUE(eventually(
+            [&] { return p.count("the newest update was taken back once") == 1; }, appimage_limit))
+            << p.logs();
+        EXPECT_EQ(site.asked("4.0.4-4.0.5.delta"), fetched) << site.asked_paths();
+        EXPECT_FALSE(p.waiting_download());
         p.stop_all();
     }
     {

@@ -192,7 +192,21 @@ WebStandIn::WebStandIn(Answer answer) : answer_(std::move(answer)) {
         res.status = reply.status;
         for (const auto& [k, v] : reply.headers)
             res.set_header(k.c_str(), v);
-        res.set_content(reply.body, reply.content_type.c_str());
+        if (reply.trickle.count() <= 0) {
+            res.set_content(reply.body, reply.content_type.c_str());
+            return;
+        }
+        auto body = std::make_shared<const std::string>(reply.body);
+        res.set_content_provider(body->size(), reply.content_type,
+                                 [this, body, every = reply.trickle](
+                                     std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     // A released stand-in ends the transfer rather than finish it.
+                                     std::unique_lock lk(mutex_);
+                                     if (changed_.wait_for(lk, every, [this] { return released_; }))
+                                         return false;
+                                     lk.unlock();
+                                     return sink.write(body->data() + offset, 1);
+                                 });
     };
     server_->Get(".*", serve);
     server_->Post(".*", serve);

@@ -65,6 +65,10 @@ struct WebReply {
     std::vector<std::pair<std::string, std::string>> headers;
     // Holds the request unanswered until release() or the stand-in's end.
     bool hang = false;
+    // Sends the body a byte at a time, this long apart, until release() or
+    // the stand-in's end: a transfer slow enough to take for ever that
+    // never quite stalls. 0 sends it at once.
+    std::chrono::milliseconds trickle{0};
 
     WebReply(int status = 200, std::string body = {}) : status(status), body(std::move(body)) {}
 
@@ -73,6 +77,11 @@ struct WebReply {
     static WebReply nothing() {
         WebReply r;
         r.hang = true;
+        return r;
+    }
+    static WebReply trickling(std::string body, std::chrono::milliseconds every) {
+        WebReply r{200, std::move(body)};
+        r.trickle = every;
         return r;
     }
 };

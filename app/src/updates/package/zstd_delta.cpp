@@ -4,10 +4,12 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -98,11 +100,29 @@ int window_log_most() {
     return ZSTD_cParam_getBounds(ZSTD_c_windowLog).upperBound;
 }
 
-int window_log_for(std::size_t largest) {
+int window_log_for(std::uint64_t largest) {
     int log = 10;
-    while (log < window_log_most() && (std::size_t{1} << log) < largest)
+    while (log < window_log_most() && (std::uint64_t{1} << log) < largest)
         ++log;
     return log;
+}
+
+// The size a frame's header gives for what it makes; none when it gives
+// none (or the bytes aren't a frame's start, which the decoder then says).
+std::optional<std::uint64_t> declared_size(int fd) {
+    // The longest frame header (ZSTD_FRAMEHEADERSIZE_MAX, which only the
+    // library's static interface names).
+    unsigned char head[18];
+    ssize_t n = 0;
+    do
+        n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return std::nullopt;
+    const auto size = ZSTD_getFrameContentSize(head, static_cast<std::size_t>(n));
+    if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR)
+        return std::nullopt;
+    return size;
 }
 
 struct CCtxFree {
@@ -122,11 +142,20 @@ Result<std::uint64_t, std::string> apply_zstd_delta(const fs::path& base, const 
     rt::UniqueFd in(::open(delta.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in)
         return err(zstd_delta_error(delta, std::strerror(errno)));
+    // A patch that says it makes more than allowed is refused before it
+    // makes anything.
+    if (const auto size = declared_size(in.get()); size && *size > max_out)
+        return err(zstd_delta_error(delta, "makes a larger file than the update's"));
     std::unique_ptr<ZSTD_DCtx, DCtxFree> d(ZSTD_createDCtx());
     if (!d)
         return err(std::string("the delta's decoder couldn't start"));
-    // The window spans the whole older package: patches reach back into it.
-    ZSTD_DCtx_setParameter(d.get(), ZSTD_d_windowLogMax, window_log_most());
+    // The window spans the whole older package, since patches reach back
+    // into it, and what it makes; no more, whatever the frame asks for: the
+    // decoder holds as much as the window in memory. One step above covers
+    // an encoder that rounds the larger of the two up past a power of two.
+    const int window_log = std::min(
+        window_log_most(), window_log_for(std::max<std::uint64_t>((*old)->size, max_out)) + 1);
+    ZSTD_DCtx_setParameter(d.get(), ZSTD_d_windowLogMax, window_log);
     if (ZSTD_isError(ZSTD_DCtx_refPrefix(d.get(), (*old)->data, (*old)->size)))
         return err(std::string("the delta's decoder couldn't read the installed package"));
     NewFile result{out, {}, false};

@@ -25,10 +25,6 @@ if(TARGET tarnik_app_backup_tests)
                    $<TARGET_FILE:tarnik_app_backup_tests> --gtest_filter=*LockedKeyring*)
   set_tests_properties(tarnik_app_backup_tests_keyring tarnik_app_backup_tests_locked_keyring
                        PROPERTIES TIMEOUT 180)
-  # A dismissed prompt leaves libsecret's few bytes, which the suppression
-  # finds only with the slow unwinder (GLib has no frame pointers).
-  set_tests_properties(tarnik_app_backup_tests_locked_keyring PROPERTIES ENVIRONMENT
-                       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0")
 endif()
 
 # Exporting 5,000 servers and 300 profiles against a plain copy of client.db

@@ -7,11 +7,13 @@
 // "application" = "tarnik", "kind" = the SecretKind's text and "owner" = the
 // caller's owner text (taken unchanged, never parsed). Items are created in
 // the collection that the alias "default" names; lookups search every
-// collection. Each operation opens its own Secret Service proxy and its own
-// encrypted session (over GLib's session-bus connection, which libsecret
-// shares) and drops both when it ends; nothing is cached between
-// operations. None of them logs: a failure comes back as one complete
-// phrase for the caller to log, show or fall back on.
+// collection. Each operation opens a session-bus connection of its own and
+// on it one Secret Service session, always with the encrypted algorithm
+//   "dh-ietf1024-sha256-aes128-cbc-pkcs7"
+// (a service that refuses it is never asked for "plain"), and drops both
+// when it ends; nothing is cached between operations. None of them logs: a
+// failure comes back as one complete phrase for the caller to log, show or
+// fall back on.
 //
 // The awaitable forms run the blocking D-Bus work on the blocking pool and
 // resume the asking task; they never touch a database thread. Callers run

@@ -21,7 +21,7 @@ constexpr std::string_view kSelectSavedServers =
     "FROM server s LEFT JOIN server_last_known k ON k.server_id = s.id "
     "ORDER BY s.custom_order, s.id";
 
-bool flag(const Statement& s, int col) {
+bool server_flag(const Statement& s, int col) {
     return s.i64(col) != 0;
 }
 
@@ -49,9 +49,9 @@ SavedServerRow read_saved_server_row(const Statement& s) {
     r.reboot_last_at = s.opt_i64(10);
     r.reboot_interval_minutes = s.opt_i64(11);
     r.reboot_base_time_local = s.opt_text(12);
-    r.reboot_show_countdown = flag(s, 13);
+    r.reboot_show_countdown = server_flag(s, 13);
     r.fix_mods_override = s.opt_i64(14);
-    r.auto_launch_after_fix = flag(s, 15);
+    r.auto_launch_after_fix = server_flag(s, 15);
     r.password_state = s.text(16);
     r.notes = s.text(17);
     r.custom_order = s.i64(18);

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnik::db::test {
@@ -190,6 +192,10 @@ inline void lock_collection(const char* path) {
     g_object_unref(service);
 }
 
+// Points the alias "default" at a collection, or at none for "/".
+// gnome-keyring answers every new connection from the file that names the
+// default keyring, and the alias of "/" only empties it, which it reads as
+// "login"; so no default is a file naming a keyring that doesn't exist.
 inline void set_default_alias(const char* collection) {
     SecretService* service = test_service();
     if (!service)
@@ -200,6 +206,13 @@ inline void set_default_alias(const char* collection) {
     if (e)
         g_error_free(e);
     g_object_unref(service);
+    if (std::string_view(collection) == "/") {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        std::ofstream file(std::string(data ? data : "") + "/keyrings/default", std::ios::trunc);
+        file << "tarnik-test-no-such-keyring";
+        if (!data || !file)
+            ADD_FAILURE() << "the default keyring's file couldn't be written";
+    }
 }
 
 // Points the session bus address at nothing while it lives.

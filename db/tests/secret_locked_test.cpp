@@ -12,16 +12,6 @@
 
 #include <gtest/gtest.h>
 
-// libsecret keeps a few bytes of each prompt's D-Bus proxy when the prompt
-// ends dismissed; they are libsecret's, not this program's, to free. GLib is
-// built without frame pointers, so finding that caller needs the slow unwinder.
-extern "C" const char* __asan_default_options() {
-    return "fast_unwind_on_malloc=0";
-}
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_secret_prompt_instance\n";
-}
-
 namespace tarnik::db {
 namespace {
 

@@ -1,28 +1,62 @@
 #pragma once
 // A Secret Service of the test's own, for the answers no real keyring gives:
 // it owns org.freedesktop.secrets on the session bus (a private one, from
-// dbus-run-session), opens Diffie-Hellman sessions, finds one unlocked item
-// for any search, and answers its GetSecret with the parameters and value
-// the test chose. It serves on a connection and a thread of its own, so that
-// it answers while the test's thread waits on a call.
+// dbus-run-session or an OwnSessionBus), opens Diffie-Hellman sessions (or
+// turns them down), finds one item for any search, and answers its
+// GetSecret with the parameters and value the test chose. It keeps every
+// OpenSession it was asked for. It serves on a connection and a thread of
+// its own, so that it answers while the test's thread waits on a call.
 
 #include <gio/gio.h>
 
 #include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace tarnik::db::test {
+
+// What the stand-in answers.
+struct StandInAnswers {
+    // GetSecret's parameters (the initialization vector) and value, as raw
+    // bytes.
+    std::string parameters = std::string(16, 'i');
+    std::string value = "short";
+    // False: OpenSession turns the Diffie-Hellman algorithm down with
+    // NotSupported, as a service that only speaks "plain" does (which it
+    // would accept).
+    bool diffie_hellman = true;
+    // The item and the collection read as locked.
+    bool locked = false;
+    // Set: Unlock, CreateItem and Delete each ask for a prompt, and calling
+    // that prompt runs this once Prompt has been answered. The stand-in
+    // never completes a prompt.
+    std::function<void()> on_prompt;
+};
+
+// One OpenSession the stand-in was asked for.
+struct SessionRequest {
+    std::string algorithm;
+    std::string sender; // the asking connection's unique name
+};
 
 class SecretStandIn {
 public:
     static constexpr const char* item_path = "/org/freedesktop/secrets/collection/login/1";
+    static constexpr const char* collection_path = "/org/freedesktop/secrets/collection/login";
+    static constexpr const char* prompt_path = "/org/freedesktop/secrets/prompt/1";
 
-    // The GetSecret answer: the parameters (the initialization vector) and
-    // the value, as raw bytes.
-    SecretStandIn(std::string parameters, std::string value)
-        : parameters_(std::move(parameters)), value_(std::move(value)) {
+    explicit SecretStandIn(StandInAnswers answers) : answers_(std::move(answers)) {
         thread_ = std::thread([this] { serve(); });
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [this] { return started_; });
@@ -41,6 +75,11 @@ public:
     // Whether the name was taken on the bus.
     bool up() const { return owned_; }
 
+    std::vector<SessionRequest> sessions() const {
+        std::lock_guard lock(mutex_);
+        return sessions_;
+    }
+
 private:
     static constexpr const char* xml =
         "<node>"
@@ -49,16 +88,30 @@ private:
         "<arg type='v' direction='out'/><arg type='o' direction='out'/></method>"
         "<method name='SearchItems'><arg type='a{ss}' direction='in'/>"
         "<arg type='ao' direction='out'/><arg type='ao' direction='out'/></method>"
+        "<method name='Unlock'><arg type='ao' direction='in'/>"
+        "<arg type='ao' direction='out'/><arg type='o' direction='out'/></method>"
+        "<method name='ReadAlias'><arg type='s' direction='in'/>"
+        "<arg type='o' direction='out'/></method>"
         "<property name='Collections' type='ao' access='read'/>"
         "</interface>"
         "<interface name='org.freedesktop.Secret.Item'>"
         "<method name='GetSecret'><arg type='o' direction='in'/>"
         "<arg type='(oayays)' direction='out'/></method>"
+        "<method name='Delete'><arg type='o' direction='out'/></method>"
         "<property name='Locked' type='b' access='read'/>"
         "<property name='Label' type='s' access='read'/>"
         "<property name='Attributes' type='a{ss}' access='read'/>"
         "<property name='Created' type='t' access='read'/>"
         "<property name='Modified' type='t' access='read'/>"
+        "</interface>"
+        "<interface name='org.freedesktop.Secret.Collection'>"
+        "<method name='CreateItem'><arg type='a{sv}' direction='in'/>"
+        "<arg type='(oayays)' direction='in'/><arg type='b' direction='in'/>"
+        "<arg type='o' direction='out'/><arg type='o' direction='out'/></method>"
+        "<property name='Locked' type='b' access='read'/>"
+        "</interface>"
+        "<interface name='org.freedesktop.Secret.Prompt'>"
+        "<method name='Prompt'><arg type='s' direction='in'/></method>"
         "</interface>"
         "</node>";
 
@@ -66,29 +119,70 @@ private:
         return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, b.data(), b.size(), 1);
     }
 
-    static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                     const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
+    // "/" or the prompt, as the answers say.
+    const char* prompt_or_none() const { return answers_.on_prompt ? prompt_path : "/"; }
+
+    static void call(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar*,
+                     const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                      gpointer self_ptr) {
         auto* self = static_cast<SecretStandIn*>(self_ptr);
         const std::string m = method;
         if (m == "OpenSession") {
-            // Any member of the group serves: the test never needs a secret
-            // that decrypts.
-            std::string key(128, '\0');
-            key.back() = 2;
+            const gchar* algorithm = nullptr;
+            g_variant_get_child(parameters, 0, "&s", &algorithm);
+            {
+                std::lock_guard lock(self->mutex_);
+                self->sessions_.push_back({algorithm, sender ? sender : ""});
+            }
+            const std::string a = algorithm;
+            if (a == "dh-ietf1024-sha256-aes128-cbc-pkcs7" && self->answers_.diffie_hellman) {
+                // Any member of the group serves: the test never needs a
+                // secret that decrypts.
+                std::string key(128, '\0');
+                key.back() = 2;
+                g_dbus_method_invocation_return_value(
+                    invocation,
+                    g_variant_new("(vo)", bytes(key), "/org/freedesktop/secrets/session/1"));
+            } else if (a == "plain") {
+                g_dbus_method_invocation_return_value(
+                    invocation, g_variant_new("(vo)", g_variant_new_string(""),
+                                              "/org/freedesktop/secrets/session/2"));
+            } else {
+                g_dbus_method_invocation_return_dbus_error(
+                    invocation, "org.freedesktop.DBus.Error.NotSupported",
+                    "the stand-in doesn't speak that algorithm");
+            }
+        } else if (m == "SearchItems") {
+            const gchar* found[] = {item_path, nullptr};
+            const gchar* none[] = {nullptr};
+            const bool locked = self->answers_.locked;
             g_dbus_method_invocation_return_value(
                 invocation,
-                g_variant_new("(vo)", bytes(key), "/org/freedesktop/secrets/session/1"));
-        } else if (m == "SearchItems") {
-            const gchar* unlocked[] = {item_path, nullptr};
-            const gchar* locked[] = {nullptr};
+                g_variant_new("(^ao^ao)", locked ? none : found, locked ? found : none));
+        } else if (m == "Unlock") {
+            const gchar* none[] = {nullptr};
+            g_dbus_method_invocation_return_value(
+                invocation,
+                g_variant_new("(^ao@o)", none, g_variant_new_object_path(self->prompt_or_none())));
+        } else if (m == "ReadAlias") {
             g_dbus_method_invocation_return_value(invocation,
-                                                  g_variant_new("(^ao^ao)", unlocked, locked));
+                                                  g_variant_new("(o)", collection_path));
+        } else if (m == "CreateItem") {
+            const char* item = self->answers_.on_prompt ? "/" : item_path;
+            g_dbus_method_invocation_return_value(
+                invocation, g_variant_new("(oo)", item, self->prompt_or_none()));
+        } else if (m == "Delete") {
+            g_dbus_method_invocation_return_value(invocation,
+                                                  g_variant_new("(o)", self->prompt_or_none()));
         } else if (m == "GetSecret") {
             g_dbus_method_invocation_return_value(
-                invocation,
-                g_variant_new("((o@ay@ays))", "/org/freedesktop/secrets/session/1",
-                              bytes(self->parameters_), bytes(self->value_), "text/plain"));
+                invocation, g_variant_new("((o@ay@ays))", "/org/freedesktop/secrets/session/1",
+                                          bytes(self->answers_.parameters),
+                                          bytes(self->answers_.value), "text/plain"));
+        } else if (m == "Prompt" && self->answers_.on_prompt) {
+            g_dbus_method_invocation_return_value(invocation, nullptr);
+            g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+            self->answers_.on_prompt();
         } else {
             g_dbus_method_invocation_return_dbus_error(
                 invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
@@ -96,14 +190,15 @@ private:
     }
 
     static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                              const gchar* name, GError**, gpointer) {
+                              const gchar* name, GError**, gpointer self_ptr) {
+        auto* self = static_cast<SecretStandIn*>(self_ptr);
         const std::string p = name;
         if (p == "Collections") {
             const gchar* none[] = {nullptr};
             return g_variant_new_objv(none, -1);
         }
         if (p == "Locked")
-            return g_variant_new_boolean(FALSE);
+            return g_variant_new_boolean(self->answers_.locked);
         if (p == "Label")
             return g_variant_new_string("stand-in");
         if (p == "Attributes") {
@@ -133,10 +228,15 @@ private:
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr);
         if (bus) {
             const GDBusInterfaceVTable vtable{call, property, nullptr, {}};
-            g_dbus_connection_register_object(bus, "/org/freedesktop/secrets", node->interfaces[0],
-                                              &vtable, this, nullptr, nullptr);
-            g_dbus_connection_register_object(bus, item_path, node->interfaces[1], &vtable, this,
-                                              nullptr, nullptr);
+            const std::pair<const char*, int> objects[] = {
+                {"/org/freedesktop/secrets", 0},
+                {item_path, 1},
+                {collection_path, 2},
+                {prompt_path, 3},
+            };
+            for (const auto& [path, index] : objects)
+                g_dbus_connection_register_object(bus, path, node->interfaces[index], &vtable, this,
+                                                  nullptr, nullptr);
             GVariant* reply = g_dbus_connection_call_sync(
                 bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                 "RequestName", g_variant_new("(su)", "org.freedesktop.secrets", 4u),
@@ -170,14 +270,78 @@ private:
         g_main_context_unref(context);
     }
 
-    std::string parameters_;
-    std::string value_;
+    StandInAnswers answers_;
     std::thread thread_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable ready_;
     GMainLoop* loop_ = nullptr;
     bool started_ = false;
     bool owned_ = false;
+    std::vector<SessionRequest> sessions_;
+};
+
+// A session bus of the test's own (a dbus-daemon child), for a case that
+// takes the bus away while an operation waits on it: its address is
+// DBUS_SESSION_BUS_ADDRESS while it lives, and stop() ends it at once.
+class OwnSessionBus {
+public:
+    OwnSessionBus() {
+        if (const char* v = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            saved_ = v;
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ < 0)
+            throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            // The daemon goes with the test, even when the test aborts.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(1);
+            dup2(out[1], STDOUT_FILENO);
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0)
+                dup2(null, STDERR_FILENO);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+                   "--print-address", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string address;
+        char c = 0;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            address += c;
+        close(out[0]);
+        if (address.empty()) {
+            stop();
+            throw std::runtime_error("dbus-daemon couldn't be started");
+        }
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    }
+    ~OwnSessionBus() {
+        stop();
+        if (saved_)
+            setenv("DBUS_SESSION_BUS_ADDRESS", saved_->c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    OwnSessionBus(const OwnSessionBus&) = delete;
+    OwnSessionBus& operator=(const OwnSessionBus&) = delete;
+
+    // Ends the daemon, which closes every connection to it.
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<std::string> saved_;
 };
 
 } // namespace tarnik::db::test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tarnik::db {
 namespace {
 
@@ -176,11 +178,33 @@ TEST(KeyringWithoutBus, EveryOperationSaysNoKeyringAnswered) {
 }
 
 // Against a Secret Service of the test's own on a private bus (run under
-// dbus-run-session with TARNIK_TEST_SECRET_STANDIN set): the two ways a
-// received secret fails to decrypt are told apart.
-TEST(KeyringStandIn, ASecretThatCantBeDecryptedSaysWhy) {
-    if (!std::getenv("TARNIK_TEST_SECRET_STANDIN"))
-        GTEST_SKIP() << "needs a private bus of its own: run as the _standin test";
+// dbus-run-session with TARNIK_TEST_SECRET_STANDIN set).
+class KeyringStandIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("TARNIK_TEST_SECRET_STANDIN"))
+            GTEST_SKIP() << "needs a private bus of its own: run as the _standin test";
+    }
+    // Each operation's failure text ("" when it succeeded).
+    static std::string fetch_text() {
+        auto r = run(fetch_keyring_secret(SecretKind::ServerPassword, "1"));
+        return r ? "" : r.error().text;
+    }
+    static std::string store_text() {
+        auto r = run(store_keyring_item(SecretKind::ServerPassword, "1", "label", "hunter2"));
+        return r ? "" : r.error().text;
+    }
+    static std::string delete_text() {
+        auto r = run(delete_keyring_items(SecretKind::ServerPassword, "1"));
+        return r ? "" : r.error().text;
+    }
+    static std::vector<std::string> every_operation() {
+        return {fetch_text(), store_text(), delete_text()};
+    }
+};
+
+// The two ways a received secret fails to decrypt are told apart.
+TEST_F(KeyringStandIn, ASecretThatCantBeDecryptedSaysWhy) {
     const std::pair<std::string, std::string> cases[] = {
         {std::string(8, 'i'), std::string(16, 'v')},
         {std::string(16, 'i'), "short"},
@@ -190,11 +214,107 @@ TEST(KeyringStandIn, ASecretThatCantBeDecryptedSaysWhy) {
         "Crypto error: message decryption failed",
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        test::SecretStandIn service(cases[i].first, cases[i].second);
+        test::StandInAnswers answers;
+        answers.parameters = cases[i].first;
+        answers.value = cases[i].second;
+        test::SecretStandIn service(std::move(answers));
         ASSERT_TRUE(service.up());
         auto r = run(fetch_keyring_secret(SecretKind::ServerPassword, "1"));
         ASSERT_FALSE(r) << i;
         EXPECT_EQ(r.error().text, expected[i]);
+    }
+}
+
+// A service that only speaks "plain" is asked once for the encrypted
+// session, never for "plain", and every operation fails.
+TEST_F(KeyringStandIn, ARefusedSessionAlgorithmIsNeverTriedAgainAsPlain) {
+    test::StandInAnswers plain_only;
+    plain_only.diffie_hellman = false;
+    test::SecretStandIn service(std::move(plain_only));
+    ASSERT_TRUE(service.up());
+    for (const auto& text : every_operation())
+        EXPECT_EQ(text.rfind("no desktop keyring answered: ", 0), 0u) << text;
+    auto sessions = service.sessions();
+    ASSERT_EQ(sessions.size(), 3u);
+    for (const auto& s : sessions)
+        EXPECT_EQ(s.algorithm, "dh-ietf1024-sha256-aes128-cbc-pkcs7");
+}
+
+void note_gone(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+               GVariant* parameters, gpointer gone) {
+    const gchar* name = nullptr;
+    const gchar* new_owner = nullptr;
+    g_variant_get(parameters, "(&s&s&s)", &name, nullptr, &new_owner);
+    if (*new_owner == '\0')
+        static_cast<std::set<std::string>*>(gone)->insert(name);
+}
+
+// Each operation opens its session on a connection of its own, which
+// leaves the bus when the operation ends (and its session with it).
+TEST_F(KeyringStandIn, EachOperationHasABusConnectionOfItsOwn) {
+    test::SecretStandIn service({});
+    ASSERT_TRUE(service.up());
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    ASSERT_TRUE(bus) << error->message;
+    std::set<std::string> gone;
+    const guint watch = g_dbus_connection_signal_subscribe(
+        bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+        "/org/freedesktop/DBus", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, note_gone, &gone, nullptr);
+    // Answered after the bus has taken the subscription's match rule.
+    g_autoptr(GVariant) id = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
+        nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    ASSERT_TRUE(id);
+    every_operation();
+    auto sessions = service.sessions();
+    ASSERT_EQ(sessions.size(), 3u);
+    EXPECT_NE(sessions[0].sender, sessions[1].sender);
+    EXPECT_NE(sessions[1].sender, sessions[2].sender);
+    EXPECT_NE(sessions[0].sender, sessions[2].sender);
+    // The bus tells of each departure; the limit only ends a failing wait.
+    bool late = false;
+    const guint limit = g_timeout_add_seconds(
+        10,
+        [](gpointer late) {
+            *static_cast<bool*>(late) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &late);
+    auto all_gone = [&] {
+        for (const auto& s : sessions)
+            if (!gone.contains(s.sender))
+                return false;
+        return true;
+    };
+    while (!all_gone() && !late)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!late)
+        g_source_remove(limit);
+    g_dbus_connection_signal_unsubscribe(bus, watch);
+    EXPECT_TRUE(all_gone()) << "an operation's connection is still on the bus";
+}
+
+// The bus goes away while a prompt is open (the Unlock's for reading, the
+// CreateItem's for storing, the Delete's for deleting): each operation ends
+// with its phrase and the prompt's cause, and none waits on.
+TEST_F(KeyringStandIn, APromptWhoseConnectionClosesSaysSo) {
+    const std::string closed = "SS error: connection closed before prompt completed";
+    struct Case {
+        std::string (*operation)();
+        bool locked;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {fetch_text, true, "the keyring stayed locked: " + closed},
+        {store_text, false, "the keyring refused the item: " + closed},
+        {delete_text, false, closed},
+    };
+    for (const auto& c : cases) {
+        test::OwnSessionBus bus;
+        test::SecretStandIn service({.locked = c.locked, .on_prompt = [&bus] { bus.stop(); }});
+        ASSERT_TRUE(service.up());
+        EXPECT_EQ(c.operation(), c.expected);
     }
 }
 

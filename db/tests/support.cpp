@@ -1,10 +1,21 @@
 #include "db/tests/support.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
 
 #include <random>
 
 namespace tarnik::db::test {
+
+namespace {
+
+// The keyring's session crypto is OpenSSL's, run on the blocking pool. Set
+// up there first, OpenSSL's clean-up at exit would come before the pool's
+// threads end and free their error state; set up here, on the main thread
+// before the pool exists, it comes after.
+const bool openssl_before_the_pool = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
+
+} // namespace
 
 TempDir::TempDir() {
     std::random_device rd;

@@ -17,15 +17,6 @@
 #include <fstream>
 #include <iterator>
 
-// libsecret keeps a few bytes of each prompt's D-Bus proxy when the prompt
-// ends dismissed (the locked keyring's case); they are libsecret's to free.
-// Finding that caller needs the slow unwinder (GLib has no frame pointers),
-// which makes every allocation ten times dearer: only the locked keyring's
-// run asks for it (db/CMakeLists.txt).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_secret_prompt_instance\n";
-}
-
 namespace tarnik::db {
 namespace {
 

@@ -14,12 +14,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-// libsecret keeps a few bytes of a prompt's D-Bus proxy when a locked
-// keyring's prompt ends dismissed; they are libsecret's to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_secret_prompt_instance\n";
-}
-
 namespace tarnik::app::backup {
 namespace {
 

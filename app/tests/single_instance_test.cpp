@@ -24,17 +24,21 @@ namespace {
 
 // Runs the peer program (a later start) and gives its exit status.
 int run_peer(const std::vector<std::string>& args, const fs::path& cwd = fs::current_path()) {
+    // Everything the child needs is made before the fork: the test's other
+    // threads (a primary's runtime) may hold the allocator's lock at the
+    // fork, and a child that allocates then waits on it for ever.
+    std::string prog = TARNIK_HANDOVER_PEER;
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    argv.push_back(prog.data());
+    for (auto& a : copy)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string dir = cwd.string();
     pid_t pid = ::fork();
     if (pid == 0) {
-        if (::chdir(cwd.c_str()) != 0)
+        if (::chdir(dir.c_str()) != 0)
             ::_exit(5);
-        std::vector<char*> argv;
-        std::string prog = TARNIK_HANDOVER_PEER;
-        argv.push_back(prog.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
         ::execv(prog.c_str(), argv.data());
         ::_exit(6);
     }

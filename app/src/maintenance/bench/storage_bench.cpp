@@ -16,10 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace tarnik;
 namespace fs = std::filesystem;
@@ -45,7 +47,6 @@ struct Tree {
     fs::path logs = dir / "state/logs";
     fs::path takeover = dir / "cache/takeover";
     db::DatabaseService db;
-    double walk_seconds = 0;
 
     Tree() {
         fs::create_directories(content);
@@ -108,37 +109,50 @@ std::uint64_t bare_walk(const Tree& t) {
 void BM_BareFstatatWalk(benchmark::State& bench) {
     auto& t = tree();
     (void)bare_walk(t); // warm cache
-    double total = 0;
     std::uint64_t bytes = 0;
-    for (auto _ : bench) {
-        const auto start = std::chrono::steady_clock::now();
+    for (auto _ : bench)
         bytes = bare_walk(t);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    if (bench.iterations() > 0)
-        t.walk_seconds = total / static_cast<double>(bench.iterations());
     bench.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_BareFstatatWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The measurement and the bare walk take turns, and each keeps its median
+// pass: timed apart, a second in which the machine ran faster for one of them
+// alone decided the ratio (a floor of 36 ms once stood against 51 ms in every
+// other run).
 void BM_MeasureStorage(benchmark::State& bench) {
     auto& t = tree();
-    double total = 0;
+    std::vector<double> ours;
+    std::vector<double> bare;
     std::size_t found = 0;
-    for (auto _ : bench) {
-        app::MeasureInput in{t.db, {t.library}, t.logs, t.takeover, {}};
+    auto timed = [](auto&& work) {
         const auto start = std::chrono::steady_clock::now();
-        const auto f = db::test::run(app::measure_storage(std::move(in), [](std::int32_t) {}));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        found = f.leftover_folders.size();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : bench) {
+        for (int pass = 0; pass < 5; ++pass) {
+            app::MeasureInput in{t.db, {t.library}, t.logs, t.takeover, {}};
+            ours.push_back(timed([&] {
+                const auto f =
+                    db::test::run(app::measure_storage(std::move(in), [](std::int32_t) {}));
+                found = f.leftover_folders.size();
+            }));
+            bare.push_back(timed([&] { benchmark::DoNotOptimize(bare_walk(t)); }));
+        }
     }
     if (found != static_cast<std::size_t>(folders)) {
         bench.SkipWithError("the measurement didn't find every leftover folder");
         return;
     }
-    if (t.walk_seconds > 0 && bench.iterations() > 0) {
-        const double each = total / static_cast<double>(bench.iterations());
-        const double ratio = each / t.walk_seconds;
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (!ours.empty()) {
+        const double each = median(ours);
+        const double floor = median(bare);
+        const double ratio = each / floor;
         bench.counters["times_bare_walk"] = ratio;
         tarnik::bench::keep(
             {.what = fmt::format("measuring storage, {} files in {} leftover Workshop folders, "
@@ -147,8 +161,8 @@ void BM_MeasureStorage(benchmark::State& bench) {
              .value = ratio,
              .target = tarnik::bench::at_most(1.5),
              .unit = "x",
-             .detail =
-                 fmt::format("{:.1f} ms against {:.1f} ms", each * 1000, t.walk_seconds * 1000)});
+             .detail = fmt::format("{:.1f} ms against {:.1f} ms, the median of {} passes each",
+                                   each * 1000, floor * 1000, ours.size())});
     }
 }
 BENCHMARK(BM_MeasureStorage)->Unit(benchmark::kMillisecond)->UseRealTime();

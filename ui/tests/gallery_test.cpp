@@ -85,13 +85,13 @@ const char* const gallery = R"qml(
                 Segmented { items: ["Off", "Low"]; current: 1; enabled: false }
             }
 
-            Label { text: "CheckBox: bare off, bare on, labelled off, labelled on" }
+            Label { text: "CheckBox: off, on; CheckRow: off, on" }
             Row {
                 spacing: 16
                 CheckBox {}
                 CheckBox { checked: true }
-                CheckBox { text: "Save it to my servers too" }
-                CheckBox { text: "Remember it"; checked: true }
+                CheckRow { text: "Save it to my servers too" }
+                CheckRow { text: "Remember it"; checked: true }
             }
 
             Label { text: "Button: plain, primary, danger, compact, icons, badge, disabled with note" }

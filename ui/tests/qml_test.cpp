@@ -619,34 +619,65 @@ TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
     EXPECT_EQ(border->property("width").toDouble(), 0);
 }
 
-TEST_F(Qml, CheckBoxesReportPressesButLeaveTheStateToTheirOwner) {
+// A check row asks for the other state wherever it is pressed and leaves
+// the state to its owner: one that stores it flips at each press, one that
+// ignores it stays as it was. A bare box inside a row leaves the press to
+// the row.
+TEST_F(Qml, CheckRowsAskForTheOtherStateAndLeaveItToTheirOwner) {
     TestWindow w(*engine, R"(
-        CheckBox { objectName: "labelled"; x: 10; y: 10; text: "Save it to my servers too" }
-        // A bare box inside a row: the row takes the press over the box.
+        CheckRow { objectName: "ignored"; x: 10; y: 10; width: 300; text: "Save it to my servers too" }
+        CheckRow {
+            objectName: "stored"; x: 10; y: 40
+            property bool kept: false
+            text: "Roleplay"
+            checked: kept
+            onToggled: wanted => kept = wanted
+        }
         MouseArea {
-            objectName: "row"; x: 10; y: 50; width: 200; height: 34
+            objectName: "row"; x: 10; y: 70; width: 200; height: 34
             property int presses: 0
             onClicked: presses += 1
             CheckBox { objectName: "bare"; x: 8; anchors.verticalCenter: parent.verticalCenter; checked: true }
         }
-        MenuCheckEntry { objectName: "entry"; x: 10; y: 100; width: 240; text: "Hide full servers" })");
-    QObject* labelled = w.find("labelled");
+        MenuCheckEntry { objectName: "entry"; x: 10; y: 120; width: 240; text: "Hide full servers" })");
+    QQuickItem* ignored = qobject_cast<QQuickItem*>(w.find("ignored"));
+    QQuickItem* stored = qobject_cast<QQuickItem*>(w.find("stored"));
     QObject* bare = w.find("bare");
     QObject* entry = w.find("entry");
-    EXPECT_GE(num_of(labelled, "height"), 18);
+    ASSERT_TRUE(ignored && stored && bare && entry);
+    w.lay_out();
+    EXPECT_EQ(ignored->height(), 18);
+    EXPECT_EQ(stored->height(), 18) << "its natural height, never under 18";
     EXPECT_EQ(num_of(bare, "width"), 16);
     EXPECT_EQ(num_of(bare, "height"), 16);
     EXPECT_EQ(num_of(entry, "height"), 34);
 
-    QSignalSpy asked(labelled, SIGNAL(toggled(bool)));
-    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(labelled));
-    ASSERT_EQ(asked.count(), 1);
+    // Past the end of the label, and on the box.
+    QSignalSpy asked(ignored, SIGNAL(toggled(bool)));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(10 + 290, 19));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(10 + 8, 19));
+    ASSERT_EQ(asked.count(), 2) << "the whole row is the press";
     EXPECT_TRUE(asked.at(0).at(0).toBool()) << "asks for the opposite of what it shows";
-    EXPECT_FALSE(labelled->property("checked").toBool()) << "the owner decides";
+    EXPECT_TRUE(asked.at(1).at(0).toBool());
+    EXPECT_FALSE(ignored->property("checked").toBool()) << "the owner decides";
 
-    QSignalSpy bare_toggles(bare, SIGNAL(toggled(bool)));
+    QSignalSpy flips(stored, SIGNAL(toggled(bool)));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(stored));
+    EXPECT_TRUE(stored->property("checked").toBool());
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(stored));
+    EXPECT_FALSE(stored->property("checked").toBool()) << "two presses end where they began";
+    ASSERT_EQ(flips.count(), 2);
+    EXPECT_TRUE(flips.at(0).at(0).toBool());
+    EXPECT_FALSE(flips.at(1).at(0).toBool());
+    // The keyboard asks as a press does, and the square shows who has it.
+    stored->forceActiveFocus();
+    QObject* square = stored->findChild<QObject*>(QStringLiteral("check_box_square"));
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->property("border").value<QObject*>()->property("width").toDouble(), 2);
+    QTest::keyClick(w.window(), Qt::Key_Space);
+    EXPECT_TRUE(stored->property("checked").toBool());
+
     QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(bare));
-    EXPECT_EQ(bare_toggles.count(), 0);
     EXPECT_EQ(w.find("row")->property("presses").toInt(), 1);
     EXPECT_TRUE(bare->property("checked").toBool());
 
@@ -655,7 +686,7 @@ TEST_F(Qml, CheckBoxesReportPressesButLeaveTheStateToTheirOwner) {
     EXPECT_EQ(entry_toggles.count(), 1);
     EXPECT_FALSE(entry->property("checked").toBool());
     entry->setProperty("checked", true);
-    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(240, 117));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(240, 137));
     EXPECT_EQ(entry_toggles.count(), 2) << "the whole line is the press area";
     EXPECT_TRUE(entry->property("checked").toBool());
 }

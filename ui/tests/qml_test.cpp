@@ -691,6 +691,44 @@ TEST_F(Qml, CheckRowsAskForTheOtherStateAndLeaveItToTheirOwner) {
     EXPECT_TRUE(entry->property("checked").toBool());
 }
 
+// A labelled row: its controls 16 px beside the 280 px label column, from
+// the top of their area; the label centred against taller controls; the
+// description takes its room only while it has a text.
+TEST_F(Qml, LabelledRowsPlaceTheirControlsAndDropAnEmptyDescription) {
+    TestWindow w(*engine, R"(
+        LabelledRow {
+            objectName: "row"; width: 600
+            label: "Extra arguments"
+            description: "Added after your global arguments, one per flag."
+            Rectangle { objectName: "control"; implicitWidth: 100; implicitHeight: 28 }
+        }
+        LabelledRow {
+            objectName: "tall"; y: 100; width: 600
+            label: "Kind"
+            Rectangle { implicitWidth: 100; implicitHeight: 60 }
+        })");
+    w.lay_out();
+    QQuickItem* row = qobject_cast<QQuickItem*>(w.find("row"));
+    QQuickItem* control = qobject_cast<QQuickItem*>(w.find("control"));
+    QQuickItem* description =
+        row->findChild<QQuickItem*>(QStringLiteral("labelled_row_description"));
+    ASSERT_TRUE(row && control && description);
+    const QPointF at = control->mapToItem(row, QPointF(0, 0));
+    EXPECT_EQ(at, QPointF(296, 12));
+    const double with_description = row->height();
+    EXPECT_GT(with_description, 24 + 28) << "the label and its description are the taller part";
+
+    row->setProperty("description", QString());
+    w.lay_out();
+    EXPECT_EQ(row->height(), 24 + 28) << "the row shrinks to its control";
+
+    QQuickItem* tall = qobject_cast<QQuickItem*>(w.find("tall"));
+    QQuickItem* label = tall->findChild<QQuickItem*>(QStringLiteral("labelled_row_label"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(tall->height(), 24 + 60);
+    EXPECT_DOUBLE_EQ(label->mapToItem(tall, QPointF(0, 0)).y(), 12 + (60 - label->height()) / 2);
+}
+
 TEST_F(Qml, CheckBoxSquareFollowsTheStateAndTheTheme) {
     TestWindow w(*engine, R"(
         CheckBox { objectName: "off" }

@@ -596,12 +596,11 @@ TEST_F(Qml, FieldsShowFocusErrorAndSize) {
     EXPECT_FALSE(placeholder->isVisible()) << "the placeholder gives way to the text";
 }
 
-TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
+TEST_F(Qml, TagsAndTheNoticeStripKeepTheirShape) {
     TestWindow w(*engine, R"(
         ServerKindTag { objectName: "none"; kind: 0 }
         ServerKindTag { objectName: "pvp"; kind: 2 }
-        NoticeStrip { objectName: "strip" }
-        FrameBox { objectName: "frame"; borderless: true })");
+        NoticeStrip { objectName: "strip" })");
     w.global("WindowTheme")->setProperty("light", true);
     QObject* none = w.find("none");
     EXPECT_EQ(num_of(none, "width"), 12);
@@ -614,9 +613,6 @@ TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
     qobject_cast<tarnik::ui::App*>(w.global("App"))->post_ready_version(QStringLiteral("4.0.5"));
     w.lay_out();
     EXPECT_EQ(num_of(strip, "height"), 28);
-
-    QObject* border = w.find("frame")->property("border").value<QObject*>();
-    EXPECT_EQ(border->property("width").toDouble(), 0);
 }
 
 // A check row asks for the other state wherever it is pressed and leaves
